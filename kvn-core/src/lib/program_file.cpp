@@ -1,0 +1,40 @@
+#include "lib/program_file.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "lib/path_key.h"
+
+namespace kvn {
+
+namespace {
+
+Result<std::filesystem::path> running_executable() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return fail(ec.message());
+    return path;
+}
+
+// Decided once: an AppImage's mount point only exists while it runs.
+std::optional<std::filesystem::path> appimage_file_once() {
+    const char* image = std::getenv("APPIMAGE");
+    const char* dir = std::getenv("APPDIR");
+    if (!image || !dir || image[0] != '/' || dir[0] != '/') return std::nullopt;
+    PathKey dir_key(std::string_view{dir});
+    if (dir_key.str() == "/") return std::nullopt;
+    auto exe = running_executable();
+    if (!exe || !PathKey(*exe).is_at_or_below(dir_key)) return std::nullopt;
+    return std::filesystem::path(image);
+}
+
+}  // namespace
+
+Result<std::filesystem::path> program_file_path() {
+    static const std::optional<std::filesystem::path> appimage = appimage_file_once();
+    if (appimage) return *appimage;
+    return running_executable();
+}
+
+}  // namespace kvn

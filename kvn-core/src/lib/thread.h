@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kvn {
+
+// Starts a worker named `name` (at most 15 bytes reach the kernel). When the system refuses
+// the thread, logs "Thread <name> nicht gestartet: <error>" and returns nothing: the caller
+// carries on without the worker.
+std::optional<std::thread> start_named_thread(std::string name, std::function<void()> body);
+
+// Like start_named_thread, but detached; returns whether the thread runs.
+bool start_detached_thread(std::string name, std::function<void()> body);
+
+// Names the calling thread (truncated to the kernel's 15 bytes).
+void set_current_thread_name(const std::string& name);
+
+}  // namespace kvn

@@ -1,0 +1,317 @@
+#include "log/log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "config/locations.h"
+#include "lib/host.h"
+#include "lib/thread.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kRotateAbove = 1'048'576;
+constexpr std::size_t kCheckAfterBytes = 8'191;
+constexpr std::string_view kVersion = "3.2.8";
+
+std::mutex& stderr_mutex() {
+    static auto* m = new std::mutex();  // outlives static destruction: writers never stop
+    return *m;
+}
+
+// Set once by the set-up; the first path wins.
+std::mutex path_mutex;
+std::optional<fs::path>* log_path_slot = new std::optional<fs::path>();
+std::once_flag writer_once;
+
+std::int64_t now_seconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // closed or failing: the rest of the batch is abandoned
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+int open_for_append(const fs::path& path) {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// Points standard output and standard error at `fd`, then closes it.
+void redirect_std_streams(int fd) {
+    std::lock_guard lock(stderr_mutex());
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+}
+
+void rotation_check() {
+    std::optional<fs::path> path = remembered_log_path();
+    if (!path || !rotate_log(*path)) return;
+    int fd = open_for_append(*path);
+    if (fd < 0) return;
+    write_all(fd, continued_banner(now_seconds()));
+    redirect_std_streams(fd);
+}
+
+}  // namespace
+
+LogQueue& main_log_queue() {
+    static auto* queue = new LogQueue();  // the writer thread is never stopped
+    return *queue;
+}
+
+PushResult log_queue_push(LogQueue& queue, std::string_view message) {
+    {
+        std::lock_guard lock(queue.mutex);
+        if (queue.writer == std::thread::id()) return PushResult::no_writer;
+        if (queue.buffer.size() + message.size() > LogQueue::capacity) {
+            ++queue.dropped;
+        } else {
+            queue.buffer.append(message);
+            queue.buffer.push_back('\n');
+        }
+        ++queue.wake;
+    }
+    queue.wake_cv.notify_one();
+    return PushResult::queued;
+}
+
+void write_stderr(std::string_view bytes) {
+    std::lock_guard lock(stderr_mutex());
+    write_all(STDERR_FILENO, bytes);
+}
+
+void log_message(std::string_view message) {
+    if (log_queue_push(main_log_queue(), message) != PushResult::no_writer) return;
+    std::string line;
+    line.reserve(message.size() + 1);
+    line.append(message);
+    line.push_back('\n');
+    write_stderr(line);
+}
+
+namespace detail {
+
+LineBuffer& thread_line_buffer() {
+    thread_local LineBuffer buffer;
+    return buffer;
+}
+
+void release_large_line_buffer(LineBuffer& buffer) {
+    if (buffer.text.capacity() > 4096) {
+        fmt::memory_buffer fresh;
+        buffer.text.clear();
+        std::swap(buffer.text, fresh);
+    }
+}
+
+}  // namespace detail
+
+bool start_log_writer(LogQueue& queue, const std::string& name, LogSink sink,
+                      std::function<void()> after_bytes) {
+    auto body = [&queue, sink = std::move(sink), after_bytes = std::move(after_bytes)] {
+        std::size_t since_check = 0;
+        for (;;) {
+            std::string batch;
+            std::uint64_t dropped;
+            {
+                std::unique_lock lock(queue.mutex);
+                queue.wake_cv.wait(lock, [&] { return !queue.buffer.empty() || queue.dropped > 0; });
+                batch.swap(queue.buffer);
+                dropped = queue.dropped;
+                queue.dropped = 0;
+                queue.busy = true;
+            }
+            if (dropped > 0) {
+                batch += fmt::format("Protokoll: {} Zeilen verworfen, Datei zu langsam\n", dropped);
+            }
+            sink(batch);
+            since_check += batch.size();
+            if (since_check > kCheckAfterBytes) {
+                if (after_bytes) after_bytes();
+                since_check = 0;
+            }
+            {
+                std::lock_guard lock(queue.mutex);
+                queue.busy = false;
+            }
+            queue.written.notify_all();
+        }
+    };
+    auto thread = start_named_thread(name, std::move(body));
+    if (!thread) return false;
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.writer = thread->get_id();
+    }
+    thread->detach();
+    return true;
+}
+
+void flush_log_queue(LogQueue& queue, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(queue.mutex);
+    if (queue.writer == std::thread::id() || queue.writer == std::this_thread::get_id()) return;
+    queue.written.wait_until(lock, deadline, [&] {
+        return !queue.busy && queue.buffer.empty() && queue.dropped == 0;
+    });
+}
+
+// --- the log file ---
+
+std::string utc_time_text(std::int64_t unix_seconds) {
+    if (unix_seconds < 0) unix_seconds = 0;
+    // Days to civil date in the proleptic Gregorian calendar.
+    std::int64_t days = unix_seconds / 86'400;
+    std::int64_t rest = unix_seconds % 86'400;
+    days += 719'468;
+    std::int64_t era = days / 146'097;
+    std::int64_t doe = days - era * 146'097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    std::int64_t year = yoe + era * 400;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    if (month <= 2) ++year;
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, month, day, rest / 3600,
+                       rest / 60 % 60, rest % 60);
+}
+
+std::string started_banner(std::int64_t unix_seconds) {
+    return fmt::format("--- Korvelin {} gestartet {} UTC ---\n", kVersion, utc_time_text(unix_seconds));
+}
+
+std::string continued_banner(std::int64_t unix_seconds) {
+    return fmt::format("--- Korvelin {} fortgesetzt {} UTC, ältere Zeilen in .log.1 ---\n", kVersion,
+                       utc_time_text(unix_seconds));
+}
+
+std::string safe_host_name(std::string_view host) {
+    static constexpr std::string_view forbidden = "<>:\"/\\|?*.";
+    std::string out;
+    out.reserve(host.size());
+    for (std::size_t i = 0; i < host.size();) {
+        auto c = static_cast<unsigned char>(host[i]);
+        if (c < 0x20 || c == 0x7F || forbidden.find(static_cast<char>(c)) != std::string_view::npos) {
+            out.push_back('_');
+            ++i;
+        } else if (c == 0xC2 && i + 1 < host.size() && static_cast<unsigned char>(host[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(host[i + 1]) <= 0x9F) {
+            out.push_back('_');  // U+0080..U+009F, the C1 controls
+            i += 2;
+        } else {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::optional<fs::path> default_log_path() {
+    fs::path base;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state && *state) {
+        base = state;
+    } else if (home && *home) {
+        base = fs::path(home) / ".local" / "state";
+    } else {
+        return std::nullopt;
+    }
+    return base / "Korvelin" / "Korvelin.log";
+}
+
+std::optional<fs::path> log_file_location() {
+    auto folder = portable_config_path();
+    if (!folder) return std::nullopt;
+    auto host = host_name();
+    if (!host) return *folder / "Korvelin.log";
+    return *folder / ("Korvelin_" + safe_host_name(*host) + ".log");
+}
+
+std::optional<fs::path> existing_log_path() {
+    if (auto portable = log_file_location()) {
+        std::error_code ec;
+        if (fs::exists(*portable, ec)) return portable;
+    }
+    return default_log_path();
+}
+
+std::optional<fs::path> remembered_log_path() {
+    std::lock_guard lock(path_mutex);
+    return *log_path_slot;
+}
+
+std::error_code rename_or_copy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec != std::errc::cross_device_link) return ec;
+    log_line("Umbenennen nicht möglich ({}), kopiert: {}", ec.message(), to.string());
+    ec.clear();
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return ec;
+    fs::remove(from, ec);
+    return ec;
+}
+
+bool rotate_log(const fs::path& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    if (ec || size <= kRotateAbove) return false;
+    fs::path older = path;
+    older.replace_extension("log.1");
+    if (!rename_or_copy(path, older)) return true;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int rc;
+    do {
+        rc = ::ftruncate(fd, 0);
+    } while (rc != 0 && errno == EINTR);
+    ::close(fd);
+    return rc == 0;
+}
+
+void set_up_log_file() {
+    if (::isatty(STDERR_FILENO)) return;
+    std::optional<fs::path> candidates[] = {log_file_location(), default_log_path()};
+    int fd = -1;
+    fs::path opened;
+    for (const auto& candidate : candidates) {
+        if (!candidate) continue;
+        std::error_code ec;
+        fs::create_directories(candidate->parent_path(), ec);
+        rotate_log(*candidate);
+        fd = open_for_append(*candidate);
+        if (fd >= 0) {
+            opened = *candidate;
+            break;
+        }
+    }
+    if (fd < 0) return;
+    write_all(fd, started_banner(now_seconds()));
+    redirect_std_streams(fd);
+    {
+        std::lock_guard lock(path_mutex);
+        if (!*log_path_slot) *log_path_slot = opened;
+    }
+    std::call_once(writer_once, [] {
+        start_log_writer(main_log_queue(), "log", [](std::string_view batch) { write_stderr(batch); },
+                         rotation_check);
+    });
+}
+
+}  // namespace kvn

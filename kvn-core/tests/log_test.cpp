@@ -1,0 +1,285 @@
+#include "log/log.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <latch>
+#include <map>
+#include <thread>
+
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using kvn::test::read_file;
+using kvn::test::run_in_child;
+using kvn::test::split_lines;
+using kvn::test::TempDir;
+using kvn::test::write_file;
+using std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A queue with a writer that appends to a string; the writer lives until the process ends.
+struct CapturedLog {
+    LogQueue* queue = new LogQueue();
+    std::shared_ptr<std::string> out = std::make_shared<std::string>();
+    explicit CapturedLog(std::function<void()> before_write = {}) {
+        auto sink = [out = out, before_write](std::string_view batch) {
+            if (before_write) before_write();
+            out->append(batch);
+        };
+        EXPECT_TRUE(start_log_writer(*queue, "log-test", sink, {}));
+    }
+    std::string flushed() {
+        flush_log_queue(*queue, steady_clock::now() + 10s);
+        std::lock_guard lock(queue->mutex);  // pairs with the writer's last unlock
+        return *out;
+    }
+};
+
+int count_threads_named(std::string_view name) {
+    int count = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::string comm = read_file(task.path() / "comm");
+        if (comm == std::string(name) + "\n") ++count;
+    }
+    return count;
+}
+
+// Standard error must not be a terminal for the log file to be set up.
+void detach_stderr_from_terminal() {
+    int fd = ::open("/dev/null", O_WRONLY);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+}
+
+TEST(LogFormat, UtcTimeText) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "1970-01-01 00:00:00"},          {-5, "1970-01-01 00:00:00"},
+        {951'782'400, "2000-02-29 00:00:00"}, {1'798'761'599, "2026-12-31 23:59:59"},
+        {4'107'542'400, "2100-03-01 00:00:00"},
+    };
+    for (auto [secs, text] : cases) EXPECT_EQ(utc_time_text(secs), text) << secs;
+    EXPECT_EQ(started_banner(0), "--- Korvelin 3.2.8 gestartet 1970-01-01 00:00:00 UTC ---\n");
+    EXPECT_EQ(continued_banner(0),
+              "--- Korvelin 3.2.8 fortgesetzt 1970-01-01 00:00:00 UTC, ältere Zeilen in .log.1 ---\n");
+}
+
+TEST(LogFormat, SafeHostName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"box.local", "box_local"},
+        {"a<b>c:d\"e/f\\g|h?i*j", "a_b_c_d_e_f_g_h_i_j"},
+        {"tab\there\x7f", "tab_here_"},
+        {"c1\xc2\x85x", "c1_x"},
+        {"Müller-PC", "Müller-PC"},
+    };
+    for (auto [host, safe] : cases) EXPECT_EQ(safe_host_name(host), safe) << host;
+}
+
+TEST(LogQueue, LinesFromManyThreadsArriveWholeAndInEachThreadsOrder) {
+    CapturedLog log;
+    constexpr int threads = 8, each = 1000;  // 8 * 1000 short lines stay below the cap
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < each; ++i) {
+                log_queue_push(*log.queue, fmt::format("t{} n{} {}", t, i, std::string(t, 'x')));
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    std::map<int, int> next;
+    for (const auto& line : split_lines(log.flushed())) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "t%d n%d", &t, &i), 2) << line;
+        ASSERT_EQ(line, fmt::format("t{} n{} {}", t, i, std::string(t, 'x')));
+        EXPECT_EQ(i, next[t]++);
+    }
+    for (int t = 0; t < threads; ++t) EXPECT_EQ(next[t], each);
+}
+
+TEST(LogQueue, FullQueueDropsAndReportsTheCount) {
+    std::latch writer_entered(1), release(1);
+    std::atomic<bool> first{true};
+    CapturedLog log([&] {
+        if (first.exchange(false)) {
+            writer_entered.count_down();
+            release.wait();
+        }
+    });
+    log_queue_push(*log.queue, "first");
+    writer_entered.wait();  // the writer now holds a batch and the disk "hangs"
+
+    const std::string line(99, 'y');
+    std::size_t queued = 0, refused = 0, sent = 0;
+    while (sent < 300'000) {
+        if (queued + line.size() > LogQueue::capacity) {
+            ++refused;
+        } else {
+            queued += line.size() + 1;
+        }
+        EXPECT_EQ(log_queue_push(*log.queue, line), PushResult::queued);
+        sent += line.size() + 1;
+    }
+    release.count_down();
+    auto lines = split_lines(log.flushed());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "first");
+    EXPECT_EQ(lines.back(), fmt::format("Protokoll: {} Zeilen verworfen, Datei zu langsam", refused));
+    EXPECT_EQ(lines.size(), 1 + queued / (line.size() + 1) + 1);
+    EXPECT_GT(refused, 0u);
+}
+
+TEST(LogQueue, FlushWithoutWriterReturnsAtOnceAndEmptyMessageIsAnEmptyLine) {
+    LogQueue idle;
+    EXPECT_EQ(log_queue_push(idle, "x"), PushResult::no_writer);
+    auto start = steady_clock::now();
+    flush_log_queue(idle, steady_clock::now() + 30s);
+    EXPECT_LT(steady_clock::now() - start, 5s);
+
+    CapturedLog log;
+    log_queue_push(*log.queue, "");
+    log_queue_push(*log.queue, "after");
+    EXPECT_EQ(log.flushed(), "\nafter\n");
+}
+
+TEST(LogFile, SetUpWritesBannerAndLinesThroughOneWriter) {
+    TempDir dir;
+    int rc = run_in_child([&] {
+        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+        detach_stderr_from_terminal();
+        set_up_log_file();
+        set_up_log_file();  // a second call: another banner, the same writer
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 4; ++t) {
+            workers.emplace_back([t] {
+                for (int i = 0; i < 500; ++i) log_line("Zeile {} {}", t, i);
+            });
+        }
+        for (auto& w : workers) w.join();
+        const int writers = count_threads_named("log");
+        flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
+        return writers == 1 ? 0 : 10 + writers;
+    });
+    ASSERT_EQ(rc, 0);
+    auto lines = split_lines(read_file(dir / "Korvelin/Korvelin.log"));
+    ASSERT_EQ(lines.size(), 2u + 4 * 500);
+    for (int b = 0; b < 2; ++b) {
+        EXPECT_TRUE(lines[b].starts_with("--- Korvelin 3.2.8 gestartet ")) << lines[b];
+        EXPECT_TRUE(lines[b].ends_with(" UTC ---")) << lines[b];
+    }
+    std::map<int, int> next;
+    for (std::size_t k = 2; k < lines.size(); ++k) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(lines[k].c_str(), "Zeile %d %d", &t, &i), 2);
+        EXPECT_EQ(i, next[t]++);
+    }
+}
+
+TEST(LogFile, OldLogMovesAsideOnlyAboveOneMebibyte) {
+    for (std::uintmax_t size : {1'048'576u, 1'048'577u}) {
+        TempDir dir;
+        const fs::path log_path = dir / "Korvelin/Korvelin.log";
+        write_file(log_path, std::string(size, 'o'));
+        int rc = run_in_child([&] {
+            ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+            detach_stderr_from_terminal();
+            set_up_log_file();
+            log_line("neu");
+            flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
+            return 0;
+        });
+        ASSERT_EQ(rc, 0);
+        const bool moved = size > 1'048'576;
+        EXPECT_EQ(fs::exists(dir / "Korvelin/Korvelin.log.1"), moved) << size;
+        auto text = read_file(log_path);
+        EXPECT_EQ(text.starts_with("--- Korvelin 3.2.8 gestartet "), moved) << size;
+        EXPECT_TRUE(text.ends_with(" UTC ---\nneu\n")) << size;
+        if (moved) {
+            EXPECT_EQ(fs::file_size(dir / "Korvelin/Korvelin.log.1"), size);
+        }
+    }
+}
+
+TEST(LogFile, RotationWhileRunningContinuesInAFreshFile) {
+    TempDir dir;
+    const std::string payload(1000, 'p');
+    constexpr int total = 1200;  // about 1.2 MB, so the file passes 1 MiB once
+    int rc = run_in_child([&] {
+        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+        detach_stderr_from_terminal();
+        set_up_log_file();
+        for (int i = 0; i < total; ++i) {
+            log_line("{:05} {}", i, payload);
+            if (i % 100 == 99) flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
+        }
+        flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    auto older = split_lines(read_file(dir / "Korvelin/Korvelin.log.1"));
+    auto newer = split_lines(read_file(dir / "Korvelin/Korvelin.log"));
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    EXPECT_TRUE(older.front().starts_with("--- Korvelin 3.2.8 gestartet "));
+    EXPECT_TRUE(newer.front().starts_with("--- Korvelin 3.2.8 fortgesetzt "));
+    EXPECT_TRUE(newer.front().ends_with(" UTC, ältere Zeilen in .log.1 ---"));
+    // Every line is in one of the two files, whole and in order.
+    int next = 0;
+    for (const auto* part : {&older, &newer}) {
+        for (std::size_t k = 1; k < part->size(); ++k) {
+            ASSERT_EQ((*part)[k], fmt::format("{:05} {}", next, payload));
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, total);
+}
+
+TEST(LogFile, TerminalOnStandardErrorMeansNoFile) {
+    TempDir dir;
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+        set_up_log_file();
+        log_line("am Terminal");
+        ::_exit(0);
+    }
+    std::string seen;
+    char buf[256];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) seen.append(buf, static_cast<std::size_t>(n));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    EXPECT_NE(seen.find("am Terminal"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "Korvelin"));
+}
+
+TEST(LogFile, Locations) {
+    TempDir dir;
+    {
+        kvn::test::ScopedEnv state("XDG_STATE_HOME", dir.path().string());
+        EXPECT_EQ(default_log_path(), dir / "Korvelin/Korvelin.log");
+    }
+    {
+        kvn::test::ScopedEnv state("XDG_STATE_HOME", std::nullopt);
+        kvn::test::ScopedEnv home("HOME", "/home/anna");
+        EXPECT_EQ(default_log_path(), fs::path("/home/anna/.local/state/Korvelin/Korvelin.log"));
+    }
+    {
+        kvn::test::ScopedEnv state("XDG_STATE_HOME", std::nullopt);
+        kvn::test::ScopedEnv home("HOME", std::nullopt);
+        EXPECT_EQ(default_log_path(), std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvn::test {
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    explicit TempDir(std::string_view prefix = "kvn-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& rest) const { return path_ / rest; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Sets (or with nullopt unsets) an environment variable and restores it at the end.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, std::optional<std::string> value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// Points HOME and every XDG folder into `root`, for the lifetime of the object.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::filesystem::path& root);
+
+private:
+    std::vector<std::unique_ptr<ScopedEnv>> vars_;
+};
+
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+std::string read_file(const std::filesystem::path& path);
+std::vector<std::string> split_lines(std::string_view text);
+
+// Runs `body` in a forked child and returns its exit status (or 128 + signal). Use it for
+// tests that must redirect the process's standard streams or install process-wide state.
+int run_in_child(const std::function<int()>& body);
+
+}  // namespace kvn::test

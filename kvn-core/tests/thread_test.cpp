@@ -1,0 +1,57 @@
+#include "lib/main_thread.h"
+#include "lib/thread.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace kvn {
+namespace {
+
+TEST(NamedThread, CarriesItsNameTruncatedToTheKernelLimit) {
+    struct Case {
+        std::string name, expected;
+    } cases[] = {{"probe", "probe"}, {"search-hint-save", "search-hint-sav"}};
+    for (const auto& c : cases) {
+        std::string seen;
+        auto t = start_named_thread(c.name, [&] {
+            char buf[32] = {};
+            pthread_getname_np(pthread_self(), buf, sizeof buf);
+            seen = buf;
+        });
+        ASSERT_TRUE(t.has_value());
+        t->join();
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST(NamedThread, DetachedThreadRuns) {
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(start_detached_thread("detached", [&] { ran = true; ran.notify_one(); }));
+    ran.wait(false);
+    EXPECT_TRUE(ran);
+}
+
+TEST(MainThreadHook, DropsTasksWhileNoLoopRunsAndForwardsOtherwise) {
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = held;
+    set_main_thread_poster({});
+    EXPECT_FALSE(post_to_main_thread([h = std::move(held)] {}));
+    EXPECT_TRUE(watch.expired()) << "a dropped task must release what it holds";
+
+    std::vector<MainThreadTask> loop;
+    set_main_thread_poster([&](MainThreadTask t) { loop.push_back(std::move(t)); });
+    int ran = 0;
+    EXPECT_TRUE(post_to_main_thread([&] { ++ran; }));
+    ASSERT_EQ(loop.size(), 1u);
+    loop.front()();
+    EXPECT_EQ(ran, 1);
+    set_main_thread_poster({});
+    EXPECT_FALSE(post_to_main_thread([&] { ++ran; }));
+}
+
+}  // namespace
+}  // namespace kvn
