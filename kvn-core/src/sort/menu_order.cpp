@@ -18,21 +18,37 @@ __extension__ using int128 = __int128;
 
 constexpr std::size_t entries_per_part = 4096;
 
-// One per entry, built for one sort. The first 16 key bytes as two integers decide nearly
-// every comparison without touching the key buffer. Offsets and positions fit 32 bits for
-// any listing that fits in memory (an entry alone is over 100 bytes).
+// One per entry, built for one sort. 16 key bytes held as two integers decide nearly every
+// comparison without touching the key bytes; positions fit 32 bits for any listing that fits
+// in memory (an entry alone is over 100 bytes).
 struct SortRecord {
     std::uint64_t prefix_high = 0;
     std::uint64_t prefix_low = 0;
-    std::uint64_t key_start = 0;
+    const unsigned char* key = nullptr;  // name modes: the key in its part's buffer
     std::uint32_t key_len = 0;
-    std::uint32_t position = 0;
+    std::uint32_t position = 0;  // index into the whole slice
 };
 
 inline std::uint64_t load_be64(const unsigned char* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
     return __builtin_bswap64(v);
+}
+
+// Loads the 16 key bytes from `offset` on (zero-padded past the end).
+inline void load_chunk(SortRecord& r, std::size_t offset) {
+    unsigned char chunk[16] = {};
+    if (r.key_len > offset) std::memcpy(chunk, r.key + offset, std::min<std::size_t>(r.key_len - offset, 16));
+    r.prefix_high = load_be64(chunk);
+    r.prefix_low = load_be64(chunk + 8);
+}
+
+inline bool chunk_less(const SortRecord& a, const SortRecord& b) {
+    return a.prefix_high != b.prefix_high ? a.prefix_high < b.prefix_high : a.prefix_low < b.prefix_low;
+}
+
+inline bool same_chunk(const SortRecord& a, const SortRecord& b) {
+    return a.prefix_high == b.prefix_high && a.prefix_low == b.prefix_low;
 }
 
 template <class T, class Less>
@@ -49,12 +65,34 @@ void insertion_sort(T* first, T* sorted_end, T* last, Less& less) {
     }
 }
 
-// Stable merge sort over the runs already in order, so merging a few sorted parts costs
-// one pass per level and an ordered slice costs one scan.
+// Merges the ordered runs [first, mid) and [mid, last) in place, stably.
 template <class T, class Less>
-void stable_run_sort(std::vector<T>& items, Less less) {
-    const std::size_t n = items.size();
-    T* data = items.data();
+void merge_runs(T* first, T* mid, T* last, std::vector<T>& buffer, Less& less) {
+    if (mid - first <= last - mid) {
+        buffer.assign(first, mid);
+        T* left = buffer.data();
+        T* left_end = left + buffer.size();
+        T* right = mid;
+        T* out = first;
+        while (left < left_end && right < last) *out++ = less(*right, *left) ? *right++ : *left++;
+        std::copy(left, left_end, out);
+    } else {
+        buffer.assign(mid, last);
+        T* right = buffer.data() + buffer.size();
+        T* left = mid;
+        T* out = last;
+        while (right > buffer.data() && left > first) {
+            // On a tie the right run's element goes last, as in a forward merge.
+            *--out = less(*(right - 1), *(left - 1)) ? *--left : *--right;
+        }
+        std::copy(buffer.data(), right, first);
+    }
+}
+
+// Stable merge sort over the runs already in order, so merging a few sorted parts costs
+// one pass per level and an ordered slice costs one scan. `buffer` is scratch space.
+template <class T, class Less>
+void stable_run_sort(T* data, std::size_t n, std::vector<T>& buffer, Less less) {
     if (n <= 20) {
         if (n > 1) insertion_sort(data, data + 1, data + n, less);
         return;
@@ -78,32 +116,23 @@ void stable_run_sort(std::vector<T>& items, Less less) {
         bounds.push_back(j);
         i = j;
     }
-    if (bounds.size() <= 2) return;
-
-    std::vector<T> buffer(n);
-    T* src = data;
-    T* dst = buffer.data();
+    // Merge neighbouring runs level by level, in place, through a buffer holding the smaller
+    // of the two runs; runs that already follow each other cost one comparison.
     std::vector<std::size_t> next;
     while (bounds.size() > 2) {
         next.assign(1, 0);
         for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
-            std::size_t lo = bounds[r], mid = bounds[r + 1];
-            std::size_t hi = r + 2 < bounds.size() ? bounds[r + 2] : mid;
-            if (hi == mid || !less(src[mid], src[mid - 1])) {
-                std::copy(src + lo, src + hi, dst + lo);
-            } else {
-                std::merge(src + lo, src + mid, src + mid, src + hi, dst + lo, less);
-            }
+            const std::size_t lo = bounds[r], mid = bounds[r + 1];
+            const std::size_t hi = r + 2 < bounds.size() ? bounds[r + 2] : mid;
+            if (hi != mid && less(data[mid], data[mid - 1])) merge_runs(data + lo, data + mid, data + hi, buffer, less);
             next.push_back(hi);
         }
         bounds.swap(next);
-        std::swap(src, dst);
     }
-    if (src != data) std::copy(src, src + n, data);
 }
 
 // Moves every entry once: slot i receives the entry that stood at records[i].position.
-void apply_permutation(std::span<MenuEntry> entries, std::vector<SortRecord>& records) {
+void apply_permutation(std::span<MenuEntry> entries, std::span<SortRecord> records) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::size_t from = records[i].position;
         if (from == i) continue;
@@ -120,9 +149,117 @@ void apply_permutation(std::span<MenuEntry> entries, std::vector<SortRecord>& re
     }
 }
 
+// Records for entries[begin, end) of the slice; name modes append the keys to `keys`, which
+// must not change afterwards while the records point into it.
+void build_records(std::span<const MenuEntry> entries, std::size_t begin, std::size_t end, SortMode mode,
+                   std::string& keys, SortRecord* out) {
+    if (is_date_mode(mode)) {
+        for (std::size_t i = begin; i < end; ++i) {
+            out[i - begin].prefix_high = entry_date_key(entries[i], mode);
+            out[i - begin].position = static_cast<std::uint32_t>(i);
+        }
+        return;
+    }
+    std::size_t capacity = 0;
+    for (std::size_t i = begin; i < end; ++i) capacity += sort_name(entries[i]).size() + 8;
+    keys.reserve(capacity);
+    for (std::size_t i = begin; i < end; ++i) {
+        std::size_t start = keys.size();
+        entry_sort_key(keys, entries[i], mode);
+        out[i - begin].prefix_low = start;  // the offset until the buffer has its final place
+        out[i - begin].key_len = static_cast<std::uint32_t>(keys.size() - start);
+        out[i - begin].position = static_cast<std::uint32_t>(i);
+    }
+    const auto* base = reinterpret_cast<const unsigned char*>(keys.data());
+    for (std::size_t i = 0; i < end - begin; ++i) {
+        out[i].key = base + out[i].prefix_low;
+        load_chunk(out[i], 0);
+    }
+}
+
 bool later_time_first(const FileTime& a, const FileTime& b) {
     if (a.seconds != b.seconds) return a.seconds > b.seconds;
     return a.nanos > b.nanos;
+}
+
+// Orders date-mode records stably: date key, then the exact time, then the natural order.
+void order_date_records(std::span<const MenuEntry> entries, std::span<SortRecord> records,
+                        std::vector<SortRecord>& buffer) {
+    stable_run_sort(records.data(), records.size(), buffer, [&](const SortRecord& a, const SortRecord& b) {
+        if (a.prefix_high != b.prefix_high) return a.prefix_high < b.prefix_high;
+        const MenuEntry& ea = entries[a.position];
+        const MenuEntry& eb = entries[b.position];
+        if (ea.mtime.known() != eb.mtime.known()) return ea.mtime.known();
+        if (ea.mtime.known() && ea.mtime != eb.mtime) return later_time_first(ea.mtime, eb.mtime);
+        return natural_compare(sort_name(ea), sort_name(eb)) < 0;
+    });
+}
+
+// Orders name-mode records (their first 16 key bytes loaded) by key bytes, then by the sort
+// names' bytes, stably. Keys are compared 16 bytes at a time: all records by their first 16
+// bytes, then each group that ties by the next 16, and so on, so that each key byte is
+// loaded about once instead of at every comparison.
+void order_name_records(std::span<const MenuEntry> entries, std::span<SortRecord> records,
+                        std::vector<SortRecord>& buffer) {
+    stable_run_sort(records.data(), records.size(), buffer,
+                    [](const SortRecord& a, const SortRecord& b) { return chunk_less(a, b); });
+
+    // Groups whose keys agree (zero-padded) in their first `compared` bytes.
+    struct Group {
+        std::size_t begin, end, compared;
+    };
+    std::vector<Group> pending;
+    const auto push_ties = [&](std::size_t begin, std::size_t end, std::size_t compared) {
+        for (std::size_t i = begin; i < end;) {
+            std::size_t j = i + 1;
+            while (j < end && same_chunk(records[j], records[i])) ++j;
+            if (j - i > 1) pending.push_back({i, j, compared});
+            i = j;
+        }
+    };
+    push_ties(0, records.size(), 16);
+    while (!pending.empty()) {
+        const Group g = pending.back();
+        pending.pop_back();
+        // A key that ends within the compared bytes is a prefix of every longer key of the
+        // group: ended keys come first, shorter first, and equal keys by the names' bytes.
+        std::size_t continuing = 0;
+        for (std::size_t i = g.begin; i < g.end; ++i) {
+            if (records[i].key_len > g.compared) {
+                load_chunk(records[i], g.compared);
+                ++continuing;
+            }
+        }
+        stable_run_sort(records.data() + g.begin, g.end - g.begin, buffer, [&](const SortRecord& a, const SortRecord& b) {
+            const bool a_ended = a.key_len <= g.compared, b_ended = b.key_len <= g.compared;
+            if (a_ended != b_ended) return a_ended;
+            if (!a_ended) return chunk_less(a, b);
+            if (a.key_len != b.key_len) return a.key_len < b.key_len;
+            return sort_name(entries[a.position]) < sort_name(entries[b.position]);
+        });
+        if (continuing > 1) push_ties(g.end - continuing, g.end, g.compared + 16);
+    }
+}
+
+void order_records(std::span<const MenuEntry> entries, std::span<SortRecord> records, SortMode mode) {
+    std::vector<SortRecord> buffer;
+    if (is_date_mode(mode)) {
+        order_date_records(entries, records, buffer);
+    } else {
+        order_name_records(entries, records, buffer);
+    }
+}
+
+// Builds and orders the records of one part of the slice, leaving the first 16 key bytes
+// loaded again for the pass that merges the parts.
+void sort_part_records(std::span<const MenuEntry> entries, std::size_t begin, std::size_t end, SortMode mode,
+                       std::string& keys, std::span<SortRecord> records) {
+    build_records(entries, begin, end, mode, keys, records.data() + begin);
+    std::span<SortRecord> part = records.subspan(begin, end - begin);
+    order_records(entries, part, mode);
+    if (!is_date_mode(mode)) {
+        for (SortRecord& r : part) load_chunk(r, 0);
+    }
 }
 
 }  // namespace
@@ -177,49 +314,9 @@ void sort_entries_by_key(std::span<MenuEntry> entries, SortMode mode) {
     const std::size_t n = entries.size();
     if (n < 2) return;
     std::vector<SortRecord> records(n);
-
-    if (is_date_mode(mode)) {
-        for (std::size_t i = 0; i < n; ++i) {
-            records[i].prefix_high = entry_date_key(entries[i], mode);
-            records[i].position = static_cast<std::uint32_t>(i);
-        }
-        stable_run_sort(records, [&](const SortRecord& a, const SortRecord& b) {
-            if (a.prefix_high != b.prefix_high) return a.prefix_high < b.prefix_high;
-            const MenuEntry& ea = entries[a.position];
-            const MenuEntry& eb = entries[b.position];
-            if (ea.mtime.known() != eb.mtime.known()) return ea.mtime.known();
-            if (ea.mtime.known() && ea.mtime != eb.mtime) return later_time_first(ea.mtime, eb.mtime);
-            return natural_compare(sort_name(ea), sort_name(eb)) < 0;
-        });
-        apply_permutation(entries, records);
-        return;
-    }
-
-    std::size_t capacity = 0;
-    for (const MenuEntry& entry : entries) capacity += sort_name(entry).size() + 8;
     std::string keys;
-    keys.reserve(capacity);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t start = keys.size();
-        entry_sort_key(keys, entries[i], mode);
-        records[i].key_start = start;
-        records[i].key_len = static_cast<std::uint32_t>(keys.size() - start);
-        records[i].position = static_cast<std::uint32_t>(i);
-    }
-    const auto* key_bytes = reinterpret_cast<const unsigned char*>(keys.data());
-    for (SortRecord& record : records) {
-        unsigned char head[16] = {};
-        std::memcpy(head, key_bytes + record.key_start, std::min<std::size_t>(record.key_len, 16));
-        record.prefix_high = load_be64(head);
-        record.prefix_low = load_be64(head + 8);
-    }
-    const auto key_of = [&](const SortRecord& r) { return std::string_view(keys.data() + r.key_start, r.key_len); };
-    stable_run_sort(records, [&](const SortRecord& a, const SortRecord& b) {
-        if (a.prefix_high != b.prefix_high) return a.prefix_high < b.prefix_high;
-        if (a.prefix_low != b.prefix_low) return a.prefix_low < b.prefix_low;
-        if (int c = key_of(a).compare(key_of(b)); c != 0) return c < 0;
-        return sort_name(entries[a.position]) < sort_name(entries[b.position]);
-    });
+    build_records(entries, 0, n, mode, keys, records.data());
+    order_records(entries, records, mode);
     apply_permutation(entries, records);
 }
 
@@ -228,24 +325,38 @@ std::size_t sort_part_count(std::size_t count, std::size_t thread_budget) {
 }
 
 void sort_part_parallel(std::span<MenuEntry> entries, SortMode mode, std::size_t thread_budget) {
-    const std::size_t parts = sort_part_count(entries.size(), thread_budget);
+    const std::size_t n = entries.size();
+    const std::size_t parts = sort_part_count(n, thread_budget);
     if (parts < 2) {
         sort_entries_by_key(entries, mode);
         return;
     }
-    const std::size_t part_size = (entries.size() + parts - 1) / parts;
+    // Each part builds its keys and orders its records on its own thread; the entries are
+    // moved only once, after the ordered parts have been merged.
+    const std::size_t part_size = (n + parts - 1) / parts;
+    std::vector<SortRecord> records(n);
+    std::vector<std::string> keys(parts);
     std::vector<std::thread> threads;
-    for (std::size_t begin = part_size; begin < entries.size(); begin += part_size) {
-        std::span<MenuEntry> part = entries.subspan(begin, std::min(part_size, entries.size() - begin));
-        // A part whose thread does not start stays unsorted; the final pass sorts it anyway.
-        if (auto thread = start_named_thread("sort-part", [part, mode] { sort_entries_by_key(part, mode); })) {
+    std::vector<std::size_t> left_over;
+    for (std::size_t p = 1; p * part_size < n; ++p) {
+        const std::size_t begin = p * part_size, end = std::min(n, begin + part_size);
+        auto thread = start_named_thread("sort-part", [&, p, begin, end] {
+            sort_part_records(entries, begin, end, mode, keys[p], records);
+        });
+        if (thread) {
             threads.push_back(std::move(*thread));
+        } else {
+            left_over.push_back(p);
         }
     }
-    sort_entries_by_key(entries.first(part_size), mode);
+    sort_part_records(entries, 0, std::min(n, part_size), mode, keys[0], records);
+    for (std::size_t p : left_over) {
+        sort_part_records(entries, p * part_size, std::min(n, (p + 1) * part_size), mode, keys[p], records);
+    }
     for (std::thread& thread : threads) thread.join();
     // The parts are ordered runs now, so this pass only merges them.
-    sort_entries_by_key(entries, mode);
+    order_records(entries, records, mode);
+    apply_permutation(entries, records);
 }
 
 void sort_part_parallel(std::span<MenuEntry> entries, SortMode mode) {

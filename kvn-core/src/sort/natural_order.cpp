@@ -120,13 +120,15 @@ void append_natural_key(std::string& key, std::string_view name) {
             append_be32(key, end - i);
             i = end;
         } else if (c < 0x80) {
-            std::size_t end = i;
+            std::size_t end = i + 1;
             while (end < n) {
                 auto d = static_cast<unsigned char>(name[end]);
                 if (d >= 0x80 || is_digit(d)) break;
-                key.push_back(static_cast<char>(ascii_lower(d)));
                 ++end;
             }
+            const std::size_t at = key.size();
+            key.append(name.data() + i, end - i);
+            for (std::size_t k = at; k < key.size(); ++k) key[k] = static_cast<char>(ascii_lower(static_cast<unsigned char>(key[k])));
             i = end;
         } else if (is_mark_lead(c)) {
             i = std::min(i + 2, n);
