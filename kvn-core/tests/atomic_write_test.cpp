@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <random>
 #include <string>
@@ -144,13 +145,26 @@ TEST(AtomicWrite, SurvivesKillAtRandomPoints) {
     int saw_new = 0;
     for (int round = 0; round < 200; ++round) {
         write_file(target, version_text(0));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             for (int n = 1;; ++n) {
                 if (!write_file_atomic(target, version_text(n), (n % 2) == 0)) ::_exit(3);
+                if (n == 1) ::close(ready[1]);
             }
         }
+        ::close(ready[1]);
+        // Every other round the kill waits until a first save went through, so later saves
+        // are interrupted too, however slow the machine starts the child.
+        if (round % 2 == 1) {
+            char byte;
+            while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
         ::kill(child, SIGKILL);
         int status = 0;
