@@ -12,7 +12,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "config/utf8_text.h"
+#include "lib/utf8.h"
 #include "lib/path_key.h"
 #include "lib/program_file.h"
 #include "log/log.h"
