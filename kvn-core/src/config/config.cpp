@@ -1,6 +1,6 @@
 #include "config/config.h"
 
-#include "config/utf8_text.h"
+#include "lib/utf8.h"
 #include "entry/link_target_extension.h"
 
 #include <toml++/toml.h>

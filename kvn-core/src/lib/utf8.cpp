@@ -1,4 +1,4 @@
-#include "config/utf8_text.h"
+#include "lib/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,6 +56,53 @@ bool is_unicode_space(std::uint32_t c) {
 }
 
 }  // namespace
+
+char32_t decode_utf8(std::string_view text, std::size_t& pos) {
+    std::size_t bad = 0;
+    const std::size_t len = utf8_sequence(text, pos, bad);
+    if (len == 0) {
+        pos += bad;
+        return U'\uFFFD';
+    }
+    const char32_t c = decode_at(text, pos, len);
+    pos += len;
+    return c;
+}
+
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+
+
+std::u32string to_u32(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) out.push_back(decode_utf8(utf8, pos));
+    return out;
+}
+
+std::string to_utf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) append_utf8(out, c);
+    return out;
+}
 
 bool is_valid_utf8(std::string_view bytes) {
     std::size_t bad = 0;

@@ -1,0 +1,134 @@
+#include "entry/menu_entry.h"
+
+#include <sys/stat.h>
+
+#include "entry/lowercase.h"
+#include "lib/utf8.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+MenuEntry::MenuEntry(const MenuEntry& other)
+    : mtime(other.mtime),
+      extension(other.extension),
+      parent(other.parent),
+      full_path(other.full_path ? std::make_unique<fs::path>(*other.full_path) : nullptr),
+      name(other.name),
+      link(other.link ? std::make_unique<LinkData>(*other.link) : nullptr),
+      is_link(other.is_link),
+      hidden(other.hidden),
+      only_in_search(other.only_in_search),
+      target_unanswered(other.target_unanswered),
+      own_icon_flag(other.own_icon_flag),
+      icon_from_target(other.icon_from_target),
+      sample(other.sample),
+      is_desktop_entry(other.is_desktop_entry),
+      in_archive(other.in_archive),
+      kind(other.kind),
+      separator_min(other.separator_min) {}
+
+MenuEntry& MenuEntry::operator=(const MenuEntry& other) {
+    if (this != &other) *this = MenuEntry(other);
+    return *this;
+}
+
+void MenuEntry::set_link_target(std::optional<fs::path> target) {
+    if (!link) {
+        if (!target) return;
+        link = std::make_unique<LinkData>();
+    }
+    link->link_target = std::move(target);
+    if (link->empty()) link.reset();
+}
+
+void MenuEntry::set_display_name(std::optional<std::string> display) {
+    if (!link) {
+        if (!display) return;
+        link = std::make_unique<LinkData>();
+    }
+    link->display_name = std::move(display);
+    if (link->empty()) link.reset();
+}
+
+MenuEntry make_shared_entry(std::shared_ptr<const fs::path> parent, std::string name) {
+    MenuEntry entry;
+    entry.parent = std::move(parent);
+    entry.name = std::move(name);
+    return entry;
+}
+
+MenuEntry make_boxed_entry(fs::path full_path, std::string name) {
+    MenuEntry entry;
+    entry.full_path = std::make_unique<fs::path>(std::move(full_path));
+    entry.name = std::move(name);
+    return entry;
+}
+
+MenuEntry clone_entry_record(const MenuEntry& entry) {
+    return MenuEntry(entry);
+}
+
+fs::path entry_path(const MenuEntry& entry) {
+    if (entry.full_path) return *entry.full_path;
+    if (entry.parent) return *entry.parent / entry.name;
+    return fs::path(entry.name);
+}
+
+fs::path entry_effective_path(const MenuEntry& entry) {
+    if (entry.link && entry.link->link_target) return *entry.link->link_target;
+    return entry_path(entry);
+}
+
+bool is_zip_name(std::string_view name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot != 4) return false;
+    auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+    return lower(name[dot + 1]) == 'z' && lower(name[dot + 2]) == 'i' && lower(name[dot + 3]) == 'p';
+}
+
+std::optional<std::pair<fs::path, std::string>> split_zip_path(const fs::path& path) {
+    std::optional<fs::path> archive;
+    for (fs::path step = path;; step = step.parent_path()) {
+        const fs::path last = step.filename();
+        const std::string& name = last.native();
+        if (!name.empty() && name != "." && name != ".." && is_zip_name(name)) {
+            struct stat st {};
+            if (::stat(step.c_str(), &st) == 0 && S_ISREG(st.st_mode)) archive = step;
+        }
+        if (!step.has_relative_path() || step.parent_path() == step) break;
+        if (step.parent_path().empty()) break;
+    }
+    if (!archive) return std::nullopt;
+    std::string inner;
+    for (const auto& part : path.lexically_relative(*archive)) {
+        if (part == ".") continue;
+        if (!inner.empty()) inner.push_back('/');
+        inner += lossy_utf8(part.native());
+    }
+    return std::pair{*archive, std::move(inner)};
+}
+
+fs::path drive_prefix(const fs::path& path) {
+    fs::path out;
+    int taken = 0;
+    for (const auto& part : path) {
+        if (part.empty()) continue;  // the trailing "" of "/a/b/"
+        if (taken++ == 3) break;
+        out /= part;
+    }
+    return out;
+}
+
+std::string lowercase_extension(std::string_view name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    // A name holds no "/", so every "/" of the lower-case form was a backslash.
+    std::string ext = lowercase_text(name.substr(dot + 1));
+    for (char& c : ext) {
+        if (c == '/') c = '\\';
+    }
+    return ext;
+}
+
+}  // namespace kvn

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvn {
+
+// Seconds since 1970 plus nanoseconds; nanoseconds 0xFFFFFFFF mean "no time known".
+struct FileTime {
+    static constexpr std::uint32_t no_time = 0xFFFF'FFFF;
+    std::int64_t seconds = 0;
+    std::uint32_t nanos = no_time;
+
+    bool known() const { return nanos != no_time; }
+    bool operator==(const FileTime&) const = default;
+};
+
+struct LinkData {
+    std::optional<std::filesystem::path> link_target;
+    std::optional<std::string> display_name;
+
+    bool empty() const { return !link_target && !display_name; }
+};
+
+enum class DisplayKind : std::uint8_t { folder = 0, file = 1, zip_folder = 2 };
+
+// One listed item of a menu. Entries of one read share their folder path (`parent`); an item
+// whose path cannot be rebuilt from the folder and its readable name keeps its exact path
+// in `full_path` instead (the boxed form).
+struct MenuEntry {
+    FileTime mtime;
+    std::string extension;  // lower case, without the dot
+    std::shared_ptr<const std::filesystem::path> parent;  // shared form; null when boxed
+    std::unique_ptr<std::filesystem::path> full_path;     // boxed form; null when shared
+    std::string name;                                     // readable name (U+FFFD for bad bytes)
+    std::unique_ptr<LinkData> link;                       // absent when both fields are
+    std::uint8_t is_link = 0;
+    std::uint8_t hidden = 0;
+    std::uint8_t only_in_search = 0;
+    std::uint8_t target_unanswered = 0;
+    std::uint8_t own_icon_flag = 0;
+    std::uint8_t icon_from_target = 0;
+    std::uint8_t sample = 0;
+    std::uint8_t is_desktop_entry = 0;
+    std::uint8_t in_archive = 0;
+    DisplayKind kind = DisplayKind::file;
+    std::uint8_t separator_min = 3;
+
+    MenuEntry() = default;
+    MenuEntry(MenuEntry&&) noexcept = default;
+    MenuEntry& operator=(MenuEntry&&) noexcept = default;
+    // A copy is a full copy, except the shared parent path (see clone_entry_record).
+    MenuEntry(const MenuEntry& other);
+    MenuEntry& operator=(const MenuEntry& other);
+
+    bool boxed() const { return full_path != nullptr; }
+
+    // Sets or clears one field of the link data, dropping the record once both are absent.
+    void set_link_target(std::optional<std::filesystem::path> target);
+    void set_display_name(std::optional<std::string> display);
+};
+
+// A shared-form entry: `parent` is the listed folder, shared by all entries of one read.
+MenuEntry make_shared_entry(std::shared_ptr<const std::filesystem::path> parent, std::string name);
+// A boxed entry with its exact path and readable name.
+MenuEntry make_boxed_entry(std::filesystem::path full_path, std::string name);
+
+MenuEntry clone_entry_record(const MenuEntry& entry);
+
+// `parent` joined with `name`, or the stored full path.
+std::filesystem::path entry_path(const MenuEntry& entry);
+// The link target when there is one, else entry_path.
+std::filesystem::path entry_effective_path(const MenuEntry& entry);
+
+// The sorted, filtered entries of one folder. Copies share `entries`; they are never
+// changed once published.
+struct FolderListing {
+    std::shared_ptr<const std::vector<MenuEntry>> entries = std::make_shared<const std::vector<MenuEntry>>();
+    std::vector<std::string> hidden_desktop_names;
+};
+
+// The archive holding `path` and the inner path ("a/b", "" for the archive itself), or
+// nothing. Only components named "*.zip" (any case) cost a system call.
+std::optional<std::pair<std::filesystem::path, std::string>> split_zip_path(const std::filesystem::path& path);
+
+// The path cut after its first three components: /media/user/Stick/x gives /media/user.
+std::filesystem::path drive_prefix(const std::filesystem::path& path);
+
+// Whether a file name ends in ".zip" (any case) with something before the dot.
+bool is_zip_name(std::string_view name);
+
+// The lower-cased text after the last dot of a name; empty without one or when the only dot
+// starts the name. Bad bytes become U+FFFD first.
+std::string lowercase_extension(std::string_view name);
+
+}  // namespace kvn

@@ -1,0 +1,114 @@
+#include "entry/menu_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "entry/lowercase.h"
+#include "lib/utf8.h"
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using kvn::test::TempDir;
+using kvn::test::write_file;
+
+TEST(LowercaseChars, FullMappingPerCharacterAndBackslashes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Users\\ÄB", "c:/users/äb"},
+        {"İstanbul", "i\u0307stanbul"},  // one capital becomes two characters
+        {"ΣΟΦΊΑ", "σοφία"},              // no final-sigma context: each character alone
+        {"MÜNCHEN×Straße", "münchen×straße"},
+        {"bad\xff", "bad\uFFFD"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(lowercase_text(in), out) << in;
+    EXPECT_EQ(lowercase_chars("İ").size(), 2u);
+}
+
+TEST(Utf8, LossyKeepsValidTextAndReplacesEachBadByte) {
+    EXPECT_EQ(lossy_utf8("grüß \uFFFD"), "grüß \uFFFD");
+    EXPECT_EQ(lossy_utf8("a\xff\xfe"), "a\uFFFD\uFFFD");
+    EXPECT_EQ(lossy_utf8("\xe2\x82"), "\uFFFD");                 // one cut-off sequence
+    EXPECT_EQ(lossy_utf8("\xc0\xaf"), "\uFFFD\uFFFD");           // overlong
+    EXPECT_EQ(lossy_utf8("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");  // surrogate
+    EXPECT_FALSE(is_valid_utf8("\xff"));
+}
+
+TEST(MenuEntry, ExtensionRules) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Bericht.PDF", "pdf"}, {"archiv.tar.GZ", "gz"}, {".bashrc", ""}, {"README", ""},
+        {"a.", ""},             {"x.\xff", "\uFFFD"},    {".a.Zip", "zip"},
+    };
+    for (auto [name, ext] : cases) EXPECT_EQ(lowercase_extension(name), ext) << name;
+}
+
+TEST(MenuEntry, LinkDataIsDroppedOnceBothFieldsAreGone) {
+    MenuEntry entry = make_shared_entry(std::make_shared<const fs::path>("/m"), "x.desktop");
+    entry.set_display_name("Editor");
+    entry.set_link_target(fs::path("/usr/bin/editor"));
+    EXPECT_EQ(entry_effective_path(entry), fs::path("/usr/bin/editor"));
+    entry.set_link_target(std::nullopt);
+    ASSERT_TRUE(entry.link);
+    EXPECT_EQ(entry_effective_path(entry), fs::path("/m/x.desktop"));
+    entry.set_display_name(std::nullopt);
+    EXPECT_FALSE(entry.link);
+}
+
+TEST(MenuEntry, CloneSharesTheParentAndCopiesTheRest) {
+    auto parent = std::make_shared<const fs::path>("/menu");
+    MenuEntry a = make_shared_entry(parent, "a");
+    a.set_display_name("A");
+    MenuEntry b = clone_entry_record(a);
+    EXPECT_EQ(b.parent.get(), parent.get());
+    EXPECT_NE(b.link.get(), a.link.get());
+    EXPECT_EQ(*b.link->display_name, "A");
+
+    std::string raw = "/menu/\xff.txt";
+    MenuEntry boxed = make_boxed_entry(fs::path(raw), lossy_utf8("\xff.txt"));
+    MenuEntry boxed_copy = boxed;
+    EXPECT_EQ(entry_path(boxed_copy).native(), raw);
+    EXPECT_EQ(boxed_copy.name, "\uFFFD.txt");
+    EXPECT_TRUE(make_shared_entry(parent, "n").separator_min == 3 && !a.mtime.known());
+}
+
+TEST(SplitZipPath, FindsTheOutermostRegularArchive) {
+    TempDir dir;
+    write_file(dir / "data/a.zip", "PK");
+    write_file(dir / "data/real.ZIP", "PK");
+    fs::create_directories(dir / "data/folder.zip/inner");
+    write_file(dir / "data/.zip", "PK");
+    const fs::path d = dir / "data";
+
+    auto got = split_zip_path(d / "a.zip/sub/b.zip/c");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->first, d / "a.zip");
+    EXPECT_EQ(got->second, "sub/b.zip/c");
+
+    got = split_zip_path(d / "a.zip");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->second, "");
+    EXPECT_TRUE(split_zip_path(d / "real.ZIP/x"));
+    EXPECT_FALSE(split_zip_path(d / "folder.zip/inner"));  // a folder is no archive
+    EXPECT_FALSE(split_zip_path(d / ".zip/x"));
+    EXPECT_FALSE(split_zip_path(d / "missing.zip/x"));
+    EXPECT_FALSE(split_zip_path("/"));
+
+    const std::pair<const char*, bool> names[] = {{"a.zip", true}, {"a.ZiP", true}, {".zip", false},
+                                                  {"zip", false},  {"a.zipx", false}, {"a.zi", false}};
+    for (auto [name, is_zip] : names) EXPECT_EQ(is_zip_name(name), is_zip) << name;
+}
+
+TEST(DrivePrefix, KeepsTheFirstThreeComponents) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", "/"},
+        {"/mnt", "/mnt"},
+        {"/mnt/nas/share/x", "/mnt/nas"},
+        {"/media/user/Stick/photos", "/media/user"},
+        {"/media/user/Stick", "/media/user"},
+        {"/a/b/", "/a/b"},
+    };
+    for (auto [path, prefix] : cases) EXPECT_EQ(drive_prefix(path), fs::path(prefix)) << path;
+}
+
+}  // namespace
+}  // namespace kvn
