@@ -1,5 +1,6 @@
 #include "config/config.h"
 #include "config/config_keys.h"
+#include "entry/menu_entry.h"
 
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
@@ -267,19 +268,29 @@ TEST(ConfigRecord, DisplayNameOfAnAdditionalMenu) {
 }
 
 TEST(ConfigRecord, OneClickExtensionTest) {
-    const std::optional<fs::path> none;
-    EXPECT_TRUE(extension_in_list({}, "txt", none));
-    EXPECT_TRUE(extension_in_list({"  ", "*."}, "md", none));
-    EXPECT_TRUE(extension_in_list({"  *.TXT "}, "txt", none));
-    EXPECT_FALSE(extension_in_list({"  *.TXT "}, "md", none));
-    EXPECT_TRUE(extension_in_list({".txt", "**..pdf"}, "PDF", none));
-    EXPECT_FALSE(extension_in_list({"txt"}, "", none));
+    const auto entry = [](std::string extension, std::optional<fs::path> target = std::nullopt) {
+        MenuEntry e = make_boxed_entry("/docs/x", "x");
+        e.extension = std::move(extension);
+        e.set_link_target(std::move(target));
+        return e;
+    };
+    EXPECT_TRUE(extension_in_list({}, entry("txt")));
+    EXPECT_TRUE(extension_in_list({"  ", "*."}, entry("md")));
+    EXPECT_TRUE(extension_in_list({"  *.TXT "}, entry("txt")));
+    EXPECT_FALSE(extension_in_list({"  *.TXT "}, entry("md")));
+    EXPECT_TRUE(extension_in_list({".txt", "**..pdf"}, entry("PDF")));
+    EXPECT_FALSE(extension_in_list({"txt"}, entry("")));
     // Through the target of a link entry.
-    EXPECT_TRUE(extension_in_list({"pdf"}, "desktop", fs::path("/docs/Bericht.PDF")));
-    EXPECT_TRUE(extension_in_list({"pdf"}, "lnk", fs::path("/docs/a.b.pdf")));
-    EXPECT_FALSE(extension_in_list({"pdf"}, "url", fs::path("/docs/Bericht.pdf")));
-    EXPECT_FALSE(extension_in_list({"pdf"}, "desktop", fs::path("/docs/.pdf")));
-    EXPECT_FALSE(extension_in_list({"pdf"}, "desktop", fs::path("/docs/..")));
+    EXPECT_TRUE(extension_in_list({"pdf"}, entry("desktop", "/docs/Bericht.PDF")));
+    EXPECT_TRUE(extension_in_list({"pdf"}, entry("lnk", "/docs/a.b.pdf/")));
+    EXPECT_FALSE(extension_in_list({"pdf"}, entry("url", "/docs/Bericht.pdf")));
+    EXPECT_FALSE(extension_in_list({"pdf"}, entry("desktop", "/docs/.pdf")));
+    EXPECT_FALSE(extension_in_list({"pdf"}, entry("desktop", "/docs/..")));
+    EXPECT_FALSE(extension_in_list({"pdf"}, entry("desktop")));
+    // The target's extension is lower-cased beyond ASCII; the items are compared ignoring
+    // ASCII case only.
+    EXPECT_FALSE(extension_in_list({"\xC3\x84"}, entry("desktop", "/d/x.\xC3\x84")));
+    EXPECT_TRUE(extension_in_list({"\xC3\xA4"}, entry("desktop", "/d/x.\xC3\x84")));
 }
 
 TEST(ConfigRecord, MinimumMenuWidth) {

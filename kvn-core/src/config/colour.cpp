@@ -1,6 +1,6 @@
 #include "config/colour.h"
 
-#include "config/utf8_text.h"
+#include "lib/utf8.h"
 
 #include <fmt/format.h>
 
