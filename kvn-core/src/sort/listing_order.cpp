@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "config/config.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 
@@ -139,6 +140,20 @@ std::filesystem::path remap_path_prefix(
         return to / std::filesystem::path(rest);
     }
     return path;
+}
+
+bool is_flat_extra_path(const Config& config, const std::filesystem::path& path) {
+    const PathKey key(path);
+    const auto same = [&](const std::filesystem::path& other) { return PathKey(other) == key; };
+    auto first = std::find_if(config.extra_paths.begin(), config.extra_paths.end(),
+                              [&](const ExtraPath& extra) { return same(extra.path); });
+    if (first == config.extra_paths.end()) return false;
+    for (auto it = first; it != config.extra_paths.end(); ++it) {
+        if (it->recursive && same(it->path)) return false;
+    }
+    if (same(config.root)) return false;
+    return std::none_of(config.other_roots.begin(), config.other_roots.end(),
+                        [&](const OtherRoot& other) { return same(other.path); });
 }
 
 }  // namespace kvn
