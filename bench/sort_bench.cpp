@@ -1,7 +1,9 @@
-// The menu sort: natural name order over a million generated names, a folder of 100,000
-// entries in the default mode, and the per-pair comparison for scale. With --write-names and
-// --sort-lines the program also serves bench/compare_sort.sh.
+// The natural order over a million generated names (as texts and as menu entries in "name"
+// mode), a folder of 100,000 entries in the default mode, and a plain comparison sort with
+// natural_compare for scale. With --write-names and --sort-lines the program also serves
+// bench/compare_sort.sh.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,19 +100,43 @@ void run_entry_sort(benchmark::State& state, const std::vector<kvn::MenuEntry>& 
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(original.size()));
 }
 
-// Natural order ("name" mode) of a million names on the calling thread alone.
+template <class Sort>
+void run_text_sort(benchmark::State& state, Sort sort) {
+    const auto& names = million_names();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string_view> texts(names.begin(), names.end());
+        state.ResumeTiming();
+        sort(texts);
+        benchmark::DoNotOptimize(texts.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
+}
+
+// The natural order of a million names as texts, on the calling thread alone and in parts.
 void BM_natural_sort_1m_names(benchmark::State& state) {
-    static const auto original = entries_from(million_names(), false);
-    run_entry_sort(state, original, [](auto& e) { kvn::sort_entries_by_key(e, kvn::SortMode::name); });
+    run_text_sort(state, [](auto& texts) { kvn::natural_sort(texts, 1); });
 }
 BENCHMARK(BM_natural_sort_1m_names)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same with "sort-part" threads, as a fresh folder read sorts.
 void BM_natural_sort_1m_names_parallel(benchmark::State& state) {
+    run_text_sort(state, [](auto& texts) { kvn::natural_sort(texts); });
+}
+BENCHMARK(BM_natural_sort_1m_names_parallel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same names as menu entries in "name" mode, alone and with "sort-part" threads as a
+// fresh folder read sorts.
+void BM_natural_sort_1m_entries(benchmark::State& state) {
+    static const auto original = entries_from(million_names(), false);
+    run_entry_sort(state, original, [](auto& e) { kvn::sort_entries_by_key(e, kvn::SortMode::name); });
+}
+BENCHMARK(BM_natural_sort_1m_entries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_natural_sort_1m_entries_parallel(benchmark::State& state) {
     static const auto original = entries_from(million_names(), false);
     run_entry_sort(state, original, [](auto& e) { kvn::sort_part_parallel(e, kvn::SortMode::name); });
 }
-BENCHMARK(BM_natural_sort_1m_names_parallel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_natural_sort_1m_entries_parallel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // For scale: a plain comparison sort calling natural_compare for every pair.
 void BM_natural_compare_stable_sort_1m_names(benchmark::State& state) {
@@ -159,32 +185,37 @@ int write_names(const char* path, std::size_t count) {
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
-// Sorts the lines of standard input by the natural order, as a folder read sorts its names
-// ("name" mode, "sort-part" threads), and writes them to standard output.
+// Sorts the lines of standard input by the natural order and writes them to standard output.
 int sort_lines() {
-    std::string input;
+    // A regular file is mapped whole; anything else is read.
+    std::string read_input;
+    std::string_view input;
     struct stat st {};
-    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) input.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[1 << 16];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) input.append(chunk, n);
-    auto parent = std::make_shared<const fs::path>("/");
-    std::vector<kvn::MenuEntry> entries;
-    entries.reserve(static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1);
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, STDIN_FILENO, 0);
+        if (map != MAP_FAILED) input = std::string_view(static_cast<const char*>(map), static_cast<std::size_t>(st.st_size));
+    }
+    if (input.empty()) {
+        char chunk[1 << 16];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) read_input.append(chunk, n);
+        input = read_input;
+    }
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1);
     for (std::size_t pos = 0; pos < input.size();) {
         std::size_t end = input.find('\n', pos);
         if (end == std::string::npos) end = input.size();
-        entries.push_back(kvn::make_shared_entry(parent, input.substr(pos, end - pos)));
+        lines.push_back(input.substr(pos, end - pos));
         pos = end + 1;
     }
-    kvn::sort_part_parallel(entries, kvn::SortMode::name);
-    std::string& output = input;  // same size: reuse its memory
-    output.clear();
-    for (const kvn::MenuEntry& e : entries) {
-        output += e.name;
-        output += '\n';
+    kvn::natural_sort(lines);
+    static char out[1 << 20];
+    std::setvbuf(stdout, out, _IOFBF, sizeof out);
+    for (std::string_view line : lines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
     }
-    std::fwrite(output.data(), 1, output.size(), stdout);
-    // Like sort(1), leave the freeing of a million names to the end of the process.
+    // Like sort(1), leave the freeing to the end of the process.
     std::_Exit(std::fflush(stdout) == 0 ? 0 : 1);
 }
 
