@@ -12,12 +12,23 @@ namespace kvn {
 
 namespace {
 
-// Rebuilds the slice so that slot i holds the entry that stood at order[i]; every index once.
-void rearrange(std::span<MenuEntry> entries, std::span<const std::size_t> order) {
-    std::vector<MenuEntry> moved;
-    moved.reserve(entries.size());
-    for (std::size_t from : order) moved.push_back(std::move(entries[from]));
-    std::move(moved.begin(), moved.end(), entries.begin());
+// Rearranges the slice in place so that slot i holds the entry that stood at order[i] (every
+// index once), following each cycle of the permutation.
+void rearrange(std::span<MenuEntry> entries, std::vector<std::size_t>& order) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::size_t from = order[i];
+        if (from == i) continue;
+        MenuEntry first = std::move(entries[i]);
+        std::size_t hole = i;
+        while (from != i) {
+            entries[hole] = std::move(entries[from]);
+            order[hole] = hole;
+            hole = from;
+            from = order[hole];
+        }
+        entries[hole] = std::move(first);
+        order[hole] = hole;
+    }
 }
 
 }  // namespace
