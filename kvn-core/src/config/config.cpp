@@ -1,7 +1,8 @@
 #include "config/config.h"
 
-#include "config/utf8_text.h"
 #include "entry/link_target_extension.h"
+#include "entry/menu_entry.h"
+#include "lib/utf8.h"
 
 #include <toml++/toml.h>
 
@@ -281,6 +282,11 @@ bool extension_in_list(const TextList& items, std::string_view extension,
     if (!extension.empty() && listed(extension)) return true;
     const auto target_extension = link_target_extension(extension, link_target);
     return target_extension && listed(*target_extension);
+}
+
+bool extension_in_list(const TextList& items, const MenuEntry& entry) {
+    static const std::optional<std::filesystem::path> no_target;
+    return extension_in_list(items, entry.extension, entry.link ? entry.link->link_target : no_target);
 }
 
 float menu_min_width(const Config& config) {

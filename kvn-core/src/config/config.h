@@ -25,6 +25,8 @@ class table;
 
 namespace kvn {
 
+struct MenuEntry;
+
 // --- named values; each is stored as the index of its name in the file ---
 
 enum class HiddenFiles : std::uint8_t { system, hide, show };
@@ -312,8 +314,10 @@ void clamp_config(Config& config);
 
 // The name under which an additional menu is shown.
 std::string other_root_display_name(const OtherRoot& root);
-// The one-click extension test for an entry with `extension` (without the dot) and the
-// entry's link target, when it has a known one.
+// The one-click extension test: true when the list names no extension or names the entry's
+// own extension or, for a link entry, its target's.
+bool extension_in_list(const TextList& items, const MenuEntry& entry);
+// The same from the entry's extension (without the dot) and its known link target.
 bool extension_in_list(const TextList& items, std::string_view extension,
                        const std::optional<std::filesystem::path>& link_target);
 // The smallest width of a menu level, in pixels.

@@ -1,6 +1,7 @@
 #include "entry/link_target_extension.h"
 
-#include "config/utf8_text.h"
+#include "entry/menu_entry.h"
+#include "lib/utf8.h"
 
 #include <unicode/ucasemap.h>
 
@@ -50,6 +51,11 @@ std::optional<std::string> link_target_extension(std::string_view extension,
     const auto dot = name->rfind('.');
     if (dot == std::string_view::npos || dot == 0) return std::nullopt;
     return lower_case(lossy_utf8(name->substr(dot + 1)));
+}
+
+std::optional<std::string> link_target_extension(const MenuEntry& entry) {
+    if (!entry.link) return std::nullopt;
+    return link_target_extension(entry.extension, entry.link->link_target);
 }
 
 }  // namespace kvn
