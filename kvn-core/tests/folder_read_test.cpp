@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "entry/entry_details.h"
+#include "entry/link_target_extension.h"
 #include "fake_platform.h"
 #include "test_support.h"
 
@@ -202,7 +203,7 @@ TEST(FolderRead, DesktopEntries) {
     const MenuEntry* web = find(read, "web.desktop");
     ASSERT_TRUE(web->link);
     EXPECT_EQ(web->link->link_target, fs::path("https://example.org/"));
-    EXPECT_EQ(link_target_extension(*web), "");
+    EXPECT_EQ(link_target_extension(*web), "org");
 
     // Unreadable ones are plain link files: asked once more for their URL, never hidden.
     for (const char* n : {"unreadable.desktop", "pipe.desktop"}) {

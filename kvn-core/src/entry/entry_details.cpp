@@ -43,14 +43,21 @@ std::string name_extension(std::string_view name) {
     return out;
 }
 
-// The extension of a path's last component when that is a normal name.
+// The extension of a path's last component when that is a normal name; trailing "/" and
+// "." components do not count as components.
 std::string path_extension(const fs::path& path) {
-    const std::string& text = path.native();
-    const auto slash = text.rfind('/');
-    const std::string_view last = slash == std::string::npos ? std::string_view(text)
-                                                             : std::string_view(text).substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return {};
-    return name_extension(last);
+    std::string_view text = path.native();
+    for (;;) {
+        while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+        const auto slash = text.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
+        if (last == "." && slash != std::string_view::npos) {
+            text = text.substr(0, slash);
+            continue;
+        }
+        if (last.empty() || last == "." || last == "..") return {};
+        return name_extension(last);
+    }
 }
 
 FileTime file_time(const struct timespec& ts) {
@@ -144,12 +151,6 @@ MenuEntry entry_from_path(std::string name, const fs::path& path) {
         return make_shared_entry(std::make_shared<const fs::path>(parent), std::move(name));
     }
     return make_boxed_entry(path, std::move(name));
-}
-
-std::optional<std::string> link_target_extension(const MenuEntry& entry) {
-    if (entry.extension != "lnk" && entry.extension != "desktop") return std::nullopt;
-    if (!entry.link || !entry.link->link_target) return std::nullopt;
-    return path_extension(*entry.link->link_target);
 }
 
 EntryScan entry_details(const ReadingContext& context, const DirItem& item) {

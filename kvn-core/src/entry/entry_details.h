@@ -68,10 +68,6 @@ bool is_link_file_kind(const std::filesystem::path& path, std::string_view exten
 // back, else boxed.
 MenuEntry entry_from_path(std::string name, const std::filesystem::path& path);
 
-// For a ".lnk" or ".desktop" entry with a link target: the target's lower-cased extension
-// (empty when it has none).
-std::optional<std::string> link_target_extension(const MenuEntry& entry);
-
 // Desktop entries read a second time for their URL, and the time that took.
 extern std::atomic<std::uint64_t> shortcut_resolve_calls;
 extern std::atomic<std::uint64_t> shortcut_resolve_nanos;

@@ -3,9 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 
+#include "config/locations.h"
 #include "entry/lowercase.h"
 #include "lib/utf8.h"
 
@@ -52,55 +52,6 @@ std::optional<T> folder_option(const std::vector<FolderFilter>& rules, const fs:
         most_specific_rule(rules, folder, [option](const FolderFilter& r) { return (r.*option).has_value(); });
     if (!rule) return std::nullopt;
     return rule->*option;
-}
-
-std::optional<std::string> environment(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-}
-
-// "~" and $NAME / ${NAME} expanded, a relative result joined to the configuration folder.
-fs::path resolve_rule_path(const fs::path& path, const fs::path& config_folder) {
-    const std::string& text = path.native();
-    std::string out;
-    std::size_t i = 0;
-    if (!text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
-        if (auto home = home_folder()) {
-            out = home->native();
-            i = 1;
-        }
-    }
-    while (i < text.size()) {
-        if (text[i] != '$') {
-            out.push_back(text[i++]);
-            continue;
-        }
-        std::size_t start = i + 1;
-        std::size_t end = start;
-        bool braced = start < text.size() && text[start] == '{';
-        if (braced) {
-            end = text.find('}', start + 1);
-            if (end == std::string::npos) {
-                out.append(text, i, std::string::npos);
-                break;
-            }
-        } else {
-            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
-                ++end;
-        }
-        const std::string name = braced ? text.substr(start + 1, end - start - 1) : text.substr(start, end - start);
-        const std::size_t after = braced ? end + 1 : end;
-        const auto value = name.empty() ? std::nullopt : environment(name);
-        if (value) {
-            out += *value;
-        } else {
-            out.append(text, i, after - i);
-        }
-        i = after;
-    }
-    if (out.empty() || out[0] != '/') return config_folder / out;
-    return fs::path(out);
 }
 
 void add_hide_text(std::string_view raw, FolderFilters& filters) {
@@ -179,15 +130,8 @@ std::optional<std::size_t> find_rule_index(const std::vector<FolderFilter>& rule
 
 bool remove_rule_entry(Config& config, const fs::path& config_folder, const fs::path& folder,
                        std::string_view pattern, bool whole_rule) {
-    // Only the rule paths take part in the search, so only they are resolved on the copy.
-    std::vector<FolderFilter> resolved;
-    resolved.reserve(config.folder_filter.size());
-    for (const auto& rule : config.folder_filter) {
-        FolderFilter copy;
-        copy.path = resolve_rule_path(rule.path, config_folder);
-        resolved.push_back(std::move(copy));
-    }
-    const auto index = find_rule_index(resolved, folder);
+    const Config resolved = resolve_config_paths(clone_config_core(config), config_folder);
+    const auto index = find_rule_index(resolved.folder_filter, folder);
     if (!index) return false;
     auto& rules = config.folder_filter;
     if (whole_rule) {
