@@ -29,7 +29,8 @@ constexpr int item_count = 100'000;
 // Files with everyday names and extensions, one folder in twenty, a few hidden names; made
 // once per run in the temporary folder and removed at exit.
 const fs::path& big_folder() {
-    static const fs::path folder = [] {
+    // Never destroyed, so that the clean-up at exit still knows it.
+    static const fs::path* folder = new fs::path([] {
         std::string pattern = (fs::temp_directory_path() / "kvn-read-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         const fs::path dir = pattern;
@@ -56,8 +57,8 @@ const fs::path& big_folder() {
             fs::remove_all(big_folder(), ec);
         });
         return dir;
-    }();
-    return folder;
+    }());
+    return *folder;
 }
 
 struct LinuxDirent64 {

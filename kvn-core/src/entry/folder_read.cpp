@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -255,6 +257,10 @@ std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context)
         return scans;
     }
     const int fd = ::dirfd(dir);
+    // A directory's size grows with its names: room for about that many items up front
+    // spares a large folder the repeated moves of a growing vector.
+    if (struct stat st {}; ::fstat(fd, &st) == 0 && st.st_size > 0)
+        scans.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / 32, 1u << 20));
     while (const dirent* item = ::readdir(dir)) {
         const std::string_view name(item->d_name);
         if (name == "." || name == "..") continue;
