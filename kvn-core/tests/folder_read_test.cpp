@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "config/config.h"
 #include "entry/entry_details.h"
@@ -478,6 +479,32 @@ TEST(FolderRead, FoldersInsideArchives) {
     auto failed = r.try_read(r / "Sammlung.ZIP");
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text, "damaged ZIP archive");
+}
+
+TEST(FolderRead, RealZipArchives) {
+    Reader r;
+    fs::create_directories(r / "src/Bilder");
+    write_file(r / "src/Bilder/bild.jpg", "jpg");
+    write_file(r / "src/notiz.txt", "text");
+    const std::string command = "cd '" + (r / "src").string() + "' && zip -q -r ../Sammlung.ZIP Bilder notiz.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    write_file(r / "empty.zip", "");
+
+    const FolderRead top = r.read(r / "Sammlung.ZIP");
+    EXPECT_EQ(names(top), (std::vector<std::string>{"Bilder", "notiz.txt"}));
+    EXPECT_EQ(top.entries[0].kind, DisplayKind::folder);
+    const MenuEntry* note = find(top, "notiz.txt");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->in_archive);
+    struct stat st {};
+    ASSERT_EQ(::stat((r / "src/notiz.txt").c_str(), &st), 0);
+    EXPECT_LE(std::llabs(note->mtime.seconds - st.st_mtime), 2);  // MS-DOS times have 2 s steps
+
+    EXPECT_EQ(names(r.read(r / "Sammlung.ZIP/Bilder")), std::vector<std::string>{"bild.jpg"});
+    auto damaged = r.try_read(r / "empty.zip");
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.error().text, "damaged ZIP archive");
+    EXPECT_EQ(damaged.error().os_error, 0);
 }
 
 }  // namespace

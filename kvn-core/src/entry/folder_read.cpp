@@ -20,6 +20,7 @@
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
 #include "sort/menu_order.h"
+#include "zip/zip_reader.h"
 
 namespace kvn {
 
@@ -197,6 +198,19 @@ void report_links(FolderReadHost& host, const fs::path& folder, const std::vecto
 }
 
 }  // namespace
+
+std::expected<std::vector<ArchiveRow>, FolderReadError> list_zip_folder(const fs::path& archive,
+                                                                        std::string_view inner,
+                                                                        const DesktopPlatform& platform) {
+    auto rows = read_zip_listing(archive, inner, [&platform](const FileTime& instant) {
+        return platform.local_utc_offset(instant.seconds, instant.nanos);
+    });
+    if (!rows) return std::unexpected(FolderReadError{rows.error().system_errno, rows.error().text()});
+    std::vector<ArchiveRow> out;
+    out.reserve(rows->size());
+    for (auto& row : *rows) out.push_back(ArchiveRow{std::move(row.name), row.is_folder, row.hidden, row.modified});
+    return out;
+}
 
 void set_desktop_shows_hidden(bool shown) {
     shows_hidden_flag.store(shown, std::memory_order_relaxed);

@@ -63,13 +63,19 @@ struct ArchiveRow {
 using ListArchiveFolder = std::function<std::expected<std::vector<ArchiveRow>, FolderReadError>(
     const std::filesystem::path& archive, std::string_view inner, const DesktopPlatform& platform)>;
 
+// The rows of a folder inside a ZIP archive, member times turned into UTC with the
+// platform's time zone.
+std::expected<std::vector<ArchiveRow>, FolderReadError> list_zip_folder(const std::filesystem::path& archive,
+                                                                        std::string_view inner,
+                                                                        const DesktopPlatform& platform);
+
 // The usage and manual order laid over a listing that is already in its sort mode's order.
 using SortListing =
     std::function<void(const Config& config, const std::filesystem::path& folder, std::vector<MenuEntry>& entries)>;
 
 // What a folder read uses of the folder cache: the configurations, the platform, the link
 // maps, and the pieces the cache plugs in (the target probe, the archive reader, the order
-// of usage and manual lists).
+// of usage and manual lists). Tests put in doubles.
 struct FolderReadHost {
     mutable std::shared_mutex menu_configs_lock;
     std::vector<MenuRootConfig> menu_configs;
@@ -79,7 +85,7 @@ struct FolderReadHost {
     std::shared_ptr<const DesktopPlatform> platform;
     FolderLinks links;
     ProbeTargets probe_targets = probe_targets_in_turn;
-    ListArchiveFolder list_archive_folder;  // none: archives cannot be listed
+    ListArchiveFolder list_archive_folder = list_zip_folder;
     SortListing sort_listing;               // none: the sort mode's order stands
 };
 
