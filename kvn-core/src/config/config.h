@@ -70,7 +70,7 @@ public:
     std::size_t size() const;
     bool contains(std::string_view key) const;
 
-    // The table, created empty on first use; null-free so callers never test.
+    // The table itself; the non-const form creates it empty on first use.
     toml::table& table();
     const toml::table& table() const;
 

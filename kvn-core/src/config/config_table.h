@@ -9,10 +9,14 @@
 #include <toml++/toml.h>
 
 #include <span>
+#include <string_view>
 #include <string>
 #include <variant>
 
 namespace kvn {
+
+// The error of a path that cannot become a TOML string.
+inline constexpr std::string_view invalid_utf8_path_error = "path contains invalid UTF-8 characters";
 
 // The table of a record. Fails with "path contains invalid UTF-8 characters" or
 // "u64 value was too large".

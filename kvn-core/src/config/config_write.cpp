@@ -17,20 +17,19 @@ namespace kvn {
 
 namespace {
 
-constexpr std::string_view invalid_path = "path contains invalid UTF-8 characters";
 constexpr std::string_view write_failed = "an error occurred when writing a value";
 
 using Field = std::pair<std::string, std::string>;  // key and value text, in written order
 
-Result<std::string> string_text(std::string_view text) {
+Result<std::string> quoted_text(std::string_view text) {
     auto quoted = toml_string(text);
     if (!quoted) return fail(std::string(write_failed));
     return std::move(*quoted);
 }
 
-Result<std::string> path_text(const std::filesystem::path& path) {
-    if (!is_valid_utf8(path.native())) return fail(std::string(invalid_path));
-    return string_text(path.native());
+Result<std::string> quoted_path(const std::filesystem::path& path) {
+    if (!is_valid_utf8(path.native())) return fail(std::string(invalid_utf8_path_error));
+    return quoted_text(path.native());
 }
 
 std::string flag_text(bool value) { return value ? "true" : "false"; }
@@ -41,7 +40,7 @@ public:
 
     Result<std::string> write(const Config& config) {
         auto table = config_to_table(config);
-        if (!table) return fail(table.error() == invalid_path ? std::string(invalid_path) : std::string(write_failed));
+        if (!table) return fail(table.error() == invalid_utf8_path_error ? std::string(invalid_utf8_path_error) : std::string(write_failed));
         for (const KeyInfo& key : config_keys) {
             Result<void> written;
             switch (key.kind) {
@@ -82,7 +81,7 @@ private:
 
     Result<std::string> inline_value(const toml::node& value) {
         switch (value.type()) {
-            case toml::node_type::string: return string_text(value.as_string()->get());
+            case toml::node_type::string: return quoted_text(value.as_string()->get());
             case toml::node_type::integer: return fmt::format("{}", value.as_integer()->get());
             case toml::node_type::floating_point: return toml_float_text(value.as_floating_point()->get());
             case toml::node_type::boolean: return flag_text(value.as_boolean()->get());
@@ -126,7 +125,7 @@ private:
     Result<std::string> text_list(const TextList& items) {
         std::vector<std::string> texts;
         for (const std::string& item : items) {
-            auto text = string_text(item);
+            auto text = quoted_text(item);
             if (!text) return text;
             texts.push_back(std::move(*text));
         }
@@ -158,7 +157,7 @@ private:
     // --- the nested lists ---
 
     Result<std::vector<Field>> extra_path_fields(const ExtraPath& item) {
-        auto path = path_text(item.path);
+        auto path = quoted_path(item.path);
         if (!path) return fail(path.error());
         return std::vector<Field>{{"path", std::move(*path)},
                                   {"recursive", flag_text(item.recursive)},
@@ -175,7 +174,7 @@ private:
             std::vector<std::string> texts;
             for (const ExtraPath& item : items) {
                 if (std::holds_alternative<std::filesystem::path>(extra_path_to_toml(item))) {
-                    auto text = path_text(item.path);
+                    auto text = quoted_path(item.path);
                     if (!text) return fail(text.error());
                     texts.push_back(std::move(*text));
                 } else {
@@ -198,21 +197,21 @@ private:
     // Every field except `settings`, with the omissions of the file.
     Result<std::vector<Field>> other_root_fields(const OtherRoot& item) {
         std::vector<Field> fields;
-        auto path = path_text(item.path);
+        auto path = quoted_path(item.path);
         if (!path) return fail(path.error());
         fields.emplace_back("path", std::move(*path));
         if (!item.name.empty()) {
-            auto name = string_text(item.name);
+            auto name = quoted_text(item.name);
             if (!name) return fail(name.error());
             fields.emplace_back("name", std::move(*name));
         }
-        auto hotkey = string_text(item.hotkey);
+        auto hotkey = quoted_text(item.hotkey);
         if (!hotkey) return fail(hotkey.error());
         fields.emplace_back("hotkey", std::move(*hotkey));
         fields.emplace_back("tray_icon", flag_text(item.tray_icon));
-        if (item.icon != MenuIcon::app) fields.emplace_back("icon", *string_text(named_value_name(item.icon)));
+        if (item.icon != MenuIcon::app) fields.emplace_back("icon", *quoted_text(named_value_name(item.icon)));
         if (item.icon_file) {
-            auto icon_file = path_text(*item.icon_file);
+            auto icon_file = quoted_path(*item.icon_file);
             if (!icon_file) return fail(icon_file.error());
             fields.emplace_back("icon_file", std::move(*icon_file));
         }
@@ -231,7 +230,7 @@ private:
             for (const OtherRoot& item : items) {
                 Result<std::string> text;
                 if (std::holds_alternative<std::filesystem::path>(other_root_to_toml(item))) {
-                    text = path_text(item.path);
+                    text = quoted_path(item.path);
                 } else {
                     auto fields = other_root_fields(item);
                     if (!fields) return fail(fields.error());
@@ -267,18 +266,18 @@ private:
         }
         for (const FolderFilter& rule : rules) {
             std::vector<Field> fields;
-            auto path = path_text(rule.path);
+            auto path = quoted_path(rule.path);
             if (!path) return fail(path.error());
             fields.emplace_back("path", std::move(*path));
-            auto show = string_text(rule.show);
+            auto show = quoted_text(rule.show);
             if (!show) return fail(show.error());
             fields.emplace_back("show", std::move(*show));
             auto hide = text_list(rule.hide);
             if (!hide) return fail(hide.error());
             fields.emplace_back("hide", std::move(*hide));
-            if (rule.sort) fields.emplace_back("sort", *string_text(named_value_name(*rule.sort)));
+            if (rule.sort) fields.emplace_back("sort", *quoted_text(named_value_name(*rule.sort)));
             if (rule.hide_extensions) fields.emplace_back("hide_extensions", flag_text(*rule.hide_extensions));
-            if (rule.without_icon) fields.emplace_back("without_icon", *string_text(named_value_name(*rule.without_icon)));
+            if (rule.without_icon) fields.emplace_back("without_icon", *quoted_text(named_value_name(*rule.without_icon)));
             if (rule.search_fuzzy) fields.emplace_back("search_fuzzy", flag_text(*rule.search_fuzzy));
             if (rule.search_subfolders) fields.emplace_back("search_subfolders", flag_text(*rule.search_subfolders));
             section("[[folder_filter]]", fields);
@@ -293,16 +292,16 @@ private:
         }
         for (const EntryOverride& entry : entries) {
             std::vector<Field> fields;
-            auto path = path_text(entry.path);
+            auto path = quoted_path(entry.path);
             if (!path) return fail(path.error());
             fields.emplace_back("path", std::move(*path));
             if (!entry.name.empty()) {
-                auto name = string_text(entry.name);
+                auto name = quoted_text(entry.name);
                 if (!name) return fail(name.error());
                 fields.emplace_back("name", std::move(*name));
             }
             if (entry.icon) {
-                auto icon = path_text(*entry.icon);
+                auto icon = quoted_path(*entry.icon);
                 if (!icon) return fail(icon.error());
                 fields.emplace_back("icon", std::move(*icon));
             }
