@@ -198,11 +198,12 @@ TEST(FolderCache, FolderForgottenDuringReadsIsNotStored) {
     EXPECT_FALSE(f.cache->invalidate_cached_folder(f.dir / "never"));
 }
 
-// A folder with a link whose target lies on a drive that does not answer.
+// A folder with a link whose target lies on a drive that does not answer until released.
 struct DeadDriveFixture {
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
     std::shared_ptr<ProbeRegistry> registry;
     std::unique_ptr<CacheFixture> f;
+    fs::path folder;
 
     DeadDriveFixture() {
         auto held = gate;
@@ -211,31 +212,39 @@ struct DeadDriveFixture {
             return ProbeAnswer::from_error(std::make_error_code(std::errc::io_error));
         });
         f = std::make_unique<CacheFixture>(registry);
-        fs::create_directory(f->dir / "links");
-        fs::create_symlink("/mnt/dead/film.mkv", f->dir / "links" / "film.mkv");
-        f->cache->probe_targets = [](const std::vector<fs::path>& paths, std::chrono::nanoseconds) {
-            return std::vector<TargetAnswer>(paths.size());  // nothing answers
-        };
+        folder = f->dir / "links";
+        fs::create_directory(folder);
+        fs::create_symlink("/mnt/dead/film.mkv", folder / "film.mkv");
     }
     ~DeadDriveFixture() { gate->release(); }
+
+    std::expected<FolderListing, FolderReadError> read() {
+        return f->cache->read_folder_cached(folder, std::chrono::milliseconds(50), false);
+    }
 };
 
-TEST(FolderCache, ListingWithUnansweredPathsIsKeptOnlyWhileTheDriveIsRechecked) {
+TEST(FolderCache, ListingWithUnansweredPathsIsKeptWhileTheDriveIsRechecked) {
     DeadDriveFixture d;
-    const fs::path folder = d.f->dir / "links";
-
-    // The drive answered meanwhile (it is not pending): the listing comes back unstored.
-    auto stale = d.f->cache->read_folder_cached(folder, foreground_time_limit, false);
-    ASSERT_TRUE(stale);
-    ASSERT_EQ(stale->entries->size(), 1u);
-    EXPECT_FALSE(d.f->cache->lookup_cached_folder(folder));
-
-    // While the re-check waits for it, the listing is stored with the drive it missed.
-    probe_again(d.registry, "/mnt/dead", "/mnt/dead/film.mkv");
-    ASSERT_TRUE(d.f->cache->read_folder_cached(folder, foreground_time_limit, false));
-    EXPECT_TRUE(d.f->cache->lookup_cached_folder(folder));
+    auto read = d.read();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->entries->size(), 1u);  // the link stays listed
+    EXPECT_TRUE(d.registry->is_pending("/mnt/dead"));
+    ASSERT_TRUE(d.f->cache->lookup_cached_folder(d.folder));
     std::shared_lock lock(d.f->cache->maps_lock);
-    EXPECT_EQ(d.f->cache->maps.slots.at(PathKey(folder)).timed_out, std::vector<fs::path>{"/mnt/dead"});
+    EXPECT_EQ(d.f->cache->maps.slots.at(PathKey(d.folder)).timed_out, std::vector<fs::path>{"/mnt/dead"});
+}
+
+TEST(FolderCache, ListingIsNotKeptWhenTheDriveAnsweredDuringTheRead) {
+    DeadDriveFixture d;
+    // Between the probe's time-out and the store, the drive answers its re-check.
+    d.f->cache->sort_listing = [&d](const Config&, const fs::path&, std::vector<MenuEntry>&) {
+        d.gate->release();
+        EXPECT_TRUE(eventually([&] { return !d.registry->is_pending("/mnt/dead"); }));
+    };
+    auto read = d.read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->entries->size(), 1u);
+    EXPECT_FALSE(d.f->cache->lookup_cached_folder(d.folder));
 }
 
 TEST(FolderCache, EvictionKeepsProtectedAndRecentFolders) {
