@@ -142,9 +142,9 @@ std::size_t InotifyWatcher::watch_count() const {
 
 int InotifyWatcher::add_one(const fs::path& folder, bool recursive, bool root, std::string* error) {
     const int wd = ::inotify_add_watch(fd_, folder.c_str(), watch_mask);
+    const int code = errno;
     std::lock_guard lock(watches_mutex_);
     if (wd < 0) {
-        const int code = errno;
         if (error) *error = fmt::format("{}: {}", folder.string(), std::strerror(code));
         if (code == ENOSPC && !limit_logged_) {
             limit_logged_ = true;
@@ -162,23 +162,25 @@ int InotifyWatcher::add_one(const fs::path& folder, bool recursive, bool root, s
     return wd;
 }
 
-void InotifyWatcher::add_tree(const fs::path& folder, bool root) {
-    if (add_one(folder, true, root, nullptr) < 0) return;
+int InotifyWatcher::add_tree(const fs::path& folder, bool root, std::string* error) {
+    const int top = add_one(folder, true, root, error);
+    if (top < 0) return top;
     std::vector<fs::path> stack = sub_folders(folder);
     while (!stack.empty()) {
         fs::path next = std::move(stack.back());
         stack.pop_back();
         const int wd = add_one(next, true, false, nullptr);
-        if (wd == -2) return;  // the system's limit: nothing more will fit
+        if (wd == -2) break;  // the system's limit: nothing more will fit
         if (wd < 0) continue;
         for (auto& sub : sub_folders(next)) stack.push_back(std::move(sub));
     }
+    return top;
 }
 
 Result<void> InotifyWatcher::watch(const fs::path& folder, bool recursive) {
     std::string error;
-    if (add_one(folder, recursive, true, &error) < 0) return fail(error);
-    if (recursive) add_tree(folder, true);
+    const int wd = recursive ? add_tree(folder, true, &error) : add_one(folder, false, true, &error);
+    if (wd < 0) return fail(error);
     return {};
 }
 

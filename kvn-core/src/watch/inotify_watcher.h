@@ -85,8 +85,10 @@ private:
     void flush_pending(std::vector<WatchEvent>& out);
     void deliver(std::vector<WatchEvent>& events);
 
+    // The folder's watch descriptor; -1 when it cannot be watched, -2 at the system's limit.
     int add_one(const std::filesystem::path& folder, bool recursive, bool root, std::string* error);
-    void add_tree(const std::filesystem::path& folder, bool root);
+    // The same for the folder, which brings every folder below it along.
+    int add_tree(const std::filesystem::path& folder, bool root, std::string* error = nullptr);
     void drop_below(const std::filesystem::path& folder);
     void move_below(const std::filesystem::path& from, const std::filesystem::path& to);
 
