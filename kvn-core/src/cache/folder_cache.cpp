@@ -424,6 +424,7 @@ fs::path resolve_known_links(const FolderCache& cache, const fs::path& path) {
     if (cache.links.canonical_paths.empty()) return current;
     for (int rewrite = 0; rewrite < max_rewrites; ++rewrite) {
         const std::string text = PathKey(current).str();
+        if (text.empty()) break;
         std::optional<fs::path> replaced;
         // The path itself first, then each ancestor up to the root.
         std::size_t cut = text.size();
