@@ -25,6 +25,13 @@ using std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using Kind = ProbeAnswer::Kind;
 
+// A number per thread that a later thread never reuses (thread ids may be).
+int thread_number() {
+    static std::atomic<int> next{1};
+    thread_local int mine = next++;
+    return mine;
+}
+
 // A drive in memory: paths below a dead root block on the gate; names starting with
 // "missing" do not exist; every other path answers with its own hash as its size.
 struct FakeDrive {
@@ -32,7 +39,7 @@ struct FakeDrive {
     struct Log {
         std::mutex mutex;
         std::vector<fs::path> probed;
-        std::map<std::string, std::thread::id> thread_of;
+        std::map<std::string, int> thread_of;
     };
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::vector<PathKey> dead;
@@ -47,7 +54,7 @@ struct FakeDrive {
             {
                 std::lock_guard lock(log->mutex);
                 log->probed.push_back(path);
-                log->thread_of[path.string()] = std::this_thread::get_id();
+                log->thread_of[path.string()] = thread_number();
             }
             PathKey key(path);
             for (const auto& root : dead) {
@@ -67,7 +74,7 @@ struct FakeDrive {
         std::lock_guard lock(log->mutex);
         return log->probed.size();
     }
-    std::thread::id thread_of(const std::string& path) const {
+    int thread_of(const std::string& path) const {
         std::lock_guard lock(log->mutex);
         return log->thread_of.at(path);
     }
@@ -106,10 +113,10 @@ TEST(ProbeGroups, OneThreadPerDrivePrefixAnswersInInputOrder) {
     // Groups by prefix: /media/user, /home/user and /srv, each on its own thread.
     EXPECT_EQ(drive.thread_of("/media/user/A/x"), drive.thread_of("/media/user/B/y"));
     EXPECT_EQ(drive.thread_of("/home/user/one"), drive.thread_of("/home/user/two"));
-    std::set<std::thread::id> threads = {drive.thread_of("/media/user/A/x"), drive.thread_of("/home/user/one"),
+    std::set<int> threads = {drive.thread_of("/media/user/A/x"), drive.thread_of("/home/user/one"),
                                          drive.thread_of("/srv")};
     EXPECT_EQ(threads.size(), 3u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(threads.count(thread_number()), 0u);
 }
 
 TEST(ProbeGroups, EmptyBatchProbesNothing) {

@@ -10,7 +10,7 @@ struct MarkerSlot {
     std::shared_ptr<StepMarker> marker;
 };
 
-MarkerSlot& slot() {
+MarkerSlot& marker_slot() {
     thread_local MarkerSlot current;
     return current;
 }
@@ -36,22 +36,22 @@ void install_owner_marker(const std::shared_ptr<StepBoard>& board) {
         owner = board->markers.front();
     }
     MarkerSlot next{board, std::move(owner)};
-    std::swap(slot(), next);  // the earlier pair is released with `next`
+    std::swap(marker_slot(), next);  // the earlier pair is released with `next`
 }
 
 std::shared_ptr<StepBoard> current_step_board() {
-    return slot().board;
+    return marker_slot().board;
 }
 
 void set_current_step(const std::filesystem::path& path, std::string_view step_name) {
-    StepMarker* marker = slot().marker.get();
+    StepMarker* marker = marker_slot().marker.get();
     if (!marker) return;
     write_marker(*marker, path.native(), step_name);
 }
 
 void take_step_marker() {
     MarkerSlot gone;
-    std::swap(slot(), gone);
+    std::swap(marker_slot(), gone);
 }
 
 void clear_step_marker() {
@@ -80,7 +80,7 @@ HelperStepMarker::HelperStepMarker(const std::shared_ptr<StepBoard>& board,
         write_marker(*marker_, folder.native(), step::read_dir);
     }
     MarkerSlot next{board, marker_};
-    std::swap(slot(), next);
+    std::swap(marker_slot(), next);
 }
 
 HelperStepMarker::~HelperStepMarker() {
