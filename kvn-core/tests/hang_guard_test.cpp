@@ -10,6 +10,7 @@
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "probe/probe_registry.h"
+#include "probe/probe_targets.h"
 #include "probe/stuck_probes.h"
 #include "probe/watch_table.h"
 #include "probe_test_support.h"
@@ -348,6 +349,30 @@ TEST(ProbeWaitItems, LocalPathsGetAtLeastTheLocalMinimum) {
         auto answer = probe_wait_items(registry, {c.path}, 20ms);
         EXPECT_EQ(answer[0].kind, c.expected) << c.path;
     }
+}
+
+TEST(ProbeWaitItems, FolderReaderTargetsKeepKindsAndTimes) {
+    kvn::test::TempDir dir;
+    kvn::test::write_file(dir / "file", "x");
+    FakeDrive drive({"/media/user/Stick"});
+    ProbeTimings timings;
+    timings.recheck_interval = 60s;
+    auto real = drive.function();
+    auto registry = ProbeRegistry::create(
+        [real](const fs::path& path) { return path.string().starts_with("/media") ? real(path) : probe_metadata(path); },
+        is_local_path, timings);
+    StderrCapture log;
+    auto targets = guarded_probe_targets(registry);
+    auto answers = targets({dir / "file", dir.path(), dir / "missing", "/media/user/Stick/x"}, 50ms);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].kind, TargetAnswer::Kind::metadata);
+    EXPECT_TRUE(answers[0].is_regular);
+    EXPECT_TRUE(answers[0].mtime.known());
+    EXPECT_EQ(answers[1].kind, TargetAnswer::Kind::metadata);
+    EXPECT_TRUE(answers[1].is_dir);
+    EXPECT_EQ(answers[2].kind, TargetAnswer::Kind::error);
+    EXPECT_EQ(answers[3].kind, TargetAnswer::Kind::no_answer);
+    EXPECT_TRUE(registry->is_pending("/media/user"));
 }
 
 TEST(ProbePathsParallel, LogsTheDriveThatDoesNotAnswer) {
