@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -247,35 +246,18 @@ TEST(PlacesWrite, PythonTomllibReadsTheSameValues) {
     }
 
     TempDir dir;
-    std::string command = "python3 '" + (dir / "check.py").string() + "'";
+    std::string command = fmt::format("python3 '{}/kvn-core/tests/data/toml_matches_json.py'", KVN_SOURCE_DIR);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const fs::path base = dir / std::to_string(i);
         const std::string text = written(records[i]);
         write_file(base.string() + ".toml", text);
         write_file(base.string() + ".json", expected_json(records[i]));
         EXPECT_TRUE(places_eq(read_text(text), records[i])) << "our reader reads back case " << i << ":\n" << text;
-        command += " '" + base.string() + "'";
+        command += fmt::format(" '{0}.toml' '{0}.json'", base.string());
     }
-    write_file(dir / "check.py",
-               "import json, sys\n"
-               "try:\n"
-               "    import tomllib\n"
-               "except ImportError:\n"
-               "    sys.exit(77)\n"
-               "bad = 0\n"
-               "for base in sys.argv[1:]:\n"
-               "    with open(base + '.toml', 'rb') as f:\n"
-               "        got = tomllib.load(f)\n"
-               "    with open(base + '.json', encoding='utf-8') as f:\n"
-               "        want = json.load(f)\n"
-               "    if got != want:\n"
-               "        bad += 1\n"
-               "        print(base, repr(got), repr(want))\n"
-               "sys.exit(1 if bad else 0)\n");
     command += " >'" + (dir / "out").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "python3 has no tomllib";
-    EXPECT_EQ(status, 0) << read_file(dir / "out");
+    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(dir / "out");
+    EXPECT_EQ(test::split_lines(read_file(dir / "out")), std::vector<std::string>(records.size(), "ok"));
 }
 
 // --- loading ---

@@ -9,14 +9,14 @@ namespace kvn {
 
 namespace {
 
-const std::vector<std::string> extra_path_fields = {"path", "recursive", "only_files", "search_only"};
-const std::vector<std::string> other_root_fields = {"path", "name", "hotkey", "tray_icon", "icon",
+const std::vector<std::string> extra_path_known_fields = {"path", "recursive", "only_files", "search_only"};
+const std::vector<std::string> other_root_known_fields = {"path", "name", "hotkey", "tray_icon", "icon",
                                                     "icon_file", "taskbar_button", "apps", "settings"};
-const std::vector<std::string> folder_filter_fields = {"path", "show", "hide", "sort", "hide_extensions",
+const std::vector<std::string> folder_filter_known_fields = {"path", "show", "hide", "sort", "hide_extensions",
                                                        "without_icon", "search_fuzzy", "search_subfolders"};
-const std::vector<std::string> entry_override_fields = {"path", "name", "icon"};
+const std::vector<std::string> entry_override_known_fields = {"path", "name", "icon"};
 
-const std::vector<std::string> obsolete_keys = {
+const std::vector<std::string> obsolete_top_level_keys = {
     "stripe_rows",
     "color_stripes",
     "support_gamepad",
@@ -40,14 +40,14 @@ const std::vector<std::string> obsolete_keys = {
 }  // namespace
 
 std::span<const std::string> known_element_fields(std::string_view list_key) {
-    if (list_key == "extra_paths") return extra_path_fields;
-    if (list_key == "other_roots") return other_root_fields;
-    if (list_key == "folder_filter") return folder_filter_fields;
-    if (list_key == "entry_override") return entry_override_fields;
+    if (list_key == "extra_paths") return extra_path_known_fields;
+    if (list_key == "other_roots") return other_root_known_fields;
+    if (list_key == "folder_filter") return folder_filter_known_fields;
+    if (list_key == "entry_override") return entry_override_known_fields;
     return {};
 }
 
-std::span<const std::string> obsolete_config_keys() { return obsolete_keys; }
+std::span<const std::string> obsolete_config_keys() { return obsolete_top_level_keys; }
 
 FileExtras extract_file_extras(const toml::table& table) {
     std::vector<std::string> record_keys;
@@ -55,7 +55,7 @@ FileExtras extract_file_extras(const toml::table& table) {
 
     FileExtras out;
     out.unknown = remove_listed_keys(record_keys, table);
-    for (const std::string& obsolete : obsolete_keys) out.unknown.erase(obsolete);
+    for (const std::string& obsolete : obsolete_top_level_keys) out.unknown.erase(obsolete);
 
     for (const std::string_view list_key : extras_list_keys) {
         const toml::array* array = table[list_key].as_array();

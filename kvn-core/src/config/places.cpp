@@ -17,71 +17,71 @@ namespace {
 
 using Error = ConfigReadError;
 
-std::unexpected<Error> error(std::string message) {
+std::unexpected<Error> place_error(std::string message) {
     return std::unexpected<Error>(Error{std::move(message), {}});
 }
 
-std::unexpected<Error> invalid_type(const toml::node& found, std::string_view expected) {
-    return error(fmt::format("invalid type: {}, expected {}", describe_toml_value(found), expected));
+std::unexpected<Error> place_invalid_type(const toml::node& found, std::string_view expected) {
+    return place_error(fmt::format("invalid type: {}, expected {}", describe_toml_value(found), expected));
 }
 
-std::unexpected<Error> invalid_length(std::size_t length, std::string_view expected) {
-    return error(fmt::format("invalid length {}, expected {}", length, expected));
+std::unexpected<Error> place_invalid_length(std::size_t length, std::string_view expected) {
+    return place_error(fmt::format("invalid length {}, expected {}", length, expected));
 }
 
-std::unexpected<Error> under(Error failed, std::string_view key) {
+std::unexpected<Error> place_under(Error failed, std::string_view key) {
     failed.under(std::string(key));
     return std::unexpected<Error>(std::move(failed));
 }
 
 template <class T>
-ConfigReadResult<T> read_integer(const toml::node& value, std::string_view type_name) {
+ConfigReadResult<T> read_place_integer(const toml::node& value, std::string_view type_name) {
     const auto* integer = value.as_integer();
-    if (!integer) return invalid_type(value, type_name);
+    if (!integer) return place_invalid_type(value, type_name);
     const std::int64_t number = integer->get();
     if (number < std::numeric_limits<T>::min() || number > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
-        return error(fmt::format("invalid value: integer `{}`, expected {}", number, type_name));
+        return place_error(fmt::format("invalid value: integer `{}`, expected {}", number, type_name));
     }
     return static_cast<T>(number);
 }
 
-ConfigReadResult<std::int32_t> read_i32(const toml::node& value) { return read_integer<std::int32_t>(value, "i32"); }
-ConfigReadResult<std::uint32_t> read_u32(const toml::node& value) { return read_integer<std::uint32_t>(value, "u32"); }
+ConfigReadResult<std::int32_t> read_place_i32(const toml::node& value) { return read_place_integer<std::int32_t>(value, "i32"); }
+ConfigReadResult<std::uint32_t> read_place_u32(const toml::node& value) { return read_place_integer<std::uint32_t>(value, "u32"); }
 
-ConfigReadResult<bool> read_bool(const toml::node& value) {
+ConfigReadResult<bool> read_place_bool(const toml::node& value) {
     if (const auto* flag = value.as_boolean()) return flag->get();
-    return invalid_type(value, "a boolean");
+    return place_invalid_type(value, "a boolean");
 }
 
-ConfigReadResult<std::string> read_string(const toml::node& value) {
+ConfigReadResult<std::string> read_place_string(const toml::node& value) {
     if (const auto* text = value.as_string()) return text->get();
-    return invalid_type(value, "a string");
+    return place_invalid_type(value, "a string");
 }
 
-ConfigReadResult<fs::path> read_path(const toml::node& value) {
+ConfigReadResult<fs::path> read_place_path(const toml::node& value) {
     if (const auto* text = value.as_string()) return fs::path(text->get());
-    return invalid_type(value, "path string");
+    return place_invalid_type(value, "path string");
 }
 
-ConfigReadResult<SizePair> read_pair(const toml::node& value) {
+ConfigReadResult<SizePair> read_place_pair(const toml::node& value) {
     constexpr std::string_view expected = "a tuple of size 2";
     const auto* array = value.as_array();
-    if (!array) return invalid_type(value, expected);
-    if (array->size() != 2) return invalid_length(array->size(), expected);
-    auto width = read_u32((*array)[0]);
+    if (!array) return place_invalid_type(value, expected);
+    if (array->size() != 2) return place_invalid_length(array->size(), expected);
+    auto width = read_place_u32((*array)[0]);
     if (!width) return std::unexpected(std::move(width.error()));
-    auto height = read_u32((*array)[1]);
+    auto height = read_place_u32((*array)[1]);
     if (!height) return std::unexpected(std::move(height.error()));
     return SizePair{*width, *height};
 }
 
-ConfigReadResult<std::vector<fs::path>> read_path_list(const toml::node& value) {
+ConfigReadResult<std::vector<fs::path>> read_place_path_list(const toml::node& value) {
     const auto* array = value.as_array();
-    if (!array) return invalid_type(value, "a sequence");
+    if (!array) return place_invalid_type(value, "a sequence");
     std::vector<fs::path> out;
     out.reserve(array->size());
     for (const toml::node& item : *array) {
-        auto path = read_path(item);
+        auto path = read_place_path(item);
         if (!path) return std::unexpected(std::move(path.error()));
         out.push_back(std::move(*path));
     }
@@ -89,14 +89,14 @@ ConfigReadResult<std::vector<fs::path>> read_path_list(const toml::node& value) 
 }
 
 template <class E>
-ConfigReadResult<E> read_snap(const toml::node& value, std::string_view type_name,
+ConfigReadResult<E> read_place_snap(const toml::node& value, std::string_view type_name,
                               const std::array<std::string_view, 2>& names) {
     const auto* text = value.as_string();
-    if (!text) return invalid_type(value, fmt::format("enum {}", type_name));
+    if (!text) return place_invalid_type(value, fmt::format("enum {}", type_name));
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (text->get() == names[i]) return static_cast<E>(i);
     }
-    return error(fmt::format("unknown variant `{}`, expected `{}` or `{}`", text->get(), names[0], names[1]));
+    return place_error(fmt::format("unknown variant `{}`, expected `{}` or `{}`", text->get(), names[0], names[1]));
 }
 
 constexpr std::array<std::string_view, 2> snap_x_names = {"left", "right"};
@@ -114,16 +114,16 @@ std::optional<Error> read_menu_position_field(MenuPosition& out, std::size_t ind
         return std::nullopt;
     };
     switch (index) {
-        case 0: return take(out.x, read_i32(value));
-        case 1: return take(out.y, read_i32(value));
-        case 2: return take(out.from_bottom, read_bool(value));
-        case 3: return take(out.points, read_bool(value));
-        case 4: return take(out.snap_x, read_snap<SnapX>(value, "SnapX", snap_x_names));
-        default: return take(out.snap_y, read_snap<SnapY>(value, "SnapY", snap_y_names));
+        case 0: return take(out.x, read_place_i32(value));
+        case 1: return take(out.y, read_place_i32(value));
+        case 2: return take(out.from_bottom, read_place_bool(value));
+        case 3: return take(out.points, read_place_bool(value));
+        case 4: return take(out.snap_x, read_place_snap<SnapX>(value, "SnapX", snap_x_names));
+        default: return take(out.snap_y, read_place_snap<SnapY>(value, "SnapY", snap_y_names));
     }
 }
 
-std::optional<std::size_t> field_index(std::span<const std::string_view> fields, std::string_view key) {
+std::optional<std::size_t> place_field_index(std::span<const std::string_view> fields, std::string_view key) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i] == key) return i;
     }
@@ -133,36 +133,36 @@ std::optional<std::size_t> field_index(std::span<const std::string_view> fields,
 // A record given as a table (named fields, others ignored) or as an array (fields by
 // position, the first `required` of them needed).
 template <class T, class ReadField>
-ConfigReadResult<T> read_struct(const toml::node& value, std::span<const std::string_view> fields,
+ConfigReadResult<T> read_place_struct(const toml::node& value, std::span<const std::string_view> fields,
                                 std::size_t required, std::string_view name, ReadField read_field) {
     T out{};
     if (const auto* table = value.as_table()) {
         std::array<bool, 8> seen{};
         for (const auto& [key, field] : *table) {
-            const auto index = field_index(fields, key.str());
+            const auto index = place_field_index(fields, key.str());
             if (!index) continue;
-            if (auto failed = read_field(out, *index, field)) return under(std::move(*failed), key.str());
+            if (auto failed = read_field(out, *index, field)) return place_under(std::move(*failed), key.str());
             seen[*index] = true;
         }
         for (std::size_t i = 0; i < required; ++i) {
-            if (!seen[i]) return error(fmt::format("missing field `{}`", fields[i]));
+            if (!seen[i]) return place_error(fmt::format("missing field `{}`", fields[i]));
         }
         return out;
     }
     if (const auto* array = value.as_array()) {
         if (array->size() < required || array->size() > fields.size()) {
-            return invalid_length(array->size(), fmt::format("struct {} with {} elements", name, fields.size()));
+            return place_invalid_length(array->size(), fmt::format("struct {} with {} elements", name, fields.size()));
         }
         for (std::size_t i = 0; i < array->size(); ++i) {
             if (auto failed = read_field(out, i, (*array)[i])) return std::unexpected(std::move(*failed));
         }
         return out;
     }
-    return invalid_type(value, fmt::format("struct {}", name));
+    return place_invalid_type(value, fmt::format("struct {}", name));
 }
 
-ConfigReadResult<MenuPosition> read_menu_position(const toml::node& value) {
-    return read_struct<MenuPosition>(value, menu_position_fields, 3, "MenuPosition", read_menu_position_field);
+ConfigReadResult<MenuPosition> read_place_menu_position(const toml::node& value) {
+    return read_place_struct<MenuPosition>(value, menu_position_fields, 3, "MenuPosition", read_menu_position_field);
 }
 
 // --- WindowPlace ---
@@ -176,28 +176,28 @@ std::optional<Error> read_window_place_field(WindowPlace& out, std::size_t index
         return std::nullopt;
     };
     switch (index) {
-        case 0: return take(out.x, read_i32(value));
-        case 1: return take(out.y, read_i32(value));
-        case 2: return take(out.width, read_u32(value));
-        case 3: return take(out.height, read_u32(value));
-        default: return take(out.work, read_pair(value));
+        case 0: return take(out.x, read_place_i32(value));
+        case 1: return take(out.y, read_place_i32(value));
+        case 2: return take(out.width, read_place_u32(value));
+        case 3: return take(out.height, read_place_u32(value));
+        default: return take(out.work, read_place_pair(value));
     }
 }
 
-ConfigReadResult<WindowPlace> read_window_place(const toml::node& value) {
-    return read_struct<WindowPlace>(value, window_place_fields, 4, "WindowPlace", read_window_place_field);
+ConfigReadResult<WindowPlace> read_place_window(const toml::node& value) {
+    return read_place_struct<WindowPlace>(value, window_place_fields, 4, "WindowPlace", read_window_place_field);
 }
 
 // --- maps keyed by paths ---
 
 template <class V, class ReadValue>
-ConfigReadResult<PathMap<V>> read_path_map(const toml::node& value, ReadValue read_value) {
+ConfigReadResult<PathMap<V>> read_place_path_map(const toml::node& value, ReadValue read_value) {
     const auto* table = value.as_table();
-    if (!table) return invalid_type(value, "a map");
+    if (!table) return place_invalid_type(value, "a map");
     PathMap<V> out;
     for (const auto& [key, item] : *table) {
         auto read = read_value(item);
-        if (!read) return under(std::move(read.error()), key.str());
+        if (!read) return place_under(std::move(read.error()), key.str());
         // Two spellings of one path: the first key text stays, the later value wins.
         auto [at, inserted] = out.try_emplace(fs::path(std::string(key.str())), *read);
         if (!inserted) at->second = std::move(*read);
@@ -214,22 +214,22 @@ std::optional<Error> read_places_field(Places& out, std::string_view key, const 
         target = std::move(*result);
         return std::nullopt;
     };
-    if (key == "backup_folder") return take(out.backup_folder, read_path(value));
-    if (key == "v1_offer") return take(out.v1_offer, read_bool(value));
-    if (key == "v1_look_done") return take(out.v1_look_done, read_bool(value));
+    if (key == "backup_folder") return take(out.backup_folder, read_place_path(value));
+    if (key == "v1_offer") return take(out.v1_offer, read_place_bool(value));
+    if (key == "v1_look_done") return take(out.v1_look_done, read_place_bool(value));
     if (key == "folded") {
-        auto paths = read_path_list(value);
+        auto paths = read_place_path_list(value);
         if (!paths) return std::move(paths.error());
         out.folded = PathSet(std::make_move_iterator(paths->begin()), std::make_move_iterator(paths->end()));
         return std::nullopt;
     }
-    if (key == "menu_size") return take(out.menu_size, read_pair(value));
-    if (key == "link_recent") return take(out.link_recent, read_path_list(value));
-    if (key == "feedback_email") return take(out.feedback_email, read_string(value));
-    if (key == "settings") return take(out.settings, read_window_place(value));
-    if (key == "feedback") return take(out.feedback, read_window_place(value));
-    if (key == "link_targets") return take(out.link_targets, read_path_map<fs::path>(value, read_path));
-    if (key == "menus") return take(out.menus, read_path_map<MenuPosition>(value, read_menu_position));
+    if (key == "menu_size") return take(out.menu_size, read_place_pair(value));
+    if (key == "link_recent") return take(out.link_recent, read_place_path_list(value));
+    if (key == "feedback_email") return take(out.feedback_email, read_place_string(value));
+    if (key == "settings") return take(out.settings, read_place_window(value));
+    if (key == "feedback") return take(out.feedback, read_place_window(value));
+    if (key == "link_targets") return take(out.link_targets, read_place_path_map<fs::path>(value, read_place_path));
+    if (key == "menus") return take(out.menus, read_place_path_map<MenuPosition>(value, read_place_menu_position));
     return std::nullopt;
 }
 
@@ -244,7 +244,7 @@ std::optional<MenuPosition> main_position_from(std::span<const std::pair<std::st
     MenuPosition out;
     std::array<bool, 6> seen{};
     for (const auto& [key, value] : rest) {
-        const auto index = field_index(menu_position_fields, key);
+        const auto index = place_field_index(menu_position_fields, key);
         if (!index) continue;
         if (read_menu_position_field(out, *index, *value)) return std::nullopt;
         seen[*index] = true;
@@ -294,7 +294,7 @@ private:
     bool started_ = false;
 };
 
-fs::path lossy_path(const fs::path& path) {
+fs::path lossy_place_path(const fs::path& path) {
     return fs::path(lossy_utf8(path.native()));
 }
 
@@ -314,7 +314,7 @@ bool PathLess::operator()(const fs::path& a, const fs::path& b) const {
 
 ConfigReadResult<Places> places_from_table(const toml::node& value) {
     const auto* table = value.as_table();
-    if (!table) return invalid_type(value, "struct Places");
+    if (!table) return place_invalid_type(value, "struct Places");
     Places out;
     std::vector<std::pair<std::string_view, const toml::node*>> set_aside;
     for (const auto& [key, item] : *table) {
@@ -323,7 +323,7 @@ ConfigReadResult<Places> places_from_table(const toml::node& value) {
             set_aside.emplace_back(name, &item);
             continue;
         }
-        if (auto failed = read_places_field(out, name, item)) return under(std::move(*failed), name);
+        if (auto failed = read_places_field(out, name, item)) return place_under(std::move(*failed), name);
     }
     out.main_position = main_position_from(set_aside);
     return out;
@@ -374,18 +374,18 @@ bool places_eq(const Places& a, const Places& b) {
 
 Places places_text_safe(const Places& places) {
     Places out = places;
-    if (out.backup_folder) out.backup_folder = lossy_path(*out.backup_folder);
+    if (out.backup_folder) out.backup_folder = lossy_place_path(*out.backup_folder);
     out.folded.clear();
-    for (const auto& path : places.folded) out.folded.insert(lossy_path(path));
-    for (auto& path : out.link_recent) path = lossy_path(path);
+    for (const auto& path : places.folded) out.folded.insert(lossy_place_path(path));
+    for (auto& path : out.link_recent) path = lossy_place_path(path);
     // Merged keys: the entry that came last before the conversion gives the value.
     out.link_targets.clear();
     for (const auto& [key, target] : places.link_targets) {
-        auto [at, inserted] = out.link_targets.try_emplace(lossy_path(key), lossy_path(target));
-        if (!inserted) at->second = lossy_path(target);
+        auto [at, inserted] = out.link_targets.try_emplace(lossy_place_path(key), lossy_place_path(target));
+        if (!inserted) at->second = lossy_place_path(target);
     }
     out.menus.clear();
-    for (const auto& [key, position] : places.menus) out.menus.insert_or_assign(lossy_path(key), position);
+    for (const auto& [key, position] : places.menus) out.menus.insert_or_assign(lossy_place_path(key), position);
     return out;
 }
 

@@ -67,40 +67,40 @@ struct WriteFailure {
     std::string_view message;
 };
 
-std::string path_string(const fs::path& path) {
+std::string place_path_string(const fs::path& path) {
     auto quoted = toml_string(path.native());
     if (!quoted) throw WriteFailure{invalid_path_text};
     return std::move(*quoted);
 }
 
-std::string path_key(const fs::path& path) {
+std::string place_path_key(const fs::path& path) {
     auto quoted = places_toml_key(path.native());
     if (!quoted) throw WriteFailure{invalid_path_text};
     return std::move(*quoted);
 }
 
-std::string text_string(std::string_view text) {
+std::string place_text_string(std::string_view text) {
     auto quoted = toml_string(text);
     if (!quoted) throw WriteFailure{write_failed_text};
     return std::move(*quoted);
 }
 
-std::string flag(bool value) { return value ? "true" : "false"; }
+std::string place_flag(bool value) { return value ? "true" : "false"; }
 
-std::string pair_text(const SizePair& pair) { return fmt::format("[{}, {}]", pair.width, pair.height); }
+std::string place_pair_text(const SizePair& pair) { return fmt::format("[{}, {}]", pair.width, pair.height); }
 
 template <class Range>
-std::string path_array(const Range& paths) {
+std::string place_path_array(const Range& paths) {
     std::vector<std::string> items;
-    for (const fs::path& path : paths) items.push_back(path_string(path));
+    for (const fs::path& path : paths) items.push_back(place_path_string(path));
     return toml_array_text(items, false);
 }
 
 void write_menu_position(PlacesText& out, const MenuPosition& position) {
     out.line("x", std::to_string(position.x));
     out.line("y", std::to_string(position.y));
-    out.line("from_bottom", flag(position.from_bottom));
-    out.line("points", flag(position.points));
+    out.line("from_bottom", place_flag(position.from_bottom));
+    out.line("points", place_flag(position.points));
     if (position.snap_x) out.line("snap_x", *position.snap_x == SnapX::left ? "\"left\"" : "\"right\"");
     if (position.snap_y) out.line("snap_y", *position.snap_y == SnapY::top ? "\"top\"" : "\"bottom\"");
 }
@@ -111,27 +111,27 @@ void write_window_place(PlacesText& out, std::string_view name, const WindowPlac
     out.line("y", std::to_string(place.y));
     out.line("width", std::to_string(place.width));
     out.line("height", std::to_string(place.height));
-    if (place.work) out.line("work", pair_text(*place.work));
+    if (place.work) out.line("work", place_pair_text(*place.work));
 }
 
 std::string places_text(const Places& places) {
     PlacesText out;
     if (places.main_position) write_menu_position(out, *places.main_position);
-    if (places.backup_folder) out.line("backup_folder", path_string(*places.backup_folder));
-    if (places.v1_offer) out.line("v1_offer", flag(*places.v1_offer));
+    if (places.backup_folder) out.line("backup_folder", place_path_string(*places.backup_folder));
+    if (places.v1_offer) out.line("v1_offer", place_flag(*places.v1_offer));
     if (places.v1_look_done) out.line("v1_look_done", "true");
-    if (!places.folded.empty()) out.line("folded", path_array(places.folded));
-    if (places.menu_size) out.line("menu_size", pair_text(*places.menu_size));
-    if (!places.link_recent.empty()) out.line("link_recent", path_array(places.link_recent));
-    if (!places.feedback_email.empty()) out.line("feedback_email", text_string(places.feedback_email));
+    if (!places.folded.empty()) out.line("folded", place_path_array(places.folded));
+    if (places.menu_size) out.line("menu_size", place_pair_text(*places.menu_size));
+    if (!places.link_recent.empty()) out.line("link_recent", place_path_array(places.link_recent));
+    if (!places.feedback_email.empty()) out.line("feedback_email", place_text_string(places.feedback_email));
     if (places.settings) write_window_place(out, "settings", *places.settings);
     if (places.feedback) write_window_place(out, "feedback", *places.feedback);
     if (!places.link_targets.empty()) {
         out.table("link_targets");
-        for (const auto& [folder, target] : places.link_targets) out.line(path_key(folder), path_string(target));
+        for (const auto& [folder, target] : places.link_targets) out.line(place_path_key(folder), place_path_string(target));
     }
     for (const auto& [menu, position] : places.menus) {
-        out.table("menus." + path_key(menu));
+        out.table("menus." + place_path_key(menu));
         write_menu_position(out, position);
     }
     return out.take();
