@@ -45,7 +45,7 @@ fs::path damaged_copy_path(const fs::path& config_path) {
 IoResult<> keep_damaged_copy(const fs::path& copy, std::string_view bytes) {
     if (auto existing = read_settings_file(copy); existing && *existing == bytes) {
         // The same damage seen before: its copy stays, and is known to be on the device.
-        return sync_to_device(copy, O_NOFOLLOW);
+        return sync_to_device(copy, 0);
     }
     if (auto written = write_file_atomic(copy, bytes, true); !written) return written;
     if (auto synced = sync_to_device(copy.parent_path(), O_DIRECTORY); !synced) return synced;
