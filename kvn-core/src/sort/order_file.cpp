@@ -173,7 +173,7 @@ IoResult<std::optional<toml::table>> read_store_table(const fs::path& path, cons
         }
     }
 
-    keep_damaged_copy(path, *bytes);
+    keep_damaged_order_copy(path, *bytes);
     const std::string text = lossy_utf8(*bytes);
     if (auto parsed = parse_toml(text, path.native())) return std::optional<toml::table>(std::move(*parsed));
     return parse_order_toml_lenient(text);
@@ -259,7 +259,7 @@ IoResult<> write_order_file(const ManualOrders& orders, const fs::path& menu_fol
     return write_file_atomic(menu_folder / order_file_name, *text, true);
 }
 
-void keep_damaged_copy(const fs::path& path, std::string_view bytes) {
+void keep_damaged_order_copy(const fs::path& path, std::string_view bytes) {
     fs::path copy = path;
     copy += ".fehlerhaft";
     auto existing = read_file_not_following(copy);

@@ -73,7 +73,7 @@ IoResult<> write_order_file(const ManualOrders& orders, const std::filesystem::p
                             const toml::table& foreign_entries);
 
 // Keeps the bytes of a damaged file in "<path>.fehlerhaft" and logs it, once per content.
-void keep_damaged_copy(const std::filesystem::path& path, std::string_view bytes);
+void keep_damaged_order_copy(const std::filesystem::path& path, std::string_view bytes);
 
 // Keeps every statement of a damaged text that parses by itself; nothing when none does.
 std::optional<toml::table> parse_order_toml_lenient(std::string_view text);
