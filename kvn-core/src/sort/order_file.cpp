@@ -22,41 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole content of a regular file whose last component is not a link.
-IoResult<std::string> read_file_not_following(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) return io_fail_errno(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return io_fail_errno(error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(info.st_mode)) return io_fail_errno(EISDIR);
-        return io_fail(IoErrorKind::invalid_input, "keine gewöhnliche Datei: " + path.string());
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return io_fail_errno(error);
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 IoResult<std::string> read_store_bytes(const fs::path& path, bool follow_links) {
-    return follow_links ? read_settings_file(path) : read_file_not_following(path);
+    return read_regular_file_bytes(path, follow_links);
 }
 
 bool every_value_is_own(const toml::table& table, const StoreFileRule& rule) {
@@ -262,7 +229,7 @@ IoResult<> write_order_file(const ManualOrders& orders, const fs::path& menu_fol
 void keep_damaged_order_copy(const fs::path& path, std::string_view bytes) {
     fs::path copy = path;
     copy += ".fehlerhaft";
-    auto existing = read_file_not_following(copy);
+    auto existing = read_regular_file_bytes(copy, false);
     if (existing && *existing == bytes) return;
     // Through a fresh temporary file and a rename: a link planted under the copy's name is
     // replaced, never followed.
