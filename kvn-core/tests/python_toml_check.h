@@ -56,17 +56,16 @@ inline std::string json_of_toml(const toml::node& node) {
     }
 }
 
-// One verdict per text: "ok", or what differs.
-inline std::vector<std::string> python_reads_like_us(const std::vector<std::string>& texts) {
+// Python reads each TOML text and compares it with the values given as JSON; one verdict per
+// file: "ok", or what differs.
+inline std::vector<std::string> python_compares(const std::vector<std::pair<std::string, std::string>>& files) {
     TempDir dir;
     std::string command = fmt::format("python3 '{}/kvn-core/tests/data/toml_matches_json.py'", KVN_SOURCE_DIR);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        auto ours = parse_toml(texts[i]);
-        if (!ours) return {"our reader fails: " + ours.error().description};
+    for (std::size_t i = 0; i < files.size(); ++i) {
         const auto toml_path = dir / fmt::format("file{}.toml", i);
         const auto json_path = dir / fmt::format("file{}.json", i);
-        write_file(toml_path, texts[i]);
-        write_file(json_path, json_of_toml(*ours));
+        write_file(toml_path, files[i].first);
+        write_file(json_path, files[i].second);
         command += fmt::format(" '{}' '{}'", toml_path.string(), json_path.string());
     }
     std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -76,6 +75,17 @@ inline std::vector<std::string> python_reads_like_us(const std::vector<std::stri
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     pclose(pipe);
     return split_lines(output);
+}
+
+// One verdict per text: "ok", or what differs from what our own reader reads.
+inline std::vector<std::string> python_reads_like_us(const std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& text : texts) {
+        auto ours = parse_toml(text);
+        if (!ours) return {"our reader fails: " + ours.error().description};
+        files.emplace_back(text, json_of_toml(*ours));
+    }
+    return python_compares(files);
 }
 
 }  // namespace kvn::test
