@@ -22,28 +22,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view order_file_name = ".kvn-reihenfolge.toml";
+constexpr std::string_view watched_order_file_name = ".kvn-reihenfolge.toml";
 
 // The folder holding the path and the path's last component; none for the root directory
 // and for a bare name.
-struct PathParts {
+struct EventPathParts {
     fs::path parent;
     std::string name;
 };
 
-std::optional<PathParts> path_parts(const fs::path& path) {
+std::optional<EventPathParts> event_path_parts(const fs::path& path) {
     const PathKey key(path);
     const std::string& text = key.str();
     const std::size_t slash = text.rfind('/');
     if (slash == std::string::npos || text == "/") return std::nullopt;
-    return PathParts{fs::path(slash == 0 ? std::string("/") : text.substr(0, slash)), text.substr(slash + 1)};
+    return EventPathParts{fs::path(slash == 0 ? std::string("/") : text.substr(0, slash)), text.substr(slash + 1)};
 }
 
-void append(std::vector<fs::path>& out, std::vector<fs::path> more) {
+void append_paths(std::vector<fs::path>& out, std::vector<fs::path> more) {
     for (auto& path : more) out.push_back(std::move(path));
 }
 
-void append_escaped(std::string& out, std::string_view bytes) {
+void append_debug_escaped(std::string& out, std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::size_t start = pos;
@@ -71,7 +71,7 @@ void append_escaped(std::string& out, std::string_view bytes) {
     }
 }
 
-std::vector<fs::path> run_reload(const std::function<std::vector<fs::path>()>& reload) {
+std::vector<fs::path> run_cache_reload(const std::function<std::vector<fs::path>()>& reload) {
     return reload ? reload() : std::vector<fs::path>{};
 }
 
@@ -117,7 +117,7 @@ std::string quoted_path_list(const std::vector<fs::path>& paths) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (i > 0) out += ", ";
         out += '"';
-        append_escaped(out, paths[i].native());
+        append_debug_escaped(out, paths[i].native());
         out += '"';
     }
     out += ']';
@@ -165,7 +165,7 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
     const bool item_moved = flags.structural && !flags.content;
 
     for (const auto& path : paths) {
-        const std::optional<PathParts> parts = path_parts(path);
+        const std::optional<EventPathParts> parts = event_path_parts(path);
         const std::string name = parts ? parts->name : std::string();
 
         // 1.
@@ -175,7 +175,7 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
                 parents.push_back(parts->parent);
         }
         // 2.
-        if (name == order_file_name) append(out, run_reload(state.reloads.reload_order_files));
+        if (name == watched_order_file_name) append_paths(out, run_cache_reload(state.reloads.reload_order_files));
 
         // 3.
         if (parts) {
@@ -187,14 +187,14 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
             }
             if (name == ".gitignore" && state.reloads.reload_cached_below) {
                 const auto config = config_for_path(cache, folder);
-                if (config && config->hide_gitignored) append(out, state.reloads.reload_cached_below({folder}));
+                if (config && config->hide_gitignored) append_paths(out, state.reloads.reload_cached_below({folder}));
             }
             out.push_back(folder);
         }
 
         // 4. The folders shown inside the archive.
         if (has_zip_extension(name) && state.reloads.reload_cached_below)
-            append(out, state.reloads.reload_cached_below({path}));
+            append_paths(out, state.reloads.reload_cached_below({path}));
 
         // 5.
         if (flags.removed) {
@@ -208,7 +208,7 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
 
     // 7. A folder listed by date moves when something inside it changes.
     for (const auto& folder : parents) {
-        const std::optional<PathParts> parts = path_parts(folder);
+        const std::optional<EventPathParts> parts = event_path_parts(folder);
         if (!parts) continue;
         const fs::path& grandparent = parts->parent;
         const auto config = config_for_path(cache, grandparent);
@@ -227,11 +227,11 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
 std::vector<fs::path> handle_missed_changes(WatchHandlerState& state, const std::vector<fs::path>& paths) {
     log_line("Änderungen verpasst, Ordner werden neu gelesen: {}", quoted_path_list(paths));
     state.missed_batches.fetch_add(1, std::memory_order_relaxed);
-    std::vector<fs::path> list = run_reload(state.reloads.reload_order_files);
+    std::vector<fs::path> list = run_cache_reload(state.reloads.reload_order_files);
     if (!paths.empty()) {
-        if (state.reloads.reload_cached_below) append(list, state.reloads.reload_cached_below(paths));
+        if (state.reloads.reload_cached_below) append_paths(list, state.reloads.reload_cached_below(paths));
     } else {
-        append(list, run_reload(state.reloads.reload_all_cached));
+        append_paths(list, run_cache_reload(state.reloads.reload_all_cached));
     }
     return list;
 }

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t change_log_capacity = 64;
+constexpr std::size_t entry_change_log_capacity = 64;
 
 // The folder and the raw last component of a changed path; none without a parent or
 // without a plain name at the end.
@@ -47,7 +47,7 @@ std::optional<SplitPath> split_changed_path(const fs::path& path) {
     return SplitPath{fs::path(slash == 0 ? std::string("/") : text.substr(0, slash)), std::move(last)};
 }
 
-bool show_hidden_for(const Config& config) {
+bool item_shows_hidden(const Config& config) {
     switch (config.hidden_files) {
         case HiddenFiles::show: return true;
         case HiddenFiles::hide: return false;
@@ -56,14 +56,14 @@ bool show_hidden_for(const Config& config) {
     return false;
 }
 
-class FdCloser {
+class ParentFd {
 public:
-    explicit FdCloser(int fd) : fd_(fd) {}
-    ~FdCloser() {
+    explicit ParentFd(int fd) : fd_(fd) {}
+    ~ParentFd() {
         if (fd_ >= 0) ::close(fd_);
     }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
+    ParentFd(const ParentFd&) = delete;
+    ParentFd& operator=(const ParentFd&) = delete;
     int get() const { return fd_; }
 
 private:
@@ -89,10 +89,10 @@ std::optional<ItemScan> scan_item(FolderCache& cache, const Config& config, cons
     context.config = &config;
     context.filters = &filters;
     context.gitignore = gitignore ? &*gitignore : nullptr;
-    context.show_hidden = show_hidden_for(config);
+    context.show_hidden = item_shows_hidden(config);
     context.platform = cache.platform.get();
 
-    const FdCloser dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const ParentFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return std::nullopt;
 
     std::vector<EntryScan> scans;
@@ -131,7 +131,7 @@ bool is_linked_folder(const MenuEntry& entry) {
     return entry.is_link && entry.kind == DisplayKind::folder && !(entry.link && entry.link->link_target);
 }
 
-std::uint64_t saturating_total(std::uint64_t total, std::size_t old_length, std::size_t new_length) {
+std::uint64_t patched_entry_total(std::uint64_t total, std::size_t old_length, std::size_t new_length) {
     if (new_length >= old_length) return total + (new_length - old_length);
     const std::uint64_t shrink = old_length - new_length;
     return total > shrink ? total - shrink : 0;
@@ -247,7 +247,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
             change.base_version = slot.version;
             change.removed_at = patch.removed_at;
             if (patch.inserted_at) change.inserted = EntryChange::Inserted{*patch.inserted_at, std::move(*inserted_copy)};
-            if (slot.change_log.size() >= change_log_capacity) slot.change_log.pop_front();
+            if (slot.change_log.size() >= entry_change_log_capacity) slot.change_log.pop_front();
             slot.change_log.push_back(std::move(change));
         }
 
@@ -266,7 +266,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
         }
 
         // 18.
-        maps.total_entries = saturating_total(maps.total_entries, old_length, entries.size());
+        maps.total_entries = patched_entry_total(maps.total_entries, old_length, entries.size());
     }
 
     // 19.

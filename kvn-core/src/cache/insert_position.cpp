@@ -11,25 +11,25 @@ namespace kvn {
 namespace {
 
 // Newer first; an entry without a time after every entry with one.
-int compare_exact_time(const FileTime& a, const FileTime& b) {
+int insert_time_order(const FileTime& a, const FileTime& b) {
     if (a.known() != b.known()) return a.known() ? -1 : 1;
     if (!a.known() || a == b) return 0;
     if (a.seconds != b.seconds) return a.seconds > b.seconds ? -1 : 1;
     return a.nanos > b.nanos ? -1 : 1;
 }
 
-bool date_after(const MenuEntry& listed, const MenuEntry& added, SortMode mode) {
+bool date_sorts_after(const MenuEntry& listed, const MenuEntry& added, SortMode mode) {
     const std::uint64_t listed_key = entry_date_key(listed, mode);
     const std::uint64_t added_key = entry_date_key(added, mode);
     if (listed_key != added_key) return listed_key > added_key;
-    if (const int by_time = compare_exact_time(listed.mtime, added.mtime); by_time != 0) return by_time > 0;
+    if (const int by_time = insert_time_order(listed.mtime, added.mtime); by_time != 0) return by_time > 0;
     return natural_compare(sort_name(listed), sort_name(added)) > 0;
 }
 
 }  // namespace
 
 bool compare_for_insert(const MenuEntry& listed, const MenuEntry& added, std::string_view added_key, SortMode mode) {
-    if (is_date_mode(mode)) return date_after(listed, added, mode);
+    if (is_date_mode(mode)) return date_sorts_after(listed, added, mode);
     thread_local std::string listed_key;
     listed_key.clear();
     entry_sort_key(listed_key, listed, mode);

@@ -118,8 +118,12 @@ std::string toml_parse_error_text(const TomlParseError& error) {
 }
 
 IoResult<std::string> read_settings_file(const std::filesystem::path& path) {
+    return read_regular_file_bytes(path, true);
+}
+
+IoResult<std::string> read_regular_file_bytes(const std::filesystem::path& path, bool follow_links) {
     // Non-blocking, so that a pipe in the file's place cannot stall the reader on opening.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW));
     if (fd < 0) return io_fail_errno(errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {

@@ -29,9 +29,8 @@ constexpr std::string_view read_step_name(ReadStep step) {
     return names[static_cast<int>(step)];
 }
 
-// Announces the step about to run on `folder` (and the item `name` in it, when given) for
-// the thread's hang guard. The guard arrives with the probe threads; until then this only
-// marks the places.
-inline void mark_read_step(ReadStep, const std::filesystem::path& /*folder*/, std::string_view /*name*/ = {}) {}
+// Announces the step about to run on `folder` (and the item `name` in it, when given) in
+// the thread's step marker, for the watchdog of a slow read. Nothing without a marker.
+void mark_read_step(ReadStep step, const std::filesystem::path& folder, std::string_view name = {});
 
 }  // namespace kvn

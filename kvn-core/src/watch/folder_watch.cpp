@@ -14,7 +14,7 @@ Result<std::unique_ptr<FolderWatch>> FolderWatch::start(FolderWatchSetup setup) 
         std::move(setup.cache), std::move(setup.refresh), watch->table_,
         std::make_shared<const ChangeCallback>(std::move(setup.on_change)), std::move(setup.reloads),
         std::move(setup.clock));
-    auto watcher = InotifyWatcher::create(
+    auto watcher = InotifyTreeWatcher::create(
         [state = watch->state_](WatchResult result) { on_watch_event(*state, std::move(result)); }, setup.timings);
     if (!watcher) return fail(std::move(watcher.error()));
     watch->watcher_ = std::move(*watcher);

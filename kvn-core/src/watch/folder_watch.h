@@ -7,7 +7,7 @@
 #include "cache/change_handling.h"
 #include "lib/channel.h"
 #include "lib/result.h"
-#include "watch/inotify_watcher.h"
+#include "watch/inotify_tree_watcher.h"
 
 namespace kvn {
 
@@ -39,7 +39,7 @@ public:
     Result<void> watch_folder(const std::filesystem::path& menu_path, bool recursive = true);
 
     WatchHandlerState& state() { return *state_; }
-    InotifyWatcher& watcher() { return *watcher_; }
+    InotifyTreeWatcher& watcher() { return *watcher_; }
     const std::shared_ptr<WatchTable>& watch_table() const { return table_; }
 
     // Ends the event thread; no event is handled afterwards.
@@ -50,7 +50,7 @@ private:
 
     std::shared_ptr<WatchTable> table_;
     std::shared_ptr<WatchHandlerState> state_;
-    std::unique_ptr<InotifyWatcher> watcher_;
+    std::unique_ptr<InotifyTreeWatcher> watcher_;
 };
 
 }  // namespace kvn

@@ -44,12 +44,12 @@ struct InotifyTimings {
 // Watches folders through inotify and hands every change to one handler on its own thread
 // ("watch-events"). Folders watched recursively bring their sub-folders along, also those
 // created or moved in later; symbolic links are not followed.
-class InotifyWatcher {
+class InotifyTreeWatcher {
 public:
-    static Result<std::unique_ptr<InotifyWatcher>> create(WatchHandler handler, InotifyTimings timings = {});
-    ~InotifyWatcher();
-    InotifyWatcher(const InotifyWatcher&) = delete;
-    InotifyWatcher& operator=(const InotifyWatcher&) = delete;
+    static Result<std::unique_ptr<InotifyTreeWatcher>> create(WatchHandler handler, InotifyTimings timings = {});
+    ~InotifyTreeWatcher();
+    InotifyTreeWatcher(const InotifyTreeWatcher&) = delete;
+    InotifyTreeWatcher& operator=(const InotifyTreeWatcher&) = delete;
 
     // Starts watching the folder (and, with `recursive`, every folder below it).
     Result<void> watch(const std::filesystem::path& folder, bool recursive);
@@ -77,7 +77,7 @@ private:
         bool recursive = false;
     };
 
-    InotifyWatcher(int fd, int wake_fd, WatchHandler handler, InotifyTimings timings);
+    InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyTimings timings);
 
     void run();
     // Both called with deliver_mutex_ held.

@@ -1,4 +1,4 @@
-#include "watch/inotify_watcher.h"
+#include "watch/inotify_tree_watcher.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -75,7 +75,7 @@ TEST(InotifyRecords, ParseWhatEncodeWrites) {
     EXPECT_EQ(parse_inotify_records(std::span(bytes.data(), 10)).size(), 0u);
 }
 
-TEST(InotifyWatcher, DecodesRealChanges) {
+TEST(InotifyTreeWatcher, DecodesRealChanges) {
     TempDir dir("kvn-inotify");
     const fs::path top = fs::canonical(dir.path());
     fs::create_directories(top / "a/deep");
@@ -85,7 +85,7 @@ TEST(InotifyWatcher, DecodesRealChanges) {
     fs::create_directories(away / "in/inner");
 
     Recorder rec;
-    auto watcher = InotifyWatcher::create(rec.handler());
+    auto watcher = InotifyTreeWatcher::create(rec.handler());
     ASSERT_TRUE(watcher) << watcher.error();
     ASSERT_TRUE((*watcher)->watch(top, true));
     EXPECT_EQ((*watcher)->watch_count(), 4u);
@@ -128,9 +128,9 @@ TEST(InotifyWatcher, DecodesRealChanges) {
     EXPECT_EQ(rec.errors, 0);
 }
 
-TEST(InotifyWatcher, OverflowThroughTheDecodingSeam) {
+TEST(InotifyTreeWatcher, OverflowThroughTheDecodingSeam) {
     Recorder rec;
-    auto watcher = InotifyWatcher::create(rec.handler());
+    auto watcher = InotifyTreeWatcher::create(rec.handler());
     ASSERT_TRUE(watcher);
     const std::vector<InotifyRecord> overflow = {{-1, IN_Q_OVERFLOW, 0, ""}};
     (*watcher)->deliver_raw(encode_inotify_records(overflow));
@@ -143,7 +143,7 @@ TEST(InotifyWatcher, OverflowThroughTheDecodingSeam) {
 
 // The kernel's own overflow: the event thread is held while more changes happen than the
 // kernel queues.
-TEST(InotifyWatcher, RealQueueOverflowIsReported) {
+TEST(InotifyTreeWatcher, RealQueueOverflowIsReported) {
     std::size_t queue_limit = 0;
     std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queue_limit;
     if (queue_limit == 0 || queue_limit > 100'000) GTEST_SKIP() << "queue limit " << queue_limit;
@@ -151,7 +151,7 @@ TEST(InotifyWatcher, RealQueueOverflowIsReported) {
     TempDir dir("kvn-inotify-flood");
     Recorder rec;
     rec.gate = std::make_shared<test::Gate>();
-    auto watcher = InotifyWatcher::create(rec.handler());
+    auto watcher = InotifyTreeWatcher::create(rec.handler());
     ASSERT_TRUE(watcher);
     ASSERT_TRUE((*watcher)->watch(dir.path(), false));
     write_file(dir / "first", "");  // holds the event thread at the gate

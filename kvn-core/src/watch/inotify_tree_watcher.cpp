@@ -1,4 +1,4 @@
-#include "watch/inotify_watcher.h"
+#include "watch/inotify_tree_watcher.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,13 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t watch_mask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
+constexpr std::uint32_t tree_watch_mask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
                                      IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
-constexpr std::size_t header_size = sizeof(inotify_event);
-constexpr std::size_t read_buffer_size = 64 * 1024;
+constexpr std::size_t inotify_header_size = sizeof(inotify_event);
+constexpr std::size_t tree_read_buffer_size = 64 * 1024;
 
-WatchEvent make_event(WatchEventKind kind, std::vector<fs::path> paths, ModifyKind modify = ModifyKind::any) {
+WatchEvent make_watch_event(WatchEventKind kind, std::vector<fs::path> paths, ModifyKind modify = ModifyKind::any) {
     WatchEvent event;
     event.kind = kind;
     event.modify = modify;
@@ -37,7 +37,7 @@ WatchEvent make_event(WatchEventKind kind, std::vector<fs::path> paths, ModifyKi
 }
 
 // The sub-folders of an open folder (links are not followed).
-std::vector<fs::path> sub_folders(const fs::path& folder) {
+std::vector<fs::path> watchable_sub_folders(const fs::path& folder) {
     std::vector<fs::path> out;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return out;
@@ -56,7 +56,7 @@ std::vector<fs::path> sub_folders(const fs::path& folder) {
     return out;
 }
 
-fs::path joined_below(const fs::path& to, const PathKey& from, const PathKey& path) {
+fs::path moved_watch_path(const fs::path& to, const PathKey& from, const PathKey& path) {
     if (path == from) return to;
     const std::size_t cut = from.str() == "/" ? 1 : from.str().size() + 1;
     return to / fs::path(path.str().substr(cut));
@@ -67,10 +67,10 @@ fs::path joined_below(const fs::path& to, const PathKey& from, const PathKey& pa
 std::vector<InotifyRecord> parse_inotify_records(std::span<const std::byte> bytes) {
     std::vector<InotifyRecord> out;
     std::size_t pos = 0;
-    while (bytes.size() - pos >= header_size) {
+    while (bytes.size() - pos >= inotify_header_size) {
         inotify_event header {};
-        std::memcpy(&header, bytes.data() + pos, header_size);
-        pos += header_size;
+        std::memcpy(&header, bytes.data() + pos, inotify_header_size);
+        pos += inotify_header_size;
         if (header.len > bytes.size() - pos) break;
         InotifyRecord record;
         record.wd = header.wd;
@@ -88,21 +88,21 @@ std::vector<std::byte> encode_inotify_records(std::span<const InotifyRecord> rec
     std::vector<std::byte> out;
     for (const auto& record : records) {
         std::size_t len = 0;
-        if (!record.name.empty()) len = (record.name.size() + header_size) / header_size * header_size;
+        if (!record.name.empty()) len = (record.name.size() + inotify_header_size) / inotify_header_size * inotify_header_size;
         inotify_event header {};
         header.wd = record.wd;
         header.mask = record.mask;
         header.cookie = record.cookie;
         header.len = static_cast<std::uint32_t>(len);
         const std::size_t at = out.size();
-        out.resize(at + header_size + len, std::byte{0});
-        std::memcpy(out.data() + at, &header, header_size);
-        std::memcpy(out.data() + at + header_size, record.name.data(), record.name.size());
+        out.resize(at + inotify_header_size + len, std::byte{0});
+        std::memcpy(out.data() + at, &header, inotify_header_size);
+        std::memcpy(out.data() + at + inotify_header_size, record.name.data(), record.name.size());
     }
     return out;
 }
 
-Result<std::unique_ptr<InotifyWatcher>> InotifyWatcher::create(WatchHandler handler, InotifyTimings timings) {
+Result<std::unique_ptr<InotifyTreeWatcher>> InotifyTreeWatcher::create(WatchHandler handler, InotifyTimings timings) {
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
     const int wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -111,23 +111,23 @@ Result<std::unique_ptr<InotifyWatcher>> InotifyWatcher::create(WatchHandler hand
         ::close(fd);
         return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(error)));
     }
-    std::unique_ptr<InotifyWatcher> watcher(new InotifyWatcher(fd, wake_fd, std::move(handler), timings));
-    InotifyWatcher* self = watcher.get();
+    std::unique_ptr<InotifyTreeWatcher> watcher(new InotifyTreeWatcher(fd, wake_fd, std::move(handler), timings));
+    InotifyTreeWatcher* self = watcher.get();
     watcher->thread_ = start_named_thread("watch-events", [self] { self->run(); });
     if (!watcher->thread_) return fail("Thread watch-events nicht gestartet");
     return watcher;
 }
 
-InotifyWatcher::InotifyWatcher(int fd, int wake_fd, WatchHandler handler, InotifyTimings timings)
+InotifyTreeWatcher::InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyTimings timings)
     : fd_(fd), wake_fd_(wake_fd), handler_(std::move(handler)), timings_(timings) {}
 
-InotifyWatcher::~InotifyWatcher() {
+InotifyTreeWatcher::~InotifyTreeWatcher() {
     stop();
     ::close(fd_);
     ::close(wake_fd_);
 }
 
-void InotifyWatcher::stop() {
+void InotifyTreeWatcher::stop() {
     if (!thread_) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
@@ -135,13 +135,13 @@ void InotifyWatcher::stop() {
     thread_.reset();
 }
 
-std::size_t InotifyWatcher::watch_count() const {
+std::size_t InotifyTreeWatcher::watch_count() const {
     std::lock_guard lock(watches_mutex_);
     return watches_.size();
 }
 
-int InotifyWatcher::add_one(const fs::path& folder, bool recursive, bool root, std::string* error) {
-    const int wd = ::inotify_add_watch(fd_, folder.c_str(), watch_mask);
+int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool root, std::string* error) {
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(), tree_watch_mask);
     const int code = errno;
     std::lock_guard lock(watches_mutex_);
     if (wd < 0) {
@@ -162,29 +162,29 @@ int InotifyWatcher::add_one(const fs::path& folder, bool recursive, bool root, s
     return wd;
 }
 
-int InotifyWatcher::add_tree(const fs::path& folder, bool root, std::string* error) {
+int InotifyTreeWatcher::add_tree(const fs::path& folder, bool root, std::string* error) {
     const int top = add_one(folder, true, root, error);
     if (top < 0) return top;
-    std::vector<fs::path> stack = sub_folders(folder);
+    std::vector<fs::path> stack = watchable_sub_folders(folder);
     while (!stack.empty()) {
         fs::path next = std::move(stack.back());
         stack.pop_back();
         const int wd = add_one(next, true, false, nullptr);
         if (wd == -2) break;  // the system's limit: nothing more will fit
         if (wd < 0) continue;
-        for (auto& sub : sub_folders(next)) stack.push_back(std::move(sub));
+        for (auto& sub : watchable_sub_folders(next)) stack.push_back(std::move(sub));
     }
     return top;
 }
 
-Result<void> InotifyWatcher::watch(const fs::path& folder, bool recursive) {
+Result<void> InotifyTreeWatcher::watch(const fs::path& folder, bool recursive) {
     std::string error;
     const int wd = recursive ? add_tree(folder, true, &error) : add_one(folder, false, true, &error);
     if (wd < 0) return fail(error);
     return {};
 }
 
-void InotifyWatcher::drop_below(const fs::path& folder) {
+void InotifyTreeWatcher::drop_below(const fs::path& folder) {
     const PathKey top(folder);
     std::lock_guard lock(watches_mutex_);
     for (auto it = watches_.begin(); it != watches_.end();) {
@@ -200,39 +200,39 @@ void InotifyWatcher::drop_below(const fs::path& folder) {
     }
 }
 
-void InotifyWatcher::unwatch(const fs::path& folder) {
+void InotifyTreeWatcher::unwatch(const fs::path& folder) {
     drop_below(folder);
 }
 
-void InotifyWatcher::move_below(const fs::path& from, const fs::path& to) {
+void InotifyTreeWatcher::move_below(const fs::path& from, const fs::path& to) {
     const PathKey top(from);
     std::lock_guard lock(watches_mutex_);
     for (auto& [wd, watch] : watches_) {
         const PathKey key(watch.path);
         if (!key.is_at_or_below(top)) continue;
         if (auto found = by_path_.find(key); found != by_path_.end() && found->second == wd) by_path_.erase(found);
-        watch.path = joined_below(to, top, key);
+        watch.path = moved_watch_path(to, top, key);
         by_path_[PathKey(watch.path)] = wd;
     }
 }
 
-void InotifyWatcher::flush_pending(std::vector<WatchEvent>& out) {
+void InotifyTreeWatcher::flush_pending(std::vector<WatchEvent>& out) {
     if (!pending_move_) return;
     PendingMove move = std::move(*pending_move_);
     pending_move_.reset();
     // Moved out of everything watched: for the watched side it is gone.
-    WatchEvent event = make_event(WatchEventKind::modify, {move.path}, ModifyKind::name);
+    WatchEvent event = make_watch_event(WatchEventKind::modify, {move.path}, ModifyKind::name);
     event.rename_cookie = move.cookie;
     out.push_back(std::move(event));
     if (move.is_dir) drop_below(move.path);
 }
 
-void InotifyWatcher::handle_record(const InotifyRecord& record, std::vector<WatchEvent>& out) {
+void InotifyTreeWatcher::handle_record(const InotifyRecord& record, std::vector<WatchEvent>& out) {
     const std::uint32_t mask = record.mask;
     if (pending_move_ && !((mask & IN_MOVED_TO) && record.cookie == pending_move_->cookie)) flush_pending(out);
 
     if (mask & IN_Q_OVERFLOW) {
-        WatchEvent event = make_event(WatchEventKind::other, {});
+        WatchEvent event = make_watch_event(WatchEventKind::other, {});
         event.rescan = true;
         out.push_back(std::move(event));
         // Folders created meanwhile were never seen: watch them now.
@@ -267,20 +267,20 @@ void InotifyWatcher::handle_record(const InotifyRecord& record, std::vector<Watc
         // A sub-folder's own events also reach its parent's watch, under its name.
         if (!watch.root) return;
         if (mask & (IN_DELETE_SELF | IN_UNMOUNT)) {
-            out.push_back(make_event(WatchEventKind::remove, {watch.path}));
+            out.push_back(make_watch_event(WatchEventKind::remove, {watch.path}));
         } else if (mask & IN_MOVE_SELF) {
-            out.push_back(make_event(WatchEventKind::modify, {watch.path}, ModifyKind::name));
+            out.push_back(make_watch_event(WatchEventKind::modify, {watch.path}, ModifyKind::name));
         } else if (mask & IN_ATTRIB) {
-            out.push_back(make_event(WatchEventKind::modify, {watch.path}, ModifyKind::metadata));
+            out.push_back(make_watch_event(WatchEventKind::modify, {watch.path}, ModifyKind::metadata));
         } else if (mask & IN_MODIFY) {
-            out.push_back(make_event(WatchEventKind::modify, {watch.path}, ModifyKind::data));
+            out.push_back(make_watch_event(WatchEventKind::modify, {watch.path}, ModifyKind::data));
         }
         return;
     }
 
     fs::path path = watch.path / record.name;
     if (mask & IN_CREATE) {
-        out.push_back(make_event(WatchEventKind::create, {path}));
+        out.push_back(make_watch_event(WatchEventKind::create, {path}));
         if (is_dir && watch.recursive) add_tree(path, false);
     } else if (mask & IN_MOVED_FROM) {
         pending_move_ = PendingMove{record.cookie, std::move(path), is_dir, watch.recursive};
@@ -288,7 +288,7 @@ void InotifyWatcher::handle_record(const InotifyRecord& record, std::vector<Watc
         if (pending_move_) {
             PendingMove move = std::move(*pending_move_);
             pending_move_.reset();
-            WatchEvent event = make_event(WatchEventKind::modify, {move.path, path}, ModifyKind::name);
+            WatchEvent event = make_watch_event(WatchEventKind::modify, {move.path, path}, ModifyKind::name);
             event.rename_cookie = record.cookie;
             out.push_back(std::move(event));
             if (move.is_dir) {
@@ -305,28 +305,28 @@ void InotifyWatcher::handle_record(const InotifyRecord& record, std::vector<Watc
                 }
             }
         } else {
-            WatchEvent event = make_event(WatchEventKind::modify, {path}, ModifyKind::name);
+            WatchEvent event = make_watch_event(WatchEventKind::modify, {path}, ModifyKind::name);
             event.rename_cookie = record.cookie;
             out.push_back(std::move(event));
             if (is_dir && watch.recursive) add_tree(path, false);
         }
     } else if (mask & IN_DELETE) {
-        out.push_back(make_event(WatchEventKind::remove, {std::move(path)}));
+        out.push_back(make_watch_event(WatchEventKind::remove, {std::move(path)}));
     } else if (mask & IN_MODIFY) {
-        out.push_back(make_event(WatchEventKind::modify, {std::move(path)}, ModifyKind::data));
+        out.push_back(make_watch_event(WatchEventKind::modify, {std::move(path)}, ModifyKind::data));
     } else if (mask & IN_ATTRIB) {
-        out.push_back(make_event(WatchEventKind::modify, {std::move(path)}, ModifyKind::metadata));
+        out.push_back(make_watch_event(WatchEventKind::modify, {std::move(path)}, ModifyKind::metadata));
     } else if (mask & (IN_ACCESS | IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
-        out.push_back(make_event(WatchEventKind::access, {std::move(path)}));
+        out.push_back(make_watch_event(WatchEventKind::access, {std::move(path)}));
     }
 }
 
-void InotifyWatcher::deliver(std::vector<WatchEvent>& events) {
+void InotifyTreeWatcher::deliver(std::vector<WatchEvent>& events) {
     for (auto& event : events) handler_(WatchResult(std::move(event)));
     events.clear();
 }
 
-void InotifyWatcher::deliver_raw(std::span<const std::byte> bytes) {
+void InotifyTreeWatcher::deliver_raw(std::span<const std::byte> bytes) {
     std::lock_guard lock(deliver_mutex_);
     std::vector<WatchEvent> events;
     for (const auto& record : parse_inotify_records(bytes)) handle_record(record, events);
@@ -334,8 +334,8 @@ void InotifyWatcher::deliver_raw(std::span<const std::byte> bytes) {
     deliver(events);
 }
 
-void InotifyWatcher::run() {
-    std::vector<std::byte> buffer(read_buffer_size);
+void InotifyTreeWatcher::run() {
+    std::vector<std::byte> buffer(tree_read_buffer_size);
     std::vector<WatchEvent> events;
     for (;;) {
         bool waiting_rename;
