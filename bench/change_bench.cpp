@@ -77,43 +77,64 @@ std::unique_ptr<kvn::WatchHandlerState> make_handler(const std::shared_ptr<kvn::
         [now] { return *now += std::chrono::seconds(1); });
 }
 
-// A file appears and goes again by turns (not timed); each turn one event is handled.
-// With `menu_holds_listing` a menu holds the listing, so the patch works on a copy.
-void change_events(benchmark::State& state, bool menu_holds_listing) {
+enum class Change { create_remove, write };
+
+// A file appears and goes again by turns, or an existing file is written to (its time
+// changes); that is not timed, the one event it sends is. With `menu_holds_listing` a menu
+// holds the listing, so the patch works on a copy.
+void change_events(benchmark::State& state, Change change, bool menu_holds_listing) {
     const fs::path& folder = big_folder();
     auto cache = make_cache();
     if (!cache->read_folder_cached(folder, kvn::foreground_time_limit, false)) state.SkipWithError("read failed");
     auto handler = make_handler(cache);
     const fs::path item = folder / "Neue Notiz 500000.txt";
     bool present = false;
+    if (change == Change::write) {
+        ::close(::open(item.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        auto event = kvn::WatchEvent{kvn::WatchEventKind::create, kvn::ModifyKind::any, {item}, false, 0};
+        kvn::on_watch_event(*handler, std::move(event));
+        present = true;
+    }
+    const std::uint64_t patches_before = handler->in_place_patches.load();
+    std::int64_t second = 1'600'000'000;
     for (auto _ : state) {
         state.PauseTiming();
         kvn::SharedEntries held;
         if (menu_holds_listing) held = *cache->lookup_cached_folder(folder);
         kvn::WatchEvent event;
         event.paths = {item};
-        if (present) {
+        if (change == Change::write) {
+            const timespec times[2] = {{second, 0}, {++second, 0}};
+            ::utimensat(AT_FDCWD, item.c_str(), times, 0);
+            event.kind = kvn::WatchEventKind::modify;
+            event.modify = kvn::ModifyKind::data;
+        } else if (present) {
             ::unlink(item.c_str());
             event.kind = kvn::WatchEventKind::remove;
         } else {
             ::close(::open(item.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
             event.kind = kvn::WatchEventKind::create;
         }
-        present = !present;
+        if (change == Change::create_remove) present = !present;
         state.ResumeTiming();
         kvn::on_watch_event(*handler, std::move(event));
     }
     if (present) ::unlink(item.c_str());
-    if (handler->in_place_patches.load() != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("a change was not patched");
+    if (handler->in_place_patches.load() - patches_before != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("a change was not patched");
     state.counters["entries"] = static_cast<double>(cache->lookup_cached_folder(folder).value()->size());
 }
 
 void BM_change_event_patch(benchmark::State& state) {
-    change_events(state, false);
+    change_events(state, Change::create_remove, false);
 }
 
 void BM_change_event_patch_listing_held(benchmark::State& state) {
-    change_events(state, true);
+    change_events(state, Change::create_remove, true);
+}
+
+// The entry is replaced where it stands: nothing else in the listing moves.
+void BM_change_event_write(benchmark::State& state) {
+    change_events(state, Change::write, false);
 }
 
 // The listing part alone: the old entry searched, the new one put in by binary search.
@@ -129,7 +150,8 @@ void BM_patch_listing_vector(benchmark::State& state) {
     for (auto _ : state) {
         std::optional<kvn::MenuEntry> next;
         if (!present) next = added;
-        kvn::patch_listing(entries, added.name, item, std::move(next), kvn::SortMode::type_and_name, {});
+        const auto old = kvn::find_listed_entry(entries, added.name, item);
+        kvn::patch_listing(entries, old, std::move(next), kvn::SortMode::type_and_name, {});
         present = !present;
     }
 }
@@ -145,6 +167,7 @@ void BM_reread_folder(benchmark::State& state) {
 }
 
 BENCHMARK(BM_change_event_patch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_change_event_write)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_change_event_patch_listing_held)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_patch_listing_vector)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_reread_folder)->Unit(benchmark::kMillisecond)->UseRealTime();

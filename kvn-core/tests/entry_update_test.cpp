@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
+#include "cache/insert_position.h"
+#include "sort/menu_order.h"
 #include "watch_test_support.h"
 
 namespace kvn {
@@ -13,6 +16,40 @@ namespace {
 namespace fs = std::filesystem;
 using test::WatchCacheFixture;
 using test::write_file;
+
+// Replacing an entry where it stands must give what taking it out and putting the new one
+// in at its sorted place gives.
+TEST(PatchListing, ReplacingAgreesWithRemovingAndInserting) {
+    std::mt19937 random(11);
+    const auto parent = std::make_shared<const fs::path>("/m");
+    auto random_entry = [&] {
+        MenuEntry e = make_shared_entry(parent, "n" + std::to_string(random() % 30));
+        e.kind = random() % 3 == 0 ? DisplayKind::folder : DisplayKind::file;
+        e.mtime = FileTime{static_cast<std::int64_t>(random() % 4), 0};
+        return e;
+    };
+    for (SortMode mode : {SortMode::type_and_name, SortMode::date, SortMode::files_and_date}) {
+        for (int round = 0; round < 300; ++round) {
+            std::vector<MenuEntry> listing;
+            const std::size_t count = 1 + random() % 25;
+            for (std::size_t i = 0; i < count; ++i) listing.push_back(random_entry());
+            sort_entries_by_key(listing, mode);
+            const std::size_t old_at = random() % count;
+            MenuEntry added = random_entry();
+            added.name = listing[old_at].name;
+
+            std::vector<MenuEntry> expected = listing;
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(old_at));
+            const std::size_t place = sorted_insert_position(expected, added, mode);
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(place), added);
+
+            const ListingPatch patch = patch_listing(listing, old_at, added, mode, {});
+            EXPECT_EQ(patch.removed_at, old_at);
+            ASSERT_EQ(patch.inserted_at, place);
+            ASSERT_TRUE(std::equal(listing.begin(), listing.end(), expected.begin(), expected.end(), same_entry));
+        }
+    }
+}
 
 struct EntryUpdate : ::testing::Test {
     WatchCacheFixture fx;

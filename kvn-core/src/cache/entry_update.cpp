@@ -148,23 +148,38 @@ std::optional<std::size_t> find_listed_entry(std::span<const MenuEntry> entries,
     return std::nullopt;
 }
 
-ListingPatch patch_listing(std::vector<MenuEntry>& entries, std::string_view name, const fs::path& path,
+ListingPatch patch_listing(std::vector<MenuEntry>& entries, std::optional<std::size_t> old_at,
                            std::optional<MenuEntry> new_entry, SortMode mode,
                            const std::function<void(std::vector<MenuEntry>&)>& full_sort) {
     ListingPatch patch;
-    if (auto old = find_listed_entry(entries, name, path)) {
-        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*old));
-        patch.removed_at = *old;
-    }
-    if (!new_entry) return patch;
-    if (full_sort) {
-        entries.push_back(std::move(*new_entry));
-        full_sort(entries);
+    patch.removed_at = old_at;
+    const auto at = [&entries](std::size_t index) { return entries.begin() + static_cast<std::ptrdiff_t>(index); };
+    if (full_sort || !new_entry || !old_at) {
+        if (old_at) entries.erase(at(*old_at));
+        if (!new_entry) return patch;
+        if (full_sort) {
+            entries.push_back(std::move(*new_entry));
+            full_sort(entries);
+            return patch;
+        }
+        const std::size_t place = sorted_insert_position(entries, *new_entry, mode);
+        entries.insert(at(place), std::move(*new_entry));
+        patch.inserted_at = place;
         return patch;
     }
-    const std::size_t at = sorted_insert_position(entries, *new_entry, mode);
-    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(*new_entry));
-    patch.inserted_at = at;
+    // Replaced: the listing is searched with the old entry still in it, which sorts before
+    // the new one exactly when it stands before the found place. Only the entries between
+    // the two places move.
+    const std::size_t old_index = *old_at;
+    std::size_t place = sorted_insert_position(entries, *new_entry, mode);
+    if (old_index < place) --place;
+    entries[old_index] = std::move(*new_entry);
+    if (place < old_index) {
+        std::rotate(at(place), at(old_index), at(old_index + 1));
+    } else if (place > old_index) {
+        std::rotate(at(old_index), at(old_index + 1), at(place + 1));
+    }
+    patch.inserted_at = place;
     return patch;
 }
 
@@ -183,7 +198,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
 
     // 3.
     const std::shared_ptr<const Config> config = config_for_path(cache, parent);
-    if (!config || split_zip_path(parent)) return false;
+    if (!config || !cache.platform || split_zip_path(parent)) return false;
 
     // 4.
     const std::string name = lossy_utf8(split->raw_name);
@@ -237,7 +252,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
         }
         std::optional<MenuEntry> inserted_copy;
         if (scan->entry && !full_sort) inserted_copy = clone_entry_record(*scan->entry);
-        const ListingPatch patch = patch_listing(entries, name, path, std::move(scan->entry), mode, sort_all);
+        const ListingPatch patch = patch_listing(entries, old, std::move(scan->entry), mode, sort_all);
 
         // 15.
         if (full_sort) {

@@ -25,11 +25,12 @@ struct ListingPatch {
 std::optional<std::size_t> find_listed_entry(std::span<const MenuEntry> entries, std::string_view name,
                                              const std::filesystem::path& path);
 
-// Patches one item into a listing sorted by `mode`: its old entry (found as above) goes,
-// its new entry, when there is one, comes in at its sorted place. With `full_sort` the new
-// entry is appended and `full_sort` puts the whole listing in order instead (a usage or a
-// manual order cannot be kept by a binary search).
-ListingPatch patch_listing(std::vector<MenuEntry>& entries, std::string_view name, const std::filesystem::path& path,
+// Patches one item into a listing sorted by `mode`: its old entry at `old_at`, when it has
+// one, goes; its new entry, when there is one, comes in at its sorted place. An entry that
+// keeps its place is replaced where it stands. With `full_sort` the new entry is appended and
+// `full_sort` puts the whole listing in order instead (a usage or a manual order cannot be
+// kept by a binary search).
+ListingPatch patch_listing(std::vector<MenuEntry>& entries, std::optional<std::size_t> old_at,
                            std::optional<MenuEntry> new_entry, SortMode mode,
                            const std::function<void(std::vector<MenuEntry>&)>& full_sort);
 
