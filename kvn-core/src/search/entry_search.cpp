@@ -1,0 +1,192 @@
+#include "search/entry_search.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "entry/menu_entry.h"
+#include "log/log.h"
+#include "search/search_fold.h"
+#include "search/search_match.h"
+#include "search/search_parts.h"
+
+namespace kvn {
+
+namespace {
+
+// The name without its extension, unless the only dot opens the name.
+std::string_view cut_extension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_lead_filler(char c) { return is_digit(c) || c == ' ' || c == '.' || c == '_'; }
+
+constexpr std::size_t kMaxTextBytes = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
+std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions) {
+    const std::string_view ext = entry.extension;
+    const bool link_like = ext == "lnk" || ext == "url" || ext == "webloc" || ext == "desktop";
+    if ((hide_extensions && entry.kind != DisplayKind::folder) || link_like) return cut_extension(entry.name);
+    return entry.name;
+}
+
+std::optional<std::string_view> entry_separator_text(const MenuEntry& entry) {
+    std::string_view name = entry.name;
+    if (entry.separator_min == 0 || name.empty()) return std::nullopt;
+    const char first = name.front();
+    if (!is_lead_filler(first) && first != '-') return std::nullopt;
+    std::size_t i = 0;
+    while (i < name.size() && is_lead_filler(name[i])) ++i;
+    if (i == name.size() || name[i] != '-') return std::nullopt;
+
+    if (entry.kind != DisplayKind::folder) name = cut_extension(name);
+    i = 0;
+    while (i < name.size() && is_lead_filler(name[i])) ++i;
+    std::size_t dashes = 0;
+    while (i < name.size() && name[i] == '-') ++i, ++dashes;
+    if (dashes < entry.separator_min) return std::nullopt;
+    if (i == name.size()) return std::string_view();
+
+    std::size_t pos = i;
+    if (!is_search_white_space(next_search_char(name, pos))) return std::nullopt;
+    // The caption: the rest without white space and dashes at either end.
+    std::string_view rest = name.substr(pos);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool any = false;
+    for (std::size_t p = 0; p < rest.size();) {
+        const std::size_t here = p;
+        const char32_t c = next_search_char(rest, p);
+        if (is_search_white_space(c) || c == U'-') continue;
+        if (!any) begin = here;
+        any = true;
+        end = p;
+    }
+    return any ? rest.substr(begin, end - begin) : std::string_view();
+}
+
+SearchOverrides::SearchOverrides(const std::vector<std::pair<std::string, std::string>>& overrides) {
+    for (const auto& [path, name] : overrides) {
+        if (name.empty()) continue;
+        names_.try_emplace(PathKey(path), name);
+    }
+}
+
+std::optional<std::string_view> SearchOverrides::name_for(const std::filesystem::path& path) const {
+    if (names_.empty()) return std::nullopt;
+    const auto it = names_.find(PathKey(path));
+    if (it == names_.end()) return std::nullopt;
+    return std::string_view(it->second);
+}
+
+std::optional<std::string_view> SearchOverrides::name_for(const MenuEntry& entry) const {
+    if (names_.empty()) return std::nullopt;
+    return name_for(entry_path(entry));
+}
+
+std::uint8_t entry_search_rank(const SearchQuery& query, const MenuEntry& entry,
+                               std::optional<std::string_view> override_name) {
+    if (override_name) return matches_search_text(query, *override_name);
+    const std::string_view shown = entry_display_name(entry, false);
+    if (entry.link && entry.link->display_name) {
+        const std::uint8_t first = matches_search_text(query, *entry.link->display_name);
+        if (first == search_rank::starts_with_prefix) return first;
+        return std::min(first, matches_search_text(query, shown));
+    }
+    return matches_search_text(query, shown);
+}
+
+bool append_search_texts(SearchTexts& texts, const MenuEntry& entry, std::optional<std::string_view> override_name) {
+    const std::size_t start = texts.text.size();
+    std::size_t first_end = start;
+    std::string_view second;
+    bool has_second = false;
+    if (override_name) {
+        search_text_fold(texts.text, *override_name);
+    } else if (entry.link && entry.link->display_name) {
+        search_text_fold(texts.text, *entry.link->display_name);
+        second = entry_display_name(entry, false);
+        has_second = true;
+    } else {
+        search_text_fold(texts.text, entry_display_name(entry, false));
+    }
+    first_end = texts.text.size();
+    if (has_second) search_text_fold(texts.text, second);
+    std::size_t second_end = texts.text.size();
+    const bool fits = second_end <= kMaxTextBytes;
+    if (!fits) {
+        // Offsets are 32-bit; a listing this large searches the rest as empty names.
+        texts.text.resize(start);
+        first_end = second_end = start;
+    }
+    texts.ends.emplace_back(static_cast<std::uint32_t>(first_end), static_cast<std::uint32_t>(second_end));
+    texts.separator.push_back(entry_separator_text(entry) ? 1 : 0);
+    return fits;
+}
+
+SearchTexts build_search_texts(const std::vector<MenuEntry>& entries, const SearchOverrides& overrides) {
+    SearchTexts texts;
+    texts.ends.reserve(entries.size());
+    texts.separator.reserve(entries.size());
+    bool cut = false;
+    for (const MenuEntry& entry : entries) cut |= !append_search_texts(texts, entry, overrides.name_for(entry));
+    if (cut) log_line("Suchnamen der Liste über 4 GiB, nicht alle durchsuchbar ({} Einträge)", entries.size());
+    return texts;
+}
+
+SearchTexts build_search_texts(const std::vector<MenuEntry>& entries, const SearchOverrides& overrides,
+                               std::size_t budget) {
+    const SearchPartPlan plan = plan_search_parts(entries.size(), budget);
+    if (plan.parts <= 1) return build_search_texts(entries, overrides);
+    std::vector<SearchTexts> pieces(plan.parts);
+    run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        SearchTexts& piece = pieces[part];
+        piece.ends.reserve(end - begin);
+        piece.separator.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i)
+            (void)append_search_texts(piece, entries[i], overrides.name_for(entries[i]));
+    });
+    SearchTexts texts;
+    std::size_t total = 0;
+    for (const SearchTexts& piece : pieces) total += piece.text.size();
+    bool cut = false;
+    texts.text.reserve(std::min(total, kMaxTextBytes));
+    texts.ends.reserve(entries.size());
+    texts.separator.reserve(entries.size());
+    for (const SearchTexts& piece : pieces) {
+        const std::size_t base = texts.text.size();
+        const bool fits = base + piece.text.size() <= kMaxTextBytes;
+        if (fits) texts.text += piece.text;
+        else cut = true;
+        for (const auto& [first, second] : piece.ends) {
+            if (fits) texts.ends.emplace_back(static_cast<std::uint32_t>(base + first), static_cast<std::uint32_t>(base + second));
+            else texts.ends.emplace_back(static_cast<std::uint32_t>(base), static_cast<std::uint32_t>(base));
+        }
+        texts.separator.insert(texts.separator.end(), piece.separator.begin(), piece.separator.end());
+    }
+    if (cut) log_line("Suchnamen der Liste über 4 GiB, nicht alle durchsuchbar ({} Einträge)", entries.size());
+    return texts;
+}
+
+std::pair<std::string_view, std::optional<std::string_view>> char_boundary_slice(const SearchTexts& texts,
+                                                                                 std::size_t position) {
+    const std::uint32_t start = position == 0 ? 0 : texts.ends[position - 1].second;
+    const auto [first_end, second_end] = texts.ends[position];
+    const std::string_view all(texts.text);
+    std::string_view first = all.substr(start, first_end - start);
+    if (second_end > first_end) return {first, all.substr(first_end, second_end - first_end)};
+    return {first, std::nullopt};
+}
+
+std::uint8_t texts_search_rank(const SearchQuery& query, const SearchTexts& texts, std::size_t position) {
+    const auto [first, second] = char_boundary_slice(texts, position);
+    const std::uint8_t rank = search_matches(query, first);
+    if (!second || rank == search_rank::starts_with_prefix) return rank;
+    return std::min(rank, search_matches(query, *second));
+}
+
+}  // namespace kvn
