@@ -1,6 +1,7 @@
 #include "search/search_match.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -99,6 +100,23 @@ TEST(SearchMatch, FoldLowerCasesTheWholeTextAndKeepsAsciiFast) {
     search_text_fold(buffer, "|ΟΔΟΣ|");  // final sigma by the whole-text mapping
     search_text_fold(buffer, "RE\u0301SUME\u0301");
     EXPECT_EQ(buffer, "x|abc def|οδος|résumé");
+}
+
+TEST(SearchMatch, FoldEqualsTheWholeTextLowerCaseOfEveryCharacter) {
+    // Every character up to U+1FFFF inside a word, against ICU's root lower-casing of the text;
+    // the table's accents are left out, as folding composes them on purpose.
+    int checked = 0;
+    for (char32_t c = 0x80; c < 0x20000; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x300 && c <= 0x36F)) continue;
+        const std::string text = "Ab" + to_utf8(std::u32string(1, c)) + "Cd";
+        std::string expected;
+        icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(expected);
+        std::string folded;
+        search_text_fold(folded, text);
+        ASSERT_EQ(folded, expected) << std::hex << static_cast<std::uint32_t>(c);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100000);
 }
 
 TEST(SearchQuery, PreparationOfWordsPiecesAndPrefix) {
@@ -213,6 +231,13 @@ std::size_t plain_substring_distance(const std::u32string& word, const std::u32s
     return best;
 }
 
+bool plain_in_order(const std::u32string& word, const std::u32string& text) {
+    std::size_t next = 0;
+    for (char32_t c : text)
+        if (next < word.size() && c == word[next]) ++next;
+    return next == word.size();
+}
+
 TEST(SearchMatch, TypoMatcherAgreesWithPlainEditDistance) {
     std::mt19937 random(20240611);
     const std::u32string alphabet = U"abcdé";
@@ -231,6 +256,14 @@ TEST(SearchMatch, TypoMatcherAgreesWithPlainEditDistance) {
         matches += expected;
         ASSERT_EQ(within_typos(term, to_utf8(text)), expected)
             << to_utf8(word) << " in " << to_utf8(text) << " within " << term.max_typos;
+        // Where the letters are not all there in order, the grade rests on the typo test alone.
+        if (!plain_in_order(word, text)) {
+            const auto grade = grade_fuzzy_word(term, to_utf8(text));
+            ASSERT_EQ(grade.has_value(), expected) << to_utf8(word) << " in " << to_utf8(text);
+            if (grade) {
+                ASSERT_EQ(*grade, 3);
+            }
+        }
     }
     EXPECT_GT(matches, 2000);  // the sample holds plenty of both answers
 }

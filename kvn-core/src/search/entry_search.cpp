@@ -128,47 +128,72 @@ bool append_search_texts(SearchTexts& texts, const MenuEntry& entry, std::option
     return fits;
 }
 
-SearchTexts build_search_texts(const std::vector<MenuEntry>& entries, const SearchOverrides& overrides) {
+namespace {
+
+// Bytes the folded names of [begin, end) will take, about: lower-casing rarely changes lengths.
+std::size_t expected_text_bytes(std::span<const MenuEntry> entries, std::size_t begin, std::size_t end) {
+    std::size_t bytes = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        bytes += entries[i].name.size();
+        if (entries[i].link && entries[i].link->display_name) bytes += entries[i].link->display_name->size();
+    }
+    return bytes;
+}
+
+bool append_range(SearchTexts& texts, std::span<const MenuEntry> entries, const SearchOverrides& overrides,
+                  std::size_t begin, std::size_t end) {
+    texts.text.reserve(texts.text.size() + expected_text_bytes(entries, begin, end) + 16);
+    texts.ends.reserve(texts.ends.size() + (end - begin));
+    texts.separator.reserve(texts.separator.size() + (end - begin));
+    bool fits = true;
+    for (std::size_t i = begin; i < end; ++i) fits &= append_search_texts(texts, entries[i], overrides.name_for(entries[i]));
+    return fits;
+}
+
+void log_oversized(std::size_t entries) {
+    log_line("Suchnamen der Liste über 4 GiB, nicht alle durchsuchbar ({} Einträge)", entries);
+}
+
+}  // namespace
+
+SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides) {
     SearchTexts texts;
-    texts.ends.reserve(entries.size());
-    texts.separator.reserve(entries.size());
-    bool cut = false;
-    for (const MenuEntry& entry : entries) cut |= !append_search_texts(texts, entry, overrides.name_for(entry));
-    if (cut) log_line("Suchnamen der Liste über 4 GiB, nicht alle durchsuchbar ({} Einträge)", entries.size());
+    if (!append_range(texts, entries, overrides, 0, entries.size())) log_oversized(entries.size());
     return texts;
 }
 
-SearchTexts build_search_texts(const std::vector<MenuEntry>& entries, const SearchOverrides& overrides,
+SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides,
                                std::size_t budget) {
     const SearchPartPlan plan = plan_search_parts(entries.size(), budget);
     if (plan.parts <= 1) return build_search_texts(entries, overrides);
+    // Each part folds into a buffer of its own; then every part copies its piece into place.
     std::vector<SearchTexts> pieces(plan.parts);
     run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        SearchTexts& piece = pieces[part];
-        piece.ends.reserve(end - begin);
-        piece.separator.reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i)
-            (void)append_search_texts(piece, entries[i], overrides.name_for(entries[i]));
+        (void)append_range(pieces[part], entries, overrides, begin, end);
     });
+    std::vector<std::size_t> bases(plan.parts + 1, 0);
+    for (std::size_t part = 0; part < plan.parts; ++part) bases[part + 1] = bases[part] + pieces[part].text.size();
+    // A piece that would end beyond the 32-bit offsets is left out: its names search as empty.
+    std::size_t kept = plan.parts;
+    while (kept > 0 && bases[kept] > kMaxTextBytes) --kept;
+    if (kept < plan.parts) log_oversized(entries.size());
+
     SearchTexts texts;
-    std::size_t total = 0;
-    for (const SearchTexts& piece : pieces) total += piece.text.size();
-    bool cut = false;
-    texts.text.reserve(std::min(total, kMaxTextBytes));
-    texts.ends.reserve(entries.size());
-    texts.separator.reserve(entries.size());
-    for (const SearchTexts& piece : pieces) {
-        const std::size_t base = texts.text.size();
-        const bool fits = base + piece.text.size() <= kMaxTextBytes;
-        if (fits) texts.text += piece.text;
-        else cut = true;
-        for (const auto& [first, second] : piece.ends) {
-            if (fits) texts.ends.emplace_back(static_cast<std::uint32_t>(base + first), static_cast<std::uint32_t>(base + second));
-            else texts.ends.emplace_back(static_cast<std::uint32_t>(base), static_cast<std::uint32_t>(base));
+    texts.text.resize_and_overwrite(bases[kept], [](char*, std::size_t n) { return n; });
+    texts.ends.resize(entries.size());
+    texts.separator.resize(entries.size());
+    run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t) {
+        const SearchTexts& piece = pieces[part];
+        const bool keep = part < kept;
+        const std::size_t base = keep ? bases[part] : bases[kept];
+        if (keep) std::copy(piece.text.begin(), piece.text.end(), texts.text.begin() + static_cast<std::ptrdiff_t>(base));
+        for (std::size_t i = 0; i < piece.ends.size(); ++i) {
+            const auto [first, second] = piece.ends[i];
+            texts.ends[begin + i] = keep ? std::pair{static_cast<std::uint32_t>(base + first), static_cast<std::uint32_t>(base + second)}
+                                         : std::pair{static_cast<std::uint32_t>(base), static_cast<std::uint32_t>(base)};
         }
-        texts.separator.insert(texts.separator.end(), piece.separator.begin(), piece.separator.end());
-    }
-    if (cut) log_line("Suchnamen der Liste über 4 GiB, nicht alle durchsuchbar ({} Einträge)", entries.size());
+        std::copy(piece.separator.begin(), piece.separator.end(), texts.separator.begin() + static_cast<std::ptrdiff_t>(begin));
+    });
     return texts;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,9 +62,9 @@ struct SearchTexts {
 // then gets empty texts.
 bool append_search_texts(SearchTexts& texts, const MenuEntry& entry, std::optional<std::string_view> override_name);
 
-SearchTexts build_search_texts(const std::vector<MenuEntry>& entries, const SearchOverrides& overrides);
+SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides);
 // The same, folded in parallel parts of at most `budget` threads for long listings.
-SearchTexts build_search_texts(const std::vector<MenuEntry>& entries, const SearchOverrides& overrides,
+SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides,
                                std::size_t budget);
 
 // The first text of entry `position` and its second text when present.

@@ -55,6 +55,28 @@ void append_unicode_lowercase(std::string& out, std::string_view text) {
     out.resize(U_FAILURE(status) ? start : start + static_cast<std::size_t>(written));
 }
 
+// The whole-text lower case, character by character: outside the final-sigma rule (the one
+// context the root mapping knows) every character's full lower case is its simple one, except
+// the capital I with dot above. False, with nothing appended, for a text holding a capital
+// sigma, which needs the whole-text mapping.
+bool append_per_char_lowercase(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = next_search_char(text, pos);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        } else if (c == 0x130) {
+            out += "i\u0307";
+        } else if (c == 0x3A3) {
+            out.resize(start);
+            return false;
+        } else {
+            append_utf8(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
+        }
+    }
+    return true;
+}
+
 // Composed letters for the marks grave, acute, circumflex, tilde, diaeresis, ring, cedilla;
 // 0 where the pair stays as it is.
 constexpr char32_t kMarks[7] = {0x300, 0x301, 0x302, 0x303, 0x308, 0x30A, 0x327};
@@ -117,16 +139,16 @@ std::optional<std::string> compose_accents(std::string_view text) {
 void search_text_fold(std::string& buffer, std::string_view text) {
     if (all_ascii(text)) {
         const std::size_t start = buffer.size();
-        buffer.resize(start + text.size());
-        char* out = buffer.data() + start;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+        buffer.append(text);
+        // Branch-free, so the compiler can use vector instructions.
+        for (char* c = buffer.data() + start; c != buffer.data() + buffer.size(); ++c) {
+            const auto b = static_cast<unsigned char>(*c);
+            *c = static_cast<char>(b + ((static_cast<unsigned char>(b - 'A') < 26) << 5));
         }
         return;
     }
     const std::size_t start = buffer.size();
-    append_unicode_lowercase(buffer, text);
+    if (!append_per_char_lowercase(buffer, text)) append_unicode_lowercase(buffer, text);
     const std::string_view appended(buffer.data() + start, buffer.size() - start);
     if (auto composed = compose_accents(appended); composed && *composed != appended) {
         buffer.resize(start);
@@ -134,24 +156,13 @@ void search_text_fold(std::string& buffer, std::string_view text) {
     }
 }
 
-bool is_search_white_space(char32_t c) {
-    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+bool is_unicode_white_space(char32_t c) {
     return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
-bool is_search_alphanumeric(char32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+bool is_unicode_alphanumeric(char32_t c) {
     const auto cp = static_cast<UChar32>(c);
     return u_hasBinaryProperty(cp, UCHAR_ALPHABETIC) || (U_GET_GC_MASK(cp) & U_GC_N_MASK) != 0;
-}
-
-char32_t next_search_char(std::string_view text, std::size_t& pos) {
-    const auto b = static_cast<unsigned char>(text[pos]);
-    if (b < 0x80) {
-        ++pos;
-        return b;
-    }
-    return decode_utf8(text, pos);
 }
 
 }  // namespace kvn

@@ -1,6 +1,7 @@
 #include "search/search_match.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "search/search_fold.h"
@@ -9,12 +10,24 @@ namespace kvn {
 
 namespace {
 
-bool letters_in_order(const std::u32string& chars, std::string_view text) {
+// One walk over the text: whether the word's letters occur in it in order, and which of the
+// word's first 64 positions have their letter somewhere in the text.
+struct LetterScan {
+    bool in_order = false;
+    std::uint64_t present = 0;
+};
+
+LetterScan scan_letters(const FuzzyTerm& term, std::string_view text) {
+    LetterScan scan;
     std::size_t next = 0;
-    for (std::size_t pos = 0; pos < text.size() && next < chars.size();) {
-        if (next_search_char(text, pos) == chars[next]) ++next;
+    const std::size_t m = term.chars.size();
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = next_search_char(text, pos);
+        scan.present |= term.mask(c);
+        if (next < m && c == term.chars[next]) ++next;
     }
-    return next == chars.size();
+    scan.in_order = next == m;
+    return scan;
 }
 
 // The scratch buffer of matches_search_text; a nested call on the same thread gets its own.
@@ -76,13 +89,18 @@ bool matches_word_starts(const FuzzyTerm& term, std::string_view folded) {
 }
 
 std::optional<std::uint8_t> grade_fuzzy_word(const FuzzyTerm& term, std::string_view folded) {
-    const bool typo_match = term.max_typos > 0;
-    if (!letters_in_order(term.chars, folded)) {
-        if (typo_match && within_typos(term, folded)) return search_rank::typos;
+    const std::size_t m = term.chars.size();
+    const bool typos_allowed = term.max_typos > 0;
+    const LetterScan scan = scan_letters(term, folded);
+    if (!scan.in_order) {
+        // Each position of the word whose letter the text lacks costs an edit, so with too many
+        // of them the bit-parallel walk cannot succeed.
+        const auto missing = m - static_cast<std::size_t>(std::popcount(scan.present));
+        if (typos_allowed && missing <= term.max_typos && within_typos(term, folded)) return search_rank::typos;
         return std::nullopt;
     }
-    if (term.chars.size() <= 64 && !folded.empty() && matches_word_starts(term, folded)) return search_rank::word_starts;
-    if (typo_match && within_typos(term, folded)) return search_rank::typos;
+    if (m <= 64 && !folded.empty() && matches_word_starts(term, folded)) return search_rank::word_starts;
+    if (typos_allowed && within_typos(term, folded)) return search_rank::typos;
     return search_rank::scattered;
 }
 
