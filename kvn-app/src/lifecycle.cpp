@@ -6,6 +6,7 @@
 #include <QSGRendererInterface>
 #include <QSocketNotifier>
 #include <QUrl>
+#include <QtGlobal>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <fcntl.h>
@@ -51,6 +52,11 @@ void watch_quit_signals(QGuiApplication& app) {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+// Qt's own warnings (a QML error, a missing plugin) go through the log queue like ours.
+void forward_qt_message(QtMsgType, const QMessageLogContext&, const QString& message) {
+    log_line("{}", message.toStdString());
+}
+
 void flush_logs() {
     flush_log_queue(main_log_queue(), std::chrono::steady_clock::now() + std::chrono::seconds(5));
 }
@@ -61,6 +67,7 @@ int run_app(int argc, char** argv) {
     // The software scene graph: no GL context, identical pictures under X11 and offscreen.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     set_up_log_file();
+    qInstallMessageHandler(forward_qt_message);
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));

@@ -26,7 +26,7 @@ done
 sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid"; echo "smoke: korvelin ended by itself with status $?" >&2
-  cat "$log" "$work/stderr" 2>/dev/null >&2
+  cat "$log" "$work/stderr" >&2 2>/dev/null
   exit 1
 fi
 kill -TERM "$pid"

@@ -28,7 +28,7 @@ TEST(LowercaseChars, FullMappingPerCharacterAndBackslashes) {
 TEST(Utf8, LossyKeepsValidTextAndReplacesEachBadByte) {
     EXPECT_EQ(lossy_utf8("grüß \uFFFD"), "grüß \uFFFD");
     EXPECT_EQ(lossy_utf8("a\xff\xfe"), "a\uFFFD\uFFFD");
-    EXPECT_EQ(lossy_utf8("\xe2\x82"), "\uFFFD\uFFFD");           // cut-off sequence
+    EXPECT_EQ(lossy_utf8("\xe2\x82"), "\uFFFD");                 // one cut-off sequence
     EXPECT_EQ(lossy_utf8("\xc0\xaf"), "\uFFFD\uFFFD");           // overlong
     EXPECT_EQ(lossy_utf8("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");  // surrogate
     EXPECT_FALSE(is_valid_utf8("\xff"));

@@ -5,16 +5,20 @@
 
 namespace kvn {
 
-// Decodes one UTF-8 sequence at `pos`; an invalid or cut-off sequence gives U+FFFD and
-// advances by one byte (the maximal-subpart rule is not needed: each bad byte is one U+FFFD).
+// Decodes one UTF-8 sequence at `pos`; an ill-formed one gives U+FFFD and advances past its
+// maximal ill-formed subpart, as lossy_utf8 does.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
 
 void append_utf8(std::string& out, char32_t c);
 
 bool is_valid_utf8(std::string_view text);
 
-// The text with every invalid byte replaced by U+FFFD; valid text comes back unchanged.
+// Every ill-formed sequence (each maximal ill-formed subpart) becomes U+FFFD; valid text
+// comes back unchanged.
 std::string lossy_utf8(std::string_view bytes);
+// Cuts Unicode white space from both ends of a UTF-8 text.
+std::string_view trim_unicode_space(std::string_view text);
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);

@@ -75,9 +75,12 @@ LogQueue& main_log_queue() {
 }
 
 PushResult log_queue_push(LogQueue& queue, std::string_view message) {
+    bool writer_may_sleep;
     {
         std::lock_guard lock(queue.mutex);
         if (queue.writer == std::thread::id()) return PushResult::no_writer;
+        // The writer sleeps only on an empty queue; otherwise it will see this line anyway.
+        writer_may_sleep = queue.buffer.empty() && queue.dropped == 0;
         if (queue.buffer.size() + message.size() > LogQueue::capacity) {
             ++queue.dropped;
         } else {
@@ -86,7 +89,7 @@ PushResult log_queue_push(LogQueue& queue, std::string_view message) {
         }
         ++queue.wake;
     }
-    queue.wake_cv.notify_one();
+    if (writer_may_sleep) queue.wake_cv.notify_one();
     return PushResult::queued;
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "lib/io_error.h"
+
+namespace kvn {
+
+// One background save of a file: as a rule it re-reads the file, changes it and writes it.
+using SaveJob = std::move_only_function<IoResult<>()>;
+// Runs on the save thread after its job, whatever the job's result.
+using SaveReport = std::move_only_function<void()>;
+
+// The lock of the save registry, for callers that must enqueue while holding it.
+using SaveQueueLock = std::unique_lock<std::mutex>;
+SaveQueueLock lock_save_queue();
+
+// Queues the work for `path` on the "settings-save" thread and returns at once. Work for one
+// path runs in the order it was queued; work still waiting when newer work arrives is joined
+// with it, so both jobs run (older first) and both reports run.
+void queue_save(const std::filesystem::path& path, SaveJob job, SaveReport report);
+
+// The step behind queue_save, for a caller that already holds the registry's lock. The lock
+// is released before this returns (and before any job runs).
+void enqueue_save_job(SaveQueueLock lock, const std::filesystem::path& path, SaveJob job,
+                      SaveReport report);
+
+// The job that runs `older` and then `newer`, always both: the older job's error when it
+// failed, else the newer one's result.
+SaveJob chained_save_job(SaveJob older, SaveJob newer);
+SaveReport chained_save_report(SaveReport older, SaveReport newer);
+
+// Takes the result of the last finished save of `path` (nothing when none is stored).
+std::optional<IoResult<>> take_save_result(const std::filesystem::path& path);
+
+// Returns once no save of `path` is waiting or running; at once on the save thread itself,
+// where a job that reads its own file would otherwise wait for itself.
+void wait_for_pending_save(const std::filesystem::path& path);
+
+// Returns once no save of any path is waiting or running.
+void wait_for_all_saves();
+
+}  // namespace kvn

@@ -1,0 +1,135 @@
+#include "config/toml_text.h"
+
+#include "lib/utf8.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace kvn {
+
+namespace {
+
+// A byte below 0x20 other than tab and line feed, or DEL.
+bool is_control(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F;
+}
+
+bool has_run_of_three(std::string_view text, char quote) {
+    int run = 0;
+    for (const char c : text) {
+        run = c == quote ? run + 1 : 0;
+        if (run >= 3) return true;
+    }
+    return false;
+}
+
+std::string escaped_basic(std::string_view text, bool keep_line_feeds) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += keep_line_feeds ? "\n" : "\\n"; break;
+            default:
+                if (is_control(c)) {
+                    out += fmt::format("\\u{:04X}", static_cast<unsigned char>(c));
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> toml_string(std::string_view text) {
+    if (!is_valid_utf8(text)) return std::nullopt;
+    bool control = false, line_break = false, double_quote = false, single_quote = false, backslash = false;
+    for (const char c : text) {
+        control = control || is_control(c);
+        line_break = line_break || c == '\n';
+        double_quote = double_quote || c == '"';
+        single_quote = single_quote || c == '\'';
+        backslash = backslash || c == '\\';
+    }
+    const std::string lead = line_break ? "\n" : "";
+    if (!double_quote && !backslash && !line_break && !control) return '"' + std::string(text) + '"';
+    if (!single_quote && !line_break && !control) return '\'' + std::string(text) + '\'';
+    if (!control && !backslash && !has_run_of_three(text, '"')) return "\"\"\"" + lead + std::string(text) + "\"\"\"";
+    if (!control && !has_run_of_three(text, '\'')) return "'''" + lead + std::string(text) + "'''";
+    if (line_break) return "\"\"\"" + lead + escaped_basic(text, true) + "\"\"\"";
+    return '"' + escaped_basic(text, false) + '"';
+}
+
+std::string toml_key(std::string_view key) {
+    const bool bare = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (bare) return std::string(key);
+    // Keys come from parsed TOML and are UTF-8; a quoted key cannot span lines.
+    return '"' + escaped_basic(key, false) + '"';
+}
+
+std::string toml_array_text(std::span<const std::string> items, bool multiline) {
+    std::string out = "[";
+    if (multiline && items.size() >= 2) {
+        for (const std::string& item : items) out += "\n    " + item + ",";
+        out += "\n";
+    } else {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += items[i];
+        }
+    }
+    out += "]";
+    return out;
+}
+
+std::string shortest_decimal_text(double value) {
+    // The shortest digits that read back, laid out without an exponent.
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t e_at = text.find('e');
+    std::string_view mantissa = text.substr(0, e_at);
+    const int exponent = std::stoi(std::string(text.substr(e_at + 1)));
+    std::string out;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        out += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (const char c : mantissa) {
+        if (c != '.') digits += c;
+    }
+    const int count = static_cast<int>(digits.size());
+    if (exponent >= count - 1) {
+        out += digits + std::string(static_cast<std::size_t>(exponent - (count - 1)), '0') + ".0";
+    } else if (exponent >= 0) {
+        out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + '.' +
+               digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    return out;
+}
+
+std::string toml_float_text(double value) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    return shortest_decimal_text(value);
+}
+
+}  // namespace kvn

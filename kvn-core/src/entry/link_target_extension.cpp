@@ -1,0 +1,61 @@
+#include "entry/link_target_extension.h"
+
+#include "entry/menu_entry.h"
+#include "lib/utf8.h"
+
+#include <unicode/ucasemap.h>
+
+#include <memory>
+
+namespace kvn {
+
+namespace {
+
+std::string lower_case(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status), ucasemap_close);
+    if (U_FAILURE(status)) return text;
+    std::string out(text.size() * 3 + 4, '\0');
+    const int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                                static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status)) return text;
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+// The last component when it is a normal name: trailing separators and "." components do
+// not count, ".." and the root are no names.
+std::optional<std::string_view> last_normal_component(std::string_view path) {
+    while (!path.empty()) {
+        while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+        const auto slash = path.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (last == ".") {
+            if (slash == std::string_view::npos) return std::nullopt;  // a leading "."
+            path = path.substr(0, slash);
+            continue;
+        }
+        if (last.empty() || last == "..") return std::nullopt;
+        return last;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> link_target_extension(std::string_view extension,
+                                                 const std::optional<std::filesystem::path>& link_target) {
+    if (!link_target || (extension != "lnk" && extension != "desktop")) return std::nullopt;
+    const auto name = last_normal_component(link_target->native());
+    if (!name) return std::nullopt;
+    const auto dot = name->rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    return lower_case(lossy_utf8(name->substr(dot + 1)));
+}
+
+std::optional<std::string> link_target_extension(const MenuEntry& entry) {
+    if (!entry.link) return std::nullopt;
+    return link_target_extension(entry.extension, entry.link->link_target);
+}
+
+}  // namespace kvn
