@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "entry/menu_entry.h"
 #include "search/path_queue.h"
 #include "search/search_match.h"
@@ -109,7 +110,12 @@ TEST(EntrySearch, EntryRankUsesOverrideDisplayNameAndShownName) {
         EXPECT_EQ(entry_search_rank(*query, *c.entry, c.override_name), c.rank) << c.typed;
     }
     // The folded texts give the same ranks.
-    const SearchOverrides overrides({{"/menu/Bericht.pdf", "Jahresbericht"}, {"/menu//Bericht.pdf", "ignored"}});
+    const std::vector<EntryOverride> configured = {
+        {"/menu/code.desktop", "", std::nullopt},  // an empty name renames nothing
+        {"/menu/Bericht.pdf", "Jahresbericht", std::nullopt},
+        {"/menu//Bericht.pdf/", "ignored", std::nullopt},  // the same path: the first counts
+    };
+    const SearchOverrides overrides(configured);
     std::vector<MenuEntry> entries;
     entries.push_back(clone_entry_record(app));
     entries.push_back(clone_entry_record(plain));
@@ -207,7 +213,8 @@ TEST(SearchParts, CandidateNumbersAcrossListings) {
     const auto query = prepare_search("bericht", false);
     EXPECT_EQ(search_entries_below(*query, candidates, SearchOverrides()), (std::vector<std::size_t>{2, 3, 0}));
     // An override renames the entry by its full path.
-    const SearchOverrides overrides(std::vector<std::pair<std::string, std::string>>{{"/menu/Alter Bericht", "Archiv"}});
+    const std::vector<EntryOverride> configured = {{"/menu/Alter Bericht", "Archiv", std::nullopt}};
+    const SearchOverrides overrides(configured);
     EXPECT_EQ(search_entries_below(*query, candidates, overrides), (std::vector<std::size_t>{2, 3}));
 }
 

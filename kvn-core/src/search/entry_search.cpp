@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "config/config.h"
 #include "entry/menu_entry.h"
 #include "log/log.h"
 #include "search/search_fold.h"
@@ -69,10 +70,10 @@ std::optional<std::string_view> entry_separator_text(const MenuEntry& entry) {
     return any ? rest.substr(begin, end - begin) : std::string_view();
 }
 
-SearchOverrides::SearchOverrides(const std::vector<std::pair<std::string, std::string>>& overrides) {
-    for (const auto& [path, name] : overrides) {
-        if (name.empty()) continue;
-        names_.try_emplace(PathKey(path), name);
+SearchOverrides::SearchOverrides(std::span<const EntryOverride> overrides) {
+    for (const EntryOverride& item : overrides) {
+        if (item.name.empty()) continue;
+        names_.try_emplace(PathKey(item.path), item.name);
     }
 }
 

@@ -15,6 +15,7 @@
 
 namespace kvn {
 
+struct EntryOverride;
 struct MenuEntry;
 
 // The name shown for an entry: cut before its last '.' for files when extensions are hidden,
@@ -29,9 +30,9 @@ std::optional<std::string_view> entry_separator_text(const MenuEntry& entry);
 class SearchOverrides {
 public:
     SearchOverrides() = default;
-    // (path, name) pairs in configuration order; empty names give no override, and of two
-    // overrides of one path the first counts.
-    explicit SearchOverrides(const std::vector<std::pair<std::string, std::string>>& overrides);
+    // The configured overrides (`entry_override`) in their order; empty names give no
+    // override, and of two overrides of one path the first counts.
+    explicit SearchOverrides(std::span<const EntryOverride> overrides);
 
     bool empty() const { return names_.empty(); }
     std::optional<std::string_view> name_for(const std::filesystem::path& path) const;
