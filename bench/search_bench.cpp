@@ -192,11 +192,15 @@ public:
                 const void* nl = std::memchr(data.data() + pos, '\n', data.size() - pos);
                 const std::size_t stop = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data.data()) : data.size();
                 const std::string_view name = data.substr(pos, stop - pos);
-                kvn::MenuEntry* entry = new (storage_ + index++) kvn::MenuEntry(kvn::make_shared_entry(parent, std::string(name)));
+                kvn::MenuEntry* entry = new (storage_ + index++) kvn::MenuEntry();
+                entry->name = std::string(name);
                 entry->extension = kvn::lowercase_extension(name);
                 pos = stop + 1;
             }
         });
+        // Every entry shares the one folder path; its reference count is counted up on one
+        // thread, as eight threads fighting over that counter cost more than the walk.
+        for (std::size_t i = 0; i < size_; ++i) storage_[i].parent = parent;
     }
     // The process ends right after the search; the records are left to the system.
     std::span<const kvn::MenuEntry> entries() const { return {storage_, size_}; }

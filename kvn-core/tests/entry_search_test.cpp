@@ -147,6 +147,7 @@ std::vector<MenuEntry> generated_entries(std::size_t count, unsigned seed) {
         const std::size_t n = 1 + random() % 3;
         for (std::size_t w = 0; w < n; ++w) name += std::string(w ? " " : "") + words[random() % std::size(words)];
         entries.push_back(make_entry(name + ".txt"));
+        if (i % 13 == 0) entries.back().set_display_name(i % 2 ? "Édition Spéciale" : "Editor");
     }
     return entries;
 }
@@ -172,6 +173,10 @@ TEST(SearchParts, PartsGiveTheSameHitsAsOneWalk) {
     EXPECT_EQ(texts.text, serial.text);
     EXPECT_EQ(texts.ends, serial.ends);
     EXPECT_EQ(texts.separator, serial.separator);
+    const std::vector<EntryOverride> configured = {{entry_path(entries[20001]), "Übersicht", std::nullopt}};
+    const SearchTexts renamed = build_search_texts(entries, SearchOverrides(configured), 3);
+    EXPECT_EQ(renamed.text, build_search_texts(entries, SearchOverrides(configured)).text);
+    EXPECT_EQ(char_boundary_slice(renamed, 20001).first, "übersicht");
 
     std::vector<std::size_t> all(entries.size());
     std::iota(all.begin(), all.end(), 0);

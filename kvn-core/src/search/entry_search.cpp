@@ -101,22 +101,33 @@ std::uint8_t entry_search_rank(const SearchQuery& query, const MenuEntry& entry,
     return matches_search_text(query, shown);
 }
 
+namespace {
+
+// The unfolded texts an entry is searched by: the override name alone; else the display name
+// and the shown name; else the shown name alone.
+struct EntryTexts {
+    std::string_view first;
+    std::optional<std::string_view> second;
+};
+
+EntryTexts entry_texts(const MenuEntry& entry, std::optional<std::string_view> override_name) {
+    if (override_name) return {*override_name, std::nullopt};
+    if (entry.link && entry.link->display_name) return {*entry.link->display_name, entry_display_name(entry, false)};
+    return {entry_display_name(entry, false), std::nullopt};
+}
+
+void log_oversized(std::size_t entries) {
+    log_line("Suchnamen der Liste über 4 GiB, nicht alle durchsuchbar ({} Einträge)", entries);
+}
+
+}  // namespace
+
 bool append_search_texts(SearchTexts& texts, const MenuEntry& entry, std::optional<std::string_view> override_name) {
+    const EntryTexts unfolded = entry_texts(entry, override_name);
     const std::size_t start = texts.text.size();
-    std::size_t first_end = start;
-    std::string_view second;
-    bool has_second = false;
-    if (override_name) {
-        search_text_fold(texts.text, *override_name);
-    } else if (entry.link && entry.link->display_name) {
-        search_text_fold(texts.text, *entry.link->display_name);
-        second = entry_display_name(entry, false);
-        has_second = true;
-    } else {
-        search_text_fold(texts.text, entry_display_name(entry, false));
-    }
-    first_end = texts.text.size();
-    if (has_second) search_text_fold(texts.text, second);
+    search_text_fold(texts.text, unfolded.first);
+    std::size_t first_end = texts.text.size();
+    if (unfolded.second) search_text_fold(texts.text, *unfolded.second);
     std::size_t second_end = texts.text.size();
     const bool fits = second_end <= kMaxTextBytes;
     if (!fits) {
@@ -129,37 +140,19 @@ bool append_search_texts(SearchTexts& texts, const MenuEntry& entry, std::option
     return fits;
 }
 
-namespace {
-
-// Bytes the folded names of [begin, end) will take, about: lower-casing rarely changes lengths.
-std::size_t expected_text_bytes(std::span<const MenuEntry> entries, std::size_t begin, std::size_t end) {
-    std::size_t bytes = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        bytes += entries[i].name.size();
-        if (entries[i].link && entries[i].link->display_name) bytes += entries[i].link->display_name->size();
-    }
-    return bytes;
-}
-
-bool append_range(SearchTexts& texts, std::span<const MenuEntry> entries, const SearchOverrides& overrides,
-                  std::size_t begin, std::size_t end) {
-    texts.text.reserve(texts.text.size() + expected_text_bytes(entries, begin, end) + 16);
-    texts.ends.reserve(texts.ends.size() + (end - begin));
-    texts.separator.reserve(texts.separator.size() + (end - begin));
-    bool fits = true;
-    for (std::size_t i = begin; i < end; ++i) fits &= append_search_texts(texts, entries[i], overrides.name_for(entries[i]));
-    return fits;
-}
-
-void log_oversized(std::size_t entries) {
-    log_line("Suchnamen der Liste über 4 GiB, nicht alle durchsuchbar ({} Einträge)", entries);
-}
-
-}  // namespace
-
 SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides) {
     SearchTexts texts;
-    if (!append_range(texts, entries, overrides, 0, entries.size())) log_oversized(entries.size());
+    std::size_t expected = 0;  // lower-casing seldom changes a length
+    for (const MenuEntry& entry : entries) {
+        expected += entry.name.size();
+        if (entry.link && entry.link->display_name) expected += entry.link->display_name->size();
+    }
+    texts.text.reserve(std::min(expected, kMaxTextBytes) + 16);
+    texts.ends.reserve(entries.size());
+    texts.separator.reserve(entries.size());
+    bool fits = true;
+    for (const MenuEntry& entry : entries) fits &= append_search_texts(texts, entry, overrides.name_for(entry));
+    if (!fits) log_oversized(entries.size());
     return texts;
 }
 
@@ -167,33 +160,71 @@ SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchO
                                std::size_t budget) {
     const SearchPartPlan plan = plan_search_parts(entries.size(), budget);
     if (plan.parts <= 1) return build_search_texts(entries, overrides);
-    // Each part folds into a buffer of its own; then every part copies its piece into place.
-    std::vector<SearchTexts> pieces(plan.parts);
-    run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        (void)append_range(pieces[part], entries, overrides, begin, end);
-    });
+    // Two walks, so that the names are folded straight into the one buffer: the first measures
+    // each part (folding only the non-ASCII texts, into a side buffer), the second writes.
+    SearchTexts texts;
+    texts.ends.resize(entries.size());
+    texts.separator.resize(entries.size());
+    std::vector<std::string> unicode(plan.parts);
     std::vector<std::size_t> bases(plan.parts + 1, 0);
-    for (std::size_t part = 0; part < plan.parts; ++part) bases[part + 1] = bases[part] + pieces[part].text.size();
-    // A piece that would end beyond the 32-bit offsets is left out: its names search as empty.
+    run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::string& side = unicode[part];
+        std::size_t bytes = 0;
+        const auto measure = [&](std::string_view text) {
+            if (is_ascii_text(text)) return bytes += text.size();
+            const std::size_t before = side.size();
+            search_text_fold(side, text);
+            return bytes += side.size() - before;
+        };
+        for (std::size_t i = begin; i < end; ++i) {
+            const EntryTexts unfolded = entry_texts(entries[i], overrides.name_for(entries[i]));
+            const std::size_t first_end = measure(unfolded.first);
+            const std::size_t second_end = unfolded.second ? measure(*unfolded.second) : first_end;
+            // Offsets within the part for now; the second walk adds the part's start.
+            texts.ends[i] = {static_cast<std::uint32_t>(std::min(first_end, kMaxTextBytes)),
+                             static_cast<std::uint32_t>(std::min(second_end, kMaxTextBytes))};
+            texts.separator[i] = entry_separator_text(entries[i]) ? 1 : 0;
+        }
+        bases[part + 1] = bytes;
+    });
+    for (std::size_t part = 0; part < plan.parts; ++part) bases[part + 1] += bases[part];
+    // A part that would end beyond the 32-bit offsets is left out: its names search as empty.
     std::size_t kept = plan.parts;
     while (kept > 0 && bases[kept] > kMaxTextBytes) --kept;
     if (kept < plan.parts) log_oversized(entries.size());
 
-    SearchTexts texts;
-    texts.text.resize_and_overwrite(bases[kept], [](char*, std::size_t n) { return n; });
-    texts.ends.resize(entries.size());
-    texts.separator.resize(entries.size());
-    run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t) {
-        const SearchTexts& piece = pieces[part];
-        const bool keep = part < kept;
-        const std::size_t base = keep ? bases[part] : bases[kept];
-        if (keep) std::copy(piece.text.begin(), piece.text.end(), texts.text.begin() + static_cast<std::ptrdiff_t>(base));
-        for (std::size_t i = 0; i < piece.ends.size(); ++i) {
-            const auto [first, second] = piece.ends[i];
-            texts.ends[begin + i] = keep ? std::pair{static_cast<std::uint32_t>(base + first), static_cast<std::uint32_t>(base + second)}
-                                         : std::pair{static_cast<std::uint32_t>(base), static_cast<std::uint32_t>(base)};
-        }
-        std::copy(piece.separator.begin(), piece.separator.end(), texts.separator.begin() + static_cast<std::ptrdiff_t>(begin));
+    texts.text.resize_and_overwrite(bases[kept], [&](char* out, std::size_t n) {
+        run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            if (part >= kept) {
+                const auto base = static_cast<std::uint32_t>(bases[kept]);
+                for (std::size_t i = begin; i < end; ++i) texts.ends[i] = {base, base};
+                return;
+            }
+            const std::size_t base = bases[part];
+            char* cursor = out + base;
+            const char* side = unicode[part].data();
+            // The side buffer holds the folded non-ASCII texts in the order they come here.
+            std::size_t previous_end = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                const EntryTexts unfolded = entry_texts(entries[i], overrides.name_for(entries[i]));
+                auto& [first_end, second_end] = texts.ends[i];
+                const std::size_t lengths[2] = {first_end - previous_end, second_end - first_end};
+                const std::string_view sources[2] = {unfolded.first, unfolded.second.value_or(std::string_view())};
+                for (int t = 0; t < (unfolded.second ? 2 : 1); ++t) {
+                    if (is_ascii_text(sources[t])) {
+                        fold_ascii(cursor, sources[t]);
+                    } else {
+                        std::copy(side, side + lengths[t], cursor);
+                        side += lengths[t];
+                    }
+                    cursor += lengths[t];
+                }
+                previous_end = second_end;
+                first_end = static_cast<std::uint32_t>(base + first_end);
+                second_end = static_cast<std::uint32_t>(base + second_end);
+            }
+        });
+        return n;
     });
     return texts;
 }

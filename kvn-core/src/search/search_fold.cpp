@@ -11,12 +11,6 @@ namespace kvn {
 
 namespace {
 
-bool all_ascii(std::string_view text) {
-    unsigned char any = 0;
-    for (char c : text) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
 // The whole text lower-cased by ICU's root mapping (so context rules such as the final sigma
 // apply); bad bytes become U+FFFD.
 void append_unicode_lowercase(std::string& out, std::string_view text) {
@@ -136,15 +130,27 @@ std::optional<std::string> compose_accents(std::string_view text) {
     return out;
 }
 
+bool is_ascii_text(std::string_view text) {
+    unsigned char any = 0;
+    for (char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+void fold_ascii(char* out, std::string_view text) {
+    // Branch-free, so the compiler can use vector instructions.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        out[i] = static_cast<char>(b + ((static_cast<unsigned char>(b - 'A') < 26) << 5));
+    }
+}
+
 void search_text_fold(std::string& buffer, std::string_view text) {
-    if (all_ascii(text)) {
+    if (is_ascii_text(text)) {
         const std::size_t start = buffer.size();
-        buffer.append(text);
-        // Branch-free, so the compiler can use vector instructions.
-        for (char* c = buffer.data() + start; c != buffer.data() + buffer.size(); ++c) {
-            const auto b = static_cast<unsigned char>(*c);
-            *c = static_cast<char>(b + ((static_cast<unsigned char>(b - 'A') < 26) << 5));
-        }
+        buffer.resize_and_overwrite(start + text.size(), [&](char* out, std::size_t n) {
+            fold_ascii(out + start, text);
+            return n;
+        });
         return;
     }
     const std::size_t start = buffer.size();

@@ -13,6 +13,11 @@ namespace kvn {
 // stored as "e" + U+0301 and a typed "é" fold alike. Accents are kept: "é" never folds to "e".
 void search_text_fold(std::string& buffer, std::string_view text);
 
+// Whether every byte is ASCII; such a text folds byte for byte (fold_ascii).
+bool is_ascii_text(std::string_view text);
+// Writes the folded form of an ASCII text (A-Z lowered) to `out`, text.size() bytes.
+void fold_ascii(char* out, std::string_view text);
+
 // The text with each listed letter and the combining mark after it composed into one
 // character; nothing when the text holds no combining mark (the caller keeps its text).
 std::optional<std::string> compose_accents(std::string_view text);
