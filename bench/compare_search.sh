@@ -28,17 +28,18 @@ fi
 
 for query in "${queries[@]}"; do
   ours_hits=$("$bench" --names "$names" --query "$query" --fuzzy | wc -l)
-  fzf_hits=$(fzf --filter "$query" <"$names" | wc -l)
+  # fzf ends with status 1 when nothing matches
+  fzf_hits=$({ fzf --filter "$query" <"$names" || true; } | wc -l)
   echo
   echo "== query \"$query\": korvelin $ours_hits hits, fzf $fzf_hits hits"
   "$bench" --names "$names" --query "$query" --fuzzy --times >/dev/null
   ours=("$bench" --names "$names" --query "$query" --fuzzy)
   if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 --runs 10 --style basic \
+    hyperfine --warmup 1 --runs 10 --style basic --ignore-failure \
       --command-name "korvelin search" "$(printf '%q ' "${ours[@]}") >/dev/null" \
       --command-name "fzf --filter" "fzf --filter $(printf '%q' "$query") <$(printf '%q' "$names") >/dev/null"
   else
     /usr/bin/time -f "korvelin search: %e s wall, %U s user" "${ours[@]}" >/dev/null
-    /usr/bin/time -f "fzf --filter:    %e s wall, %U s user" fzf --filter "$query" <"$names" >/dev/null
+    /usr/bin/time -f "fzf --filter:    %e s wall, %U s user" fzf --filter "$query" <"$names" >/dev/null || true
   fi
 done
