@@ -90,18 +90,16 @@ std::string json_of(const toml::node& node) {
     }
 }
 
-// Writes each text with the table form of its record and lets Python compare what it reads
-// from the text with the table. Python's verdicts, one line per text.
-std::vector<std::string> python_reads(const std::vector<std::pair<std::string, Config>>& files) {
+// Writes each TOML text with its expected values as JSON and lets Python compare what it
+// reads from the text with them. Python's verdicts, one line per text.
+std::vector<std::string> python_reads(const std::vector<std::pair<std::string, std::string>>& files) {
     TempDir dir;
     std::string command = fmt::format("python3 '{}/kvn-core/tests/data/toml_matches_json.py'", KVN_SOURCE_DIR);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        auto table = config_to_table(files[i].second);
-        EXPECT_TRUE(table.has_value());
         const fs::path toml_path = dir / fmt::format("config{}.toml", i);
         const fs::path json_path = dir / fmt::format("expected{}.json", i);
         write_file(toml_path, files[i].first);
-        write_file(json_path, json_of(table ? *table : toml::table{}));
+        write_file(json_path, files[i].second);
         command += fmt::format(" '{}' '{}'", toml_path.string(), json_path.string());
     }
     std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -449,14 +447,40 @@ TEST(ConfigWrite, FullConfigurationsRoundTripInBothLayouts) {
     EXPECT_NE(written(full_config(false)).find("\nextra_paths = [\n"), std::string::npos);
 }
 
-// Python's own TOML reader reads every file the writer produces as the values of the
-// record: the default, both layouts of a configuration with every list filled, and the
-// lossy form of one whose paths are not UTF-8.
-TEST(ConfigWrite, PythonReadsEveryWrittenFileAsTheRecordsValues) {
-    std::vector<std::pair<std::string, Config>> files;
-    for (Config config : {base_config(), full_config(true), full_config(false), config_with_lossy_paths(with_bad_paths())}) {
-        files.emplace_back(written(config), config);
+// Every text over a small alphabet of the characters that decide the quoting form.
+std::string every_mix_of_quotes(std::string& expected_json) {
+    const std::string alphabet = "a'\"\\\n";
+    std::string toml;
+    expected_json = "{";
+    std::vector<std::string> texts = {""};
+    for (std::size_t begin = 0, length = 0; length < 5; ++length) {
+        const std::size_t end = texts.size();
+        for (std::size_t i = begin; i < end; ++i) {
+            for (const char c : alphabet) texts.push_back(texts[i] + c);
+        }
+        begin = end;
     }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        toml += fmt::format("k{} = {}\n", i, toml_string(texts[i]).value_or("?"));
+        expected_json += fmt::format("{}\"k{}\":{}", i == 0 ? "" : ",", i, json_string(texts[i]));
+    }
+    expected_json += "}";
+    return toml;
+}
+
+// Python's own TOML reader reads every file the writer produces as the values of the
+// record: the default, both layouts of a configuration with every list filled, the lossy
+// form of one whose paths are not UTF-8, and strings with every mix of quotes.
+TEST(ConfigWrite, PythonReadsEveryWrittenFileAsTheRecordsValues) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (Config config : {base_config(), full_config(true), full_config(false), config_with_lossy_paths(with_bad_paths())}) {
+        auto table = config_to_table(config);
+        ASSERT_TRUE(table.has_value());
+        files.emplace_back(written(config), json_of(*table));
+    }
+    std::string expected_json;
+    std::string quotes = every_mix_of_quotes(expected_json);
+    files.emplace_back(std::move(quotes), std::move(expected_json));
     EXPECT_EQ(python_reads(files), std::vector<std::string>(files.size(), "ok"));
 }
 

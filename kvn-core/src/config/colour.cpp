@@ -54,14 +54,14 @@ struct PresetColour {
     std::string_view dark;
 };
 
-struct PresetSpec {
+struct PresetDefinition {
     std::string_view accent;
     std::optional<MenuStyle> menu_style;
     std::vector<PresetColour> colours;
 };
 
-const std::array<PresetSpec, colour_preset_count>& preset_specs() {
-    static const std::array<PresetSpec, colour_preset_count> specs = {{
+const std::array<PresetDefinition, colour_preset_count>& preset_definitions() {
+    static const std::array<PresetDefinition, colour_preset_count> definitions = {{
         {"blue", std::nullopt, {}},
         {"#000080", MenuStyle::retro, {}},
         {"orange", std::nullopt,
@@ -87,7 +87,7 @@ const std::array<PresetSpec, colour_preset_count>& preset_specs() {
           {folder_icons, "#000000", "#ffffff"},
           {warning, "#b00020", "#ffd60a"}}},
     }};
-    return specs;
+    return definitions;
 }
 
 bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -135,11 +135,11 @@ std::array<RoleColours, colour_role_count> config_colours(const Config& config) 
 
 std::optional<ColourPreset> colour_preset(std::size_t position) {
     if (position >= colour_preset_count) return std::nullopt;
-    const PresetSpec& spec = preset_specs()[position];
+    const PresetDefinition& definition = preset_definitions()[position];
     ColourPreset preset;
-    preset.accent = std::string(spec.accent);
-    preset.menu_style = spec.menu_style;
-    for (const PresetColour& colour : spec.colours) {
+    preset.accent = std::string(definition.accent);
+    preset.menu_style = definition.menu_style;
+    for (const PresetColour& colour : definition.colours) {
         preset.colours[2 * colour.role] = std::string(colour.light);
         preset.colours[2 * colour.role + 1] = std::string(colour.dark);
     }

@@ -11,10 +11,8 @@ namespace kvn {
 
 namespace {
 
-constexpr std::string_view invalid_path = "path contains invalid UTF-8 characters";
-
-Result<std::string> path_text(const std::filesystem::path& path) {
-    if (!is_valid_utf8(path.native())) return fail(std::string(invalid_path));
+Result<std::string> path_string(const std::filesystem::path& path) {
+    if (!is_valid_utf8(path.native())) return fail(std::string(invalid_utf8_path_error));
     return path.native();
 }
 
@@ -25,7 +23,7 @@ toml::array text_array(const TextList& items) {
 }
 
 Result<toml::table> extra_path_table(const ExtraPath& item) {
-    auto path = path_text(item.path);
+    auto path = path_string(item.path);
     if (!path) return fail(path.error());
     toml::table out;
     out.insert_or_assign("path", std::move(*path));
@@ -36,7 +34,7 @@ Result<toml::table> extra_path_table(const ExtraPath& item) {
 }
 
 Result<toml::table> other_root_table(const OtherRoot& item) {
-    auto path = path_text(item.path);
+    auto path = path_string(item.path);
     if (!path) return fail(path.error());
     toml::table out;
     out.insert_or_assign("path", std::move(*path));
@@ -45,7 +43,7 @@ Result<toml::table> other_root_table(const OtherRoot& item) {
     out.insert_or_assign("tray_icon", item.tray_icon);
     if (item.icon != MenuIcon::app) out.insert_or_assign("icon", std::string(named_value_name(item.icon)));
     if (item.icon_file) {
-        auto icon_file = path_text(*item.icon_file);
+        auto icon_file = path_string(*item.icon_file);
         if (!icon_file) return fail(icon_file.error());
         out.insert_or_assign("icon_file", std::move(*icon_file));
     }
@@ -56,7 +54,7 @@ Result<toml::table> other_root_table(const OtherRoot& item) {
 }
 
 Result<toml::table> folder_filter_table(const FolderFilter& rule) {
-    auto path = path_text(rule.path);
+    auto path = path_string(rule.path);
     if (!path) return fail(path.error());
     toml::table out;
     out.insert_or_assign("path", std::move(*path));
@@ -71,13 +69,13 @@ Result<toml::table> folder_filter_table(const FolderFilter& rule) {
 }
 
 Result<toml::table> entry_override_table(const EntryOverride& entry) {
-    auto path = path_text(entry.path);
+    auto path = path_string(entry.path);
     if (!path) return fail(path.error());
     toml::table out;
     out.insert_or_assign("path", std::move(*path));
     if (!entry.name.empty()) out.insert_or_assign("name", entry.name);
     if (entry.icon) {
-        auto icon = path_text(*entry.icon);
+        auto icon = path_string(*entry.icon);
         if (!icon) return fail(icon.error());
         out.insert_or_assign("icon", std::move(*icon));
     }
@@ -88,12 +86,12 @@ Result<toml::table> entry_override_table(const EntryOverride& entry) {
 template <KeyKind kind, class T>
 Result<void> put_key(toml::table& table, std::string_view key, const T& field) {
     if constexpr (kind == KeyKind::path) {
-        auto text = path_text(field);
+        auto text = path_string(field);
         if (!text) return fail(text.error());
         table.insert_or_assign(key, std::move(*text));
     } else if constexpr (kind == KeyKind::opt_path) {
         if (field) {
-            auto text = path_text(*field);
+            auto text = path_string(*field);
             if (!text) return fail(text.error());
             table.insert_or_assign(key, std::move(*text));
         }
@@ -141,7 +139,7 @@ Result<void> put_key(toml::table& table, std::string_view key, const T& field) {
         for (const ExtraPath& item : field) {
             const ExtraPathToml form = extra_path_to_toml(item);
             if (const auto* path = std::get_if<std::filesystem::path>(&form)) {
-                auto text = path_text(*path);
+                auto text = path_string(*path);
                 if (!text) return fail(text.error());
                 items.push_back(std::move(*text));
             } else {
@@ -156,7 +154,7 @@ Result<void> put_key(toml::table& table, std::string_view key, const T& field) {
         for (const OtherRoot& item : field) {
             const OtherRootToml form = other_root_to_toml(clone_other_root(item));
             if (const auto* path = std::get_if<std::filesystem::path>(&form)) {
-                auto text = path_text(*path);
+                auto text = path_string(*path);
                 if (!text) return fail(text.error());
                 items.push_back(std::move(*text));
             } else {
@@ -197,6 +195,11 @@ Result<toml::table> config_to_table(const Config& config) {
     KVN_CONFIG_KEYS(KVN_PUT_KEY)
 #undef KVN_PUT_KEY
     return table;
+}
+
+Result<toml::table> table_of_config(const Config& config) {
+    if (config_paths_are_utf8(config)) return config_to_table(config);
+    return config_to_table(config_with_lossy_paths(config));
 }
 
 bool config_paths_are_utf8(const Config& config) {

@@ -9,14 +9,23 @@
 #include <toml++/toml.h>
 
 #include <span>
+#include <string_view>
 #include <string>
 #include <variant>
 
 namespace kvn {
 
+// The error of a path that cannot become a TOML string.
+inline constexpr std::string_view invalid_utf8_path_error = "path contains invalid UTF-8 characters";
+
 // The table of a record. Fails with "path contains invalid UTF-8 characters" or
 // "u64 value was too large".
 Result<toml::table> config_to_table(const Config& config);
+
+// The table of a record as every key-by-key operation takes it: of the record itself, or of
+// its lossy copy when a path is not UTF-8. A record rebuilt from it gets its exact paths
+// back through restore_non_utf8_paths.
+Result<toml::table> table_of_config(const Config& config);
 
 // True when every path of the record is valid UTF-8.
 bool config_paths_are_utf8(const Config& config);

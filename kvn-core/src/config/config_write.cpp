@@ -10,6 +10,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,20 +18,19 @@ namespace kvn {
 
 namespace {
 
-constexpr std::string_view invalid_path = "path contains invalid UTF-8 characters";
 constexpr std::string_view write_failed = "an error occurred when writing a value";
 
 using Field = std::pair<std::string, std::string>;  // key and value text, in written order
 
-Result<std::string> string_text(std::string_view text) {
+Result<std::string> quoted_text(std::string_view text) {
     auto quoted = toml_string(text);
     if (!quoted) return fail(std::string(write_failed));
     return std::move(*quoted);
 }
 
-Result<std::string> path_text(const std::filesystem::path& path) {
-    if (!is_valid_utf8(path.native())) return fail(std::string(invalid_path));
-    return string_text(path.native());
+Result<std::string> quoted_path(const std::filesystem::path& path) {
+    if (!is_valid_utf8(path.native())) return fail(std::string(invalid_utf8_path_error));
+    return quoted_text(path.native());
 }
 
 std::string flag_text(bool value) { return value ? "true" : "false"; }
@@ -41,7 +41,7 @@ public:
 
     Result<std::string> write(const Config& config) {
         auto table = config_to_table(config);
-        if (!table) return fail(table.error() == invalid_path ? std::string(invalid_path) : std::string(write_failed));
+        if (!table) return fail(table.error() == invalid_utf8_path_error ? std::string(invalid_utf8_path_error) : std::string(write_failed));
         for (const KeyInfo& key : config_keys) {
             Result<void> written;
             switch (key.kind) {
@@ -57,12 +57,38 @@ public:
             }
             if (!written) return fail(written.error());
         }
-        std::string out = std::move(top_);
-        for (const std::string& section : sections_) {
-            out += '\n';
-            out += section;
+        return joined();
+    }
+
+    // A table in its own order: the listed keys first, then the others by name. The four
+    // list settings become sections when every element is a table.
+    Result<std::string> write_table(const toml::table& table, std::span<const std::string> key_order,
+                                    std::span<const ListFieldOrder> list_fields) {
+        std::vector<std::pair<std::string_view, const toml::node*>> entries;
+        for (const std::string& key : key_order) {
+            if (const toml::node* value = table.get(key)) entries.emplace_back(key, value);
         }
-        return out;
+        for (const auto& [key, value] : table) {
+            if (std::find(key_order.begin(), key_order.end(), key.str()) == key_order.end()) {
+                entries.emplace_back(key.str(), &value);
+            }
+        }
+        for (const auto& [key, value] : entries) {
+            const ListFieldOrder* list = nullptr;
+            for (const ListFieldOrder& order : list_fields) {
+                if (order.list_key == key) list = &order;
+            }
+            Result<void> written;
+            if (list && value->is_array()) {
+                written = list_value(key, *value->as_array(), list->fields);
+            } else if (value->is_table()) {
+                written = table_section(toml_key(key), *value->as_table());
+            } else {
+                written = line(top_, key, *value);
+            }
+            if (!written) return fail(written.error());
+        }
+        return joined();
     }
 
 private:
@@ -82,7 +108,7 @@ private:
 
     Result<std::string> inline_value(const toml::node& value) {
         switch (value.type()) {
-            case toml::node_type::string: return string_text(value.as_string()->get());
+            case toml::node_type::string: return quoted_text(value.as_string()->get());
             case toml::node_type::integer: return fmt::format("{}", value.as_integer()->get());
             case toml::node_type::floating_point: return toml_float_text(value.as_floating_point()->get());
             case toml::node_type::boolean: return flag_text(value.as_boolean()->get());
@@ -111,6 +137,73 @@ private:
         }
     }
 
+    std::string joined() {
+        std::string out = std::move(top_);
+        for (const std::string& section : sections_) {
+            out += '\n';
+            out += section;
+        }
+        return out;
+    }
+
+    // The entries of a list element: its known fields in their order, then the others by name.
+    static std::vector<std::pair<std::string_view, const toml::node*>> element_entries(
+        const toml::table& element, std::span<const std::string> fields) {
+        std::vector<std::pair<std::string_view, const toml::node*>> out;
+        for (const std::string& field : fields) {
+            if (const toml::node* value = element.get(field)) out.emplace_back(field, value);
+        }
+        for (const auto& [key, value] : element) {
+            if (std::find(fields.begin(), fields.end(), key.str()) == fields.end()) out.emplace_back(key.str(), &value);
+        }
+        return out;
+    }
+
+    // One of the four list settings: one section per element when all are tables, else an
+    // array on the key's line.
+    Result<void> list_value(std::string_view key, const toml::array& items, std::span<const std::string> fields) {
+        const bool all_tables = !items.empty() && std::all_of(items.begin(), items.end(), [](const toml::node& item) {
+                                    return item.is_table();
+                                });
+        if (!all_tables) {
+            std::vector<std::string> texts;
+            for (const toml::node& item : items) {
+                Result<std::string> text;
+                if (const toml::table* element = item.as_table()) {
+                    std::vector<Field> inline_fields;
+                    for (const auto& [name, value] : element_entries(*element, fields)) {
+                        auto value_text = inline_value(*value);
+                        if (!value_text) return fail(value_text.error());
+                        inline_fields.emplace_back(std::string(name), std::move(*value_text));
+                    }
+                    text = inline_table(inline_fields);
+                } else {
+                    text = inline_value(item);
+                }
+                if (!text) return fail(text.error());
+                texts.push_back(std::move(*text));
+            }
+            add_line(top_, key, array_of(texts));
+            return {};
+        }
+        const std::string name = toml_key(key);
+        for (const toml::node& item : items) {
+            const auto entries = element_entries(*item.as_table(), fields);
+            std::string text = fmt::format("[[{}]]\n", name);
+            for (const auto& [field, value] : entries) {
+                if (value->is_table()) continue;
+                if (auto written = line(text, field, *value); !written) return written;
+            }
+            sections_.push_back(std::move(text));
+            for (const auto& [field, value] : entries) {
+                if (!value->is_table()) continue;
+                auto written = table_section(name + "." + toml_key(field), *value->as_table());
+                if (!written) return written;
+            }
+        }
+        return {};
+    }
+
     static std::string inline_table(const std::vector<Field>& fields) {
         if (fields.empty()) return "{}";
         std::string out = "{";
@@ -126,7 +219,7 @@ private:
     Result<std::string> text_list(const TextList& items) {
         std::vector<std::string> texts;
         for (const std::string& item : items) {
-            auto text = string_text(item);
+            auto text = quoted_text(item);
             if (!text) return text;
             texts.push_back(std::move(*text));
         }
@@ -158,7 +251,7 @@ private:
     // --- the nested lists ---
 
     Result<std::vector<Field>> extra_path_fields(const ExtraPath& item) {
-        auto path = path_text(item.path);
+        auto path = quoted_path(item.path);
         if (!path) return fail(path.error());
         return std::vector<Field>{{"path", std::move(*path)},
                                   {"recursive", flag_text(item.recursive)},
@@ -175,7 +268,7 @@ private:
             std::vector<std::string> texts;
             for (const ExtraPath& item : items) {
                 if (std::holds_alternative<std::filesystem::path>(extra_path_to_toml(item))) {
-                    auto text = path_text(item.path);
+                    auto text = quoted_path(item.path);
                     if (!text) return fail(text.error());
                     texts.push_back(std::move(*text));
                 } else {
@@ -198,21 +291,21 @@ private:
     // Every field except `settings`, with the omissions of the file.
     Result<std::vector<Field>> other_root_fields(const OtherRoot& item) {
         std::vector<Field> fields;
-        auto path = path_text(item.path);
+        auto path = quoted_path(item.path);
         if (!path) return fail(path.error());
         fields.emplace_back("path", std::move(*path));
         if (!item.name.empty()) {
-            auto name = string_text(item.name);
+            auto name = quoted_text(item.name);
             if (!name) return fail(name.error());
             fields.emplace_back("name", std::move(*name));
         }
-        auto hotkey = string_text(item.hotkey);
+        auto hotkey = quoted_text(item.hotkey);
         if (!hotkey) return fail(hotkey.error());
         fields.emplace_back("hotkey", std::move(*hotkey));
         fields.emplace_back("tray_icon", flag_text(item.tray_icon));
-        if (item.icon != MenuIcon::app) fields.emplace_back("icon", *string_text(named_value_name(item.icon)));
+        if (item.icon != MenuIcon::app) fields.emplace_back("icon", *quoted_text(named_value_name(item.icon)));
         if (item.icon_file) {
-            auto icon_file = path_text(*item.icon_file);
+            auto icon_file = quoted_path(*item.icon_file);
             if (!icon_file) return fail(icon_file.error());
             fields.emplace_back("icon_file", std::move(*icon_file));
         }
@@ -231,7 +324,7 @@ private:
             for (const OtherRoot& item : items) {
                 Result<std::string> text;
                 if (std::holds_alternative<std::filesystem::path>(other_root_to_toml(item))) {
-                    text = path_text(item.path);
+                    text = quoted_path(item.path);
                 } else {
                     auto fields = other_root_fields(item);
                     if (!fields) return fail(fields.error());
@@ -267,18 +360,18 @@ private:
         }
         for (const FolderFilter& rule : rules) {
             std::vector<Field> fields;
-            auto path = path_text(rule.path);
+            auto path = quoted_path(rule.path);
             if (!path) return fail(path.error());
             fields.emplace_back("path", std::move(*path));
-            auto show = string_text(rule.show);
+            auto show = quoted_text(rule.show);
             if (!show) return fail(show.error());
             fields.emplace_back("show", std::move(*show));
             auto hide = text_list(rule.hide);
             if (!hide) return fail(hide.error());
             fields.emplace_back("hide", std::move(*hide));
-            if (rule.sort) fields.emplace_back("sort", *string_text(named_value_name(*rule.sort)));
+            if (rule.sort) fields.emplace_back("sort", *quoted_text(named_value_name(*rule.sort)));
             if (rule.hide_extensions) fields.emplace_back("hide_extensions", flag_text(*rule.hide_extensions));
-            if (rule.without_icon) fields.emplace_back("without_icon", *string_text(named_value_name(*rule.without_icon)));
+            if (rule.without_icon) fields.emplace_back("without_icon", *quoted_text(named_value_name(*rule.without_icon)));
             if (rule.search_fuzzy) fields.emplace_back("search_fuzzy", flag_text(*rule.search_fuzzy));
             if (rule.search_subfolders) fields.emplace_back("search_subfolders", flag_text(*rule.search_subfolders));
             section("[[folder_filter]]", fields);
@@ -293,16 +386,16 @@ private:
         }
         for (const EntryOverride& entry : entries) {
             std::vector<Field> fields;
-            auto path = path_text(entry.path);
+            auto path = quoted_path(entry.path);
             if (!path) return fail(path.error());
             fields.emplace_back("path", std::move(*path));
             if (!entry.name.empty()) {
-                auto name = string_text(entry.name);
+                auto name = quoted_text(entry.name);
                 if (!name) return fail(name.error());
                 fields.emplace_back("name", std::move(*name));
             }
             if (entry.icon) {
-                auto icon = path_text(*entry.icon);
+                auto icon = quoted_path(*entry.icon);
                 if (!icon) return fail(icon.error());
                 fields.emplace_back("icon", std::move(*icon));
             }
@@ -320,6 +413,11 @@ private:
 
 Result<std::string> write_config(const Config& config, const WriterSettings& settings) {
     return Writer(settings.multiline_arrays).write(config);
+}
+
+Result<std::string> write_ordered_table(const toml::table& table, std::span<const std::string> key_order,
+                                        std::span<const ListFieldOrder> list_fields, const WriterSettings& settings) {
+    return Writer(settings.multiline_arrays).write_table(table, key_order, list_fields);
 }
 
 }  // namespace kvn

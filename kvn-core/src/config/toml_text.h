@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces of TOML text as the settings files write them.
+// TOML text as the settings files write it: strings, keys, arrays, floats.
 
 #include <optional>
 #include <span>

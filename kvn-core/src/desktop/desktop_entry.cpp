@@ -13,48 +13,13 @@
 #include <fmt/format.h>
 
 #include "desktop/xdg_paths.h"
+#include "lib/utf8.h"
 
 namespace kvn {
 
 namespace {
 
 constexpr std::string_view entry_group = "[Desktop Entry]";
-
-bool is_valid_utf8(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b0 = s[i];
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        int need = 0;
-        unsigned char lower = 0x80;
-        unsigned char upper = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            need = 1;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            need = 2;
-            if (b0 == 0xE0) lower = 0xA0;
-            if (b0 == 0xED) upper = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            need = 3;
-            if (b0 == 0xF0) lower = 0x90;
-            if (b0 == 0xF4) upper = 0x8F;
-        } else {
-            return false;
-        }
-        ++i;
-        for (int k = 0; k < need; ++k, ++i) {
-            if (i >= n || s[i] < lower || s[i] > upper) return false;
-            lower = 0x80;
-            upper = 0xBF;
-        }
-    }
-    return true;
-}
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';

@@ -1,0 +1,149 @@
+// Reading a folder of 100,000 items into sorted menu entries, beside the floor: a bare
+// getdents64 + fstatat loop over the same folder.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "config/config.h"
+#include "entry/entry_completion.h"
+#include "entry/folder_read.h"
+#include "entry/linux_platform.h"
+#include "filter/folder_rule.h"
+#include "filter/name_pattern.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int item_count = 100'000;
+
+// Files with everyday names and extensions, one folder in twenty, a few hidden names; made
+// once per run in the temporary folder and removed at exit.
+const fs::path& big_folder() {
+    // Never destroyed, so that the clean-up at exit still knows it.
+    static const fs::path* folder = new fs::path([] {
+        std::string pattern = (fs::temp_directory_path() / "kvn-read-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        const fs::path dir = pattern;
+        const char* stems[] = {"Bericht", "Foto", "rechnung", "Notiz", "IMG_", "Übersicht", "data", "Projekt"};
+        const char* exts[] = {".pdf", ".jpg", ".txt", ".docx", ".png", ".md", ".zip", ""};
+        std::mt19937 random(42);
+        for (int i = 0; i < item_count; ++i) {
+            std::string name = i % 97 == 0 ? "." : "";
+            name += stems[random() % 8];
+            name += ' ';
+            name += std::to_string(random() % 1'000'000);
+            name += '-';
+            name += std::to_string(i);
+            const fs::path path = dir / name;
+            if (i % 20 == 0) {
+                ::mkdir(path.c_str(), 0755);
+            } else {
+                const int fd = ::open((path.native() + exts[random() % 8]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(big_folder(), ec);
+        });
+        return dir;
+    }());
+    return *folder;
+}
+
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[256];
+};
+
+// The floor: every name of the folder and its metadata, nothing else.
+void BM_bare_getdents_fstatat(benchmark::State& state) {
+    const fs::path& folder = big_folder();
+    alignas(8) static char buffer[1 << 16];
+    for (auto _ : state) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::size_t items = 0;
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (long pos = 0; pos < n;) {
+                auto* d = reinterpret_cast<LinuxDirent64*>(buffer + pos);
+                pos += d->d_reclen;
+                if (d->d_name[0] == '.' && (d->d_name[1] == 0 || (d->d_name[1] == '.' && d->d_name[2] == 0))) continue;
+                struct stat st {};
+                if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) ++items;
+            }
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetItemsProcessed(state.iterations() * item_count);
+}
+
+kvn::FolderReadHost& host() {
+    static kvn::FolderReadHost* h = [] {
+        auto* made = new kvn::FolderReadHost;
+        auto config = std::make_shared<kvn::Config>();
+        config->hidden_files = kvn::HiddenFiles::hide;
+        made->config = config;
+        made->platform = std::make_shared<kvn::LinuxPlatform>();
+        return made;
+    }();
+    return *h;
+}
+
+// What a menu gets: read, filtered, completed and sorted (type and name).
+void BM_read_folder_entries(benchmark::State& state) {
+    const fs::path& folder = big_folder();
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        auto read = kvn::read_folder_entries(host(), folder, kvn::foreground_time_limit, false);
+        if (!read) state.SkipWithError(read.error().text.c_str());
+        entries = read ? read->entries.size() : 0;
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+    state.SetItemsProcessed(state.iterations() * item_count);
+}
+
+// The same read without the sort.
+void BM_read_unsorted(benchmark::State& state) {
+    const fs::path& folder = big_folder();
+    const kvn::Config& config = *host().config;
+    for (auto _ : state) {
+        const kvn::FolderFilters filters = kvn::apply_folder_filters(config, folder);
+        kvn::ReadingContext context;
+        context.parent = std::make_shared<const fs::path>(folder);
+        context.config = &config;
+        context.filters = &filters;
+        context.platform = host().platform.get();
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        auto scans = kvn::scan_directory(fd, context);
+        ::close(fd);
+        auto done = kvn::localized_names(folder, config, *host().platform, host().probe_targets,
+                                         kvn::foreground_time_limit, filters, std::move(scans));
+        benchmark::DoNotOptimize(done);
+    }
+    state.SetItemsProcessed(state.iterations() * item_count);
+}
+
+BENCHMARK(BM_bare_getdents_fstatat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_unsorted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_folder_entries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
