@@ -71,7 +71,7 @@ std::vector<std::string> generate_names(std::size_t count) {
 std::vector<kvn::MenuEntry> entries_from_names(const std::vector<std::string_view>& names) {
     const auto parent = std::make_shared<const std::filesystem::path>("/home/anna/Dokumente");
     std::vector<kvn::MenuEntry> entries(names.size());
-    const kvn::SearchPartPlan plan = kvn::plan_search_parts(names.size(), kvn::search_thread_budget());
+    const kvn::SearchPartPlan plan = kvn::plan_search_parts(names.size(), kvn::helper_thread_budget());
     kvn::run_search_parts(plan, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             entries[i] = kvn::make_shared_entry(parent, std::string(names[i]));
@@ -93,7 +93,7 @@ const Listing& listing() {
         l.names = generate_names(kNames);
         const std::vector<std::string_view> views(l.names.begin(), l.names.end());
         l.entries = entries_from_names(views);
-        l.texts = kvn::build_search_texts(l.entries, kvn::SearchOverrides(), kvn::search_thread_budget());
+        l.texts = kvn::build_search_texts(l.entries, kvn::SearchOverrides(), kvn::helper_thread_budget());
         return l;
     }();
     return made;
@@ -167,7 +167,7 @@ class LineEntries {
 public:
     explicit LineEntries(std::string_view data) {
         const auto parent = std::make_shared<const std::filesystem::path>("/home/anna/Dokumente");
-        const kvn::SearchPartPlan plan = kvn::plan_search_parts(data.size(), kvn::search_thread_budget());
+        const kvn::SearchPartPlan plan = kvn::plan_search_parts(data.size(), kvn::helper_thread_budget());
         // A line belongs to the part in which it starts.
         const auto line_start = [&](std::size_t pos) {
             while (pos < data.size() && pos > 0 && data[pos - 1] != '\n') ++pos;
@@ -230,7 +230,7 @@ int filter_names(const char* path, const char* typed, bool fuzzy, bool times) {
     const LineEntries lines(data);
     const std::span<const kvn::MenuEntry> entries = lines.entries();
     const auto loaded = Clock::now();
-    const kvn::SearchTexts texts = kvn::build_search_texts(entries, kvn::SearchOverrides(), kvn::search_thread_budget());
+    const kvn::SearchTexts texts = kvn::build_search_texts(entries, kvn::SearchOverrides(), kvn::helper_thread_budget());
     const auto folded = Clock::now();
     const auto query = kvn::prepare_search(typed, fuzzy);
     std::vector<std::size_t> hits;

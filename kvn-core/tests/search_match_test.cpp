@@ -100,6 +100,15 @@ TEST(SearchMatch, FoldLowerCasesTheWholeTextAndKeepsAsciiFast) {
     search_text_fold(buffer, "|ΟΔΟΣ|");  // final sigma by the whole-text mapping
     search_text_fold(buffer, "RE\u0301SUME\u0301");
     EXPECT_EQ(buffer, "x|abc def|οδος|résumé");
+
+    // Many names into one growing buffer: each lands exactly behind the one before.
+    std::string many;
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        search_text_fold(many, i % 7 ? "Name-0123" : "NÄME");
+        expected += i % 7 ? "name-0123" : "näme";
+    }
+    EXPECT_EQ(many, expected);
 }
 
 TEST(SearchMatch, FoldEqualsTheWholeTextLowerCaseOfEveryCharacter) {

@@ -193,7 +193,10 @@ SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchO
     while (kept > 0 && bases[kept] > kMaxTextBytes) --kept;
     if (kept < plan.parts) log_oversized(entries.size());
 
-    texts.text.resize_and_overwrite(bases[kept], [&](char* out, std::size_t n) {
+    // The size is taken from here, not from the call: GCC 12's library may hand the operation
+    // a larger one.
+    const std::size_t total = bases[kept];
+    texts.text.resize_and_overwrite(total, [&](char* out, std::size_t) {
         run_search_parts(plan, [&](std::size_t part, std::size_t begin, std::size_t end) {
             if (part >= kept) {
                 const auto base = static_cast<std::uint32_t>(bases[kept]);
@@ -224,7 +227,7 @@ SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchO
                 second_end = static_cast<std::uint32_t>(base + second_end);
             }
         });
-        return n;
+        return total;
     });
     return texts;
 }

@@ -147,10 +147,8 @@ void fold_ascii(char* out, std::string_view text) {
 void search_text_fold(std::string& buffer, std::string_view text) {
     if (is_ascii_text(text)) {
         const std::size_t start = buffer.size();
-        buffer.resize_and_overwrite(start + text.size(), [&](char* out, std::size_t n) {
-            fold_ascii(out + start, text);
-            return n;
-        });
+        buffer.append(text);
+        fold_ascii(buffer.data() + start, std::string_view(buffer).substr(start));
         return;
     }
     const std::size_t start = buffer.size();

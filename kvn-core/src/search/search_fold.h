@@ -15,7 +15,8 @@ void search_text_fold(std::string& buffer, std::string_view text);
 
 // Whether every byte is ASCII; such a text folds byte for byte (fold_ascii).
 bool is_ascii_text(std::string_view text);
-// Writes the folded form of an ASCII text (A-Z lowered) to `out`, text.size() bytes.
+// Writes the folded form of an ASCII text (A-Z lowered) to `out`, text.size() bytes; `out`
+// may be the text itself.
 void fold_ascii(char* out, std::string_view text);
 
 // The text with each listed letter and the combining mark after it composed into one

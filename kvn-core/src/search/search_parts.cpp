@@ -15,7 +15,6 @@ namespace kvn {
 namespace {
 
 constexpr std::size_t kMinPartSize = 4096;
-constexpr std::size_t kMaxSearchThreads = 8;
 
 }  // namespace
 
@@ -48,11 +47,6 @@ void run_search_parts(const SearchPartPlan& plan,
             body(part, begin, end);
         }
     }
-}
-
-std::size_t search_thread_budget() {
-    const unsigned available = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(available == 0 ? 1 : available, 1, kMaxSearchThreads);
 }
 
 std::vector<std::size_t> collect_search_hits(const std::vector<HitsByRank>& parts) {

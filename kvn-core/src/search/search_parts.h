@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "lib/thread_budget.h"
+
 namespace kvn {
 
 struct MenuEntry;
@@ -30,10 +32,6 @@ SearchPartPlan plan_search_parts(std::size_t count, std::size_t budget);
 void run_search_parts(const SearchPartPlan& plan,
                       const std::function<void(std::size_t part, std::size_t begin, std::size_t end)>& body);
 
-// The threads one search may use, the calling thread included: the available parallelism,
-// at most 8.
-std::size_t search_thread_budget();
-
 // The hits of one part, one list per rank 0..4, each in the order the part visited them.
 struct HitsByRank {
     std::array<std::vector<std::size_t>, 5> by_rank;
@@ -54,7 +52,7 @@ using SearchPartWorker = std::function<HitsByRank(std::size_t begin, std::size_t
 // Splits `count` candidates into parts, runs the worker on each and collects the hits by rank,
 // then by candidate order.
 std::vector<std::size_t> search_in_parts(std::size_t count, const SearchPartWorker& worker,
-                                         std::size_t budget = search_thread_budget());
+                                         std::size_t budget = helper_thread_budget());
 
 // One listing entry among several listings (sub-folder search).
 struct ListingPosition {
@@ -78,16 +76,16 @@ HitsByRank search_chunk_paths_b(const SearchQuery& query, std::span<const Listin
 
 // The whole searches built from them.
 std::vector<std::size_t> search_listing(const SearchQuery& query, const SearchTexts& texts,
-                                        std::size_t budget = search_thread_budget());
+                                        std::size_t budget = helper_thread_budget());
 std::vector<std::size_t> search_listing_positions(const SearchQuery& query, const SearchTexts& texts,
                                                   std::span<const std::size_t> positions,
-                                                  std::size_t budget = search_thread_budget());
+                                                  std::size_t budget = helper_thread_budget());
 std::vector<std::size_t> search_entries(const SearchQuery& query, const std::vector<MenuEntry>& entries,
                                         std::span<const std::size_t> positions, const SearchOverrides& overrides,
-                                        std::size_t budget = search_thread_budget());
+                                        std::size_t budget = helper_thread_budget());
 std::vector<std::size_t> search_entries_below(const SearchQuery& query,
                                                         std::span<const ListingPosition> candidates,
                                                         const SearchOverrides& overrides,
-                                                        std::size_t budget = search_thread_budget());
+                                                        std::size_t budget = helper_thread_budget());
 
 }  // namespace kvn
