@@ -13,7 +13,11 @@
 #include <atomic>
 #include <sstream>
 
+#include "cache/folder_cache.h"
+#include "cache/folder_reload.h"
+#include "config/config.h"
 #include "entry/menu_entry.h"
+#include "fake_platform.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
 #include "probe_test_support.h"
@@ -221,6 +225,60 @@ TEST_F(DeadDrive, WatcherProbeGivesUpAndLogsTheDrive) {
     EXPECT_EQ(answers[0].kind, Kind::no_answer);
     EXPECT_EQ(answers[1].kind, Kind::no_answer) << "the same prefix: the group gave up";
     EXPECT_EQ(log.count("Laufwerk antwortet nicht: " + prefix.string() + "\n"), 1);
+}
+
+TEST_F(DeadDrive, MenuWithALinkIntoTheDriveIsListedInTimeAndReadAgainOnceItAnswers) {
+    TempDir menu_dir{"kvn-menu"};  // another drive prefix than the dead one
+    const fs::path menu = menu_dir / "menu";
+    write_file(menu / "notes.txt", "x");
+    fs::create_symlink(mount_ / "photos", menu / "photos");
+    const fs::path prefix = drive_prefix(mount_ / "photos");
+
+    ProbeTimings timings;
+    timings.recheck_try = 200ms;
+    timings.recheck_interval = 100ms;
+    timings.max_stuck_per_prefix = 3;
+    auto registry = ProbeRegistry::create(probe_metadata, [](const fs::path&) { return false; }, timings);
+    FolderCacheSetup setup;
+    setup.platform = std::make_shared<kvn::test::FakePlatform>();
+    setup.probe_registry = registry;
+    Config config;
+    config.root = menu;
+    setup.config = std::make_shared<const Config>(std::move(config));
+    auto cache = FolderCache::create(std::move(setup));
+    std::weak_ptr<FolderCache> weak = cache;
+    std::atomic<int> reread{0};
+    registry->install_on_answered([weak, &reread](const fs::path& key) {
+        if (auto held = weak.lock(); held && !reload_cached_matching(held, key).empty()) ++reread;
+    });
+    StderrCapture log;
+    const auto timed_out = [&] {
+        std::shared_lock lock(cache->maps_lock);
+        auto slot = cache->maps.slots.find(PathKey(menu));
+        return slot == cache->maps.slots.end() ? std::vector<fs::path>{fs::path("not cached")} : slot->second.timed_out;
+    };
+
+    const auto start = steady_clock::now();
+    auto read = cache->read_folder_cached(menu, 500ms, false);
+    EXPECT_LT(steady_clock::now() - start, 10s) << "the read gives up on the link at its deadline";
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->entries->size(), 2u) << "the link into the dead drive stays listed";
+    EXPECT_TRUE(registry->is_pending(prefix));
+    EXPECT_EQ(timed_out(), std::vector<fs::path>{prefix}) << "the listing is kept, marked unanswered";
+
+    // Later looks at the drive answer at once and leave no further thread behind.
+    for (int i = 0; i < 5; ++i) {
+        auto later = probe_wait_items(registry, {mount_ / ("item" + std::to_string(i))}, 300ms);
+        EXPECT_EQ(later[0].kind, Kind::no_answer);
+    }
+    EXPECT_LE(registry->stuck_probes(prefix), timings.max_stuck_per_prefix);
+
+    // The drive comes back: the re-check finds it and the menu folder is read again.
+    write_file(release_file(), "");
+    ASSERT_TRUE(eventually([&] { return reread.load() >= 1; }, 20s)) << "the folder is read again";
+    EXPECT_TRUE(timed_out().empty());
+    EXPECT_FALSE(registry->is_pending(prefix));
+    EXPECT_TRUE(eventually([] { return probe_threads() == 0; })) << "the blocked threads came back";
 }
 
 }  // namespace
