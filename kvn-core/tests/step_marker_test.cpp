@@ -1,0 +1,88 @@
+#include "probe/step_marker.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StepMarker, WithoutAMarkerNothingIsPublished) {
+    take_step_marker();
+    set_current_step("/home/u/x", step::metadata);
+    EXPECT_EQ(current_step_board(), nullptr);
+}
+
+TEST(StepMarker, OwnerPublishesStepsAndReusesThePathBuffer) {
+    auto board = std::make_shared<StepBoard>();
+    install_owner_marker(board);
+    EXPECT_EQ(current_step_board(), board);
+    set_current_step("/home/u/menu/a-rather-long-item-name.txt", step::metadata);
+    const char* buffer = board->markers[0]->path.data();
+    set_current_step("/home/u/menu/a-rather-long-item-name.txt", step::desktop_entry);
+    set_current_step("/home/u/menu/short", step::own_icon);
+    EXPECT_EQ(board->markers[0]->path.data(), buffer) << "a shorter path goes into the same buffer";
+    auto seen = snapshot_marker(*board->markers[0]);
+    ASSERT_TRUE(seen.path);
+    EXPECT_EQ(*seen.path, fs::path("/home/u/menu/short"));
+    EXPECT_EQ(seen.step, "own_icon");
+    EXPECT_EQ(seen.step.data(), step::own_icon.data()) << "the static text, not a copy";
+
+    take_step_marker();
+    set_current_step("/elsewhere", step::read_dir);
+    EXPECT_EQ(*snapshot_marker(*board->markers[0]).path, fs::path("/home/u/menu/short"))
+        << "the owner's marker keeps its last contents";
+}
+
+TEST(StepMarker, HelpersClaimFreeMarkersFromEntryOneAndFreeThemAtTheEnd) {
+    auto board = std::make_shared<StepBoard>();
+    install_owner_marker(board);
+    set_current_step("/big/folder", step::read_dir);
+    std::latch working(2), done(1);
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < 2; ++i) {
+        helpers.emplace_back([&, i] {
+            HelperStepMarker marker(board, "/big/folder");
+            set_current_step("/big/folder/item" + std::to_string(i), step::metadata);
+            working.count_down();
+            done.wait();
+        });
+    }
+    working.wait();
+    auto all = snapshot_board(*board);
+    ASSERT_EQ(all.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        ASSERT_TRUE(all[i].path);
+        EXPECT_EQ(all[i].step, "metadata");
+    }
+    auto report = step_to_report(*board);
+    ASSERT_TRUE(report && report->path);
+    EXPECT_EQ(report->step, "metadata") << "a helper's single item says more than the folder";
+    done.count_down();
+    for (auto& t : helpers) t.join();
+
+    all = snapshot_board(*board);
+    EXPECT_FALSE(all[1].path);
+    EXPECT_FALSE(all[2].path);
+    EXPECT_EQ(step_to_report(*board)->step, "read_dir");
+
+    // A later helper reuses a free marker instead of adding one.
+    std::thread([&] { HelperStepMarker marker(board, "/big/folder"); }).join();
+    EXPECT_EQ(snapshot_board(*board).size(), 3u);
+    take_step_marker();
+}
+
+TEST(StepMarker, HelperWithoutBoardDoesNothing) {
+    std::thread([] {
+        HelperStepMarker marker(nullptr, "/x");
+        set_current_step("/x/y", step::metadata);
+        EXPECT_EQ(current_step_board(), nullptr);
+    }).join();
+    EXPECT_FALSE(step_to_report(StepBoard{}));
+}
+
+}  // namespace
+}  // namespace kvn
