@@ -14,8 +14,11 @@
 
 #include "entry/entry_completion.h"
 #include "entry/entry_details.h"
+#include "entry/idle_io.h"
 #include "entry/menu_entry.h"
+#include "entry/parallel_read.h"
 #include "lib/path_key.h"
+#include "probe/probe_registry.h"
 
 namespace kvn {
 
@@ -74,8 +77,9 @@ using SortListing =
     std::function<void(const Config& config, const std::filesystem::path& folder, std::vector<MenuEntry>& entries)>;
 
 // What a folder read uses of the folder cache: the configurations, the platform, the link
-// maps, and the pieces the cache plugs in (the target probe, the archive reader, the order
-// of usage and manual lists). Tests put in doubles.
+// maps, the probe registry whose guard the link targets are probed under, and the pieces
+// the cache plugs in (the archive reader, the order of usage and manual lists). Tests put in
+// doubles.
 struct FolderReadHost {
     mutable std::shared_mutex menu_configs_lock;
     std::vector<MenuRootConfig> menu_configs;
@@ -84,14 +88,15 @@ struct FolderReadHost {
     std::vector<std::filesystem::path> merged_folders;
     std::shared_ptr<const DesktopPlatform> platform;
     FolderLinks links;
-    ProbeTargets probe_targets = probe_targets_in_turn;
+    std::shared_ptr<ProbeRegistry> probe_registry = ProbeRegistry::create();  // never null
     ListArchiveFolder list_archive_folder = list_zip_folder;
-    SortListing sort_listing;               // none: the sort mode's order stands
+    SortListing sort_listing;  // none: the sort mode's order stands
+    ScanTuning scan_tuning;    // how large folders share their items with "read-help" threads
 };
 
 // How long the probe of a read's link targets may wait.
-inline constexpr std::chrono::nanoseconds foreground_time_limit = std::chrono::seconds(2);
-inline constexpr std::chrono::nanoseconds preload_time_limit = std::chrono::milliseconds(250);
+inline constexpr std::chrono::nanoseconds foreground_time_limit = foreground_probe_limit;
+inline constexpr std::chrono::nanoseconds preload_time_limit = preload_probe_limit;
 
 // The configuration of the menu whose root holds `path` (the longest root; of equal ones
 // the later), else the current one.
@@ -108,16 +113,9 @@ std::optional<std::filesystem::path> canonical_entry_target(const MenuEntry& ent
 FolderReadResult read_folder_entries(FolderReadHost& host, const std::filesystem::path& path,
                                      std::chrono::nanoseconds time_limit, bool idle_io);
 
-// Reads the open directory item by item on the calling thread, in directory order. The
-// parallel read takes its place for large folders.
-std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context);
-
 // Whether the desktop shows hidden files, as start-up and every opening of a menu last
 // stored it; read while `hidden_files` is "system".
 void set_desktop_shows_hidden(bool shown);
 bool desktop_shows_hidden();
-
-// True while an idle-I/O read runs on this thread.
-bool idle_io_thread();
 
 }  // namespace kvn

@@ -21,17 +21,12 @@ enum class ReadStep : std::uint8_t {
     zip_folder,
 };
 
-constexpr std::string_view read_step_name(ReadStep step) {
-    constexpr std::string_view names[] = {
-        "read_dir",     "metadata",     "folder_ini",      "desktop_entry", "resolve_shortcut", "own_icon",
-        "metadata_all", "generic_icon", "localized_names", "canonicalize",  "zip_folder",
-    };
-    return names[static_cast<int>(step)];
-}
+// The step's name as the hang guard reports it.
+std::string_view read_step_name(ReadStep step);
 
-// Announces the step about to run on `folder` (and the item `name` in it, when given) for
-// the thread's hang guard. The guard arrives with the probe threads; until then this only
-// marks the places.
-inline void mark_read_step(ReadStep, const std::filesystem::path& /*folder*/, std::string_view /*name*/ = {}) {}
+// Publishes the step about to run on `folder` (or on the item `name` in it) in the thread's
+// step marker, so that a watchdog can tell where a hanging read stands. Does nothing on a
+// thread without a marker, and then builds no path either.
+void mark_read_step(ReadStep step, const std::filesystem::path& folder, std::string_view name = {});
 
 }  // namespace kvn
