@@ -222,7 +222,8 @@ TEST(FolderRead, DesktopEntries) {
     // With hidden files shown, the hidden entry is listed and marked; with only folders, it
     // is not even reported.
     r.config.hidden_files = HiddenFiles::show;
-    const MenuEntry* nd = find(r.read(), "nd.desktop");
+    const FolderRead shown = r.read();
+    const MenuEntry* nd = find(shown, "nd.desktop");
     ASSERT_TRUE(nd);
     EXPECT_TRUE(nd->hidden);
     r.config.hidden_files = HiddenFiles::hide;

@@ -268,7 +268,7 @@ TEST(ParallelRead, HelpersReadAtIdlePriorityAndPublishTheirSteps) {
         write_file(path, "");
         f.platform->desktop_entries[path] = {"App", std::nullopt, false};
     }
-    f.platform->load_delay = 1ms;  // slow enough that the helpers get their share
+    f.platform->wait_for_helpers = true;
     auto board = std::make_shared<StepBoard>();
     f.platform->board = board;
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -39,6 +40,9 @@ public:
     std::unordered_map<std::string, std::string> localized;
     std::chrono::microseconds load_delay{0};  // makes each desktop entry slow to read
     std::shared_ptr<StepBoard> board;         // snapshot at every load when set
+    // After its first load, a thread other than a "read-help" one waits (10 s at most) until
+    // a helper has loaded something, so that the helpers surely get a share.
+    bool wait_for_helpers = false;
 
     std::vector<Load> loads() const {
         std::lock_guard lock(mutex_);
@@ -69,9 +73,15 @@ public:
         if (board) load.board = snapshot_board(*board);
         if (load_delay.count() > 0) std::this_thread::sleep_for(load_delay);
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            const bool helper = load.thread_name == "read-help";
+            if (wait_for_helpers && !helper && !loads_.empty()) {
+                helper_loaded_.wait_for(lock, std::chrono::seconds(10), [this] { return helper_loads_ > 0; });
+            }
+            helper_loads_ += helper;
             loads_.push_back(std::move(load));
         }
+        helper_loaded_.notify_all();
         auto it = desktop_entries.find(path);
         if (it == desktop_entries.end()) return std::nullopt;
         return it->second;
@@ -79,6 +89,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable helper_loaded_;
+    mutable int helper_loads_ = 0;
     mutable std::vector<Load> loads_;
 };
 
