@@ -145,8 +145,8 @@ void BM_read_unsorted(benchmark::State& state) {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         auto scans = kvn::scan_directory(fd, context);
         ::close(fd);
-        const kvn::ProbeItemsFn probe = kvn::probe_items_callback(host().probe_registry, kvn::foreground_time_limit);
-        auto done = kvn::localized_names(folder, config, *host().platform, probe, filters, std::move(scans));
+        auto done = kvn::localized_names(folder, config, *host().platform, host().probe_targets,
+                                         kvn::foreground_time_limit, filters, std::move(scans));
         benchmark::DoNotOptimize(done);
     }
     state.SetItemsProcessed(state.iterations() * item_count);

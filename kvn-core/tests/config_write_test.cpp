@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "python_toml_check.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -51,65 +52,6 @@ ConfigReadResult<Config> read_back(const std::string& text) {
 }
 
 // --- an independent reader: Python's tomllib ---
-
-std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += fmt::format("\\u{:04x}", byte);
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string json_of(const toml::node& node) {
-    switch (node.type()) {
-        case toml::node_type::string: return json_string(node.as_string()->get());
-        case toml::node_type::integer: return fmt::format("{}", node.as_integer()->get());
-        case toml::node_type::floating_point: return toml_float_text(node.as_floating_point()->get());
-        case toml::node_type::boolean: return node.as_boolean()->get() ? "true" : "false";
-        case toml::node_type::array: {
-            std::string out = "[";
-            for (const toml::node& item : *node.as_array()) out += (out.size() > 1 ? "," : "") + json_of(item);
-            return out + "]";
-        }
-        case toml::node_type::table: {
-            std::string out = "{";
-            for (const auto& [key, value] : *node.as_table()) {
-                out += (out.size() > 1 ? "," : "") + json_string(key.str()) + ":" + json_of(value);
-            }
-            return out + "}";
-        }
-        default: ADD_FAILURE() << "no JSON form for this value"; return "null";
-    }
-}
-
-// Writes each TOML text with its expected values as JSON and lets Python compare what it
-// reads from the text with them. Python's verdicts, one line per text.
-std::vector<std::string> python_reads(const std::vector<std::pair<std::string, std::string>>& files) {
-    TempDir dir;
-    std::string command = fmt::format("python3 '{}/kvn-core/tests/data/toml_matches_json.py'", KVN_SOURCE_DIR);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const fs::path toml_path = dir / fmt::format("config{}.toml", i);
-        const fs::path json_path = dir / fmt::format("expected{}.json", i);
-        write_file(toml_path, files[i].first);
-        write_file(json_path, files[i].second);
-        command += fmt::format(" '{}' '{}'", toml_path.string(), json_path.string());
-    }
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {"python3 not started"};
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    pclose(pipe);
-    return kvn::test::split_lines(output);
-}
 
 // Paths and texts that need every form of quoting.
 const std::vector<std::string> awkward = {
@@ -462,7 +404,7 @@ std::string every_mix_of_quotes(std::string& expected_json) {
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         toml += fmt::format("k{} = {}\n", i, toml_string(texts[i]).value_or("?"));
-        expected_json += fmt::format("{}\"k{}\":{}", i == 0 ? "" : ",", i, json_string(texts[i]));
+        expected_json += fmt::format("{}\"k{}\":{}", i == 0 ? "" : ",", i, kvn::test::json_text(texts[i]));
     }
     expected_json += "}";
     return toml;
@@ -476,12 +418,12 @@ TEST(ConfigWrite, PythonReadsEveryWrittenFileAsTheRecordsValues) {
     for (Config config : {base_config(), full_config(true), full_config(false), config_with_lossy_paths(with_bad_paths())}) {
         auto table = config_to_table(config);
         ASSERT_TRUE(table.has_value());
-        files.emplace_back(written(config), json_of(*table));
+        files.emplace_back(written(config), kvn::test::json_of_toml(*table));
     }
     std::string expected_json;
     std::string quotes = every_mix_of_quotes(expected_json);
     files.emplace_back(std::move(quotes), std::move(expected_json));
-    EXPECT_EQ(python_reads(files), std::vector<std::string>(files.size(), "ok"));
+    EXPECT_EQ(kvn::test::python_compares(files), std::vector<std::string>(files.size(), "ok"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "entry/entry_completion.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -48,34 +48,46 @@ public:
     bool desktop_shows_hidden_files() const override { return false; }
 };
 
-ProbeAnswer answer_of(mode_t type, std::int64_t seconds, long nanos = 0) {
-    struct stat st {};
-    st.st_mode = type | 0644;
-    st.st_mtim.tv_sec = seconds;
-    st.st_mtim.tv_nsec = nanos;
-    return ProbeAnswer::from_metadata(st);
+enum class Type { dir, regular, other };
+
+TargetAnswer answer_of(Type type, FileTime mtime) {
+    TargetAnswer answer;
+    answer.kind = TargetAnswer::Kind::metadata;
+    answer.is_dir = type == Type::dir;
+    answer.is_regular = type == Type::regular;
+    answer.mtime = mtime;
+    return answer;
 }
 
-ProbeAnswer missing() {
-    return ProbeAnswer::from_error(std::make_error_code(std::errc::no_such_file_or_directory));
+TargetAnswer answer_of(Type type, std::int64_t seconds) {
+    return answer_of(type, FileTime{seconds, 0});
 }
+
+TargetAnswer missing() {
+    TargetAnswer answer;
+    answer.kind = TargetAnswer::Kind::error;
+    return answer;
+}
+
+const std::chrono::nanoseconds time_limit = std::chrono::milliseconds(1234);
 
 // A probe whose answers the test sets per path; every batch it gets is noted. Paths without
 // an answer get none in time.
 struct FakeProbe {
-    std::map<fs::path, ProbeAnswer> answers;
+    std::map<fs::path, TargetAnswer> answers;
     std::vector<std::vector<fs::path>> batches;
     std::shared_ptr<StepBoard> board;
     std::vector<StepSnapshot> seen;
 
-    ProbeItemsFn function() {
-        return [this](const std::vector<fs::path>& paths) {
+    ProbeTargets function() {
+        return [this](const std::vector<fs::path>& paths, std::chrono::nanoseconds limit) {
+            EXPECT_EQ(limit, time_limit);
             batches.push_back(paths);
             if (board) seen = snapshot_board(*board);
-            std::vector<ProbeAnswer> out;
+            std::vector<TargetAnswer> out;
             for (const auto& path : paths) {
                 auto it = answers.find(path);
-                out.push_back(it == answers.end() ? ProbeAnswer{} : it->second);
+                out.push_back(it == answers.end() ? TargetAnswer{} : it->second);
             }
             return out;
         };
@@ -139,7 +151,7 @@ struct Completion {
     FakeProbe probe;
 
     CompletedEntries run(std::vector<EntryScan> scans) {
-        return localized_names(folder, config, platform, probe.function(), filters, std::move(scans));
+        return localized_names(folder, config, platform, probe.function(), time_limit, filters, std::move(scans));
     }
     CompletedEntries run(const std::vector<Scan>& items) {
         std::vector<EntryScan> scans;
@@ -158,24 +170,24 @@ const MenuEntry* find(const CompletedEntries& done, std::string_view name) {
 TEST(EntryCompletion, TargetAnswersSettleKindsAndTimes) {
     struct Case {
         Scan scan;
-        std::optional<ProbeAnswer> answer;
+        std::optional<TargetAnswer> answer;
         DisplayKind kind;
         FileTime mtime;
         bool target_unanswered;
     };
     const FileTime own{100, 0};
     const Case cases[] = {
-        {symbolic_link("to_dir", "/t/dir"), answer_of(S_IFDIR, 500, 7), DisplayKind::folder, {500, 7}, false},
-        {symbolic_link("x.ZIP", "/t/x.zip"), answer_of(S_IFREG, 600), DisplayKind::zip_folder, {600, 0}, false},
-        {symbolic_link("dir.zip", "/t/d.zip"), answer_of(S_IFDIR, 600), DisplayKind::folder, {600, 0}, false},
+        {symbolic_link("to_dir", "/t/dir"), answer_of(Type::dir, FileTime{500, 7}), DisplayKind::folder, {500, 7}, false},
+        {symbolic_link("x.ZIP", "/t/x.zip"), answer_of(Type::regular, 600), DisplayKind::zip_folder, {600, 0}, false},
+        {symbolic_link("dir.zip", "/t/d.zip"), answer_of(Type::dir, 600), DisplayKind::folder, {600, 0}, false},
         // A symbolic link opens like an archive by its own name, not its target's.
-        {symbolic_link("plain", "/t/archive.zip"), answer_of(S_IFREG, 600), DisplayKind::file, {600, 0}, false},
-        {symbolic_link(".zip", "/t/.zip"), answer_of(S_IFREG, 600), DisplayKind::file, {600, 0}, false},
-        {symbolic_link("pipe", "/t/fifo"), answer_of(S_IFIFO, 700), DisplayKind::file, {700, 0}, false},
-        {symbolic_link("bad_time", "/t/b"), answer_of(S_IFREG, 700, 1'000'000'000), DisplayKind::file, {}, false},
+        {symbolic_link("plain", "/t/archive.zip"), answer_of(Type::regular, 600), DisplayKind::file, {600, 0}, false},
+        {symbolic_link(".zip", "/t/.zip"), answer_of(Type::regular, 600), DisplayKind::file, {600, 0}, false},
+        {symbolic_link("pipe", "/t/fifo"), answer_of(Type::other, 700), DisplayKind::file, {700, 0}, false},
+        {symbolic_link("no_time", "/t/b"), answer_of(Type::regular, FileTime{}), DisplayKind::file, {}, false},
         {symbolic_link("dangling", "/t/gone"), missing(), DisplayKind::file, own, true},
         // A link file keeps its own time; its target's name decides the ZIP.
-        {link_file("web.desktop", "/t/a.zip"), answer_of(S_IFREG, 800), DisplayKind::zip_folder, own, false},
+        {link_file("web.desktop", "/t/a.zip"), answer_of(Type::regular, 800), DisplayKind::zip_folder, own, false},
         {link_file("gone.desktop", "/t/gone"), missing(), DisplayKind::file, own, false},
         {plain("untouched.txt"), std::nullopt, DisplayKind::file, own, false},
     };
@@ -234,8 +246,8 @@ TEST(EntryCompletion, TargetsThatDoNotAnswerAreReportedByDriveAndStayListed) {
 
 TEST(EntryCompletion, OwnIconIsAskedForARegularTarget) {
     Completion c;
-    c.probe.answers["/t/Pic.PNG"] = answer_of(S_IFREG, 1);
-    c.probe.answers["/t/dir"] = answer_of(S_IFDIR, 1);
+    c.probe.answers["/t/Pic.PNG"] = answer_of(Type::regular, 1);
+    c.probe.answers["/t/dir"] = answer_of(Type::dir, 1);
     c.platform.own_icons.insert("/t/Pic.PNG");
     const CompletedEntries done = c.run(std::vector<Scan>{
         icon_from(symbolic_link("pic", "/t/Pic.PNG")),
@@ -261,7 +273,7 @@ TEST(EntryCompletion, OnlyFoldersAndShowRules) {
     };
     Completion folders_only;
     folders_only.config.only_folders = true;
-    folders_only.probe.answers["/t/dir"] = answer_of(S_IFDIR, 1);
+    folders_only.probe.answers["/t/dir"] = answer_of(Type::dir, 1);
     const CompletedEntries only = folders_only.run(scans);
     ASSERT_EQ(only.entries.size(), 2u);
     EXPECT_EQ(only.entries[0].name, "docs");
@@ -269,7 +281,7 @@ TEST(EntryCompletion, OnlyFoldersAndShowRules) {
 
     Completion shown;
     shown.filters.show_patterns.push_back(*compile_name_pattern("*.pdf"));
-    shown.probe.answers["/t/dir"] = answer_of(S_IFREG, 1);  // a link to a file is a file
+    shown.probe.answers["/t/dir"] = answer_of(Type::regular, 1);  // a link to a file is a file
     const CompletedEntries pdf = shown.run(scans);
     std::vector<std::string> names;
     for (const auto& e : pdf.entries) names.push_back(e.name);
@@ -309,7 +321,7 @@ TEST(EntryCompletion, EntriesWithoutIcon) {
         for (const auto& name : all) c.platform.generic_icons.insert(folder / name);
         c.platform.generic_icons.erase(folder / "icon.desktop");
         c.probe.answers["/t/gone"] = missing();
-        c.probe.answers["/opt/app"] = answer_of(S_IFREG, 1);
+        c.probe.answers["/opt/app"] = answer_of(Type::regular, 1);
         const CompletedEntries done = c.run(std::vector<Scan>{
             plain("sub", DisplayKind::folder),
             plain("noicon.desktop"),
@@ -379,7 +391,8 @@ TEST(EntryCompletion, LocalizedNamesAndHiddenDesktopEntries) {
     std::vector<EntryScan> linux_scans = scans();
     linux_scans.push_back(DesktopIniSeen{});
     const CompletedEntries on_linux =
-        localized_names(folder, c.config, linux_desktop, c.probe.function(), c.filters, std::move(linux_scans));
+        localized_names(folder, c.config, linux_desktop, c.probe.function(), time_limit, c.filters,
+                        std::move(linux_scans));
     EXPECT_FALSE(find(on_linux, "Pictures")->link);
     EXPECT_EQ(find(on_linux, "Music")->link->display_name, "Eigene");
 }

@@ -12,8 +12,9 @@
 #include "entry/entry_details.h"
 #include "entry/link_target_extension.h"
 #include "fake_platform.h"
+#include "probe/probe_registry.h"
+#include "probe/probe_targets.h"
 #include "probe_test_support.h"
-#include "recording_platform.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -313,17 +314,32 @@ TEST(FolderRead, UnansweredTargetsAreGroupedByDrive) {
     Reader r;
     for (const char* n : {"one", "two", "three"}) fs::create_symlink(std::string("/mnt/nas/share/") + n, r / n);
     fs::create_symlink("/media/u/Stick/x", r / "four");
+    r.host.probe_targets = [](const std::vector<fs::path>& paths, std::chrono::nanoseconds limit) {
+        EXPECT_EQ(limit, foreground_time_limit);
+        return std::vector<TargetAnswer>(paths.size());  // nobody answers
+    };
+    const FolderRead read = r.read();
+    EXPECT_EQ(read.entries.size(), 4u);  // all stay listed
+    EXPECT_EQ(read.unanswered_paths, (std::vector<fs::path>{"/mnt/nas", "/media/u"}));
+    for (const auto& e : read.entries) EXPECT_FALSE(e.target_unanswered);
+}
+
+TEST(FolderRead, TargetsOnADeadDriveUnderTheHangGuard) {
+    Reader r;
+    for (const char* n : {"one", "two", "three"}) fs::create_symlink(std::string("/mnt/nas/share/") + n, r / n);
+    fs::create_symlink("/media/u/Stick/x", r / "four");
     fs::create_symlink("missing", r / "five");
     // The network drives hang until the test ends; local paths answer.
     auto gate = std::make_shared<kvn::test::Gate>();
     ProbeTimings timings;
     timings.recheck_interval = 1h;
-    r.host.probe_registry = ProbeRegistry::create(
+    auto registry = ProbeRegistry::create(
         [gate](const fs::path& path) {
             if (!is_local_path(path)) gate->wait();
             return probe_metadata(path);
         },
         is_local_path, timings);
+    r.host.probe_targets = guarded_probe_targets(registry);
 
     for (int round = 0; round < 2; ++round) {  // the second time the prefixes are pending
         auto result = r.try_read(r.dir.path(), false, 50ms);
@@ -332,8 +348,9 @@ TEST(FolderRead, UnansweredTargetsAreGroupedByDrive) {
         EXPECT_EQ(result->unanswered_paths, (std::vector<fs::path>{"/mnt/nas", "/media/u"}));
         for (const auto& e : result->entries) EXPECT_EQ(static_cast<bool>(e.target_unanswered), e.name == "five");
     }
-    EXPECT_TRUE(r.host.probe_registry->is_pending("/mnt/nas"));
-    r.host.probe_registry.reset();
+    EXPECT_TRUE(registry->is_pending("/mnt/nas"));
+    r.host.probe_targets = probe_targets_in_turn;
+    registry.reset();
     gate->drain();
 }
 
@@ -432,16 +449,18 @@ int thread_io_priority() {
 
 TEST(FolderRead, IdleIoIsLoweredForTheReadAndPutBack) {
     Reader r;
-    auto platform = std::make_shared<kvn::test::RecordingPlatform>();
-    r.host.platform = platform;
-    write_file(r / "app.desktop", "");  // read on the reading thread: the folder is small
+    fs::create_symlink("x", r / "link");  // gives the probe hook something to look at
+    int during = -1;
+    bool flag_during = false;
+    r.host.probe_targets = [&](const std::vector<fs::path>& paths, std::chrono::nanoseconds limit) {
+        during = thread_io_priority();
+        flag_during = idle_io_thread();
+        return probe_targets_in_turn(paths, limit);
+    };
     const int before = thread_io_priority();
     ASSERT_TRUE(r.try_read(r.dir.path(), true));
-    ASSERT_FALSE(platform->loads().empty());
-    for (const auto& load : platform->loads()) {
-        EXPECT_EQ(load.io_priority >> 13, 3);  // the idle class
-        EXPECT_TRUE(load.idle_flag);
-    }
+    EXPECT_EQ(during >> 13, 3);  // the idle class
+    EXPECT_TRUE(flag_during);
     EXPECT_EQ(thread_io_priority(), before);
     EXPECT_FALSE(idle_io_thread());
 

@@ -85,19 +85,25 @@ TEST(GuardedJob, JobThatNeverEndsCostsOnlyItsThread) {
     FakeMainLoop loop;
     auto gate = std::make_shared<Gate>();
     auto start = std::chrono::steady_clock::now();
+    int late = 0;
     auto got = run_guarded_job<int>(
         [gate] {
             gate->wait();
             return std::optional<int>(1);
         },
-        job_wait_short, [](int v) { return v; }, [](int) {});
+        job_wait_short, [](int v) { return v; }, [&late](int v) { late = v; });
     EXPECT_FALSE(got);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     // A later request starts a job of its own.
     auto again = run_guarded_job<int>([] { return std::optional<int>(2); }, job_wait_unlimited,
                                       [](int v) { return v; }, [](int) {});
     EXPECT_EQ(again, 2);
-    gate->drain();
+    EXPECT_EQ(loop.pending(), 0u);
+    // Should the drive come back after all, the result still arrives.
+    gate->release();
+    ASSERT_TRUE(eventually([&] { return loop.pending() == 1; }));
+    loop.run_all();
+    EXPECT_EQ(late, 1);
 }
 
 TEST(GuardedJob, FailedJobAppliesNothing) {

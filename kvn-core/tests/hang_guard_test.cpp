@@ -10,6 +10,7 @@
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "probe/probe_registry.h"
+#include "probe/probe_targets.h"
 #include "probe/stuck_probes.h"
 #include "probe/watch_table.h"
 #include "probe_test_support.h"
@@ -25,6 +26,13 @@ using std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using Kind = ProbeAnswer::Kind;
 
+// A number per thread that a later thread never reuses (thread ids may be).
+int thread_number() {
+    static std::atomic<int> next{1};
+    thread_local int mine = next++;
+    return mine;
+}
+
 // A drive in memory: paths below a dead root block on the gate; names starting with
 // "missing" do not exist; every other path answers with its own hash as its size.
 struct FakeDrive {
@@ -32,7 +40,7 @@ struct FakeDrive {
     struct Log {
         std::mutex mutex;
         std::vector<fs::path> probed;
-        std::map<std::string, std::thread::id> thread_of;
+        std::map<std::string, int> thread_of;
     };
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::vector<PathKey> dead;
@@ -47,7 +55,7 @@ struct FakeDrive {
             {
                 std::lock_guard lock(log->mutex);
                 log->probed.push_back(path);
-                log->thread_of[path.string()] = std::this_thread::get_id();
+                log->thread_of[path.string()] = thread_number();
             }
             PathKey key(path);
             for (const auto& root : dead) {
@@ -67,7 +75,7 @@ struct FakeDrive {
         std::lock_guard lock(log->mutex);
         return log->probed.size();
     }
-    std::thread::id thread_of(const std::string& path) const {
+    int thread_of(const std::string& path) const {
         std::lock_guard lock(log->mutex);
         return log->thread_of.at(path);
     }
@@ -106,10 +114,10 @@ TEST(ProbeGroups, OneThreadPerDrivePrefixAnswersInInputOrder) {
     // Groups by prefix: /media/user, /home/user and /srv, each on its own thread.
     EXPECT_EQ(drive.thread_of("/media/user/A/x"), drive.thread_of("/media/user/B/y"));
     EXPECT_EQ(drive.thread_of("/home/user/one"), drive.thread_of("/home/user/two"));
-    std::set<std::thread::id> threads = {drive.thread_of("/media/user/A/x"), drive.thread_of("/home/user/one"),
+    std::set<int> threads = {drive.thread_of("/media/user/A/x"), drive.thread_of("/home/user/one"),
                                          drive.thread_of("/srv")};
     EXPECT_EQ(threads.size(), 3u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(threads.count(thread_number()), 0u);
 }
 
 TEST(ProbeGroups, EmptyBatchProbesNothing) {
@@ -341,6 +349,30 @@ TEST(ProbeWaitItems, LocalPathsGetAtLeastTheLocalMinimum) {
         auto answer = probe_wait_items(registry, {c.path}, 20ms);
         EXPECT_EQ(answer[0].kind, c.expected) << c.path;
     }
+}
+
+TEST(ProbeWaitItems, FolderReaderTargetsKeepKindsAndTimes) {
+    kvn::test::TempDir dir;
+    kvn::test::write_file(dir / "file", "x");
+    FakeDrive drive({"/media/user/Stick"});
+    ProbeTimings timings;
+    timings.recheck_interval = 60s;
+    auto real = drive.function();
+    auto registry = ProbeRegistry::create(
+        [real](const fs::path& path) { return path.string().starts_with("/media") ? real(path) : probe_metadata(path); },
+        is_local_path, timings);
+    StderrCapture log;
+    auto targets = guarded_probe_targets(registry);
+    auto answers = targets({dir / "file", dir.path(), dir / "missing", "/media/user/Stick/x"}, 50ms);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].kind, TargetAnswer::Kind::metadata);
+    EXPECT_TRUE(answers[0].is_regular);
+    EXPECT_TRUE(answers[0].mtime.known());
+    EXPECT_EQ(answers[1].kind, TargetAnswer::Kind::metadata);
+    EXPECT_TRUE(answers[1].is_dir);
+    EXPECT_EQ(answers[2].kind, TargetAnswer::Kind::error);
+    EXPECT_EQ(answers[3].kind, TargetAnswer::Kind::no_answer);
+    EXPECT_TRUE(registry->is_pending("/media/user"));
 }
 
 TEST(ProbePathsParallel, LogsTheDriveThatDoesNotAnswer) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "entry/menu_entry.h"
 
 namespace kvn {
@@ -132,6 +133,31 @@ TEST(RemapPathPrefix, FirstWholeComponentPrefixWins) {
     for (auto [in, out] : cases) EXPECT_EQ(remap_path_prefix(pairs, in), fs::path(out)) << in;
     EXPECT_EQ(remap_path_prefix(std::span(pairs).first(2), "/home/anna/Menü2"), fs::path("/home/anna/Menü2"));
     EXPECT_EQ(remap_path_prefix({}, "/x/y"), fs::path("/x/y"));
+}
+
+TEST(IsFlatExtraPath, OnlyAnExtraPathWithoutSubfoldersAndNoMenuFolder) {
+    Config config;
+    config.root = "/home/anna/Menü";
+    config.extra_paths = {{.path = "/data/flat"},
+                          {.path = "/data/deep", .recursive = true},
+                          {.path = "/data/twice"},
+                          {.path = "/data/twice/", .recursive = true},
+                          {.path = "/home/anna/Menü"},
+                          {.path = "/data/other"}};
+    OtherRoot other;
+    other.path = "/data/other";
+    config.other_roots.push_back(other);
+    const std::pair<const char*, bool> cases[] = {
+        {"/data/flat", true},
+        {"/data//flat/", true},
+        {"/data/flat/sub", false},
+        {"/data/deep", false},
+        {"/data/twice", false},  // a later entry for the same folder takes its subfolders
+        {"/home/anna/Menü", false},
+        {"/data/other", false},
+        {"/data/none", false},
+    };
+    for (auto [path, flat] : cases) EXPECT_EQ(is_flat_extra_path(config, path), flat) << path;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +110,30 @@ TEST(NaturalCompare, KeysAgreeWithTheComparisonOnRandomNames) {
         std::string a = make(), b = make();
         if (i % 4 == 0) b = a + make();  // common prefixes are the hard part
         ASSERT_EQ(key_order(a, b), sign(natural_compare(a, b))) << '"' << a << "\" <> \"" << b << '"';
+    }
+}
+
+TEST(NaturalSort, TextsInTheNaturalOrderStablyOnOneThreadAndInParts) {
+    // Many repeats and long shared prefixes, so that ties go deep into the keys.
+    std::mt19937 rng(99);
+    std::vector<std::string> storage;
+    for (int i = 0; i < 20000; ++i) {
+        std::string s = (i % 3 ? "Projekt Übersicht " : "projekt ubersicht ");
+        s += std::string(rng() % 3, '0') + std::to_string(rng() % 500);
+        if (rng() % 2) s += " Entwurf " + std::to_string(rng() % 20) + (rng() % 2 ? ".pdf" : ".PDF");
+        storage.push_back(std::move(s));
+    }
+    std::vector<std::string_view> expected(storage.begin(), storage.end());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](std::string_view a, std::string_view b) { return natural_compare(a, b) < 0; });
+    for (std::size_t budget : {1u, 4u}) {
+        std::vector<std::string_view> texts(storage.begin(), storage.end());
+        natural_sort(texts, budget);
+        ASSERT_EQ(texts.size(), expected.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            // Equal texts must also keep their order: compare where they live.
+            ASSERT_EQ(texts[i].data(), expected[i].data()) << "budget " << budget << " at " << i;
+        }
     }
 }
 

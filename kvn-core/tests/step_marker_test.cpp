@@ -1,5 +1,7 @@
 #include "probe/step_marker.h"
 
+#include "entry/read_step.h"
+
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -72,6 +74,36 @@ TEST(StepMarker, HelpersClaimFreeMarkersFromEntryOneAndFreeThemAtTheEnd) {
     // A later helper reuses a free marker instead of adding one.
     std::thread([&] { HelperStepMarker marker(board, "/big/folder"); }).join();
     EXPECT_EQ(snapshot_board(*board).size(), 3u);
+    take_step_marker();
+}
+
+TEST(StepMarker, ReadStepsNameTheItemInTheFolder) {
+    auto board = std::make_shared<StepBoard>();
+    install_owner_marker(board);
+    struct Case {
+        ReadStep step;
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {ReadStep::read_dir, "/home/u/menu", "", "/home/u/menu"},
+        {ReadStep::metadata, "/home/u/menu", "a.txt", "/home/u/menu/a.txt"},
+        {ReadStep::desktop_entry, "/home/u/menu/", "b.desktop", "/home/u/menu/b.desktop"},
+        {ReadStep::metadata, "/", "etc", "/etc"},
+    };
+    for (const auto& c : cases) {
+        mark_read_step(c.step, c.folder, c.name);
+        auto seen = snapshot_marker(*board->markers[0]);
+        ASSERT_TRUE(seen.path);
+        EXPECT_EQ(seen.path->string(), c.path);
+        EXPECT_EQ(seen.step, read_step_name(c.step));
+    }
+    mark_read_step(ReadStep::metadata, "/home/u/menu", "a-longer-name.txt");
+    const char* buffer = board->markers[0]->path.data();
+    mark_read_step(ReadStep::own_icon, "/home/u/menu", "a-longer-name.txt");
+    mark_read_step(ReadStep::metadata, "/home/u/menu", "c.txt");
+    EXPECT_EQ(board->markers[0]->path.data(), buffer);
+    EXPECT_EQ(snapshot_marker(*board->markers[0]).path->string(), "/home/u/menu/c.txt");
     take_step_marker();
 }
 

@@ -9,6 +9,7 @@
 
 #include "test_support.h"
 #include "zip/zip_bytes.h"
+#include "zip/zip_unpack.h"
 #include "zip_test_archive.h"
 
 namespace kvn {
@@ -136,7 +137,7 @@ TEST_F(ZipReaderTest, FindsTheDirectoryBehindCommentsPrefixesAndZip64) {
     const std::vector<Listed> expected = {{"one.txt", false, 3, true}, {"two.txt", false, 5000, true}};
 
     TestArchive fake_in_comment = two_files();
-    fake_in_comment.comment = std::string("see PK\x05\x06", 10) + std::string(30, '-');
+    fake_in_comment.comment = std::string("see PK\x05\x06") + std::string(30, '-');
     TestArchive cut_comment = two_files();
     cut_comment.comment = "a comment that the file no longer holds whole";
     std::string cut = cut_comment.build();
@@ -371,6 +372,36 @@ TEST(ZipDisplaySnippet, OneSafeLineOfAtMost1024Bytes) {
     EXPECT_EQ(display_snippet_1024(ascii.substr(0, 1024)), ascii.substr(0, 1024));
     EXPECT_EQ(display_snippet_1024("a\tb\nc\u2028d\u202Ee\u0085"), "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFD");
     EXPECT_EQ(display_snippet_1024(""), "");
+}
+
+// Inputs that found out-of-bounds reads through the fuzz target (bench/fuzz) while a bound
+// check was missing; under the asan preset they show any such read again. Each goes through
+// the calls the target makes and must end in rows or in an error.
+TEST(ZipFuzzFindings, HostileArchivesAreReadWithinTheirBounds) {
+    test::TempDir runtime;
+    fs::permissions(runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+    test::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
+    int inputs = 0;
+    for (const auto& item : fs::directory_iterator(fs::path(KVN_TEST_DATA_DIR) / "zip/fuzz")) {
+        ++inputs;
+        const fs::path archive = item.path();
+        auto file = open_archive(archive);
+        ASSERT_TRUE(file);
+        auto end = find_zip_directory_end(file->get());
+        std::vector<std::string> names;
+        if (end) {
+            ZipDirectoryReader reader(file->get(), *end);
+            for (auto next = next_zip_directory_record(reader); next && *next; next = next_zip_directory_record(reader)) {
+                EXPECT_LE(display_snippet_1024((*next)->name).size(), 1027u);
+                (void)zip_entry_mtime(**next, utc);
+                if (is_safe_zip_name((*next)->name)) names.push_back((*next)->name);
+            }
+        }
+        auto rows = read_zip_listing(archive, "", utc);
+        EXPECT_TRUE(rows || rows.error().text() == "damaged ZIP archive") << archive;
+        for (const auto& name : names) (void)unpack_zip_entry(archive / name, utc);
+    }
+    EXPECT_GE(inputs, 3);
 }
 
 }  // namespace

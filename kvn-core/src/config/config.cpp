@@ -162,6 +162,14 @@ void copy_if_ui(T& target, const T& source) {
 }
 template <class T>
 void copy_if_core(T&, const T&) {}
+template <class T>
+void copy_if_ui_menu(T& target, const T& source) {
+    copy_if_ui(target, source);
+}
+template <class T>
+void copy_if_core_menu(T& target, const T& source) {
+    copy_if_core(target, source);
+}
 
 template <class T>
 void clamp_to(T& value, T lower, T upper) {

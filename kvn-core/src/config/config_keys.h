@@ -37,16 +37,24 @@ enum class KeyKind : std::uint8_t {
 struct KeyInfo {
     std::string_view name;
     KeyKind kind;
-    bool ui;  // one of the presentation fields of copy_ui_fields
+    bool ui;    // one of the presentation fields of copy_ui_fields
+    bool menu;  // an additional menu may set it in its own settings table
 };
 
 namespace detail {
 inline constexpr bool key_group_ui = true;
 inline constexpr bool key_group_core = false;
+inline constexpr bool key_group_ui_menu = true;
+inline constexpr bool key_group_core_menu = false;
+inline constexpr bool key_menu_ui = false;
+inline constexpr bool key_menu_core = false;
+inline constexpr bool key_menu_ui_menu = true;
+inline constexpr bool key_menu_core_menu = true;
 }  // namespace detail
 
 inline constexpr std::array<KeyInfo, config_key_count> config_keys = {{
-#define KVN_KEY_INFO(name, type, default_value, kind, group) {#name, KeyKind::kind, detail::key_group_##group},
+#define KVN_KEY_INFO(name, type, default_value, kind, group) \
+    {#name, KeyKind::kind, detail::key_group_##group, detail::key_menu_##group},
     KVN_CONFIG_KEYS(KVN_KEY_INFO)
 #undef KVN_KEY_INFO
 }};

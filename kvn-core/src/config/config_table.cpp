@@ -197,6 +197,11 @@ Result<toml::table> config_to_table(const Config& config) {
     return table;
 }
 
+Result<toml::table> table_of_config(const Config& config) {
+    if (config_paths_are_utf8(config)) return config_to_table(config);
+    return config_to_table(config_with_lossy_paths(config));
+}
+
 bool config_paths_are_utf8(const Config& config) {
     if (!utf8_path(config.root)) return false;
     for (const ExtraPath& item : config.extra_paths) {

@@ -22,6 +22,11 @@ inline constexpr std::string_view invalid_utf8_path_error = "path contains inval
 // "u64 value was too large".
 Result<toml::table> config_to_table(const Config& config);
 
+// The table of a record as every key-by-key operation takes it: of the record itself, or of
+// its lossy copy when a path is not UTF-8. A record rebuilt from it gets its exact paths
+// back through restore_non_utf8_paths.
+Result<toml::table> table_of_config(const Config& config);
+
 // True when every path of the record is valid UTF-8.
 bool config_paths_are_utf8(const Config& config);
 // A copy with every path replaced by its lossy UTF-8 text.

@@ -10,6 +10,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -56,12 +57,38 @@ public:
             }
             if (!written) return fail(written.error());
         }
-        std::string out = std::move(top_);
-        for (const std::string& section : sections_) {
-            out += '\n';
-            out += section;
+        return joined();
+    }
+
+    // A table in its own order: the listed keys first, then the others by name. The four
+    // list settings become sections when every element is a table.
+    Result<std::string> write_table(const toml::table& table, std::span<const std::string> key_order,
+                                    std::span<const ListFieldOrder> list_fields) {
+        std::vector<std::pair<std::string_view, const toml::node*>> entries;
+        for (const std::string& key : key_order) {
+            if (const toml::node* value = table.get(key)) entries.emplace_back(key, value);
         }
-        return out;
+        for (const auto& [key, value] : table) {
+            if (std::find(key_order.begin(), key_order.end(), key.str()) == key_order.end()) {
+                entries.emplace_back(key.str(), &value);
+            }
+        }
+        for (const auto& [key, value] : entries) {
+            const ListFieldOrder* list = nullptr;
+            for (const ListFieldOrder& order : list_fields) {
+                if (order.list_key == key) list = &order;
+            }
+            Result<void> written;
+            if (list && value->is_array()) {
+                written = list_value(key, *value->as_array(), list->fields);
+            } else if (value->is_table()) {
+                written = table_section(toml_key(key), *value->as_table());
+            } else {
+                written = line(top_, key, *value);
+            }
+            if (!written) return fail(written.error());
+        }
+        return joined();
     }
 
 private:
@@ -108,6 +135,73 @@ private:
             }
             default: return fail(std::string(write_failed));
         }
+    }
+
+    std::string joined() {
+        std::string out = std::move(top_);
+        for (const std::string& section : sections_) {
+            out += '\n';
+            out += section;
+        }
+        return out;
+    }
+
+    // The entries of a list element: its known fields in their order, then the others by name.
+    static std::vector<std::pair<std::string_view, const toml::node*>> element_entries(
+        const toml::table& element, std::span<const std::string> fields) {
+        std::vector<std::pair<std::string_view, const toml::node*>> out;
+        for (const std::string& field : fields) {
+            if (const toml::node* value = element.get(field)) out.emplace_back(field, value);
+        }
+        for (const auto& [key, value] : element) {
+            if (std::find(fields.begin(), fields.end(), key.str()) == fields.end()) out.emplace_back(key.str(), &value);
+        }
+        return out;
+    }
+
+    // One of the four list settings: one section per element when all are tables, else an
+    // array on the key's line.
+    Result<void> list_value(std::string_view key, const toml::array& items, std::span<const std::string> fields) {
+        const bool all_tables = !items.empty() && std::all_of(items.begin(), items.end(), [](const toml::node& item) {
+                                    return item.is_table();
+                                });
+        if (!all_tables) {
+            std::vector<std::string> texts;
+            for (const toml::node& item : items) {
+                Result<std::string> text;
+                if (const toml::table* element = item.as_table()) {
+                    std::vector<Field> inline_fields;
+                    for (const auto& [name, value] : element_entries(*element, fields)) {
+                        auto value_text = inline_value(*value);
+                        if (!value_text) return fail(value_text.error());
+                        inline_fields.emplace_back(std::string(name), std::move(*value_text));
+                    }
+                    text = inline_table(inline_fields);
+                } else {
+                    text = inline_value(item);
+                }
+                if (!text) return fail(text.error());
+                texts.push_back(std::move(*text));
+            }
+            add_line(top_, key, array_of(texts));
+            return {};
+        }
+        const std::string name = toml_key(key);
+        for (const toml::node& item : items) {
+            const auto entries = element_entries(*item.as_table(), fields);
+            std::string text = fmt::format("[[{}]]\n", name);
+            for (const auto& [field, value] : entries) {
+                if (value->is_table()) continue;
+                if (auto written = line(text, field, *value); !written) return written;
+            }
+            sections_.push_back(std::move(text));
+            for (const auto& [field, value] : entries) {
+                if (!value->is_table()) continue;
+                auto written = table_section(name + "." + toml_key(field), *value->as_table());
+                if (!written) return written;
+            }
+        }
+        return {};
     }
 
     static std::string inline_table(const std::vector<Field>& fields) {
@@ -319,6 +413,11 @@ private:
 
 Result<std::string> write_config(const Config& config, const WriterSettings& settings) {
     return Writer(settings.multiline_arrays).write(config);
+}
+
+Result<std::string> write_ordered_table(const toml::table& table, std::span<const std::string> key_order,
+                                        std::span<const ListFieldOrder> list_fields, const WriterSettings& settings) {
+    return Writer(settings.multiline_arrays).write_table(table, key_order, list_fields);
 }
 
 }  // namespace kvn

@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct GenericIconContext {
+struct KeepContext {
     const Config& config;
     const std::vector<NamePattern>& show_patterns;
     WithoutIcon without_icon;
     const DesktopPlatform& platform;
 };
 
-bool keep_entry_generic_icon(const GenericIconContext& context, MenuEntry& entry, bool marked) {
+bool keep_entry_generic_icon(const KeepContext& context, MenuEntry& entry, bool marked) {
     if (entry.kind == DisplayKind::folder) return true;
     if (context.config.only_folders) return false;
     if (!name_matches_rule(context.show_patterns, entry.name, entry.extension)) return false;
@@ -37,21 +37,33 @@ bool keep_entry_generic_icon(const GenericIconContext& context, MenuEntry& entry
     return !(generic && context.without_icon == WithoutIcon::hide);
 }
 
-// The target's modification time; none when the file system gives no valid one.
-FileTime answer_time(const struct timespec& ts) {
-    FileTime time;
-    if (ts.tv_nsec >= 0 && ts.tv_nsec < 1'000'000'000) {
-        time.seconds = ts.tv_sec;
-        time.nanos = static_cast<std::uint32_t>(ts.tv_nsec);
-    }
-    return time;
-}
-
 }  // namespace
 
+std::vector<TargetAnswer> probe_targets_in_turn(const std::vector<fs::path>& paths, std::chrono::nanoseconds) {
+    std::vector<TargetAnswer> answers;
+    answers.reserve(paths.size());
+    for (const auto& path : paths) {
+        TargetAnswer answer;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            answer.kind = TargetAnswer::Kind::error;
+        } else {
+            answer.kind = TargetAnswer::Kind::metadata;
+            answer.is_dir = S_ISDIR(st.st_mode);
+            answer.is_regular = S_ISREG(st.st_mode);
+            if (st.st_mtim.tv_nsec >= 0 && st.st_mtim.tv_nsec < 1'000'000'000) {
+                answer.mtime.seconds = st.st_mtim.tv_sec;
+                answer.mtime.nanos = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+            }
+        }
+        answers.push_back(answer);
+    }
+    return answers;
+}
+
 CompletedEntries localized_names(const fs::path& folder, const Config& config, const DesktopPlatform& platform,
-                                 const ProbeItemsFn& probe, const FolderFilters& filters,
-                                 std::vector<EntryScan> scans) {
+                                 const ProbeTargets& probe, std::chrono::nanoseconds time_limit,
+                                 const FolderFilters& filters, std::vector<EntryScan> scans) {
     CompletedEntries out;
 
     // 1.
@@ -78,18 +90,17 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
     std::vector<std::uint8_t> marks(out.entries.size(), 0);
     if (!request_paths.empty()) {
         mark_read_step(ReadStep::metadata_all, folder);
-        const std::vector<ProbeAnswer> answers = probe(request_paths);
+        const std::vector<TargetAnswer> answers = probe(request_paths, time_limit);
         std::vector<PathKey> unanswered_keys;
         for (std::size_t i = 0; i < request_paths.size(); ++i) {
             const std::size_t position = request_positions[i];
             MenuEntry& entry = out.entries[position];
             const bool w = entry.icon_from_target;
             entry.icon_from_target = 0;
-            const ProbeAnswer none;
-            const ProbeAnswer& answer = i < answers.size() ? answers[i] : none;
+            const TargetAnswer answer = i < answers.size() ? answers[i] : TargetAnswer{};
             const bool has_target = entry.link && entry.link->link_target;
             switch (answer.kind) {
-                case ProbeAnswer::Kind::no_answer: {
+                case TargetAnswer::Kind::no_answer: {
                     marks[position] = 1;
                     fs::path prefix = drive_prefix(request_paths[i]);
                     PathKey key(prefix);
@@ -101,35 +112,32 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
                     }
                     break;
                 }
-                case ProbeAnswer::Kind::error:
+                case TargetAnswer::Kind::error:
                     if (has_target) {
                         marks[position] = 1;
                     } else {
                         entry.target_unanswered = 1;
                     }
                     break;
-                case ProbeAnswer::Kind::metadata: {
-                    const bool regular = S_ISREG(answer.metadata.st_mode);
-                    if (regular && is_zip_name(entry_effective_path(entry).filename().native())) {
+                case TargetAnswer::Kind::metadata:
+                    if (answer.is_regular && is_zip_name(entry_effective_path(entry).filename().native())) {
                         entry.kind = DisplayKind::zip_folder;
-                    } else if (S_ISDIR(answer.metadata.st_mode)) {
+                    } else if (answer.is_dir) {
                         entry.kind = DisplayKind::folder;
                     }
-                    if (!has_target) entry.mtime = answer_time(answer.metadata.st_mtim);
-                    if (regular && w) {
+                    if (!has_target) entry.mtime = answer.mtime;
+                    if (answer.is_regular && w) {
                         entry.icon_from_target = 1;
                         const std::string extension = lowercase_extension(request_paths[i].filename().native());
                         entry.own_icon_flag = platform.own_icon(request_paths[i], extension);
                     }
                     break;
-                }
             }
         }
     }
 
     // 3. and 4.
-    const GenericIconContext keep{config, filters.show_patterns, folder_without_icon(config.folder_filter, folder),
-                                  platform};
+    const KeepContext keep{config, filters.show_patterns, folder_without_icon(config.folder_filter, folder), platform};
     std::size_t kept = 0;
     for (std::size_t i = 0; i < out.entries.size(); ++i) {
         if (!keep_entry_generic_icon(keep, out.entries[i], marks[i])) continue;

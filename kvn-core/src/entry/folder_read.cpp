@@ -71,8 +71,7 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     std::vector<EntryScan> scans = scan_directory(fd, context, host.scan_tuning);
     ::close(fd);
 
-    const ProbeItemsFn probe = probe_items_callback(host.probe_registry, time_limit, idle_io_thread());
-    return localized_names(path, config, *host.platform, probe, filters, std::move(scans));
+    return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters, std::move(scans));
 }
 
 // The folder `inner` of the archive, as entries in directory order.

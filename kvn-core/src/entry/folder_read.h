@@ -18,7 +18,6 @@
 #include "entry/menu_entry.h"
 #include "entry/parallel_read.h"
 #include "lib/path_key.h"
-#include "probe/probe_registry.h"
 
 namespace kvn {
 
@@ -77,9 +76,8 @@ using SortListing =
     std::function<void(const Config& config, const std::filesystem::path& folder, std::vector<MenuEntry>& entries)>;
 
 // What a folder read uses of the folder cache: the configurations, the platform, the link
-// maps, the probe registry whose guard the link targets are probed under, and the pieces
-// the cache plugs in (the archive reader, the order of usage and manual lists). Tests put in
-// doubles.
+// maps, and the pieces the cache plugs in (the target probe, the archive reader, the order
+// of usage and manual lists). Tests put in doubles.
 struct FolderReadHost {
     mutable std::shared_mutex menu_configs_lock;
     std::vector<MenuRootConfig> menu_configs;
@@ -88,15 +86,15 @@ struct FolderReadHost {
     std::vector<std::filesystem::path> merged_folders;
     std::shared_ptr<const DesktopPlatform> platform;
     FolderLinks links;
-    std::shared_ptr<ProbeRegistry> probe_registry = ProbeRegistry::create();  // never null
+    ProbeTargets probe_targets = probe_targets_in_turn;
     ListArchiveFolder list_archive_folder = list_zip_folder;
-    SortListing sort_listing;  // none: the sort mode's order stands
-    ScanTuning scan_tuning;    // how large folders share their items with "read-help" threads
+    SortListing sort_listing;               // none: the sort mode's order stands
+    ScanTuning scan_tuning;                 // how a large folder's items are shared with helpers
 };
 
 // How long the probe of a read's link targets may wait.
-inline constexpr std::chrono::nanoseconds foreground_time_limit = foreground_probe_limit;
-inline constexpr std::chrono::nanoseconds preload_time_limit = preload_probe_limit;
+inline constexpr std::chrono::nanoseconds foreground_time_limit = std::chrono::seconds(2);
+inline constexpr std::chrono::nanoseconds preload_time_limit = std::chrono::milliseconds(250);
 
 // The configuration of the menu whose root holds `path` (the longest root; of equal ones
 // the later), else the current one.

@@ -21,12 +21,16 @@ enum class ReadStep : std::uint8_t {
     zip_folder,
 };
 
-// The step's name as the hang guard reports it.
-std::string_view read_step_name(ReadStep step);
+constexpr std::string_view read_step_name(ReadStep step) {
+    constexpr std::string_view names[] = {
+        "read_dir",     "metadata",     "folder_ini",      "desktop_entry", "resolve_shortcut", "own_icon",
+        "metadata_all", "generic_icon", "localized_names", "canonicalize",  "zip_folder",
+    };
+    return names[static_cast<int>(step)];
+}
 
-// Publishes the step about to run on `folder` (or on the item `name` in it) in the thread's
-// step marker, so that a watchdog can tell where a hanging read stands. Does nothing on a
-// thread without a marker, and then builds no path either.
+// Announces the step about to run on `folder` (and the item `name` in it, when given) in
+// the thread's step marker, for the watchdog of a slow read. Nothing without a marker.
 void mark_read_step(ReadStep step, const std::filesystem::path& folder, std::string_view name = {});
 
 }  // namespace kvn

@@ -10,6 +10,7 @@
 #include "entry/menu_entry.h"
 #include "lib/channel.h"
 #include "lib/path_key.h"
+#include "lib/thread_budget.h"
 #include "lib/thread.h"
 #include "lib/utf8.h"
 #include "log/log.h"
@@ -205,12 +206,6 @@ std::vector<ProbeAnswer> probe_batch(const ProbeContext& context, const std::vec
     return answers;
 }
 
-std::size_t probe_helper_budget() {
-    unsigned cores = std::thread::hardware_concurrency();
-    if (cores == 0) cores = 1;
-    return std::min<std::size_t>(cores, 8);
-}
-
 std::vector<ProbeAnswer> probe_wait_items(const std::shared_ptr<ProbeRegistry>& registry,
                                           const std::vector<fs::path>& paths, std::chrono::nanoseconds allowed,
                                           bool idle_io) {
@@ -250,7 +245,7 @@ std::vector<ProbeAnswer> probe_wait_items(const std::shared_ptr<ProbeRegistry>& 
     context.idle_io = idle_io;
     context.stuck = registry->stuck();
 
-    auto got = probe_batch(context, batch, probe_helper_budget());
+    auto got = probe_batch(context, batch, helper_thread_budget());
     for (std::size_t k = 0; k < picked.size(); ++k) answers[picked[k]] = std::move(got[k]);
     return answers;
 }
@@ -276,7 +271,7 @@ std::vector<ProbeAnswer> probe_paths_parallel(const std::vector<fs::path>& paths
     context.unanswered = [](const fs::path& key, const fs::path&) {
         log_line("Laufwerk antwortet nicht: {}", key.string());
     };
-    return probe_batch(context, paths, probe_helper_budget());
+    return probe_batch(context, paths, helper_thread_budget());
 }
 
 fs::path display_path(fs::path path) {

@@ -39,14 +39,10 @@ std::vector<ProbeAnswer> probe_group_worker(const ProbeContext& context,
 std::vector<std::pair<std::size_t, std::size_t>> probe_chunks(std::size_t count, std::size_t budget);
 
 // Runs a batch cut by probe_chunks: the first chunk on the calling thread, the others on
-// joined "probe-wait" threads.
+// joined "probe-wait" threads. The callers pass helper_thread_budget().
 std::vector<ProbeAnswer> probe_batch(const ProbeContext& context,
                                      const std::vector<std::filesystem::path>& paths,
                                      std::size_t budget);
-
-// The threads one read may use, the reading thread included: the available parallelism,
-// at most 8.
-std::size_t probe_helper_budget();
 
 // Probes the paths under the registry's guard: paths under a prefix that does not answer
 // (pending, or with too many blocked probe threads) are `no_answer` at once, without a

@@ -41,23 +41,19 @@ struct ProbeRegistry::Life {
     bool gone = false;
 };
 
-namespace {
-
-// One try of a re-check, owned by its "probe" thread.
-struct TryJob {
-    SharedProbe probe;
-    fs::path path;
-    Sender<ProbeAnswer> sender;
-    StuckProbes::Release release;
-
-    TryJob(SharedProbe p, fs::path target, Sender<ProbeAnswer> s, std::shared_ptr<StuckProbes::Ticket> ticket)
-        : probe(std::move(p)), path(std::move(target)), sender(std::move(s)), release(std::move(ticket)) {}
-};
-
-}  // namespace
-
 // The body of a "probe-again" thread and everything it owns.
 struct RecheckThread {
+    // One try, owned by its "probe" thread.
+    struct TryJob {
+        SharedProbe probe;
+        fs::path path;
+        Sender<ProbeAnswer> sender;
+        StuckProbes::Release release;
+
+        TryJob(SharedProbe p, fs::path target, Sender<ProbeAnswer> s, std::shared_ptr<StuckProbes::Ticket> ticket)
+            : probe(std::move(p)), path(std::move(target)), sender(std::move(s)), release(std::move(ticket)) {}
+    };
+
     std::weak_ptr<ProbeRegistry> registry;
     SharedProbe probe;
     fs::path key;

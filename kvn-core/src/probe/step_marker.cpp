@@ -1,5 +1,7 @@
 #include "probe/step_marker.h"
 
+#include "entry/read_step.h"
+
 namespace kvn {
 
 namespace {
@@ -10,23 +12,39 @@ struct MarkerSlot {
     std::shared_ptr<StepMarker> marker;
 };
 
-MarkerSlot& slot() {
+MarkerSlot& marker_slot() {
     thread_local MarkerSlot current;
     return current;
 }
 
-void write_marker(StepMarker& marker, const std::string& path, std::string_view step_name) {
+// Whether `path` is `folder` joined with `name` the way write_joined joins them.
+bool equals_joined(std::string_view path, std::string_view folder, std::string_view name) {
+    if (name.empty()) return path == folder;
+    bool slash = folder.empty() || folder.back() != '/';
+    return path.size() == folder.size() + (slash ? 1 : 0) + name.size() && path.starts_with(folder) &&
+           (!slash || path[folder.size()] == '/') && path.ends_with(name);
+}
+
+void write_joined(StepMarker& marker, std::string_view folder, std::string_view name, std::string_view step_name) {
     std::lock_guard lock(marker.mutex);
-    if (!marker.busy) {
-        marker.path = path;
+    if (!marker.busy || !equals_joined(marker.path, folder, name)) {
+        marker.path.assign(folder);  // reuses the buffer when it is large enough
+        if (!name.empty()) {
+            if (marker.path.empty() || marker.path.back() != '/') marker.path.push_back('/');
+            marker.path.append(name);
+        }
         marker.busy = true;
-    } else if (marker.path != path) {
-        marker.path.assign(path);  // keeps the buffer when it is large enough
     }
     marker.step = step_name;
 }
 
 }  // namespace
+
+void mark_read_step(ReadStep step, const std::filesystem::path& folder, std::string_view name) {
+    StepMarker* marker = marker_slot().marker.get();
+    if (!marker) return;
+    write_joined(*marker, folder.native(), name, read_step_name(step));
+}
 
 void install_owner_marker(const std::shared_ptr<StepBoard>& board) {
     std::shared_ptr<StepMarker> owner;
@@ -36,22 +54,22 @@ void install_owner_marker(const std::shared_ptr<StepBoard>& board) {
         owner = board->markers.front();
     }
     MarkerSlot next{board, std::move(owner)};
-    std::swap(slot(), next);  // the earlier pair is released with `next`
+    std::swap(marker_slot(), next);  // the earlier pair is released with `next`
 }
 
 std::shared_ptr<StepBoard> current_step_board() {
-    return slot().board;
+    return marker_slot().board;
 }
 
 void set_current_step(const std::filesystem::path& path, std::string_view step_name) {
-    StepMarker* marker = slot().marker.get();
+    StepMarker* marker = marker_slot().marker.get();
     if (!marker) return;
-    write_marker(*marker, path.native(), step_name);
+    write_joined(*marker, path.native(), {}, step_name);
 }
 
 void take_step_marker() {
     MarkerSlot gone;
-    std::swap(slot(), gone);
+    std::swap(marker_slot(), gone);
 }
 
 void clear_step_marker() {
@@ -77,10 +95,10 @@ HelperStepMarker::HelperStepMarker(const std::shared_ptr<StepBoard>& board,
             board->markers.push_back(marker_);
         }
         // Claimed under the board's lock, so no other helper takes it meanwhile.
-        write_marker(*marker_, folder.native(), step::read_dir);
+        write_joined(*marker_, folder.native(), {}, step::read_dir);
     }
     MarkerSlot next{board, marker_};
-    std::swap(slot(), next);
+    std::swap(marker_slot(), next);
 }
 
 HelperStepMarker::~HelperStepMarker() {

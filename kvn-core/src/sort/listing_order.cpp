@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "config/config.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 
@@ -11,12 +12,23 @@ namespace kvn {
 
 namespace {
 
-// Rebuilds the slice so that slot i holds the entry that stood at order[i]; every index once.
-void rearrange(std::span<MenuEntry> entries, std::span<const std::size_t> order) {
-    std::vector<MenuEntry> moved;
-    moved.reserve(entries.size());
-    for (std::size_t from : order) moved.push_back(std::move(entries[from]));
-    std::move(moved.begin(), moved.end(), entries.begin());
+// Rearranges the slice in place so that slot i holds the entry that stood at order[i] (every
+// index once), following each cycle of the permutation.
+void rearrange(std::span<MenuEntry> entries, std::vector<std::size_t>& order) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::size_t from = order[i];
+        if (from == i) continue;
+        MenuEntry first = std::move(entries[i]);
+        std::size_t hole = i;
+        while (from != i) {
+            entries[hole] = std::move(entries[from]);
+            order[hole] = hole;
+            hole = from;
+            from = order[hole];
+        }
+        entries[hole] = std::move(first);
+        order[hole] = hole;
+    }
 }
 
 }  // namespace
@@ -139,6 +151,20 @@ std::filesystem::path remap_path_prefix(
         return to / std::filesystem::path(rest);
     }
     return path;
+}
+
+bool is_flat_extra_path(const Config& config, const std::filesystem::path& path) {
+    const PathKey key(path);
+    const auto same = [&](const std::filesystem::path& other) { return PathKey(other) == key; };
+    auto first = std::find_if(config.extra_paths.begin(), config.extra_paths.end(),
+                              [&](const ExtraPath& extra) { return same(extra.path); });
+    if (first == config.extra_paths.end()) return false;
+    for (auto it = first; it != config.extra_paths.end(); ++it) {
+        if (it->recursive && same(it->path)) return false;
+    }
+    if (same(config.root)) return false;
+    return std::none_of(config.other_roots.begin(), config.other_roots.end(),
+                        [&](const OtherRoot& other) { return same(other.path); });
 }
 
 }  // namespace kvn

@@ -13,6 +13,7 @@
 
 namespace kvn {
 
+struct Config;
 struct MenuEntry;
 
 // The use count of an entry by its full path; 0 for a path never opened.
@@ -40,5 +41,9 @@ bool move_order_item(std::vector<std::string>& list, std::size_t from, std::size
 std::filesystem::path remap_path_prefix(
     std::span<const std::pair<std::filesystem::path, std::filesystem::path>> pairs,
     const std::filesystem::path& path);
+
+// True when `path` is configured only as an extra path of the main menu, without its
+// subfolders: not recursive in any of its entries, and not a menu folder itself.
+bool is_flat_extra_path(const Config& config, const std::filesystem::path& path);
 
 }  // namespace kvn

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstring>
 
+#include "lib/thread_budget.h"
 #include "lib/utf8.h"
+#include "sort/key_sort.h"
 
 namespace kvn {
 
@@ -46,13 +48,6 @@ inline std::size_t digit_run_end(std::string_view s, std::size_t i) {
 inline std::size_t skip_zeros(std::string_view s, std::size_t i, std::size_t end) {
     while (i < end && s[i] == '0') ++i;
     return i;
-}
-
-inline void append_be32(std::string& out, std::size_t value) {
-    auto v = static_cast<std::uint32_t>(value);
-    const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    out.append(bytes, 4);
 }
 
 }  // namespace
@@ -104,36 +99,96 @@ std::strong_ordering natural_compare(std::string_view a, std::string_view b) {
     }
 }
 
-void append_natural_key(std::string& key, std::string_view name) {
+namespace key_sort {
+
+unsigned char* write_natural_key(unsigned char* out, std::string_view name) {
     const std::size_t n = name.size();
-    std::size_t i = 0;
-    while (i < n) {
-        auto c = static_cast<unsigned char>(name[i]);
+    const auto put_be32 = [&](std::size_t value) {
+        const auto v = static_cast<std::uint32_t>(value);
+        out[0] = static_cast<unsigned char>(v >> 24);
+        out[1] = static_cast<unsigned char>(v >> 16);
+        out[2] = static_cast<unsigned char>(v >> 8);
+        out[3] = static_cast<unsigned char>(v);
+        out += 4;
+    };
+    for (std::size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(name[i]);
         if (is_digit(c)) {
             // '0', significant digit count, significant digits, run length: more digits is
             // greater, then the value, then more leading zeros is greater.
-            std::size_t end = digit_run_end(name, i);
-            std::size_t sig = skip_zeros(name, i, end);
-            key.push_back('0');
-            append_be32(key, end - sig);
-            key.append(name.data() + sig, end - sig);
-            append_be32(key, end - i);
+            const std::size_t end = digit_run_end(name, i);
+            const std::size_t sig = skip_zeros(name, i, end);
+            *out++ = '0';
+            put_be32(end - sig);
+            for (std::size_t k = sig; k < end; ++k) *out++ = static_cast<unsigned char>(name[k]);
+            put_be32(end - i);
             i = end;
         } else if (c < 0x80) {
-            std::size_t end = i;
-            while (end < n) {
-                auto d = static_cast<unsigned char>(name[end]);
-                if (d >= 0x80 || is_digit(d)) break;
-                key.push_back(static_cast<char>(ascii_lower(d)));
-                ++end;
-            }
-            i = end;
+            *out++ = ascii_lower(c);
+            ++i;
         } else if (is_mark_lead(c)) {
             i = std::min(i + 2, n);
         } else {
-            append_utf8(key, fold_sort_char(decode_utf8(name, i)));
+            const char32_t f = fold_sort_char(decode_utf8(name, i));
+            if (f < 0x80) {
+                *out++ = static_cast<unsigned char>(f);
+            } else if (f < 0x800) {
+                *out++ = static_cast<unsigned char>(0xC0 | (f >> 6));
+                *out++ = static_cast<unsigned char>(0x80 | (f & 0x3F));
+            } else if (f < 0x10000) {
+                *out++ = static_cast<unsigned char>(0xE0 | (f >> 12));
+                *out++ = static_cast<unsigned char>(0x80 | ((f >> 6) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | (f & 0x3F));
+            } else {
+                *out++ = static_cast<unsigned char>(0xF0 | (f >> 18));
+                *out++ = static_cast<unsigned char>(0x80 | ((f >> 12) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | ((f >> 6) & 0x3F));
+                *out++ = static_cast<unsigned char>(0x80 | (f & 0x3F));
+            }
         }
     }
+    return out;
+}
+
+}  // namespace key_sort
+
+void append_natural_key(std::string& key, std::string_view name) {
+    const std::size_t old_size = key.size();
+    key.resize_and_overwrite(old_size + key_sort::natural_key_room(name.size()), [&](char* buffer, std::size_t) {
+        auto* start = reinterpret_cast<unsigned char*>(buffer);
+        return static_cast<std::size_t>(key_sort::write_natural_key(start + old_size, name) - start);
+    });
+}
+
+namespace {
+
+struct TextPolicy {
+    std::span<const std::string_view> texts;
+
+    void build(std::size_t begin, std::size_t end, key_sort::KeyBuffer& keys, key_sort::SortRecord* out) const {
+        std::size_t room = 0;
+        for (std::size_t i = begin; i < end; ++i) room += key_sort::natural_key_room(texts[i].size());
+        key_sort::build_key_records(begin, end, room, keys, out, [&](unsigned char* at, std::size_t i) {
+            return key_sort::write_natural_key(at, texts[i]);
+        });
+    }
+    void order(std::span<key_sort::SortRecord> records, key_sort::SortRecord* scratch) const {
+        key_sort::order_key_records(records, scratch, [&](std::size_t i) { return texts[i]; });
+    }
+    void reload(std::span<key_sort::SortRecord> records) const {
+        for (auto& r : records) key_sort::load_chunk(r, 0);
+    }
+};
+
+}  // namespace
+
+void natural_sort(std::span<std::string_view> texts, std::size_t thread_budget) {
+    const std::size_t parts = std::min(thread_budget, texts.size() / key_sort::items_per_part);
+    key_sort::sort_by_records(texts, TextPolicy{texts}, parts);
+}
+
+void natural_sort(std::span<std::string_view> texts) {
+    natural_sort(texts, helper_thread_budget());
 }
 
 }  // namespace kvn

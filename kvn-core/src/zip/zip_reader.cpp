@@ -1,6 +1,5 @@
 #include "zip/zip_reader.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,0 +1,262 @@
+#include "cache/change_handling.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <string_view>
+
+#include "cache/entry_update.h"
+#include "cache/folder_cache.h"
+#include "config/config.h"
+#include "filter/folder_rule.h"
+#include "lib/utf8.h"
+#include "log/log.h"
+#include "probe/watch_table.h"
+#include "sort/menu_order.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view watched_order_file_name = ".kvn-reihenfolge.toml";
+
+// The folder holding the path and the path's last component; none for the root directory
+// and for a bare name.
+struct EventPathParts {
+    fs::path parent;
+    std::string name;
+};
+
+std::optional<EventPathParts> event_path_parts(const fs::path& path) {
+    const PathKey key(path);
+    const std::string& text = key.str();
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos || text == "/") return std::nullopt;
+    return EventPathParts{fs::path(slash == 0 ? std::string("/") : text.substr(0, slash)), text.substr(slash + 1)};
+}
+
+void append_paths(std::vector<fs::path>& out, std::vector<fs::path> more) {
+    for (auto& path : more) out.push_back(std::move(path));
+}
+
+void append_debug_escaped(std::string& out, std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        const char32_t c = decode_utf8(bytes, pos);
+        // A replacement character that the bytes did not spell out stands for bad bytes.
+        if (c == U'\uFFFD' && bytes.substr(start, pos - start) != "\xEF\xBF\xBD") {
+            for (std::size_t i = start; i < pos; ++i)
+                fmt::format_to(std::back_inserter(out), "\\x{:02X}", static_cast<unsigned char>(bytes[i]));
+            continue;
+        }
+        switch (c) {
+            case U'"': out += "\\\""; break;
+            case U'\\': out += "\\\\"; break;
+            case U'\n': out += "\\n"; break;
+            case U'\r': out += "\\r"; break;
+            case U'\t': out += "\\t"; break;
+            case U'\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+                } else {
+                    out.append(bytes.substr(start, pos - start));
+                }
+        }
+    }
+}
+
+std::vector<fs::path> run_cache_reload(const std::function<std::vector<fs::path>()>& reload) {
+    return reload ? reload() : std::vector<fs::path>{};
+}
+
+}  // namespace
+
+WatchHandlerState::WatchHandlerState(std::shared_ptr<FolderCache> cache_,
+                                     Sender<std::vector<fs::path>> refresh_,
+                                     std::shared_ptr<WatchTable> watch_table_,
+                                     std::shared_ptr<const ChangeCallback> on_change_, CacheReloads reloads_,
+                                     SteadyClock clock_)
+    : refresh(std::move(refresh_)),
+      watch_table(std::move(watch_table_)),
+      on_change(std::move(on_change_)),
+      cache(std::move(cache_)),
+      reloads(std::move(reloads_)),
+      clock(clock_ ? std::move(clock_) : SteadyClock([] { return std::chrono::steady_clock::now(); })) {
+    window_start = clock();
+}
+
+std::optional<ChangeFlags> change_flags(const WatchEvent& event) {
+    switch (event.kind) {
+        case WatchEventKind::access: return std::nullopt;
+        case WatchEventKind::create: return ChangeFlags{true, false, false};
+        case WatchEventKind::modify:
+            if (event.modify == ModifyKind::name) return ChangeFlags{true, false, true};
+            return ChangeFlags{true, true, false};
+        case WatchEventKind::remove: return ChangeFlags{true, false, true};
+        case WatchEventKind::any:
+        case WatchEventKind::other: return ChangeFlags{};
+    }
+    return ChangeFlags{};
+}
+
+bool has_zip_extension(std::string_view name) {
+    if (name == "..") return false;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 != 3) return false;
+    return equal_ignoring_ascii_case(name.substr(dot + 1), "zip");
+}
+
+std::string quoted_path_list(const std::vector<fs::path>& paths) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += '"';
+        append_debug_escaped(out, paths[i].native());
+        out += '"';
+    }
+    out += ']';
+    return out;
+}
+
+bool rescan_allowed(WatchHandlerState& state, const fs::path& folder) {
+    const auto now = state.clock();
+    if (now >= state.window_start && now - state.window_start >= rescan_window) {
+        state.limiter.clear();
+        state.window_start = now;
+    }
+    std::uint32_t& count = state.limiter[PathKey(folder)];
+    if (count < UINT32_MAX) ++count;
+    return count <= rescan_limit;
+}
+
+std::vector<fs::path> watch_event_paths(const WatchTable& table, const std::vector<fs::path>& paths) {
+    std::vector<fs::path> out;
+    std::shared_lock lock(table.lock);
+    for (const auto& path : paths) {
+        const PathKey key(path);
+        for (const auto& [watched, shown] : table.pairs) {
+            const PathKey watched_key(watched);
+            if (watched_key == PathKey(shown) || !key.is_at_or_below(watched_key)) continue;
+            if (key == watched_key) {
+                out.push_back(shown);
+                continue;
+            }
+            // Everything below the watched folder, not only its direct items: the menus
+            // show the whole tree under the other path.
+            const std::size_t cut = watched_key.str() == "/" ? 1 : watched_key.str().size() + 1;
+            out.push_back(shown / fs::path(key.str().substr(cut)));
+        }
+        out.push_back(path);
+    }
+    return out;
+}
+
+std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::vector<fs::path>& paths,
+                                         ChangeFlags flags, std::vector<fs::path>& refresh) {
+    FolderCache& cache = *state.cache;
+    std::vector<fs::path> out;
+    std::vector<fs::path> parents;
+    const bool item_moved = flags.structural && !flags.content;
+
+    for (const auto& path : paths) {
+        const std::optional<EventPathParts> parts = event_path_parts(path);
+        const std::string name = parts ? parts->name : std::string();
+
+        // 1.
+        if (item_moved && parts) {
+            const PathKey key(parts->parent);
+            if (std::none_of(parents.begin(), parents.end(), [&](const fs::path& p) { return PathKey(p) == key; }))
+                parents.push_back(parts->parent);
+        }
+        // 2.
+        if (name == watched_order_file_name) append_paths(out, run_cache_reload(state.reloads.reload_order_files));
+
+        // 3.
+        if (parts) {
+            const fs::path& folder = parts->parent;
+            if (flags.structural && rescan_allowed(state, folder) && update_cached_entry(cache, path)) {
+                state.in_place_patches.fetch_add(1, std::memory_order_relaxed);
+            } else if (cache.invalidate_cached_folder(folder)) {
+                refresh.push_back(folder);
+            }
+            if (name == ".gitignore" && state.reloads.reload_cached_below) {
+                const auto config = config_for_path(cache, folder);
+                if (config && config->hide_gitignored) append_paths(out, state.reloads.reload_cached_below({folder}));
+            }
+            out.push_back(folder);
+        }
+
+        // 4. The folders shown inside the archive.
+        if (has_zip_extension(name) && state.reloads.reload_cached_below)
+            append_paths(out, state.reloads.reload_cached_below({path}));
+
+        // 5.
+        if (flags.removed) {
+            cache.forget_folder_tree(path);
+        } else if (cache.invalidate_cached_folder(path)) {
+            refresh.push_back(path);
+        }
+        // 6.
+        out.push_back(path);
+    }
+
+    // 7. A folder listed by date moves when something inside it changes.
+    for (const auto& folder : parents) {
+        const std::optional<EventPathParts> parts = event_path_parts(folder);
+        if (!parts) continue;
+        const fs::path& grandparent = parts->parent;
+        const auto config = config_for_path(cache, grandparent);
+        if (!config || !is_date_mode(folder_sort_mode(*config, grandparent))) continue;
+        if (rescan_allowed(state, grandparent) && update_cached_entry(cache, folder)) {
+            state.in_place_patches.fetch_add(1, std::memory_order_relaxed);
+            out.push_back(grandparent);
+        } else if (cache.invalidate_cached_folder(grandparent)) {
+            refresh.push_back(grandparent);
+            out.push_back(grandparent);
+        }
+    }
+    return out;
+}
+
+std::vector<fs::path> handle_missed_changes(WatchHandlerState& state, const std::vector<fs::path>& paths) {
+    log_line("Änderungen verpasst, Ordner werden neu gelesen: {}", quoted_path_list(paths));
+    state.missed_batches.fetch_add(1, std::memory_order_relaxed);
+    std::vector<fs::path> list = run_cache_reload(state.reloads.reload_order_files);
+    if (!paths.empty()) {
+        if (state.reloads.reload_cached_below) append_paths(list, state.reloads.reload_cached_below(paths));
+    } else {
+        append_paths(list, run_cache_reload(state.reloads.reload_all_cached));
+    }
+    return list;
+}
+
+void on_watch_event(WatchHandlerState& state, WatchResult result) {
+    // 1.
+    if (!result) return;
+    WatchEvent& event = *result;
+    // 2.
+    const std::optional<ChangeFlags> flags = change_flags(event);
+    if (!flags) return;
+    // 3.
+    std::vector<fs::path> paths =
+        state.watch_table ? watch_event_paths(*state.watch_table, event.paths) : std::move(event.paths);
+    // 4.
+    if (event.rescan) {
+        std::vector<fs::path> list = handle_missed_changes(state, paths);
+        if (state.on_change && *state.on_change) (*state.on_change)(std::move(list));
+        return;
+    }
+    // 5.
+    std::vector<fs::path> refresh;
+    std::vector<fs::path> list = handle_watch_event(state, paths, *flags, refresh);
+    if (state.on_change && *state.on_change) (*state.on_change)(std::move(list));
+    if (!refresh.empty()) state.refresh.send(std::move(refresh));
+}
+
+}  // namespace kvn

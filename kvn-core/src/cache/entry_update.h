@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "sort/sort_mode.h"
+
+namespace kvn {
+
+class FolderCache;
+struct MenuEntry;
+
+// Where one patch took an entry out of a listing and where it put the new one.
+struct ListingPatch {
+    std::optional<std::uint64_t> removed_at;
+    std::optional<std::uint64_t> inserted_at;  // none as well when the whole listing was sorted again
+};
+
+// The first entry named `name` whose own path is `path`.
+std::optional<std::size_t> find_listed_entry(std::span<const MenuEntry> entries, std::string_view name,
+                                             const std::filesystem::path& path);
+
+// Patches one item into a listing sorted by `mode`: its old entry at `old_at`, when it has
+// one, goes; its new entry, when there is one, comes in at its sorted place. An entry that
+// keeps its place is replaced where it stands. With `full_sort` the new entry is appended and
+// `full_sort` puts the whole listing in order instead (a usage or a manual order cannot be
+// kept by a binary search).
+ListingPatch patch_listing(std::vector<MenuEntry>& entries, std::optional<std::size_t> old_at,
+                           std::optional<MenuEntry> new_entry, SortMode mode,
+                           const std::function<void(std::vector<MenuEntry>&)>& full_sort);
+
+// Examines one changed item of a cached folder as a read of the folder would, and patches
+// the result into the folder's cached listing, recording the change for open levels. False
+// when the listing could not be patched (folder not cached or being read, inside a ZIP
+// archive, a change that affects the whole folder): the caller reads the folder again.
+bool update_cached_entry(FolderCache& cache, const std::filesystem::path& path);
+
+}  // namespace kvn

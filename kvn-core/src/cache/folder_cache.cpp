@@ -1,0 +1,543 @@
+#include "cache/folder_cache.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+#include "config/config.h"
+#include "filter/folder_rule.h"
+#include "probe/hang_guard.h"
+#include "probe/probe_registry.h"
+#include "sort/listing_order.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uint64_t saturating_sub(std::uint64_t a, std::uint64_t b) {
+    return a > b ? a - b : 0;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+TargetAnswer target_answer(const ProbeAnswer& answer) {
+    TargetAnswer out;
+    switch (answer.kind) {
+        case ProbeAnswer::Kind::no_answer: out.kind = TargetAnswer::Kind::no_answer; break;
+        case ProbeAnswer::Kind::error: out.kind = TargetAnswer::Kind::error; break;
+        case ProbeAnswer::Kind::metadata:
+            out.kind = TargetAnswer::Kind::metadata;
+            out.is_dir = S_ISDIR(answer.metadata.st_mode);
+            out.is_regular = S_ISREG(answer.metadata.st_mode);
+            out.mtime = FileTime{static_cast<std::int64_t>(answer.metadata.st_mtim.tv_sec),
+                                 static_cast<std::uint32_t>(answer.metadata.st_mtim.tv_nsec)};
+            break;
+    }
+    return out;
+}
+
+// Link targets asked under the hang guard: a dead drive costs the read its deadline once,
+// and afterwards nothing until the drive answers again.
+ProbeTargets guarded_probe_targets(std::shared_ptr<ProbeRegistry> registry) {
+    return [registry = std::move(registry)](const std::vector<fs::path>& paths, std::chrono::nanoseconds limit) {
+        const std::vector<ProbeAnswer> answers = probe_wait_items(registry, paths, limit, idle_io_thread());
+        std::vector<TargetAnswer> out;
+        out.reserve(answers.size());
+        for (const auto& answer : answers) out.push_back(target_answer(answer));
+        return out;
+    };
+}
+
+// Removes the slot and keeps the entry total right; false when there was none.
+bool remove_slot(CacheMaps& maps, const PathKey& key) {
+    auto it = maps.slots.find(key);
+    if (it == maps.slots.end()) return false;
+    maps.total_entries = saturating_sub(maps.total_entries, it->second.entries ? it->second.entries->size() : 0);
+    maps.slots.erase(it);
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t CacheSlot::load_stamp() const {
+    return std::atomic_ref<const std::uint64_t>(stamp).load(std::memory_order_relaxed);
+}
+
+void CacheSlot::store_stamp(std::uint64_t value) {
+    std::atomic_ref<std::uint64_t>(stamp).store(value, std::memory_order_relaxed);
+}
+
+bool SetOncePath::set(fs::path path) {
+    std::lock_guard lock(mutex_);
+    if (path_) return false;
+    path_ = std::move(path);
+    return true;
+}
+
+std::optional<fs::path> SetOncePath::get() const {
+    std::lock_guard lock(mutex_);
+    return path_;
+}
+
+std::shared_ptr<FolderCache> FolderCache::create(FolderCacheSetup setup) {
+    std::shared_ptr<FolderCache> cache(new FolderCache);
+    cache->merged_folders = std::move(setup.merged_folders);
+    cache->platform = std::move(setup.platform);
+    cache->probe_registry = std::move(setup.probe_registry);
+    cache->config = std::move(setup.config);
+    cache->menu_configs = std::move(setup.menu_configs);
+    cache->timings = setup.timings;
+    if (cache->probe_registry) cache->probe_targets = guarded_probe_targets(cache->probe_registry);
+    // The cache owns the hook, so the raw pointer lives exactly as long as the hook.
+    FolderCache* self = cache.get();
+    cache->sort_listing = [self](const Config& config, const fs::path& folder, std::vector<MenuEntry>& entries) {
+        cache_sort_listing(*self, config, folder, entries);
+    };
+    return cache;
+}
+
+std::shared_ptr<const Config> FolderCache::current_config() const {
+    std::shared_lock lock(config_lock);
+    return config;
+}
+
+// --- reading ---------------------------------------------------------------------------
+
+std::optional<SharedEntries> FolderCache::lookup_cached_folder(const fs::path& path) {
+    const PathKey key(path);
+    std::shared_lock lock(maps_lock);
+    auto it = maps.slots.find(key);
+    if (it == maps.slots.end()) return std::nullopt;
+    // Several readers may stamp at once under the shared lock; the later value wins.
+    it->second.store_stamp(access_counter.fetch_add(1));
+    return SharedEntries(it->second.entries);
+}
+
+std::optional<FolderListing> FolderCache::cached_folder_listing(const fs::path& path) {
+    const PathKey key(path);
+    std::shared_lock lock(maps_lock);
+    auto it = maps.slots.find(key);
+    if (it == maps.slots.end()) return std::nullopt;
+    it->second.store_stamp(access_counter.fetch_add(1));
+    FolderListing listing;
+    listing.entries = it->second.entries;
+    listing.hidden_desktop_names = it->second.hidden_desktop_names;
+    return listing;
+}
+
+namespace {
+
+// Hands the outcome of a shared read to its waiters, also when the read ends early.
+class SharedReadScope {
+public:
+    SharedReadScope(FolderCache& cache, PathKey key, std::shared_ptr<SharedRead> read)
+        : cache_(cache), key_(std::move(key)), read_(std::move(read)) {}
+    SharedReadScope(const SharedReadScope&) = delete;
+    SharedReadScope& operator=(const SharedReadScope&) = delete;
+    ~SharedReadScope() {
+        if (!withdrawn_) {
+            std::unique_lock lock(cache_.maps_lock);
+            withdraw(cache_.maps);
+        }
+        publish();
+    }
+
+    // No new reader joins from now on (the caller holds the maps lock).
+    void withdraw(CacheMaps& maps) {
+        withdrawn_ = true;
+        auto it = maps.shared_reads.find(key_);
+        if (it != maps.shared_reads.end() && it->second == read_) maps.shared_reads.erase(it);
+    }
+    void set_listing(const FolderListing& listing) { listing_ = listing; }
+    void set_error(const FolderReadError& error) { error_ = error; }
+
+private:
+    void publish() {
+        {
+            std::lock_guard lock(read_->mutex);
+            if (read_->done) return;
+            read_->done = true;
+            if (read_->waiting > 0) {
+                read_->listing = std::move(listing_);
+                read_->error = std::move(error_);
+            }
+        }
+        read_->done_cv.notify_all();
+    }
+
+    FolderCache& cache_;
+    PathKey key_;
+    std::shared_ptr<SharedRead> read_;
+    std::optional<FolderListing> listing_;
+    std::optional<FolderReadError> error_;
+    bool withdrawn_ = false;
+};
+
+bool can_join(const SharedRead& read, std::chrono::nanoseconds time_limit, bool idle_io) {
+    return read.time_limit >= time_limit && (!read.idle_io || idle_io);
+}
+
+}  // namespace
+
+std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(const fs::path& path,
+                                                                              std::chrono::nanoseconds time_limit,
+                                                                              bool idle_io) {
+    const PathKey key(path);
+    for (;;) {
+        std::shared_ptr<SharedRead> joined;
+        {
+            std::unique_lock lock(maps_lock);
+            auto it = maps.shared_reads.find(key);
+            if (it != maps.shared_reads.end() && can_join(*it->second, time_limit, idle_io)) {
+                joined = it->second;
+                std::lock_guard read_lock(joined->mutex);
+                ++joined->waiting;
+            }
+        }
+        if (!joined) break;
+        std::unique_lock read_lock(joined->mutex);
+        joined->done_cv.wait(read_lock, [&] { return joined->done; });
+        if (joined->error) return std::unexpected(*joined->error);
+        if (joined->listing) return *joined->listing;
+        // That read went stale before it could be stored: read afresh.
+    }
+
+    auto shared = std::make_shared<SharedRead>();
+    shared->time_limit = time_limit;
+    shared->idle_io = idle_io;
+    ReadToken token = begin_folder_read(path);
+    {
+        std::unique_lock lock(maps_lock);
+        auto [it, inserted] = maps.shared_reads.try_emplace(key, shared);
+        // A less patient read under way stays joinable for its own kind of reader.
+        if (!inserted && !can_join(*it->second, time_limit, idle_io)) it->second = shared;
+    }
+    SharedReadScope scope(*this, key, shared);
+
+    FolderReadResult read = read_folder_entries(*this, path, time_limit, idle_io);
+    if (!read) {
+        std::unique_lock lock(maps_lock);
+        token.end(maps);
+        scope.withdraw(maps);
+        scope.set_error(read.error());
+        return std::unexpected(std::move(read.error()));
+    }
+
+    auto entries = std::make_shared<std::vector<MenuEntry>>(std::move(read->entries));
+    FolderListing listing;
+    listing.entries = entries;
+    listing.hidden_desktop_names = std::move(read->hidden_desktop_names);
+    {
+        std::unique_lock lock(maps_lock);
+        bool may_store = token.end(maps);
+        if (may_store && !read->unanswered_paths.empty()) may_store = timed_out_still_pending(read->unanswered_paths);
+        if (may_store) {
+            insert_cached_folder(maps, path, entries, listing.hidden_desktop_names,
+                                 std::move(read->unanswered_paths));
+            scope.set_listing(listing);
+        }
+        scope.withdraw(maps);
+    }
+    return listing;
+}
+
+std::expected<SharedEntries, FolderReadError> FolderCache::cached_or_read_listing(const fs::path& path) {
+    if (auto cached = lookup_cached_folder(path)) return std::move(*cached);
+    auto read = read_folder_cached(path, timings.foreground_limit, false);
+    if (!read) return std::unexpected(std::move(read.error()));
+    return std::move(read->entries);
+}
+
+std::expected<FolderListing, FolderReadError> FolderCache::cached_listing_job(const fs::path& path) {
+    if (auto cached = cached_folder_listing(path)) return std::move(*cached);
+    return read_folder_cached(path, timings.foreground_limit, false);
+}
+
+std::uint64_t FolderCache::cache_generation() const {
+    std::uint64_t counter;
+    {
+        std::shared_lock lock(maps_lock);
+        counter = maps.change_counter;
+    }
+    std::shared_lock lock(links.lock);
+    return counter + links.link_generation;
+}
+
+// --- storing -----------------------------------------------------------------------------
+
+FolderCache::ReadToken FolderCache::begin_folder_read(const fs::path& path) {
+    const PathKey key(path);
+    {
+        std::unique_lock lock(maps_lock);
+        ++maps.in_flight[key];
+    }
+    return ReadToken(*this, path);
+}
+
+FolderCache::ReadToken::ReadToken(ReadToken&& other) noexcept
+    : cache_(std::exchange(other.cache_, nullptr)), path_(std::move(other.path_)) {}
+
+FolderCache::ReadToken::~ReadToken() {
+    if (!cache_) return;
+    std::unique_lock lock(cache_->maps_lock);
+    end_folder_read(cache_->maps, path_);
+}
+
+bool FolderCache::ReadToken::end(CacheMaps& locked_maps) {
+    if (!cache_) return false;
+    cache_ = nullptr;
+    return end_folder_read(locked_maps, path_);
+}
+
+bool end_folder_read(CacheMaps& maps, const fs::path& path) {
+    const PathKey key(path);
+    auto it = maps.in_flight.find(key);
+    if (it == maps.in_flight.end()) return true;
+    if (--it->second > 0) return !maps.changed.contains(key);
+    maps.in_flight.erase(it);
+    return maps.changed.erase(key) == 0;
+}
+
+bool FolderCache::timed_out_still_pending(const std::vector<fs::path>& timed_out) const {
+    if (timed_out.empty()) return true;
+    // Without a registry nobody re-checks the drives, so nothing would ever renew the listing.
+    if (!probe_registry) return false;
+    const std::vector<bool> flags = probe_registry->pending_flags(timed_out);
+    return std::all_of(flags.begin(), flags.end(), [](bool pending) { return pending; });
+}
+
+void FolderCache::insert_cached_folder(CacheMaps& locked_maps, const fs::path& path,
+                                       std::shared_ptr<std::vector<MenuEntry>> entries,
+                                       std::vector<std::string> hidden_desktop_names,
+                                       std::vector<fs::path> timed_out) {
+    CacheMaps& m = locked_maps;
+    const std::uint64_t stamp = access_counter.fetch_add(1);
+    const std::uint64_t count = entries ? entries->size() : 0;
+    const PathKey key(path);
+
+    m.total_entries = saturating_add(m.total_entries, count);
+    ++m.change_counter;
+    CacheSlot slot;
+    slot.entries = std::move(entries);
+    slot.hidden_desktop_names = std::move(hidden_desktop_names);
+    slot.timed_out = std::move(timed_out);
+    slot.stamp = stamp;
+    slot.version = m.change_counter;
+    auto [it, inserted] = m.slots.try_emplace(key);
+    if (!inserted)
+        m.total_entries = saturating_sub(m.total_entries, it->second.entries ? it->second.entries->size() : 0);
+    it->second = std::move(slot);
+
+    const std::shared_ptr<const Config> current = current_config();
+    if (!current) return;
+    const std::uint64_t max_entries = current->preload_max_entries;
+    const std::uint64_t budget = max_entries > std::numeric_limits<std::uint64_t>::max() / 2
+                                     ? std::numeric_limits<std::uint64_t>::max()
+                                     : max_entries * 2;
+    if (m.total_entries <= budget) return;
+
+    std::vector<std::pair<std::uint64_t, const PathKey*>> candidates;
+    candidates.reserve(m.slots.size());
+    for (const auto& [slot_key, cached] : m.slots) {
+        if (slot_key == key || is_protected_folder(*this, *current, slot_key.path())) continue;
+        candidates.emplace_back(cached.load_stamp(), &slot_key);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::uint64_t target = budget - budget / 4;
+    for (const auto& [unused, candidate] : candidates) {
+        if (m.total_entries <= target) break;
+        remove_slot(m, PathKey(*candidate));
+    }
+}
+
+// --- forgetting ----------------------------------------------------------------------------
+
+void forget_cached_below(CacheMaps& maps, const fs::path& folder) {
+    const PathKey top(folder);
+    bool removed = false;
+    for (auto it = maps.slots.begin(); it != maps.slots.end();) {
+        if (it->first.is_at_or_below(top)) {
+            maps.total_entries =
+                saturating_sub(maps.total_entries, it->second.entries ? it->second.entries->size() : 0);
+            it = maps.slots.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed) ++maps.change_counter;
+    std::vector<PathKey> in_flight_below;
+    for (const auto& [key, count] : maps.in_flight) {
+        if (key.is_at_or_below(top)) in_flight_below.push_back(key);
+    }
+    for (auto& key : in_flight_below) maps.changed.insert(std::move(key));
+}
+
+bool forget_cached_folder(CacheMaps& maps, const fs::path& path) {
+    const PathKey key(path);
+    const bool reading = maps.in_flight.contains(key);
+    if (reading) maps.changed.insert(key);
+    if (remove_slot(maps, key)) {
+        ++maps.change_counter;
+        return true;
+    }
+    return reading;
+}
+
+bool FolderCache::invalidate_cached_folder(const fs::path& path) {
+    std::unique_lock lock(maps_lock);
+    return forget_cached_folder(maps, path);
+}
+
+void FolderCache::forget_folder_tree(const fs::path& folder) {
+    {
+        std::unique_lock lock(maps_lock);
+        if (!forget_cached_folder(maps, folder)) return;
+        forget_cached_below(maps, folder);
+    }
+    std::unique_lock lock(links.lock);
+    forget_links_below(links, folder);
+}
+
+void forget_links_below(FolderLinks& links, const fs::path& path) {
+    const PathKey top(path);
+    const auto erased = std::erase_if(links.canonical_paths,
+                                      [&](const auto& item) { return item.first.is_at_or_below(top); });
+    std::erase_if(links.link_entries, [&](const auto& item) { return item.first.is_at_or_below(top); });
+    if (erased > 0) ++links.link_generation;
+}
+
+// --- small operations ------------------------------------------------------------------------
+
+fs::path resolve_known_links(const FolderCache& cache, const fs::path& path) {
+    constexpr int max_rewrites = 16;
+    std::shared_lock lock(cache.links.lock);
+    fs::path current = path;
+    if (cache.links.canonical_paths.empty()) return current;
+    for (int rewrite = 0; rewrite < max_rewrites; ++rewrite) {
+        const std::string text = PathKey(current).str();
+        if (text.empty()) break;
+        std::optional<fs::path> replaced;
+        // The path itself first, then each ancestor up to the root.
+        std::size_t cut = text.size();
+        for (;;) {
+            const std::string_view prefix = cut == 0 ? std::string_view("/") : std::string_view(text).substr(0, cut);
+            auto it = cache.links.canonical_paths.find(PathKey(prefix));
+            if (it != cache.links.canonical_paths.end()) {
+                const std::string_view rest =
+                    cut >= text.size() ? std::string_view() : std::string_view(text).substr(cut + 1);
+                replaced = rest.empty() ? it->second : it->second / fs::path(rest);
+                break;
+            }
+            if (cut == 0 || prefix == "/") break;
+            const std::size_t slash = text.rfind('/', cut - 1);
+            if (slash == std::string::npos) break;
+            cut = slash;
+        }
+        if (!replaced) break;
+        current = std::move(*replaced);
+    }
+    return current;
+}
+
+void cache_sort_listing(const FolderCache& cache, const Config& config, const fs::path& folder,
+                        std::vector<MenuEntry>& entries) {
+    const SortMode mode = folder_sort_mode(config, folder);
+    std::span<MenuEntry> slice(entries);
+    if (mode == SortMode::usage && entries.size() >= 2) {
+        std::shared_lock lock(cache.usage_counts.lock);
+        const UsageCounts& counts = cache.usage_counts.counts;
+        if (!counts.empty()) {
+            apply_usage_order(slice, [&counts](const fs::path& entry) -> std::uint32_t {
+                auto it = counts.find(PathKey(entry));
+                return it == counts.end() ? 0 : it->second;
+            });
+        }
+    }
+    if (config.manual_order && !entries.empty()) {
+        std::shared_lock lock(cache.manual_orders.lock);
+        auto it = cache.manual_orders.orders.find(PathKey(folder));
+        if (it != cache.manual_orders.orders.end() && !it->second.empty()) apply_manual_order(slice, it->second);
+    }
+}
+
+bool entry_has_path(const MenuEntry& entry, const fs::path& path) {
+    if (entry.full_path) return PathKey(*entry.full_path) == PathKey(path);
+    if (!entry.parent) return false;
+    const PathKey key(path);
+    const std::string& text = key.str();
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos) return false;
+    const std::string_view last = std::string_view(text).substr(slash + 1);
+    // The last component must be a normal name: not the root, "." or "..".
+    if (last.empty() || last == "." || last == ".." || last != entry.name) return false;
+    return PathKey(std::string_view(text).substr(0, slash == 0 ? 1 : slash)) == PathKey(*entry.parent);
+}
+
+bool same_entry(const MenuEntry& a, const MenuEntry& b) {
+    if (a.mtime != b.mtime || a.extension != b.extension || a.name != b.name) return false;
+    if (a.is_link != b.is_link || a.hidden != b.hidden || a.only_in_search != b.only_in_search ||
+        a.target_unanswered != b.target_unanswered || a.own_icon_flag != b.own_icon_flag ||
+        a.icon_from_target != b.icon_from_target || a.sample != b.sample ||
+        a.is_desktop_entry != b.is_desktop_entry || a.in_archive != b.in_archive || a.kind != b.kind ||
+        a.separator_min != b.separator_min)
+        return false;
+    if (a.boxed() != b.boxed()) return false;
+    if (a.boxed()) {
+        if (a.full_path->native() != b.full_path->native()) return false;
+    } else if (a.parent != b.parent) {
+        if (!a.parent || !b.parent || a.parent->native() != b.parent->native()) return false;
+    }
+    const bool a_link = a.link != nullptr, b_link = b.link != nullptr;
+    if (a_link != b_link) return false;
+    if (a_link && (a.link->link_target != b.link->link_target || a.link->display_name != b.link->display_name))
+        return false;
+    return true;
+}
+
+bool LazyIsDir::get() {
+    if (!answer_) {
+        struct stat st {};
+        answer_ = ::lstat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    return *answer_;
+}
+
+std::vector<fs::path> application_folders_from_env() {
+    std::vector<fs::path> folders;
+    auto add = [&folders](const fs::path& data) {
+        fs::path folder = data / "applications";
+        const PathKey key(folder);
+        for (const auto& known : folders) {
+            if (PathKey(known) == key) return;
+        }
+        folders.push_back(std::move(folder));
+    };
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    if (data_home && *data_home) {
+        add(data_home);
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        add(fs::path(home) / ".local/share");
+    }
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string_view list = dirs && *dirs ? std::string_view(dirs) : "/usr/local/share:/usr/share";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t colon = list.find(':', start);
+        if (colon == std::string_view::npos) colon = list.size();
+        const std::string_view item = list.substr(start, colon - start);
+        if (!item.empty() && item.front() == '/') add(fs::path(item));
+        start = colon + 1;
+    }
+    return folders;
+}
+
+}  // namespace kvn

@@ -1,0 +1,250 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "entry/folder_read.h"
+#include "entry/menu_entry.h"
+#include "lib/path_key.h"
+#include "sort/order_maps.h"
+
+namespace kvn {
+
+class ProbeRegistry;
+
+// A listing as the cache hands it out: shared, never changed under its holders.
+using SharedEntries = std::shared_ptr<const std::vector<MenuEntry>>;
+
+// One change patched into a cached listing in place, for open levels to replay.
+struct EntryChange {
+    struct Inserted {
+        std::uint64_t inserted_at = 0;
+        MenuEntry entry;
+    };
+    std::uint64_t base_version = 0;
+    std::optional<std::uint64_t> removed_at;
+    std::optional<Inserted> inserted;
+};
+
+// The cached listing of one folder.
+struct CacheSlot {
+    // Not const: an in-place patch may change it while the cache holds the only reference.
+    std::shared_ptr<std::vector<MenuEntry>> entries;
+    std::vector<std::string> hidden_desktop_names;
+    std::vector<std::filesystem::path> timed_out;  // unanswered drive prefixes of the read
+    std::deque<EntryChange> change_log;
+    // Written through std::atomic_ref: lookups stamp concurrently under the shared lock.
+    alignas(8) std::uint64_t stamp = 0;
+    std::uint64_t version = 0;
+
+    std::uint64_t load_stamp() const;
+    void store_stamp(std::uint64_t value);
+};
+
+// A read of a folder that other readers of the same folder wait for instead of reading it
+// a second time.
+struct SharedRead {
+    std::chrono::nanoseconds time_limit{0};
+    bool idle_io = false;
+
+    std::mutex mutex;
+    std::condition_variable done_cv;
+    bool done = false;
+    std::size_t waiting = 0;  // readers waiting for the result
+    // Set when done: the listing when the read stored it, or the read's error. Neither
+    // (a listing that went stale during the read): the waiters read for themselves.
+    std::optional<FolderListing> listing;
+    std::optional<FolderReadError> error;
+};
+
+// Everything behind the `maps` lock.
+struct CacheMaps {
+    std::unordered_map<PathKey, CacheSlot> slots;
+    std::unordered_map<PathKey, std::uint64_t> in_flight;  // reads under way; no zero counts
+    std::unordered_set<PathKey> changed;                    // forgotten during a read
+    std::unordered_map<PathKey, std::shared_ptr<SharedRead>> shared_reads;  // joinable reads
+    std::uint64_t total_entries = 0;
+    std::uint64_t change_counter = 0;
+};
+
+// The waits of the cache's own reads. Tests shorten them; the program keeps these values.
+struct CacheTimings {
+    std::chrono::nanoseconds foreground_limit = foreground_time_limit;  // reads a user waits for
+    std::chrono::nanoseconds preload_limit = preload_time_limit;        // preload reads
+};
+
+// A path that may be set once (the store files, when they could be read at start).
+class SetOncePath {
+public:
+    // False when a path was set before; the first one stays.
+    bool set(std::filesystem::path path);
+    std::optional<std::filesystem::path> get() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::filesystem::path> path_;
+};
+
+// What the start-up hands to a new cache.
+struct FolderCacheSetup {
+    std::vector<std::filesystem::path> merged_folders;
+    std::shared_ptr<const DesktopPlatform> platform;
+    std::shared_ptr<ProbeRegistry> probe_registry;  // none: link targets are asked without a guard
+    std::shared_ptr<const Config> config;
+    std::vector<MenuRootConfig> menu_configs;
+    CacheTimings timings;
+};
+
+// The one shared store of folder listings, and the state that reading and sorting need.
+// It derives from the reader's host, so a folder read sees the cache's configurations,
+// links and platform directly.
+//
+// Lock order wherever locks nest: `menu_configs_lock` before `config_lock`; `maps_lock`
+// before `config_lock`, before the probe registry's mutex and before `usage_counts` and
+// `manual_orders`; those two are never held together, and nothing takes `maps_lock` while
+// holding one of them. `links.lock` is never taken while `maps_lock` is held. No lock of
+// the cache is held while a folder is read from disk.
+class FolderCache : public FolderReadHost {
+public:
+    static std::shared_ptr<FolderCache> create(FolderCacheSetup setup);
+
+    FolderCache(const FolderCache&) = delete;
+    FolderCache& operator=(const FolderCache&) = delete;
+
+    std::shared_ptr<ProbeRegistry> probe_registry;
+    CacheTimings timings;
+
+    mutable std::shared_mutex maps_lock;
+    CacheMaps maps;  // guarded by maps_lock
+
+    std::atomic<std::uint64_t> access_counter{0};
+
+    struct GuardedOrders {
+        mutable std::shared_mutex lock;
+        ManualOrders orders;
+    } manual_orders;
+    SetOncePath order_store_path;
+
+    struct GuardedUsage {
+        mutable std::shared_mutex lock;
+        UsageCounts counts;
+    } usage_counts;
+    SetOncePath usage_store_path;
+
+    // The configuration the cache works with (budget, root, extra folders, rules).
+    std::shared_ptr<const Config> current_config() const;
+
+    // --- reading ---------------------------------------------------------------------
+    // The cached entries, stamped as just used; never touches the file system.
+    std::optional<SharedEntries> lookup_cached_folder(const std::filesystem::path& path);
+    std::optional<FolderListing> cached_folder_listing(const std::filesystem::path& path);
+    // Reads the folder and stores the listing when nothing made it stale meanwhile. A read
+    // of the same folder under way that is at least as patient and as urgent is waited for
+    // instead of reading the folder twice.
+    std::expected<FolderListing, FolderReadError> read_folder_cached(const std::filesystem::path& path,
+                                                                     std::chrono::nanoseconds time_limit,
+                                                                     bool idle_io);
+    // Cached, else read as a user waits for it.
+    std::expected<SharedEntries, FolderReadError> cached_or_read_listing(const std::filesystem::path& path);
+    std::expected<FolderListing, FolderReadError> cached_listing_job(const std::filesystem::path& path);
+    // Rises with every stored or forgotten listing and every change of the link map.
+    std::uint64_t cache_generation() const;
+
+    // --- storing (the caller holds maps_lock for writing where a CacheMaps is passed) --
+    class ReadToken;
+    ReadToken begin_folder_read(const std::filesystem::path& path);
+    void insert_cached_folder(CacheMaps& locked_maps, const std::filesystem::path& path,
+                              std::shared_ptr<std::vector<MenuEntry>> entries,
+                              std::vector<std::string> hidden_desktop_names,
+                              std::vector<std::filesystem::path> timed_out);
+    // Whether every timed-out path is still waited for by the probe registry (the caller
+    // holds maps_lock, which comes before the registry's mutex).
+    bool timed_out_still_pending(const std::vector<std::filesystem::path>& timed_out) const;
+
+    // --- forgetting --------------------------------------------------------------------
+    // The folder and everything cached below it, with the links below it, but only when
+    // the folder itself was cached or being read.
+    void forget_folder_tree(const std::filesystem::path& folder);
+    // forget_cached_folder under the write lock of maps_lock.
+    bool invalidate_cached_folder(const std::filesystem::path& path);
+
+private:
+    FolderCache() = default;
+};
+
+// The registration of one read of a folder. Ending it tells whether the read may store
+// its result; a token that was never ended ends itself (the answer is dropped).
+class FolderCache::ReadToken {
+public:
+    ReadToken(FolderCache& cache, std::filesystem::path path) : cache_(&cache), path_(std::move(path)) {}
+    ReadToken(ReadToken&& other) noexcept;
+    ReadToken& operator=(ReadToken&&) = delete;
+    ~ReadToken();
+
+    const std::filesystem::path& path() const { return path_; }
+    // end_folder_read on maps the caller has locked for writing.
+    bool end(CacheMaps& locked_maps);
+
+private:
+    FolderCache* cache_;
+    std::filesystem::path path_;
+};
+
+// Bookkeeping of the end of one read (caller holds the write lock): true when the result
+// may be stored, false when the folder was forgotten while a read of it was under way.
+bool end_folder_read(CacheMaps& maps, const std::filesystem::path& path);
+
+// Drops every slot at or below the folder and marks the reads under way there as
+// overtaken (caller holds the write lock).
+void forget_cached_below(CacheMaps& maps, const std::filesystem::path& folder);
+
+// Drops the folder's slot and marks a read of it under way as overtaken (caller holds the
+// write lock). True when either happened.
+bool forget_cached_folder(CacheMaps& maps, const std::filesystem::path& path);
+
+// Drops the canonical paths and link entries at or below the path (caller holds the write
+// lock of `links`).
+void forget_links_below(FolderLinks& links, const std::filesystem::path& path);
+
+// Rewrites the path through the canonical paths the reads learned; touches no file.
+std::filesystem::path resolve_known_links(const FolderCache& cache, const std::filesystem::path& path);
+
+// The usage and manual order of the cache laid over entries already in mode order.
+void cache_sort_listing(const FolderCache& cache, const Config& config, const std::filesystem::path& folder,
+                        std::vector<MenuEntry>& entries);
+
+// Whether the entry's own path is `path`, without building the entry's path.
+bool entry_has_path(const MenuEntry& entry, const std::filesystem::path& path);
+
+// Two entries equal in every field (the shared parent compared by its path).
+bool same_entry(const MenuEntry& a, const MenuEntry& b);
+
+// Whether the path itself is a directory (a link is not followed), asked at most once.
+class LazyIsDir {
+public:
+    explicit LazyIsDir(std::filesystem::path path) : path_(std::move(path)) {}
+    bool get();
+
+private:
+    std::filesystem::path path_;
+    std::optional<bool> answer_;
+};
+
+// The desktop's application folders, user's first, without repeats: the folders merged
+// into one menu listing.
+std::vector<std::filesystem::path> application_folders_from_env();
+
+}  // namespace kvn

@@ -1,0 +1,177 @@
+#include "config/config_watch.h"
+
+#include "config/config_load.h"
+#include "config/policy.h"
+#include "lib/channel.h"
+#include "lib/inotify_watcher.h"
+#include "lib/thread.h"
+#include "lib/utf8.h"
+#include "log/log.h"
+
+#include <utility>
+#include <vector>
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+// --- the publisher ---
+
+struct ConfigPublisher::Subscription::Listeners {
+    std::mutex mutex;  // guards the fields below
+    std::map<std::uint64_t, std::shared_ptr<Listener>> listeners;
+    std::uint64_t next_id = 1;
+    std::thread::id delivering;  // the thread that runs the listeners just now
+    std::mutex delivery;         // held while listeners run
+};
+
+ConfigPublisher::Subscription::Subscription(std::weak_ptr<Listeners> listeners, std::uint64_t id)
+    : listeners_(std::move(listeners)), id_(id) {}
+
+ConfigPublisher::Subscription::Subscription(Subscription&& other) noexcept
+    : listeners_(std::move(other.listeners_)), id_(other.id_) {
+    other.listeners_.reset();
+}
+
+ConfigPublisher::Subscription& ConfigPublisher::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        listeners_ = std::move(other.listeners_);
+        id_ = other.id_;
+        other.listeners_.reset();
+    }
+    return *this;
+}
+
+void ConfigPublisher::Subscription::reset() {
+    auto listeners = listeners_.lock();
+    listeners_.reset();
+    if (!listeners) return;
+    bool from_listener;
+    {
+        std::lock_guard lock(listeners->mutex);
+        listeners->listeners.erase(id_);
+        from_listener = listeners->delivering == std::this_thread::get_id();
+    }
+    // Waits for a delivery that may still be running this listener.
+    if (!from_listener) std::lock_guard wait(listeners->delivery);
+}
+
+ConfigPublisher::ConfigPublisher() : listeners_(std::make_shared<Subscription::Listeners>()) {}
+ConfigPublisher::~ConfigPublisher() = default;
+
+ConfigPublisher::Published ConfigPublisher::current() const {
+    std::lock_guard lock(mutex_);
+    return published_;
+}
+
+void ConfigPublisher::publish(std::uint64_t generation, std::shared_ptr<const Config> config) {
+    const Published snapshot{generation, std::move(config)};
+    {
+        std::lock_guard lock(mutex_);
+        published_ = snapshot;
+    }
+    std::lock_guard delivery(listeners_->delivery);
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<Listener>>> listeners;
+    {
+        std::lock_guard lock(listeners_->mutex);
+        listeners_->delivering = std::this_thread::get_id();
+        listeners.assign(listeners_->listeners.begin(), listeners_->listeners.end());
+    }
+    for (const auto& [id, listener] : listeners) {
+        {
+            // One listener may drop another.
+            std::lock_guard lock(listeners_->mutex);
+            if (!listeners_->listeners.contains(id)) continue;
+        }
+        (*listener)(snapshot);
+    }
+    std::lock_guard lock(listeners_->mutex);
+    listeners_->delivering = {};
+}
+
+ConfigPublisher::Subscription ConfigPublisher::subscribe(Listener listener) {
+    std::lock_guard lock(listeners_->mutex);
+    const std::uint64_t id = listeners_->next_id++;
+    listeners_->listeners.emplace(id, std::make_shared<Listener>(std::move(listener)));
+    return Subscription(listeners_, id);
+}
+
+// --- the watcher ---
+
+ConfigWatchState::ConfigWatchState() = default;
+ConfigWatchState::~ConfigWatchState() = default;
+
+bool ConfigWatchState::watching() const {
+    std::lock_guard lock(watcher_mutex);
+    return watcher != nullptr;
+}
+
+namespace {
+
+struct ChangeSignal {};
+
+}  // namespace
+
+void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchState> state,
+                       const ConfigWatchOptions& options) {
+    const fs::path folder = config_path.parent_path();
+    const std::string name = config_path.filename().native();
+    if (folder.empty() || name.empty()) return;
+
+    auto [sender, receiver] = make_channel<ChangeSignal>();
+    // The handler holds the only sender: dropping the watcher closes the channel.
+    auto watcher = InotifyWatcher::create(
+        "config-notify", [sender = std::move(sender), name](const Result<FsEvent>& event) {
+            if (!event || event->access) return;
+            if (event->rescan) {
+                sender.send({});
+                return;
+            }
+            for (const fs::path& path : event->paths) {
+                // Editors may write the name in another case.
+                if (equal_ignoring_ascii_case(path.filename().native(), name)) {
+                    sender.send({});
+                    return;
+                }
+            }
+        });
+    Result<void> watched = watcher ? (*watcher)->watch_folder(folder) : fail(watcher.error());
+    if (!watched) {
+        log_line("Änderungen an {} werden nicht bemerkt: {}", config_path.string(), watched.error());
+        return;
+    }
+    if (auto owner = state.lock()) {
+        std::lock_guard lock(owner->watcher_mutex);
+        owner->watcher = std::move(*watcher);
+    } else {
+        return;
+    }
+
+    std::uint64_t generation = 0;
+    while (receiver.recv()) {
+        // One reload per burst: a save through a temporary file and a rename gives several.
+        for (;;) {
+            const auto next = receiver.recv_timeout(options.quiet_period);
+            if (next.status != RecvStatus::ok) break;
+        }
+        auto loaded = load_config(config_path);
+        if (!loaded) continue;  // the last record stays in force
+        apply_policy(read_policy_file(options.policy_path), *loaded);
+        ++generation;
+        auto owner = state.lock();
+        if (!owner) return;
+        owner->published.publish(generation, std::make_shared<const Config>(std::move(*loaded)));
+    }
+}
+
+std::optional<std::thread> start_config_watch(const fs::path& config_path,
+                                              const std::shared_ptr<ConfigWatchState>& state,
+                                              ConfigWatchOptions options) {
+    std::weak_ptr<ConfigWatchState> weak = state;
+    return start_named_thread("config-watch", [config_path, weak, options = std::move(options)] {
+        config_watch_main(config_path, weak, options);
+    });
+}
+
+}  // namespace kvn

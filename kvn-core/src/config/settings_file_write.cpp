@@ -1,0 +1,52 @@
+#include "config/settings_file_write.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "config/atomic_write.h"
+#include "config/save_queue.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where a write of `path` lands: the fully resolved target of a link, or the link's own
+// text when it dangles, or the path itself.
+IoResult<fs::path> write_target(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::error_code ec;
+    fs::path resolved = fs::canonical(path, ec);
+    if (!ec) return resolved;
+    fs::path content = fs::read_symlink(path, ec);
+    if (ec) return std::unexpected(io_error_from_errno(ec.value()));
+    if (content.is_relative()) content = path.parent_path() / content;
+    return content;
+}
+
+}  // namespace
+
+IoResult<> write_config_file(const fs::path& path, std::string_view text) {
+    wait_for_pending_save(path);
+    auto target = write_target(path);
+    if (!target) return std::unexpected(std::move(target.error()));
+
+    struct stat info {};
+    if (::stat(target->c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return io_fail(IoErrorKind::permission_denied, "schreibgeschützt: " + target->string());
+    }
+    if (const fs::path folder = target->parent_path(); !folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return std::unexpected(io_error_from_errno(ec.value()));
+    }
+    return write_file_atomic(*target, text, true);
+}
+
+}  // namespace kvn

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "lib/io_error.h"
+
+namespace kvn {
+
+// The guarded write of a settings or state file: after any pending save of the path, through
+// a symbolic link to its target, never over a file without write permission ("schreibgeschützt: "),
+// creating the folder when needed, atomically and synced to the device.
+IoResult<> write_config_file(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace kvn

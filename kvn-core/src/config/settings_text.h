@@ -1,0 +1,37 @@
+#pragma once
+
+// The steps that every reader of a settings or state file shares: reading the bytes,
+// turning them into text whatever encoding an editor chose, and shortening reader errors.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "config/toml_parse.h"
+#include "lib/io_error.h"
+
+namespace kvn {
+
+struct DecodedText {
+    std::string text;  // always valid UTF-8
+    // False when replacement characters were needed or the bytes were taken as Windows-1252.
+    bool well_formed = false;
+};
+
+// UTF-16 by byte-order mark or by the zero byte of its first character, else UTF-8, and as
+// a last resort Windows-1252.
+DecodedText decode_text_file(std::string_view bytes);
+
+// Every line of a TOML reader's message cut to at most 120 characters.
+std::string format_toml_error(std::string_view message);
+
+// The reader's message followed by the line where it stopped, as logs and reports show it.
+std::string toml_parse_error_text(const TomlParseError& error);
+
+// The whole content of a regular file. A folder fails with "is a directory", and anything
+// else that is no regular file (a pipe, a device) fails without being read.
+IoResult<std::string> read_settings_file(const std::filesystem::path& path);
+// The same; without `follow_links` a link in the last component is refused (ELOOP).
+IoResult<std::string> read_regular_file_bytes(const std::filesystem::path& path, bool follow_links);
+
+}  // namespace kvn

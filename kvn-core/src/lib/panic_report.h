@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace kvn {
+
+struct PanicHookSetup {
+    // config.toml's path: before start-up has decided on the report folder, reports go to an
+    // existing "Fehlerberichte" folder beside it.
+    std::optional<std::filesystem::path> config_file;
+    // Deletes this run's running marker once a report is stored.
+    std::function<void()> remove_running_marker;
+};
+
+// Makes every way the program dies store a crash report: fatal_error, std::terminate (an
+// uncaught exception) and the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT).
+// The handler installed before stays and runs afterwards. Only the first call counts.
+void install_panic_report_hook(PanicHookSetup setup);
+
+// Ends the program over a broken invariant: stores a report (once the hook is installed),
+// lets the log writer finish for up to 5 s, prints the message and aborts.
+[[noreturn]] void fatal_error(std::string_view message,
+                              std::source_location where = std::source_location::current());
+
+// The thread as a report names it: its name, "main" for the main thread, else
+// "ThreadId(<id>)" for an unnamed one.
+std::string panic_thread_name();
+
+}  // namespace kvn

@@ -1,0 +1,316 @@
+#pragma once
+
+// The sort machinery behind the menu order and the natural sort of texts: one small record
+// per item, keys built once into a byte buffer, a stable run-detecting merge sort over the
+// records, and the items moved once at the end. Only the sort's own sources include this.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "lib/thread.h"
+
+namespace kvn::key_sort {
+
+inline constexpr std::size_t items_per_part = 4096;
+
+// One per item. 16 key bytes held as two integers decide nearly every comparison without
+// touching the key bytes. Positions fit 32 bits for any listing that fits in memory (a menu
+// entry alone is over 100 bytes).
+struct SortRecord {
+    std::uint64_t prefix_high;
+    std::uint64_t prefix_low;
+    const unsigned char* key;  // name keys: the key in its part's buffer
+    std::uint32_t key_len;
+    std::uint32_t position;  // index of the item in the whole slice
+};
+
+// Uninitialised storage: its pages are first touched by whoever fills them, which lets the
+// parts of a parallel sort fault in their own share.
+class Storage {
+public:
+    explicit Storage(std::size_t records)
+        : bytes_(std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(records, 1) * sizeof(SortRecord))),
+          records_(records) {}
+    SortRecord* records() { return reinterpret_cast<SortRecord*>(bytes_.get()); }
+    std::size_t size() const { return records_; }
+    // The same bytes as positions; at most 4 bytes each, so ample.
+    std::uint32_t* positions(std::size_t count) {
+        auto* at = reinterpret_cast<std::uint32_t*>(bytes_.get());
+        for (std::size_t i = 0; i < count; ++i) ::new (static_cast<void*>(at + i)) std::uint32_t(0);
+        return at;
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t records_;
+};
+
+inline std::uint64_t load_be64(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+
+// Loads the 16 key bytes from `offset` on (zero-padded past the end).
+inline void load_chunk(SortRecord& r, std::size_t offset) {
+    if (r.key_len >= offset + 16) {
+        r.prefix_high = load_be64(r.key + offset);
+        r.prefix_low = load_be64(r.key + offset + 8);
+        return;
+    }
+    unsigned char chunk[16] = {};
+    if (r.key_len > offset) std::memcpy(chunk, r.key + offset, std::min<std::size_t>(r.key_len - offset, 16));
+    r.prefix_high = load_be64(chunk);
+    r.prefix_low = load_be64(chunk + 8);
+}
+
+inline bool chunk_less(const SortRecord& a, const SortRecord& b) {
+    return a.prefix_high != b.prefix_high ? a.prefix_high < b.prefix_high : a.prefix_low < b.prefix_low;
+}
+
+inline bool same_chunk(const SortRecord& a, const SortRecord& b) {
+    return a.prefix_high == b.prefix_high && a.prefix_low == b.prefix_low;
+}
+
+// The keys of one part. Its size is an upper bound reserved once; pages that no key reaches
+// are never touched, so a generous bound costs address space only.
+using KeyBuffer = std::unique_ptr<unsigned char[]>;
+
+// Key bytes a name can need at most: 10 per byte (a one-digit run is '0', two 32-bit
+// lengths and the digit; any other byte gives at most 3).
+constexpr std::size_t natural_key_room(std::size_t name_bytes) {
+    return 10 * name_bytes;
+}
+
+// Writes the natural key of `name` at `out` (room: natural_key_room) and returns its end.
+unsigned char* write_natural_key(unsigned char* out, std::string_view name);
+
+// Builds the records of items [begin, end) with their keys in `keys`, which gets `room`
+// bytes; `write_key(out, i)` writes the key of item i at `out` and returns its end.
+template <class WriteKey>
+void build_key_records(std::size_t begin, std::size_t end, std::size_t room, KeyBuffer& keys, SortRecord* out,
+                       const WriteKey& write_key) {
+    keys = std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(room, 1));
+    unsigned char* at = keys.get();
+    for (std::size_t i = begin; i < end; ++i) {
+        SortRecord& r = out[i - begin];
+        unsigned char* key_end = write_key(at, i);
+        r.key = at;
+        r.key_len = static_cast<std::uint32_t>(key_end - at);
+        r.position = static_cast<std::uint32_t>(i);
+        load_chunk(r, 0);
+        at = key_end;
+    }
+}
+
+template <class Less>
+void insertion_sort(SortRecord* first, SortRecord* sorted_end, SortRecord* last, const Less& less) {
+    for (SortRecord* it = sorted_end; it < last; ++it) {
+        if (!less(*it, *(it - 1))) continue;
+        SortRecord moving = *it;
+        SortRecord* hole = it;
+        do {
+            *hole = *(hole - 1);
+            --hole;
+        } while (hole > first && less(moving, *(hole - 1)));
+        *hole = moving;
+    }
+}
+
+// Merges the ordered runs [first, mid) and [mid, last) in place, stably, through `scratch`,
+// which holds the smaller of the two.
+template <class Less>
+void merge_runs(SortRecord* first, SortRecord* mid, SortRecord* last, SortRecord* scratch, const Less& less) {
+    if (mid - first <= last - mid) {
+        SortRecord* left = scratch;
+        SortRecord* left_end = std::copy(first, mid, scratch);
+        SortRecord* right = mid;
+        SortRecord* out = first;
+        while (left < left_end && right < last) *out++ = less(*right, *left) ? *right++ : *left++;
+        std::copy(left, left_end, out);
+    } else {
+        SortRecord* right = std::copy(mid, last, scratch);
+        SortRecord* left = mid;
+        SortRecord* out = last;
+        while (right > scratch && left > first) {
+            // On a tie the right run's element goes last, as in a forward merge.
+            *--out = less(*(right - 1), *(left - 1)) ? *--left : *--right;
+        }
+        std::copy(scratch, right, first);
+    }
+}
+
+// Stable merge sort over the runs already in order, so merging a few sorted parts costs one
+// pass per level and an ordered slice one scan. `scratch` holds at least (n + 1) / 2 records.
+template <class Less>
+void stable_run_sort(SortRecord* data, std::size_t n, SortRecord* scratch, const Less& less) {
+    if (n <= 20) {
+        if (n > 1) insertion_sort(data, data + 1, data + n, less);
+        return;
+    }
+    constexpr std::size_t min_run = 32;
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        if (j < n && less(data[j], data[j - 1])) {
+            // Strictly descending, so no two are equal: reversing keeps the sort stable.
+            while (j < n && less(data[j], data[j - 1])) ++j;
+            std::reverse(data + i, data + j);
+        } else {
+            while (j < n && !less(data[j], data[j - 1])) ++j;
+        }
+        if (j - i < min_run && j < n) {
+            const std::size_t end = std::min(n, i + min_run);
+            insertion_sort(data + i, data + j, data + end, less);
+            j = end;
+        }
+        bounds.push_back(j);
+        i = j;
+    }
+    // Neighbouring runs merge level by level; runs that already follow each other cost one
+    // comparison.
+    std::vector<std::size_t> next;
+    while (bounds.size() > 2) {
+        next.assign(1, 0);
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const std::size_t lo = bounds[r], mid = bounds[r + 1];
+            const std::size_t hi = r + 2 < bounds.size() ? bounds[r + 2] : mid;
+            if (hi != mid && less(data[mid], data[mid - 1])) merge_runs(data + lo, data + mid, data + hi, scratch, less);
+            next.push_back(hi);
+        }
+        bounds.swap(next);
+    }
+}
+
+// Orders key records (their first 16 key bytes loaded) by key bytes, then by the bytes of
+// `name_of(position)`, stably. Keys are compared 16 bytes at a time: all records by their
+// first 16 bytes, then each group that ties by the next 16, and so on, so that each key byte
+// is loaded about once instead of at every comparison.
+template <class NameOf>
+void order_key_records(std::span<SortRecord> records, SortRecord* scratch, const NameOf& name_of) {
+    stable_run_sort(records.data(), records.size(), scratch,
+                    [](const SortRecord& a, const SortRecord& b) { return chunk_less(a, b); });
+
+    // Groups whose keys agree (zero-padded) in their first `compared` bytes.
+    struct Group {
+        std::size_t begin, end, compared;
+    };
+    std::vector<Group> pending;
+    const auto push_ties = [&](std::size_t begin, std::size_t end, std::size_t compared) {
+        for (std::size_t i = begin; i < end;) {
+            std::size_t j = i + 1;
+            while (j < end && same_chunk(records[j], records[i])) ++j;
+            if (j - i > 1) pending.push_back({i, j, compared});
+            i = j;
+        }
+    };
+    push_ties(0, records.size(), 16);
+    while (!pending.empty()) {
+        const Group g = pending.back();
+        pending.pop_back();
+        // A key that ends within the compared bytes is a prefix of every longer key of the
+        // group: ended keys come first, shorter first, and equal keys by their names' bytes.
+        std::size_t continuing = 0;
+        for (std::size_t i = g.begin; i < g.end; ++i) {
+            if (records[i].key_len > g.compared) {
+                load_chunk(records[i], g.compared);
+                ++continuing;
+            }
+        }
+        stable_run_sort(records.data() + g.begin, g.end - g.begin, scratch, [&](const SortRecord& a, const SortRecord& b) {
+            const bool a_ended = a.key_len <= g.compared, b_ended = b.key_len <= g.compared;
+            if (a_ended != b_ended) return a_ended;
+            if (!a_ended) return chunk_less(a, b);
+            if (a.key_len != b.key_len) return a.key_len < b.key_len;
+            return name_of(a.position) < name_of(b.position);
+        });
+        if (continuing > 1) push_ties(g.end - continuing, g.end, g.compared + 16);
+    }
+}
+
+// Moves every item once: slot i receives the item that stood at records[i].position. Follows
+// each cycle of the permutation through a compact copy of the positions (in `storage`),
+// fetching the item after next ahead of time, since items may be large and far apart.
+template <class Item>
+void apply_permutation(std::span<Item> items, const SortRecord* records, Storage& storage) {
+    std::uint32_t* source = storage.positions(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) source[i] = records[i].position;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::size_t from = source[i];
+        if (from == i) continue;
+        Item first = std::move(items[i]);
+        std::size_t hole = i;
+        while (from != i) {
+            __builtin_prefetch(&items[source[from]]);
+            items[hole] = std::move(items[from]);
+            source[hole] = static_cast<std::uint32_t>(hole);
+            hole = from;
+            from = source[hole];
+        }
+        items[hole] = std::move(first);
+        source[hole] = static_cast<std::uint32_t>(hole);
+    }
+}
+
+// Sorts `items` through records. The policy provides
+//   build(begin, end, keys, out): the records of items [begin, end), their keys in `keys`;
+//   order(records, scratch): orders records stably ((size + 1) / 2 scratch records);
+//   reload(records): puts the first 16 key bytes back into records that `order` changed.
+// With `parts` of 2 or more, the parts are built and ordered on "sort-part" threads (the first
+// on the calling thread), then the ordered parts are merged by one more `order`, and the
+// items are moved once.
+template <class Item, class Policy>
+void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t parts) {
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    parts = std::max<std::size_t>(parts, 1);
+    const std::size_t part_size = (n + parts - 1) / parts;
+    // Each part orders itself within its own share of the scratch, so a part's pages are
+    // first touched by the thread that sorts it; the final merge then uses all of it.
+    const std::size_t share = (part_size + 1) / 2 + 1;
+    Storage records(n);
+    Storage scratch(parts * share);
+    if (parts < 2) {
+        KeyBuffer keys;
+        policy.build(0, n, keys, records.records());
+        policy.order(std::span(records.records(), n), scratch.records());
+        apply_permutation(items, records.records(), scratch);
+        return;
+    }
+
+    std::vector<KeyBuffer> keys(parts);
+    const auto sort_part = [&](std::size_t p) {
+        const std::size_t begin = p * part_size, end = std::min(n, begin + part_size);
+        SortRecord* part = records.records() + begin;
+        policy.build(begin, end, keys[p], part);
+        policy.order(std::span(part, end - begin), scratch.records() + p * share);
+        policy.reload(std::span(part, end - begin));
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> left_over;
+    for (std::size_t p = 1; p < parts && p * part_size < n; ++p) {
+        // A part whose thread does not start is sorted on the calling thread in its turn.
+        if (auto thread = start_named_thread("sort-part", [&sort_part, p] { sort_part(p); })) {
+            threads.push_back(std::move(*thread));
+        } else {
+            left_over.push_back(p);
+        }
+    }
+    sort_part(0);
+    for (std::size_t p : left_over) sort_part(p);
+    for (std::thread& thread : threads) thread.join();
+    // The parts are ordered runs now, so this pass only merges them.
+    policy.order(std::span(records.records(), n), scratch.records());
+    apply_permutation(items, records.records(), scratch);
+}
+
+}  // namespace kvn::key_sort
