@@ -7,11 +7,12 @@
 #include <limits>
 #include <string_view>
 
+#include "cache/cache_order.h"
+#include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
-#include "sort/listing_order.h"
 
 namespace kvn {
 
@@ -74,18 +75,6 @@ void CacheSlot::store_stamp(std::uint64_t value) {
     std::atomic_ref<std::uint64_t>(stamp).store(value, std::memory_order_relaxed);
 }
 
-bool SetOncePath::set(fs::path path) {
-    std::lock_guard lock(mutex_);
-    if (path_) return false;
-    path_ = std::move(path);
-    return true;
-}
-
-std::optional<fs::path> SetOncePath::get() const {
-    std::lock_guard lock(mutex_);
-    return path_;
-}
-
 std::shared_ptr<FolderCache> FolderCache::create(FolderCacheSetup setup) {
     std::shared_ptr<FolderCache> cache(new FolderCache);
     cache->merged_folders = std::move(setup.merged_folders);
@@ -98,8 +87,10 @@ std::shared_ptr<FolderCache> FolderCache::create(FolderCacheSetup setup) {
     // The cache owns the hook, so the raw pointer lives exactly as long as the hook.
     FolderCache* self = cache.get();
     cache->sort_listing = [self](const Config& config, const fs::path& folder, std::vector<MenuEntry>& entries) {
-        cache_sort_listing(*self, config, folder, entries);
+        sort_listing_from_stores(*self, config, folder, entries);
     };
+    cache->order_hooks.order_file_roots = [self] { return order_file_roots(*self); };
+    cache->order_hooks.resort_cached_folder = [self](const fs::path& folder) { resort_cached_folder(*self, folder); };
     return cache;
 }
 
@@ -446,27 +437,6 @@ fs::path resolve_known_links(const FolderCache& cache, const fs::path& path) {
         current = std::move(*replaced);
     }
     return current;
-}
-
-void cache_sort_listing(const FolderCache& cache, const Config& config, const fs::path& folder,
-                        std::vector<MenuEntry>& entries) {
-    const SortMode mode = folder_sort_mode(config, folder);
-    std::span<MenuEntry> slice(entries);
-    if (mode == SortMode::usage && entries.size() >= 2) {
-        std::shared_lock lock(cache.usage_counts.lock);
-        const UsageCounts& counts = cache.usage_counts.counts;
-        if (!counts.empty()) {
-            apply_usage_order(slice, [&counts](const fs::path& entry) -> std::uint32_t {
-                auto it = counts.find(PathKey(entry));
-                return it == counts.end() ? 0 : it->second;
-            });
-        }
-    }
-    if (config.manual_order && !entries.empty()) {
-        std::shared_lock lock(cache.manual_orders.lock);
-        auto it = cache.manual_orders.orders.find(PathKey(folder));
-        if (it != cache.manual_orders.orders.end() && !it->second.empty()) apply_manual_order(slice, it->second);
-    }
 }
 
 bool entry_has_path(const MenuEntry& entry, const fs::path& path) {

@@ -19,7 +19,7 @@
 #include "entry/folder_read.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
-#include "sort/order_maps.h"
+#include "sort/order_stores.h"
 
 namespace kvn {
 
@@ -86,18 +86,6 @@ struct CacheTimings {
     std::chrono::nanoseconds preload_limit = preload_time_limit;        // preload reads
 };
 
-// A path that may be set once (the store files, when they could be read at start).
-class SetOncePath {
-public:
-    // False when a path was set before; the first one stays.
-    bool set(std::filesystem::path path);
-    std::optional<std::filesystem::path> get() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::optional<std::filesystem::path> path_;
-};
-
 // What the start-up hands to a new cache.
 struct FolderCacheSetup {
     std::vector<std::filesystem::path> merged_folders;
@@ -110,14 +98,15 @@ struct FolderCacheSetup {
 
 // The one shared store of folder listings, and the state that reading and sorting need.
 // It derives from the reader's host, so a folder read sees the cache's configurations,
-// links and platform directly.
+// links and platform directly, and from the order and usage stores, whose changes re-sort
+// the cached listings.
 //
 // Lock order wherever locks nest: `menu_configs_lock` before `config_lock`; `maps_lock`
 // before `config_lock`, before the probe registry's mutex and before `usage_counts` and
 // `manual_orders`; those two are never held together, and nothing takes `maps_lock` while
 // holding one of them. `links.lock` is never taken while `maps_lock` is held. No lock of
 // the cache is held while a folder is read from disk.
-class FolderCache : public FolderReadHost {
+class FolderCache : public FolderReadHost, public OrderStores {
 public:
     static std::shared_ptr<FolderCache> create(FolderCacheSetup setup);
 
@@ -131,18 +120,6 @@ public:
     CacheMaps maps;  // guarded by maps_lock
 
     std::atomic<std::uint64_t> access_counter{0};
-
-    struct GuardedOrders {
-        mutable std::shared_mutex lock;
-        ManualOrders orders;
-    } manual_orders;
-    SetOncePath order_store_path;
-
-    struct GuardedUsage {
-        mutable std::shared_mutex lock;
-        UsageCounts counts;
-    } usage_counts;
-    SetOncePath usage_store_path;
 
     // The configuration the cache works with (budget, root, extra folders, rules).
     std::shared_ptr<const Config> current_config() const;
@@ -221,10 +198,6 @@ void forget_links_below(FolderLinks& links, const std::filesystem::path& path);
 
 // Rewrites the path through the canonical paths the reads learned; touches no file.
 std::filesystem::path resolve_known_links(const FolderCache& cache, const std::filesystem::path& path);
-
-// The usage and manual order of the cache laid over entries already in mode order.
-void cache_sort_listing(const FolderCache& cache, const Config& config, const std::filesystem::path& folder,
-                        std::vector<MenuEntry>& entries);
 
 // Whether the entry's own path is `path`, without building the entry's path.
 bool entry_has_path(const MenuEntry& entry, const std::filesystem::path& path);

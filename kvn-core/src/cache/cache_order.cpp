@@ -1,0 +1,183 @@
+#include "cache/cache_order.h"
+
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <utility>
+
+#include "cache/folder_reload.h"
+#include "config/config.h"
+#include "entry/menu_entry.h"
+#include "filter/folder_rule.h"
+#include "sort/menu_order.h"
+#include "sort/natural_order.h"
+#include "sort/order_file.h"
+#include "sort/order_stores.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
+    const PathKey key(folder);
+    std::shared_ptr<std::vector<MenuEntry>> started_from;
+    std::vector<std::string> hidden_desktop_names;
+    std::vector<fs::path> timed_out;
+    {
+        std::shared_lock lock(cache.maps_lock);
+        auto it = cache.maps.slots.find(key);
+        if (it == cache.maps.slots.end()) return;
+        it->second.store_stamp(cache.access_counter.fetch_add(1));
+        started_from = it->second.entries;
+        hidden_desktop_names = it->second.hidden_desktop_names;
+        timed_out = it->second.timed_out;
+    }
+
+    // Holding a reference keeps the in-place patch off this vector while it is copied.
+    auto sorted = started_from ? std::make_shared<std::vector<MenuEntry>>(*started_from)
+                               : std::make_shared<std::vector<MenuEntry>>();
+    const std::shared_ptr<const Config> config = config_for_path(cache, folder);
+    if (config) {
+        sort_part_parallel(std::span<MenuEntry>(*sorted), folder_sort_mode(*config, folder));
+        sort_listing_from_stores(cache, *config, folder, *sorted);
+    }
+
+    std::unique_lock lock(cache.maps_lock);
+    auto it = cache.maps.slots.find(key);
+    if (it == cache.maps.slots.end() || it->second.entries != started_from) return;
+    cache.insert_cached_folder(cache.maps, folder, std::move(sorted), std::move(hidden_desktop_names),
+                               std::move(timed_out));
+}
+
+IoResult<bool> reset_manual_order(FolderCache& cache, const fs::path& folder) {
+    const PathKey key(folder);
+    {
+        std::unique_lock lock(cache.manual_orders.lock);
+        if (cache.manual_orders.orders.erase(key) == 0) return false;
+    }
+    resort_cached_folder(cache, folder);
+
+    const std::vector<fs::path> roots = order_file_roots_holding(cache, folder);
+    std::shared_lock lock(cache.manual_orders.lock);
+    auto written = rewrite_order_files(cache, cache.manual_orders.orders, roots,
+                                       [&key](const fs::path&, ManualOrders& file_orders) { file_orders.erase(key); });
+    if (!written) return std::unexpected(std::move(written.error()));
+    return true;
+}
+
+void replace_folder_rules(FolderCache& cache, const std::vector<FolderFilter>& rules, const fs::path& folder) {
+    auto rules_copy = [&rules] {
+        std::vector<FolderFilter> copy;
+        copy.reserve(rules.size());
+        for (const FolderFilter& rule : rules) copy.push_back(clone_folder_filter(rule));
+        return copy;
+    };
+    {
+        std::unique_lock menus_lock(cache.menu_configs_lock);
+        for (MenuRootConfig& menu : cache.menu_configs) {
+            if (!menu.config) continue;
+            auto changed = std::make_shared<Config>(*menu.config);
+            changed->folder_filter = rules_copy();
+            menu.config = std::move(changed);
+        }
+        std::shared_ptr<Config> current;
+        {
+            std::shared_lock lock(cache.config_lock);
+            if (cache.config) current = std::make_shared<Config>(*cache.config);
+        }
+        if (current) {
+            current->folder_filter = rules_copy();
+            const PathKey root(current->root);
+            for (MenuRootConfig& menu : cache.menu_configs) {
+                if (PathKey(menu.root) != root) continue;
+                menu.config = current;
+                break;
+            }
+            std::unique_lock lock(cache.config_lock);
+            cache.config = std::move(current);
+        }
+    }
+    std::unique_lock lock(cache.maps_lock);
+    forget_cached_below(cache.maps, folder);
+}
+
+std::vector<fs::path> reload_order_files(FolderCache& cache) {
+    // The files are read before the lock is taken: a slow drive must not stall every sort.
+    std::vector<std::pair<fs::path, ManualOrders>> loaded;
+    for (fs::path& root : order_file_roots(cache)) {
+        if (auto lists = load_folder_order(root)) loaded.emplace_back(std::move(root), std::move(*lists));
+    }
+    std::vector<fs::path> changed;
+    {
+        std::unique_lock lock(cache.manual_orders.lock);
+        for (const auto& [root, lists] : loaded) {
+            for (fs::path& folder : merge_menu_folder_orders(cache.manual_orders.orders, root, lists))
+                changed.push_back(std::move(folder));
+        }
+    }
+    std::stable_sort(changed.begin(), changed.end(),
+                     [](const fs::path& a, const fs::path& b) { return PathKey(a) < PathKey(b); });
+    dedup_sorted_paths(changed);
+    for (const fs::path& folder : changed) cache.invalidate_cached_folder(folder);
+    return changed;
+}
+
+CachedWebLinks::CachedWebLinks(const CacheMaps& locked_maps, std::vector<fs::path> folders)
+    : maps_(locked_maps), slot_(locked_maps.slots.begin()) {
+    folders_.reserve(folders.size());
+    for (const fs::path& folder : folders) folders_.emplace_back(folder);
+}
+
+std::optional<fs::path> CachedWebLinks::next_cached_web_link() {
+    for (; slot_ != maps_.slots.end(); ++slot_, entry_ = 0) {
+        const auto& entries = slot_->second.entries;
+        if (!entries) continue;
+        while (entry_ < entries->size()) {
+            const MenuEntry& entry = (*entries)[entry_++];
+            if (entry.extension != "url" && entry.extension != "webloc") continue;
+            if (entry.only_in_search || entry.sample) continue;
+            fs::path path = entry_path(entry);
+            const PathKey key(path);
+            for (const PathKey& folder : folders_) {
+                if (key.is_at_or_below(folder)) return path;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool compare_for_insert(const MenuEntry& listed, const MenuEntry& added, std::string_view new_key, SortMode mode) {
+    if (is_date_mode(mode)) {
+        const std::uint64_t listed_key = entry_date_key(listed, mode);
+        const std::uint64_t added_key = entry_date_key(added, mode);
+        if (listed_key != added_key) return listed_key > added_key;
+        if (listed.mtime.known() != added.mtime.known()) return !listed.mtime.known();
+        if (listed.mtime.known() && listed.mtime != added.mtime) {
+            // Newer first: the listed entry is after when it is older.
+            return std::pair(listed.mtime.seconds, listed.mtime.nanos) < std::pair(added.mtime.seconds, added.mtime.nanos);
+        }
+        return natural_compare(sort_name(listed), sort_name(added)) > 0;
+    }
+    std::string listed_key;
+    entry_sort_key(listed_key, listed, mode);
+    if (const int order = std::string_view(listed_key).compare(new_key); order != 0) return order > 0;
+    return sort_name(listed).compare(sort_name(added)) > 0;
+}
+
+std::size_t sorted_insert_position(std::span<const MenuEntry> entries, const MenuEntry& added, SortMode mode) {
+    std::string new_key;
+    if (!is_date_mode(mode)) entry_sort_key(new_key, added, mode);
+    std::size_t size = entries.size();
+    if (size == 0) return 0;
+    std::size_t base = 0;
+    while (size > 1) {
+        const std::size_t half = size / 2;
+        const std::size_t mid = base + half;
+        if (!compare_for_insert(entries[mid], added, new_key, mode)) base = mid;
+        size -= half;
+    }
+    return compare_for_insert(entries[base], added, new_key, mode) ? base : base + 1;
+}
+
+}  // namespace kvn
