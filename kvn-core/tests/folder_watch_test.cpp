@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <unordered_set>
 
+#include "cache/folder_refresh.h"
 #include "lib/thread.h"
 #include "probe/watch_table.h"
 #include "probe_test_support.h"
@@ -25,44 +25,27 @@ using test::write_file;
 
 constexpr auto generous = std::chrono::seconds(60);
 
-// The real watch over a test cache. Folders sent for refresh are read back into the cache
-// by a small stand-in for the refresh thread, which merges what is queued into one batch.
+// The real watch over a test cache, with the cache's own refresh thread and reloads (waits
+// shortened).
 struct RealWatch {
     WatchCacheFixture fx;
     std::unique_ptr<FolderWatch> watch;
-    std::optional<std::thread> refresher;
     std::atomic<int> callbacks{0};
 
     RealWatch() {
-        auto [tx, rx] = make_channel<Paths>();
-        auto receiver = std::make_shared<Receiver<Paths>>(std::move(rx));
-        refresher = start_named_thread("refresh", [receiver, cache = fx.cache] {
-            while (auto first = receiver->recv()) {
-                std::unordered_set<PathKey> batch;
-                for (auto& path : *first.value) batch.insert(PathKey(path));
-                while (auto more = receiver->try_recv()) {
-                    for (auto& path : *more.value) batch.insert(PathKey(path));
-                }
-                for (const auto& key : batch) {
-                    if (!cache->lookup_cached_folder(key.path()))
-                        (void)cache->read_folder_cached(key.path(), std::chrono::seconds(2), false);
-                }
-            }
-        });
+        RefreshTimings quick;
+        quick.quiet = std::chrono::milliseconds(20);
+        quick.longest = std::chrono::milliseconds(100);
+        quick.least_pause = std::chrono::milliseconds(10);
+        quick.pause_factor = 1;
         FolderWatchSetup setup;
         setup.cache = fx.cache;
-        setup.refresh = std::move(tx);
+        setup.refresh = start_refresh_thread(fx.cache, quick);
         setup.on_change = [this](Paths) { ++callbacks; };
-        setup.reloads.reload_order_files = [] { return Paths{}; };
-        setup.reloads.reload_cached_below = [this](const Paths& tops) { return fx.reload_below(tops); };
-        setup.reloads.reload_all_cached = [this] { return fx.reload_below({}); };
+        setup.reloads = cache_reloads_for(fx.cache);
         auto started = FolderWatch::start(std::move(setup));
         EXPECT_TRUE(started) << started.error();
         watch = std::move(*started);
-    }
-    ~RealWatch() {
-        watch.reset();  // the last sender goes with the handler
-        if (refresher) refresher->join();
     }
 
     // The cached listing (kept or read back) comes to equal the folder on disk.

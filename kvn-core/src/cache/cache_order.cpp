@@ -147,37 +147,4 @@ std::optional<fs::path> CachedWebLinks::next_cached_web_link() {
     return std::nullopt;
 }
 
-bool compare_for_insert(const MenuEntry& listed, const MenuEntry& added, std::string_view new_key, SortMode mode) {
-    if (is_date_mode(mode)) {
-        const std::uint64_t listed_key = entry_date_key(listed, mode);
-        const std::uint64_t added_key = entry_date_key(added, mode);
-        if (listed_key != added_key) return listed_key > added_key;
-        if (listed.mtime.known() != added.mtime.known()) return !listed.mtime.known();
-        if (listed.mtime.known() && listed.mtime != added.mtime) {
-            // Newer first: the listed entry is after when it is older.
-            return std::pair(listed.mtime.seconds, listed.mtime.nanos) < std::pair(added.mtime.seconds, added.mtime.nanos);
-        }
-        return natural_compare(sort_name(listed), sort_name(added)) > 0;
-    }
-    std::string listed_key;
-    entry_sort_key(listed_key, listed, mode);
-    if (const int order = std::string_view(listed_key).compare(new_key); order != 0) return order > 0;
-    return sort_name(listed).compare(sort_name(added)) > 0;
-}
-
-std::size_t sorted_insert_position(std::span<const MenuEntry> entries, const MenuEntry& added, SortMode mode) {
-    std::string new_key;
-    if (!is_date_mode(mode)) entry_sort_key(new_key, added, mode);
-    std::size_t size = entries.size();
-    if (size == 0) return 0;
-    std::size_t base = 0;
-    while (size > 1) {
-        const std::size_t half = size / 2;
-        const std::size_t mid = base + half;
-        if (!compare_for_insert(entries[mid], added, new_key, mode)) base = mid;
-        size -= half;
-    }
-    return compare_for_insert(entries[base], added, new_key, mode) ? base : base + 1;
-}
-
 }  // namespace kvn

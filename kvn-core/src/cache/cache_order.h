@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "cache/insert_position.h"
 #include "cache/folder_cache.h"
 #include "lib/io_error.h"
 #include "lib/path_key.h"
@@ -57,13 +58,5 @@ private:
     std::unordered_map<PathKey, CacheSlot>::const_iterator slot_;
     std::size_t entry_ = 0;
 };
-
-// Whether the listed entry sorts strictly after the new one in `mode` order (never equal).
-// `new_key` is the new entry's byte key for the name modes (entry_sort_key).
-bool compare_for_insert(const MenuEntry& listed, const MenuEntry& added, std::string_view new_key, SortMode mode);
-
-// The index of the first of the `entries` (sorted in `mode` order) that sorts strictly after
-// `added`: a new entry goes behind every entry that sorts equal to it.
-std::size_t sorted_insert_position(std::span<const MenuEntry> entries, const MenuEntry& added, SortMode mode);
 
 }  // namespace kvn

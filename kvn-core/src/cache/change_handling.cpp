@@ -7,7 +7,9 @@
 #include <shared_mutex>
 #include <string_view>
 
+#include "cache/cache_order.h"
 #include "cache/entry_update.h"
+#include "cache/folder_reload.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
@@ -257,6 +259,25 @@ void on_watch_event(WatchHandlerState& state, WatchResult result) {
     std::vector<fs::path> list = handle_watch_event(state, paths, *flags, refresh);
     if (state.on_change && *state.on_change) (*state.on_change)(std::move(list));
     if (!refresh.empty()) state.refresh.send(std::move(refresh));
+}
+
+CacheReloads cache_reloads_for(const std::shared_ptr<FolderCache>& cache) {
+    std::weak_ptr<FolderCache> weak = cache;
+    using Paths = std::vector<std::filesystem::path>;
+    CacheReloads reloads;
+    reloads.reload_order_files = [weak]() -> Paths {
+        auto held = weak.lock();
+        return held ? reload_order_files(*held) : Paths{};
+    };
+    reloads.reload_cached_below = [weak](const Paths& paths) -> Paths {
+        auto held = weak.lock();
+        return held ? reload_cached_below(held, paths) : Paths{};
+    };
+    reloads.reload_all_cached = [weak]() -> Paths {
+        auto held = weak.lock();
+        return held ? reload_all_cached(held) : Paths{};
+    };
+    return reloads;
 }
 
 }  // namespace kvn

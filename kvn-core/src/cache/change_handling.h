@@ -46,6 +46,12 @@ struct CacheReloads {
     std::function<std::vector<std::filesystem::path>()> reload_all_cached;
 };
 
+class FolderCache;
+
+// The reloads of the folder cache itself. They hold the cache weakly: a watcher that outlives
+// the cache reloads nothing.
+CacheReloads cache_reloads_for(const std::shared_ptr<FolderCache>& cache);
+
 using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // In-place patches allowed per folder within one window.

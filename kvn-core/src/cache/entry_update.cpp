@@ -1,3 +1,4 @@
+#include "sort/order_stores.h"
 #include "cache/entry_update.h"
 
 #include <dirent.h>
@@ -247,7 +248,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
         if (full_sort) {
             sort_all = [&](std::vector<MenuEntry>& all) {
                 sort_entries_by_key(std::span<MenuEntry>(all), mode);
-                cache_sort_listing(cache, *config, parent, all);
+                sort_listing_from_stores(cache, *config, parent, all);
             };
         }
         std::optional<MenuEntry> inserted_copy;
