@@ -17,6 +17,7 @@
 #include "entry/entry_completion.h"
 #include "entry/folder_read.h"
 #include "entry/linux_platform.h"
+#include "entry/parallel_read.h"
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
 
@@ -93,24 +94,35 @@ void BM_bare_getdents_fstatat(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * item_count);
 }
 
+kvn::FolderReadHost* make_host(bool one_thread) {
+    auto* made = new kvn::FolderReadHost;
+    auto config = std::make_shared<kvn::Config>();
+    config->hidden_files = kvn::HiddenFiles::hide;
+    made->config = config;
+    made->platform = std::make_shared<kvn::LinuxPlatform>();
+    if (one_thread) made->scan_tuning.budget = [] { return std::size_t{1}; };
+    return made;
+}
+
 kvn::FolderReadHost& host() {
-    static kvn::FolderReadHost* h = [] {
-        auto* made = new kvn::FolderReadHost;
-        auto config = std::make_shared<kvn::Config>();
-        config->hidden_files = kvn::HiddenFiles::hide;
-        made->config = config;
-        made->platform = std::make_shared<kvn::LinuxPlatform>();
-        return made;
-    }();
+    static kvn::FolderReadHost* h = make_host(false);
     return *h;
 }
 
-// What a menu gets: read, filtered, completed and sorted (type and name).
+// The same reads as a pool thread gets them when the pool is full: no "read-help" threads.
+kvn::FolderReadHost& one_thread_host() {
+    static kvn::FolderReadHost* h = make_host(true);
+    return *h;
+}
+
+// What a menu gets: read, filtered, completed and sorted (type and name); the items shared
+// with "read-help" threads (Arg 0) or all on the reading thread (Arg 1).
 void BM_read_folder_entries(benchmark::State& state) {
     const fs::path& folder = big_folder();
+    kvn::FolderReadHost& reader = state.range(0) == 1 ? one_thread_host() : host();
     std::size_t entries = 0;
     for (auto _ : state) {
-        auto read = kvn::read_folder_entries(host(), folder, kvn::foreground_time_limit, false);
+        auto read = kvn::read_folder_entries(reader, folder, kvn::foreground_time_limit, false);
         if (!read) state.SkipWithError(read.error().text.c_str());
         entries = read ? read->entries.size() : 0;
         benchmark::DoNotOptimize(read);
@@ -140,9 +152,10 @@ void BM_read_unsorted(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * item_count);
 }
 
-BENCHMARK(BM_bare_getdents_fstatat)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_read_unsorted)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_read_folder_entries)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A warm-up round each: the first read of a run also pays for the allocator's first arenas.
+BENCHMARK(BM_bare_getdents_fstatat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_read_unsorted)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_read_folder_entries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 }  // namespace
 

@@ -12,6 +12,9 @@
 #include "entry/entry_details.h"
 #include "entry/link_target_extension.h"
 #include "fake_platform.h"
+#include "probe/probe_registry.h"
+#include "probe/probe_targets.h"
+#include "probe_test_support.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -36,9 +39,10 @@ struct Reader {
     }
     fs::path operator/(const fs::path& rest) const { return dir / rest; }
 
-    FolderReadResult try_read(const fs::path& path, bool idle = false) {
+    FolderReadResult try_read(const fs::path& path, bool idle = false,
+                              std::chrono::nanoseconds limit = foreground_time_limit) {
         host.config = std::make_shared<const Config>(config);
-        return read_folder_entries(host, path, foreground_time_limit, idle);
+        return read_folder_entries(host, path, limit, idle);
     }
     FolderRead read() { return read(dir.path()); }
     FolderRead read(const fs::path& path) {
@@ -219,7 +223,8 @@ TEST(FolderRead, DesktopEntries) {
     // With hidden files shown, the hidden entry is listed and marked; with only folders, it
     // is not even reported.
     r.config.hidden_files = HiddenFiles::show;
-    const MenuEntry* nd = find(r.read(), "nd.desktop");
+    const FolderRead shown = r.read();
+    const MenuEntry* nd = find(shown, "nd.desktop");
     ASSERT_TRUE(nd);
     EXPECT_TRUE(nd->hidden);
     r.config.hidden_files = HiddenFiles::hide;
@@ -317,6 +322,36 @@ TEST(FolderRead, UnansweredTargetsAreGroupedByDrive) {
     EXPECT_EQ(read.entries.size(), 4u);  // all stay listed
     EXPECT_EQ(read.unanswered_paths, (std::vector<fs::path>{"/mnt/nas", "/media/u"}));
     for (const auto& e : read.entries) EXPECT_FALSE(e.target_unanswered);
+}
+
+TEST(FolderRead, TargetsOnADeadDriveUnderTheHangGuard) {
+    Reader r;
+    for (const char* n : {"one", "two", "three"}) fs::create_symlink(std::string("/mnt/nas/share/") + n, r / n);
+    fs::create_symlink("/media/u/Stick/x", r / "four");
+    fs::create_symlink("missing", r / "five");
+    // The network drives hang until the test ends; local paths answer.
+    auto gate = std::make_shared<kvn::test::Gate>();
+    ProbeTimings timings;
+    timings.recheck_interval = 1h;
+    auto registry = ProbeRegistry::create(
+        [gate](const fs::path& path) {
+            if (!is_local_path(path)) gate->wait();
+            return probe_metadata(path);
+        },
+        is_local_path, timings);
+    r.host.probe_targets = guarded_probe_targets(registry);
+
+    for (int round = 0; round < 2; ++round) {  // the second time the prefixes are pending
+        auto result = r.try_read(r.dir.path(), false, 50ms);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->entries.size(), 5u);  // all stay listed
+        EXPECT_EQ(result->unanswered_paths, (std::vector<fs::path>{"/mnt/nas", "/media/u"}));
+        for (const auto& e : result->entries) EXPECT_EQ(static_cast<bool>(e.target_unanswered), e.name == "five");
+    }
+    EXPECT_TRUE(registry->is_pending("/mnt/nas"));
+    r.host.probe_targets = probe_targets_in_turn;
+    registry.reset();
+    gate->drain();
 }
 
 TEST(FolderRead, LocalizedNamesOnlyWithDesktopIni) {

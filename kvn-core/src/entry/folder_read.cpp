@@ -1,9 +1,6 @@
 #include "entry/folder_read.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,42 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<bool> shows_hidden_flag{false};
-thread_local bool idle_io_flag = false;
-
-constexpr int ioprio_who_process = 1;
-constexpr int ioprio_idle_value = 0x6000;  // idle class 3, level 0
-
-// Lowers the calling thread's I/O priority to the idle class for its lifetime and puts back
-// what was there, unless the thread already had the idle class.
-class IdleIoScope {
-public:
-    explicit IdleIoScope(bool wanted) : active_(wanted) {
-        if (!active_) return;
-        const long value = ::syscall(SYS_ioprio_get, ioprio_who_process, 0);
-        if (value >= 0 && (value < 0x6000 || value > 0x7FFF)) {
-            previous_ = (value >> 13) == 0 ? 0 : static_cast<int>(value);
-            lowered_ = ::syscall(SYS_ioprio_set, ioprio_who_process, 0, ioprio_idle_value) == 0;
-        }
-        saved_flag_ = idle_io_flag;
-        idle_io_flag = true;
-    }
-    ~IdleIoScope() { restore(); }
-    IdleIoScope(const IdleIoScope&) = delete;
-    IdleIoScope& operator=(const IdleIoScope&) = delete;
-
-    void restore() {
-        if (!active_) return;
-        active_ = false;
-        idle_io_flag = saved_flag_;
-        if (lowered_) ::syscall(SYS_ioprio_set, ioprio_who_process, 0, previous_);
-    }
-
-private:
-    bool active_;
-    bool lowered_ = false;
-    bool saved_flag_ = false;
-    int previous_ = 0;
-};
 
 FolderReadError system_error(int error) {
     return FolderReadError{error, std::strerror(error)};
@@ -107,7 +68,7 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     context.parent = std::make_shared<const fs::path>(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(system_error(errno));
-    std::vector<EntryScan> scans = scan_directory(fd, context);
+    std::vector<EntryScan> scans = scan_directory(fd, context, host.scan_tuning);
     ::close(fd);
 
     return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters, std::move(scans));
@@ -220,10 +181,6 @@ bool desktop_shows_hidden() {
     return shows_hidden_flag.load(std::memory_order_relaxed);
 }
 
-bool idle_io_thread() {
-    return idle_io_flag;
-}
-
 std::shared_ptr<const Config> config_for_path(const FolderReadHost& host, const fs::path& path) {
     {
         std::shared_lock lock(host.menu_configs_lock);
@@ -259,30 +216,6 @@ std::optional<fs::path> canonical_entry_target(const MenuEntry& entry) {
     fs::path canonical = fs::canonical(path, ec);
     if (ec) return std::nullopt;
     return canonical;
-}
-
-std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context) {
-    std::vector<EntryScan> scans;
-    const int own_fd = ::dup(dir_fd);
-    if (own_fd < 0) return scans;
-    DIR* dir = ::fdopendir(own_fd);
-    if (!dir) {
-        ::close(own_fd);
-        return scans;
-    }
-    const int fd = ::dirfd(dir);
-    // A directory's size grows with its names: room for about that many items up front
-    // spares a large folder the repeated moves of a growing vector.
-    if (struct stat st {}; ::fstat(fd, &st) == 0 && st.st_size > 0)
-        scans.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / 32, 1u << 20));
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string_view name(item->d_name);
-        if (name == "." || name == "..") continue;
-        EntryScan scan = entry_details(context, DirItem{fd, name, item->d_type});
-        if (!std::holds_alternative<std::monostate>(scan)) scans.push_back(std::move(scan));
-    }
-    ::closedir(dir);
-    return scans;
 }
 
 FolderReadResult read_folder_entries(FolderReadHost& host, const fs::path& path, std::chrono::nanoseconds time_limit,

@@ -14,7 +14,9 @@
 
 #include "entry/entry_completion.h"
 #include "entry/entry_details.h"
+#include "entry/idle_io.h"
 #include "entry/menu_entry.h"
+#include "entry/parallel_read.h"
 #include "lib/path_key.h"
 
 namespace kvn {
@@ -87,6 +89,7 @@ struct FolderReadHost {
     ProbeTargets probe_targets = probe_targets_in_turn;
     ListArchiveFolder list_archive_folder = list_zip_folder;
     SortListing sort_listing;               // none: the sort mode's order stands
+    ScanTuning scan_tuning;                 // how a large folder's items are shared with helpers
 };
 
 // How long the probe of a read's link targets may wait.
@@ -108,16 +111,9 @@ std::optional<std::filesystem::path> canonical_entry_target(const MenuEntry& ent
 FolderReadResult read_folder_entries(FolderReadHost& host, const std::filesystem::path& path,
                                      std::chrono::nanoseconds time_limit, bool idle_io);
 
-// Reads the open directory item by item on the calling thread, in directory order. The
-// parallel read takes its place for large folders.
-std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context);
-
 // Whether the desktop shows hidden files, as start-up and every opening of a menu last
 // stored it; read while `hidden_files` is "system".
 void set_desktop_shows_hidden(bool shown);
 bool desktop_shows_hidden();
-
-// True while an idle-I/O read runs on this thread.
-bool idle_io_thread();
 
 }  // namespace kvn
