@@ -13,6 +13,7 @@
 #include "filter/folder_rule.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
+#include "probe/probe_targets.h"
 
 namespace kvn {
 
@@ -26,34 +27,6 @@ std::uint64_t saturating_sub(std::uint64_t a, std::uint64_t b) {
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
-
-TargetAnswer target_answer(const ProbeAnswer& answer) {
-    TargetAnswer out;
-    switch (answer.kind) {
-        case ProbeAnswer::Kind::no_answer: out.kind = TargetAnswer::Kind::no_answer; break;
-        case ProbeAnswer::Kind::error: out.kind = TargetAnswer::Kind::error; break;
-        case ProbeAnswer::Kind::metadata:
-            out.kind = TargetAnswer::Kind::metadata;
-            out.is_dir = S_ISDIR(answer.metadata.st_mode);
-            out.is_regular = S_ISREG(answer.metadata.st_mode);
-            out.mtime = FileTime{static_cast<std::int64_t>(answer.metadata.st_mtim.tv_sec),
-                                 static_cast<std::uint32_t>(answer.metadata.st_mtim.tv_nsec)};
-            break;
-    }
-    return out;
-}
-
-// Link targets asked under the hang guard: a dead drive costs the read its deadline once,
-// and afterwards nothing until the drive answers again.
-ProbeTargets guarded_probe_targets(std::shared_ptr<ProbeRegistry> registry) {
-    return [registry = std::move(registry)](const std::vector<fs::path>& paths, std::chrono::nanoseconds limit) {
-        const std::vector<ProbeAnswer> answers = probe_wait_items(registry, paths, limit, idle_io_thread());
-        std::vector<TargetAnswer> out;
-        out.reserve(answers.size());
-        for (const auto& answer : answers) out.push_back(target_answer(answer));
-        return out;
-    };
 }
 
 // Removes the slot and keeps the entry total right; false when there was none.

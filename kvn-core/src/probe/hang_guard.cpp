@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "entry/idle_io.h"
 #include "entry/menu_entry.h"
 #include "lib/channel.h"
 #include "lib/path_key.h"
@@ -55,31 +56,8 @@ std::optional<steady_clock::time_point> deadline_after(std::chrono::nanoseconds 
     return now + allowed;
 }
 
-// Lowers the calling thread to the idle I/O class for the time of the object, unless it is
-// there already or the priority cannot be read.
-class ScopedIdleIo {
-public:
-    explicit ScopedIdleIo(bool wanted) {
-        if (!wanted) return;
-        constexpr int who_process = 1;  // with id 0: the calling thread
-        long value = ::syscall(SYS_ioprio_get, who_process, 0);
-        if (value < 0 || (value >= 0x6000 && value <= 0x7FFF)) return;
-        old_ = (value >> 13) == 0 ? 0 : value;
-        set_ = ::syscall(SYS_ioprio_set, who_process, 0, 0x6000) == 0;
-    }
-    ~ScopedIdleIo() {
-        if (set_) ::syscall(SYS_ioprio_set, 1, 0, old_);
-    }
-    ScopedIdleIo(const ScopedIdleIo&) = delete;
-    ScopedIdleIo& operator=(const ScopedIdleIo&) = delete;
-
-private:
-    long old_ = 0;
-    bool set_ = false;
-};
-
 std::vector<ProbeAnswer> run_chunk(const ProbeContext& context, const std::vector<fs::path>& paths) {
-    ScopedIdleIo idle(context.idle_io);
+    IdleIoScope idle(context.idle_io);
     return probe_group_worker(context, paths);
 }
 

@@ -65,9 +65,6 @@ struct ProbeTimings {
     std::size_t max_stuck_per_prefix = 4;
 };
 
-// The waits a folder read passes: a read the user waits for, and the preload.
-inline constexpr std::chrono::nanoseconds foreground_probe_limit = std::chrono::seconds(2);
-inline constexpr std::chrono::nanoseconds preload_probe_limit = std::chrono::milliseconds(250);
 // A wait that never ends.
 inline constexpr std::chrono::nanoseconds probe_no_limit = std::chrono::nanoseconds::max();
 
