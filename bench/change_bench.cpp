@@ -20,38 +20,26 @@
 #include "probe/watch_table.h"
 #include "sort/menu_order.h"
 
+#include "bench_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int item_count = 100'000;
 
-// Everyday names, one folder in twenty; made once per run and removed at exit.
+// Made once per run and removed at exit.
 const fs::path& big_folder() {
-    static const fs::path* folder = new fs::path([] {
-        std::string pattern = (fs::temp_directory_path() / "kvn-change-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        const fs::path dir = pattern;
-        const char* stems[] = {"Bericht", "Foto", "rechnung", "Notiz", "IMG_", "Übersicht", "data", "Projekt"};
-        const char* exts[] = {".pdf", ".jpg", ".txt", ".docx", ".png", ".md", ".zip", ""};
-        std::mt19937 random(42);
-        for (int i = 0; i < item_count; ++i) {
-            const std::string name = std::string(stems[random() % 8]) + ' ' + std::to_string(random() % 1'000'000) +
-                                     '-' + std::to_string(i);
-            const fs::path path = dir / name;
-            if (i % 20 == 0) {
-                ::mkdir(path.c_str(), 0755);
-            } else {
-                const int fd = ::open((path.native() + exts[random() % 8]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-                if (fd >= 0) ::close(fd);
-            }
-        }
+    // Never destroyed, so that the clean-up at exit still knows it.
+    static const fs::path* folder = new fs::path(kvn::bench::make_generated_folder("kvn-change-bench", item_count, false));
+    static const bool cleanup = [] {
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(big_folder(), ec);
+            fs::remove_all(*folder, ec);
         });
-        return dir;
-    }());
+        return true;
+    }();
+    (void)cleanup;
     return *folder;
 }
 

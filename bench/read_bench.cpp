@@ -21,44 +21,26 @@
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
 
+#include "bench_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int item_count = 100'000;
 
-// Files with everyday names and extensions, one folder in twenty, a few hidden names; made
-// once per run in the temporary folder and removed at exit.
+// Made once per run and removed at exit.
 const fs::path& big_folder() {
     // Never destroyed, so that the clean-up at exit still knows it.
-    static const fs::path* folder = new fs::path([] {
-        std::string pattern = (fs::temp_directory_path() / "kvn-read-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        const fs::path dir = pattern;
-        const char* stems[] = {"Bericht", "Foto", "rechnung", "Notiz", "IMG_", "Übersicht", "data", "Projekt"};
-        const char* exts[] = {".pdf", ".jpg", ".txt", ".docx", ".png", ".md", ".zip", ""};
-        std::mt19937 random(42);
-        for (int i = 0; i < item_count; ++i) {
-            std::string name = i % 97 == 0 ? "." : "";
-            name += stems[random() % 8];
-            name += ' ';
-            name += std::to_string(random() % 1'000'000);
-            name += '-';
-            name += std::to_string(i);
-            const fs::path path = dir / name;
-            if (i % 20 == 0) {
-                ::mkdir(path.c_str(), 0755);
-            } else {
-                const int fd = ::open((path.native() + exts[random() % 8]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-                if (fd >= 0) ::close(fd);
-            }
-        }
+    static const fs::path* folder = new fs::path(kvn::bench::make_generated_folder("kvn-read-bench", item_count, true));
+    static const bool cleanup = [] {
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(big_folder(), ec);
+            fs::remove_all(*folder, ec);
         });
-        return dir;
-    }());
+        return true;
+    }();
+    (void)cleanup;
     return *folder;
 }
 
