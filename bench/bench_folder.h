@@ -41,4 +41,20 @@ inline std::filesystem::path make_generated_folder(const std::string& prefix, in
     return dir;
 }
 
+// The folder of this program run: made at the first call, removed at exit.
+inline const std::filesystem::path& generated_folder_once(const std::string& prefix, int item_count, bool some_hidden) {
+    // Never destroyed, so that the clean-up at exit still knows it.
+    static const std::filesystem::path* folder =
+        new std::filesystem::path(make_generated_folder(prefix, item_count, some_hidden));
+    static const bool cleanup = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*folder, ec);
+        });
+        return true;
+    }();
+    (void)cleanup;
+    return *folder;
+}
+
 }  // namespace kvn::bench

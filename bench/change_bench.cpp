@@ -28,19 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr int item_count = 100'000;
 
-// Made once per run and removed at exit.
 const fs::path& big_folder() {
-    // Never destroyed, so that the clean-up at exit still knows it.
-    static const fs::path* folder = new fs::path(kvn::bench::make_generated_folder("kvn-change-bench", item_count, false));
-    static const bool cleanup = [] {
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(*folder, ec);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return *folder;
+    return kvn::bench::generated_folder_once("kvn-change-bench", item_count, false);
 }
 
 std::shared_ptr<kvn::FolderCache> make_cache() {

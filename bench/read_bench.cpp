@@ -29,19 +29,8 @@ namespace fs = std::filesystem;
 
 constexpr int item_count = 100'000;
 
-// Made once per run and removed at exit.
 const fs::path& big_folder() {
-    // Never destroyed, so that the clean-up at exit still knows it.
-    static const fs::path* folder = new fs::path(kvn::bench::make_generated_folder("kvn-read-bench", item_count, true));
-    static const bool cleanup = [] {
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(*folder, ec);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return *folder;
+    return kvn::bench::generated_folder_once("kvn-read-bench", item_count, true);
 }
 
 struct LinuxDirent64 {

@@ -102,24 +102,27 @@ ConfigReadResult<E> read_place_snap(const toml::node& value, std::string_view ty
 constexpr std::array<std::string_view, 2> snap_x_names = {"left", "right"};
 constexpr std::array<std::string_view, 2> snap_y_names = {"top", "bottom"};
 
+// Stores a value read for a field, or hands on the reading error.
+template <class Target, class Read>
+std::optional<Error> take_field(Target& target, Read result) {
+    if (!result) return std::move(result.error());
+    target = std::move(*result);
+    return std::nullopt;
+}
+
 // --- MenuPosition ---
 
 constexpr std::array<std::string_view, 6> menu_position_fields = {"x", "y", "from_bottom", "points", "snap_x", "snap_y"};
 
 // Reads field `index` of a menu position; nothing on success.
 std::optional<Error> read_menu_position_field(MenuPosition& out, std::size_t index, const toml::node& value) {
-    const auto take = [](auto& target, auto result) -> std::optional<Error> {
-        if (!result) return std::move(result.error());
-        target = std::move(*result);
-        return std::nullopt;
-    };
     switch (index) {
-        case 0: return take(out.x, read_place_i32(value));
-        case 1: return take(out.y, read_place_i32(value));
-        case 2: return take(out.from_bottom, read_place_bool(value));
-        case 3: return take(out.points, read_place_bool(value));
-        case 4: return take(out.snap_x, read_place_snap<SnapX>(value, "SnapX", snap_x_names));
-        default: return take(out.snap_y, read_place_snap<SnapY>(value, "SnapY", snap_y_names));
+        case 0: return take_field(out.x, read_place_i32(value));
+        case 1: return take_field(out.y, read_place_i32(value));
+        case 2: return take_field(out.from_bottom, read_place_bool(value));
+        case 3: return take_field(out.points, read_place_bool(value));
+        case 4: return take_field(out.snap_x, read_place_snap<SnapX>(value, "SnapX", snap_x_names));
+        default: return take_field(out.snap_y, read_place_snap<SnapY>(value, "SnapY", snap_y_names));
     }
 }
 
@@ -170,17 +173,12 @@ ConfigReadResult<MenuPosition> read_place_menu_position(const toml::node& value)
 constexpr std::array<std::string_view, 5> window_place_fields = {"x", "y", "width", "height", "work"};
 
 std::optional<Error> read_window_place_field(WindowPlace& out, std::size_t index, const toml::node& value) {
-    const auto take = [](auto& target, auto result) -> std::optional<Error> {
-        if (!result) return std::move(result.error());
-        target = std::move(*result);
-        return std::nullopt;
-    };
     switch (index) {
-        case 0: return take(out.x, read_place_i32(value));
-        case 1: return take(out.y, read_place_i32(value));
-        case 2: return take(out.width, read_place_u32(value));
-        case 3: return take(out.height, read_place_u32(value));
-        default: return take(out.work, read_place_pair(value));
+        case 0: return take_field(out.x, read_place_i32(value));
+        case 1: return take_field(out.y, read_place_i32(value));
+        case 2: return take_field(out.width, read_place_u32(value));
+        case 3: return take_field(out.height, read_place_u32(value));
+        default: return take_field(out.work, read_place_pair(value));
     }
 }
 
@@ -209,27 +207,22 @@ ConfigReadResult<PathMap<V>> read_place_path_map(const toml::node& value, ReadVa
 
 // Reads one field key of Places; nothing on success, or when the key is no field key.
 std::optional<Error> read_places_field(Places& out, std::string_view key, const toml::node& value) {
-    const auto take = [](auto& target, auto result) -> std::optional<Error> {
-        if (!result) return std::move(result.error());
-        target = std::move(*result);
-        return std::nullopt;
-    };
-    if (key == "backup_folder") return take(out.backup_folder, read_place_path(value));
-    if (key == "v1_offer") return take(out.v1_offer, read_place_bool(value));
-    if (key == "v1_look_done") return take(out.v1_look_done, read_place_bool(value));
+    if (key == "backup_folder") return take_field(out.backup_folder, read_place_path(value));
+    if (key == "v1_offer") return take_field(out.v1_offer, read_place_bool(value));
+    if (key == "v1_look_done") return take_field(out.v1_look_done, read_place_bool(value));
     if (key == "folded") {
         auto paths = read_place_path_list(value);
         if (!paths) return std::move(paths.error());
         out.folded = PathSet(std::make_move_iterator(paths->begin()), std::make_move_iterator(paths->end()));
         return std::nullopt;
     }
-    if (key == "menu_size") return take(out.menu_size, read_place_pair(value));
-    if (key == "link_recent") return take(out.link_recent, read_place_path_list(value));
-    if (key == "feedback_email") return take(out.feedback_email, read_place_string(value));
-    if (key == "settings") return take(out.settings, read_place_window(value));
-    if (key == "feedback") return take(out.feedback, read_place_window(value));
-    if (key == "link_targets") return take(out.link_targets, read_place_path_map<fs::path>(value, read_place_path));
-    if (key == "menus") return take(out.menus, read_place_path_map<MenuPosition>(value, read_place_menu_position));
+    if (key == "menu_size") return take_field(out.menu_size, read_place_pair(value));
+    if (key == "link_recent") return take_field(out.link_recent, read_place_path_list(value));
+    if (key == "feedback_email") return take_field(out.feedback_email, read_place_string(value));
+    if (key == "settings") return take_field(out.settings, read_place_window(value));
+    if (key == "feedback") return take_field(out.feedback, read_place_window(value));
+    if (key == "link_targets") return take_field(out.link_targets, read_place_path_map<fs::path>(value, read_place_path));
+    if (key == "menus") return take_field(out.menus, read_place_path_map<MenuPosition>(value, read_place_menu_position));
     return std::nullopt;
 }
 
