@@ -21,14 +21,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::TempDir;
+using test::logged;
 using test::write_file;
-
-template <class F>
-std::string logged(F&& body) {
-    testing::internal::CaptureStderr();
-    body();
-    return testing::internal::GetCapturedStderr();
-}
 
 int count_threads_named(const std::string& name) {
     int count = 0;

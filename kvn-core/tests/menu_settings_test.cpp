@@ -12,6 +12,7 @@ namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
+using test::logged;
 
 Config with_menu(toml::table own) {
     Config config = config_default_values();
@@ -24,13 +25,6 @@ Config with_menu(toml::table own) {
     menu.settings = MenuSettings(std::move(own));
     config.other_roots.push_back(std::move(menu));
     return config;
-}
-
-template <class F>
-std::string logged(F&& body) {
-    testing::internal::CaptureStderr();
-    body();
-    return testing::internal::GetCapturedStderr();
 }
 
 TEST(MenuSettings, KeyListsComeFromTheKeyTable) {

@@ -16,14 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::TempDir;
+using test::logged;
 using test::write_file;
-
-template <class F>
-std::string logged(F&& body) {
-    testing::internal::CaptureStderr();
-    body();
-    return testing::internal::GetCapturedStderr();
-}
 
 Config user_config() {
     Config config = config_default_values();

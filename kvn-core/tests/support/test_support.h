@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +52,14 @@ private:
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> split_lines(std::string_view text);
+
+// What `body` wrote to standard error (where the log goes while no writer runs).
+template <class F>
+std::string logged(F&& body) {
+    testing::internal::CaptureStderr();
+    body();
+    return testing::internal::GetCapturedStderr();
+}
 
 // Runs `body` in a forked child and returns its exit status (or 128 + signal). Use it for
 // tests that must redirect the process's standard streams or install process-wide state.
