@@ -260,7 +260,8 @@ TEST(ConfigWatch, AFolderThatCannotBeWatchedIsLoggedOnce) {
     auto state = std::make_shared<ConfigWatchState>();
     const fs::path config = dir / "fehlt/config.toml";
     const std::string log = logged([&] { config_watch_main(config, state); });
-    EXPECT_EQ(log, "Änderungen an " + config.string() + " werden nicht bemerkt: No such file or directory\n");
+    EXPECT_EQ(log, "Änderungen an " + config.string() + " werden nicht bemerkt: " + (dir / "fehlt").string() +
+                       ": No such file or directory\n");
     EXPECT_FALSE(state->watching());
 
     // Without a folder in the path nothing is watched, silently.

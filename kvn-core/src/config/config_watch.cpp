@@ -3,10 +3,10 @@
 #include "config/config_load.h"
 #include "config/policy.h"
 #include "lib/channel.h"
-#include "lib/inotify_watcher.h"
 #include "lib/thread.h"
 #include "lib/utf8.h"
 #include "log/log.h"
+#include "watch/inotify_tree_watcher.h"
 
 #include <utility>
 #include <vector>
@@ -121,22 +121,28 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
 
     auto [sender, receiver] = make_channel<ChangeSignal>();
     // The handler holds the only sender: dropping the watcher closes the channel.
-    auto watcher = InotifyWatcher::create(
-        "config-notify", [sender = std::move(sender), name](const Result<FsEvent>& event) {
-            if (!event || event->access) return;
-            if (event->rescan) {
+    InotifyOptions watch_options;
+    watch_options.thread_name = "config-notify";
+    watch_options.finished_writes = true;  // an editor that writes in place is done at the close
+    auto watcher = InotifyTreeWatcher::create(
+        [sender = std::move(sender), name](const WatchResult& event) {
+            if (!event.has_value()) return;
+            const WatchEvent& change = *event;
+            if (change.kind == WatchEventKind::access) return;
+            if (change.rescan) {
                 sender.send({});
                 return;
             }
-            for (const fs::path& path : event->paths) {
+            for (const fs::path& path : change.paths) {
                 // Editors may write the name in another case.
                 if (equal_ignoring_ascii_case(path.filename().native(), name)) {
                     sender.send({});
                     return;
                 }
             }
-        });
-    Result<void> watched = watcher ? (*watcher)->watch_folder(folder) : fail(watcher.error());
+        },
+        std::move(watch_options));
+    Result<void> watched = watcher ? (*watcher)->watch(folder, false) : fail(watcher.error());
     if (!watched) {
         log_line("Änderungen an {} werden nicht bemerkt: {}", config_path.string(), watched.error());
         return;

@@ -18,7 +18,7 @@
 
 namespace kvn {
 
-class InotifyWatcher;
+class InotifyTreeWatcher;
 
 // The configuration in force, shared read-only and replaced as a whole. Readers either ask
 // for the current record (and compare its generation with the last one they used) or
@@ -82,7 +82,7 @@ struct ConfigWatchState {
     bool watching() const;
 
     mutable std::mutex watcher_mutex;
-    std::unique_ptr<InotifyWatcher> watcher;
+    std::unique_ptr<InotifyTreeWatcher> watcher;
     ConfigPublisher published;
 };
 

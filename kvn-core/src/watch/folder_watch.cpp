@@ -15,7 +15,7 @@ Result<std::unique_ptr<FolderWatch>> FolderWatch::start(FolderWatchSetup setup) 
         std::make_shared<const ChangeCallback>(std::move(setup.on_change)), std::move(setup.reloads),
         std::move(setup.clock));
     auto watcher = InotifyTreeWatcher::create(
-        [state = watch->state_](WatchResult result) { on_watch_event(*state, std::move(result)); }, setup.timings);
+        [state = watch->state_](WatchResult result) { on_watch_event(*state, std::move(result)); }, setup.options);
     if (!watcher) return fail(std::move(watcher.error()));
     watch->watcher_ = std::move(*watcher);
     return watch;

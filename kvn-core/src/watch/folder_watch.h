@@ -23,7 +23,7 @@ struct FolderWatchSetup {
     CacheReloads reloads;
     std::shared_ptr<WatchTable> watch_table;  // none: a table of its own
     SteadyClock clock;                        // none: the monotonic clock
-    InotifyTimings timings;
+    InotifyOptions options;
 };
 
 // An inotify watcher whose events go through the change handling into the cache.

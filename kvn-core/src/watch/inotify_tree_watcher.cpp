@@ -102,7 +102,7 @@ std::vector<std::byte> encode_inotify_records(std::span<const InotifyRecord> rec
     return out;
 }
 
-Result<std::unique_ptr<InotifyTreeWatcher>> InotifyTreeWatcher::create(WatchHandler handler, InotifyTimings timings) {
+Result<std::unique_ptr<InotifyTreeWatcher>> InotifyTreeWatcher::create(WatchHandler handler, InotifyOptions options) {
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
     const int wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -111,15 +111,15 @@ Result<std::unique_ptr<InotifyTreeWatcher>> InotifyTreeWatcher::create(WatchHand
         ::close(fd);
         return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(error)));
     }
-    std::unique_ptr<InotifyTreeWatcher> watcher(new InotifyTreeWatcher(fd, wake_fd, std::move(handler), timings));
+    std::unique_ptr<InotifyTreeWatcher> watcher(new InotifyTreeWatcher(fd, wake_fd, std::move(handler), options));
     InotifyTreeWatcher* self = watcher.get();
-    watcher->thread_ = start_named_thread("watch-events", [self] { self->run(); });
-    if (!watcher->thread_) return fail("Thread watch-events nicht gestartet");
+    watcher->thread_ = start_named_thread(watcher->options_.thread_name, [self] { self->run(); });
+    if (!watcher->thread_) return fail("Thread " + watcher->options_.thread_name + " nicht gestartet");
     return watcher;
 }
 
-InotifyTreeWatcher::InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyTimings timings)
-    : fd_(fd), wake_fd_(wake_fd), handler_(std::move(handler)), timings_(timings) {}
+InotifyTreeWatcher::InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyOptions options)
+    : fd_(fd), wake_fd_(wake_fd), handler_(std::move(handler)), options_(std::move(options)) {}
 
 InotifyTreeWatcher::~InotifyTreeWatcher() {
     stop();
@@ -141,7 +141,8 @@ std::size_t InotifyTreeWatcher::watch_count() const {
 }
 
 int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool root, std::string* error) {
-    const int wd = ::inotify_add_watch(fd_, folder.c_str(), tree_watch_mask);
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(),
+                                       tree_watch_mask | (options_.finished_writes ? IN_CLOSE_WRITE : 0u));
     const int code = errno;
     std::lock_guard lock(watches_mutex_);
     if (wd < 0) {
@@ -312,7 +313,7 @@ void InotifyTreeWatcher::handle_record(const InotifyRecord& record, std::vector<
         }
     } else if (mask & IN_DELETE) {
         out.push_back(make_watch_event(WatchEventKind::remove, {std::move(path)}));
-    } else if (mask & IN_MODIFY) {
+    } else if ((mask & IN_MODIFY) || ((mask & IN_CLOSE_WRITE) && options_.finished_writes)) {
         out.push_back(make_watch_event(WatchEventKind::modify, {std::move(path)}, ModifyKind::data));
     } else if (mask & IN_ATTRIB) {
         out.push_back(make_watch_event(WatchEventKind::modify, {std::move(path)}, ModifyKind::metadata));
@@ -344,7 +345,7 @@ void InotifyTreeWatcher::run() {
             waiting_rename = pending_move_.has_value();
         }
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        const int timeout = waiting_rename ? static_cast<int>(timings_.rename_wait.count()) : -1;
+        const int timeout = waiting_rename ? static_cast<int>(options_.rename_wait.count()) : -1;
         const int ready = ::poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;

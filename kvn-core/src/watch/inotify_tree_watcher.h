@@ -35,18 +35,23 @@ std::vector<InotifyRecord> parse_inotify_records(std::span<const std::byte> byte
 // and the decoding seam feed such bytes).
 std::vector<std::byte> encode_inotify_records(std::span<const InotifyRecord> records);
 
-struct InotifyTimings {
+struct InotifyOptions {
     // How long the first half of a rename waits for its second half before it is delivered
     // as a rename out of the watched folders.
     std::chrono::milliseconds rename_wait{20};
+    // The name of the event thread.
+    std::string thread_name = "watch-events";
+    // Also report the end of a write (a file closed after writing) as a data change: a
+    // reader of whole files wants the file once the writer is done with it.
+    bool finished_writes = false;
 };
 
 // Watches folders through inotify and hands every change to one handler on its own thread
-// ("watch-events"). Folders watched recursively bring their sub-folders along, also those
+// (by default "watch-events"). Folders watched recursively bring their sub-folders along, also those
 // created or moved in later; symbolic links are not followed.
 class InotifyTreeWatcher {
 public:
-    static Result<std::unique_ptr<InotifyTreeWatcher>> create(WatchHandler handler, InotifyTimings timings = {});
+    static Result<std::unique_ptr<InotifyTreeWatcher>> create(WatchHandler handler, InotifyOptions options = {});
     ~InotifyTreeWatcher();
     InotifyTreeWatcher(const InotifyTreeWatcher&) = delete;
     InotifyTreeWatcher& operator=(const InotifyTreeWatcher&) = delete;
@@ -77,7 +82,7 @@ private:
         bool recursive = false;
     };
 
-    InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyTimings timings);
+    InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyOptions options);
 
     void run();
     // Both called with deliver_mutex_ held.
@@ -95,7 +100,7 @@ private:
     const int fd_;
     const int wake_fd_;
     const WatchHandler handler_;
-    const InotifyTimings timings_;
+    const InotifyOptions options_;
 
     mutable std::mutex watches_mutex_;
     std::unordered_map<int, Watch> watches_;
