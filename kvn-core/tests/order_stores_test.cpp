@@ -18,6 +18,7 @@
 #include "entry/menu_entry.h"
 #include "sort/listing_order.h"
 #include "sort/order_file.h"
+#include "python_toml_check.h"
 #include "support/test_support.h"
 
 namespace kvn {
@@ -517,25 +518,11 @@ TEST(OrderStoresSort, UsageOrderComesBeforeTheManualOrder) {
 
 // --- every file read back by Python's own TOML reader ---
 
-std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += fmt::format("\\u{:04x}", byte);
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+using test::json_text;
 
 std::string json_list(const OrderList& list) {
     std::vector<std::string> items;
-    for (const std::string& name : list) items.push_back(json_string(name));
+    for (const std::string& name : list) items.push_back(json_text(name));
     return fmt::format("[{}]", fmt::join(items, ", "));
 }
 
@@ -565,11 +552,11 @@ TEST(OrderStoresFiles, PythonReadsEveryWrittenFileToTheSameValues) {
     ASSERT_TRUE(write_usage_counts(counts, rig.usage_store()).has_value());
     {
         std::vector<std::string> items;
-        for (const auto& [folder, list] : orders) items.push_back(json_string(folder.str()) + ": " + json_list(list));
+        for (const auto& [folder, list] : orders) items.push_back(json_text(folder.str()) + ": " + json_list(list));
         checks.emplace_back(rig.order_store(), "{" + fmt::format("{}", fmt::join(items, ", ")) + "}");
         items.clear();
         for (const auto& [path, count] : counts) {
-            if (path.str() != "/bad\xFF") items.push_back(json_string(path.str()) + ": " + std::to_string(count));
+            if (path.str() != "/bad\xFF") items.push_back(json_text(path.str()) + ": " + std::to_string(count));
         }
         checks.emplace_back(rig.usage_store(), "{" + fmt::format("{}", fmt::join(items, ", ")) + "}");
     }
@@ -593,7 +580,7 @@ TEST(OrderStoresFiles, PythonReadsEveryWrittenFileToTheSameValues) {
         for (const auto& [folder, list] : orders) {
             std::string relative = folder.str().substr(root_key.str().size());
             if (!relative.empty()) relative.erase(0, 1);
-            items.push_back(json_string(relative) + ": " + json_list(list));
+            items.push_back(json_text(relative) + ": " + json_list(list));
         }
         checks.emplace_back(root / order_file_name, "{" + fmt::format("{}", fmt::join(items, ", ")) + "}");
         // And our own reader takes the file back without calling it damaged.
@@ -605,16 +592,9 @@ TEST(OrderStoresFiles, PythonReadsEveryWrittenFileToTheSameValues) {
         EXPECT_EQ(log, "");
     }
 
-    std::string command = fmt::format("python3 '{}/kvn-core/tests/data/toml_matches_json.py'", KVN_SOURCE_DIR);
-    for (std::size_t i = 0; i < checks.size(); ++i) {
-        const fs::path json = rig.dir / fmt::format("expected{}.json", i);
-        write_file(json, checks[i].second);
-        command += fmt::format(" '{}' '{}'", checks[i].first.string(), json.string());
-    }
-    const fs::path out = rig.dir / "out";
-    command += " >'" + out.string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(out);
-    EXPECT_EQ(test::split_lines(read_file(out)), Names(checks.size(), "ok"));
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [path, json] : checks) files.emplace_back(read_file(path), json);
+    EXPECT_EQ(test::python_compares(files), Names(checks.size(), "ok"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "config/places_write.h"
 #include "config/save_queue.h"
 #include "config/toml_parse.h"
+#include "python_toml_check.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -153,24 +154,10 @@ TEST(PlacesWrite, PathsThatAreNotUtf8FailTheWriter) {
 
 // Python's tomllib reads every text the writer produces to the values of the record.
 TEST(PlacesWrite, PythonTomllibReadsTheSameValues) {
-    const auto json_string = [](std::string_view text) {
-        std::string out = "\"";
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += c;
-            } else if (byte < 0x20 || byte == 0x7F) {
-                out += fmt::format("\\u{:04x}", byte);
-            } else {
-                out += c;
-            }
-        }
-        return out + "\"";
-    };
+    using test::json_text;
     const auto path_array = [&](const auto& paths) {
         std::string out = "[";
-        for (const fs::path& path : paths) out += (out.size() > 1 ? ", " : "") + json_string(path.native());
+        for (const fs::path& path : paths) out += (out.size() > 1 ? ", " : "") + json_text(path.native());
         return out + "]";
     };
     const auto position_fields = [&](const MenuPosition& m) {
@@ -189,23 +176,23 @@ TEST(PlacesWrite, PythonTomllibReadsTheSameValues) {
     const auto expected_json = [&](const Places& p) {
         std::vector<std::string> fields;
         if (p.main_position) fields.push_back(position_fields(*p.main_position));
-        if (p.backup_folder) fields.push_back("\"backup_folder\": " + json_string(p.backup_folder->native()));
+        if (p.backup_folder) fields.push_back("\"backup_folder\": " + json_text(p.backup_folder->native()));
         if (p.v1_offer) fields.push_back(fmt::format("\"v1_offer\": {}", *p.v1_offer));
         if (p.v1_look_done) fields.push_back("\"v1_look_done\": true");
         if (!p.folded.empty()) fields.push_back("\"folded\": " + path_array(p.folded));
         if (p.menu_size) fields.push_back(fmt::format("\"menu_size\": [{}, {}]", p.menu_size->width, p.menu_size->height));
         if (!p.link_recent.empty()) fields.push_back("\"link_recent\": " + path_array(p.link_recent));
-        if (!p.feedback_email.empty()) fields.push_back("\"feedback_email\": " + json_string(p.feedback_email));
+        if (!p.feedback_email.empty()) fields.push_back("\"feedback_email\": " + json_text(p.feedback_email));
         if (p.settings) fields.push_back("\"settings\": " + window(*p.settings));
         if (p.feedback) fields.push_back("\"feedback\": " + window(*p.feedback));
         if (!p.link_targets.empty()) {
             std::vector<std::string> entries;
-            for (const auto& [k, v] : p.link_targets) entries.push_back(json_string(k.native()) + ": " + json_string(v.native()));
+            for (const auto& [k, v] : p.link_targets) entries.push_back(json_text(k.native()) + ": " + json_text(v.native()));
             fields.push_back("\"link_targets\": {" + fmt::format("{}", fmt::join(entries, ", ")) + "}");
         }
         if (!p.menus.empty()) {
             std::vector<std::string> entries;
-            for (const auto& [k, m] : p.menus) entries.push_back(json_string(k.native()) + ": {" + position_fields(m) + "}");
+            for (const auto& [k, m] : p.menus) entries.push_back(json_text(k.native()) + ": {" + position_fields(m) + "}");
             fields.push_back("\"menus\": {" + fmt::format("{}", fmt::join(entries, ", ")) + "}");
         }
         return "{" + fmt::format("{}", fmt::join(fields, ", ")) + "}";
@@ -245,19 +232,13 @@ TEST(PlacesWrite, PythonTomllibReadsTheSameValues) {
         records.push_back(places_text_safe(p));
     }
 
-    TempDir dir;
-    std::string command = fmt::format("python3 '{}/kvn-core/tests/data/toml_matches_json.py'", KVN_SOURCE_DIR);
+    std::vector<std::pair<std::string, std::string>> files;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const fs::path base = dir / std::to_string(i);
         const std::string text = written(records[i]);
-        write_file(base.string() + ".toml", text);
-        write_file(base.string() + ".json", expected_json(records[i]));
         EXPECT_TRUE(places_eq(read_text(text), records[i])) << "our reader reads back case " << i << ":\n" << text;
-        command += fmt::format(" '{0}.toml' '{0}.json'", base.string());
+        files.emplace_back(text, expected_json(records[i]));
     }
-    command += " >'" + (dir / "out").string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(dir / "out");
-    EXPECT_EQ(test::split_lines(read_file(dir / "out")), std::vector<std::string>(records.size(), "ok"));
+    EXPECT_EQ(test::python_compares(files), std::vector<std::string>(records.size(), "ok"));
 }
 
 // --- loading ---

@@ -25,7 +25,7 @@ inline std::string json_text(std::string_view text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20) {
+        } else if (byte < 0x20 || byte == 0x7F) {
             out += fmt::format("\\u{:04x}", byte);
         } else {
             out += c;
