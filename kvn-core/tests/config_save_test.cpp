@@ -4,10 +4,13 @@
 #include "config/config_read.h"
 #include "config/config_table.h"
 #include "config/config_write.h"
+#include "config/places_file.h"
+#include "config/settings_text.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "python_toml_check.h"
 #include "test_support.h"
@@ -203,6 +206,44 @@ TEST(SaveConfig, AWriteProtectedFileIsNeverReplaced) {
         EXPECT_EQ(read_file(target), "size_percent = 130\n");
     }
     EXPECT_TRUE(fs::is_symlink(dir / "config.toml"));
+}
+
+// A device or a pipe behind config.toml (or in its place) is refused as the reader refuses
+// it, and stays what it was; position.toml the same.
+TEST(SaveConfig, WhatIsNoRegularFileIsNeverReplaced) {
+    TempDir dir;
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A device of our own where we may make one (as root); else the real one, which a user
+    // could not replace anyway.
+    fs::path device = dir / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) device = "/dev/null";
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    fs::create_symlink(fifo, dir / "a/config.toml");
+    fs::create_symlink(device, dir / "b/config.toml");
+    const auto still = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(fifo.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        EXPECT_EQ(::stat(device.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        EXPECT_TRUE(fs::is_symlink(dir / "a/config.toml"));
+        EXPECT_TRUE(fs::is_symlink(dir / "b/config.toml"));
+    };
+    for (const fs::path& path : {dir / "a/config.toml", dir / "b/config.toml", fifo}) {
+        SCOPED_TRACE(path.string());
+        auto saved = save_config(base_config(), path);
+        ASSERT_FALSE(saved.has_value());
+        EXPECT_EQ(saved.error().kind, IoErrorKind::invalid_input);
+        EXPECT_EQ(saved.error().message, "keine gewöhnliche Datei: " + path.string());
+        still();
+    }
+    EXPECT_EQ(save_config(base_config(), fifo).error().message, read_settings_file(fifo).error().message);
+
+    fs::create_symlink(fifo, dir / "a/position.toml");
+    EXPECT_FALSE(update_places_file(dir / "a/position.toml", [](Places& places) { places.v1_look_done = true; }));
+    still();
 }
 
 TEST(SaveConfig, NonUtf8PathsAreWrittenAsTheirLossyText) {

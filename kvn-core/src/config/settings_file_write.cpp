@@ -38,8 +38,16 @@ IoResult<> write_config_file(const fs::path& path, std::string_view text) {
     if (!target) return std::unexpected(std::move(target.error()));
 
     struct stat info {};
-    if (::stat(target->c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return io_fail(IoErrorKind::permission_denied, "schreibgeschützt: " + target->string());
+    if (::stat(target->c_str(), &info) == 0) {
+        // A device or a pipe in the file's place is no settings file: the rename would put a
+        // plain file where it was. The reader refuses it with the same words.
+        if (S_ISDIR(info.st_mode)) return io_fail_errno(EISDIR);
+        if (!S_ISREG(info.st_mode)) {
+            return io_fail(IoErrorKind::invalid_input, "keine gewöhnliche Datei: " + path.string());
+        }
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            return io_fail(IoErrorKind::permission_denied, "schreibgeschützt: " + target->string());
+        }
     }
     if (const fs::path folder = target->parent_path(); !folder.empty()) {
         std::error_code ec;

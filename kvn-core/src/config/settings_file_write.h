@@ -8,8 +8,9 @@
 namespace kvn {
 
 // The guarded write of a settings or state file: after any pending save of the path, through
-// a symbolic link to its target, never over a file without write permission ("schreibgeschützt: "),
-// creating the folder when needed, atomically and synced to the device.
+// a symbolic link to its target, never over a file without write permission ("schreibgeschützt: ")
+// nor over anything that is no regular file (a device, a pipe: "keine gewöhnliche Datei: ", as
+// the reader says), creating the folder when needed, atomically and synced to the device.
 IoResult<> write_config_file(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace kvn
