@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,7 +39,13 @@ inline std::string json_of_toml(const toml::node& node) {
     switch (node.type()) {
         case toml::node_type::string: return json_text(node.as_string()->get());
         case toml::node_type::integer: return fmt::format("{}", node.as_integer()->get());
-        case toml::node_type::floating_point: return toml_float_text(node.as_floating_point()->get());
+        case toml::node_type::floating_point: {
+            // JSON spells the values that are not numbers its own way.
+            const double value = node.as_floating_point()->get();
+            if (std::isnan(value)) return "NaN";
+            if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+            return toml_float_text(value);
+        }
         case toml::node_type::boolean: return node.as_boolean()->get() ? "true" : "false";
         case toml::node_type::array: {
             std::string out = "[";

@@ -51,6 +51,21 @@ std::string escaped_basic(std::string_view text, bool keep_line_feeds) {
     return out;
 }
 
+// The shortest digits that read back, as "d.ddde+XX": the first digit, the rest, and the
+// decimal exponent (at least two digits).
+std::string_view shortest_scientific(double value, std::array<char, 64>& buffer) {
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
+}
+
+int exponent_of(std::string_view scientific) {
+    int exponent = 0;
+    const std::string_view digits = scientific.substr(scientific.find('e') + 1);
+    std::from_chars(digits.data() + (digits.front() == '+' ? 1 : 0), digits.data() + digits.size(), exponent);
+    return exponent;
+}
+
 }  // namespace
 
 std::optional<std::string> toml_string(std::string_view text) {
@@ -97,14 +112,10 @@ std::string toml_array_text(std::span<const std::string> items, bool multiline) 
 }
 
 std::string shortest_decimal_text(double value) {
-    // The shortest digits that read back, laid out without an exponent.
     std::array<char, 64> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-    const std::size_t e_at = text.find('e');
-    std::string_view mantissa = text.substr(0, e_at);
-    const int exponent = std::stoi(std::string(text.substr(e_at + 1)));
+    const std::string_view text = shortest_scientific(value, buffer);
+    const int exponent = exponent_of(text);
+    std::string_view mantissa = text.substr(0, text.find('e'));
     std::string out;
     if (!mantissa.empty() && mantissa.front() == '-') {
         out += '-';
@@ -129,6 +140,12 @@ std::string shortest_decimal_text(double value) {
 std::string toml_float_text(double value) {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    // Python's layout: plain decimals for everyday magnitudes, an exponent beyond them, so
+    // 1e126 stays six characters instead of 127 digits.
+    std::array<char, 64> buffer{};
+    const std::string_view scientific = shortest_scientific(value, buffer);
+    const int exponent = exponent_of(scientific);
+    if (exponent < -4 || exponent >= 16) return std::string(scientific);
     return shortest_decimal_text(value);
 }
 

@@ -20,7 +20,8 @@ std::string toml_array_text(std::span<const std::string> items, bool multiline);
 // A finite float as the shortest digits that read back, without exponent, with a decimal
 // point: "1.0", "0.25", "1000000.0".
 std::string shortest_decimal_text(double value);
-// A float that reads back exactly: "1.0", "0.25", "inf", "nan".
+// A float as the shortest text that reads back to the same value, laid out as Python
+// writes floats: "1.0", "0.25", "1e+16", "1e-05", "-0.0", "inf", "nan".
 std::string toml_float_text(double value);
 
 }  // namespace kvn

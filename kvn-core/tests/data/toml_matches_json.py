@@ -6,6 +6,8 @@ Prints one line per pair: "ok", the first difference, or why the TOML is invalid
 with 1 when any pair does not match.
 """
 import json
+import math
+import struct
 import sys
 import tomllib
 
@@ -28,6 +30,13 @@ def first_difference(expected, found, where="$"):
             diff = first_difference(e, f, f"{where}[{i}]")
             if diff:
                 return diff
+        return None
+    # Floats bit for bit (0.0 is not -0.0); any NaN matches any NaN.
+    if isinstance(expected, float) and isinstance(found, float):
+        if math.isnan(expected) and math.isnan(found):
+            return None
+        if struct.pack("<d", expected) != struct.pack("<d", found):
+            return f"{where}: {found!r}, expected {expected!r}"
         return None
     # bool is an int in Python: compare types as well as values.
     if type(expected) is not type(found) or expected != found:
