@@ -2,6 +2,7 @@
 // the salvage tests groups of entries instead of one entry at a time.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <string>
 
@@ -53,6 +54,39 @@ void BM_salvage_places(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_salvage_places)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// A position.toml whose `menus` table holds N entries, `bad` of them (in the middle) with a
+// text where a number belongs: the usual damage, which the salvage meets at every start and
+// every places update.
+kvn::LenientToml menus_table(std::int64_t count, bool bad) {
+    std::string text = "x = 10\ny = 20\nfrom_bottom = false\n[menus]\n";
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::string x = bad && i == count / 2 ? std::string("\"bad\"") : std::to_string(i);
+        // Numbers of one width, so that the bad entry is in the middle of the key order too.
+        text += fmt::format("\"/home/anna/menu/{:05}\" = {{ x = {}, y = 1, from_bottom = false }}\n", i, x);
+    }
+    return kvn::parse_toml_lenient(text);
+}
+
+void BM_salvage_one_bad_menu(benchmark::State& state) {
+    const kvn::LenientToml parsed = menus_table(state.range(0), true);
+    for (auto _ : state) {
+        toml::table accepted;
+        std::vector<std::string> problems;
+        kvn::salvage_places_values(parsed.table, accepted, problems);
+        benchmark::DoNotOptimize(problems);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_salvage_one_bad_menu)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// For scale: one read of the same table without the bad entry.
+void BM_read_good_menus(benchmark::State& state) {
+    const kvn::LenientToml parsed = menus_table(state.range(0), false);
+    for (auto _ : state) benchmark::DoNotOptimize(kvn::places_from_table(parsed.table));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_read_good_menus)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

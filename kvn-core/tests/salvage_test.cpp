@@ -1,7 +1,9 @@
 #include "config/salvage.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,97 @@ TEST(ConfigSalvage, TableValueKeepsTheEntriesThatPass) {
     salvage_values(parse("t = { b = \"x\", a = \"y\", c = 3 }\nu = 1\n"), reads, accepted, problems);
     EXPECT_EQ(problems, (Items{"t.a", "t.b"}));
     EXPECT_EQ(accepted, parse("t = { c = 3 }\nu = 1\n"));
+}
+
+// A reader that takes a table `t` holding "p" and only integers: every entry is judged on
+// its own, beside one that the table needs.
+bool t_needs_p_and_integers(const toml::table& table, int& reads_done) {
+    ++reads_done;
+    const auto* t = table["t"].as_table();
+    if (!t) return !table.contains("t");
+    for (const auto& [key, value] : *t) {
+        if (!value.is_integer()) return false;
+    }
+    return t->contains("p");
+}
+
+// The salvage of one table value adding its entries one at a time, each tested with all
+// kept before it: what the grouped salvage must give.
+Salvaged one_at_a_time(const toml::table& t) {
+    int reads_done = 0;
+    const auto test = [&](const toml::table& candidate) {
+        toml::table top;
+        top.insert("t", candidate);
+        return t_needs_p_and_integers(top, reads_done);
+    };
+    Salvaged out;
+    toml::table kept;
+    bool any = test(kept);
+    for (auto it = t.begin(); !any && it != t.end(); ++it) {
+        toml::table alone;
+        alone.insert(it->first, it->second);
+        if (test(alone)) {
+            kept = std::move(alone);
+            any = true;
+        }
+    }
+    if (!any) {
+        out.problems.push_back("t");
+        return out;
+    }
+    std::set<std::string> removed;
+    for (const auto& [key, value] : t) {
+        if (kept.contains(key.str())) continue;
+        kept.insert(key, value);
+        if (!test(kept)) {
+            kept.erase(key.str());
+            removed.insert("t." + std::string(key.str()));
+        }
+    }
+    out.accepted.insert("t", std::move(kept));
+    out.problems.assign(removed.begin(), removed.end());
+    return out;
+}
+
+TEST(ConfigSalvage, GroupedSalvageOfATableGivesWhatOneAtATimeGives) {
+    // Every choice of bad entries among seven, the needed one among them.
+    const std::vector<std::string> keys = {"a", "b", "c", "p", "q", "r", "s"};
+    for (unsigned bad = 0; bad < (1u << keys.size()); ++bad) {
+        toml::table t;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if ((bad >> i) & 1u) {
+                t.insert(keys[i], "bad");
+            } else {
+                t.insert(keys[i], static_cast<std::int64_t>(i));
+            }
+        }
+        toml::table table;
+        table.insert("t", t);
+        int reads_done = 0;
+        Salvaged grouped;
+        salvage_values(table, [&](const toml::table& candidate) { return t_needs_p_and_integers(candidate, reads_done); },
+                       grouped.accepted, grouped.problems);
+        const Salvaged expected = one_at_a_time(t);
+        EXPECT_EQ(grouped.problems, expected.problems) << t;
+        EXPECT_EQ(grouped.accepted, expected.accepted) << t;
+    }
+}
+
+TEST(ConfigSalvage, OneBadEntryAmongManyCostsAFewReads) {
+    toml::table t;
+    t.insert("p", 1);
+    for (int i = 0; i < 4096; ++i) t.insert(fmt::format("x{:04}", i), i);
+    t.insert_or_assign("x1234", "bad");
+    toml::table table;
+    table.insert("t", t);
+    int reads_done = 0;
+    Salvaged out;
+    salvage_values(table, [&](const toml::table& candidate) { return t_needs_p_and_integers(candidate, reads_done); },
+                   out.accepted, out.problems);
+    EXPECT_EQ(out.problems, (Items{"t.x1234"}));
+    EXPECT_EQ(out.accepted["t"].as_table()->size(), 4096u);
+    // Halving finds it: two reads per halving of 4096 entries, not one read per entry.
+    EXPECT_LE(reads_done, 2 * 12 + 8);
 }
 
 TEST(ConfigSalvage, SplitTestsGroupsAndHalvesOnlyTheFailingOnes) {

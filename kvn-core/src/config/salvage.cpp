@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <set>
+#include <span>
 
 #include "config/config_read.h"
 
@@ -28,31 +29,56 @@ struct TableSalvage {
     std::vector<std::string> removed;
 };
 
-// Keeps the entries of a table value that pass `test` together, in key order.
+using TableItem = std::pair<const toml::key*, const toml::node*>;
+
+// Sorts `items` into those that pass beside `base` (into `kept`) and those that fail (their
+// keys appended to `removed`, in order): a group that passes as a whole is kept at once,
+// one that fails is halved.
+template <class Test>
+void keep_passing_items(std::span<const TableItem> items, const toml::table& base, const Test& test,
+                        toml::table& kept, std::vector<std::string>& removed) {
+    toml::table candidate = base;
+    for (const auto& [key, entry] : items) candidate.insert_or_assign(*key, *entry);
+    if (test(candidate)) {
+        for (const auto& [key, entry] : items) kept.insert_or_assign(*key, *entry);
+        return;
+    }
+    if (items.size() == 1) {
+        removed.emplace_back(items.front().first->str());
+        return;
+    }
+    const std::size_t half = items.size() / 2;
+    keep_passing_items(items.first(half), base, test, kept, removed);
+    keep_passing_items(items.subspan(half), base, test, kept, removed);
+}
+
+// Keeps the entries of a table value that pass `test`, in key order. Each entry is judged
+// beside the least the table needs (nothing, or the first entry that passes alone), which
+// for readers that check every entry on its own gives what adding the entries one at a
+// time would give, without testing the kept ones again for every entry.
 template <class Test>
 TableSalvage salvage_table(const toml::table& value, const Test& test) {
     TableSalvage out;
-    toml::table kept;
-    if (!test(kept)) {
+    toml::table base;
+    if (!test(base)) {
         for (const auto& [key, entry] : value) {
             toml::table alone;
             alone.insert_or_assign(key, entry);
             if (test(alone)) {
-                kept = std::move(alone);
+                base = std::move(alone);
                 out.kept.emplace();
                 break;
             }
         }
         if (!out.kept) return out;
     }
+    std::vector<TableItem> items;
+    items.reserve(value.size());
     for (const auto& [key, entry] : value) {
-        if (kept.contains(key.str())) continue;
-        kept.insert_or_assign(key, entry);
-        if (!test(kept)) {
-            kept.erase(key.str());
-            out.removed.emplace_back(key.str());
-        }
+        if (!base.contains(key.str())) items.emplace_back(&key, &entry);
     }
+    toml::table kept = base;
+    if (!items.empty()) keep_passing_items(std::span<const TableItem>(items), base, test, kept, out.removed);
     out.kept = std::move(kept);
     return out;
 }

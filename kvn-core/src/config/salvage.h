@@ -30,7 +30,9 @@ void split_entries(std::span<const TomlEntry> entries, const TableReads& reads, 
                    std::vector<TomlEntry>& rejected);
 
 // The salvage of a whole table: what survives goes into `accepted`, and `problems` gets
-// "key", "key (d/n)" or "key.name" for what did not.
+// "key", "key (d/n)" or "key.name" for what did not. The entries of a table value are tested
+// in groups beside the least that table needs (nothing, or its first entry that passes
+// alone), so `reads` must judge them each on its own, as the record readers do.
 void salvage_values(const toml::table& table, const TableReads& reads, toml::table& accepted,
                     std::vector<std::string>& problems);
 
