@@ -138,6 +138,16 @@ Salvaged one_at_a_time(const toml::table& t) {
     return out;
 }
 
+// The salvage of a table holding `t` alone, by that reader.
+Salvaged salvage_t(const toml::table& t, int& reads_done) {
+    toml::table table;
+    table.insert("t", t);
+    Salvaged out;
+    salvage_values(table, [&](const toml::table& candidate) { return t_needs_p_and_integers(candidate, reads_done); },
+                   out.accepted, out.problems);
+    return out;
+}
+
 TEST(ConfigSalvage, GroupedSalvageOfATableGivesWhatOneAtATimeGives) {
     // Every choice of bad entries among seven, the needed one among them.
     const std::vector<std::string> keys = {"a", "b", "c", "p", "q", "r", "s"};
@@ -150,12 +160,8 @@ TEST(ConfigSalvage, GroupedSalvageOfATableGivesWhatOneAtATimeGives) {
                 t.insert(keys[i], static_cast<std::int64_t>(i));
             }
         }
-        toml::table table;
-        table.insert("t", t);
         int reads_done = 0;
-        Salvaged grouped;
-        salvage_values(table, [&](const toml::table& candidate) { return t_needs_p_and_integers(candidate, reads_done); },
-                       grouped.accepted, grouped.problems);
+        const Salvaged grouped = salvage_t(t, reads_done);
         const Salvaged expected = one_at_a_time(t);
         EXPECT_EQ(grouped.problems, expected.problems) << t;
         EXPECT_EQ(grouped.accepted, expected.accepted) << t;
@@ -167,12 +173,8 @@ TEST(ConfigSalvage, OneBadEntryAmongManyCostsAFewReads) {
     t.insert("p", 1);
     for (int i = 0; i < 4096; ++i) t.insert(fmt::format("x{:04}", i), i);
     t.insert_or_assign("x1234", "bad");
-    toml::table table;
-    table.insert("t", t);
     int reads_done = 0;
-    Salvaged out;
-    salvage_values(table, [&](const toml::table& candidate) { return t_needs_p_and_integers(candidate, reads_done); },
-                   out.accepted, out.problems);
+    const Salvaged out = salvage_t(t, reads_done);
     EXPECT_EQ(out.problems, (Items{"t.x1234"}));
     EXPECT_EQ(out.accepted["t"].as_table()->size(), 4096u);
     // Halving finds it: two reads per halving of 4096 entries, not one read per entry.

@@ -47,7 +47,7 @@ const std::vector<FloatCase> float_cases = {
     {"0.0001", 0.0001, "0.0001"},
     {"0.00001", 0.00001, "1e-05"},
     {"1.0", 1.0, "1.0"},
-    {"5", 5.0, "5.0"},
+    {"5e0", 5.0, "5.0"},
     {"-0.0", -0.0, "-0.0"},
     {"0.0", 0.0, "0.0"},
     {"-2.5", -2.5, "-2.5"},
@@ -64,11 +64,7 @@ bool same_bits(double a, double b) {
 // "f00 = 1e126" and so on, one line per case, as given in a file.
 std::string float_lines() {
     std::string text;
-    for (std::size_t i = 0; i < float_cases.size(); ++i) {
-        // An integer in a file stays an integer: "5" is meant as 5.0 here.
-        const std::string value = std::string(float_cases[i].in_file) == "5" ? "5.0" : float_cases[i].in_file;
-        text += fmt::format("f{:02} = {}\n", i, value);
-    }
+    for (std::size_t i = 0; i < float_cases.size(); ++i) text += fmt::format("f{:02} = {}\n", i, float_cases[i].in_file);
     return text;
 }
 
