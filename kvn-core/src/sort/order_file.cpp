@@ -9,6 +9,7 @@
 #include "lib/utf8.h"
 #include "lib/whole_file.h"
 #include "log/log.h"
+#include "sort/order_lock.h"
 
 namespace kvn {
 
@@ -215,7 +216,8 @@ IoResult<> write_order_file(const ManualOrders& orders, const fs::path& menu_fol
                             const toml::table& foreign_entries) {
     auto text = order_file_text(orders, menu_folder, foreign_entries);
     if (!text) return std::unexpected(std::move(text.error()));
-    return write_file_atomic(menu_folder / order_file_name, *text, true);
+    const LeftoverName lock_aside = lock_aside_leftover();
+    return write_file_atomic(menu_folder / order_file_name, *text, true, std::span(&lock_aside, 1));
 }
 
 void keep_damaged_order_copy(const fs::path& path, std::string_view bytes) {

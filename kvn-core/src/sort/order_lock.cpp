@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view lock_suffix = ".lock";
+constexpr std::string_view aside_suffix = ".weg";
 
 std::atomic<std::uint64_t> lock_aside_counter{0};
 
@@ -154,7 +156,7 @@ bool put_back(const fs::path& aside, const fs::path& path) {
 // deleted: that one is put back. True when the lock file was moved at all.
 bool remove_lock_file(const fs::path& path, dev_t device, ino_t inode, std::string_view text) {
     fs::path aside = path;
-    aside += fmt::format(".{}-{}.weg", ::getpid(), lock_aside_counter.fetch_add(1));
+    aside += fmt::format(".{}-{}{}", ::getpid(), lock_aside_counter.fetch_add(1), aside_suffix);
     if (::rename(path.c_str(), aside.c_str()) != 0) return false;
     auto moved = look_at_lock(aside, false);
     const bool judged = moved && moved->device == device && moved->inode == inode && moved->text == text;
@@ -177,6 +179,10 @@ std::size_t write_identity(int fd, std::string_view text) {
 }
 
 }  // namespace
+
+LeftoverName lock_aside_leftover() {
+    return {std::string(order_file_name) + std::string(lock_suffix) + ".", std::string(aside_suffix)};
+}
 
 std::string lock_holder_identity() {
     const pid_t pid = ::getpid();
@@ -244,7 +250,7 @@ void OrderFileLock::release() {
 
 std::optional<OrderFileLock> lock_order_file(const fs::path& menu_folder, const OrderLockTimings& timings) {
     fs::path path = menu_folder / order_file_name;
-    path += ".lock";
+    path += lock_suffix;
     const std::string identity = lock_holder_identity();
     const auto started = std::chrono::steady_clock::now();
     for (;;) {
