@@ -11,11 +11,13 @@
 namespace {
 
 kvn::GitignoreFile make_file(std::u32string base, std::initializer_list<const char*> lines) {
+    kvn::GitignorePatterns patterns;
+    for (const char* line : lines) {
+        if (auto p = kvn::compile_gitignore_pattern(std::string_view(line))) patterns.push_back(std::move(*p));
+    }
     kvn::GitignoreFile file;
     file.base = std::move(base);
-    for (const char* line : lines) {
-        if (auto p = kvn::compile_gitignore_pattern(std::string_view(line))) file.patterns.push_back(std::move(*p));
-    }
+    file.patterns = std::make_shared<const kvn::GitignorePatterns>(std::move(patterns));
     return file;
 }
 

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <chrono>
 #include <random>
 #include <string>
@@ -137,6 +141,82 @@ bool is_whole_version(const std::string& text) {
 }
 
 // A process killed at any moment of a save leaves the previous file or the new one.
+// A child that lives until the object ends.
+class LiveProcess {
+public:
+    LiveProcess() : pid_(::fork()) {
+        if (pid_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~LiveProcess() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_;
+};
+
+void make_old(const fs::path& path) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(AtomicWrite, CrashedWritersLeftoversGoAtTheNextWriteOfTheFolder) {
+    TempDir dir;
+    const fs::path target = dir / "config.toml";
+    const std::string dead = std::to_string(test::ended_process_id());
+    const LiveProcess live;
+    write_file(dir / "victim", "bleibt");
+
+    const std::vector<std::string> gone = {
+        ".config.toml." + dead + "-3.tmp",
+        ".config.toml.fehlerhaft." + dead + "-0.tmp",
+    };
+    std::vector<std::string> kept = {
+        ".config.toml." + std::to_string(live.pid()) + "-1.tmp",     // its writer runs
+        ".config.toml." + std::to_string(::getpid()) + "-77.tmp",    // ours, maybe being written
+        ".config.toml." + dead + "-x.tmp",                           // not our pattern
+        ".config.toml." + dead + "-4.tmp.bak",
+        "config.toml." + dead + "-5.tmp",
+        ".andere.toml." + dead + "-6.tmp",
+        ".config.toml." + dead + "-" + dead + "-7.tmp",
+        ".config.toml.-8.tmp",
+        ".config.toml.0-9.tmp",
+    };
+    for (const auto& name : gone) write_file(dir / name, "x");
+    for (const auto& name : kept) write_file(dir / name, "x");
+    const std::string fresh = ".config.toml." + dead + "-10.tmp";  // written just now
+    write_file(dir / fresh, "x");
+    const std::string link = ".config.toml." + dead + "-11.tmp";
+    fs::create_symlink(dir / "victim", dir / link);
+    const std::string folder = ".config.toml." + dead + "-12.tmp";
+    fs::create_directory(dir / folder);
+    if (::geteuid() == 0) {
+        const std::string foreign = ".config.toml." + dead + "-13.tmp";
+        write_file(dir / foreign, "x");
+        ASSERT_EQ(::chown((dir / foreign).c_str(), 65534, 65534), 0);
+        kept.push_back(foreign);
+    }
+    for (const auto& name : gone) make_old(dir / name);
+    for (const auto& name : kept) make_old(dir / name);
+    make_old(dir / link);
+    make_old(dir / folder);
+    kept.insert(kept.end(), {fresh, link, folder, "victim", "config.toml"});
+
+    const std::string log = test::logged([&] { ASSERT_TRUE(write_file_atomic(target, "neu", true)); });
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names_in(dir.path()), kept);
+    EXPECT_EQ(read_file(dir / "victim"), "bleibt");
+    for (const auto& name : gone) {
+        EXPECT_NE(log.find("Übrig gebliebene Datei entfernt: " + (dir / name).string() + "\n"), std::string::npos)
+            << log;
+    }
+}
+
 TEST(AtomicWrite, SurvivesKillAtRandomPoints) {
     TempDir dir;
     const fs::path target = dir / "config.toml";

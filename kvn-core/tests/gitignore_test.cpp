@@ -9,6 +9,9 @@
 #include <map>
 #include <set>
 
+#include <fmt/format.h>
+
+#include "lib/whole_file.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -296,6 +299,79 @@ TEST(GitignoreRules, UnreadableFilesArePassedOver) {
     // Neither blocks nor hides the parent's rules.
     EXPECT_TRUE(ignored(dir / "dirfile", "x"));
     EXPECT_TRUE(ignored(dir / "fifo", "x"));
+}
+
+// --- compiled files kept ---
+
+bool hides(const std::optional<GitignoreRules>& rules, const char* name) {
+    return rules && is_gitignored(*rules, name, GitignoreItem{AT_FDCWD, name, false});
+}
+
+void set_modified(const fs::path& path, std::time_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(GitignoreCache, AFileIsCompiledAgainOnlyWhenItChanged) {
+    TempDir dir;
+    fs::create_directories(dir / ".git");
+    fs::create_directories(dir / "sub");
+    const fs::path file = dir / ".gitignore";
+    write_file(file, "aa\n");
+    GitignoreCache cache(GitignoreCache::Limits{.settle = std::chrono::nanoseconds(0)});
+
+    EXPECT_TRUE(hides(load_gitignore_rules(dir.path(), cache), "aa"));
+    EXPECT_TRUE(hides(load_gitignore_rules(dir.path(), cache), "aa"));
+    EXPECT_TRUE(hides(load_gitignore_rules(dir / "sub", cache), "aa"));  // the same file seen from below
+    EXPECT_EQ(cache.compiled_files(), 1u);
+
+    write_file(file, "bbb\n");  // another size
+    EXPECT_TRUE(hides(load_gitignore_rules(dir.path(), cache), "bbb"));
+    EXPECT_FALSE(hides(load_gitignore_rules(dir.path(), cache), "aa"));
+    EXPECT_EQ(cache.compiled_files(), 2u);
+
+    // The same size within one tick of the clock: the times set apart tell the change.
+    write_file(file, "ccc\n");
+    set_modified(file, 1'000'000'000);
+    EXPECT_TRUE(hides(load_gitignore_rules(dir.path(), cache), "ccc"));
+    EXPECT_EQ(cache.compiled_files(), 3u);
+
+    fs::remove(file);
+    EXPECT_FALSE(load_gitignore_rules(dir.path(), cache).has_value());
+    EXPECT_EQ(cache.compiled_files(), 3u);
+}
+
+TEST(GitignoreCache, AFileChangedJustNowIsNotKept) {
+    TempDir dir;
+    fs::create_directories(dir / ".git");
+    write_file(dir / ".gitignore", "aa\n");
+    GitignoreCache cache(GitignoreCache::Limits{.settle = std::chrono::hours(1)});
+    EXPECT_TRUE(hides(load_gitignore_rules(dir.path(), cache), "aa"));
+    EXPECT_TRUE(hides(load_gitignore_rules(dir.path(), cache), "aa"));
+    EXPECT_EQ(cache.compiled_files(), 2u);
+}
+
+TEST(GitignoreCache, KeepsAtMostItsLimitAndALargeFileIsReportedOnce) {
+    TempDir dir;
+    fs::create_directories(dir / ".git");
+    for (const char* name : {"a", "b", "c"}) write_file(dir / name / ".gitignore", std::string(name) + "\n");
+    GitignoreCache cache(GitignoreCache::Limits{.max_files = 2, .settle = std::chrono::nanoseconds(0)});
+    for (const char* name : {"a", "b", "c"}) EXPECT_TRUE(hides(load_gitignore_rules(dir / name, cache), name));
+    EXPECT_EQ(cache.compiled_files(), 3u);
+    (void)load_gitignore_rules(dir / "c", cache);
+    EXPECT_EQ(cache.compiled_files(), 3u);
+    (void)load_gitignore_rules(dir / "a", cache);  // the oldest went
+    EXPECT_EQ(cache.compiled_files(), 4u);
+
+    fs::resize_file(dir / "b" / ".gitignore", gitignore_file_max_bytes + 1);
+    const std::string log = test::logged([&] {
+        EXPECT_FALSE(load_gitignore_rules(dir / "b", cache).has_value());
+        EXPECT_FALSE(load_gitignore_rules(dir / "b", cache).has_value());
+    });
+    EXPECT_EQ(cache.compiled_files(), 5u);
+    EXPECT_EQ(log, fmt::format("Datei zu groß, nicht gelesen: {} ({} Bytes, höchstens {})\n",
+                               (dir / "b" / ".gitignore").string(), gitignore_file_max_bytes + 1,
+                               gitignore_file_max_bytes));
 }
 
 // --- against git itself ---

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "sort/order_file.h"
 #include "support/test_support.h"
 
 namespace kvn {
@@ -191,6 +192,25 @@ TEST(OrderLock, NoLockWhereNoneCanBeCreated) {
     auto lock = lock_order_file(dir.path(), quick);
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_FALSE(lock.has_value());
+}
+
+// A process that ends between moving a lock aside and removing it leaves the copy behind;
+// the next write of the order file takes it away, unless its mover still runs.
+TEST(OrderLock, ALockMovedAsideByAnEndedProcessGoesAtTheNextWrite) {
+    TempDir dir;
+    const std::string dead = std::to_string(test::ended_process_id());
+    const std::string left = ".kvn-reihenfolge.toml.lock." + dead + "-0.weg";
+    const std::string temp = ".kvn-reihenfolge.toml." + dead + "-1.tmp";
+    const std::string ours = ".kvn-reihenfolge.toml.lock." + std::to_string(::getpid()) + "-2.weg";
+    for (const auto& name : {left, temp, ours}) {
+        write_file(dir / name, lock_holder_identity());
+        set_age(dir / name, std::chrono::hours(1));
+    }
+    ASSERT_TRUE(write_order_file(ManualOrders{}, dir.path(), toml::table{}));
+    EXPECT_FALSE(fs::exists(dir / left));
+    EXPECT_FALSE(fs::exists(dir / temp));
+    EXPECT_TRUE(fs::exists(dir / ours));
+    EXPECT_TRUE(fs::exists(dir / order_file_name));
 }
 
 }  // namespace

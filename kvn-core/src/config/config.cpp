@@ -3,6 +3,7 @@
 #include "entry/link_target_extension.h"
 #include "entry/menu_entry.h"
 #include "lib/utf8.h"
+#include "lib/whole_file.h"
 
 #include <toml++/toml.h>
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 namespace kvn {
 
@@ -86,12 +86,16 @@ std::optional<std::string> user_dirs_desktop(const std::filesystem::path& home) 
     } else {
         config_home = home / ".config";
     }
-    std::ifstream in(config_home / "user-dirs.dirs");
-    std::string line;
-    while (std::getline(in, line)) {
+    const auto text = read_whole_file(config_home / "user-dirs.dirs", WholeFileRead{settings_file_max_bytes});
+    if (!text) return std::nullopt;
+    std::string_view lines = *text;
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        const std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
         const std::string_view prefix = "XDG_DESKTOP_DIR=";
         if (!line.starts_with(prefix)) continue;
-        std::string_view value = std::string_view(line).substr(prefix.size());
+        std::string_view value = line.substr(prefix.size());
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) {
             value.remove_suffix(1);
         }

@@ -9,6 +9,7 @@
 #include "config/save_queue.h"
 #include "config/settings_text.h"
 #include "config/toml_lenient.h"
+#include "lib/whole_file.h"
 #include "log/log.h"
 
 #include <fcntl.h>
@@ -43,7 +44,7 @@ fs::path damaged_copy_path(const fs::path& config_path) {
 }
 
 IoResult<> keep_damaged_copy(const fs::path& copy, std::string_view bytes) {
-    if (auto existing = read_settings_file(copy); existing && *existing == bytes) {
+    if (file_holds_bytes(copy, bytes, true)) {
         // The same damage seen before: its copy stays, and is known to be on the device.
         return sync_to_device(copy, 0);
     }

@@ -1,17 +1,13 @@
 #include "config/settings_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 
 #include "config/toml_lenient.h"
 #include "lib/utf8.h"
+#include "lib/whole_file.h"
 
 namespace kvn {
 
@@ -118,43 +114,7 @@ std::string toml_parse_error_text(const TomlParseError& error) {
 }
 
 IoResult<std::string> read_settings_file(const std::filesystem::path& path) {
-    return read_regular_file_bytes(path, true);
-}
-
-IoResult<std::string> read_regular_file_bytes(const std::filesystem::path& path, bool follow_links) {
-    // Non-blocking, so that a pipe in the file's place cannot stall the reader on opening.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW));
-    if (fd < 0) return io_fail_errno(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return io_fail_errno(error);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return io_fail_errno(EISDIR);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return io_fail(IoErrorKind::invalid_input, "keine gewöhnliche Datei: " + path.string());
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return io_fail_errno(error);
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
+    return read_whole_file(path, WholeFileRead{settings_file_max_bytes});
 }
 
 }  // namespace kvn

@@ -28,10 +28,7 @@ std::string format_toml_error(std::string_view message);
 // The reader's message followed by the line where it stopped, as logs and reports show it.
 std::string toml_parse_error_text(const TomlParseError& error);
 
-// The whole content of a regular file. A folder fails with "is a directory", and anything
-// else that is no regular file (a pipe, a device) fails without being read.
+// The whole content of a settings file through the bounded reader (`settings_file_max_bytes`).
 IoResult<std::string> read_settings_file(const std::filesystem::path& path);
-// The same; without `follow_links` a link in the last component is refused (ELOOP).
-IoResult<std::string> read_regular_file_bytes(const std::filesystem::path& path, bool follow_links);
 
 }  // namespace kvn

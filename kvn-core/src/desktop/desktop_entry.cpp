@@ -1,10 +1,7 @@
 #include "desktop/desktop_entry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -139,37 +136,15 @@ std::string io_error_text(const std::filesystem::path& path, int error) {
 }  // namespace
 
 Result<std::string> read_regular_file(const std::filesystem::path& path) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return fail(io_error_text(path, errno));
-    if (!S_ISREG(st.st_mode)) return std::string();
-
-    // Non-blocking, so that a FIFO put in the file's place since the check cannot hang us.
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return fail(io_error_text(path, errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    auto bytes = read_whole_file(path, WholeFileRead{desktop_entry_max_bytes});
+    if (bytes) return std::move(*bytes);
+    const IoError& error = bytes.error();
+    // Too large (logged by the reader), a folder or no regular file: a file without keys.
+    if (error.kind == IoErrorKind::too_large || error.kind == IoErrorKind::invalid_input ||
+        error.os_error == EISDIR) {
         return std::string();
     }
-    std::string data(desktop_entry_max_bytes + 1, '\0');
-    std::size_t have = 0;
-    while (have < data.size()) {
-        const ssize_t got = ::read(fd, data.data() + have, data.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(io_error_text(path, error));
-        }
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (have > desktop_entry_max_bytes) return std::string();
-    data.resize(have);
-    return data;
+    return fail(io_error_text(path, error.os_error));
 }
 
 std::vector<std::optional<std::string>> parse_desktop_lines(std::string_view text,

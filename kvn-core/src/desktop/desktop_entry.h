@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/result.h"
+#include "lib/whole_file.h"
 
 namespace kvn {
 
@@ -19,11 +20,9 @@ struct DesktopEntryInfo {
     bool hidden = false;  // not to be shown on this desktop
 };
 
-// Desktop entries larger than this are treated as empty.
-inline constexpr std::size_t desktop_entry_max_bytes = 65536;
-
-// The bytes of a regular file of at most 64 KiB. Something that is not a regular file, or a
-// larger file, gives empty text; a file that cannot be examined, opened or read, an error.
+// The bytes of a regular file of at most `desktop_entry_max_bytes` (64 KiB). Something that
+// is not a regular file, or a larger file (logged), gives empty text; a file that cannot be
+// examined, opened or read, an error.
 Result<std::string> read_regular_file(const std::filesystem::path& path);
 
 // The values of `keys` in the [Desktop Entry] group, one per key in request order; absent

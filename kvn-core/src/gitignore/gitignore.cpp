@@ -1,9 +1,11 @@
 #include "gitignore/gitignore.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
+#include <time.h>
 
-#include <cerrno>
+#include <algorithm>
+
+#include "lib/whole_file.h"
 
 namespace kvn {
 
@@ -70,35 +72,9 @@ void append_utf8_chars(std::string_view bytes, std::u32string& out) {
     }
 }
 
-// The whole file, or nothing when it is missing, unreadable or not a regular file (a FIFO
-// named ".gitignore" must not block the folder read).
-std::optional<std::string> read_whole_regular_file(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> result;
-    struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::string data;
-        if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-        char buffer[16384];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) break;
-            if (got == 0) {
-                result = std::move(data);
-                break;
-            }
-            data.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
-std::vector<GitignorePattern> compile_file(std::string_view bytes) {
+GitignorePatterns compile_file(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    std::vector<GitignorePattern> patterns;
+    GitignorePatterns patterns;
     std::u32string line;
     while (!bytes.empty()) {
         const auto end = bytes.find('\n');
@@ -112,6 +88,22 @@ std::vector<GitignorePattern> compile_file(std::string_view bytes) {
         }
     }
     return patterns;
+}
+
+// What compiled patterns hold in memory, near enough to bound the cache.
+std::size_t compiled_bytes(const GitignorePatterns& patterns) {
+    std::size_t bytes = sizeof(GitignorePatterns) + patterns.capacity() * sizeof(GitignorePattern);
+    for (const GitignorePattern& pattern : patterns) {
+        bytes += pattern.tokens.capacity() * sizeof(GitignoreToken);
+        for (const GitignoreToken& token : pattern.tokens) {
+            bytes += token.members.capacity() * sizeof(GitignoreClassMember);
+        }
+    }
+    return bytes;
+}
+
+std::int64_t nanoseconds_of(const struct timespec& time) {
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
 }
 
 std::optional<Named> named_class(std::u32string_view name) {
@@ -398,7 +390,69 @@ GitignoreMatch match_gitignore(std::span<const GitignoreToken> tokens, std::u32s
     return match_from(tokens, text);
 }
 
+GitignoreCache::GitignoreCache(Limits limits) : limits_(limits) {}
+
+GitignoreCache::Key GitignoreCache::key_of(const struct stat& info) {
+    return Key{info.st_dev, info.st_ino, info.st_size, nanoseconds_of(info.st_mtim), nanoseconds_of(info.st_ctim)};
+}
+
+std::shared_ptr<const GitignorePatterns> GitignoreCache::patterns_of(const fs::path& path) {
+    struct stat info {};
+    // A pipe named ".gitignore" is never opened; it must not block the folder read.
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    Key key = key_of(info);
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
+        if (it != entries_.end()) {
+            entries_.splice(entries_.end(), entries_, it);
+            return it->patterns;
+        }
+    }
+
+    std::shared_ptr<const GitignorePatterns> patterns;
+    auto bytes = read_whole_file(path, WholeFileRead{gitignore_file_max_bytes}, &info);
+    if (bytes) {
+        key = key_of(info);  // the version that was read
+        patterns = std::make_shared<const GitignorePatterns>(compile_file(*bytes));
+    } else if (bytes.error().kind == IoErrorKind::too_large) {
+        // Kept as a file without patterns, so it is neither read nor reported again.
+        patterns = std::make_shared<const GitignorePatterns>();
+    } else {
+        return nullptr;
+    }
+    compiled_.fetch_add(1, std::memory_order_relaxed);
+
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (nanoseconds_of(now) - key.changed_ns >= limits_.settle.count()) keep(key, patterns, compiled_bytes(*patterns));
+    return patterns;
+}
+
+void GitignoreCache::keep(const Key& key, std::shared_ptr<const GitignorePatterns> patterns, std::size_t bytes) {
+    if (bytes > limits_.max_bytes || limits_.max_files == 0) return;
+    std::lock_guard lock(mutex_);
+    // Another reader may have compiled the same version meanwhile.
+    if (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; })) return;
+    while (!entries_.empty() && (entries_.size() >= limits_.max_files || bytes_ + bytes > limits_.max_bytes)) {
+        bytes_ -= entries_.front().bytes;
+        entries_.pop_front();
+    }
+    entries_.push_back(Entry{key, std::move(patterns), bytes});
+    bytes_ += bytes;
+}
+
+GitignoreCache& shared_gitignore_cache() {
+    // Never destroyed: readers on other threads may still ask while the process ends.
+    static GitignoreCache* const cache = new GitignoreCache();
+    return *cache;
+}
+
 std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder) {
+    return load_gitignore_rules(folder, shared_gitignore_cache());
+}
+
+std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder, GitignoreCache& cache) {
     std::error_code ec;
     fs::path absolute = folder.is_absolute() ? folder : fs::absolute(folder, ec);
     if (ec) return std::nullopt;
@@ -414,17 +468,14 @@ std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder) {
         fs::path dir = absolute.root_path();
         for (std::size_t k = 0; k < level; ++k) dir /= names[k];
 
-        if (const auto bytes = read_whole_regular_file(dir / ".gitignore")) {
-            auto patterns = compile_file(*bytes);
-            if (!patterns.empty()) {
-                GitignoreFile file;
-                for (std::size_t k = level; k < names.size(); ++k) {
-                    append_utf8_chars(names[k].native(), file.base);
-                    file.base.push_back(U'/');
-                }
-                file.patterns = std::move(patterns);
-                rules.files.push_back(std::move(file));
+        if (auto patterns = cache.patterns_of(dir / ".gitignore"); patterns && !patterns->empty()) {
+            GitignoreFile file;
+            for (std::size_t k = level; k < names.size(); ++k) {
+                append_utf8_chars(names[k].native(), file.base);
+                file.base.push_back(U'/');
             }
+            file.patterns = std::move(patterns);
+            rules.files.push_back(std::move(file));
         }
         struct stat st{};
         if (::stat((dir / ".git").c_str(), &st) == 0) break;
@@ -438,8 +489,9 @@ bool is_gitignored(const GitignoreRules& rules, std::string_view name, const Git
     std::u32string joined;
     std::optional<bool> is_dir;
     for (const auto& file : rules.files) {
+        if (!file.patterns) continue;
         bool joined_ready = false;
-        for (auto it = file.patterns.rbegin(); it != file.patterns.rend(); ++it) {
+        for (auto it = file.patterns->rbegin(); it != file.patterns->rend(); ++it) {
             const GitignorePattern& pattern = *it;
             std::u32string_view text = chars;
             if (pattern.anchored) {

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,11 +51,14 @@ struct GitignorePattern {
     bool anchored = false;  // a "/" other than a single trailing one
 };
 
+using GitignorePatterns = std::vector<GitignorePattern>;  // file order
+
 // The patterns of one ".gitignore" file, seen from the folder being listed.
 struct GitignoreFile {
     // The listed folder relative to the file's directory, each component followed by "/".
     std::u32string base;
-    std::vector<GitignorePattern> patterns;  // file order
+    // Shared with the cache of compiled files and every folder below the file's directory.
+    std::shared_ptr<const GitignorePatterns> patterns;
 };
 
 // Every ".gitignore" that governs one folder, nearest directory first.
@@ -72,9 +81,61 @@ struct GitignoreItem {
     std::optional<bool> is_dir;  // what the directory stream said, when it said anything
 };
 
+// Compiled ".gitignore" files by what identifies a version of a file (device, inode, size,
+// modification and change time), so that a folder read or a change event compiles only the
+// files that changed. Bounded in files and in memory; the oldest used file goes first. Safe
+// to share between threads; no lock is held while a file is read or compiled.
+class GitignoreCache {
+public:
+    struct Limits {
+        std::size_t max_files = 256;
+        std::size_t max_bytes = std::size_t{64} << 20;  // compiled patterns, estimated
+        // A file changed this recently is compiled but not kept: a second change within one
+        // tick of the file system's clock would keep its size and times.
+        std::chrono::nanoseconds settle = std::chrono::seconds(2);
+    };
+
+    GitignoreCache() : GitignoreCache(Limits{}) {}
+    explicit GitignoreCache(Limits limits);
+
+    // The patterns of the file at `path`; none when it is missing, unreadable or no regular
+    // file, an empty list when it holds no pattern or is too large to read.
+    std::shared_ptr<const GitignorePatterns> patterns_of(const std::filesystem::path& path);
+
+    // How many files were read and compiled so far.
+    std::uint64_t compiled_files() const { return compiled_.load(std::memory_order_relaxed); }
+
+private:
+    struct Key {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modified_ns = 0;
+        std::int64_t changed_ns = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        std::shared_ptr<const GitignorePatterns> patterns;
+        std::size_t bytes = 0;
+    };
+    static Key key_of(const struct stat& info);
+    void keep(const Key& key, std::shared_ptr<const GitignorePatterns> patterns, std::size_t bytes);
+
+    Limits limits_;
+    std::mutex mutex_;
+    std::list<Entry> entries_;  // least recently used first
+    std::size_t bytes_ = 0;
+    std::atomic<std::uint64_t> compiled_{0};
+};
+
+// The cache that the folder reader and the change handler share.
+GitignoreCache& shared_gitignore_cache();
+
 // The rules of the ".gitignore" files from `folder` up to the directory that holds ".git"
 // (or up to the root); none when no file with at least one pattern was found.
 std::optional<GitignoreRules> load_gitignore_rules(const std::filesystem::path& folder);
+std::optional<GitignoreRules> load_gitignore_rules(const std::filesystem::path& folder, GitignoreCache& cache);
 
 // One line of a ".gitignore" file, without its line feed; nothing for empty lines, comments
 // and lines that cannot be compiled.

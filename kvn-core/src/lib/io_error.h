@@ -17,6 +17,7 @@ enum class IoErrorKind {
     crosses_devices,
     storage_full,
     read_only_file_system,
+    too_large,  // a file over the cap of its kind, left unread
 };
 
 struct IoError {

@@ -1,30 +1,21 @@
 #include "sort/order_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
-#include <cerrno>
-
 #include "config/atomic_write.h"
-#include "config/settings_text.h"
 #include "config/toml_parse.h"
 #include "config/toml_text.h"
 #include "lib/path_key.h"
 #include "lib/utf8.h"
+#include "lib/whole_file.h"
 #include "log/log.h"
+#include "sort/order_lock.h"
 
 namespace kvn {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-IoResult<std::string> read_store_bytes(const fs::path& path, bool follow_links) {
-    return read_regular_file_bytes(path, follow_links);
-}
 
 bool every_value_is_own(const toml::table& table, const StoreFileRule& rule) {
     for (auto&& [key, value] : table) {
@@ -128,7 +119,9 @@ bool is_order_list_value(const toml::node& node) {
 }
 
 IoResult<std::optional<toml::table>> read_store_table(const fs::path& path, const StoreFileRule& rule) {
-    auto bytes = read_store_bytes(path, rule.follow_links);
+    // A file over the cap is refused like an unreadable one: it is neither copied nor
+    // salvaged, so no write replaces it.
+    auto bytes = read_whole_file(path, WholeFileRead{order_file_max_bytes, rule.follow_links});
     if (!bytes) {
         if (bytes.error().kind == IoErrorKind::not_found) return std::optional<toml::table>();
         return std::unexpected(std::move(bytes.error()));
@@ -223,14 +216,14 @@ IoResult<> write_order_file(const ManualOrders& orders, const fs::path& menu_fol
                             const toml::table& foreign_entries) {
     auto text = order_file_text(orders, menu_folder, foreign_entries);
     if (!text) return std::unexpected(std::move(text.error()));
-    return write_file_atomic(menu_folder / order_file_name, *text, true);
+    const LeftoverName lock_aside = lock_aside_leftover();
+    return write_file_atomic(menu_folder / order_file_name, *text, true, std::span(&lock_aside, 1));
 }
 
 void keep_damaged_order_copy(const fs::path& path, std::string_view bytes) {
     fs::path copy = path;
     copy += ".fehlerhaft";
-    auto existing = read_regular_file_bytes(copy, false);
-    if (existing && *existing == bytes) return;
+    if (file_holds_bytes(copy, bytes, false)) return;
     // Through a fresh temporary file and a rename: a link planted under the copy's name is
     // replaced, never followed.
     (void)write_file_atomic(copy, bytes, false);

@@ -42,7 +42,8 @@ struct StoreFileRule {
 // Reads a store file. Not there: nothing. A file that is not UTF-8 or not valid TOML, or
 // that holds values it may not keep, is damaged: its bytes go to a ".fehlerhaft" copy and
 // whatever can be read of it statement by statement is returned (nothing when that is
-// nothing at all). Any other failure to read is returned.
+// nothing at all). Any other failure to read is returned, also a file over
+// `order_file_max_bytes`: it is never copied, salvaged or written over.
 IoResult<std::optional<toml::table>> read_store_table(const std::filesystem::path& path, const StoreFileRule& rule);
 
 // An array holding only strings; an empty array counts.

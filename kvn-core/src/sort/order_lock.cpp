@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "lib/whole_file.h"
 #include "sort/order_file.h"
 
 namespace kvn {
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t max_lock_text = 4096;
+constexpr std::string_view lock_suffix = ".lock";
+constexpr std::string_view aside_suffix = ".weg";
 
 std::atomic<std::uint64_t> lock_aside_counter{0};
 
@@ -31,23 +33,6 @@ std::string_view trim_line_end(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.remove_suffix(1);
     }
-    return text;
-}
-
-// At most `limit` bytes of a small file, or the errno of opening it.
-std::expected<std::string, int> read_small_file(const char* path, std::size_t limit = max_lock_text) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::unexpected(errno);
-    std::string text(limit, '\0');
-    std::size_t have = 0;
-    while (have < limit) {
-        const ssize_t got = ::read(fd, text.data() + have, limit - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        have += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    text.resize(have);
     return text;
 }
 
@@ -59,8 +44,8 @@ struct ProcessStat {
 // State and start time (in clock ticks after boot) of a process; ENOENT when it is gone.
 std::expected<ProcessStat, int> process_stat(pid_t pid) {
     const std::string path = fmt::format("/proc/{}/stat", pid);
-    auto read = read_small_file(path.c_str());
-    if (!read) return std::unexpected(read.error());
+    auto read = read_whole_file(path, WholeFileRead{system_file_max_bytes});
+    if (!read) return std::unexpected(read.error().os_error != 0 ? read.error().os_error : EIO);
     const std::string& text = *read;
     // The command name may hold spaces and parentheses: the fields start after the last ")".
     const std::size_t close = text.rfind(')');
@@ -87,7 +72,7 @@ std::string own_pid_namespace() {
 }
 
 std::string first_line_of(const char* path) {
-    auto text = read_small_file(path, 256);
+    auto text = read_whole_file(path, WholeFileRead{system_file_max_bytes});
     if (!text) return {};
     return std::string(trim_line_end(text->substr(0, text->find('\n'))));
 }
@@ -124,29 +109,18 @@ struct SeenLock {
     std::string text;
 };
 
-// ENOENT when there is no such file any more.
-std::expected<SeenLock, int> look_at_lock(const fs::path& path) {
+// ENOENT when there is no such file any more. Only a lock file that is asked about logs a
+// refusal to read it; the copy moved aside is the same file under another name.
+std::expected<SeenLock, int> look_at_lock(const fs::path& path, bool log_refusal = true) {
     SeenLock seen;
     struct stat info {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd >= 0) {
-        const bool stat_ok = ::fstat(fd, &info) == 0;
-        if (stat_ok && S_ISREG(info.st_mode)) {
-            seen.text.resize(max_lock_text);
-            std::size_t have = 0;
-            while (have < max_lock_text) {
-                const ssize_t got = ::read(fd, seen.text.data() + have, max_lock_text - have);
-                if (got < 0 && errno == EINTR) continue;
-                if (got <= 0) break;
-                have += static_cast<std::size_t>(got);
-            }
-            seen.text.resize(have);
-        }
-        ::close(fd);
-        if (!stat_ok) return std::unexpected(EIO);
+    auto text = read_whole_file(path, WholeFileRead{lock_file_max_bytes, false, log_refusal}, &info);
+    if (text) {
+        seen.text = std::move(*text);
     } else {
-        if (errno == ENOENT) return std::unexpected(ENOENT);
-        // A link or an unreadable file in the lock's place: judged by its age alone.
+        if (text.error().os_error == ENOENT) return std::unexpected(ENOENT);
+        // A link, a folder, a file too large or unreadable in the lock's place: judged by its
+        // age alone.
         if (::lstat(path.c_str(), &info) != 0) return std::unexpected(errno);
     }
     seen.is_folder = S_ISDIR(info.st_mode);
@@ -182,9 +156,9 @@ bool put_back(const fs::path& aside, const fs::path& path) {
 // deleted: that one is put back. True when the lock file was moved at all.
 bool remove_lock_file(const fs::path& path, dev_t device, ino_t inode, std::string_view text) {
     fs::path aside = path;
-    aside += fmt::format(".{}-{}.weg", ::getpid(), lock_aside_counter.fetch_add(1));
+    aside += fmt::format(".{}-{}{}", ::getpid(), lock_aside_counter.fetch_add(1), aside_suffix);
     if (::rename(path.c_str(), aside.c_str()) != 0) return false;
-    auto moved = look_at_lock(aside);
+    auto moved = look_at_lock(aside, false);
     const bool judged = moved && moved->device == device && moved->inode == inode && moved->text == text;
     if (judged || !put_back(aside, path)) ::unlink(aside.c_str());
     return true;
@@ -205,6 +179,10 @@ std::size_t write_identity(int fd, std::string_view text) {
 }
 
 }  // namespace
+
+LeftoverName lock_aside_leftover() {
+    return {std::string(order_file_name) + std::string(lock_suffix) + ".", std::string(aside_suffix)};
+}
 
 std::string lock_holder_identity() {
     const pid_t pid = ::getpid();
@@ -272,7 +250,7 @@ void OrderFileLock::release() {
 
 std::optional<OrderFileLock> lock_order_file(const fs::path& menu_folder, const OrderLockTimings& timings) {
     fs::path path = menu_folder / order_file_name;
-    path += ".lock";
+    path += lock_suffix;
     const std::string identity = lock_holder_identity();
     const auto started = std::chrono::steady_clock::now();
     for (;;) {

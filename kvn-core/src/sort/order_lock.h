@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/atomic_write.h"
+
 namespace kvn {
 
 // The waits of the lock. Tests shorten them; the program keeps these values.
@@ -50,6 +52,10 @@ private:
 // Nothing when the lock stays taken for `timings.wait` or cannot be created at all.
 std::optional<OrderFileLock> lock_order_file(const std::filesystem::path& menu_folder,
                                              const OrderLockTimings& timings = {});
+
+// What a release of the lock leaves behind when its process ends halfway: the lock file
+// moved aside as "<lock file>.<pid>-<counter>.weg".
+LeftoverName lock_aside_leftover();
 
 // The text a lock file holds: who holds it, in a form that another process of this machine
 // can check ("pid=…", "start=…", "boot=…", "machine=…", "pidns=…", one per line).

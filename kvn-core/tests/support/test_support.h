@@ -65,4 +65,7 @@ std::string logged(F&& body) {
 // tests that must redirect the process's standard streams or install process-wide state.
 int run_in_child(const std::function<int()>& body);
 
+// The id of a process that has ended and been reaped: no process has it now.
+int ended_process_id();
+
 }  // namespace kvn::test
