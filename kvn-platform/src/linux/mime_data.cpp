@@ -45,6 +45,17 @@ bool is_safe_mime_type(std::string_view type) {
     return plain(major) && plain(minor);
 }
 
+// Every piece of `text` between separators, empty ones included, in order.
+template <class Fn>
+void for_each_segment(std::string_view text, char separator, Fn&& fn) {
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const auto end = std::min(text.find(separator, from), text.size());
+        fn(text.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
 bool is_ascii_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -111,9 +122,9 @@ std::vector<fs::path> config_dirs() {
     const char* value = std::getenv("XDG_CONFIG_DIRS");
     std::string_view list = "/etc/xdg";
     if (value && *value && is_valid_utf8(value)) list = value;
-    for (const std::string_view part : trimmed_segments(list, ':')) {
+    for_each_segment(list, ':', [&](std::string_view part) {
         if (part.starts_with('/')) dirs.emplace_back(part);
-    }
+    });
     return dirs;
 }
 
@@ -167,13 +178,9 @@ std::vector<fs::path> xdg_data_dirs() {
     const char* value = std::getenv("XDG_DATA_DIRS");
     std::string_view list = "/usr/local/share:/usr/share";
     if (value && *value && is_valid_utf8(value)) list = value;
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        const auto end = std::min(list.find(':', from), list.size());
-        const std::string_view part = list.substr(from, end - from);
+    for_each_segment(list, ':', [&](std::string_view part) {
         if (part.starts_with('/')) dirs.emplace_back(part);
-        from = end + 1;
-    }
+    });
     return dirs;
 }
 
@@ -249,27 +256,19 @@ std::string replace_all_with_char(std::string_view text, std::string_view needle
 
 std::vector<std::string> lowercase_segments(std::string_view text, char separator) {
     std::vector<std::string> segments;
-    std::size_t from = 0;
-    while (from <= text.size()) {
-        const auto end = std::min(text.find(separator, from), text.size());
-        if (end > from) {
-            const std::string_view part = text.substr(from, end - from);
-            segments.push_back(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())).toLower().toStdString());
-        }
-        from = end + 1;
-    }
+    for_each_segment(text, separator, [&](std::string_view part) {
+        if (part.empty()) return;
+        segments.push_back(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())).toLower().toStdString());
+    });
     return segments;
 }
 
 std::vector<std::string_view> trimmed_segments(std::string_view text, char separator) {
     std::vector<std::string_view> segments;
-    std::size_t from = 0;
-    while (from <= text.size()) {
-        const auto end = std::min(text.find(separator, from), text.size());
-        const std::string_view part = trim_unicode_space(text.substr(from, end - from));
+    for_each_segment(text, separator, [&](std::string_view part) {
+        part = trim_unicode_space(part);
         if (!part.empty()) segments.push_back(part);
-        from = end + 1;
-    }
+    });
     return segments;
 }
 
