@@ -116,12 +116,14 @@ std::vector<Comment> collect_comments(std::string_view xml) {
     return comments;
 }
 
-std::vector<fs::path> config_dirs() {
+// The home folder of an XDG kind, then the absolute folders of its list variable (when set,
+// UTF-8 and not empty; else `defaults`).
+std::vector<fs::path> xdg_folders(const char* home_variable, std::string_view home_fallback, const char* list_variable,
+                                  std::string_view defaults) {
     std::vector<fs::path> dirs;
-    if (auto home = xdg_dir("XDG_CONFIG_HOME", ".config")) dirs.push_back(std::move(*home));
-    const char* value = std::getenv("XDG_CONFIG_DIRS");
-    std::string_view list = "/etc/xdg";
-    if (value && *value && is_valid_utf8(value)) list = value;
+    if (auto home = xdg_dir(home_variable, home_fallback)) dirs.push_back(std::move(*home));
+    const char* value = std::getenv(list_variable);
+    const std::string_view list = value && *value && is_valid_utf8(value) ? std::string_view(value) : defaults;
     for_each_segment(list, ':', [&](std::string_view part) {
         if (part.starts_with('/')) dirs.emplace_back(part);
     });
@@ -173,15 +175,7 @@ std::optional<std::string> mime_type_for_extension(std::string_view extension) {
 }
 
 std::vector<fs::path> xdg_data_dirs() {
-    std::vector<fs::path> dirs;
-    if (auto home = xdg_dir("XDG_DATA_HOME", ".local/share")) dirs.push_back(std::move(*home));
-    const char* value = std::getenv("XDG_DATA_DIRS");
-    std::string_view list = "/usr/local/share:/usr/share";
-    if (value && *value && is_valid_utf8(value)) list = value;
-    for_each_segment(list, ':', [&](std::string_view part) {
-        if (part.starts_with('/')) dirs.emplace_back(part);
-    });
-    return dirs;
+    return xdg_folders("XDG_DATA_HOME", ".local/share", "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
 }
 
 std::vector<std::string> mime_language_tags(std::string_view locale) {
@@ -289,7 +283,7 @@ std::optional<fs::path> default_application_for_mime(std::string_view mime_type,
     std::vector<fs::path> application_dirs;
     for (const fs::path& dir : xdg_data_dirs()) application_dirs.push_back(dir / "applications");
     std::vector<fs::path> lists;
-    for (const fs::path& dir : config_dirs()) mimeapps_candidates(lists, dir, desktop_names, false);
+    for (const fs::path& dir : xdg_folders("XDG_CONFIG_HOME", ".config", "XDG_CONFIG_DIRS", "/etc/xdg")) mimeapps_candidates(lists, dir, desktop_names, false);
     for (const fs::path& dir : application_dirs) mimeapps_candidates(lists, dir, desktop_names, true);
 
     for (const fs::path& list : lists) {
