@@ -204,16 +204,20 @@ TEST_F(ThumbnailCache, StaleOrForeignThumbnailsAreNotUsed) {
     EXPECT_FALSE(thumbnail_path(root_ / "missing.jpg", 64));
 }
 
-// A PNG that claims 60000 × 60000 pixels is refused before the decoder allocates for it.
+// A PNG that claims 60000 × 60000 pixels is refused before the decoder allocates for it, and
+// so is one whose claimed size would overflow the reckoning.
 TEST_F(ThumbnailCache, DecodingStaysWithinTheLimit) {
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    png += chunk("IHDR", big_endian(60000) + big_endian(60000) + std::string("\x08\x06\x00\x00\x00", 5));
-    png += text_chunks({{"Thumb::MTime", "1700000000"}});
-    png += chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
-    png += chunk("IEND", "");
-    ASSERT_TRUE(thumbnail_matches(png, 1700000000, file_uri_for_path(file_)));
-    store("normal", png);
-    EXPECT_FALSE(thumbnail_path(file_, 64));
+    const std::tuple<std::uint32_t, std::uint32_t, char> headers[] = {{60000, 60000, 8}, {0xFFFFFFFF, 0xFFFFFFFF, 16}};
+    for (const auto& [width, height, depth] : headers) {
+        std::string png("\x89PNG\r\n\x1a\n", 8);
+        png += chunk("IHDR", big_endian(width) + big_endian(height) + depth + std::string("\x06\x00\x00\x00", 4));
+        png += text_chunks({{"Thumb::MTime", "1700000000"}});
+        png += chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+        png += chunk("IEND", "");
+        ASSERT_TRUE(thumbnail_matches(png, 1700000000, file_uri_for_path(file_)));
+        store("normal", png);
+        EXPECT_FALSE(thumbnail_path(file_, 64)) << width;
+    }
 
     // A valid version that cannot be decoded ends the search.
     std::string broken = current(filled(8, 8, Qt::red));

@@ -59,7 +59,9 @@ std::optional<std::uint64_t> decoded_bytes(std::string_view png) {
     const std::uint64_t width = big_endian_32(png, 16);
     const std::uint64_t height = big_endian_32(png, 20);
     const std::uint64_t pixel_bytes = static_cast<unsigned char>(png[24]) == 16 ? 8 : 4;
-    return width * height * pixel_bytes;
+    const std::uint64_t pixels = width * height;  // below 2^64 for 32-bit sides
+    if (pixels > thumbnail_decode_limit_bytes) return pixels;
+    return pixels * pixel_bytes;
 }
 
 void premultiply(QImage& image) {
