@@ -207,7 +207,7 @@ TEST_F(ThumbnailCache, StaleOrForeignThumbnailsAreNotUsed) {
 // A PNG that claims 60000 × 60000 pixels is refused before the decoder allocates for it, and
 // so is one whose claimed size would overflow the reckoning.
 TEST_F(ThumbnailCache, DecodingStaysWithinTheLimit) {
-    const std::tuple<std::uint32_t, std::uint32_t, char> headers[] = {{60000, 60000, 8}, {0xFFFFFFFF, 0xFFFFFFFF, 16}};
+    const std::tuple<std::uint32_t, std::uint32_t, char> headers[] = {{60000, 60000, 8}, {0x80000000, 0x40000000, 16}};
     for (const auto& [width, height, depth] : headers) {
         std::string png("\x89PNG\r\n\x1a\n", 8);
         png += chunk("IHDR", big_endian(width) + big_endian(height) + depth + std::string("\x06\x00\x00\x00", 4));
