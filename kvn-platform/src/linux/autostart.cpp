@@ -8,7 +8,7 @@
 #include "config/atomic_write.h"
 #include "desktop/xdg_paths.h"
 #include "lib/utf8.h"
-#include "linux/capped_read.h"
+#include "lib/whole_file.h"
 
 namespace kvn {
 
@@ -35,7 +35,7 @@ Result<Occupant> occupant_of(const fs::path& path) {
         return fail(path.string() + ": " + system_error_text(errno));
     }
     if (!S_ISREG(info.st_mode)) return Occupant::foreign;
-    const auto text = read_capped_file(path, own_entry_max_bytes);
+    const auto text = read_whole_file(path, {.max_bytes = own_entry_max_bytes, .log_refusal = false});
     return text && is_own_autostart_text(*text) ? Occupant::own : Occupant::foreign;
 }
 

@@ -10,7 +10,7 @@
 
 #include "desktop/xdg_paths.h"
 #include "lib/utf8.h"
-#include "linux/capped_read.h"
+#include "lib/whole_file.h"
 
 namespace kvn {
 
@@ -192,7 +192,7 @@ std::optional<QImage> thumbnail_path(const fs::path& path, std::uint32_t size) {
     const std::string name = thumbnail_file_name(uri);
     const fs::path folder = *cache / "thumbnails";
     for (const std::string_view size_folder : thumbnail_folders_for_size(size)) {
-        const auto png = read_capped_file(folder / size_folder / name, thumbnail_file_max_bytes);
+        const auto png = read_whole_file(folder / size_folder / name, {.max_bytes = thumbnail_file_max_bytes, .log_refusal = false});
         if (!png || !thumbnail_matches(*png, mtime, uri)) continue;
         return square_picture(*png, size);
     }
