@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "cache/entry_update.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
     const PathKey key(folder);
-    std::shared_ptr<std::vector<MenuEntry>> started_from;
+    SharedEntries started_from;
     std::vector<std::string> hidden_desktop_names;
     std::vector<fs::path> timed_out;
     {
@@ -34,9 +35,8 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
         timed_out = it->second.timed_out;
     }
 
-    // Holding a reference keeps the in-place patch off this vector while it is copied.
-    auto sorted = started_from ? std::make_shared<std::vector<MenuEntry>>(*started_from)
-                               : std::make_shared<std::vector<MenuEntry>>();
+    auto sorted = std::make_shared<std::vector<MenuEntry>>();
+    if (started_from) append_entry_copies(*sorted, *started_from);
     const std::shared_ptr<const Config> config = config_for_path(cache, folder);
     if (config) {
         sort_part_parallel(std::span<MenuEntry>(*sorted), folder_sort_mode(*config, folder));
