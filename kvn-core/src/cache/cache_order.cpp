@@ -51,16 +51,12 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
 }
 
 IoResult<bool> reset_manual_order(FolderCache& cache, const fs::path& folder) {
-    const PathKey key(folder);
-    {
-        std::unique_lock lock(cache.manual_orders.lock);
-        if (cache.manual_orders.orders.erase(key) == 0) return false;
-    }
+    if (!remove_manual_order(cache, folder)) return false;
     resort_cached_folder(cache, folder);
 
+    const PathKey key(folder);
     const std::vector<fs::path> roots = order_file_roots_holding(cache, folder);
-    std::shared_lock lock(cache.manual_orders.lock);
-    auto written = rewrite_order_files(cache, cache.manual_orders.orders, roots,
+    auto written = rewrite_order_files(cache, snapshot_manual_orders(cache), roots,
                                        [&key](const fs::path&, ManualOrders& file_orders) { file_orders.erase(key); });
     if (!written) return std::unexpected(std::move(written.error()));
     return true;
@@ -108,14 +104,7 @@ std::vector<fs::path> reload_order_files(FolderCache& cache) {
     for (fs::path& root : order_file_roots(cache)) {
         if (auto lists = load_folder_order(root)) loaded.emplace_back(std::move(root), std::move(*lists));
     }
-    std::vector<fs::path> changed;
-    {
-        std::unique_lock lock(cache.manual_orders.lock);
-        for (const auto& [root, lists] : loaded) {
-            for (fs::path& folder : merge_menu_folder_orders(cache.manual_orders.orders, root, lists))
-                changed.push_back(std::move(folder));
-        }
-    }
+    std::vector<fs::path> changed = merge_order_files(cache, loaded);
     std::stable_sort(changed.begin(), changed.end(),
                      [](const fs::path& a, const fs::path& b) { return PathKey(a) < PathKey(b); });
     dedup_sorted_paths(changed);

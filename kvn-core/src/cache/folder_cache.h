@@ -104,7 +104,9 @@ struct FolderCacheSetup {
 // before `config_lock`, before the probe registry's mutex and before `usage_counts` and
 // `manual_orders`; those two are never held together, and nothing takes `maps_lock` while
 // holding one of them. `links.lock` is never taken while `maps_lock` is held. No lock of
-// the cache is held while a folder is read from disk.
+// the cache is held while a folder is read from disk or an order file is read or written,
+// nor while a listing is built, copied or sorted: that works on a snapshot and is stored
+// only over the listing it started from.
 class FolderCache : public FolderReadHost, public OrderStores {
 public:
     static std::shared_ptr<FolderCache> create(FolderCacheSetup setup);
