@@ -132,7 +132,8 @@ void change_events(benchmark::State& state, Change change, bool menu_holds_listi
     const fs::path& folder = big_folder();
     const double reread = warm_reread_seconds();
     auto cache = make_cache(folder);
-    if (!cache->read_folder_cached(folder, kvn::foreground_time_limit, false)) return state.SkipWithError("read failed");
+    if (!cache->read_folder_cached(folder, kvn::foreground_time_limit, false))
+        return state.SkipWithError("read failed");
     auto handler = make_handler(cache);
     const fs::path item = changed_item(folder);
     bool present = false;
@@ -254,7 +255,8 @@ void BM_patch_listing_build(benchmark::State& state) {
         const auto old = kvn::find_listed_entry(entries, added.name, item);
         std::optional<kvn::MenuEntry> next;
         if (!old) next = added;
-        kvn::PatchedListing patched = kvn::patch_listing(entries, old, std::move(next), kvn::SortMode::type_and_name, {});
+        kvn::PatchedListing patched =
+            kvn::patch_listing(entries, old, std::move(next), kvn::SortMode::type_and_name, {});
         state.PauseTiming();
         entries = std::move(patched.entries);  // the old listing freed outside the timing
         state.ResumeTiming();

@@ -292,10 +292,8 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
             EntryChange change;
             change.base_version = slot.version;
             change.removed_at = patched.patch.removed_at;
-            if (patched.patch.inserted_at) {
-                change.inserted =
-                    EntryChange::Inserted{*patched.patch.inserted_at, clone_entry_record((*entries)[*patched.patch.inserted_at])};
-            }
+            if (const auto at = patched.patch.inserted_at)
+                change.inserted = EntryChange::Inserted{*at, clone_entry_record((*entries)[*at])};
             if (slot.change_log.size() >= entry_change_log_capacity) slot.change_log.pop_front();
             slot.change_log.push_back(std::move(change));
         }
