@@ -27,8 +27,10 @@ std::string quote_exec_argument(std::string_view program) {
                 break;
             case '\\': out += "\\\\\\\\"; break;
             case '%': out += "%%"; break;
-            // Raw, it would end the Exec line and start a key of its own.
+            // Raw, a line feed would end the Exec line and start a key of its own; tab and
+            // carriage return are control characters a string value may not hold.
             case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
             default: out.push_back(c);
         }

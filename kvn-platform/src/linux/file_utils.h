@@ -10,8 +10,9 @@
 namespace kvn {
 
 // A program path as the Exec value of a desktop entry we write: double-quoted with the
-// Exec escapes, "%" doubled, a line feed written as \n so that it cannot end the line, and
-// "env " in front when the path holds a "%". Read back, it gives the path as one argument.
+// Exec escapes, "%" doubled, a line feed written as \n so that it cannot end the line (tab
+// and carriage return as \t and \r), and "env " in front when the path holds a "%". Read
+// back, it gives the path as one argument.
 std::string quote_exec_argument(std::string_view program);
 
 // Writes `bytes` to `path` (through a temporary file) and makes it executable (0755),
