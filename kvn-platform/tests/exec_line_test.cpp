@@ -179,8 +179,10 @@ TEST(ExpandExecArgs, RefusesValuesWhereNoQuotingIsSafe) {
 TEST(ExecCodes, FileAndListCodes) {
     EXPECT_TRUE(has_file_code(Args{"foo", "--x=%u"}));
     EXPECT_FALSE(has_file_code(Args{"foo", "%%f", "%c"}));
-    EXPECT_TRUE(has_list_code(Args{"foo", "%U"}));
-    EXPECT_FALSE(has_list_code(Args{"foo", "x%F"}));
+    EXPECT_TRUE(has_list_code(Args{"foo", "%U"}, {}));
+    EXPECT_FALSE(has_list_code(Args{"foo", "x%F"}, {}));
+    const Args script{"sh", "-c", "%F"};
+    EXPECT_FALSE(has_list_code(script, find_shell_script_args(script)));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ bool is_exec_space(std::string_view text, std::size_t pos, std::size_t& length) 
     return trim_unicode_space(text.substr(pos, length)).empty();
 }
 
-std::string_view file_name_of(std::string_view arg) {
+std::string_view exec_file_name(std::string_view arg) {
     const auto slash = arg.rfind('/');
     return slash == std::string_view::npos ? arg : arg.substr(slash + 1);
 }
@@ -324,7 +324,7 @@ std::optional<std::string> quote_for_zone(std::string_view value, ShellQuoteTrac
     return std::nullopt;
 }
 
-std::string refusal(std::string_view arg, std::string_view why) {
+std::string code_refusal(std::string_view arg, std::string_view why) {
     return "Feldcode in \"" + lossy_utf8(arg) + "\" " + std::string(why);
 }
 
@@ -414,7 +414,7 @@ std::optional<std::vector<std::string>> split_exec_line(std::string_view line) {
 std::vector<ShellScriptArg> find_shell_script_args(std::span<const std::string> args) {
     std::vector<ShellScriptArg> scripts;
     for (std::size_t k = 0; k < args.size(); ++k) {
-        const auto name = file_name_of(args[k]);
+        const auto name = exec_file_name(args[k]);
         if (!is_shell_name(name)) continue;
         if (auto script = script_of_shell(args, k)) {
             scripts.push_back({*script, name == "fish"});
@@ -445,8 +445,14 @@ bool has_file_code(std::span<const std::string> args) {
     return false;
 }
 
-bool has_list_code(std::span<const std::string> args) {
-    return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "%F" || a == "%U"; });
+bool has_list_code(std::span<const std::string> args, std::span<const ShellScriptArg> scripts) {
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        if (args[k] != "%F" && args[k] != "%U") continue;
+        const bool script =
+            std::any_of(scripts.begin(), scripts.end(), [k](const ShellScriptArg& s) { return s.index == k; });
+        if (!script) return true;
+    }
+    return false;
 }
 
 Result<std::vector<std::string>> expand_exec_args(std::span<const std::string> args,
@@ -456,7 +462,7 @@ Result<std::vector<std::string>> expand_exec_args(std::span<const std::string> a
     // A fish line gets no values behind its shell name: fish quotes by other rules.
     std::optional<std::size_t> fish_at;
     for (std::size_t k = 0; k < args.size(); ++k) {
-        if (file_name_of(args[k]) == "fish") {
+        if (exec_file_name(args[k]) == "fish") {
             fish_at = k;
             break;
         }
@@ -479,16 +485,16 @@ Result<std::vector<std::string>> expand_exec_args(std::span<const std::string> a
             continue;
         }
         if (inserts_value(arg)) {
-            if (fish_at && k > *fish_at) return fail(refusal(arg, "steht in einer fish-Zeile"));
+            if (fish_at && k > *fish_at) return fail(code_refusal(arg, "steht in einer fish-Zeile"));
             if (!script && k > 0 && is_code_option(args[k - 1]) && (!is_lone_code(arg) || interpreter_seen)) {
-                return fail(refusal(arg, "stünde im Programmtext von \"" + lossy_utf8(args[k - 1]) + "\""));
+                return fail(code_refusal(arg, "stünde im Programmtext von \"" + lossy_utf8(args[k - 1]) + "\""));
             }
             if (env_seen && (holds_split_string(arg) || (k > 0 && is_split_string_option(args[k - 1])))) {
-                return fail(refusal(arg, "stünde in einer Befehlszeile, die env selbst zerlegt"));
+                return fail(code_refusal(arg, "stünde in einer Befehlszeile, die env selbst zerlegt"));
             }
         }
-        if (is_interpreter_name(file_name_of(arg))) interpreter_seen = true;
-        if (file_name_of(arg) == "env") env_seen = true;
+        if (is_interpreter_name(exec_file_name(arg))) interpreter_seen = true;
+        if (exec_file_name(arg) == "env") env_seen = true;
 
         std::string expanded;
         ShellQuoteTracker tracker;
@@ -537,7 +543,7 @@ Result<std::vector<std::string>> expand_exec_args(std::span<const std::string> a
                 continue;
             }
             auto quoted = quote_for_zone(*value, tracker.zone());
-            if (!quoted) return fail(refusal(arg, "steht im Shell-Skript an einer Stelle, die sich nicht sicher quoten lässt"));
+            if (!quoted) return fail(code_refusal(arg, "steht im Shell-Skript an einer Stelle, die sich nicht sicher quoten lässt"));
             expanded += *quoted;
             tracker.value_inserted();
         }

@@ -47,8 +47,8 @@ struct ExecValues {
 // Whether any argument holds %f, %F, %u or %U (%% does not count).
 bool has_file_code(std::span<const std::string> args);
 
-// Whether some argument is exactly %F or %U.
-bool has_list_code(std::span<const std::string> args);
+// Whether some argument other than a -c script is exactly %F or %U.
+bool has_list_code(std::span<const std::string> args, std::span<const ShellScriptArg> scripts);
 
 // The command line for one file group. A value that would land in shell code at a place
 // where it cannot be quoted safely, or in the code argument of a program that is no known

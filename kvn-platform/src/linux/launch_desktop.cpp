@@ -34,16 +34,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> terminal
     {"xterm", "-e"},
 }};
 
-bool is_true_value(const std::optional<std::string>& value) {
+bool is_true_key_value(const std::optional<std::string>& value) {
     return value && (*value == "true" || *value == "1");
 }
 
-std::string path_text(const fs::path& path) {
+std::string entry_path_text(const fs::path& path) {
     return lossy_utf8(path.native());
 }
 
 // Component-wise: /a/applications2 does not lie inside /a/applications.
-bool lies_inside(const fs::path& item, const fs::path& folder) {
+bool lies_inside_folder(const fs::path& item, const fs::path& folder) {
     auto it = item.begin();
     for (const auto& part : folder) {
         if (part.empty()) continue;
@@ -91,7 +91,7 @@ fs::path working_folder(const LaunchPlan& plan, const fs::path& entry) {
 
 std::string UntrustedLauncher::message() const {
     return "Starter nicht vertrauenswürdig, weder ausführbar noch bei den installierten Programmen (" +
-           path_text(path) + ")";
+           entry_path_text(path) + ")";
 }
 
 LaunchFailure boxed_launcher_error(UntrustedLauncher launcher) {
@@ -117,7 +117,7 @@ std::expected<LaunchPlan, PlanStop> plan_desktop_launch(std::string_view text, c
 
     // Several files but no list code: one command line per file.
     std::vector<std::span<const std::string>> groups;
-    if (file_texts.size() >= 2 && !has_list_code(*args)) {
+    if (file_texts.size() >= 2 && !has_list_code(*args, scripts)) {
         for (std::size_t i = 0; i < file_texts.size(); ++i) groups.emplace_back(&file_texts[i], 1);
     } else {
         groups.emplace_back(file_texts);
@@ -126,7 +126,7 @@ std::expected<LaunchPlan, PlanStop> plan_desktop_launch(std::string_view text, c
 
     LaunchPlan plan;
     plan.exec = *exec;
-    const std::string entry_text = path_text(path);
+    const std::string entry_text = entry_path_text(path);
     for (const auto group : groups) {
         ExecValues v{group, values[3], values[2], entry_text};
         auto line = expand_exec_args(*args, scripts, v);
@@ -135,7 +135,7 @@ std::expected<LaunchPlan, PlanStop> plan_desktop_launch(std::string_view text, c
         if (line->empty()) return std::unexpected(PlanStop{});
         plan.lines.push_back(std::move(*line));
     }
-    plan.terminal = is_true_value(values[5]);
+    plan.terminal = is_true_key_value(values[5]);
     if (values[4]) plan.working_dir = unescape_string_value(*values[4]);
     return plan;
 }
@@ -172,7 +172,7 @@ bool launcher_trusted(const fs::path& path) {
     for (const auto& folder : applications_folders()) {
         const auto real_folder = fs::canonical(folder, ec);
         if (ec) continue;
-        if (lies_inside(real, real_folder)) return true;
+        if (lies_inside_folder(real, real_folder)) return true;
     }
     return false;
 }
@@ -216,7 +216,7 @@ IoResult<LaunchOutcome> launch_desktop_entry(const fs::path& path, std::span<con
     auto plan = plan_desktop_launch(*text, path, files);
     if (!plan) {
         if (!plan.error().refused) return LaunchOutcome{NotLaunchable{}};
-        const std::string message = "Starter abgelehnt (" + path_text(path) + "): " + plan.error().reason;
+        const std::string message = "Starter abgelehnt (" + entry_path_text(path) + "): " + plan.error().reason;
         log_line("{}", message);
         return io_fail(IoErrorKind::invalid_input, message);
     }

@@ -31,25 +31,25 @@ std::shared_ptr<const WebLinkService> current_web_link_service() {
 }
 
 // The text after the last "."; none without one, or when the only "." starts the name.
-std::optional<std::string> name_extension(const fs::path& path) {
+std::optional<std::string> extension_after_dot(const fs::path& path) {
     const std::string name = path.filename().native();
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return std::nullopt;
     return name.substr(dot + 1);
 }
 
-std::string ascii_lower(std::string text) {
+std::string ascii_lowercase_copy(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
 
-std::string shown(const fs::path& path) {
+std::string shown_path(const fs::path& path) {
     return lossy_utf8(path.native());
 }
 
-bool is_folder(const fs::path& path) {
+bool names_folder(const fs::path& path) {
     struct stat st{};
     return path.is_absolute() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -68,13 +68,13 @@ LaunchResult<std::string> checked_link(const fs::path& file, const std::string& 
     std::optional<std::string> encoded;
     if (service && service->percent_encode_url) encoded = service->percent_encode_url(url);
     if (!encoded || !service->url_is_openable || !service->url_is_openable(*encoded)) {
-        log_line("Link nicht geöffnet ({}): keine gültige Adresse", shown(file));
+        log_line("Link nicht geöffnet ({}): keine gültige Adresse", shown_path(file));
         return std::unexpected(launch_failure(IoErrorKind::invalid_data, "keine gültige Adresse"));
     }
     if (!url_scheme_allowed(*encoded)) {
         const auto colon = encoded->find(':');
         const std::string scheme = lossy_utf8(encoded->substr(0, colon == std::string::npos ? 0 : colon));
-        log_line("Link nicht geöffnet ({}): Schema \"{}\" nicht erlaubt", shown(file), scheme);
+        log_line("Link nicht geöffnet ({}): Schema \"{}\" nicht erlaubt", shown_path(file), scheme);
         return std::unexpected(
             launch_failure(IoErrorKind::permission_denied, "Link-Schema \"" + scheme + "\" nicht erlaubt"));
     }
@@ -90,14 +90,14 @@ LaunchResult<std::string> link_entry_target(const fs::path& path) {
     const auto values = parse_desktop_lines(*text, keys);
     if (values[0] != "Link" || !values[1]) return std::unexpected(not_a_launcher());
     if (auto local = file_uri_to_path(*values[1])) {
-        const auto extension = name_extension(*local);
-        if (extension && ascii_lower(*extension) == "desktop") return std::unexpected(not_a_launcher());
+        const auto extension = extension_after_dot(*local);
+        if (extension && ascii_lowercase_copy(*extension) == "desktop") return std::unexpected(not_a_launcher());
         return local->native();
     }
     return checked_link(path, *values[1]);
 }
 
-long long whole_ms(std::chrono::steady_clock::duration d) {
+long long rounded_ms(std::chrono::steady_clock::duration d) {
     return std::llround(std::chrono::duration<double, std::milli>(d).count());
 }
 
@@ -112,7 +112,7 @@ void set_web_link_service(WebLinkService service) {
 bool url_scheme_allowed(std::string_view url) {
     const auto colon = url.find(':');
     if (colon == std::string_view::npos) return false;
-    const std::string scheme = ascii_lower(std::string(url.substr(0, colon)));
+    const std::string scheme = ascii_lowercase_copy(std::string(url.substr(0, colon)));
     return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
@@ -123,7 +123,7 @@ std::string file_manager_uri(const fs::path& path) {
 std::string extension_tag(const fs::path& path) {
     const std::string name = path.filename().native();
     if (name.empty() || name == "..") return "-";
-    const auto extension = name_extension(path);
+    const auto extension = extension_after_dot(path);
     if (!extension) return "-";
     if (!is_valid_utf8(*extension)) return "-";
     if (extension->size() > 5) return "?";
@@ -131,14 +131,14 @@ std::string extension_tag(const fs::path& path) {
         const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum) return "?";
     }
-    return ascii_lower(*extension);
+    return ascii_lowercase_copy(*extension);
 }
 
 LaunchResult<> open_with_default_app(const fs::path& path, const std::optional<fs::path>& origin_path,
                                      std::optional<std::chrono::steady_clock::time_point> start_instant) {
     using Clock = std::chrono::steady_clock;
-    const auto extension = name_extension(path);
-    const std::string kind = extension ? ascii_lower(*extension) : std::string();
+    const auto extension = extension_after_dot(path);
+    const std::string kind = extension ? ascii_lowercase_copy(*extension) : std::string();
 
     std::string target = path.native();
     std::optional<fs::path> origin = origin_path;
@@ -186,9 +186,9 @@ LaunchResult<> open_with_default_app(const fs::path& path, const std::optional<f
         command.program = "xdg-open";
         // A relative name starting with "-" must not read as an option.
         command.args.push_back(!is_address && target.starts_with('-') ? "./" + target : target);
-        if (origin && is_folder(origin->parent_path())) {
+        if (origin && names_folder(origin->parent_path())) {
             command.working_dir = origin->parent_path();
-        } else if (!is_address && is_folder(fs::path(target).parent_path())) {
+        } else if (!is_address && names_folder(fs::path(target).parent_path())) {
             command.working_dir = fs::path(target).parent_path();
         }
         if (auto started = spawn_and_reap(command); !started) {
@@ -201,8 +201,8 @@ LaunchResult<> open_with_default_app(const fs::path& path, const std::optional<f
         const auto preparation = *prepared > *start_instant ? *prepared - *start_instant : Clock::duration::zero();
         std::string tag = extension_tag(path);
         if (origin_path) tag += " → " + extension_tag(*origin_path);
-        log_line("[timing] Öffnen ({}): Vorbereitung {} ms, System {} ms", tag, whole_ms(preparation),
-                 whole_ms(now - *prepared));
+        log_line("[timing] Öffnen ({}): Vorbereitung {} ms, System {} ms", tag, rounded_ms(preparation),
+                 rounded_ms(now - *prepared));
     }
     return {};
 }
@@ -228,7 +228,7 @@ void reveal_in_file_manager(const fs::path& path) {
         open.program = "xdg-open";
         open.args = {folder.native()};
         if (auto opened = run_and_wait(open); !opened) {
-            log_line("Ordner nicht geöffnet ({}): {}", shown(folder), opened.error().message);
+            log_line("Ordner nicht geöffnet ({}): {}", shown_path(folder), opened.error().message);
         }
     });
 }

@@ -112,7 +112,7 @@ std::string encoded_origin(const fs::path& item, const std::optional<fs::path>& 
     return percent_encode_path(text, "-._~/");
 }
 
-bool write_all(int fd, std::string_view bytes) {
+bool write_info_bytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) continue;
@@ -162,7 +162,7 @@ Result<fs::path> trash_one(const fs::path& path, const fs::path& home_trash) {
             if (errno == EEXIST) continue;
             return fail(trash_error(info_file, errno));
         }
-        const bool written = write_all(fd.get(), content);
+        const bool written = write_info_bytes(fd.get(), content);
         const int write_error = errno;
         const int close_error = fd.close();
         if (!written || close_error != 0) {
