@@ -1,4 +1,5 @@
 #include "linux/trash.h"
+#include "linux/file_utils.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -9,6 +9,7 @@
 #include "desktop/xdg_paths.h"
 #include "lib/utf8.h"
 #include "lib/whole_file.h"
+#include "linux/file_utils.h"
 
 namespace kvn {
 
@@ -43,27 +44,6 @@ std::unexpected<std::string> foreign_entry(const fs::path& path) {
     return fail("Autostart-Eintrag stammt nicht von Korvelin und bleibt unverändert: " + path.string());
 }
 
-std::string quoted_exec_value(std::string_view program) {
-    std::string quoted = "\"";
-    bool has_percent = false;
-    for (const char c : program) {
-        switch (c) {
-            case '"':
-            case '$':
-            case '`': quoted += "\\\\"; quoted += c; break;
-            case '\\': quoted += "\\\\\\\\"; break;
-            case '%': quoted += "%%"; has_percent = true; break;
-            // A value holds one line: control characters go in as the value escapes.
-            case '\n': quoted += "\\n"; break;
-            case '\r': quoted += "\\r"; break;
-            case '\t': quoted += "\\t"; break;
-            default: quoted += c;
-        }
-    }
-    quoted += '"';
-    return has_percent ? "env " + quoted : quoted;
-}
-
 }  // namespace
 
 std::optional<fs::path> autostart_entry_path() {
@@ -74,7 +54,7 @@ std::optional<fs::path> autostart_entry_path() {
 
 std::string autostart_entry_text(std::string_view exe) {
     std::string text(entry_head);
-    text += quoted_exec_value(exe);
+    text += quote_exec_argument(exe);
     text += '\n';
     text += enabled_line;
     return text;

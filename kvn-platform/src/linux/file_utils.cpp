@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "config/atomic_write.h"
 #include "desktop/desktop_entry.h"
 #include "lib/utf8.h"
@@ -68,6 +70,21 @@ bool is_same_file(const fs::path& a, const fs::path& b) {
     struct stat sb{};
     if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string percent_encode_path(std::string_view bytes, std::string_view keep) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           keep.find(c) != std::string_view::npos;
+        if (plain) {
+            out.push_back(c);
+        } else {
+            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        }
+    }
+    return out;
 }
 
 }  // namespace kvn

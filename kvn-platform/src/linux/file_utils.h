@@ -27,4 +27,7 @@ void remove_file_logged(const std::filesystem::path& path);
 // examined.
 bool is_same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// Letters, digits and the characters of `keep` stay; every other byte becomes %XX.
+std::string percent_encode_path(std::string_view bytes, std::string_view keep);
+
 }  // namespace kvn

@@ -13,7 +13,7 @@
 #include "lib/thread.h"
 #include "lib/utf8.h"
 #include "linux/child_process.h"
-#include "linux/trash.h"
+#include "linux/file_utils.h"
 #include "log/log.h"
 
 namespace kvn {

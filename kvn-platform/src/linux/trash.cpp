@@ -14,6 +14,7 @@
 #include "desktop/xdg_paths.h"
 #include "lib/result.h"
 #include "lib/utf8.h"
+#include "linux/file_utils.h"
 #include "log/log.h"
 #include "zip/zip_bytes.h"
 
@@ -179,21 +180,6 @@ Result<fs::path> trash_one(const fs::path& path, const fs::path& home_trash) {
 }
 
 }  // namespace
-
-std::string percent_encode_path(std::string_view bytes, std::string_view keep) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           keep.find(c) != std::string_view::npos;
-        if (plain) {
-            out.push_back(c);
-        } else {
-            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-        }
-    }
-    return out;
-}
 
 IoResult<> ensure_private_dir(const fs::path& folder, uid_t uid) {
     struct stat st{};

@@ -30,9 +30,6 @@ TrashResult move_to_trash(std::span<const std::filesystem::path> paths);
 // link or a folder of someone else is refused.
 IoResult<> ensure_private_dir(const std::filesystem::path& folder, uid_t uid);
 
-// Letters, digits and the characters of `keep` stay; every other byte becomes %XX.
-std::string percent_encode_path(std::string_view bytes, std::string_view keep);
-
 // Renames `from` to `to` unless `to` exists, without a moment in which an item that appears
 // at `to` could be replaced. Where the file system cannot rename that way, a file moves by a
 // hard link and the removal of its old name, a folder into a fresh empty folder of its own.
