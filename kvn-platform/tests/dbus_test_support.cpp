@@ -1,5 +1,7 @@
 #include "dbus_test_support.h"
 
+#include "platform_test_support.h"
+
 #include <QDBusMessage>
 #include <QEventLoop>
 
@@ -23,8 +25,6 @@ namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
 namespace {
-
-constexpr const char* python = "/usr/bin/python3";
 
 fs::path mock_script() {
     return fs::path(KVN_PLATFORM_TEST_DIR) / "mocks" / "dbus_mock.py";
@@ -165,7 +165,7 @@ void PrivateBus::thaw() {
 }
 
 std::string MockService::command(const fs::path& calls, const std::string& role, const std::string& mode) {
-    return std::string(python) + " " + mock_script().string() + " " + role + " --mode " + mode + " --calls " +
+    return std::string(system_python) + " " + mock_script().string() + " " + role + " --mode " + mode + " --calls " +
            calls.string();
 }
 
@@ -176,7 +176,7 @@ MockService::MockService(PrivateBus& bus, const std::string& role, const std::st
     calls_ = bus.folder() / (stem + ".calls");
     std::ofstream(calls_).flush();
     fs::path output = bus.folder() / (stem + ".out");
-    std::vector<std::string> argv = {python,   mock_script().string(), role,           "--mode", mode,
+    std::vector<std::string> argv = {system_python,   mock_script().string(), role,           "--mode", mode,
                                      "--calls", calls_.string(),       "--address", bus.address()};
     if (announce) argv.emplace_back("--announce");
     pid_ = spawn(argv, output);

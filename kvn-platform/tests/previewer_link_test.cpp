@@ -7,6 +7,8 @@
 
 #include <pthread.h>
 
+#include <cstdlib>
+
 #include <mutex>
 #include <optional>
 #include <string>
@@ -79,6 +81,21 @@ TEST_F(PreviewerLinkTest, WithoutAPreviewerTheBuiltInPreviewServesForTheWholeRun
     EXPECT_TRUE(mock_->calls().empty());
 }
 
+// The process's own link, on the session bus that the tests run under (it has no previewer).
+TEST_F(PreviewerLinkTest, TheProcessLinkAsksTheSessionBus) {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus: run under dbus-run-session";
+    int first = 0;
+    set_previewer_arrow_hook([&](PreviewerArrow) { ++first; });
+    set_previewer_arrow_hook([](PreviewerArrow) { FAIL() << "a second hook replaced the first"; });
+    previewer_listener_once();
+    EXPECT_TRUE(wait_until_decided(previewer_link()));
+    EXPECT_FALSE(desktop_preview_active());
+    previewer_shared().previewer_shown_seq = 1;
+    previewer_shared().forward_arrow(PreviewerArrow::Up);
+    EXPECT_EQ(first, 1);
+    previewer_shared().previewer_shown_seq = 0;
+}
+
 TEST_F(PreviewerLinkTest, APreviewerTheBusCanStartCountsAsThere) {
     fs::path calls = bus_.folder() / "started.calls";
     bus_.add_activatable("org.gnome.NautilusPreviewer", MockService::command(calls, "previewer", "v2"));
@@ -86,9 +103,10 @@ TEST_F(PreviewerLinkTest, APreviewerTheBusCanStartCountsAsThere) {
     link.listener_once();
     ASSERT_TRUE(wait_until_decided(link));
     EXPECT_EQ(link.state(), PreviewerLinkState::available);
-    EXPECT_EQ(threads_named("sushi"), 1);
-    EXPECT_EQ(threads_named("sushi-visible"), 1);
-    EXPECT_EQ(threads_named("sushi-arrows"), 1);
+    // A new thread takes its name a moment after it starts.
+    EXPECT_TRUE(wait_for([] {
+        return threads_named("sushi") == 1 && threads_named("sushi-visible") == 1 && threads_named("sushi-arrows") == 1;
+    }));
 
     EXPECT_TRUE(link.show_file("file:///a", 0));
     ASSERT_TRUE(wait_for([&] { return !test::read_calls(calls).empty(); }));

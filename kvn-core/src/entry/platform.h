@@ -41,6 +41,9 @@ public:
     virtual std::optional<DesktopEntryData> load_desktop_entry(const std::filesystem::path& path) const = 0;
     // Whether the desktop's file lists show hidden files.
     virtual bool desktop_shows_hidden_files() const = 0;
+    // The folder a menu path stands for: the path itself, or the folder that a link entry at
+    // the path points to (the folder probe resolves each menu folder with it).
+    virtual std::filesystem::path folder_behind(const std::filesystem::path& path) const { return path; }
 };
 
 }  // namespace kvn

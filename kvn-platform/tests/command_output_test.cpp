@@ -1,0 +1,43 @@
+#include "linux/command_output.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+
+#include "platform_test_support.h"
+
+namespace kvn {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<std::string> run(std::initializer_list<std::string> args, std::chrono::milliseconds limit = 10s) {
+    const std::vector<std::string> list(args);
+    return command_output(list, limit);
+}
+
+TEST(CommandOutput, AnswersOnlyWhenTheProgramSucceeds) {
+    EXPECT_EQ(run({"sh", "-c", "printf 'a\\nb'; echo oops >&2"}), "a\nb");
+    EXPECT_EQ(run({"sh", "-c", "echo partial; exit 3"}), std::nullopt);
+    EXPECT_EQ(run({"kvn-no-such-program"}), std::nullopt);
+    EXPECT_EQ(run({"sh", "-c", "head -c 70000 /dev/zero"}), std::nullopt);  // more than it may print
+    EXPECT_EQ(run({"sh", "-c", "read line; echo \"[$line]\""}), "[]\n");    // no input
+}
+
+// A program that does not end in time is killed and reaped; the caller goes on.
+TEST(CommandOutput, OverrunningProgramsAreKilled) {
+    test::TempDir dir;
+    const auto pid_file = dir / "pid";
+    EXPECT_EQ(run({"sh", "-c", "echo $$ > '" + pid_file.string() + "'; exec sleep 600"}, 1s), std::nullopt);
+    // On a very busy machine the shell may not have got as far as writing its id.
+    const std::string pid = std::filesystem::exists(pid_file) ? test::read_file(pid_file) : "";
+    if (!pid.empty()) {
+        EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "still running: " << pid;
+    }
+    // Closing its output does not end the wait for its exit.
+    EXPECT_EQ(run({"sh", "-c", "exec >&-; exec sleep 600"}, 1s), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kvn
