@@ -78,7 +78,7 @@ QtAppTest::QtAppTest() {
 
 QtAppTest::~QtAppTest() = default;
 
-bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+bool run_loop_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     if (condition()) return true;
     QEventLoop loop;
     QTimer poll;
@@ -230,7 +230,7 @@ std::vector<std::string> MockService::calls() const {
 }
 
 bool MockService::wait_for_calls(std::size_t count) {
-    return wait_for([&] { return calls().size() >= count; });
+    return run_loop_until([&] { return calls().size() >= count; });
 }
 
 void MockService::send_signal(const std::string& interface, const std::string& member, const std::string& signature,

@@ -36,10 +36,10 @@ private:
 
 // Runs this thread's event loop until `condition` holds or `limit` has passed; checks the
 // condition every 2 ms from within the loop. Returns whether it holds.
-bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s);
+bool run_loop_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s);
 
 // The longest time this thread's event loop went without running a 2 ms timer, counted while
-// the loop runs (wait_for).
+// the loop runs (run_loop_until).
 class LoopStallMeter {
 public:
     LoopStallMeter();

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using test::MockService;
 using test::PrivateBus;
 using test::threads_named;
-using test::wait_for;
+using test::run_loop_until;
 using namespace std::chrono_literals;
 
 constexpr const char* properties_interface = "org.freedesktop.DBus.Properties";
@@ -51,7 +51,7 @@ protected:
     }
 
     static bool wait_until_decided(const PreviewerLink& link) {
-        return wait_for([&] { return decided(link); });
+        return run_loop_until([&] { return decided(link); });
     }
 
     void visibility_signal(const std::string& json) {
@@ -69,7 +69,7 @@ TEST_F(PreviewerLinkTest, WithoutAPreviewerTheBuiltInPreviewServesForTheWholeRun
     EXPECT_FALSE(link.show_file("file:///a", 0x1f));
     ASSERT_TRUE(wait_until_decided(link));
     EXPECT_EQ(link.state(), PreviewerLinkState::unavailable);
-    EXPECT_TRUE(wait_for([] { return threads_named("sushi") == 0; }));
+    EXPECT_TRUE(run_loop_until([] { return threads_named("sushi") == 0; }));
 
     // A previewer that turns up later is not asked.
     mock_.emplace(bus_, "previewer", "v2");
@@ -104,12 +104,12 @@ TEST_F(PreviewerLinkTest, APreviewerTheBusCanStartCountsAsThere) {
     ASSERT_TRUE(wait_until_decided(link));
     EXPECT_EQ(link.state(), PreviewerLinkState::available);
     // A new thread takes its name a moment after it starts.
-    EXPECT_TRUE(wait_for([] {
+    EXPECT_TRUE(run_loop_until([] {
         return threads_named("sushi") == 1 && threads_named("sushi-visible") == 1 && threads_named("sushi-arrows") == 1;
     }));
 
     EXPECT_TRUE(link.show_file("file:///a", 0));
-    ASSERT_TRUE(wait_for([&] { return !test::read_calls(calls).empty(); }));
+    ASSERT_TRUE(run_loop_until([&] { return !test::read_calls(calls).empty(); }));
     EXPECT_EQ(test::read_calls(calls), std::vector<std::string>{"v2 ShowFile file:///a  false"});
 }
 
@@ -142,13 +142,13 @@ TEST_F(PreviewerLinkTest, ShowFollowArrowsAndClose) {
     }
     EXPECT_EQ(shared_->previewer_shown_seq, 1u);
     EXPECT_TRUE(shared_->desktop_preview_active());
-    ASSERT_TRUE(wait_for([&] { return shared_->previewer_visibility == PreviewerVisibility::Shown; }));
+    ASSERT_TRUE(run_loop_until([&] { return shared_->previewer_visibility == PreviewerVisibility::Shown; }));
 
     // The focus-chain directions 0 and 1 and anything above 5 are no arrows.
     for (const char* body : {"[4]", "[0]", "[1]", "[6]"}) mock_->send_signal(v2_interface, "SelectionEvent", "u", body);
     mock_->send_signal(v2_interface, "SelectionEvent", "(u)", R"([{"struct": [3]}])");
     mock_->send_signal(v2_interface, "SelectionEvent", "u", "[5]");
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(run_loop_until([&] {
         std::lock_guard lock(mutex);
         return arrows.size() >= 3;
     }));
@@ -189,10 +189,10 @@ TEST_F(PreviewerLinkTest, APreviewTheUserHidLongerThanTheGraceIsClosed) {
     link.listener_once();
     ASSERT_TRUE(wait_until_decided(link));
     ASSERT_TRUE(link.show_file("file:///a", 0x1f));
-    ASSERT_TRUE(wait_for([&] { return shared_->previewer_visibility == PreviewerVisibility::Shown; }));
+    ASSERT_TRUE(run_loop_until([&] { return shared_->previewer_visibility == PreviewerVisibility::Shown; }));
 
     visibility_signal(R"(["org.gnome.NautilusPreviewer2", {"Visible": false}, []])");
-    ASSERT_TRUE(wait_for([&] { return !shared_->desktop_preview_active(); }));
+    ASSERT_TRUE(run_loop_until([&] { return !shared_->desktop_preview_active(); }));
     EXPECT_EQ(shared_->previewer_closed_seq, 1u);
     EXPECT_EQ(shared_->previewer_visibility, PreviewerVisibility::Hidden);
     EXPECT_EQ(mock_->calls(), std::vector<std::string>{"v2 ShowFile file:///a x11:1f false"});
@@ -244,7 +244,7 @@ TEST_F(PreviewerLinkTest, SignalBodies) {
     for (const auto& c : visibility) mock_->send_signal(properties_interface, "PropertiesChanged", c.signature, c.body);
     for (const auto& c : arrows) mock_->send_signal(v2_interface, "SelectionEvent", c.signature, c.body);
     const std::size_t total = std::size(visibility) + std::size(arrows);
-    ASSERT_TRUE(wait_for([&] { return received.size() >= total; })) << received.size();
+    ASSERT_TRUE(run_loop_until([&] { return received.size() >= total; })) << received.size();
 
     std::size_t at = 0;
     for (const auto& c : visibility) {
@@ -269,7 +269,7 @@ TEST_F(PreviewerLinkTest, AHangingPreviewerNeverStallsTheCaller) {
     test::LoopStallMeter meter;
     int step = 0;
     int ticks_after = 0;
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(run_loop_until([&] {
         switch (step++) {
         case 0: link.listener_once(); return false;
         case 1:
@@ -299,7 +299,7 @@ TEST_F(PreviewerLinkTest, AFrozenBusNeverStallsTheCaller) {
     test::LoopStallMeter meter;
     int ticks = 0;
     bool shown = false;
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(run_loop_until([&] {
         if (ticks == 0) link.listener_once();
         shown = shown || link.show_file("file:///a", 0x1f);
         return ++ticks > 100;

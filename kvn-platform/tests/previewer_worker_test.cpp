@@ -16,7 +16,7 @@ namespace {
 
 using test::MockService;
 using test::PrivateBus;
-using test::wait_for;
+using test::run_loop_until;
 using namespace std::chrono_literals;
 
 TEST(PreviewerWindowId, ReadsSignedHexAfterTheX11Prefix) {
@@ -205,14 +205,14 @@ TEST_F(PreviewerWorkerTest, APreviewHiddenLongerThanTheGraceCountsAsClosed) {
     send(show("file:///a", "x11:1f", 1));
     ASSERT_TRUE(mock_->wait_for_calls(1));
     shared_->previewer_visibility = PreviewerVisibility::Hidden;
-    ASSERT_TRUE(wait_for([&] { return !shared_->desktop_preview_active(); }));
+    ASSERT_TRUE(run_loop_until([&] { return !shared_->desktop_preview_active(); }));
     EXPECT_GT(std::chrono::steady_clock::now() - sent_at, 300ms);
     EXPECT_EQ(shared_->previewer_closed_seq, 1u);
 
     // A new preview that the previewer never reports visible ends the same way.
     shared_->previewer_shown_seq = 2;
     send(show("file:///b", std::nullopt, 2));
-    ASSERT_TRUE(wait_for([&] { return shared_->previewer_closed_seq == 2u; }));
+    ASSERT_TRUE(run_loop_until([&] { return shared_->previewer_closed_seq == 2u; }));
     EXPECT_EQ(mock_->calls().size(), 2u);
 }
 

@@ -17,7 +17,7 @@ namespace {
 using test::MockService;
 using test::PrivateBus;
 using test::ScopedEnv;
-using test::wait_for;
+using test::run_loop_until;
 using namespace std::chrono_literals;
 
 class TrayHostCheckTest : public test::QtAppTest {
@@ -75,19 +75,19 @@ TEST_F(TrayHostCheckTest, AWatcherThatAppearsLaterIsReportedToTheMainThread) {
         on_main_thread = on_main_thread && QThread::currentThread() == main_thread;
     });
     check.registered();
-    ASSERT_TRUE(wait_for([&] { return changes.size() == 1; }));
+    ASSERT_TRUE(run_loop_until([&] { return changes.size() == 1; }));
     EXPECT_EQ(changes, std::vector<bool>{false});
     EXPECT_EQ(check.registered(), false);  // the same answer again is no change
 
     watcher_.emplace(bus_, "watcher", "host");
     check.registered();
-    ASSERT_TRUE(wait_for([&] { return changes.size() == 2; }));
+    ASSERT_TRUE(run_loop_until([&] { return changes.size() == 2; }));
     EXPECT_EQ(changes, (std::vector<bool>{false, true}));
     EXPECT_EQ(check.registered(), true);
 
     watcher_.reset();
     check.registered();
-    ASSERT_TRUE(wait_for([&] { return changes.size() == 3; }));
+    ASSERT_TRUE(run_loop_until([&] { return changes.size() == 3; }));
     EXPECT_EQ(changes, (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(on_main_thread);
 }
@@ -100,14 +100,14 @@ TEST_F(TrayHostCheckTest, AHangingWatcherNeverStallsTheCaller) {
     std::vector<bool> changes;
     check.on_change([&](bool registered) { changes.push_back(registered); });
     check.registered();
-    ASSERT_TRUE(wait_for([&] { return !changes.empty(); }));
+    ASSERT_TRUE(run_loop_until([&] { return !changes.empty(); }));
     EXPECT_EQ(changes, std::vector<bool>{true});
 
     watcher_.emplace(bus_, "watcher", "hang");
     test::LoopStallMeter meter;
     auto start = std::chrono::steady_clock::now();
     int asked = 0;
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(run_loop_until([&] {
         // Always an answer at once: the last one, until the check gives up on the watcher.
         EXPECT_NE(check.registered(), std::nullopt);
         ++asked;
