@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "lib/main_thread.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -93,6 +94,17 @@ TEST(TimedStep, PostedWorkIsNamedAfterThePostingPlace) {
     std::string log;
     std::thread([&] { log = test::logged(task); }).join();  // any thread with no step running
     EXPECT_EQ(log, slow_line(posting_place, "30.0 ms (1. Mal, längstens 30.0 ms)"));
+}
+
+TEST(TimedStep, PostedThroughTheMainThreadPoster) {
+    FakeClock clock;
+    std::vector<MainThreadTask> posted;
+    set_main_thread_poster([&](MainThreadTask task) { posted.push_back(std::move(task)); });
+    const CallSite here = CallSite::current(); post_timed_to_main_thread([] { fake_now += 64'000'000; });
+    set_main_thread_poster({});
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(test::logged(posted.front()), slow_line(here, "64.0 ms (1. Mal, längstens 64.0 ms)"));
+    EXPECT_FALSE(post_timed_to_main_thread([] {}));  // no event loop: dropped
 }
 
 TEST(TimedStep, ClockGoingBackCountsAsNoTime) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/main_thread.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -134,6 +135,22 @@ TEST(Timing, StartTimingIsOneLogLine) {
     mark_start_stage(stages, "Einzelinstanz", t0 + 1ms);
     const std::string out = test::logged([&] { log_start_timing(std::move(stages), t0 + 4ms); });
     EXPECT_EQ(out, "[start] bis Ereignisschleife: 4.0 ms (Einzelinstanz 1.0, Warten 3.0)\n");
+}
+
+TEST(Timing, StartStagesAreHandedToTheEventLoopOnlyWithTimingOn) {
+    std::vector<MainThreadTask> posted;
+    set_main_thread_poster([&](MainThreadTask task) { posted.push_back(std::move(task)); });
+    StartStages stages = new_start_stages();
+    mark_start_stage(stages, "Ort");
+    hand_over_start_stages(false, stages);
+    EXPECT_TRUE(posted.empty());
+    hand_over_start_stages(true, std::move(stages));
+    set_main_thread_poster({});
+    ASSERT_EQ(posted.size(), 1u);
+    const std::string out = test::logged(posted.front());
+    EXPECT_TRUE(out.starts_with("[start] bis Ereignisschleife: ")) << out;
+    EXPECT_NE(out.find("(Ort "), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with(" ms)\n") && out.find(", Warten ") != std::string::npos) << out;
 }
 
 TEST(Timing, ThreadTracesReportOnceDrawn) {
