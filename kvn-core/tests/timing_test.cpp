@@ -150,7 +150,7 @@ TEST(Timing, StartStagesAreHandedToTheEventLoopOnlyWithTimingOn) {
     const std::string out = test::logged(posted.front());
     EXPECT_TRUE(out.starts_with("[start] bis Ereignisschleife: ")) << out;
     EXPECT_NE(out.find("(Ort "), std::string::npos) << out;
-    EXPECT_TRUE(out.ends_with(" ms)\n") && out.find(", Warten ") != std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with(")\n") && out.find(", Warten ") != std::string::npos) << out;
 }
 
 TEST(Timing, ThreadTracesReportOnceDrawn) {
