@@ -14,6 +14,7 @@
 #include "probe/guarded_job.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
+#include "probe/read_guard.h"
 #include "probe_test_support.h"
 
 namespace kvn {
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kvn::test::eventually;
+using kvn::test::TempDir;
 using namespace std::chrono_literals;
 
 int thread_io_priority() {
@@ -53,6 +55,7 @@ struct Seen {
 TEST(ProbeThreads, KeepThePriorityTheReaderHadBeforeItWentIdle) {
     const int normal = thread_io_priority();
     if (normal < 0 || idle_class(normal)) GTEST_SKIP() << "the tests already run at idle I/O priority";
+    TempDir dir{"kvn-ioprio"};
     auto seen = std::make_shared<Seen>();
     const ProbeFunction recording = [seen](const fs::path&) {
         seen->record();
@@ -72,6 +75,8 @@ TEST(ProbeThreads, KeepThePriorityTheReaderHadBeforeItWentIdle) {
     chunked.allowed = [](const fs::path&) { return 10s; };
     chunked.idle_io = true;
     auto busy = BusyPathTable::create();
+    const ReadGuard guard =
+        guarded_folder_reads(registry, {}, [](const fs::path&) { return GuardNeed::until_answered; });
     const std::vector<Case> cases = {
         {"probe of a batch", [&] { probe_wait_items(registry, {"/a/b/c"}, 10s, true); }, 1},
         {"probes of probe-wait chunks", [&] { probe_batch(chunked, many, 2); }, many.size()},
@@ -87,6 +92,14 @@ TEST(ProbeThreads, KeepThePriorityTheReaderHadBeforeItWentIdle) {
          1},
         {"job of a busy path", [&] { busy->start("/x", [seen](PathJobGuard) { seen->record(); }); }, 1},
         {"re-check", [&] { probe_again(registry, "/r/e/c"); }, 1},
+        {"folder read guard",
+         [&] {
+             (void)guard(dir.path(), 10s, [seen](const std::function<void()>&) -> FolderReadResult {
+                 seen->record();
+                 return FolderRead{};
+             });
+         },
+         1},
     };
 
     IdleIoScope idle(true);
