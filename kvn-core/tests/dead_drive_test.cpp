@@ -40,7 +40,8 @@ using Kind = ProbeAnswer::Kind;
 constexpr const char* python = "/usr/bin/python3";
 
 // Every lookup below the root waits until the release file exists, like a pulled stick or
-// a share whose server went away.
+// a share whose server went away. Then "menu" is a folder of two files and every other name
+// a file of three bytes.
 constexpr std::string_view drive_script = R"(import os, stat, sys, time
 from fusepy import FUSE, Operations
 
@@ -54,10 +55,12 @@ class DeadDrive(Operations):
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
         while not os.path.exists(self.release):
             time.sleep(0.01)
+        if path == '/menu':
+            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
         return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=3, st_ctime=now, st_mtime=now, st_atime=now)
 
     def readdir(self, path, fh):
-        return ['.', '..']
+        return ['.', '..', 'a.txt', 'b.txt'] if path == '/menu' else ['.', '..']
 
 FUSE(DeadDrive(sys.argv[2]), sys.argv[1], foreground=True, nothreads=False,
      entry_timeout=0, attr_timeout=0, negative_timeout=0)
@@ -74,18 +77,48 @@ bool is_mount_point(const fs::path& path) {
     return false;
 }
 
-// Threads of this process named "probe": here, all of them are stuck in the dead drive.
-int probe_threads() {
+// Threads of this process named `name`, or all of them without a name.
+int threads_named(std::string_view name = {}) {
     int count = 0;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
         try {
-            if (read_file(task.path() / "comm") == "probe\n") ++count;
+            if (name.empty() || read_file(task.path() / "comm") == std::string(name) + "\n") ++count;
         } catch (...) {
             // ended meanwhile
         }
     }
     return count;
+}
+
+// Threads named "probe": here, all of them are stuck in the dead drive.
+int probe_threads() {
+    return threads_named("probe");
+}
+
+// A cache whose link targets and folder reads are guarded by `registry`.
+std::shared_ptr<FolderCache> guarded_cache(const std::shared_ptr<ProbeRegistry>& registry, const fs::path& root) {
+    FolderCacheSetup setup;
+    setup.platform = std::make_shared<kvn::test::FakePlatform>();
+    setup.probe_registry = registry;
+    Config config;
+    config.root = root;
+    setup.config = std::make_shared<const Config>(std::move(config));
+    return FolderCache::create(std::move(setup));
+}
+
+// Short re-check pauses; treated like a removable drive: the caller's limit holds, no local
+// minimum.
+std::shared_ptr<ProbeRegistry> removable_drive_registry(std::size_t max_stuck = ProbeTimings{}.max_stuck_per_prefix) {
+    ProbeTimings timings;
+    timings.recheck_try = 200ms;
+    timings.recheck_interval = 100ms;
+    timings.max_stuck_per_prefix = max_stuck;
+    return ProbeRegistry::create(probe_metadata, [](const fs::path&) { return false; }, timings);
+}
+
+bool is_no_answer(const std::expected<FolderListing, FolderReadError>& read) {
+    return !read && read.error().no_answer;
 }
 
 class DeadDrive : public ::testing::Test {
@@ -169,12 +202,7 @@ protected:
 
 TEST_F(DeadDrive, ProbesReturnInTimeStayBoundedAndFindTheDriveAgain) {
     fs::path prefix = drive_prefix(mount_ / "photos");
-    ProbeTimings timings;
-    timings.recheck_try = 200ms;
-    timings.recheck_interval = 100ms;
-    timings.max_stuck_per_prefix = 3;
-    // Treated like a removable drive: the caller's limit holds, no local minimum.
-    auto registry = ProbeRegistry::create(probe_metadata, [](const fs::path&) { return false; }, timings);
+    auto registry = removable_drive_registry(3);
     std::atomic<int> answered{0};
     registry->install_on_answered([&](const fs::path& key) {
         EXPECT_EQ(key, prefix);
@@ -200,7 +228,7 @@ TEST_F(DeadDrive, ProbesReturnInTimeStayBoundedAndFindTheDriveAgain) {
     std::this_thread::sleep_for(600ms);  // several re-check pauses
     EXPECT_TRUE(registry->is_pending(prefix)) << "the re-check asks the path that hung, which still hangs";
     EXPECT_LE(probe_threads(), 2) << "the first probe and one re-check try, however many pauses pass";
-    EXPECT_LE(registry->stuck_probes(prefix), timings.max_stuck_per_prefix);
+    EXPECT_LE(registry->stuck_probes(prefix), registry->timings().max_stuck_per_prefix);
 
     // The drive answers again.
     write_file(release_file(), "");
@@ -234,18 +262,8 @@ TEST_F(DeadDrive, MenuWithALinkIntoTheDriveIsListedInTimeAndReadAgainOnceItAnswe
     fs::create_symlink(mount_ / "photos", menu / "photos");
     const fs::path prefix = drive_prefix(mount_ / "photos");
 
-    ProbeTimings timings;
-    timings.recheck_try = 200ms;
-    timings.recheck_interval = 100ms;
-    timings.max_stuck_per_prefix = 3;
-    auto registry = ProbeRegistry::create(probe_metadata, [](const fs::path&) { return false; }, timings);
-    FolderCacheSetup setup;
-    setup.platform = std::make_shared<kvn::test::FakePlatform>();
-    setup.probe_registry = registry;
-    Config config;
-    config.root = menu;
-    setup.config = std::make_shared<const Config>(std::move(config));
-    auto cache = FolderCache::create(std::move(setup));
+    auto registry = removable_drive_registry(3);
+    auto cache = guarded_cache(registry, menu);
     std::weak_ptr<FolderCache> weak = cache;
     std::atomic<int> reread{0};
     registry->install_on_answered([weak, &reread](const fs::path& key) {
@@ -271,7 +289,7 @@ TEST_F(DeadDrive, MenuWithALinkIntoTheDriveIsListedInTimeAndReadAgainOnceItAnswe
         auto later = probe_wait_items(registry, {mount_ / ("item" + std::to_string(i))}, 300ms);
         EXPECT_EQ(later[0].kind, Kind::no_answer);
     }
-    EXPECT_LE(registry->stuck_probes(prefix), timings.max_stuck_per_prefix);
+    EXPECT_LE(registry->stuck_probes(prefix), registry->timings().max_stuck_per_prefix);
 
     // The drive comes back: the re-check finds it and the menu folder is read again.
     write_file(release_file(), "");
@@ -279,6 +297,89 @@ TEST_F(DeadDrive, MenuWithALinkIntoTheDriveIsListedInTimeAndReadAgainOnceItAnswe
     EXPECT_TRUE(timed_out().empty());
     EXPECT_FALSE(registry->is_pending(prefix));
     EXPECT_TRUE(eventually([] { return probe_threads() == 0; })) << "the blocked threads came back";
+}
+
+TEST_F(DeadDrive, MenuFolderOnTheDriveAnswersByItsDeadlineWithBoundedThreads) {
+    const fs::path folder = mount_ / "menu";
+    const fs::path prefix = drive_prefix(folder);
+    auto registry = removable_drive_registry();
+    auto cache = guarded_cache(registry, folder);
+    std::weak_ptr<FolderCache> weak = cache;
+    std::atomic<int> reread{-1};
+    registry->install_on_answered([weak, folder, &reread](const fs::path&) {
+        auto held = weak.lock();
+        if (!held) return;
+        auto read = held->read_folder_cached(folder, 2s, false);
+        reread = read ? static_cast<int>(read->entries->size()) : 0;
+    });
+    StderrCapture log;
+    const int before = threads_named();
+
+    // A hundred readers at once share one read, which hangs; all give up at the deadline.
+    std::atomic<int> unanswered{0}, overran{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 100; ++i) {
+        readers.emplace_back([&] {
+            const auto start = steady_clock::now();
+            if (is_no_answer(cache->read_folder_cached(folder, 500ms, false))) ++unanswered;
+            if (steady_clock::now() - start > 10s) ++overran;
+        });
+    }
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(unanswered.load(), 100);
+    EXPECT_EQ(overran.load(), 0) << "a reader waited far beyond its deadline";
+    EXPECT_TRUE(registry->is_pending(prefix));
+    // Left blocked: the read and the re-check's try, beside the re-check's own thread.
+    EXPECT_LE(registry->stuck_probes(prefix), 2u);
+    EXPECT_TRUE(eventually([&] { return threads_named() - before <= 3; })) << threads_named() - before;
+    EXPECT_FALSE(cache->lookup_cached_folder(folder)) << "no answer is not a listing";
+
+    // Later reads under the pending drive answer at once and start no thread.
+    ASSERT_TRUE(eventually([] { return probe_threads() == 1; })) << "the re-check's try";
+    const int blocked = threads_named("read-guard") + probe_threads();
+    for (const fs::path& path : {folder, folder / "a.txt", mount_ / "other"}) {
+        EXPECT_TRUE(is_no_answer(cache->read_folder_cached(path, 500ms, false))) << path;
+    }
+    EXPECT_LE(threads_named("read-guard") + probe_threads(), blocked);
+    EXPECT_LE(registry->stuck_probes(prefix), 2u);
+
+    // The drive answers again: the re-check finds it and the folder is read.
+    write_file(release_file(), "");
+    ASSERT_TRUE(eventually([&] { return reread.load() >= 0; }, 20s)) << "the re-check fires";
+    EXPECT_EQ(reread.load(), 2);
+    EXPECT_FALSE(registry->is_pending(prefix));
+    EXPECT_TRUE(cache->lookup_cached_folder(folder));
+    EXPECT_TRUE(eventually([&] { return registry->stuck_probes(prefix) == 0; })) << "the blocked read came back";
+    EXPECT_EQ(log.count("Laufwerk antwortet nicht: " + prefix.string() + "\n"), 1);
+}
+
+TEST_F(DeadDrive, FolderReachedThroughALinkMarksOnlyTheDeadDrive) {
+    TempDir menu_dir{"kvn-menu"};  // another drive prefix than the dead one
+    const fs::path menu = menu_dir / "menu";
+    write_file(menu / "notes.txt", "x");
+    fs::create_symlink(mount_ / "menu", menu / "nas");
+    // Gone before the folder, whose clean-up would follow it into the dead drive.
+    struct Unlink {
+        fs::path link;
+        ~Unlink() { fs::remove(link); }
+    } unlink{menu / "nas"};
+    auto registry = removable_drive_registry();
+    auto cache = guarded_cache(registry, menu);
+
+    EXPECT_TRUE(is_no_answer(cache->read_folder_cached(menu / "nas", 300ms, false)));
+    EXPECT_TRUE(registry->is_pending(drive_prefix(mount_ / "menu")));
+    EXPECT_FALSE(registry->is_pending(drive_prefix(menu))) << "the drive of the link still answers";
+
+    // The menu still reads; its link's drive is pending, so the link is listed at once.
+    auto listing = cache->read_folder_cached(menu, 300ms, false);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->entries->size(), 2u);
+    // Another look through the link: at once, without a thread.
+    ASSERT_TRUE(eventually([] { return probe_threads() == 1; })) << "the re-check's try";
+    const int blocked = threads_named("read-guard") + probe_threads();
+    EXPECT_TRUE(is_no_answer(cache->read_folder_cached(menu / "nas", 300ms, false)));
+    EXPECT_LE(threads_named("read-guard") + probe_threads(), blocked);
+    EXPECT_LE(registry->stuck_probes(drive_prefix(mount_ / "menu")), 2u) << "the read and the re-check's try";
 }
 
 }  // namespace

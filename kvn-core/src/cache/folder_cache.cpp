@@ -14,6 +14,7 @@
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
+#include "probe/read_guard.h"
 
 namespace kvn {
 
@@ -56,7 +57,12 @@ std::shared_ptr<FolderCache> FolderCache::create(FolderCacheSetup setup) {
     cache->config = std::move(setup.config);
     cache->menu_configs = std::move(setup.menu_configs);
     cache->timings = setup.timings;
-    if (cache->probe_registry) cache->probe_targets = guarded_probe_targets(cache->probe_registry);
+    if (cache->probe_registry) {
+        cache->probe_targets = guarded_probe_targets(cache->probe_registry);
+        std::weak_ptr<FolderCache> weak = cache;
+        cache->read_guard = guarded_folder_reads(cache->probe_registry,
+                                                 [weak] { return std::shared_ptr<const void>(weak.lock()); });
+    }
     // The cache owns the hook, so the raw pointer lives exactly as long as the hook.
     FolderCache* self = cache.get();
     cache->sort_listing = [self](const Config& config, const fs::path& folder, std::vector<MenuEntry>& entries) {
@@ -154,15 +160,25 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
                                                                               std::chrono::nanoseconds time_limit,
                                                                               bool idle_io) {
     const PathKey key(path);
+    auto shared = std::make_shared<SharedRead>();
+    shared->time_limit = time_limit;
+    shared->idle_io = idle_io;
+    std::optional<ReadToken> token;
     for (;;) {
         std::shared_ptr<SharedRead> joined;
         {
+            // Joined or registered under one lock: readers that come at once share one read.
             std::unique_lock lock(maps_lock);
             auto it = maps.shared_reads.find(key);
             if (it != maps.shared_reads.end() && can_join(*it->second, time_limit, idle_io)) {
                 joined = it->second;
                 std::lock_guard read_lock(joined->mutex);
                 ++joined->waiting;
+            } else {
+                // A less patient read under way is replaced: its own kind of reader joins this one.
+                maps.shared_reads.insert_or_assign(key, shared);
+                ++maps.in_flight[key];
+                token.emplace(*this, path);
             }
         }
         if (!joined) break;
@@ -172,23 +188,12 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
         if (joined->listing) return *joined->listing;
         // That read went stale before it could be stored: read afresh.
     }
-
-    auto shared = std::make_shared<SharedRead>();
-    shared->time_limit = time_limit;
-    shared->idle_io = idle_io;
-    ReadToken token = begin_folder_read(path);
-    {
-        std::unique_lock lock(maps_lock);
-        auto [it, inserted] = maps.shared_reads.try_emplace(key, shared);
-        // A less patient read under way stays joinable for its own kind of reader.
-        if (!inserted && !can_join(*it->second, time_limit, idle_io)) it->second = shared;
-    }
     SharedReadScope scope(*this, key, shared);
 
     FolderReadResult read = read_folder_entries(*this, path, time_limit, idle_io);
     if (!read) {
         std::unique_lock lock(maps_lock);
-        token.end(maps);
+        token->end(maps);
         scope.withdraw(maps);
         scope.set_error(read.error());
         return std::unexpected(std::move(read.error()));
@@ -200,7 +205,7 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
     listing.hidden_desktop_names = std::move(read->hidden_desktop_names);
     {
         std::unique_lock lock(maps_lock);
-        bool may_store = token.end(maps);
+        bool may_store = token->end(maps);
         if (may_store && !read->unanswered_paths.empty()) may_store = timed_out_still_pending(read->unanswered_paths);
         if (may_store) {
             insert_cached_folder(maps, path, entries, listing.hidden_desktop_names,

@@ -89,7 +89,7 @@ struct CacheTimings {
 struct FolderCacheSetup {
     std::vector<std::filesystem::path> merged_folders;
     std::shared_ptr<const DesktopPlatform> platform;
-    std::shared_ptr<ProbeRegistry> probe_registry;  // none: link targets are asked without a guard
+    std::shared_ptr<ProbeRegistry> probe_registry;  // none: folders and link targets are read without a guard
     std::shared_ptr<const Config> config;
     std::vector<MenuRootConfig> menu_configs;
     CacheTimings timings;
@@ -131,7 +131,8 @@ public:
     std::optional<FolderListing> cached_folder_listing(const std::filesystem::path& path);
     // Reads the folder and stores the listing when nothing made it stale meanwhile. A read
     // of the same folder under way that is at least as patient and as urgent is waited for
-    // instead of reading the folder twice.
+    // instead of reading the folder twice. A folder whose drive does not answer within the
+    // limit gives an error with `no_answer` (the hang guard's answer; nothing is stored).
     std::expected<FolderListing, FolderReadError> read_folder_cached(const std::filesystem::path& path,
                                                                      std::chrono::nanoseconds time_limit,
                                                                      bool idle_io);

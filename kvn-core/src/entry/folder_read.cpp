@@ -49,10 +49,34 @@ void sort_in_mode_order(std::vector<MenuEntry>& entries, const Config& config, c
     sort_part_parallel(std::span<MenuEntry>(entries), folder_sort_mode(config, path));
 }
 
-// Steps 5 to 7 for a folder on disk: open, scan, complete.
+// The directory stream of a guarded read: tells the guard once the first names came back,
+// which is when the folder's drive has answered.
+class AnsweringStream final : public ItemStream {
+public:
+    AnsweringStream(int dir_fd, const std::function<void()>& answered) : stream_(dir_fd), answered_(answered) {}
+    int dir_fd() const override { return stream_.dir_fd(); }
+    bool next(StreamItem& item) override {
+        const bool more = stream_.next(item);
+        if (!told_) {
+            told_ = true;
+            answered_();
+        }
+        return more;
+    }
+    void keep_names() override { stream_.keep_names(); }
+    std::size_t size_hint() const override { return stream_.size_hint(); }
+
+private:
+    DirectoryStream stream_;
+    const std::function<void()>& answered_;
+    bool told_ = false;
+};
+
+// A folder on disk: open, scan, complete.
 std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost& host, const Config& config,
                                                                   const fs::path& path,
-                                                                  std::chrono::nanoseconds time_limit) {
+                                                                  std::chrono::nanoseconds time_limit,
+                                                                  const std::function<void()>& answered) {
     const FolderFilters filters = apply_folder_filters(config, path);
     std::optional<GitignoreRules> gitignore;
     if (config.hide_gitignored) gitignore = load_gitignore_rules(path);
@@ -68,7 +92,13 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     context.parent = std::make_shared<const fs::path>(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(system_error(errno));
-    std::vector<EntryScan> scans = scan_directory(fd, context, host.scan_tuning);
+    std::vector<EntryScan> scans;
+    if (answered) {
+        AnsweringStream stream(fd, answered);
+        scans = scan_items(stream, context, host.scan_tuning).scans;
+    } else {
+        scans = scan_directory(fd, context, host.scan_tuning);
+    }
     ::close(fd);
 
     return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters, std::move(scans));
@@ -218,16 +248,19 @@ std::optional<fs::path> canonical_entry_target(const MenuEntry& entry) {
     return canonical;
 }
 
-FolderReadResult read_folder_entries(FolderReadHost& host, const fs::path& path, std::chrono::nanoseconds time_limit,
-                                     bool idle_io) {
+namespace {
+
+FolderReadResult read_folder_now(FolderReadHost& host, const fs::path& path, std::chrono::nanoseconds time_limit,
+                                 bool idle_io, const std::function<void()>& answered) {
     const std::shared_ptr<const Config> config = config_for_path(host, path);
 
     IdleIoScope idle(idle_io);
     std::expected<CompletedEntries, FolderReadError> completed;
     if (auto archive = split_zip_path(path)) {
+        if (answered) answered();
         completed = read_archive_folder(host, *config, path, archive->first, archive->second);
     } else {
-        completed = read_disk_folder(host, *config, path, time_limit);
+        completed = read_disk_folder(host, *config, path, time_limit, answered);
     }
     if (completed) sort_in_mode_order(completed->entries, *config, path);
     idle.restore();
@@ -243,6 +276,23 @@ FolderReadResult read_folder_entries(FolderReadHost& host, const fs::path& path,
     read.hidden_desktop_names = std::move(completed->hidden_desktop_names);
     read.unanswered_paths = std::move(completed->unanswered_paths);
     return read;
+}
+
+}  // namespace
+
+FolderReadError folder_not_answering() {
+    return FolderReadError{ETIMEDOUT, "Ordner antwortet nicht", true};
+}
+
+FolderReadResult read_folder_entries(FolderReadHost& host, const fs::path& path, std::chrono::nanoseconds time_limit,
+                                     bool idle_io) {
+    if (!host.read_guard) return read_folder_now(host, path, time_limit, idle_io, {});
+    // The guard keeps the host alive while the job runs, also past the caller.
+    FolderReadHost* reader = &host;
+    return host.read_guard(path, time_limit,
+                           [reader, path, time_limit, idle_io](const std::function<void()>& answered) {
+                               return read_folder_now(*reader, path, time_limit, idle_io, answered);
+                           });
 }
 
 }  // namespace kvn

@@ -31,13 +31,30 @@ struct FolderRead {
     std::vector<std::filesystem::path> unanswered_paths;  // drive prefixes, each once
 };
 
-// Why a folder could not be read: a system error (errno), or a damaged archive.
+// Why a folder could not be read: a system error (errno), a damaged archive, or a folder
+// whose drive did not answer in time.
 struct FolderReadError {
     int os_error = 0;  // 0 when the failure did not come from the system
     std::string text;
+    bool no_answer = false;  // the drive did not answer: nothing is known about the folder
 };
 
 using FolderReadResult = std::expected<FolderRead, FolderReadError>;
+
+// The answer of a read whose folder did not answer in time.
+FolderReadError folder_not_answering();
+
+// The part of a folder read that runs under a ReadGuard. It calls `answered` once the folder
+// has answered: it is open and its first names came back (for a folder inside an archive:
+// the archive was found).
+using GuardedReadJob = std::move_only_function<FolderReadResult(const std::function<void()>& answered)>;
+
+// Runs `job` for `folder` so that its caller waits for the folder to answer at most
+// `time_limit`, and afterwards until the read ends; a folder that does not answer in time
+// gives folder_not_answering() while the job goes on without a waiter. A folder that cannot
+// hang is read on the calling thread.
+using ReadGuard = std::function<FolderReadResult(const std::filesystem::path& folder,
+                                                 std::chrono::nanoseconds time_limit, GuardedReadJob job)>;
 
 // The configuration of one menu and the folder it starts at.
 struct MenuRootConfig {
@@ -90,6 +107,7 @@ struct FolderReadHost {
     ListArchiveFolder list_archive_folder = list_zip_folder;
     SortListing sort_listing;               // none: the sort mode's order stands
     ScanTuning scan_tuning;                 // how a large folder's items are shared with helpers
+    ReadGuard read_guard;                   // none: the folder is read on the calling thread
 };
 
 // How long the probe of a read's link targets may wait.
@@ -106,8 +124,8 @@ bool is_protected_folder(const FolderReadHost& host, const Config& config, const
 // The canonical path of a linked folder entry that has no link target; nothing otherwise.
 std::optional<std::filesystem::path> canonical_entry_target(const MenuEntry& entry);
 
-// Reads a folder on disk or inside a ZIP archive into its sorted entries. With `idle_io` the
-// thread reads at the idle I/O priority for the call.
+// Reads a folder on disk or inside a ZIP archive into its sorted entries, under the host's
+// read guard when it has one. With `idle_io` the read runs at the idle I/O priority.
 FolderReadResult read_folder_entries(FolderReadHost& host, const std::filesystem::path& path,
                                      std::chrono::nanoseconds time_limit, bool idle_io);
 

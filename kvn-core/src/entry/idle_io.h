@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace kvn {
 
 // True while an idle-I/O read runs on this thread; the probe threads the read asks for
@@ -24,6 +26,15 @@ private:
     bool lowered_ = false;
     bool saved_flag_ = false;
     int previous_ = 0;
+    int saved_before_idle_ = -1;
 };
+
+// The I/O priority the calling thread had before an IdleIoScope lowered it; nothing while no
+// scope of this thread lowered it. A thread started now inherits the lowered priority.
+std::optional<int> io_priority_before_idle();
+
+// Sets the calling thread's I/O priority (a value as the kernel reports it); false when the
+// kernel refuses.
+bool set_thread_io_priority(int value);
 
 }  // namespace kvn

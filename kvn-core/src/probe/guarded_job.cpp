@@ -8,7 +8,7 @@ void launch_path_job(PathJob job, PathJobGuard guard) {
     auto parcel = std::make_shared<std::pair<PathJob, PathJobGuard>>(std::move(job), std::move(guard));
     // When the thread does not start, losing the parcel releases the guard, which gives the
     // path's next queued job its chance.
-    start_detached_thread("probe", [parcel] {
+    start_probe_thread("probe", [parcel] {
         PathJob run = std::move(parcel->first);
         run(std::move(parcel->second));
     });

@@ -14,7 +14,7 @@
 #include "lib/channel.h"
 #include "lib/main_thread.h"
 #include "lib/path_key.h"
-#include "lib/thread.h"
+#include "probe/probe_thread.h"
 
 namespace kvn {
 
@@ -57,7 +57,7 @@ auto run_guarded_job(std::move_only_function<std::optional<R>()> work, std::chro
     auto [sender, receiver] = make_channel<R>();
     auto late = std::make_shared<LateDelivery<R>>();
     auto job = std::make_shared<Job>(Job{std::move(work), std::move(sender), late});
-    start_detached_thread("probe", [job] {
+    start_probe_thread("probe", [job] {
         std::optional<R> result = job->work();
         if (result) {
             std::unique_lock lock(job->late->mutex);

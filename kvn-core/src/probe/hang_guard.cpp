@@ -12,10 +12,10 @@
 #include "lib/channel.h"
 #include "lib/path_key.h"
 #include "lib/thread_budget.h"
-#include "lib/thread.h"
 #include "lib/utf8.h"
 #include "log/log.h"
 #include "probe/probe_registry.h"
+#include "probe/probe_thread.h"
 #include "probe/stuck_probes.h"
 
 namespace kvn {
@@ -89,7 +89,7 @@ std::vector<ProbeAnswer> probe_group_worker(const ProbeContext& context, const s
             job->release.emplace(groups[g].ticket);
         }
         // A group whose thread does not start expires at its deadline like a hung one.
-        start_detached_thread("probe", [job] {
+        start_probe_thread("probe", [job] {
             for (auto& [index, path] : job->items) {
                 if (!job->sender.send(ProbeMessage{job->group, index, (*job->probe)(path)})) break;
             }
@@ -168,7 +168,7 @@ std::vector<ProbeAnswer> probe_batch(const ProbeContext& context, const std::vec
     // Joined before this call returns, so they may use the locals.
     std::vector<std::optional<std::thread>> helpers(chunks.size());
     for (std::size_t c = 1; c < chunks.size(); ++c) {
-        helpers[c] = start_named_thread("probe-wait", [&, c] { outputs[c] = run_chunk(context, inputs[c]); });
+        helpers[c] = start_joined_probe_thread("probe-wait", [&, c] { outputs[c] = run_chunk(context, inputs[c]); });
     }
     outputs[0] = run_chunk(context, inputs[0]);
     for (std::size_t c = 1; c < chunks.size(); ++c) {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "lib/channel.h"
-#include "lib/thread.h"
 #include "log/log.h"
+#include "probe/probe_thread.h"
 #include "probe/stuck_probes.h"
 
 namespace kvn {
@@ -77,7 +77,7 @@ struct RecheckThread {
                 auto [sender, receiver] = make_channel<ProbeAnswer>();
                 auto ticket = stuck->begin(PathKey(key));
                 auto job = std::make_shared<TryJob>(probe, probe_path, std::move(sender), ticket);
-                start_detached_thread("probe", [job] {
+                start_probe_thread("probe", [job] {
                     job->sender.send((*job->probe)(job->path));
                     job->sender.reset();
                 });
@@ -220,7 +220,7 @@ void probe_again(const std::shared_ptr<ProbeRegistry>& registry, const fs::path&
         registry->timings_.recheck_interval, registry->life_, registry->stuck_,
         registry->timings_.max_stuck_per_prefix});
     // Without the thread the prefix stays pending for the rest of the run.
-    start_detached_thread("probe-again", [thread] { thread->run(); });
+    start_probe_thread("probe-again", [thread] { thread->run(); });
 }
 
 void probe_again(const std::shared_ptr<ProbeRegistry>& registry, const fs::path& path) {
