@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <random>
+#include <thread>
 
 #include "cache/insert_position.h"
 #include "sort/menu_order.h"
@@ -17,9 +20,10 @@ namespace fs = std::filesystem;
 using test::WatchCacheFixture;
 using test::write_file;
 
-// Replacing an entry where it stands must give what taking it out and putting the new one
-// in at its sorted place gives.
-TEST(PatchListing, ReplacingAgreesWithRemovingAndInserting) {
+// A patch must give what taking the old entry out and putting the new one in at its sorted
+// place gives, for a replaced, a new and a removed entry, and leave the listing it was built
+// from as it was.
+TEST(PatchListing, AgreesWithRemovingAndInsertingAndKeepsTheListing) {
     std::mt19937 random(11);
     const auto parent = std::make_shared<const fs::path>("/m");
     auto random_entry = [&] {
@@ -34,19 +38,30 @@ TEST(PatchListing, ReplacingAgreesWithRemovingAndInserting) {
             const std::size_t count = 1 + random() % 25;
             for (std::size_t i = 0; i < count; ++i) listing.push_back(random_entry());
             sort_entries_by_key(listing, mode);
-            const std::size_t old_at = random() % count;
-            MenuEntry added = random_entry();
-            added.name = listing[old_at].name;
+            const int kind = round % 3;  // replaced, new, removed
+            std::optional<std::size_t> old_at;
+            if (kind != 1) old_at = random() % count;
+            std::optional<MenuEntry> added;
+            if (kind != 2) {
+                added = random_entry();
+                if (old_at) added->name = listing[*old_at].name;
+            }
 
             std::vector<MenuEntry> expected = listing;
-            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(old_at));
-            const std::size_t place = sorted_insert_position(expected, added, mode);
-            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(place), added);
+            if (old_at) expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(*old_at));
+            std::optional<std::size_t> place;
+            if (added) {
+                place = sorted_insert_position(expected, *added, mode);
+                expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(*place), *added);
+            }
 
-            const ListingPatch patch = patch_listing(listing, old_at, added, mode, {});
-            EXPECT_EQ(patch.removed_at, old_at);
-            ASSERT_EQ(patch.inserted_at, place);
-            ASSERT_TRUE(std::equal(listing.begin(), listing.end(), expected.begin(), expected.end(), same_entry));
+            const std::vector<MenuEntry> before = listing;
+            const PatchedListing patched = patch_listing(listing, old_at, added, mode, {});
+            EXPECT_EQ(patched.patch.removed_at, old_at);
+            ASSERT_EQ(patched.patch.inserted_at, place);
+            ASSERT_TRUE(std::equal(patched.entries.begin(), patched.entries.end(), expected.begin(), expected.end(),
+                                   same_entry));
+            ASSERT_TRUE(std::equal(listing.begin(), listing.end(), before.begin(), before.end(), same_entry));
         }
     }
 }
@@ -54,6 +69,16 @@ TEST(PatchListing, ReplacingAgreesWithRemovingAndInserting) {
 struct EntryUpdate : ::testing::Test {
     WatchCacheFixture fx;
     fs::path m = fx / "m";
+
+    // The names a full read of the folder through the cache's hooks gives.
+    std::vector<std::string> read_names(const fs::path& folder) const {
+        auto read = read_folder_entries(*fx.cache, folder, std::chrono::seconds(2), false);
+        std::vector<std::string> names;
+        if (read) {
+            for (const MenuEntry& entry : read->entries) names.push_back(entry.name);
+        }
+        return names;
+    }
 
     void SetUp() override {
         fs::create_directories(m);
@@ -124,19 +149,109 @@ TEST_F(EntryUpdate, NothingChangesWhenTheEntryStaysTheSame) {
     EXPECT_EQ(fx.change_counter(), counter);
 }
 
-TEST_F(EntryUpdate, HoldersKeepTheListingTheyHave) {
+// A published listing never changes: each patch stores a new one, whether a menu holds the
+// old one or nobody does.
+TEST_F(EntryUpdate, APatchNeverChangesAPublishedListing) {
     const SharedEntries held = *fx.cache->lookup_cached_folder(m);
-    write_file(m / "a.txt", "x");
-    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "a.txt"));
-    EXPECT_EQ(held->size(), 3u);
-    EXPECT_NE(fx.slot(m)->entries, held);
-    EXPECT_EQ(fx.names(m).front(), "a.txt");
+    const std::vector<MenuEntry> copy = *held;
 
-    // With nobody else holding it, the listing is changed where it is.
-    const auto* vector_before = fx.slot(m)->entries.get();
+    write_file(m / "a.txt", "x");
+    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "a.txt"));  // new
+    fs::last_write_time(m / "f.txt", fs::file_time_type::clock::now() - std::chrono::hours(3));
+    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "f.txt"));  // replaced
+    fs::remove(m / "d.txt");
+    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "d.txt"));  // removed
+    {
+        std::unique_lock lock(fx.cache->manual_orders.lock);
+        fx.cache->manual_orders.orders[PathKey(m)] = {"f.txt", "b.txt"};
+    }
     write_file(m / "e.txt", "x");
-    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "e.txt"));
-    EXPECT_EQ(fx.slot(m)->entries.get(), vector_before);
+    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "e.txt"));  // the whole folder sorted again
+
+    EXPECT_TRUE(std::equal(held->begin(), held->end(), copy.begin(), copy.end(), same_entry));
+    EXPECT_EQ(fx.names(m), read_names(m));
+
+    // Held by the cache alone, the listing is replaced all the same (and so freed).
+    std::weak_ptr<const std::vector<MenuEntry>> cache_only = fx.slot(m)->entries;
+    write_file(m / "g.txt", "x");
+    ASSERT_TRUE(update_cached_entry(*fx.cache, m / "g.txt"));
+    EXPECT_TRUE(cache_only.expired());
+    EXPECT_EQ(fx.names(m), read_names(m));
+}
+
+// Menus reading their listings on another thread while changes are patched in: what a reader
+// holds stays as it was while it reads it.
+TEST_F(EntryUpdate, ReadersOnAnotherThreadSeeOnlyWholeListings) {
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const auto held = fx.cache->lookup_cached_folder(m);
+            if (!held) continue;
+            std::vector<std::string> first;
+            for (const MenuEntry& entry : **held) first.push_back(entry.name);
+            std::this_thread::yield();
+            std::size_t i = 0;
+            for (const MenuEntry& entry : **held) {
+                if (i >= first.size() || first[i++] != entry.name) ++torn;
+            }
+            if (i != first.size()) ++torn;
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        const fs::path file = m / ("n" + std::to_string(i % 10));
+        if (i % 20 < 10) {
+            write_file(file, "x");
+        } else {
+            fs::remove(file);
+        }
+        ASSERT_TRUE(update_cached_entry(*fx.cache, file));
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_TRUE(fx.cached_matches_disk(m));
+}
+
+// The new listing is built and sorted with no cache lock held: look-ups and other changes of
+// the cache go on meanwhile, and the patch that finds its listing replaced patches the new one.
+TEST_F(EntryUpdate, TheListingIsBuiltWithoutTheCacheLock) {
+    {
+        std::unique_lock lock(fx.cache->manual_orders.lock);
+        fx.cache->manual_orders.orders[PathKey(m)] = {"f.txt", "b.txt"};
+    }
+    std::promise<void> sorting;
+    std::promise<void> go;
+    std::shared_future<void> gate = go.get_future().share();
+    std::atomic<int> sorts{0};
+    auto sort_listing = fx.cache->sort_listing;
+    fx.cache->sort_listing = [&, gate](const Config& config, const fs::path& folder, std::vector<MenuEntry>& entries) {
+        if (sorts++ == 0) {
+            sorting.set_value();
+            gate.wait();
+        }
+        sort_listing(config, folder, entries);
+    };
+
+    write_file(m / "a.txt", "x");
+    auto patch = std::async(std::launch::async, [&] { return update_cached_entry(*fx.cache, m / "a.txt"); });
+    ASSERT_EQ(sorting.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+    // While the first patch sorts: a look-up, and another change stored before it.
+    auto meanwhile = std::async(std::launch::async, [&] {
+        const bool found = fx.cache->lookup_cached_folder(m).has_value();
+        write_file(m / "c.txt", "x");
+        return found && update_cached_entry(*fx.cache, m / "c.txt");
+    });
+    const bool finished = meanwhile.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    go.set_value();
+    ASSERT_TRUE(finished) << "the cache lock was held while the listing was sorted";
+    EXPECT_TRUE(meanwhile.get());
+    EXPECT_TRUE(patch.get());
+    EXPECT_GE(sorts.load(), 3);  // the first patch built its listing twice
+    const std::vector<std::string> names = fx.names(m);
+    EXPECT_EQ(names, read_names(m));
+    EXPECT_EQ(names.size(), 5u);
 }
 
 TEST_F(EntryUpdate, ChangeLogKeepsTheLast64) {

@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -18,6 +22,7 @@
 #include "entry/menu_entry.h"
 #include "sort/listing_order.h"
 #include "sort/order_file.h"
+#include "sort/order_lock.h"
 #include "python_toml_check.h"
 #include "support/test_support.h"
 
@@ -256,6 +261,44 @@ TEST(OrderStoresStore, HasManualOrderHoldsForAnEmptyList) {
     EXPECT_TRUE(has_manual_order(*rig.stores, "/m"));
     EXPECT_TRUE(has_manual_order(*rig.stores, "//m"));
     EXPECT_FALSE(has_manual_order(*rig.stores, "/m/x"));
+}
+
+// Returns once the file was opened by anyone, or false after `deadline`.
+bool wait_for_open(const fs::path& file, std::chrono::seconds deadline) {
+    const int fd = ::inotify_init1(IN_CLOEXEC);
+    if (fd < 0 || ::inotify_add_watch(fd, file.c_str(), IN_OPEN) < 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    const bool opened = ::poll(&ready, 1, static_cast<int>(deadline.count() * 1000)) == 1;
+    ::close(fd);
+    return opened;
+}
+
+// A menu folder's order file whose lock another writer holds: the write waits for the lock
+// without holding the orders, so the watcher can take changed order files in (and menus can
+// sort) meanwhile, and the central file ends with both changes.
+TEST(OrderStoresStore, AWriteWaitingForTheFileLockHoldsNoLockOfTheStores) {
+    StoresRig rig;
+    const fs::path root = rig.order_root("menu");
+    rig.stores->order_lock_timings.wait = std::chrono::minutes(5);
+    const fs::path lock_file = root / ".kvn-reihenfolge.toml.lock";
+    write_file(lock_file, lock_holder_identity());  // held by a live holder: this process
+
+    auto stored = std::async(std::launch::async, [&] { return store_manual_order(*rig.stores, root, {"b", "a"}); });
+    // The writer looks at the lock to judge its holder: it waits for it from now on.
+    ASSERT_TRUE(wait_for_open(lock_file, std::chrono::seconds(30)));
+    auto meanwhile = std::async(std::launch::async, [&] {
+        merge_order_files(*rig.stores, {{rig.dir / "other", ManualOrders{{key(rig.dir / "other"), {"x"}}}}});
+        return has_manual_order(*rig.stores, rig.dir / "other");
+    });
+    const bool done = meanwhile.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    fs::remove(lock_file);
+    ASSERT_TRUE(done) << "the orders stayed locked while the order file was waited for";
+    EXPECT_TRUE(meanwhile.get());
+    ASSERT_TRUE(stored.get().has_value());
+
+    EXPECT_EQ(read_file(root / order_file_name), "\"\" = [\n    \"b\",\n    \"a\",\n]\n");
+    rig.restart();
+    EXPECT_EQ(rig.orders(), (ManualOrders{{key(root), {"b", "a"}}, {key(rig.dir / "other"), {"x"}}}));
 }
 
 // --- renames and moves ---

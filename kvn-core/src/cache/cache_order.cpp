@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "cache/entry_update.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
     const PathKey key(folder);
-    std::shared_ptr<std::vector<MenuEntry>> started_from;
+    SharedEntries started_from;
     std::vector<std::string> hidden_desktop_names;
     std::vector<fs::path> timed_out;
     {
@@ -34,9 +35,8 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
         timed_out = it->second.timed_out;
     }
 
-    // Holding a reference keeps the in-place patch off this vector while it is copied.
-    auto sorted = started_from ? std::make_shared<std::vector<MenuEntry>>(*started_from)
-                               : std::make_shared<std::vector<MenuEntry>>();
+    auto sorted = std::make_shared<std::vector<MenuEntry>>();
+    if (started_from) append_entry_copies(*sorted, *started_from);
     const std::shared_ptr<const Config> config = config_for_path(cache, folder);
     if (config) {
         sort_part_parallel(std::span<MenuEntry>(*sorted), folder_sort_mode(*config, folder));
@@ -51,16 +51,12 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
 }
 
 IoResult<bool> reset_manual_order(FolderCache& cache, const fs::path& folder) {
-    const PathKey key(folder);
-    {
-        std::unique_lock lock(cache.manual_orders.lock);
-        if (cache.manual_orders.orders.erase(key) == 0) return false;
-    }
+    if (!remove_manual_order(cache, folder)) return false;
     resort_cached_folder(cache, folder);
 
+    const PathKey key(folder);
     const std::vector<fs::path> roots = order_file_roots_holding(cache, folder);
-    std::shared_lock lock(cache.manual_orders.lock);
-    auto written = rewrite_order_files(cache, cache.manual_orders.orders, roots,
+    auto written = rewrite_order_files(cache, snapshot_manual_orders(cache), roots,
                                        [&key](const fs::path&, ManualOrders& file_orders) { file_orders.erase(key); });
     if (!written) return std::unexpected(std::move(written.error()));
     return true;
@@ -108,14 +104,7 @@ std::vector<fs::path> reload_order_files(FolderCache& cache) {
     for (fs::path& root : order_file_roots(cache)) {
         if (auto lists = load_folder_order(root)) loaded.emplace_back(std::move(root), std::move(*lists));
     }
-    std::vector<fs::path> changed;
-    {
-        std::unique_lock lock(cache.manual_orders.lock);
-        for (const auto& [root, lists] : loaded) {
-            for (fs::path& folder : merge_menu_folder_orders(cache.manual_orders.orders, root, lists))
-                changed.push_back(std::move(folder));
-        }
-    }
+    std::vector<fs::path> changed = merge_order_files(cache, loaded);
     std::stable_sort(changed.begin(), changed.end(),
                      [](const fs::path& a, const fs::path& b) { return PathKey(a) < PathKey(b); });
     dedup_sorted_paths(changed);

@@ -1,4 +1,3 @@
-#include "sort/order_stores.h"
 #include "cache/entry_update.h"
 
 #include <dirent.h>
@@ -22,6 +21,7 @@
 #include "lib/path_key.h"
 #include "lib/utf8.h"
 #include "sort/menu_order.h"
+#include "sort/order_stores.h"
 
 namespace kvn {
 
@@ -149,129 +149,158 @@ std::optional<std::size_t> find_listed_entry(std::span<const MenuEntry> entries,
     return std::nullopt;
 }
 
-ListingPatch patch_listing(std::vector<MenuEntry>& entries, std::optional<std::size_t> old_at,
-                           std::optional<MenuEntry> new_entry, SortMode mode,
-                           const std::function<void(std::vector<MenuEntry>&)>& full_sort) {
-    ListingPatch patch;
-    patch.removed_at = old_at;
-    const auto at = [&entries](std::size_t index) { return entries.begin() + static_cast<std::ptrdiff_t>(index); };
-    if (full_sort || !new_entry || !old_at) {
-        if (old_at) entries.erase(at(*old_at));
-        if (!new_entry) return patch;
-        if (full_sort) {
-            entries.push_back(std::move(*new_entry));
-            full_sort(entries);
-            return patch;
-        }
-        const std::size_t place = sorted_insert_position(entries, *new_entry, mode);
-        entries.insert(at(place), std::move(*new_entry));
-        patch.inserted_at = place;
-        return patch;
+void append_entry_copies(std::vector<MenuEntry>& out, std::span<const MenuEntry> entries) {
+    // A copy is bound by fetching each name from wherever it lies on the heap: asking for a
+    // few names ahead lets those fetches overlap.
+    constexpr std::size_t ahead = 8;
+    out.reserve(out.size() + entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
+        out.push_back(entries[i]);
     }
-    // Replaced: the listing is searched with the old entry still in it, which sorts before
-    // the new one exactly when it stands before the found place. Only the entries between
-    // the two places move.
-    const std::size_t old_index = *old_at;
-    std::size_t place = sorted_insert_position(entries, *new_entry, mode);
-    if (old_index < place) --place;
-    entries[old_index] = std::move(*new_entry);
-    if (place < old_index) {
-        std::rotate(at(place), at(old_index), at(old_index + 1));
-    } else if (place > old_index) {
-        std::rotate(at(old_index), at(old_index + 1), at(place + 1));
-    }
-    patch.inserted_at = place;
-    return patch;
 }
 
+PatchedListing patch_listing(std::span<const MenuEntry> entries, std::optional<std::size_t> old_at,
+                             std::optional<MenuEntry> new_entry, SortMode mode,
+                             const std::function<void(std::vector<MenuEntry>&)>& full_sort) {
+    PatchedListing out;
+    out.patch.removed_at = old_at;
+    // The listing without the old entry, as two runs around it.
+    const std::size_t cut = old_at.value_or(entries.size());
+    const std::span<const MenuEntry> before = entries.first(cut);
+    const std::span<const MenuEntry> after = old_at ? entries.subspan(cut + 1) : std::span<const MenuEntry>();
+    out.entries.reserve(before.size() + after.size() + (new_entry ? 1 : 0));
+    if (!new_entry || full_sort) {
+        append_entry_copies(out.entries, before);
+        append_entry_copies(out.entries, after);
+        if (new_entry) {
+            out.entries.push_back(std::move(*new_entry));
+            full_sort(out.entries);
+        }
+        return out;
+    }
+    // The listing is searched with the old entry still in it, which sorts before the new one
+    // exactly when it stands before the found place.
+    std::size_t place = sorted_insert_position(entries, *new_entry, mode);
+    if (old_at && *old_at < place) --place;
+    if (place <= before.size()) {
+        append_entry_copies(out.entries, before.first(place));
+        out.entries.push_back(std::move(*new_entry));
+        append_entry_copies(out.entries, before.subspan(place));
+        append_entry_copies(out.entries, after);
+    } else {
+        append_entry_copies(out.entries, before);
+        append_entry_copies(out.entries, after.first(place - before.size()));
+        out.entries.push_back(std::move(*new_entry));
+        append_entry_copies(out.entries, after.subspan(place - before.size()));
+    }
+    out.patch.inserted_at = place;
+    return out;
+}
+
+namespace {
+
+constexpr int patch_tries = 3;
+
+// What a patch starts from: the slot's listing as it was published, taken under the read
+// lock and used without any lock.
+struct SlotSnapshot {
+    SharedEntries entries;
+    std::uint64_t version = 0;
+    bool was_hidden = false;
+};
+
+std::optional<SlotSnapshot> snapshot_slot(FolderCache& cache, const PathKey& key, const std::string& name) {
+    std::shared_lock lock(cache.maps_lock);
+    auto it = cache.maps.slots.find(key);
+    if (it == cache.maps.slots.end() || cache.maps.in_flight.contains(key)) return std::nullopt;
+    const CacheSlot& slot = it->second;
+    SlotSnapshot snapshot;
+    snapshot.entries = slot.entries ? slot.entries : std::make_shared<const std::vector<MenuEntry>>();
+    snapshot.version = slot.version;
+    snapshot.was_hidden = std::find(slot.hidden_desktop_names.begin(), slot.hidden_desktop_names.end(), name) !=
+                          slot.hidden_desktop_names.end();
+    return snapshot;
+}
+
+}  // namespace
+
 bool update_cached_entry(FolderCache& cache, const fs::path& path) {
-    // 1.
     std::optional<SplitPath> split = split_changed_path(path);
     if (!split) return false;
     const fs::path& parent = split->parent;
     const PathKey parent_key(parent);
 
-    // 2.
     {
         std::shared_lock lock(cache.maps_lock);
         if (!cache.maps.slots.contains(parent_key) || cache.maps.in_flight.contains(parent_key)) return false;
     }
 
-    // 3.
     const std::shared_ptr<const Config> config = config_for_path(cache, parent);
     if (!config || !cache.platform || split_zip_path(parent)) return false;
 
-    // 4.
     const std::string name = lossy_utf8(split->raw_name);
     if (name == "desktop.ini" || (config->hide_gitignored && name == ".gitignore")) return false;
 
-    // 5. and 6.
     std::optional<ItemScan> scan = scan_item(cache, *config, parent, split->raw_name);
     if (!scan) return false;
 
-    // 7.
     const SortMode mode = folder_sort_mode(*config, parent);
     const bool full_sort = needs_full_sort(cache, *config, parent, mode);
+    std::function<void(std::vector<MenuEntry>&)> sort_all;
+    if (full_sort) {
+        sort_all = [&](std::vector<MenuEntry>& all) {
+            sort_entries_by_key(std::span<MenuEntry>(all), mode);
+            if (cache.sort_listing) cache.sort_listing(*config, parent, all);
+        };
+    }
 
-    // 8.
     std::optional<fs::path> new_target;
     if (scan->entry) new_target = canonical_entry_target(*scan->entry);
 
     bool old_linked_folder = false;
-    {
-        // 9.
+    bool stored = false;
+    // The listing that was replaced: its last holder may be this thread, and freeing it
+    // waits until the lock is given back.
+    SharedEntries replaced;
+    for (int attempt = 0; attempt < patch_tries && !stored; ++attempt) {
+        std::optional<SlotSnapshot> start = snapshot_slot(cache, parent_key, name);
+        if (!start) return false;
+        const std::vector<MenuEntry>& listed = *start->entries;
+
+        const std::optional<std::size_t> old = find_listed_entry(listed, name, path);
+        const bool entry_unchanged = old ? scan->entry && same_entry(listed[*old], *scan->entry) : !scan->entry;
+        if (entry_unchanged && start->was_hidden == !scan->hidden_names.empty() && scan->timed_out.empty()) return true;
+        old_linked_folder = old && is_linked_folder(listed[*old]);
+
+        std::optional<MenuEntry> added;
+        if (scan->entry) added = clone_entry_record(*scan->entry);
+        PatchedListing patched = patch_listing(listed, old, std::move(added), mode, sort_all);
+        auto entries = std::make_shared<const std::vector<MenuEntry>>(std::move(patched.entries));
+
         std::unique_lock lock(cache.maps_lock);
         CacheMaps& maps = cache.maps;
         auto it = maps.slots.find(parent_key);
         if (it == maps.slots.end() || maps.in_flight.contains(parent_key)) return false;
         CacheSlot& slot = it->second;
-        if (!slot.entries) slot.entries = std::make_shared<std::vector<MenuEntry>>();
+        // Replaced or re-read meanwhile: patch the listing that is there now.
+        if (slot.version != start->version) continue;
 
-        // 10.
-        const std::optional<std::size_t> old = find_listed_entry(*slot.entries, name, path);
-        const bool was_hidden = std::find(slot.hidden_desktop_names.begin(), slot.hidden_desktop_names.end(),
-                                          name) != slot.hidden_desktop_names.end();
-
-        // 11.
-        const bool entry_unchanged = old ? scan->entry && same_entry((*slot.entries)[*old], *scan->entry)
-                                         : !scan->entry;
-        if (entry_unchanged && was_hidden == !scan->hidden_names.empty() && scan->timed_out.empty()) return true;
-        if (old) old_linked_folder = is_linked_folder((*slot.entries)[*old]);
-
-        // 12. Holders of the listing keep theirs unchanged.
-        if (slot.entries.use_count() > 1) slot.entries = std::make_shared<std::vector<MenuEntry>>(*slot.entries);
-        std::vector<MenuEntry>& entries = *slot.entries;
-        const std::size_t old_length = entries.size();
-
-        // 13. and 14.
-        std::function<void(std::vector<MenuEntry>&)> sort_all;
-        if (full_sort) {
-            sort_all = [&](std::vector<MenuEntry>& all) {
-                sort_entries_by_key(std::span<MenuEntry>(all), mode);
-                sort_listing_from_stores(cache, *config, parent, all);
-            };
-        }
-        std::optional<MenuEntry> inserted_copy;
-        if (scan->entry && !full_sort) inserted_copy = clone_entry_record(*scan->entry);
-        const ListingPatch patch = patch_listing(entries, old, std::move(scan->entry), mode, sort_all);
-
-        // 15.
         if (full_sort) {
             slot.change_log.clear();
         } else {
             EntryChange change;
             change.base_version = slot.version;
-            change.removed_at = patch.removed_at;
-            if (patch.inserted_at) change.inserted = EntryChange::Inserted{*patch.inserted_at, std::move(*inserted_copy)};
+            change.removed_at = patched.patch.removed_at;
+            if (const auto at = patched.patch.inserted_at)
+                change.inserted = EntryChange::Inserted{*at, clone_entry_record((*entries)[*at])};
             if (slot.change_log.size() >= entry_change_log_capacity) slot.change_log.pop_front();
             slot.change_log.push_back(std::move(change));
         }
 
-        // 16.
         ++maps.change_counter;
         slot.version = maps.change_counter;
 
-        // 17.
         std::erase(slot.hidden_desktop_names, name);
         for (auto& hidden : scan->hidden_names) slot.hidden_desktop_names.push_back(std::move(hidden));
         for (auto& timed_out : scan->timed_out) {
@@ -281,11 +310,12 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
             if (!known) slot.timed_out.push_back(std::move(timed_out));
         }
 
-        // 18.
-        maps.total_entries = patched_entry_total(maps.total_entries, old_length, entries.size());
+        maps.total_entries = patched_entry_total(maps.total_entries, listed.size(), entries->size());
+        replaced = std::exchange(slot.entries, std::move(entries));
+        stored = true;
     }
+    if (!stored) return false;
 
-    // 19.
     if (new_target || old_linked_folder) {
         std::unique_lock lock(cache.links.lock);
         FolderLinks& links = cache.links;

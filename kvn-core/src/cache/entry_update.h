@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/menu_entry.h"
 #include "sort/sort_mode.h"
 
 namespace kvn {
 
 class FolderCache;
-struct MenuEntry;
 
 // Where one patch took an entry out of a listing and where it put the new one.
 struct ListingPatch {
@@ -21,23 +21,34 @@ struct ListingPatch {
     std::optional<std::uint64_t> inserted_at;  // none as well when the whole listing was sorted again
 };
 
+// A new listing built from a published one, and where the change went.
+struct PatchedListing {
+    std::vector<MenuEntry> entries;
+    ListingPatch patch;
+};
+
 // The first entry named `name` whose own path is `path`.
 std::optional<std::size_t> find_listed_entry(std::span<const MenuEntry> entries, std::string_view name,
                                              const std::filesystem::path& path);
 
-// Patches one item into a listing sorted by `mode`: its old entry at `old_at`, when it has
-// one, goes; its new entry, when there is one, comes in at its sorted place. An entry that
-// keeps its place is replaced where it stands. With `full_sort` the new entry is appended and
-// `full_sort` puts the whole listing in order instead (a usage or a manual order cannot be
-// kept by a binary search).
-ListingPatch patch_listing(std::vector<MenuEntry>& entries, std::optional<std::size_t> old_at,
-                           std::optional<MenuEntry> new_entry, SortMode mode,
-                           const std::function<void(std::vector<MenuEntry>&)>& full_sort);
+// Appends copies of the entries, in one pass over them.
+void append_entry_copies(std::vector<MenuEntry>& out, std::span<const MenuEntry> entries);
+
+// The listing that patching one item into `entries` (sorted by `mode`) gives, built beside
+// it: its old entry at `old_at`, when it has one, goes; its new entry, when there is one,
+// comes in at its sorted place. With `full_sort` the new entry is appended and `full_sort`
+// puts the whole listing in order instead (a usage or a manual order cannot be kept by a
+// binary search).
+PatchedListing patch_listing(std::span<const MenuEntry> entries, std::optional<std::size_t> old_at,
+                             std::optional<MenuEntry> new_entry, SortMode mode,
+                             const std::function<void(std::vector<MenuEntry>&)>& full_sort);
 
 // Examines one changed item of a cached folder as a read of the folder would, and patches
-// the result into the folder's cached listing, recording the change for open levels. False
-// when the listing could not be patched (folder not cached or being read, inside a ZIP
-// archive, a change that affects the whole folder): the caller reads the folder again.
+// the result into a new listing that replaces the folder's cached one, recording the change
+// for open levels. The new listing is built with no cache lock held and stored only over the
+// listing it was built from. False when the listing could not be patched (folder not cached
+// or being read, inside a ZIP archive, a change that affects the whole folder, a listing
+// replaced under every try): the caller reads the folder again.
 bool update_cached_entry(FolderCache& cache, const std::filesystem::path& path);
 
 }  // namespace kvn

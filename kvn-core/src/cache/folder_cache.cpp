@@ -278,7 +278,7 @@ bool FolderCache::timed_out_still_pending(const std::vector<fs::path>& timed_out
 }
 
 void FolderCache::insert_cached_folder(CacheMaps& locked_maps, const fs::path& path,
-                                       std::shared_ptr<std::vector<MenuEntry>> entries,
+                                       SharedEntries entries,
                                        std::vector<std::string> hidden_desktop_names,
                                        std::vector<fs::path> timed_out) {
     CacheMaps& m = locked_maps;

@@ -28,7 +28,7 @@ class ProbeRegistry;
 // A listing as the cache hands it out: shared, never changed under its holders.
 using SharedEntries = std::shared_ptr<const std::vector<MenuEntry>>;
 
-// One change patched into a cached listing in place, for open levels to replay.
+// One change patched into a cached listing, for open levels to replay.
 struct EntryChange {
     struct Inserted {
         std::uint64_t inserted_at = 0;
@@ -41,8 +41,7 @@ struct EntryChange {
 
 // The cached listing of one folder.
 struct CacheSlot {
-    // Not const: an in-place patch may change it while the cache holds the only reference.
-    std::shared_ptr<std::vector<MenuEntry>> entries;
+    SharedEntries entries;
     std::vector<std::string> hidden_desktop_names;
     std::vector<std::filesystem::path> timed_out;  // unanswered drive prefixes of the read
     std::deque<EntryChange> change_log;
@@ -105,7 +104,9 @@ struct FolderCacheSetup {
 // before `config_lock`, before the probe registry's mutex and before `usage_counts` and
 // `manual_orders`; those two are never held together, and nothing takes `maps_lock` while
 // holding one of them. `links.lock` is never taken while `maps_lock` is held. No lock of
-// the cache is held while a folder is read from disk.
+// the cache is held while a folder is read from disk or an order file is read or written,
+// nor while a listing is built, copied or sorted: that works on a snapshot and is stored
+// only over the listing it started from.
 class FolderCache : public FolderReadHost, public OrderStores {
 public:
     static std::shared_ptr<FolderCache> create(FolderCacheSetup setup);
@@ -144,7 +145,7 @@ public:
     class ReadToken;
     ReadToken begin_folder_read(const std::filesystem::path& path);
     void insert_cached_folder(CacheMaps& locked_maps, const std::filesystem::path& path,
-                              std::shared_ptr<std::vector<MenuEntry>> entries,
+                              SharedEntries entries,
                               std::vector<std::string> hidden_desktop_names,
                               std::vector<std::filesystem::path> timed_out);
     // Whether every timed-out path is still waited for by the probe registry (the caller

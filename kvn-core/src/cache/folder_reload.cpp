@@ -61,14 +61,24 @@ bool reload_folder(FolderCache& cache, const fs::path& path) {
         return true;
     }
 
+    // Compared with no lock held; the slot is kept only when it still holds what was compared.
+    // Holding the old listing here also frees it after the lock is given back.
+    const PathKey key(path);
+    SharedEntries cached;
+    {
+        std::shared_lock lock(cache.maps_lock);
+        if (auto it = cache.maps.slots.find(key); it != cache.maps.slots.end()) cached = it->second.entries;
+    }
+    const bool same_listing = cached && same_entries(*cached, read->entries);
+
     std::unique_lock lock(cache.maps_lock);
     if (!token.end(cache.maps)) return true;
     if (!cache.timed_out_still_pending(read->unanswered_paths)) {
         forget_cached_folder(cache.maps, path);
         return true;
     }
-    auto it = cache.maps.slots.find(PathKey(path));
-    if (it != cache.maps.slots.end() && it->second.entries && same_entries(*it->second.entries, read->entries) &&
+    auto it = cache.maps.slots.find(key);
+    if (same_listing && it != cache.maps.slots.end() && it->second.entries == cached &&
         it->second.hidden_desktop_names == read->hidden_desktop_names) {
         it->second.timed_out = std::move(read->unanswered_paths);
         return false;

@@ -90,6 +90,26 @@ void queue_usage_write(OrderStores& stores, UsageWriteCause cause) {
         {});
 }
 
+std::uint64_t orders_generation(const OrderStores& stores) {
+    std::shared_lock lock(stores.manual_orders.lock);
+    return stores.manual_orders.generation;
+}
+
+// Writes the central order file from the snapshot, and again from a fresh one while the
+// orders changed during the write: of writers racing each other, the one that finishes last
+// then writes the newest orders.
+IoResult<> write_central_orders(const OrderStores& stores, const fs::path& path, const OrdersSnapshot& held) {
+    constexpr int max_writes = 4;
+    std::optional<OrdersSnapshot> fresh;
+    const OrdersSnapshot* current = &held;
+    for (int write = 1;; ++write) {
+        auto written = write_order_toml(current->orders, path);
+        if (!written || write == max_writes || orders_generation(stores) == current->generation) return written;
+        fresh = snapshot_manual_orders(stores);
+        current = &*fresh;
+    }
+}
+
 template <class Map>
 bool move_subtree(Map& map, const PathKey& from, const fs::path& to) {
     std::vector<std::pair<PathKey, typename Map::mapped_type>> moving;
@@ -173,6 +193,7 @@ void load_order_stores(OrderStores& stores, const fs::path& config_file) {
     {
         std::unique_lock lock(stores.manual_orders.lock);
         stores.manual_orders.orders = std::move(orders);
+        ++stores.manual_orders.generation;
     }
 
     UsageCounts counts;
@@ -209,6 +230,30 @@ std::vector<fs::path> merge_menu_folder_orders(ManualOrders& orders, const fs::p
     return paths;
 }
 
+OrdersSnapshot snapshot_manual_orders(const OrderStores& stores) {
+    std::shared_lock lock(stores.manual_orders.lock);
+    return OrdersSnapshot{stores.manual_orders.orders, stores.manual_orders.generation};
+}
+
+std::vector<fs::path> merge_order_files(OrderStores& stores,
+                                        const std::vector<std::pair<fs::path, ManualOrders>>& loaded) {
+    std::vector<fs::path> changed;
+    std::unique_lock lock(stores.manual_orders.lock);
+    for (const auto& [root, lists] : loaded) {
+        for (fs::path& folder : merge_menu_folder_orders(stores.manual_orders.orders, root, lists))
+            changed.push_back(std::move(folder));
+    }
+    if (!changed.empty()) ++stores.manual_orders.generation;
+    return changed;
+}
+
+bool remove_manual_order(OrderStores& stores, const fs::path& folder) {
+    std::unique_lock lock(stores.manual_orders.lock);
+    if (stores.manual_orders.orders.erase(PathKey(folder)) == 0) return false;
+    ++stores.manual_orders.generation;
+    return true;
+}
+
 bool has_manual_order(const OrderStores& stores, const fs::path& folder) {
     std::shared_lock lock(stores.manual_orders.lock);
     return stores.manual_orders.orders.contains(PathKey(folder));
@@ -221,7 +266,7 @@ std::vector<fs::path> order_file_roots_holding(const OrderStores& stores, const 
     return roots;
 }
 
-IoResult<> rewrite_order_files(const OrderStores& stores, const ManualOrders& held, std::span<const fs::path> roots,
+IoResult<> rewrite_order_files(const OrderStores& stores, const OrdersSnapshot& held, std::span<const fs::path> roots,
                                const OrderFileChange& change) {
     IoResult<> result;
     for (const fs::path& root : roots) {
@@ -232,7 +277,7 @@ IoResult<> rewrite_order_files(const OrderStores& stores, const ManualOrders& he
             step = std::unexpected(std::move(contents.error()));
         } else if (!*contents) {
             // Nothing of the file to keep: the whole map writes it anew.
-            step = write_order_file(held, root, toml::table{});
+            step = write_order_file(held.orders, root, toml::table{});
         } else {
             ManualOrders file_orders = resolve_order_keys(root, (*contents)->lists);
             change(root, file_orders);
@@ -245,7 +290,7 @@ IoResult<> rewrite_order_files(const OrderStores& stores, const ManualOrders& he
         }
     }
     if (auto path = stores.order_store_path.get()) {
-        auto written = write_order_toml(held, *path);
+        auto written = write_central_orders(stores, *path, held);
         if (result && !written) result = std::move(written);
     }
     return result;
@@ -256,12 +301,12 @@ IoResult<> store_manual_order(OrderStores& stores, const fs::path& folder, Order
     {
         std::unique_lock lock(stores.manual_orders.lock);
         stores.manual_orders.orders.insert_or_assign(key, list);
+        ++stores.manual_orders.generation;
     }
     resort_folder(stores, folder);
 
-    std::shared_lock lock(stores.manual_orders.lock);
     const std::vector<fs::path> roots = order_file_roots_holding(stores, folder);
-    return rewrite_order_files(stores, stores.manual_orders.orders, roots,
+    return rewrite_order_files(stores, snapshot_manual_orders(stores), roots,
                                [&](const fs::path&, ManualOrders& file_orders) {
                                    file_orders.insert_or_assign(key, list);
                                });
@@ -297,6 +342,7 @@ void rename_in_stores(OrderStores& stores, const fs::path& old_path, const fs::p
     {
         std::unique_lock lock(stores.manual_orders.lock);
         changed = rename_in_orders(stores.manual_orders.orders, old_path, new_path);
+        if (changed) ++stores.manual_orders.generation;
     }
     bool moved = false;
     {
@@ -305,8 +351,7 @@ void rename_in_stores(OrderStores& stores, const fs::path& old_path, const fs::p
     }
 
     if (changed) {
-        std::shared_lock lock(stores.manual_orders.lock);
-        const ManualOrders& held = stores.manual_orders.orders;
+        const OrdersSnapshot held = snapshot_manual_orders(stores);
         // The files of the menu folders that held the entry, and those of the menu folders
         // that hold it now: their file decides its lists at the next start, so the moved
         // lists must be in it.
@@ -320,7 +365,7 @@ void rename_in_stores(OrderStores& stores, const fs::path& old_path, const fs::p
         const PathKey new_key(new_path);
         auto result = rewrite_order_files(stores, held, roots, [&](const fs::path& root, ManualOrders& file_orders) {
             rename_in_orders(file_orders, old_path, new_path);
-            if (!old_parent.is_at_or_below(PathKey(root))) copy_subtree(file_orders, held, new_key);
+            if (!old_parent.is_at_or_below(PathKey(root))) copy_subtree(file_orders, held.orders, new_key);
         });
         if (!result) log_line("Reihenfolge nach Umbenennen nicht gespeichert: {}", result.error().message);
     }

@@ -4,6 +4,7 @@
 // "reihenfolge.toml" and "haeufigkeit.toml" beside config.toml, and the operations that
 // change them and keep the menu folders' own order files in step.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <shared_mutex>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/io_error.h"
@@ -49,7 +51,8 @@ struct OrderStoreHooks {
 };
 
 // The two stores. `manual_orders` and `usage_counts` are never locked together; sorting
-// takes each read lock in turn.
+// takes each read lock in turn. Neither lock is held while a file is read or written: files
+// are written from a snapshot.
 struct OrderStores {
     OrderStores() = default;
     OrderStores(const OrderStores&) = delete;
@@ -60,6 +63,7 @@ struct OrderStores {
     struct GuardedOrders {
         mutable std::shared_mutex lock;
         ManualOrders orders;
+        std::uint64_t generation = 0;  // rises with every change of `orders`
     } manual_orders;
     StoreFilePath order_store_path;
 
@@ -76,6 +80,21 @@ struct OrderStores {
 // Fills the stores from the central files beside `config_file` and the order files of the
 // menu folders that keep one; once, at start, before the first folder is read.
 void load_order_stores(OrderStores& stores, const std::filesystem::path& config_file);
+
+// The manual orders as they are now, to write files from with no lock held.
+struct OrdersSnapshot {
+    ManualOrders orders;
+    std::uint64_t generation = 0;
+};
+OrdersSnapshot snapshot_manual_orders(const OrderStores& stores);
+
+// Lets the files read from the menu folders (each root with its lists) decide every list at
+// and below their folders. Returns the folders whose order changed, in path order.
+std::vector<std::filesystem::path> merge_order_files(
+    OrderStores& stores, const std::vector<std::pair<std::filesystem::path, ManualOrders>>& loaded);
+
+// Removes the folder's manual order; false when it had none.
+bool remove_manual_order(OrderStores& stores, const std::filesystem::path& folder);
 
 // Lets the menu folder's file decide every list at and below it. Returns the folders whose
 // order changed, in path order.
@@ -125,11 +144,13 @@ std::vector<std::filesystem::path> order_file_roots_holding(const OrderStores& s
 
 // Changes the order file of each of `roots` in turn (locked, read, `change` applied to the
 // file's own lists, written back with its other entries; a missing or unreadable-as-TOML
-// file is written from `held` instead), then the central file. The caller holds the read
-// lock of `manual_orders` and passes its map as `held`. The first error is returned; the
-// roots after a failing one are not touched, the central file is written anyway.
+// file is written from `held` instead), then the central file, with no lock of the stores
+// held: `held` is a snapshot taken after the caller's change. The central file is written
+// again from a newer snapshot when the orders changed meanwhile, so the last write leaves
+// the newest orders. The first error is returned; the roots after a failing one are not
+// touched, the central file is written anyway.
 using OrderFileChange = std::function<void(const std::filesystem::path& root, ManualOrders& file_orders)>;
-IoResult<> rewrite_order_files(const OrderStores& stores, const ManualOrders& held,
+IoResult<> rewrite_order_files(const OrderStores& stores, const OrdersSnapshot& held,
                                std::span<const std::filesystem::path> roots, const OrderFileChange& change);
 
 // The usage and manual order of the stores laid over a listing already in its sort mode's

@@ -8,7 +8,8 @@
 #include "config/atomic_write.h"
 #include "desktop/xdg_paths.h"
 #include "lib/utf8.h"
-#include "linux/capped_read.h"
+#include "lib/whole_file.h"
+#include "linux/file_utils.h"
 
 namespace kvn {
 
@@ -35,33 +36,12 @@ Result<Occupant> occupant_of(const fs::path& path) {
         return fail(path.string() + ": " + system_error_text(errno));
     }
     if (!S_ISREG(info.st_mode)) return Occupant::foreign;
-    const auto text = read_capped_file(path, own_entry_max_bytes);
+    const auto text = read_whole_file(path, {.max_bytes = own_entry_max_bytes, .log_refusal = false});
     return text && is_own_autostart_text(*text) ? Occupant::own : Occupant::foreign;
 }
 
 std::unexpected<std::string> foreign_entry(const fs::path& path) {
     return fail("Autostart-Eintrag stammt nicht von Korvelin und bleibt unverändert: " + path.string());
-}
-
-std::string quoted_exec_value(std::string_view program) {
-    std::string quoted = "\"";
-    bool has_percent = false;
-    for (const char c : program) {
-        switch (c) {
-            case '"':
-            case '$':
-            case '`': quoted += "\\\\"; quoted += c; break;
-            case '\\': quoted += "\\\\\\\\"; break;
-            case '%': quoted += "%%"; has_percent = true; break;
-            // A value holds one line: control characters go in as the value escapes.
-            case '\n': quoted += "\\n"; break;
-            case '\r': quoted += "\\r"; break;
-            case '\t': quoted += "\\t"; break;
-            default: quoted += c;
-        }
-    }
-    quoted += '"';
-    return has_percent ? "env " + quoted : quoted;
 }
 
 }  // namespace
@@ -74,7 +54,7 @@ std::optional<fs::path> autostart_entry_path() {
 
 std::string autostart_entry_text(std::string_view exe) {
     std::string text(entry_head);
-    text += quoted_exec_value(exe);
+    text += quote_exec_argument(exe);
     text += '\n';
     text += enabled_line;
     return text;

@@ -11,7 +11,7 @@
 #include <unordered_set>
 
 #include "lib/utf8.h"
-#include "linux/capped_read.h"
+#include "lib/whole_file.h"
 #include "linux/command_output.h"
 #include "linux/mime_data.h"
 
@@ -131,8 +131,10 @@ std::optional<ThemeDir> theme_dir(const Groups& groups, const std::string& name)
 std::shared_ptr<const Theme> load_theme(std::string_view name, const std::vector<fs::path>& bases) {
     std::optional<std::string> index;
     for (const fs::path& base : bases) {
-        index = read_capped_file(base / name / "index.theme", index_theme_max_bytes);
-        if (index) break;
+        if (auto text = read_whole_file(base / name / "index.theme", {.max_bytes = index_theme_max_bytes, .log_refusal = false})) {
+            index = std::move(*text);
+            break;
+        }
     }
     if (!index) return nullptr;
     const Groups groups = parse_ini(*index);

@@ -11,7 +11,7 @@
 #include "desktop/desktop_entry.h"
 #include "desktop/xdg_paths.h"
 #include "lib/utf8.h"
-#include "linux/capped_read.h"
+#include "lib/whole_file.h"
 #include "search/search_fold.h"
 
 namespace kvn {
@@ -225,7 +225,7 @@ std::optional<std::string> mime_description(const fs::path& path, bool is_folder
     if (!is_safe_mime_type(type)) return std::nullopt;
     const std::vector<std::string> tags = mime_language_tags(locale);
     for (const fs::path& dir : xdg_data_dirs()) {
-        const auto xml = read_capped_file(dir / "mime" / (type + ".xml"), mime_xml_max_bytes);
+        const auto xml = read_whole_file(dir / "mime" / (type + ".xml"), {.max_bytes = mime_xml_max_bytes, .log_refusal = false});
         if (!xml || !is_valid_utf8(*xml)) continue;
         return mime_comment(*xml, tags);
     }
@@ -287,7 +287,7 @@ std::optional<fs::path> default_application_for_mime(std::string_view mime_type,
     for (const fs::path& dir : application_dirs) mimeapps_candidates(lists, dir, desktop_names, true);
 
     for (const fs::path& list : lists) {
-        const auto text = read_capped_file(list, mimeapps_list_max_bytes);
+        const auto text = read_whole_file(list, {.max_bytes = mimeapps_list_max_bytes, .log_refusal = false});
         if (!text || !is_valid_utf8(*text)) continue;
         const auto ids = listed_ids(*text, mime_type);
         if (!ids) continue;

@@ -10,7 +10,8 @@
 
 #include "desktop/xdg_paths.h"
 #include "lib/utf8.h"
-#include "linux/capped_read.h"
+#include "lib/whole_file.h"
+#include "linux/file_utils.h"
 
 namespace kvn {
 
@@ -34,11 +35,6 @@ std::uint32_t big_endian_32(std::string_view bytes, std::size_t at) {
            (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
            (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
-}
-
-bool is_uri_safe(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("!$&'()*+,-./:=@_~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // A decimal number with an optional "+", nothing else.
@@ -113,19 +109,7 @@ std::optional<QImage> square_picture(std::string_view png, std::uint32_t size) {
 }  // namespace
 
 std::string file_uri_for_path(const fs::path& path) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (const char c : path.native()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_uri_safe(byte)) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += hex[byte >> 4];
-            uri += hex[byte & 15];
-        }
-    }
-    return uri;
+    return "file://" + percent_encode_path(path.native(), "!$&'()*+,-./:=@_~");
 }
 
 std::string thumbnail_file_name(std::string_view uri) {
@@ -192,7 +176,7 @@ std::optional<QImage> thumbnail_path(const fs::path& path, std::uint32_t size) {
     const std::string name = thumbnail_file_name(uri);
     const fs::path folder = *cache / "thumbnails";
     for (const std::string_view size_folder : thumbnail_folders_for_size(size)) {
-        const auto png = read_capped_file(folder / size_folder / name, thumbnail_file_max_bytes);
+        const auto png = read_whole_file(folder / size_folder / name, {.max_bytes = thumbnail_file_max_bytes, .log_refusal = false});
         if (!png || !thumbnail_matches(*png, mtime, uri)) continue;
         return square_picture(*png, size);
     }

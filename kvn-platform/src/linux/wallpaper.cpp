@@ -16,8 +16,8 @@
 #include "desktop/xdg_paths.h"
 #include "lib/main_thread.h"
 #include "lib/thread.h"
+#include "lib/whole_file.h"
 #include "lib/utf8.h"
-#include "linux/capped_read.h"
 #include "linux/desktop_settings.h"
 
 namespace kvn {
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Plasma's applet file holds every panel and widget; a few hundred kilobytes at most.
-constexpr std::size_t applet_file_limit = 4 << 20;
+constexpr std::size_t applet_file_max_bytes = std::size_t{4} << 20;
 // The pictures hold about this many pixels, so that decoding and blurring stay cheap.
 constexpr double picture_pixels = 153600.0;
 
@@ -35,7 +35,8 @@ constexpr double picture_pixels = 153600.0;
 std::optional<fs::path> plasma_wallpaper() {
     const auto config = xdg_dir("XDG_CONFIG_HOME", ".config");
     if (!config) return std::nullopt;
-    const auto text = read_capped_file(*config / "plasma-org.kde.plasma.desktop-appletsrc", applet_file_limit);
+    const auto text = read_whole_file(*config / "plasma-org.kde.plasma.desktop-appletsrc",
+                                      {.max_bytes = applet_file_max_bytes, .log_refusal = false});
     if (!text || !is_valid_utf8(*text)) return std::nullopt;
     std::string_view rest = *text;
     std::optional<std::string_view> value;

@@ -1,0 +1,40 @@
+#pragma once
+
+// Starting other programs: always from an argument vector (never through a shell line of our
+// own making), and never waiting for them on the calling thread.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/io_error.h"
+
+namespace kvn {
+
+// One program to start. Arguments are byte strings: paths go in as the kernel has them.
+struct ChildCommand {
+    std::string program;             // looked up along PATH when it holds no "/"
+    std::vector<std::string> args;   // without the program itself
+    std::optional<std::filesystem::path> working_dir;  // the caller's folder when none
+    bool null_stdio = true;          // standard streams on the null device, else inherited
+};
+
+// Starts the program in a session of its own, with default signal handling, none of our
+// descriptors beyond the standard three, and our environment. Returns its process id.
+IoResult<pid_t> spawn_child(const ChildCommand& command);
+
+// Waits for the children in order on a detached thread "reap", ignoring their statuses.
+// When that thread cannot start, logs it; the children then stay unreaped.
+void reap_children(std::vector<pid_t> children);
+
+// Starts the command and hands the child to a "reap" thread; the start error otherwise.
+IoResult<> spawn_and_reap(const ChildCommand& command);
+
+// Starts the command and waits for it on the calling thread (worker threads only). The
+// result is the raw wait status.
+IoResult<int> run_and_wait(const ChildCommand& command);
+
+}  // namespace kvn

@@ -1,0 +1,107 @@
+#include "linux/child_process.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+int exit_code(const IoResult<int>& status) {
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+ChildCommand shell(const std::string& script) {
+    ChildCommand command;
+    command.program = "/bin/sh";
+    command.args = {"-c", script};
+    return command;
+}
+
+// A child gets its folder, the null device, no descriptor of ours beyond the standard three,
+// default signal handling and a session of its own.
+TEST(SpawnChild, StartsAProgramOfItsOwn) {
+    test::TempDir dir("kvn-spawn");
+    const int leaked = ::open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
+    ASSERT_GE(leaked, 3);
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction old{};
+    ::sigaction(SIGINT, &ignore, &old);
+
+    auto command = shell(
+        "pwd -P > out; "
+        "ls /proc/$$/fd > fds; "
+        "readlink /proc/$$/fd/0 > stdin; "
+        "cut -d' ' -f6 /proc/$$/stat > sid; "
+        "echo $$ > pid; "
+        "kill -INT $$; echo survived > survived");
+    command.working_dir = dir.path();
+    auto status = run_and_wait(command);
+    ::sigaction(SIGINT, &old, nullptr);
+    ::close(leaked);
+
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "the child inherited an ignored signal";
+    EXPECT_FALSE(fs::exists(dir / "survived"));
+    EXPECT_EQ(test::read_file(dir / "out"), fs::canonical(dir.path()).native() + "\n");
+    EXPECT_EQ(test::read_file(dir / "stdin"), "/dev/null\n");
+    for (const auto& fd : test::split_lines(test::read_file(dir / "fds"))) {
+        // The shell's own descriptors are at 10 and above; ours would be low numbers.
+        EXPECT_TRUE(fd == "0" || fd == "1" || fd == "2" || std::stoi(fd) >= 10) << "descriptor " << fd;
+    }
+    EXPECT_EQ(test::read_file(dir / "sid"), test::read_file(dir / "pid"));
+}
+
+TEST(SpawnChild, MissingProgramIsAnError) {
+    ChildCommand command;
+    command.program = "kvn-no-such-program";
+    auto pid = spawn_child(command);
+    ASSERT_FALSE(pid.has_value());
+    EXPECT_EQ(pid.error().kind, IoErrorKind::not_found);
+    EXPECT_FALSE(spawn_and_reap(command).has_value());
+    EXPECT_EQ(exit_code(run_and_wait(shell("exit 3"))), 3);
+}
+
+bool reap_thread_running() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        if (test::read_file(task.path() / "comm") == "reap\n") return true;
+    }
+    return false;
+}
+
+// The child is waited for on a thread "reap", never by the caller.
+TEST(ReapChildren, AThreadReapsTheChild) {
+    auto pid = spawn_child(shell("exec sleep 600"));
+    ASSERT_TRUE(pid.has_value());
+    reap_children({*pid});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!reap_thread_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(reap_thread_running());
+    ASSERT_EQ(::kill(*pid, SIGKILL), 0);
+    // WNOWAIT looks without reaping: once the thread has reaped it, the child is gone.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(*pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    errno = 0;
+    EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(*pid), &info, WEXITED | WNOHANG | WNOWAIT), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace
+}  // namespace kvn
