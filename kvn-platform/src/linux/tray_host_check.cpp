@@ -1,0 +1,154 @@
+#include "linux/tray_host_check.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
+#include "lib/main_thread.h"
+#include "lib/thread.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr std::int8_t tray_answer_unknown = -1;
+
+// A D-Bus address value keeps only these bytes as they are.
+std::string escape_bus_address_value(const std::string& value) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string escaped;
+    for (unsigned char c : value) {
+        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                     c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        if (plain) {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += hex[c >> 4];
+            escaped += hex[c & 0xf];
+        }
+    }
+    return escaped;
+}
+
+bool read_host_registered(const QDBusConnection& bus, int timeout_ms) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments({QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")});
+    QDBusMessage reply = bus.call(get, QDBus::Block, timeout_ms);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return false;
+    const QVariant& wrapped = reply.arguments()[0];
+    if (wrapped.metaType() != QMetaType::fromType<QDBusVariant>()) return false;
+    const QVariant value = wrapped.value<QDBusVariant>().variant();
+    return value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+}
+
+}  // namespace
+
+struct TrayHostCheck::Shared {
+    std::atomic<std::int8_t> answer{tray_answer_unknown};
+    std::mutex mutex;
+    bool alive = true;
+    std::vector<std::function<void(bool)>> callbacks;
+};
+
+std::optional<std::string> session_bus_address() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return std::nullopt;
+    std::string socket = (std::filesystem::path(runtime) / "bus").string();
+    struct stat info {};
+    if (::stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return std::nullopt;
+    return "unix:path=" + escape_bus_address_value(socket);
+}
+
+bool query_tray_host(const std::string& bus_address, int timeout_ms) {
+    std::optional<std::string> address = bus_address.empty() ? session_bus_address() : bus_address;
+    if (!address) return false;
+    static std::atomic<unsigned> connections{0};
+    const QString name = QStringLiteral("kvn-tray-check-%1").arg(++connections);
+    bool registered = false;
+    {
+        // A private connection of its own, so a stuck watcher holds up nothing else.
+        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(*address), name);
+        if (bus.isConnected()) registered = read_host_registered(bus, timeout_ms);
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return registered;
+}
+
+TrayHostCheck::TrayHostCheck(Options options) : options_(std::move(options)), shared_(std::make_shared<Shared>()) {}
+
+TrayHostCheck::~TrayHostCheck() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_ && thread_->joinable()) thread_->join();
+    std::lock_guard lock(shared_->mutex);
+    shared_->alive = false;
+    shared_->callbacks.clear();
+}
+
+std::optional<bool> TrayHostCheck::registered() {
+    {
+        std::lock_guard lock(mutex_);
+        wanted_ = true;
+        if (!thread_) thread_ = start_named_thread("tray-check", [this] { run(); });
+    }
+    wake_.notify_one();
+    std::int8_t answer = shared_->answer.load();
+    if (answer == tray_answer_unknown) return std::nullopt;
+    return answer == 1;
+}
+
+void TrayHostCheck::on_change(std::function<void(bool)> callback) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->callbacks.push_back(std::move(callback));
+}
+
+void TrayHostCheck::run() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) return;
+            wanted_ = false;
+        }
+        bool registered = query_tray_host(options_.bus_address, options_.call_timeout_ms);
+        std::int8_t previous = shared_->answer.exchange(registered ? 1 : 0);
+        if (previous == (registered ? 1 : 0)) continue;
+        post_to_main_thread([shared = shared_, registered] {
+            std::vector<std::function<void(bool)>> callbacks;
+            {
+                std::lock_guard lock(shared->mutex);
+                if (!shared->alive) return;
+                callbacks = shared->callbacks;
+            }
+            for (const auto& callback : callbacks) callback(registered);
+        });
+    }
+}
+
+TrayHostCheck& tray_host_check() {
+    // Leaked on purpose: its thread may still be asking while static destructors run.
+    static auto* check = new TrayHostCheck(TrayHostCheck::Options{});
+    return *check;
+}
+
+std::optional<bool> tray_host_registered() {
+    return tray_host_check().registered();
+}
+
+}  // namespace kvn

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kvn {
+
+// Whether a tray host (a panel's StatusNotifierHost) is registered with the tray watcher, so
+// that our tray icon can be seen at all. Asking answers from the last known result at once
+// and checks again in the background on the thread "tray-check"; a changed answer is handed
+// to the main thread's event loop (post_to_main_thread).
+class TrayHostCheck {
+public:
+    struct Options {
+        // The bus to ask; empty: the session bus of the environment.
+        std::string bus_address;
+        // Reply limit of the watcher's answer.
+        int call_timeout_ms = 500;
+    };
+
+    explicit TrayHostCheck(Options options);
+    // Waits for a check in flight (at most about its reply limit once connected).
+    ~TrayHostCheck();
+    TrayHostCheck(const TrayHostCheck&) = delete;
+    TrayHostCheck& operator=(const TrayHostCheck&) = delete;
+
+    // The last known answer, at once; nothing until the first check has ended. Every call
+    // also starts a fresh check unless one is waiting to run.
+    std::optional<bool> registered();
+
+    // Runs `callback` on the main thread with each answer that differs from the one before
+    // (the first answer counts as a change). Callbacks stay for the life of this object.
+    void on_change(std::function<void(bool)> callback);
+
+private:
+    struct Shared;
+    void run();
+
+    const Options options_;
+    std::shared_ptr<Shared> shared_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    std::optional<std::thread> thread_;
+};
+
+// One check, blocking the calling thread: a fresh private connection to `bus_address` (or to
+// the session bus that the environment names), one read of the watcher's property
+// IsStatusNotifierHostRegistered within `timeout_ms`, and the connection closed again. False
+// for every failure: no bus, no watcher, no answer in time, an answer that is not a boolean.
+bool query_tray_host(const std::string& bus_address, int timeout_ms);
+
+// The session bus address: DBUS_SESSION_BUS_ADDRESS, else the socket "bus" in
+// XDG_RUNTIME_DIR. Never starts a bus of its own.
+std::optional<std::string> session_bus_address();
+
+// The process's check, created on first use.
+TrayHostCheck& tray_host_check();
+
+// Shorthand for tray_host_check().registered().
+std::optional<bool> tray_host_registered();
+
+}  // namespace kvn
