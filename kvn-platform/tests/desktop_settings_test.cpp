@@ -22,10 +22,17 @@ using test::KeyfileDesktop;
 using test::PortalMock;
 using test::ScopedEnv;
 using test::TempDir;
-using test::wait_for;
+using test::run_loop_until;
 
+// Generous: a query may chain several portal calls and gsettings runs.
 bool queries_done() {
-    return wait_for([] { return !desktop_settings_query_running(); });
+    return run_loop_until([] { return !desktop_settings_query_running(); }, std::chrono::seconds(60));
+}
+
+// Every answer forgotten, once no query can store one any more.
+void forget_all() {
+    ASSERT_TRUE(queries_done());
+    forget_desktop_settings();
 }
 
 // The answer of a query that starts after everything the test changed before.
@@ -44,17 +51,15 @@ std::string setting_state(const std::string& key, const std::string& value, cons
 const std::string text_scale_key = "org.gnome.desktop.interface text-scaling-factor";
 const std::string animations_key = "org.gnome.desktop.interface enable-animations";
 
-class DesktopSettingsTest : public ::testing::Test {
+class DesktopSettingsTest : public test::QtAppTest {
 protected:
     void SetUp() override {
-        KVN_NEED_PRIVATE_BUS();
-        install_qt_main_thread_poster(&test::qt_app());
-        forget_desktop_settings();
+        install_qt_main_thread_poster(QCoreApplication::instance());
+        forget_all();
     }
 
     void TearDown() override {
-        EXPECT_TRUE(queries_done());
-        forget_desktop_settings();
+        forget_all();
         set_desktop_shows_hidden(false);
         uninstall_qt_main_thread_poster();
     }
@@ -68,12 +73,13 @@ protected:
     }
 
     TempDir dir;
+    test::PrivateSessionBus session;
 };
 
 TEST_F(DesktopSettingsTest, TextScaleFromThePortalIsLimited) {
     const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     const FakeGsettings no_gsettings(dir.path(), {});
-    PortalMock portal(dir.path(), "{}");
+    PortalMock portal(session.bus, dir.path(), "{}");
     ASSERT_TRUE(portal.started());
     struct Case {
         std::string value;
@@ -82,8 +88,7 @@ TEST_F(DesktopSettingsTest, TextScaleFromThePortalIsLimited) {
     for (const Case& c : {Case{R"(["d", 1.25])", 1.25f}, Case{R"(["d", 4.0])", 3.0f}, Case{R"(["d", 0.25])", 0.5f},
                           Case{R"(["i", 2])", 1.0f}, Case{R"(["s", "2.0"])", 1.0f}}) {
         SCOPED_TRACE(c.value);
-        ASSERT_TRUE(queries_done());
-        forget_desktop_settings();
+        forget_all();
         portal.set_state(setting_state(text_scale_key, c.value));
         // The first answer is the default: nothing waits for the desktop.
         EXPECT_EQ(desktop_text_scale(), 1.0f);
@@ -93,7 +98,7 @@ TEST_F(DesktopSettingsTest, TextScaleFromThePortalIsLimited) {
 
 TEST_F(DesktopSettingsTest, TextScaleIsAskedOnGnomeOnly) {
     const FakeGsettings no_gsettings(dir.path(), {});
-    PortalMock portal(dir.path(), setting_state(text_scale_key, R"(["d", 2.0])"));
+    PortalMock portal(session.bus, dir.path(), setting_state(text_scale_key, R"(["d", 2.0])"));
     ASSERT_TRUE(portal.started());
     for (const char* names : {"gnome", "KDE", "GNOME-x", ""}) {
         const ScopedEnv desktop("XDG_CURRENT_DESKTOP", names);
@@ -118,14 +123,14 @@ TEST_F(DesktopSettingsTest, TextScaleFromGsettingsWithoutAPortal) {
     for (const auto& [printed, scale] : {std::pair{"4.0\n", 3.0f}, {"0.25", 0.5f}, {"nan", 1.0f}, {"1.5x", 1.0f}}) {
         TempDir bin;
         const FakeGsettings gsettings(bin.path(), {{text_scale_key, printed}});
-        forget_desktop_settings();
+        forget_all();
         EXPECT_EQ(settled(desktop_text_scale), scale) << printed;
     }
 }
 
 TEST_F(DesktopSettingsTest, ReducedMotionFromThePortal) {
     const FakeGsettings no_gsettings(dir.path(), {});
-    PortalMock portal(dir.path(), setting_state(animations_key, R"(["b", false])"));
+    PortalMock portal(session.bus, dir.path(), setting_state(animations_key, R"(["b", false])"));
     ASSERT_TRUE(portal.started());
     EXPECT_FALSE(reduce_motion_wanted());
     EXPECT_TRUE(settled(reduce_motion_wanted));
@@ -157,7 +162,7 @@ TEST_F(DesktopSettingsTest, HiddenFilesFromGsettingsPreferGtk4) {
         KeyfileDesktop desktop_files(root.path(), c.gtk4_schema);
         if (!desktop_files.missing().empty()) GTEST_SKIP() << desktop_files.missing();
         desktop_files.write_keyfile(c.keyfile);
-        forget_desktop_settings();
+        forget_all();
         EXPECT_EQ(settled(desktop_shows_hidden_files), c.shown);
     }
 }
@@ -176,14 +181,14 @@ TEST_F(DesktopSettingsTest, HiddenFilesFromWhatGsettingsPrints) {
                           Case{{{gtk3, "true"}}, true}}) {
         TempDir root;
         const FakeGsettings gsettings(root.path(), c.answers);
-        forget_desktop_settings();
+        forget_all();
         EXPECT_EQ(settled(desktop_shows_hidden_files), c.shown) << c.answers.begin()->second;
     }
 }
 
 TEST_F(DesktopSettingsTest, HiddenFilesFromThePortalWithoutGsettings) {
     const FakeGsettings no_gsettings(dir.path(), {});
-    PortalMock portal(dir.path(), setting_state("org.gtk.Settings.FileChooser show-hidden", R"(["b", true])"));
+    PortalMock portal(session.bus, dir.path(), setting_state("org.gtk.Settings.FileChooser show-hidden", R"(["b", true])"));
     ASSERT_TRUE(portal.started());
     EXPECT_FALSE(desktop_shows_hidden_files());
     EXPECT_TRUE(settled(desktop_shows_hidden_files));
@@ -196,7 +201,7 @@ TEST_F(DesktopSettingsTest, FailedQueriesKeepTheKnownAnswerAndLogOnce) {
     KeyfileDesktop desktop_files(dir.path(), true);
     if (!desktop_files.missing().empty()) GTEST_SKIP() << desktop_files.missing();
     desktop_files.write_keyfile("[org/gtk/gtk4/settings/file-chooser]\nshow-hidden=true\n");
-    PortalMock portal(dir.path(), R"({"settings": {")" + text_scale_key + R"(": ["d", 1.5], ")" + animations_key +
+    PortalMock portal(session.bus, dir.path(), R"({"settings": {")" + text_scale_key + R"(": ["d", 1.5], ")" + animations_key +
                                       R"(": ["b", false]}})");
     ASSERT_TRUE(portal.started());
     EXPECT_EQ(settled(desktop_text_scale), 1.5f);
@@ -227,12 +232,12 @@ TEST_F(DesktopSettingsTest, FailedQueriesKeepTheKnownAnswerAndLogOnce) {
 
 TEST_F(DesktopSettingsTest, AHangingPortalHoldsOneQueryAndNoCaller) {
     const FakeGsettings no_gsettings(dir.path(), {});
-    PortalMock portal(dir.path(), setting_state(animations_key, R"(["b", false])", "hang"));
+    PortalMock portal(session.bus, dir.path(), setting_state(animations_key, R"(["b", false])", "hang"));
     ASSERT_TRUE(portal.started());
     EXPECT_FALSE(reduce_motion_wanted());
     // The caller is back while the portal has not answered.
     EXPECT_TRUE(desktop_settings_query_running());
-    ASSERT_TRUE(wait_for([&] { return reads_of(portal, "enable-animations") == 1; }));
+    ASSERT_TRUE(run_loop_until([&] { return reads_of(portal, "enable-animations") == 1; }));
     EXPECT_FALSE(reduce_motion_wanted());
     EXPECT_FALSE(reduce_motion_wanted());
     // The hanging call runs out after its time limit; until then no second query started.
@@ -243,7 +248,7 @@ TEST_F(DesktopSettingsTest, AHangingPortalHoldsOneQueryAndNoCaller) {
 TEST_F(DesktopSettingsTest, WatchFollowsThePortalsChangeSignalOnTheMainThread) {
     const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
     const FakeGsettings no_gsettings(dir.path(), {});
-    PortalMock portal(dir.path(), "{}");
+    PortalMock portal(session.bus, dir.path(), "{}");
     ASSERT_TRUE(portal.started());
 
     DesktopSettingsWatch watch;
@@ -260,7 +265,7 @@ TEST_F(DesktopSettingsTest, WatchFollowsThePortalsChangeSignalOnTheMainThread) {
         EXPECT_EQ(QThread::currentThread(), main_thread);
         reduced = value;
     });
-    ASSERT_TRUE(wait_for([&] { return listening; }));
+    ASSERT_TRUE(run_loop_until([&] { return listening; }));
     ASSERT_TRUE(queries_done());
     EXPECT_FALSE(scale.has_value());
 
@@ -268,7 +273,7 @@ TEST_F(DesktopSettingsTest, WatchFollowsThePortalsChangeSignalOnTheMainThread) {
                      R"(": ["b", false]}})");
     portal.emit_setting_changed("org.gnome.desktop.interface", "text-scaling-factor");
     portal.emit_setting_changed("org.gnome.desktop.interface", "enable-animations");
-    ASSERT_TRUE(wait_for([&] { return scale && reduced; }));
+    ASSERT_TRUE(run_loop_until([&] { return scale && reduced; }));
     EXPECT_EQ(*scale, 1.75f);
     EXPECT_TRUE(*reduced);
     EXPECT_EQ(desktop_text_scale(), 1.75f);
@@ -283,11 +288,11 @@ TEST_F(DesktopSettingsTest, CoreAsksTheDesktopWhileTheWatchExists) {
         DesktopSettingsWatch watch;
         bool told = false;
         QObject::connect(&watch, &DesktopSettingsWatch::shows_hidden_changed, [&](bool shown) { told = shown; });
-        EXPECT_TRUE(wait_for([&] { return core.desktop_shows_hidden_files() && told; }));
+        EXPECT_TRUE(run_loop_until([&] { return core.desktop_shows_hidden_files() && told; }));
         EXPECT_TRUE(desktop_shows_hidden());
 
         desktop_files.write_keyfile("[org/gtk/gtk4/settings/file-chooser]\nshow-hidden=false\n");
-        EXPECT_TRUE(wait_for([&] { return !core.desktop_shows_hidden_files() && !told; }));
+        EXPECT_TRUE(run_loop_until([&] { return !core.desktop_shows_hidden_files() && !told; }));
         EXPECT_FALSE(desktop_shows_hidden());
         ASSERT_TRUE(queries_done());
     }
@@ -298,7 +303,6 @@ TEST_F(DesktopSettingsTest, CoreAsksTheDesktopWhileTheWatchExists) {
 }
 
 TEST(GsettingsGet, TrimsSpaceAndQuotes) {
-    KVN_NEED_PRIVATE_BUS();
     TempDir dir;
     const FakeGsettings gsettings(dir.path(), {{"s plain", "  'Adwaita'  \n"},
                                                {"s nested", "''x''\n"},

@@ -1,223 +1,67 @@
 #include "desktop_stand_ins.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
-#include <QEventLoop>
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <cstdlib>
-#include <fstream>
+#include <iostream>
 
 #include "platform_test_support.h"
-
-extern char** environ;
 
 namespace kvn::test {
 
 namespace fs = std::filesystem;
 
-namespace {
+bool bus_name_owned(PrivateBus& bus, const QString& name) {
+    QDBusMessage owned = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    owned << name;
+    const QDBusMessage reply = bus.connection().call(owned, QDBus::Block, 20'000);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
 
-std::string find_program(const std::string& name) {
-    if (name.find('/') != std::string::npos) return name;
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/bin:/bin";
-    while (true) {
-        const auto colon = rest.find(':');
-        const fs::path candidate = fs::path(std::string(rest.substr(0, colon))) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        if (colon == std::string_view::npos) return {};
-        rest.remove_prefix(colon + 1);
+BusService::BusService(PrivateBus& bus, std::vector<std::string> argv, const QString& name, const fs::path& output)
+    : bus_(bus), name_(name) {
+    const std::string program = argv.front();
+    const pid_t pid = spawn(std::move(argv), output);
+    bool ended = false;
+    run_loop_until([&] {
+        int status = 0;
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        return ended || bus_name_owned(bus_, name_);
+    }, std::chrono::seconds(30));
+    if (!ended && bus_name_owned(bus_, name_)) {
+        pid_ = pid;
+        return;
     }
+    if (!ended) end_process(pid);
+    std::cerr << program << " did not come up: " << read_file(output) << "\n";
 }
 
-struct PrivateBus {
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ChildProcess> daemon;
-    std::string failure;
-    bool tried = false;
-};
-
-PrivateBus& private_bus() {
-    static PrivateBus bus;
-    return bus;
-}
-
-constexpr char bus_config[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=@SOCKET@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-std::string start_private_bus() {
-    PrivateBus& bus = private_bus();
-    if (find_program("dbus-daemon").empty()) return "dbus-daemon is not installed";
-    bus.dir = std::make_unique<TempDir>("kvn-bus");
-    const fs::path socket = *bus.dir / "bus";
-    std::string config = bus_config;
-    config.replace(config.find("@SOCKET@"), 8, socket.string());
-    write_file(*bus.dir / "bus.conf", config);
-    bus.daemon = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + (*bus.dir / "bus.conf").string()});
-    const std::string address = "unix:path=" + socket.string();
-    // The daemon listens once the socket exists.
-    if (!wait_for([&] { return fs::exists(socket) || !bus.daemon->running(); })) return "dbus-daemon did not start";
-    if (!bus.daemon->running()) return "dbus-daemon ended at once";
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-
-    // The session bus of a process is fixed by its first connection: a name owned through the
-    // private bus must be seen through the session bus.
-    qt_app();
-    QDBusConnection direct = QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("kvn-test-direct"));
-    const QString sentinel = QStringLiteral("org.korvelin.Test.Bus%1").arg(::getpid());
-    if (!direct.isConnected() || !direct.registerService(sentinel)) return "the private bus cannot be used";
-    if (!bus_name_owned(sentinel)) {
-        return "this process was already on another session bus; run the test on its own "
-               "(--gtest_filter)";
-    }
-    return {};
-}
-
-}  // namespace
-
-QCoreApplication& qt_app() {
-    if (QCoreApplication* app = QCoreApplication::instance()) return *app;
-    static int argc = 1;
-    static char name[] = "kvn_platform_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept until the process ends: D-Bus connections and workers may still refer to it.
-    return *new QCoreApplication(argc, argv);
-}
-
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    qt_app();
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    tick.start(10);
-    loop.exec();
-    return done();
-}
-
-ChildProcess::ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env) {
-    const std::string program = find_program(argv.at(0));
-    if (program.empty()) return;
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text(*entry);
-        if (!env.contains(std::string(text.substr(0, text.find('='))))) environment.emplace_back(text);
-    }
-    for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        // Ends with the test process, also when that one crashes.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
-        ::execve(program.c_str(), args.data(), envp.data());
-        ::_exit(127);
-    }
-}
-
-ChildProcess::~ChildProcess() {
+BusService::~BusService() {
     stop();
 }
 
-bool ChildProcess::running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-    }
-    return true;
-}
-
-int ChildProcess::wait() {
-    if (pid_ <= 0) return -1;
-    int status = 0;
-    const pid_t ended = ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void ChildProcess::stop() {
+void BusService::stop() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        ::usleep(10'000);
-    }
-    pid_ = -1;
+    end_process(pid_);
+    pid_ = 0;
+    // The next service may take the name only once the bus has seen this one go.
+    run_loop_until([&] { return !bus_name_owned(bus_, name_); });
 }
 
-std::string use_private_session_bus() {
-    PrivateBus& bus = private_bus();
-    if (!bus.tried) {
-        bus.tried = true;
-        bus.failure = start_private_bus();
-    }
-    return bus.failure;
-}
-
-bool bus_name_owned(const QString& name) {
-    QDBusConnectionInterface* daemon = QDBusConnection::sessionBus().interface();
-    return daemon && daemon->isServiceRegistered(name).value();
-}
-
-bool wait_for_bus_name(const QString& name, ChildProcess* owner, std::chrono::milliseconds limit) {
-    return wait_for([&] { return bus_name_owned(name) || (owner && !owner->running()); }, limit) &&
-           bus_name_owned(name);
-}
-
-fs::path mock_dir() {
-    return fs::path(KVN_PLATFORM_TEST_DIR) / "mocks";
-}
-
-PortalMock::PortalMock(const fs::path& dir, std::string_view state_json)
-    : state_(dir / "portal-state.json"), record_(dir / "portal-calls.jsonl") {
+PortalMock::PortalMock(PrivateBus& bus, const fs::path& dir, std::string_view state_json)
+    : bus_(bus), state_(dir / "portal-state.json"), record_(dir / "portal-calls.jsonl") {
     set_state(state_json);
     write_file(record_, "");
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        system_python, (mock_dir() / "portal_mock.py").string(), "--state", state_.string(), "--record", record_.string()});
-    started_ = wait_for_bus_name(QStringLiteral("org.freedesktop.portal.Desktop"), process_.get(), std::chrono::seconds(30));
-}
-
-PortalMock::~PortalMock() {
-    stop();
+    service_ = std::make_unique<BusService>(
+        bus, std::vector<std::string>{system_python, (mock_dir() / "portal_mock.py").string(), "--state", state_.string(),
+                                      "--record", record_.string()},
+        QStringLiteral("org.freedesktop.portal.Desktop"), dir / "portal-output.txt");
 }
 
 void PortalMock::set_state(std::string_view state_json) {
@@ -240,15 +84,8 @@ void PortalMock::emit_setting_changed(const QString& name_space, const QString& 
                                                       QStringLiteral("org.korvelin.Test.PortalMock"),
                                                       QStringLiteral("EmitSettingChanged"));
     call << name_space << key;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+    const QDBusMessage reply = bus_.connection().call(call, QDBus::Block, 20'000);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-}
-
-void PortalMock::stop() {
-    if (!process_) return;
-    process_->stop();
-    process_.reset();
-    wait_for([] { return !bus_name_owned(QStringLiteral("org.freedesktop.portal.Desktop")); });
 }
 
 KeyfileDesktop::KeyfileDesktop(const fs::path& root, bool gtk4_chooser)

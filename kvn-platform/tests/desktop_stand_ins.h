@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for the desktop in platform tests: the Qt application object, a private session
-// bus of the test process, the portal mock, child processes, gsettings with the keyfile
-// back-end and a gsettings of our own for answers the real one never gives.
+// Stand-ins for the desktop settings, file chooser and wallpaper tests: a private bus that the
+// platform layer's session-bus connections reach, the portal mock, gsettings with the keyfile
+// back-end, and a gsettings of our own for answers the real one never gives.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -10,83 +10,68 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dbus_test_support.h"
 #include "test_support.h"
-
-class QCoreApplication;
 
 namespace kvn::test {
 
-// The process's Qt application object, made on first use.
-QCoreApplication& qt_app();
+// A bus of the test's own that DBUS_SESSION_BUS_ADDRESS names while it exists, so that the
+// session-bus connections of the code under test reach it (and start no desktop service).
+struct PrivateSessionBus {
+    PrivateBus bus;
+    ScopedEnv address{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
+};
 
-// Runs the Qt event loop until `done` holds or `limit` passes; whether it held.
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
+bool bus_name_owned(PrivateBus& bus, const QString& name);
 
-// A program run beside the test; it is stopped at the end, and ends with the test process.
-class ChildProcess {
+// A service started for a test (`argv[0]` a full path) that owns `name` on the bus once it
+// runs; it is killed when this ends.
+class BusService {
 public:
-    // `argv[0]` is looked up on PATH; `env` is added to the test's environment.
-    explicit ChildProcess(std::vector<std::string> argv, std::map<std::string, std::string> env = {});
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    BusService(PrivateBus& bus, std::vector<std::string> argv, const QString& name,
+               const std::filesystem::path& output);
+    ~BusService();
+    BusService(const BusService&) = delete;
+    BusService& operator=(const BusService&) = delete;
 
+    // Whether it came up and took its name.
     bool started() const { return pid_ > 0; }
-    bool running();
-    // Waits until it ends; its exit status, or -1 when it was killed or never started.
-    int wait();
+    // Ends it now; returns once its name is gone.
     void stop();
 
 private:
-    pid_t pid_ = -1;
+    PrivateBus& bus_;
+    QString name_;
+    pid_t pid_ = 0;
 };
-
-// Moves the test process onto a session bus of its own (one per process, without service
-// activation, so that no real desktop service starts behind a test). Empty when in use, else
-// why not (for GTEST_SKIP).
-std::string use_private_session_bus();
-
-#define KVN_NEED_PRIVATE_BUS()                                                          \
-    do {                                                                                \
-        if (const std::string why = ::kvn::test::use_private_session_bus(); !why.empty()) \
-            GTEST_SKIP() << why;                                                        \
-    } while (false)
-
-bool bus_name_owned(const QString& name);
-
-// Waits until `name` has an owner (true) or the deadline passed.
-bool wait_for_bus_name(const QString& name, ChildProcess* owner, std::chrono::milliseconds limit);
 
 // The portal stand-in (mocks/portal_mock.py): FileChooser and Settings driven by a JSON state
 // that it reads again for every call, each call recorded.
 class PortalMock {
 public:
-    PortalMock(const std::filesystem::path& dir, std::string_view state_json);
-    ~PortalMock();
+    PortalMock(PrivateBus& bus, const std::filesystem::path& dir, std::string_view state_json);
 
-    bool started() const { return started_; }
+    bool started() const { return service_->started(); }
     void set_state(std::string_view state_json);
     // Every call so far, oldest first.
     std::vector<QJsonObject> calls() const;
     // Has the portal emit SettingChanged for the key (the value is the one in the state).
     void emit_setting_changed(const QString& name_space, const QString& key);
-    // Ends the portal now (its name goes away).
-    void stop();
+    // Ends the portal now; returns once its name is gone.
+    void stop() { service_->stop(); }
 
 private:
+    PrivateBus& bus_;
     std::filesystem::path state_;
     std::filesystem::path record_;
-    std::unique_ptr<ChildProcess> process_;
-    bool started_ = false;
+    std::unique_ptr<BusService> service_;
 };
 
 // HOME and the XDG folders in `root`, gsettings on the keyfile back-end there, and only our
@@ -123,6 +108,8 @@ private:
 };
 
 // Where the tests' mock programs are.
-std::filesystem::path mock_dir();
+inline std::filesystem::path mock_dir() {
+    return std::filesystem::path(KVN_PLATFORM_TEST_DIR) / "mocks";
+}
 
 }  // namespace kvn::test

@@ -1,6 +1,7 @@
 #include "linux/file_chooser.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -21,10 +22,9 @@ namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ChildProcess;
 using test::PortalMock;
+using test::run_loop_until;
 using test::TempDir;
-using test::wait_for;
 
 struct Request {
     std::string title = "Bild wählen";
@@ -45,11 +45,14 @@ std::future<PortalPick> start_pick(Request request) {
     return future;
 }
 
+// Runs the event loop until the request has its outcome.
+bool answered(const std::future<PortalPick>& outcome, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return run_loop_until([&] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, limit);
+}
+
 std::optional<PortalPick> pick(Request request) {
     auto future = start_pick(std::move(request));
-    if (!wait_for([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; })) {
-        return std::nullopt;
-    }
+    if (!answered(future)) return std::nullopt;
     return future.get();
 }
 
@@ -85,15 +88,14 @@ TEST(FileChooser, RequestPathFromTheUniqueName) {
     EXPECT_EQ(portal_request_path("::1.2.3", "kvn_pick17"), "/org/freedesktop/portal/desktop/request/1_2_3/kvn_pick17");
 }
 
-class FileChooserPortal : public ::testing::Test {
+class FileChooserPortal : public test::QtAppTest {
 protected:
-    void SetUp() override { KVN_NEED_PRIVATE_BUS(); }
-
     TempDir dir;
+    test::PrivateSessionBus session;
 };
 
 TEST_F(FileChooserPortal, AnswersBecomeOutcomes) {
-    PortalMock portal(dir.path(), "{}");
+    PortalMock portal(session.bus, dir.path(), "{}");
     ASSERT_TRUE(portal.started());
     struct Case {
         const char* response;
@@ -117,7 +119,7 @@ TEST_F(FileChooserPortal, AnswersBecomeOutcomes) {
 }
 
 TEST_F(FileChooserPortal, WhatEachKindOfRequestSends) {
-    PortalMock portal(dir.path(), R"({"response": {"code": 1}})");
+    PortalMock portal(session.bus, dir.path(), R"({"response": {"code": 1}})");
     ASSERT_TRUE(portal.started());
     Request open;
     open.filters = {{"Bilder", "*.png;*.jpg"}, {"Alle", "*.*"}};
@@ -169,7 +171,7 @@ TEST_F(FileChooserPortal, WhatEachKindOfRequestSends) {
 }
 
 TEST_F(FileChooserPortal, FoldersNeedVersionThreeAndEveryRequestAReadableVersion) {
-    PortalMock portal(dir.path(), R"({"chooser_version": 2, "response": {"code": 0, "uris": ["file:///x/a"]}})");
+    PortalMock portal(session.bus, dir.path(), R"({"chooser_version": 2, "response": {"code": 0, "uris": ["file:///x/a"]}})");
     ASSERT_TRUE(portal.started());
     Request folder;
     folder.pick_folder = true;
@@ -186,7 +188,7 @@ TEST_F(FileChooserPortal, FoldersNeedVersionThreeAndEveryRequestAReadableVersion
 }
 
 TEST_F(FileChooserPortal, AFailedCallIsLoggedAndTheNextRequestHasAFreshToken) {
-    PortalMock portal(dir.path(), R"({"call_error": "kaputt"})");
+    PortalMock portal(session.bus, dir.path(), R"({"call_error": "kaputt"})");
     ASSERT_TRUE(portal.started());
     std::optional<PortalPick> outcome;
     const std::string log = test::logged([&] { outcome = pick({}); });
@@ -201,13 +203,13 @@ TEST_F(FileChooserPortal, AFailedCallIsLoggedAndTheNextRequestHasAFreshToken) {
 }
 
 TEST_F(FileChooserPortal, APortalThatGoesAwayWhileTheDialogIsOpenIsUnavailable) {
-    PortalMock portal(dir.path(), R"({"response": "never"})");
+    PortalMock portal(session.bus, dir.path(), R"({"response": "never"})");
     ASSERT_TRUE(portal.started());
     auto outcome = start_pick({});
-    ASSERT_TRUE(wait_for([&] { return !chooser_calls(portal).empty(); }));
+    ASSERT_TRUE(run_loop_until([&] { return !chooser_calls(portal).empty(); }));
     EXPECT_EQ(outcome.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     portal.stop();
-    ASSERT_TRUE(wait_for([&] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(answered(outcome));
     EXPECT_EQ(describe(outcome.get()), "unavailable");
 }
 
@@ -219,12 +221,12 @@ TEST_F(FileChooserPortal, NoPortalIsUnavailableWithoutALogLine) {
 }
 
 TEST_F(FileChooserPortal, ConcurrentRequestsEachGetTheirOwnAnswer) {
-    PortalMock portal(dir.path(), R"({"response": {"code": 0, "uris": ["file:///x/same"]}})");
+    PortalMock portal(session.bus, dir.path(), R"({"response": {"code": 0, "uris": ["file:///x/same"]}})");
     ASSERT_TRUE(portal.started());
     std::vector<std::future<PortalPick>> outcomes;
     for (int i = 0; i < 4; ++i) outcomes.push_back(start_pick({}));
     for (auto& outcome : outcomes) {
-        ASSERT_TRUE(wait_for([&] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        ASSERT_TRUE(answered(outcome));
         EXPECT_EQ(describe(outcome.get()), "chosen /x/same");
     }
     std::set<QString> tokens;
@@ -234,7 +236,7 @@ TEST_F(FileChooserPortal, ConcurrentRequestsEachGetTheirOwnAnswer) {
 
 // The real portal with its GTK back-end on the test's display: the dialog opens and the portal
 // answers when it is closed; the settings it serves come from gsettings.
-TEST(FileChooserRealPortal, AnswersWhenItsDialogIsClosed) {
+TEST_F(FileChooserPortal, TheRealPortalAnswersWhenItsDialogIsClosed) {
     const fs::path frontend = "/usr/libexec/xdg-desktop-portal";
     const fs::path backend = "/usr/libexec/xdg-desktop-portal-gtk";
     if (!fs::exists(frontend) || !fs::exists(backend)) {
@@ -242,22 +244,18 @@ TEST(FileChooserRealPortal, AnswersWhenItsDialogIsClosed) {
     }
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display for the portal's GTK dialogs (scripts/test starts Xvfb)";
-    KVN_NEED_PRIVATE_BUS();
-    TempDir dir;
     const test::ScopedHome home(dir.path());
-    const test::ScopedEnv backend_choice("GSETTINGS_BACKEND", "keyfile");
+    const test::ScopedEnv settings_backend("GSETTINGS_BACKEND", "keyfile");
+    const test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+    const test::ScopedEnv no_accessibility("NO_AT_BRIDGE", "1");
     test::write_file(dir / "config" / "glib-2.0" / "settings" / "keyfile",
                      "[org/gnome/desktop/interface]\ntext-scaling-factor=1.25\n");
-    const std::map<std::string, std::string> env = {{"XDG_CURRENT_DESKTOP", "GNOME"}, {"GTK_A11Y", "none"},
-                                                    {"NO_AT_BRIDGE", "1"}};
-    ChildProcess gtk({backend.string(), "--replace"}, env);
-    if (!test::wait_for_bus_name("org.freedesktop.impl.portal.desktop.gtk", &gtk, std::chrono::seconds(30))) {
-        GTEST_SKIP() << "xdg-desktop-portal-gtk does not start here (headless without a usable display?)";
-    }
-    ChildProcess portal({frontend.string(), "--replace"}, env);
-    if (!test::wait_for_bus_name("org.freedesktop.portal.Desktop", &portal, std::chrono::seconds(30))) {
-        GTEST_SKIP() << "xdg-desktop-portal does not start here";
-    }
+    test::BusService gtk(session.bus, {backend.string(), "--replace"},
+                         QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"), dir / "portal-gtk.txt");
+    if (!gtk.started()) GTEST_SKIP() << "xdg-desktop-portal-gtk does not start here (no usable display?)";
+    test::BusService portal(session.bus, {frontend.string(), "--replace"},
+                            QStringLiteral("org.freedesktop.portal.Desktop"), dir / "portal.txt");
+    if (!portal.started()) GTEST_SKIP() << "xdg-desktop-portal does not start here";
 
     const auto scale = portal_setting_read("org.gnome.desktop.interface", "text-scaling-factor", std::chrono::seconds(10));
     ASSERT_TRUE(scale.has_value());
@@ -268,10 +266,12 @@ TEST(FileChooserRealPortal, AnswersWhenItsDialogIsClosed) {
     folder.start_folder = dir.path().string();
     folder.pick_folder = true;
     auto outcome = start_pick(folder);
-    ChildProcess closer({test::system_python, (test::mock_dir() / "close_window.py").string(), folder.title, "60"});
-    ASSERT_TRUE(wait_for([&] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                         std::chrono::seconds(90)));
-    EXPECT_EQ(closer.wait(), 0) << "the dialog did not appear";
+    const pid_t closer = test::spawn(
+        {test::system_python, (test::mock_dir() / "close_window.py").string(), folder.title, "60"}, dir / "closer.txt");
+    ASSERT_TRUE(answered(outcome, std::chrono::seconds(90)));
+    int status = 0;
+    ASSERT_EQ(::waitpid(closer, &status, 0), closer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the dialog did not appear";
     // The GTK back-end reports a dialog closed by its window (not by its cancel button) as ended
     // in some other way: the caller may ask a dialog program.
     EXPECT_EQ(describe(outcome.get()), "unavailable");

@@ -279,7 +279,7 @@ TEST(WallpaperPictures, CoverCropsTransparencyAndKeepsTheTopRight) {
     EXPECT_FALSE(cover_picture(clear, {4, 4}).has_value());
 }
 
-class DesktopWallpaper : public ::testing::Test {
+class DesktopWallpaper : public test::QtAppTest {
 protected:
     fs::path config() const { return dir / "config"; }
 
@@ -363,7 +363,7 @@ TEST_F(DesktopWallpaper, AFailingColourSchemeQueryReadsTheLightPicture) {
 }
 
 TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToTheWindow) {
-    install_qt_main_thread_poster(&test::qt_app());
+    install_qt_main_thread_poster(QCoreApplication::instance());
     const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
     save(halves(1920, 1080, false, red, blue), dir / "wall.png");
     write_applet_file("Image=file://" + (dir / "wall.png").string() + "\n");
@@ -371,7 +371,7 @@ TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToTheWindow) {
     QObject window;
     WallpaperRequest request{std::this_thread::get_id(), &window, 1.0f, 864, 864, 1080};
     ASSERT_TRUE(start_desktop_wallpaper(request));
-    ASSERT_TRUE(test::wait_for([&] { return window.property(stage_backdrop_blurred_property).isValid(); }));
+    ASSERT_TRUE(test::run_loop_until([&] { return window.property(stage_backdrop_blurred_property).isValid(); }));
     const QImage sharp = window.property(stage_backdrop_property).value<QImage>();
     const QImage blurred = window.property(stage_backdrop_blurred_property).value<QImage>();
     EXPECT_EQ(sharp.size(), QSize(350, 438));
@@ -387,7 +387,6 @@ TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToTheWindow) {
 }
 
 TEST(ApplyDesktopWallpaper, OnlyTheAskingThreadAndALiveWindowTakePictures) {
-    test::qt_app();
     QImage sharp(4, 4, QImage::Format_RGBA8888_Premultiplied);
     sharp.fill(Qt::red);
     const WallpaperPictures pictures{sharp, sharp.copy()};

@@ -4,17 +4,26 @@
 
 #include <atomic>
 
+#include "linux/tray_host_check.h"
+
 namespace kvn {
 
 namespace {
 
 std::atomic<unsigned> connection_count{0};
 
+// The session bus as the environment names it now; never one started for the purpose.
+QDBusConnection connect_session_bus(const QString& name) {
+    const auto address = session_bus_address();
+    if (!address) return QDBusConnection(name);
+    return QDBusConnection::connectToBus(QString::fromStdString(*address), name);
+}
+
 }  // namespace
 
 OwnBusConnection::OwnBusConnection(const char* purpose)
     : name_(QStringLiteral("kvn-%1-%2").arg(QLatin1String(purpose)).arg(connection_count.fetch_add(1))),
-      connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_)) {}
+      connection_(connect_session_bus(name_)) {}
 
 OwnBusConnection::~OwnBusConnection() {
     QDBusConnection::disconnectFromBus(name_);

@@ -7,6 +7,7 @@
 namespace kvn {
 
 // A session-bus connection of its own for one exchange or one listener, closed when this ends.
+// The bus is the one the environment names at this moment (no bus is started for it).
 // Connecting blocks until the bus daemon answers: worker threads only.
 class OwnBusConnection {
 public:

@@ -37,7 +37,7 @@ const QString chooser_schemas[] = {QStringLiteral("org.gtk.gtk4.Settings.FileCho
                                    QStringLiteral("org.gtk.Settings.FileChooser")};
 
 // A desktop that hangs keeps a query thread at most this long per question.
-constexpr std::chrono::milliseconds query_limit{5000};
+constexpr std::chrono::milliseconds query_limit{10000};
 
 std::string_view trim_ascii_space(std::string_view text) {
     constexpr std::string_view space = " \t\n\f\r";
