@@ -107,14 +107,18 @@ std::optional<std::filesystem::path> existing_log_path();
 // The path the set-up settled on, once it did.
 std::optional<std::filesystem::path> remembered_log_path();
 
-// Moves a log of more than 1 MiB aside to ".log.1" (or empties it); true when it did.
-bool rotate_log(const std::filesystem::path& path);
+// What rotate_log did with a log of more than 1 MiB.
+enum class LogRotation { kept, moved, emptied };
+
+// Moves a log of more than 1 MiB aside to ".log.1"; when that fails, empties it.
+LogRotation rotate_log(const std::filesystem::path& path);
 // Renames; across file systems copies and removes the source instead.
 std::error_code rename_or_copy(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Banner lines, each with its line feed.
 std::string started_banner(std::int64_t unix_seconds);
-std::string continued_banner(std::int64_t unix_seconds);
+// After the file was moved aside or emptied while running; says where the older lines went.
+std::string continued_banner(std::int64_t unix_seconds, LogRotation rotation = LogRotation::moved);
 // "YYYY-MM-DD HH:MM:SS" in UTC; a time before 1970 counts as 0.
 std::string utc_time_text(std::int64_t unix_seconds);
 // Control characters and <>:"/\|?*. become "_".

@@ -1,0 +1,35 @@
+#pragma once
+
+// The files the start reads besides config.toml, and what it decides when they are missing
+// or damaged: the saved places, the administrator's policy and the hints for the start
+// notices. (The crash-report folder and running marker: lib/running_marker.h; the central
+// order and usage files: load_order_stores.)
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "config/config.h"
+#include "config/places.h"
+#include "config/policy.h"
+
+namespace kvn {
+
+// position.toml beside config.toml; a missing or damaged file gives empty places, silently.
+Places read_places_at_start(const std::filesystem::path& config_path);
+
+// When the policy file exists: logs "Richtlinie: <path> (<keys>)" and lays it over `config`.
+// A missing file changes nothing and logs nothing. Returns the policy (empty without one).
+Policy apply_policy_at_start(Config& config,
+                             const std::filesystem::path& policy_path = system_policy_path());
+
+// Three small values for the start notices.
+struct StartHints {
+    bool look_question_due = false;  // the version-1 look question is still to be asked
+    std::optional<bool> v1_offer;    // as stored in position.toml
+    std::uint8_t folder_hint = 0;    // 1: offer the import; 2: the default menu folder is in use
+};
+
+StartHints start_hints(const Places& places, const Config& config, bool config_missing);
+
+}  // namespace kvn

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kvn {
+
+// A path as comparable text: repeated separators, a trailing separator and inner "."
+// components dropped (a leading "./" stays), invalid UTF-8 as U+FFFD.
+std::string normalized_path_text(const std::filesystem::path& path);
+
+// The short text shown for a path: its last name, or the whole path when it ends in none
+// ("/", "..").
+std::string path_display_text(const std::filesystem::path& path);
+
+}  // namespace kvn
