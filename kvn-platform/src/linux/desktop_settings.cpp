@@ -14,12 +14,12 @@
 #include "desktop/desktop_entry.h"
 #include "entry/folder_read.h"
 #include "entry/linux_platform.h"
-#include "lib/main_thread.h"
 #include "lib/thread.h"
 #include "lib/utf8.h"
 #include "linux/bus_connection.h"
 #include "linux/command_output.h"
 #include "log/log.h"
+#include "log/timed_step.h"
 
 namespace kvn {
 
@@ -159,7 +159,7 @@ void run_queries(Answer<T>& answer) {
         }
         const T after = current(answer);
         answer.running.store(false, std::memory_order_release);
-        if (after != before) post_to_main_thread([changed = answer.changed, after] { changed(after); });
+        if (after != before) post_timed_to_main_thread([changed = answer.changed, after] { changed(after); });
         // A change signalled while the query ran is asked for again, unless another caller took over.
     } while (answer.again.load() && !answer.running.exchange(true));
 }
@@ -203,7 +203,7 @@ public:
         // Only the portal's own signals count; what changed is asked for again, never taken from the signal.
         if (bus_->connection().connect(portal_service, portal_path, settings_interface, QStringLiteral("SettingChanged"),
                                        this, SLOT(setting_changed(QDBusMessage)))) {
-            post_to_main_thread([] {
+            post_timed_to_main_thread([] {
                 if (DesktopSettingsWatch* watch = current_watch().data()) emit watch->listening();
             });
         }

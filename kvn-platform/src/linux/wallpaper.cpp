@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "desktop/xdg_paths.h"
-#include "lib/main_thread.h"
 #include "lib/thread.h"
-#include "lib/whole_file.h"
 #include "lib/utf8.h"
+#include "lib/whole_file.h"
 #include "linux/desktop_settings.h"
+#include "log/timed_step.h"
 
 namespace kvn {
 
@@ -258,7 +258,7 @@ std::optional<WallpaperPictures> make_wallpaper_pictures(const fs::path& file, c
 void load_desktop_wallpaper(WallpaperRequest request) {
     std::optional<WallpaperPictures> pictures;
     if (const auto file = find_desktop_wallpaper()) pictures = make_wallpaper_pictures(*file, request);
-    post_to_main_thread([ui_thread = request.ui_thread, window = request.window, pictures] {
+    post_timed_to_main_thread([ui_thread = request.ui_thread, window = request.window, pictures] {
         apply_desktop_wallpaper(ui_thread, window, pictures);
     });
 }
