@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "entry/folder_read.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -80,6 +81,22 @@ TEST(LinuxPlatform, FixedAnswers) {
     EXPECT_TRUE(platform.folder_localized_names("/x").empty());
     EXPECT_FALSE(platform.is_network_path("//server/share"));
     EXPECT_FALSE(platform.desktop_shows_hidden_files());
+}
+
+TEST(LinuxPlatform, HiddenFilesFromTheStoredAnswerOrTheInstalledSource) {
+    const LinuxPlatform platform;
+    set_desktop_shows_hidden(true);
+    EXPECT_TRUE(platform.desktop_shows_hidden_files());
+    static int asked = 0;
+    set_desktop_hidden_files_source([] {
+        ++asked;
+        return false;
+    });
+    EXPECT_FALSE(platform.desktop_shows_hidden_files());
+    EXPECT_EQ(asked, 1);
+    set_desktop_hidden_files_source(nullptr);
+    EXPECT_TRUE(platform.desktop_shows_hidden_files());
+    set_desktop_shows_hidden(false);
 }
 
 TEST(LinuxPlatform, DriveFoldersSortedWithoutRepeats) {

@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,8 +33,37 @@ fs::path mock_script() {
     return fs::path(KVN_PLATFORM_TEST_DIR) / "mocks" / "dbus_mock.py";
 }
 
-// Starts `argv` with standard output and error going to `output`. The child is killed when
-// the test process ends, even by a crash, so no bus or stand-in outlives it.
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool accepts_connections(const fs::path& socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socket.native().size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, socket.c_str(), socket.native().size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool accepted = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+// Polls without an event loop, for what happens before one is needed.
+bool poll_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    auto end = steady_clock::now() + limit;
+    while (!condition()) {
+        if (steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+}  // namespace
+
 pid_t spawn(std::vector<std::string> argv, const fs::path& output) {
     std::vector<char*> args;
     for (auto& arg : argv) args.push_back(arg.data());
@@ -57,25 +89,6 @@ void end_process(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
 }
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Polls without an event loop, for what happens before one is needed.
-bool poll_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    auto end = steady_clock::now() + limit;
-    while (!condition()) {
-        if (steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-}  // namespace
 
 QtAppTest::QtAppTest() {
     if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
@@ -134,7 +147,9 @@ PrivateBus::PrivateBus() {
     daemon_ = spawn({"/usr/bin/dbus-daemon", "--config-file=" + (dir_ / "bus.conf").string(), "--nofork",
                      "--nopidfile"},
                     dir_ / "daemon.log");
-    if (!poll_until([&] { return fs::exists(socket); }, 20s)) {
+    // The socket file exists a moment before the daemon listens on it; a connection refused
+    // then would stay refused for the named connection that QtDBus keeps.
+    if (!poll_until([&] { return accepts_connections(socket); }, 20s)) {
         throw std::runtime_error("dbus-daemon did not start: " + file_text(dir_ / "daemon.log"));
     }
     address_ = "unix:path=" + socket.string();

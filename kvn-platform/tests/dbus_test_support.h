@@ -21,6 +21,13 @@ namespace kvn::test {
 
 using namespace std::chrono_literals;
 
+// Starts `argv` (its first element a full path) in the test's environment, with standard
+// output and error going to `output`. The child is killed when the test process ends, even by
+// a crash, so no bus or stand-in outlives it.
+pid_t spawn(std::vector<std::string> argv, const std::filesystem::path& output);
+// Kills and reaps a child of spawn().
+void end_process(pid_t pid);
+
 // A fixture whose tests have a QCoreApplication (one that exists already is used).
 class QtAppTest : public ::testing::Test {
 protected:

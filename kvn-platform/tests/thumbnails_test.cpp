@@ -10,39 +10,23 @@
 #include <fmt/format.h>
 
 #include "platform_test_support.h"
+#include "png_chunks.h"
 
 namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
+using kvn::test::big_endian;
+using kvn::test::png_chunk;
 using kvn::test::ScopedHome;
 using kvn::test::TempDir;
 using kvn::test::write_file;
 
 using Texts = std::vector<std::pair<std::string, std::string>>;
 
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string big_endian(std::uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
-}
-
-std::string chunk(std::string_view type, std::string_view data) {
-    const std::string body = std::string(type) + std::string(data);
-    return big_endian(static_cast<std::uint32_t>(data.size())) + body + big_endian(crc32(body));
-}
-
 std::string text_chunks(const Texts& texts) {
     std::string chunks;
-    for (const auto& [key, value] : texts) chunks += chunk("tEXt", key + std::string(1, '\0') + value);
+    for (const auto& [key, value] : texts) chunks += png_chunk("tEXt", key + std::string(1, '\0') + value);
     return chunks;
 }
 
@@ -209,11 +193,11 @@ TEST_F(ThumbnailCache, StaleOrForeignThumbnailsAreNotUsed) {
 TEST_F(ThumbnailCache, DecodingStaysWithinTheLimit) {
     const std::tuple<std::uint32_t, std::uint32_t, char> headers[] = {{60000, 60000, 8}, {0x80000000, 0x40000000, 16}};
     for (const auto& [width, height, depth] : headers) {
-        std::string png("\x89PNG\r\n\x1a\n", 8);
-        png += chunk("IHDR", big_endian(width) + big_endian(height) + depth + std::string("\x06\x00\x00\x00", 4));
+        std::string png(kvn::test::png_signature);
+        png += png_chunk("IHDR", big_endian(width) + big_endian(height) + depth + std::string("\x06\x00\x00\x00", 4));
         png += text_chunks({{"Thumb::MTime", "1700000000"}});
-        png += chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
-        png += chunk("IEND", "");
+        png += png_chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+        png += png_chunk("IEND", "");
         ASSERT_TRUE(thumbnail_matches(png, 1700000000, file_uri_for_path(file_)));
         store("normal", png);
         EXPECT_FALSE(thumbnail_path(file_, 64)) << width;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 
 #include "desktop/desktop_entry.h"
+#include "entry/folder_read.h"
 #include "filter/name_pattern.h"
 
 namespace kvn {
@@ -16,6 +18,8 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<DesktopAnswerSource> hidden_files_source{nullptr};
 
 // What the folder reader takes from a desktop entry, and whether it names an icon.
 struct DesktopFile {
@@ -103,9 +107,12 @@ std::optional<DesktopEntryData> LinuxPlatform::load_desktop_entry(const fs::path
 }
 
 bool LinuxPlatform::desktop_shows_hidden_files() const {
-    // The desktop's own setting is read by the platform layer, which installs its answer;
-    // the core alone keeps hidden files out of file lists, as most desktops do by default.
-    return false;
+    if (const DesktopAnswerSource source = hidden_files_source.load(std::memory_order_acquire)) return source();
+    return desktop_shows_hidden();
+}
+
+void set_desktop_hidden_files_source(DesktopAnswerSource source) {
+    hidden_files_source.store(source, std::memory_order_release);
 }
 
 }  // namespace kvn

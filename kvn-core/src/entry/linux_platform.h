@@ -30,4 +30,11 @@ private:
     std::vector<std::filesystem::path> drive_bases_;
 };
 
+// Where LinuxPlatform::desktop_shows_hidden_files gets the desktop's answer. The platform layer
+// installs a source that answers at once from its cache and asks the desktop again in the
+// background; without one, the answer last stored with set_desktop_shows_hidden. A null source
+// uninstalls it.
+using DesktopAnswerSource = bool (*)();
+void set_desktop_hidden_files_source(DesktopAnswerSource source);
+
 }  // namespace kvn
