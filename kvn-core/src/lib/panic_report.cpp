@@ -17,6 +17,7 @@
 #include <string>
 
 #include "lib/crash_report.h"
+#include "lib/running_marker.h"
 #include "log/log.h"
 
 namespace kvn {
@@ -166,6 +167,8 @@ void on_fatal_signal(int sig) {
                 write_stderr_raw(std::string_view(line, text.size));
             }
         }
+        // The next start reads this from the running marker and knows the run crashed.
+        append_signal_to_running_marker(sig);
         char line[128];
         detail::FixedText text{line, sizeof line};
         text.add("Abbruch im Thread ");

@@ -9,6 +9,7 @@
 
 #include "config/locations.h"
 #include "lib/host.h"
+#include "lib/install.h"
 #include "lib/thread.h"
 
 namespace kvn {
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::uintmax_t kRotateAbove = 1'048'576;
 constexpr std::size_t kCheckAfterBytes = 8'191;
-constexpr std::string_view kVersion = "3.2.8";
 
 std::mutex& stderr_mutex() {
     static auto* m = new std::mutex();  // outlives static destruction: writers never stop
@@ -46,8 +46,15 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
+// The log may hold paths and names of the user's files: for the user's eyes only.
 int open_for_append(const fs::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// A log left by an earlier version may still be readable by others.
+void tighten_log_mode(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
 }
 
 // Points standard output and standard error at `fd`, then closes it.
@@ -60,10 +67,12 @@ void redirect_std_streams(int fd) {
 
 void rotation_check() {
     std::optional<fs::path> path = remembered_log_path();
-    if (!path || !rotate_log(*path)) return;
+    if (!path) return;
+    const LogRotation rotation = rotate_log(*path);
+    if (rotation == LogRotation::kept) return;
     int fd = open_for_append(*path);
     if (fd < 0) return;
-    write_all(fd, continued_banner(now_seconds()));
+    write_all(fd, continued_banner(now_seconds(), rotation));
     redirect_std_streams(fd);
 }
 
@@ -195,12 +204,14 @@ std::string utc_time_text(std::int64_t unix_seconds) {
 }
 
 std::string started_banner(std::int64_t unix_seconds) {
-    return fmt::format("--- Korvelin {} gestartet {} UTC ---\n", kVersion, utc_time_text(unix_seconds));
+    return fmt::format("--- Korvelin {} gestartet {} UTC ---\n", program_version(), utc_time_text(unix_seconds));
 }
 
-std::string continued_banner(std::int64_t unix_seconds) {
-    return fmt::format("--- Korvelin {} fortgesetzt {} UTC, ältere Zeilen in .log.1 ---\n", kVersion,
-                       utc_time_text(unix_seconds));
+std::string continued_banner(std::int64_t unix_seconds, LogRotation rotation) {
+    const std::string_view older =
+        rotation == LogRotation::emptied ? "ältere Zeilen verworfen" : "ältere Zeilen in .log.1";
+    return fmt::format("--- Korvelin {} fortgesetzt {} UTC, {} ---\n", program_version(),
+                       utc_time_text(unix_seconds), older);
 }
 
 std::string safe_host_name(std::string_view host) {
@@ -271,21 +282,21 @@ std::error_code rename_or_copy(const fs::path& from, const fs::path& to) {
     return ec;
 }
 
-bool rotate_log(const fs::path& path) {
+LogRotation rotate_log(const fs::path& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
-    if (ec || size <= kRotateAbove) return false;
+    if (ec || size <= kRotateAbove) return LogRotation::kept;
     fs::path older = path;
     older.replace_extension("log.1");
-    if (!rename_or_copy(path, older)) return true;
+    if (!rename_or_copy(path, older)) return LogRotation::moved;
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return LogRotation::kept;
     int rc;
     do {
         rc = ::ftruncate(fd, 0);
     } while (rc != 0 && errno == EINTR);
     ::close(fd);
-    return rc == 0;
+    return rc == 0 ? LogRotation::emptied : LogRotation::kept;
 }
 
 void set_up_log_file() {
@@ -300,6 +311,7 @@ void set_up_log_file() {
         rotate_log(*candidate);
         fd = open_for_append(*candidate);
         if (fd >= 0) {
+            tighten_log_mode(fd);
             opened = *candidate;
             break;
         }

@@ -1,0 +1,46 @@
+#include "lib/path_text.h"
+
+#include <string_view>
+#include <vector>
+
+#include "lib/utf8.h"
+
+namespace kvn {
+
+std::string normalized_path_text(const std::filesystem::path& path) {
+    const std::string_view text = path.native();
+    std::string out;
+    if (text.starts_with('/')) out = "/";
+    bool first = true;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto end = text.find('/', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view part = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty()) continue;
+        // "." is dropped inside the path; a leading one says "relative to here" and stays.
+        if (part == "." && !(first && !text.starts_with('/'))) continue;
+        if (!out.empty() && out.back() != '/') out += '/';
+        out += part;
+        first = false;
+    }
+    return lossy_utf8(out);
+}
+
+std::string path_display_text(const std::filesystem::path& path) {
+    const std::string_view text = path.native();
+    std::string_view last;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        auto end = text.find('/', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view part = text.substr(pos, end - pos);
+        if (!part.empty() && part != ".") last = part;
+        pos = end + 1;
+    }
+    if (last.empty() || last == "..") return lossy_utf8(text);
+    return lossy_utf8(last);
+}
+
+}  // namespace kvn
