@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "config/menu_settings.h"
 #include "config/places_file.h"
 #include "config/policy.h"
 #include "config_apply.h"

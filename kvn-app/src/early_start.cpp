@@ -316,7 +316,7 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
     info.config_path = config_choice.path;
     if (config_choice.custom) info.custom_config_path = config_choice.path;
     std::error_code error;
-    fs::status(info.config_path, error);
+    static_cast<void>(fs::status(info.config_path, error));
     info.config_missing = static_cast<bool>(error);
     mark_start_stage(stages, start_stage::path);
 
