@@ -13,6 +13,7 @@
 #include "lib/utf8.h"
 #include "lib/whole_file.h"
 #include "log/log.h"
+#include "start_switches.h"
 
 namespace kvn {
 
@@ -48,6 +49,38 @@ std::optional<std::string> read_small_text(const fs::path& path) {
     return std::move(*bytes);
 }
 
+bool is_unicode_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// Forgiving on purpose: a counter that does not read counts as 0, the rest stay.
+template <std::size_t N>
+std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_view text, std::string_view done_word) {
+    if (trim_unicode_space(text) == done_word) return std::nullopt;
+    std::array<std::uint64_t, N> counters{};
+    std::size_t field = 0;
+    std::size_t pos = 0;
+    std::size_t start = std::string_view::npos;
+    const auto take = [&](std::size_t end) {
+        if (start == std::string_view::npos) return;
+        if (field < N) counters[field] = parse_unsigned_text(text.substr(start, end - start)).value_or(0);
+        ++field;
+        start = std::string_view::npos;
+    };
+    while (pos < text.size()) {
+        const std::size_t at = pos;
+        if (is_unicode_space(decode_utf8(text, pos))) {
+            take(at);
+        } else if (start == std::string_view::npos) {
+            start = at;
+        }
+    }
+    take(text.size());
+    return counters;
+}
+
 // Hands each configuration the watcher publishes to the UI thread, where the App takes it.
 ConfigPublisher::Subscription follow_config_watch(ConfigWatchState& slot) {
     return slot.published.subscribe([](const ConfigPublisher::Published& published) {
@@ -68,17 +101,13 @@ unsigned allowed_cpu_count() {
 std::optional<std::array<std::uint64_t, 5>> read_rating_state(const fs::path& config_folder) {
     const auto text = read_small_text(config_folder / rating_file_name);
     if (!text) return std::nullopt;
-    const auto state = parse_rating_text(*text);
-    if (!state || !std::holds_alternative<std::array<std::uint64_t, 5>>(*state)) return std::nullopt;
-    return std::get<std::array<std::uint64_t, 5>>(*state);
+    return parse_state_counters<5>(*text, "gefragt");
 }
 
 std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const fs::path& config_folder) {
     const auto text = read_small_text(config_folder / search_hint_file_name);
     if (!text) return std::nullopt;
-    const auto state = parse_search_hint_text(*text);
-    if (!state || !std::holds_alternative<std::array<std::uint64_t, 2>>(*state)) return std::nullopt;
-    return std::get<std::array<std::uint64_t, 2>>(*state);
+    return parse_state_counters<2>(*text, "gesucht");
 }
 
 std::vector<LinkIconRoot> link_icon_roots() {
