@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,8 @@ TEST(LogFormat, UtcTimeText) {
     EXPECT_EQ(started_banner(0), "--- Korvelin 3.2.8 gestartet 1970-01-01 00:00:00 UTC ---\n");
     EXPECT_EQ(continued_banner(0),
               "--- Korvelin 3.2.8 fortgesetzt 1970-01-01 00:00:00 UTC, ältere Zeilen in .log.1 ---\n");
+    EXPECT_EQ(continued_banner(0, LogRotation::emptied),
+              "--- Korvelin 3.2.8 fortgesetzt 1970-01-01 00:00:00 UTC, ältere Zeilen verworfen ---\n");
 }
 
 TEST(LogFormat, SafeHostName) {
@@ -240,6 +243,61 @@ TEST(LogFile, RotationWhileRunningContinuesInAFreshFile) {
         }
     }
     EXPECT_EQ(next, total);
+}
+
+TEST(LogFile, LogIsForTheUserOnly) {
+    TempDir dir;
+    const fs::path log_path = dir / "Korvelin/Korvelin.log";
+    for (bool existed : {false, true}) {
+        if (existed) {
+            write_file(log_path, "alt\n");
+            ::chmod(log_path.c_str(), 0644);  // as an earlier version left it
+        }
+        int rc = run_in_child([&] {
+            ::umask(022);
+            ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+            detach_stderr_from_terminal();
+            set_up_log_file();
+            return 0;
+        });
+        ASSERT_EQ(rc, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(log_path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << existed;
+        fs::remove(log_path);
+    }
+}
+
+// When the old log cannot be moved aside it is emptied, and the banner must not send the
+// reader to a ".log.1" that does not hold the lines.
+TEST(LogFile, EmptiedLogSaysItsOlderLinesWereDropped) {
+    TempDir dir;
+    const fs::path log_path = dir / "Korvelin/Korvelin.log";
+    write_file(dir / "Korvelin/Korvelin.log.1/blocks-the-rename", "");
+    write_file(log_path, std::string(1'048'577, 'o'));
+    EXPECT_EQ(rotate_log(log_path), LogRotation::emptied);
+    EXPECT_EQ(fs::file_size(log_path), 0u);
+    EXPECT_EQ(rotate_log(log_path), LogRotation::kept);
+
+    const std::string payload(1000, 'p');
+    int rc = run_in_child([&] {
+        ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+        detach_stderr_from_terminal();
+        set_up_log_file();
+        for (int i = 0; i < 1200; ++i) {
+            log_line("{:05} {}", i, payload);
+            if (i % 100 == 99) flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
+        }
+        flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    auto lines = split_lines(read_file(log_path));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().starts_with("--- Korvelin 3.2.8 fortgesetzt ")) << lines.front();
+    EXPECT_TRUE(lines.front().ends_with(" UTC, ältere Zeilen verworfen ---")) << lines.front();
+    EXPECT_EQ(lines.back(), fmt::format("01199 {}", payload));
+    EXPECT_TRUE(fs::is_directory(dir / "Korvelin/Korvelin.log.1"));
 }
 
 TEST(LogFile, TerminalOnStandardErrorMeansNoFile) {

@@ -19,17 +19,20 @@ Result<std::filesystem::path> running_executable() {
 
 // Decided once: an AppImage's mount point only exists while it runs.
 std::optional<std::filesystem::path> appimage_file_once() {
-    const char* image = std::getenv("APPIMAGE");
-    const char* dir = std::getenv("APPDIR");
-    if (!image || !dir || image[0] != '/' || dir[0] != '/') return std::nullopt;
-    PathKey dir_key(std::string_view{dir});
-    if (dir_key.str() == "/") return std::nullopt;
     auto exe = running_executable();
-    if (!exe || !PathKey(*exe).is_at_or_below(dir_key)) return std::nullopt;
-    return std::filesystem::path(image);
+    if (!exe) return std::nullopt;
+    return appimage_program_file(std::getenv("APPIMAGE"), std::getenv("APPDIR"), *exe);
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> appimage_program_file(const char* image, const char* dir,
+                                                           const std::filesystem::path& exe) {
+    if (!image || !dir || image[0] != '/' || dir[0] != '/') return std::nullopt;
+    PathKey dir_key(std::string_view{dir});
+    if (dir_key.str() == "/" || !PathKey(exe).is_at_or_below(dir_key)) return std::nullopt;
+    return std::filesystem::path(image);
+}
 
 Result<std::filesystem::path> program_file_path() {
     static const std::optional<std::filesystem::path> appimage = appimage_file_once();

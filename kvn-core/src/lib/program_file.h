@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "lib/result.h"
 
@@ -8,5 +9,10 @@ namespace kvn {
 
 // The file the user started: the AppImage when running from one, else the executable.
 Result<std::filesystem::path> program_file_path();
+
+// The decision behind it, taken once per process: the AppImage file when APPIMAGE and APPDIR
+// are both absolute, APPDIR is not "/" and the running executable lies inside APPDIR.
+std::optional<std::filesystem::path> appimage_program_file(const char* appimage, const char* appdir,
+                                                           const std::filesystem::path& exe);
 
 }  // namespace kvn

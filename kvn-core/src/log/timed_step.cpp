@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "lib/main_thread.h"
 #include "log/log.h"
 
 namespace kvn {
@@ -99,6 +100,13 @@ TimedStep::~TimedStep() {
     const std::chrono::nanoseconds elapsed{end > start_ns_ ? end - start_ns_ : 0};
     if (elapsed < slow_step_limit) return;
     record_slow_step(site_, elapsed);
+}
+
+bool post_timed_to_main_thread(std::function<void()> task, CallSite site) {
+    return post_to_main_thread([task = std::move(task), site] {
+        TimedStep step = open_timed_step(site);
+        task();
+    });
 }
 
 std::optional<SlowStep> slow_step_of(CallSite site) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <source_location>
 
@@ -41,6 +42,11 @@ private:
 // Opens the step of an entry point. Inside a step already running on this thread the new one
 // is inert, so only the outermost step is measured.
 [[nodiscard]] TimedStep open_timed_step(CallSite site = CallSite::current());
+
+// Posts `task` to the main thread wrapped in a step named after the posting place, so that a
+// slow closure from a worker is logged under the place that posted it. Dropped (false) while
+// no event loop runs.
+bool post_timed_to_main_thread(std::function<void()> task, CallSite site = CallSite::current());
 
 // What the table knows of one call site's slow runs.
 struct SlowStep {

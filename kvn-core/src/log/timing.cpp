@@ -96,6 +96,11 @@ void log_start_timing(StartStages stages, Instant now) {
     log_line("{}", start_report_line(stages, now));
 }
 
+void hand_over_start_stages(bool log_timing, StartStages stages) {
+    if (!log_timing) return;
+    post_timed_to_main_thread([stages = std::move(stages)]() mutable { log_start_timing(std::move(stages)); });
+}
+
 // --- operations until drawn ---
 
 const StepKindInfo& step_kind_info(StepKind kind) {
@@ -234,6 +239,15 @@ void report_trace(StepKind kind) {
                                 std::chrono::steady_clock::now(), after)) {
         log_line("{}", *line);
     }
+}
+
+void report_preview_traces() {
+    report_trace(StepKind::preview);
+    report_trace(StepKind::idle_repaint);
+}
+
+void report_settings_trace() {
+    report_trace(StepKind::settings);
 }
 
 const StepRecord* current_trace(StepKind kind) {

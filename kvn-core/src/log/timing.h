@@ -66,6 +66,10 @@ std::string start_report_line(StartStages& stages, Instant now);
 // Writes the start report line; runs on the UI thread in the first event-loop pass.
 void log_start_timing(StartStages stages, Instant now = std::chrono::steady_clock::now());
 
+// With `log_timing` on, posts log_start_timing to the event loop, so the line is written once
+// the loop runs; otherwise (or without an event loop) the stages are dropped.
+void hand_over_start_stages(bool log_timing, StartStages stages);
+
 // --- operations until drawn ---
 
 enum class StepKind : std::uint8_t { search, preview, settings, submenu, idle_repaint };
@@ -161,6 +165,10 @@ void start_trace(StepKind kind);
 void mark_trace(StepKind kind, std::size_t k);
 // When the kind's trace has reached "bis Zeichnen": takes it and logs its report line.
 void report_trace(StepKind kind);
+// The preview window's report after drawing: the preview, then the picture after idling.
+void report_preview_traces();
+// The settings window's report after drawing.
+void report_settings_trace();
 // The kind's trace in progress, if any (for a window deciding whether to report).
 const StepRecord* current_trace(StepKind kind);
 
