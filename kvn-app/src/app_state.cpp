@@ -9,7 +9,7 @@
 #include "config/places_file.h"
 #include "config/policy.h"
 #include "config_apply.h"
-#include "lib/main_thread.h"
+#include "log/timed_step.h"
 #include "lib/utf8.h"
 #include "lib/whole_file.h"
 #include "log/log.h"
@@ -84,7 +84,7 @@ std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_vie
 // Hands each configuration the watcher publishes to the UI thread, where the App takes it.
 ConfigPublisher::Subscription follow_config_watch(ConfigWatchState& slot) {
     return slot.published.subscribe([](const ConfigPublisher::Published& published) {
-        post_to_main_thread([published] { with_app([&](App& app) { apply_watched_config(app, published); }); });
+        post_timed_to_main_thread([published] { with_app([&](App& app) { apply_watched_config(app, published); }); });
     });
 }
 

@@ -26,7 +26,6 @@
 #include "display.h"
 #include "folder_probe.h"
 #include "instance_run.h"
-#include "lib/main_thread.h"
 #include "lib/program_file.h"
 #include "lib/running_marker.h"
 #include "linux/child_process.h"
@@ -244,7 +243,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     if (!info.keys_mode) {
         start_zip_sweep();
         // The update hand-over runs here once updates exist.
-        post_to_main_thread([] { auto step = open_timed_step(); });
+        // An empty step: a slow first pass of the event loop shows in the slow-step table.
+        post_timed_to_main_thread([] {});
     }
     mark_start_stage(stages, start_stage::update);
 
@@ -278,15 +278,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // Folder watching and the preparation of the first opening join here.
     mark_start_stage(stages, start_stage::watching);
 
-    if (effective->log_timing) {
-        post_to_main_thread([stages = std::move(stages)]() mutable {
-            auto step = open_timed_step();
-            log_start_timing(std::move(stages));
-        });
-    }
+    hand_over_start_stages(effective->log_timing, std::move(stages));
     if (info.pending_request) {
-        post_to_main_thread([request = *info.pending_request] {
-            auto step = open_timed_step();
+        post_timed_to_main_thread([request = *info.pending_request] {
             with_app([&](App& running) { run_instance_request(running, request); });
         });
     }

@@ -11,17 +11,13 @@
 #include "config_apply.h"
 #include "config/policy.h"
 #include "lib/main_thread.h"
+#include "app_test_support.h"
 #include "test_support.h"
 
 namespace kvn {
 namespace {
 
-template <class T>
-T with_path(std::filesystem::path path) {
-    T item{};
-    item.path = std::move(path);
-    return item;
-}
+using test::with_path;
 
 EntryOverride named_override(std::filesystem::path path, std::string name) {
     auto item = with_path<EntryOverride>(std::move(path));

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "early_start.h"
 #include "lib/install.h"
 #include "test_support.h"
@@ -43,6 +45,8 @@ TEST_F(SelfInstallTest, CopiesAnExecutableProgramAndWritesTheApplicationEntry) {
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
     EXPECT_FALSE(fs::exists(old_copy()));
     EXPECT_EQ(test::read_file(places.desktop_entry), application_entry_text(places.target));
+    const std::string validate = "desktop-file-validate '" + places.desktop_entry.string() + "'";
+    EXPECT_EQ(std::system(validate.c_str()), 0);
     EXPECT_NE(log.find("Version 3.2.8 installiert: " + places.target.string()), std::string::npos) << log;
 
     // The second run from the same folder finds itself installed and touches nothing.

@@ -6,17 +6,13 @@
 
 #include "folder_probe.h"
 #include "entry/platform.h"
+#include "app_test_support.h"
 #include "test_support.h"
 
 namespace kvn {
 namespace {
 
-template <class T>
-T with_path(std::filesystem::path path) {
-    T item{};
-    item.path = std::move(path);
-    return item;
-}
+using test::with_path;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -7,17 +7,13 @@
 #include "config/config_save.h"
 #include "instance_request.h"
 #include "start_switches.h"
+#include "app_test_support.h"
 #include "test_support.h"
 
 namespace kvn {
 namespace {
 
-template <class T>
-T with_path(std::filesystem::path path) {
-    T item{};
-    item.path = std::move(path);
-    return item;
-}
+using test::with_path;
 
 namespace fs = std::filesystem;
 using Kind = InstanceRequest::Kind;
