@@ -180,10 +180,11 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     const fs::path config_folder = info.config_path.parent_path();
     Places places = read_places_at_start(info.config_path);
+    std::optional<Policy> policy;
     if (!info.keys_mode) {
         set_up_log_file();
         log_area(info.area_state);
-        apply_policy_at_start(config);
+        policy = apply_policy_at_start(config);
         // An update that crashed right after its restart is reported here once the update
         // hand-over exists.
         PreviousRun previous = set_up_crash_reports(config_folder, config.send_error_reports);
@@ -253,7 +254,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     auto menu_window = build_menu_window();
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
-    set_menu_window_flags(**menu_window, *effective, load_policy());
+    set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
 
     mark_start_stage(stages, start_stage::windows);
     AppSetup setup;
