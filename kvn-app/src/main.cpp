@@ -1,5 +1,5 @@
-#include "lifecycle.h"
+#include "start_app.h"
 
 int main(int argc, char** argv) {
-    return kvn::run_app(argc, argv);
+    return kvn::main_entry(argc, argv);
 }

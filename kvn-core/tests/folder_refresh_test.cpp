@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -112,7 +113,10 @@ bool refresh_thread_runs() {
     bool found = false;
     while (dirent* task = ::readdir(tasks)) {
         if (task->d_name[0] == '.') continue;
-        if (test::read_file(fs::path("/proc/self/task") / task->d_name / "comm") == "refresh\n") found = true;
+        // A thread may end between the listing and the read: its task is gone, not "refresh".
+        std::ifstream comm(fs::path("/proc/self/task") / task->d_name / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "refresh") found = true;
     }
     ::closedir(tasks);
     return found;

@@ -45,34 +45,6 @@ void append_paths(std::vector<fs::path>& out, std::vector<fs::path> more) {
     for (auto& path : more) out.push_back(std::move(path));
 }
 
-void append_debug_escaped(std::string& out, std::string_view bytes) {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t start = pos;
-        const char32_t c = decode_utf8(bytes, pos);
-        // A replacement character that the bytes did not spell out stands for bad bytes.
-        if (c == U'\uFFFD' && bytes.substr(start, pos - start) != "\xEF\xBF\xBD") {
-            for (std::size_t i = start; i < pos; ++i)
-                fmt::format_to(std::back_inserter(out), "\\x{:02X}", static_cast<unsigned char>(bytes[i]));
-            continue;
-        }
-        switch (c) {
-            case U'"': out += "\\\""; break;
-            case U'\\': out += "\\\\"; break;
-            case U'\n': out += "\\n"; break;
-            case U'\r': out += "\\r"; break;
-            case U'\t': out += "\\t"; break;
-            case U'\0': out += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-                } else {
-                    out.append(bytes.substr(start, pos - start));
-                }
-        }
-    }
-}
-
 std::vector<fs::path> run_cache_reload(const std::function<std::vector<fs::path>()>& reload) {
     return reload ? reload() : std::vector<fs::path>{};
 }

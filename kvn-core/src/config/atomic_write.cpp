@@ -50,8 +50,8 @@ IoResult<> fill_and_close_file(int fd, std::string_view bytes, bool sync) {
 
 // The bind-mount case: the target is a mount point of its own. A link would have been
 // replaced by the rename, so refusing one here costs nothing.
-IoResult<> write_target_in_place(const fs::path& target, std::string_view bytes, bool sync) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+IoResult<> write_target_in_place(const fs::path& target, std::string_view bytes, bool sync, mode_t mode) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return io_fail_errno(errno);
     return fill_and_close_file(fd, bytes, sync);
 }
@@ -152,7 +152,7 @@ std::uint64_t next_temp_file_counter() {
 }
 
 IoResult<> write_file_atomic(const fs::path& target, std::string_view bytes, bool sync,
-                             std::span<const LeftoverName> more_leftovers) {
+                             std::span<const LeftoverName> more_leftovers, mode_t mode) {
     if (!is_normal_file_name(target.filename())) return io_fail(IoErrorKind::invalid_input, "no file name");
 
     // The folder may be writable by others (menu folders): the temporary file must be new,
@@ -161,7 +161,7 @@ IoResult<> write_file_atomic(const fs::path& target, std::string_view bytes, boo
     int fd = -1;
     for (int tries = 0; fd < 0; ++tries) {
         temp = atomic_temp_path(target, temp_file_counter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) break;
         if (errno == EINTR) continue;
         if (errno != EEXIST || tries + 1 >= max_temp_name_tries) return io_fail_errno(errno);
@@ -183,7 +183,7 @@ IoResult<> write_file_atomic(const fs::path& target, std::string_view bytes, boo
     if (result.error().kind != IoErrorKind::crosses_devices) return result;
     log_line("Umbenennen nicht möglich ({}), direkt überschrieben: {}", result.error().message,
              target.string());
-    result = write_target_in_place(target, bytes, sync);
+    result = write_target_in_place(target, bytes, sync, mode);
     if (result) sweep();
     return result;
 }

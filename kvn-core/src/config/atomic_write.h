@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -23,9 +25,10 @@ struct LeftoverName {
 // before the rename. A rename refused across file systems (a bind-mounted file) falls back
 // to writing the target in place. A target without a file name fails with invalid input.
 // After a write the folder is rid of what crashed writes of the target left behind (its
-// temporary files, those of its ".fehlerhaft" copy and `more_leftovers`).
+// temporary files, those of its ".fehlerhaft" copy and `more_leftovers`). A new file gets
+// `mode` less the umask (0777 for a program).
 IoResult<> write_file_atomic(const std::filesystem::path& target, std::string_view bytes, bool sync,
-                             std::span<const LeftoverName> more_leftovers = {});
+                             std::span<const LeftoverName> more_leftovers = {}, mode_t mode = 0666);
 
 // The temporary names of writes of `target` and of its ".fehlerhaft" copy.
 std::vector<LeftoverName> atomic_write_leftovers(const std::filesystem::path& target);

@@ -20,6 +20,10 @@ std::string lossy_utf8(std::string_view bytes);
 std::string_view trim_unicode_space(std::string_view text);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
+// For log lines quoting outside text: quotes, backslashes and control characters escaped,
+// bad bytes as \xNN, so the text can neither end the line nor pose as another.
+void append_debug_escaped(std::string& out, std::string_view bytes);
+
 std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);
 

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Starts a program several times and reports, per program, the median time from exec to its
+event loop and its peak memory. The event loop counts as reached when the main thread of the
+program's long-lived process first sits in poll for 50 ms on end (Qt's event dispatcher waits
+there; nothing before the loop waits that long). Peak memory is the process's VmHWM then and
+3 s later, and for a program that starts helper processes the sum over them as well."""
+
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+POLL_CALLS = {7, 271}  # poll, ppoll on x86-64
+IDLE_SECONDS = 0.050
+
+
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def in_poll(pid):
+    text = read(f"/proc/{pid}/task/{pid}/syscall")
+    if not text:
+        return False
+    head = text.split()[0]
+    return head.isdigit() and int(head) in POLL_CALLS
+
+
+def status_kb(pid, key):
+    text = read(f"/proc/{pid}/status") or ""
+    for line in text.splitlines():
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return 0
+
+
+def processes_with(marker):
+    """The processes whose environment holds the run's marker, oldest first."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if marker.encode() in f.read():
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return sorted(found)
+
+
+def stop(marker):
+    """Ends the run's processes: SIGTERM, and SIGKILL for what is left after 10 s."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for p in reversed(processes_with(marker)):
+            try:
+                os.kill(p, sig)
+            except ProcessLookupError:
+                pass
+        for _ in range(200):
+            if not processes_with(marker):
+                return
+            time.sleep(0.05)
+
+
+def run_once(command, home, marker):
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
+               XDG_CACHE_HOME=f"{home}/cache", XDG_STATE_HOME=f"{home}/state",
+               XDG_RUNTIME_DIR=f"{home}/runtime", KVN_BENCH_RUN=marker)
+    start = time.monotonic()
+    launcher = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = None
+    idle_since = None
+    loop_at = None
+    deadline = start + 30
+    while time.monotonic() < deadline:
+        now = time.monotonic()
+        if server is None:
+            # A launcher that starts the real program in the background: follow the marker.
+            if launcher.poll() is None and len(command) == 1:
+                server = launcher.pid
+            else:
+                candidates = [p for p in processes_with(marker) if p != launcher.pid]
+                server = candidates[0] if candidates else None
+        if server is not None and in_poll(server):
+            if idle_since is None:
+                idle_since = now
+            elif now - idle_since >= IDLE_SECONDS:
+                loop_at = idle_since
+                break
+        else:
+            idle_since = None
+        time.sleep(0.0005)
+    if loop_at is None:
+        stop(marker)
+        launcher.wait()
+        return None
+    rss_loop = status_kb(server, "VmHWM")
+    time.sleep(3)
+    family = processes_with(marker)
+    rss_later = status_kb(server, "VmHWM")
+    rss_all = sum(status_kb(p, "VmHWM") for p in family)
+    stop(marker)
+    launcher.wait()
+    return (loop_at - start) * 1000, rss_loop, rss_later, rss_all
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--case", action="append", default=[])
+    parser.add_argument("--root", action="append", default=[])
+    args = parser.parse_args()
+    rows = []
+    for index, (case, root) in enumerate(zip(args.case, args.root)):
+        name, command = case.split("=", 1)
+        home = os.path.join(args.work, f"home{index}")
+        for sub in ("config/korvelin", "data", "cache", "state", "runtime"):
+            os.makedirs(os.path.join(home, sub), exist_ok=True)
+        os.chmod(os.path.join(home, "runtime"), 0o700)
+        if root:
+            with open(os.path.join(home, "config/korvelin/config.toml"), "w") as f:
+                f.write(f'root = "{root}"\nsend_error_reports = true\n')
+        argv = command.split()
+        run_once(argv, home, f"{name}-warm")  # fonts, caches, first config
+        samples = []
+        for i in range(args.runs * 2):
+            sample = run_once(argv, home, f"{name}-{i}")
+            if sample is None:
+                print(f"{name}: run {i} reached no event loop within 30 s", file=sys.stderr)
+            else:
+                samples.append(sample)
+            if len(samples) == args.runs:
+                break
+        rows.append((name, samples))
+    print(f"{'program':34} {'to event loop':>14} {'VmHWM at loop':>14} {'VmHWM +3 s':>12} {'all processes':>14}")
+    for name, samples in rows:
+        ms = statistics.median(s[0] for s in samples)
+        spread = f"{min(s[0] for s in samples):.0f}-{max(s[0] for s in samples):.0f}"
+        loop = statistics.median(s[1] for s in samples) / 1024
+        later = statistics.median(s[2] for s in samples) / 1024
+        total = statistics.median(s[3] for s in samples) / 1024
+        print(f"{name:34} {ms:8.0f} ms ({spread}) {loop:9.1f} MB {later:9.1f} MB {total:11.1f} MB")
+
+
+if __name__ == "__main__":
+    main()

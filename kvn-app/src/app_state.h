@@ -1,0 +1,138 @@
+#pragma once
+
+// The state of the running program on the UI thread. One `App` per process: built near the
+// end of the start, kept in the UI thread's slot, taken out and dropped after the event loop.
+// Only the UI thread ever sees it; workers hand their results over as posted closures.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "config/config_watch.h"
+#include "config/places.h"
+#include "config/policy.h"
+#include "lib/state_files.h"
+
+namespace kvn {
+
+class FolderCache;
+class MenuWindow;
+class TrayMenuWindow;
+
+// What the program does to its windows when a configuration is applied. The look, the menu
+// sizes, the levels and the file-manager entry come with the menus, the tray and the
+// settings window; until they are there these do nothing.
+struct WindowHooks {
+    // Look and colours of the menu window (with the contrast look when the start asked).
+    std::function<void(const Config&, bool contrast)> apply_appearance;
+    std::function<void(const Config&)> load_background_image;
+    // Sizes and look settings; true when the metrics of the rows changed.
+    std::function<bool(const Config&)> apply_menu_look_settings;
+    std::function<void()> clear_icon_cache;
+    std::function<void()> close_levels_after_first;
+    std::function<void()> relayout_levels;
+    std::function<void(const std::string&)> set_tray_title;
+    std::function<void()> refresh_level_title;
+    // The label of the file manager's action in the user's language.
+    std::function<std::string()> file_manager_action_label;
+    // Runs on the "folder-action" thread: installs the file manager's action, or removes it
+    // for no label.
+    std::function<void(const std::optional<std::string>&)> install_file_manager_entry;
+    std::function<void()> follow_reduced_motion;
+};
+
+struct App {
+    bool test_mode = false;  // headless for a picture: nothing touches the desktop
+    bool keys_mode = false;  // a scripted run: no watching, no saved places
+    bool contrast_look = false;
+    bool config_defaulted = false;
+    // The first opening of the main menu is prepared (set once, by the preload's hand-over).
+    bool first_open_prepared = false;
+
+    std::filesystem::path places_path;
+    std::filesystem::path config_path;
+    // Where the administrator's policy lies: always the system's, tests put their own.
+    std::filesystem::path policy_path = system_policy_path();
+    std::shared_ptr<MenuWindow> menu_window;
+    std::shared_ptr<FolderCache> folder_cache;
+    std::shared_ptr<TrayMenuWindow> tray_menu_window;
+
+    // The watcher's hand-over: it holds this only weakly and ends once the App is gone.
+    std::shared_ptr<ConfigWatchState> config_watch_slot;
+    ConfigPublisher::Subscription config_watch_subscription;
+    std::optional<std::uint64_t> last_watched_generation;  // taken over when a menu was shown
+    std::optional<std::uint64_t> last_applied_generation;  // re-applied as a whole
+
+    std::shared_ptr<const Config> raw_config;        // policy applied, no per-menu settings
+    std::shared_ptr<const Config> effective_config;  // of the menu shown now or last
+    std::map<std::size_t, std::shared_ptr<const Config>> menu_configs;  // by other_roots index
+    PathMap<EntryOverride> entry_overrides;
+    bool hide_extensions_default = false;
+    // Whether the menu's size may be dragged and its header and footer changed from the menu.
+    bool size_drag_allowed = true;
+    bool header_footer_changes_allowed = true;
+
+    unsigned cpu_count = 4;
+    std::optional<MenuPosition> start_position;
+    std::optional<std::array<std::uint64_t, 5>> rating_state;
+    std::optional<std::array<std::uint64_t, 2>> search_hint_state;
+
+    // Never set; set to no entry; set to a label.
+    std::optional<std::optional<std::string>> file_manager_entry_label;
+
+    WindowHooks hooks;
+};
+
+// What the start hands to the construction.
+struct AppSetup {
+    std::shared_ptr<MenuWindow> menu_window;
+    std::shared_ptr<const Config> config;  // the effective configuration, policy applied
+    std::filesystem::path config_path;
+    std::shared_ptr<FolderCache> folder_cache;
+    std::shared_ptr<TrayMenuWindow> tray_menu_window;
+    bool test_mode = false;
+    bool keys_mode = false;
+    bool contrast_look = false;
+    WindowHooks hooks;
+    ConfigWatchOptions watch_options;
+};
+
+// Builds the App, puts it into the UI thread's slot and starts "config-watch" (not in a
+// scripted run). A change the watcher publishes reaches apply_watched_config on the UI thread.
+std::shared_ptr<App> build_app_state(AppSetup setup);
+
+// The App of this thread; none before it is built and after it is dropped.
+std::shared_ptr<App> current_app();
+
+// Runs `operation` with the App when there is one; a handler never keeps it between calls.
+template <class F>
+void with_app(F&& operation) {
+    if (auto app = current_app()) operation(*app);
+}
+
+// Takes the App out of the slot after the event loop and lets it go.
+void drop_app_state();
+
+// The processors this process may run on; 4 when that cannot be read.
+unsigned allowed_cpu_count();
+
+// The counters of the rating prompt and the search hint, absent once asked or searched, or
+// when the file is missing or unreadable.
+std::optional<std::array<std::uint64_t, 5>> read_rating_state(const std::filesystem::path& config_folder);
+std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const std::filesystem::path& config_folder);
+
+// The menu folders with their own link-icon setting, as the entry icons look them up.
+struct LinkIconRoot {
+    std::filesystem::path root;
+    bool link_icons_in_menu_folder = true;
+};
+std::vector<LinkIconRoot> link_icon_roots();
+
+}  // namespace kvn

@@ -1,0 +1,54 @@
+#include "display.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <cstdlib>
+
+#include "config/menu_settings.h"
+
+namespace kvn {
+
+namespace {
+
+bool env_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+Result<DisplayChoice> choose_display_backend(bool picture_mode) {
+    if (picture_mode) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return DisplayChoice{true};
+    }
+    // Qt would end the process outright when it finds no display to connect to.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
+        return fail("Keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
+    }
+    return DisplayChoice{false};
+}
+
+MenuWindow::~MenuWindow() = default;
+
+Result<std::shared_ptr<MenuWindow>> build_menu_window() {
+    auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
+    menu->engine_ = std::make_unique<QQmlApplicationEngine>();
+    menu->engine_->load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")));
+    const auto roots = menu->engine_->rootObjects();
+    if (roots.isEmpty()) return fail("Menüfenster nicht gebaut: Oberfläche nicht geladen");
+    menu->window_ = qobject_cast<QQuickWindow*>(roots.first());
+    if (!menu->window_) return fail("Menüfenster nicht gebaut: kein Fenster");
+    return menu;
+}
+
+void set_menu_window_flags(MenuWindow& window, const Config& config, const Policy& policy) {
+    window.drag_drop_allowed = config.drag_drop_items;
+    window.settings_changes_allowed = !config.settings_locked;
+    window.size_changes_allowed = !config.settings_locked && !sets_menu_size_keys(policy);
+    window.header_footer_changes_allowed = !config.settings_locked && !sets_header_footer_keys(policy);
+}
+
+}  // namespace kvn

@@ -1,0 +1,315 @@
+#include "start_app.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSocketNotifier>
+#include <QtGlobal>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app_state.h"
+#include "cache/folder_cache.h"
+#include "config/config_save.h"
+#include "config/locations.h"
+#include "config/save_queue.h"
+#include "config_apply.h"
+#include "display.h"
+#include "folder_probe.h"
+#include "instance_run.h"
+#include "lib/program_file.h"
+#include "lib/running_marker.h"
+#include "linux/child_process.h"
+#include "linux/desktop_hooks.h"
+#include "linux/qt_main_thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "log/timing.h"
+#include "pool/preload.h"
+#include "start_files.h"
+#include "start_switches.h"
+#include "zip/zip_sweep.h"
+
+Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the event loop picks the number up from the pipe.
+void on_quit_signal(int number) {
+    const unsigned char byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] auto n = ::write(signal_pipe[1], &byte, 1);
+}
+
+// From the first moment on, so that a SIGTERM during the start still ends the program
+// through its event loop with its end line.
+void catch_quit_signals() {
+    if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+void watch_quit_signals(QGuiApplication& app) {
+    if (signal_pipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        unsigned char byte = 0;
+        if (::read(signal_pipe[0], &byte, 1) == 1) {
+            end_event_loop(byte == SIGINT ? "Signal SIGINT" : "Signal SIGTERM");
+        }
+    });
+}
+
+// Qt's own warnings (a QML error, a missing plugin) go through the log like ours.
+void forward_qt_message(QtMsgType, const QMessageLogContext&, const QString& message) {
+    log_line("{}", message.toStdString());
+}
+
+// The language code the UI will speak: the setting, else the desktop's locale.
+std::string language_code(const std::string& setting) {
+    std::string text = setting;
+    if (text.empty()) {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (value && *value) {
+                text = value;
+                break;
+            }
+        }
+    }
+    const auto end = text.find_first_of(":_.@-");
+    text = text.substr(0, end);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool right_to_left(const std::string& setting) {
+    const std::string code = language_code(setting);
+    return code == "ar" || code == "fa" || code == "he";
+}
+
+void log_area(const AreaState& area) {
+    switch (area.kind) {
+        case AreaState::Kind::normal: return;
+        case AreaState::Kind::started_from_outside:
+            log_line("Aus dem Bereich der App {} außerhalb neu gestartet", area.name);
+            return;
+        case AreaState::Kind::inside_other_area:
+            log_line("Läuft im Bereich der App {}, Dateien bleiben dort und andere Starts sehen sie nicht: {}",
+                     area.name, area.path.string());
+            return;
+    }
+}
+
+// The folders the preload reads ahead: the menu folder, the additional folders, the other
+// menus' folders, then the merged application folders after the first.
+std::vector<fs::path> preload_folders(const Config& config, const FolderCache& cache) {
+    std::vector<fs::path> folders{config.root};
+    for (const auto& extra : config.extra_paths) folders.push_back(extra.path);
+    for (const auto& other : config.other_roots) folders.push_back(other.path);
+    for (std::size_t i = 1; i < cache.merged_folders.size(); ++i) folders.push_back(cache.merged_folders[i]);
+    return folders;
+}
+
+void restart_program(const std::optional<fs::path>& custom_config) {
+    auto program = program_file_path();
+    if (!program) {
+        log_line("Neustart fehlgeschlagen: {}", program.error());
+        return;
+    }
+    ChildCommand command;
+    command.program = program->native();
+    command.args = {"--restarted"};
+    if (custom_config) command.args.insert(command.args.end(), {"--config", custom_config->native()});
+    command.null_stdio = ::isatty(STDERR_FILENO) != 0;
+    if (auto started = spawn_and_reap(command); !started) {
+        log_line("Neustart fehlgeschlagen: {}", started.error().message);
+    }
+}
+
+}  // namespace
+
+std::expected<void, StartError> start_app(int& argc, char** argv) {
+    StartStages stages = new_start_stages();
+    catch_quit_signals();
+
+    std::vector<std::string> args(argv, argv + argc);
+    auto early = early_start(std::move(args), stages);
+    if (!early) return std::unexpected(early.error());
+    if (std::holds_alternative<EarlyStartDone>(*early)) return {};
+    auto& [info, loaded_config] = std::get<EarlyStartGoOn>(*early);
+    Config config = std::move(loaded_config);
+    mark_start_stage(stages, start_stage::settings);
+
+    // A right-to-left language opens the menus towards the left from the first start on.
+    if (info.config_missing && right_to_left(config.language) && config.open_direction != OpenDirection::left) {
+        config.open_direction = OpenDirection::left;
+        if (auto saved = save_config(config, info.config_path); !saved) {
+            log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
+        }
+    }
+    apply_start_switches(info, config);
+
+    // The single instance claims its place here once it exists: a running instance would take
+    // choose_instance_request(info) and this start would end. Until then every start goes on.
+    mark_start_stage(stages, start_stage::single_instance);
+
+    if (info.pending_request && info.pending_request->kind == InstanceRequest::Kind::quit &&
+        !info.custom_config_path) {
+        return {};
+    }
+
+    const fs::path config_folder = info.config_path.parent_path();
+    Places places = read_places_at_start(info.config_path);
+    std::optional<Policy> policy;
+    if (!info.keys_mode) {
+        set_up_log_file();
+        log_area(info.area_state);
+        policy = apply_policy_at_start(config);
+        // An update that crashed right after its restart is reported here once the update
+        // hand-over exists.
+        PreviousRun previous = set_up_crash_reports(config_folder, config.send_error_reports);
+        if (config.send_error_reports) {
+            start_crash_report_thread(config_folder / crash_report_folder_name, std::move(previous));
+        }
+    }
+    const StartHints hints = start_hints(places, config, info.config_missing);
+    places = Places{};
+    mark_start_stage(stages, start_stage::log);
+
+    const auto platform = make_desktop_hooks();
+    Config effective_value = probe_menu_folders(resolve_config_paths(clone_config(config), config_folder), platform);
+    log_line("Einstellungen: {}", info.config_path.string());
+    log_line("Menüordner:    {}", effective_value.root.string());
+    mark_start_stage(stages, start_stage::folders);
+
+    const auto effective = std::make_shared<const Config>(std::move(effective_value));
+    const auto cache = build_folder_cache(effective, platform);
+    load_order_stores(*cache, info.config_path);
+    {
+        auto folders = start_preload_thread(cache, effective->preload_depth, effective->preload_max_entries);
+        for (auto& folder : preload_folders(*effective, *cache)) folders.send(std::move(folder));
+    }
+    mark_start_stage(stages, start_stage::cache);
+
+    if (info.keys_mode) {
+        if (auto snapshot = switch_value(info.args, "--snapshot"); snapshot && !snapshot->empty()) {
+            std::error_code error;
+            fs::path absolute = fs::absolute(fs::path(*snapshot), error);
+            if (!error) info.snapshot_path = absolute;
+        }
+    }
+    auto display = choose_display_backend(info.snapshot_path.has_value());
+    if (!display) return std::unexpected(StartError{display.error(), 1});
+    const bool contrast = (info.keys_mode || info.snapshot_path) && has_switch(info.args, "--contrast");
+
+    // The software scene graph: no GL context, identical pictures under X11 and offscreen.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qInstallMessageHandler(forward_qt_message);
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    install_qt_main_thread_poster(&application);
+    watch_quit_signals(application);
+    struct PosterGuard {
+        ~PosterGuard() { uninstall_qt_main_thread_poster(); }
+    } poster_guard;
+
+    const char* home = std::getenv("HOME");
+    const fs::path work_folder = home && *home == '/' ? fs::path(home) : fs::path("/");
+    if (::chdir(work_folder.c_str()) != 0) {
+        log_line("Arbeitsordner nicht gewechselt: {}", std::strerror(errno));
+    }
+    mark_start_stage(stages, start_stage::backend);
+
+    if (!info.keys_mode) {
+        start_zip_sweep();
+        // The update hand-over runs here once updates exist.
+        // An empty step: a slow first pass of the event loop shows in the slow-step table.
+        post_timed_to_main_thread([] {});
+    }
+    mark_start_stage(stages, start_stage::update);
+
+    // The tray menu windows and the desktop's text scale come here with the tray.
+    mark_start_stage(stages, start_stage::tray);
+
+    auto menu_window = build_menu_window();
+    if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
+    set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
+
+    mark_start_stage(stages, start_stage::windows);
+    AppSetup setup;
+    setup.menu_window = *menu_window;
+    setup.config = effective;
+    setup.config_path = info.config_path;
+    setup.folder_cache = cache;
+    setup.test_mode = info.snapshot_path.has_value();
+    setup.keys_mode = info.keys_mode;
+    setup.contrast_look = contrast;
+    std::shared_ptr<App> app = build_app_state(std::move(setup));
+    app->config_defaulted = info.config_defaulted;
+    app->size_drag_allowed = (*menu_window)->size_changes_allowed;
+    app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
+    mark_start_stage(stages, start_stage::app);
+
+    // The start notices (with `hints`), the tray icons and the hot keys join here.
+    static_cast<void>(hints);
+    start_folder_action(*app, effective->file_manager_entry);
+    mark_start_stage(stages, start_stage::keys);
+
+    // Folder watching and the preparation of the first opening join here.
+    mark_start_stage(stages, start_stage::watching);
+
+    hand_over_start_stages(effective->log_timing, std::move(stages));
+    if (info.pending_request) {
+        post_timed_to_main_thread([request = *info.pending_request] {
+            with_app([&](App& running) { run_instance_request(running, request); });
+        });
+    }
+
+    app.reset();
+    const int code = QGuiApplication::exec();
+
+    wait_for_all_saves();
+    if (code != 0) {
+        drop_app_state();
+        return std::unexpected(StartError{"Ereignisschleife beendet mit " + std::to_string(code), 1});
+    }
+    drop_app_state();
+    std::fflush(stdout);
+    if (restart_wished()) restart_program(info.custom_config_path);
+    return {};
+}
+
+int main_entry(int argc, char** argv) {
+    auto result = start_app(argc, argv);
+    flush_log_queue(main_log_queue(), std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    if (result) return 0;
+    if (result.error().exit_status == 2) {
+        write_stderr("korvelin: " + result.error().message + "\n");
+    } else {
+        write_stderr("Error: " + result.error().message + "\n");
+    }
+    return result.error().exit_status;
+}
+
+}  // namespace kvn

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "app_state.h"
+#include "config/config_save.h"
+#include "config_apply.h"
+#include "config/policy.h"
+#include "lib/main_thread.h"
+#include "app_test_support.h"
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+using test::with_path;
+
+EntryOverride named_override(std::filesystem::path path, std::string name) {
+    auto item = with_path<EntryOverride>(std::move(path));
+    item.name = std::move(name);
+    return item;
+}
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The test thread stands in for the UI thread: posted closures wait here until it runs them.
+class PostedTasks {
+public:
+    PostedTasks() {
+        set_main_thread_poster([this](MainThreadTask task) {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+            ready_.notify_all();
+        });
+    }
+    ~PostedTasks() { set_main_thread_poster({}); }
+
+    // Runs what arrives until `done` holds or the deadline passes.
+    template <class F>
+    bool run_until(F&& done, std::chrono::seconds limit = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            std::unique_lock lock(mutex_);
+            if (!ready_.wait_until(lock, deadline, [&] { return !tasks_.empty(); })) return false;
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            task();
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<MainThreadTask> tasks_;
+};
+
+class AppStateTest : public testing::Test {
+protected:
+    test::TempDir dir{"kvn-app-state"};
+    fs::path config_path = dir / "korvelin/config.toml";
+    fs::path policy_path = dir / "policy.toml";
+
+    std::shared_ptr<App> build(Config config, bool keys_mode = false) {
+        AppSetup setup;
+        setup.config = std::make_shared<const Config>(std::move(config));
+        setup.config_path = config_path;
+        setup.keys_mode = keys_mode;
+        setup.watch_options.policy_path = policy_path;
+        setup.watch_options.quiet_period = 20ms;
+        return build_app_state(std::move(setup));
+    }
+
+    void TearDown() override { drop_app_state(); }
+};
+
+TEST_F(AppStateTest, HoldsBothConfigurationFormsAndTheStateFiles) {
+    Config config = default_config();
+    config.entry_override.push_back(named_override("/m/a", "first"));
+    config.entry_override.push_back(named_override("/m//a/", "second"));
+    config.hide_file_extensions = true;
+    test::write_file(dir / "korvelin/bewertung.txt", "3 x\u00a07\n");
+    test::write_file(dir / "korvelin/suchhinweis.txt", "\ngesucht\n\n");
+
+    auto app = build(config, true);
+    EXPECT_EQ(current_app(), app);
+    EXPECT_EQ(app->places_path, dir / "korvelin/position.toml");
+    EXPECT_TRUE(config_eq(*app->raw_config, config));
+    EXPECT_TRUE(config_eq(*app->effective_config, config));
+    EXPECT_NE(app->raw_config, app->effective_config);
+    ASSERT_EQ(app->entry_overrides.size(), 1u);
+    EXPECT_EQ(app->entry_overrides.begin()->second.name, "second");
+    EXPECT_TRUE(app->hide_extensions_default);
+    EXPECT_GE(app->cpu_count, 1u);
+    EXPECT_EQ(app->rating_state, (std::array<std::uint64_t, 5>{3, 0, 7, 0, 0}));
+    EXPECT_FALSE(app->search_hint_state.has_value());
+    test::write_file(dir / "korvelin/bewertung.txt", "+5 -1 18446744073709551616");
+    EXPECT_EQ(read_rating_state(dir / "korvelin"), (std::array<std::uint64_t, 5>{5, 0, 0, 0, 0}));
+    test::write_file(dir / "korvelin/suchhinweis.txt", "4");
+    EXPECT_EQ(read_search_hint_state(dir / "korvelin"), (std::array<std::uint64_t, 2>{4, 0}));
+    EXPECT_FALSE(app->config_watch_slot->watching());  // a scripted run watches nothing
+
+    drop_app_state();
+    EXPECT_EQ(current_app(), nullptr);
+    int ran = 0;
+    with_app([&](App&) { ++ran; });
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(AppStateTest, AnOutsideEditReachesTheAppButNeverAPinnedSetting) {
+    PostedTasks ui;
+    Config config = default_config();
+    config.transparency_percent = 20;
+    config.root_name = "Mine";
+    ASSERT_TRUE(save_config(config, config_path).has_value());
+    test::write_file(policy_path, "root_name = \"Firma\"\n");
+    Config pinned = config;
+    apply_policy(read_policy_file(policy_path), pinned);
+
+    auto app = build(pinned);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!app->config_watch_slot->watching() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(app->config_watch_slot->watching());
+
+    Config edited = config;
+    edited.transparency_percent = 55;
+    edited.root_name = "Edited";
+    ASSERT_TRUE(save_config(edited, config_path).has_value());
+    testing::internal::CaptureStderr();
+    const bool applied = ui.run_until([&] { return app->raw_config->transparency_percent == 55; });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(app->raw_config->root_name, "Firma");
+    EXPECT_EQ(app->effective_config->root_name, "Firma");
+    EXPECT_EQ(app->effective_config->transparency_percent, 55u);
+    EXPECT_NE(log.find("config.toml geändert, übernommen: transparency_percent\n"), std::string::npos) << log;
+}
+
+TEST_F(AppStateTest, AChangeTakesPresentationFieldsFromThePolicyAppliedRecord) {
+    auto app = build(default_config(), true);
+    Config changed = default_config();
+    changed.menu_style = MenuStyle::retro;
+    changed.accent_color = "red";
+    changed.root = "/elsewhere";  // not a presentation field: stays as started
+    changed.settings_locked = true;
+    Policy policy = toml::parse("accent_color = \"green\"\nwidth_max_percent = 80\n").table();
+
+    apply_config_change(*app, changed, policy);
+    EXPECT_EQ(app->raw_config->menu_style, MenuStyle::retro);
+    EXPECT_EQ(app->raw_config->accent_color, "green");
+    EXPECT_EQ(app->raw_config->root, default_config().root);
+    EXPECT_EQ(app->effective_config, app->raw_config);
+    EXPECT_FALSE(app->size_drag_allowed);
+    EXPECT_FALSE(app->header_footer_changes_allowed);
+
+    changed.settings_locked = false;
+    apply_config_change(*app, changed, policy);
+    EXPECT_FALSE(app->size_drag_allowed);  // the policy pins a size key
+    EXPECT_TRUE(app->header_footer_changes_allowed);
+    EXPECT_EQ(changed_setting_keys(default_config(), *app->raw_config),
+              (std::vector<std::string>{"accent_color", "menu_style", "width_max_percent"}));
+}
+
+TEST_F(AppStateTest, OtherMenusGetTheirOwnConfigurationOncePerRawRecord) {
+    Config config = default_config();
+    config.other_roots.push_back(with_path<OtherRoot>("/m/plain"));
+    config.other_roots.push_back(with_path<OtherRoot>("/m/own"));
+    config.other_roots.push_back(with_path<OtherRoot>("/m/own"));
+    config.other_roots[2].settings.table().insert("size_percent", 150);
+    auto app = build(config, true);
+
+    EXPECT_EQ(config_for_menu(*app, "/m/plain"), app->raw_config);
+    const auto own = config_for_menu(*app, "/m//own/");
+    EXPECT_EQ(own->size_percent, 150u);
+    EXPECT_EQ(config_for_menu(*app, "/m/own"), own);
+    ASSERT_EQ(app->menu_configs.size(), 1u);
+    EXPECT_TRUE(app->menu_configs.contains(2));
+    replace_config(*app, clone_config(*app->raw_config));
+    EXPECT_TRUE(app->menu_configs.empty());
+}
+
+TEST_F(AppStateTest, TheFolderActionStartsOnlyWhenItsLabelChanges) {
+    auto app = build(default_config(), true);
+    std::atomic<int> installs{0};
+    app->hooks.file_manager_action_label = [] { return std::string("Öffnen"); };
+    app->hooks.install_file_manager_entry = [&](const std::optional<std::string>&) { ++installs; };
+    start_folder_action(*app, true);
+    start_folder_action(*app, true);
+    start_folder_action(*app, false);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (installs < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(installs, 2);
+    EXPECT_EQ(app->file_manager_entry_label, std::optional<std::optional<std::string>>(std::in_place));
+}
+
+}  // namespace
+}  // namespace kvn

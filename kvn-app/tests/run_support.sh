@@ -1,0 +1,89 @@
+# Shared by the tests that start the real program: a private home, the program started in
+# the background, waiting on its log with a generous deadline, and a report on failure.
+# Sourced; expects the program's path in $exe.
+
+work=$(mktemp -d)
+trap 'cleanup_run' EXIT
+started_pids=()
+cleanup_run() {
+  for pid in "${started_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/korvelin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset KVN_CONFIG
+log="$XDG_STATE_HOME/Korvelin/Korvelin.log"
+config="$XDG_CONFIG_HOME/korvelin/config.toml"
+marker="$XDG_CONFIG_HOME/korvelin/Fehlerberichte/laeuft.txt"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+need_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "no DISPLAY; scripts/test starts Xvfb" >&2
+    exit 1
+  fi
+}
+
+# Starts the program with the given arguments; its pid in $pid, its standard error in
+# $work/stderr.run.
+start_program() {
+  "$exe" "$@" 2>"$work/stderr.run" &
+  pid=$!
+  started_pids+=("$pid")
+}
+
+# Waits until the log holds a line matching the pattern; 60 s at most.
+wait_for_log() {
+  local pattern="$1"
+  for _ in $(seq 1 600); do
+    if [ -f "$log" ] && grep -Eq -- "$pattern" "$log"; then return 0; fi
+    sleep 0.1
+  done
+  fail "no log line matching: $pattern"
+  return 1
+}
+
+# Waits until the log holds at least n lines matching the pattern; 60 s at most.
+wait_for_count() {
+  local pattern="$1" count="$2"
+  for _ in $(seq 1 600); do
+    if [ -f "$log" ] && [ "$(grep -Ec -- "$pattern" "$log")" -ge "$count" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "fewer than $count log lines matching: $pattern"
+  return 1
+}
+
+# Waits for the program to end (60 s at most); its exit status in $status.
+wait_for_end() {
+  for _ in $(seq 1 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "korvelin $pid did not end"
+    kill -KILL "$pid"
+  fi
+  status=0
+  wait "$pid" || status=$?
+}
+
+# The start line with every stage of the start in order, then the wait for the loop.
+all_stages='^\[start\] bis Ereignisschleife: [0-9.]+ ms \(Ort [0-9.]+, Pfad [0-9.]+, Einstellungen [0-9.]+, Einzelinstanz [0-9.]+, Protokoll [0-9.]+, Ordner [0-9.]+, Cache [0-9.]+, Backend [0-9.]+, Update [0-9.]+, Tray [0-9.]+, Fenster [0-9.]+, App [0-9.]+, Tasten [0-9.]+, Überwachung [0-9.]+, Warten [0-9.]+\)$'
+
+report() {
+  if [ "$failures" -ne 0 ]; then
+    echo "--- log ---" >&2; cat "$log" >&2 2>/dev/null
+    echo "--- stderr ---" >&2; cat "$work"/stderr.* >&2 2>/dev/null
+    exit 1
+  fi
+  exit 0
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_load.h"
+#include "config/config_save.h"
+#include "instance_request.h"
+#include "start_switches.h"
+#include "app_test_support.h"
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+using test::with_path;
+
+namespace fs = std::filesystem;
+using Kind = InstanceRequest::Kind;
+
+std::vector<std::string> command(std::initializer_list<std::string> rest) {
+    std::vector<std::string> args{"korvelin"};
+    args.insert(args.end(), rest);
+    return args;
+}
+
+TEST(StartSwitches, TableAcceptsEveryKnownFormAndNamesTheFault) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {command({}), ""},
+        {command({"--settings", "--open", "--installed", "--restarted", "--contrast", "--demo"}), ""},
+        {command({"--set-root", "/tmp", "--task", "menu:2", "--menu", "/x"}), ""},
+        {command({"--keys", "Down Wait Enter", "--key-gap", "+250", "--shots", "100,5000", "--snapshot", "m.png"}), ""},
+        {command({"--page", "-3", "--row", "extra_paths", "--config", "/c.toml", "--outside-of", "App"}), ""},
+        {command({"--update-crash=Signal 11", "--update-blocked=3.2.9", "--update-version=", "--after-msi=1"}), ""},
+        {command({"--update-watch=3.2.9", "/opt/korvelin", "--foreign-area"}), ""},
+        {command({"--foreign-area", "/tmp/area", "--probe"}), ""},
+        {command({"--verbose"}), "Unbekannter Schalter: \"--verbose\""},
+        {command({"-h"}), "Unbekannter Schalter: \"-h\""},
+        {command({"--settingsx"}), "Unbekannter Schalter: \"--settingsx\""},
+        {command({"stray"}), "Unerwartetes Argument: \"stray\""},
+        {command({"--bad\nline"}), "Unbekannter Schalter: \"--bad\\nline\""},
+        {command({"--config"}), "--config braucht einen Wert"},
+        {command({"--config", "--settings"}), "--config braucht einen Wert"},
+        {command({"--task"}), "--task braucht einen Wert"},
+        {command({"--update-watch=3.2.9"}), "--update-watch= braucht einen Wert"},
+        {command({"--update-watch=", "/opt/k"}), "--update-watch= braucht einen Wert"},
+        {command({"--key-gap", "fast"}), "--key-gap: \"fast\" ist keine Zahl"},
+        {command({"--key-gap", "-5"}), "--key-gap: \"-5\" ist keine Zahl"},
+        {command({"--key-gap", "99999999999999999999"}), "--key-gap: \"99999999999999999999\" ist keine Zahl"},
+        {command({"--page", "3x"}), "--page: \"3x\" ist keine Zahl"},
+        {command({"--page", "2147483648"}), "--page: \"2147483648\" ist keine Zahl"},
+        {command({"--shots", "100,,200"}), "--shots: \"\" ist keine Zahl"},
+        {command({"--task", "menu:+1"}), "--task: unbekannte Anfrage \"menu:+1\""},
+        {command({"--task", "Quit"}), "--task: unbekannte Anfrage \"Quit\""},
+    };
+    for (const auto& c : cases) {
+        const auto checked = check_start_switches(c.args);
+        if (c.error.empty()) {
+            EXPECT_TRUE(checked.has_value()) << c.args.back() << ": " << (checked ? "" : checked.error());
+        } else {
+            ASSERT_FALSE(checked.has_value()) << c.error;
+            EXPECT_EQ(checked.error(), c.error);
+        }
+    }
+}
+
+TEST(InstanceRequestText, ParsesExactlyAndFormatsBack) {
+    struct Case {
+        std::string text;
+        std::optional<InstanceRequest> request;
+    };
+    const Case cases[] = {
+        {"menu", InstanceRequest{Kind::menu, std::nullopt}},
+        {"menu:0", InstanceRequest{Kind::menu_at, 0}},
+        {"menu:18446744073709551615", InstanceRequest{Kind::menu_at, UINT64_MAX}},
+        {"folder", InstanceRequest{Kind::folder, std::nullopt}},
+        {"folder:7", InstanceRequest{Kind::folder, 7}},
+        {"settings", InstanceRequest{Kind::settings, std::nullopt}},
+        {"reset", InstanceRequest{Kind::reset, std::nullopt}},
+        {"feedback", InstanceRequest{Kind::feedback, std::nullopt}},
+        {"restart", InstanceRequest{Kind::restart, std::nullopt}},
+        {"quit", InstanceRequest{Kind::quit, std::nullopt}},
+        {"menu:18446744073709551616", std::nullopt},
+        {"menu:", std::nullopt},
+        {"menu:+1", std::nullopt},
+        {"menu:-1", std::nullopt},
+        {"quit:1", std::nullopt},
+        {"Menu", std::nullopt},
+        {"", std::nullopt},
+        {"menu ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_instance_request(c.text), c.request) << c.text;
+        if (c.request) {
+            EXPECT_EQ(format_instance_request(*c.request), c.text);
+        }
+    }
+}
+
+TEST(StartSwitches, RequestForARunningInstanceFollowsTheFirstRuleThatApplies) {
+    StartInfo info;
+    info.args = command({"--settings"});
+    EXPECT_EQ(choose_instance_request(info).kind, Kind::settings);
+    info.pending_request = InstanceRequest{Kind::menu_at, 2};
+    EXPECT_EQ(choose_instance_request(info), (InstanceRequest{Kind::menu_at, 2}));
+    info.installed_given = true;
+    EXPECT_EQ(choose_instance_request(info).kind, Kind::restart);
+    info.custom_config_path = "/c.toml";
+    EXPECT_EQ(choose_instance_request(info).kind, Kind::quit);
+    EXPECT_EQ(choose_instance_request(StartInfo{}).kind, Kind::menu);
+}
+
+class StartSwitchFiles : public testing::Test {
+protected:
+    test::TempDir dir{"kvn-switches"};
+    fs::path config_path = dir / "korvelin/config.toml";
+    Config config = default_config();
+
+    StartInfo info_with(std::initializer_list<std::string> rest) {
+        StartInfo info;
+        info.args = command(rest);
+        info.config_path = config_path;
+        return info;
+    }
+};
+
+TEST_F(StartSwitchFiles, SetRootTakesTheCanonicalFolderAndSavesIt) {
+    fs::create_directories(dir / "menu/sub");
+    auto info = info_with({"--set-root", (dir / "menu/sub/..").string()});
+    apply_start_switches(info, config);
+    EXPECT_TRUE(info.set_root_given);
+    EXPECT_EQ(config.root, fs::canonical(dir / "menu"));
+    const auto saved = load_config(config_path);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->root, fs::canonical(dir / "menu"));
+}
+
+TEST_F(StartSwitchFiles, SetRootOfAMissingFolderOrAFileIsLoggedAndKeepsTheMenuFolder) {
+    test::write_file(dir / "file", "x");
+    for (const auto& bad : {(dir / "missing").string(), (dir / "file").string()}) {
+        const fs::path before = config.root;
+        auto info = info_with({"--path", bad, "--set-root", dir.path().string()});
+        const auto log = test::logged([&] { apply_start_switches(info, config); });
+        EXPECT_EQ(log, "Kein Ordner: " + bad + "\n");
+        EXPECT_TRUE(info.set_root_given);  // a running instance still gets Restart
+        EXPECT_EQ(config.root, before);
+    }
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
+TEST_F(StartSwitchFiles, SetRootWithAnUnreadableSettingsFileHoldsForThisStartOnly) {
+    fs::create_directories(dir / "menu");
+    auto info = info_with({"--set-root", (dir / "menu").string()});
+    info.config_defaulted = true;
+    const auto log = test::logged([&] { apply_start_switches(info, config); });
+    EXPECT_EQ(log, "Menüordner nur für diesen Start: config.toml nicht lesbar\n");
+    EXPECT_EQ(config.root, fs::canonical(dir / "menu"));
+    EXPECT_FALSE(fs::exists(config_path));
+}
+
+TEST_F(StartSwitchFiles, TaskDecidesBeforeMenuAndMenuMatchesNormalisedFolders) {
+    config.other_roots.push_back(with_path<OtherRoot>("/data/a"));
+    config.other_roots.push_back(with_path<OtherRoot>("/data//b"));
+
+    auto task = info_with({"--task", "menu:2", "--menu", "/data/a"});
+    apply_start_switches(task, config);
+    EXPECT_EQ(task.pending_request, (InstanceRequest{Kind::menu_at, 2}));
+
+    auto menu = info_with({"--menu", "/data/b/"});
+    apply_start_switches(menu, config);
+    EXPECT_EQ(menu.pending_request, (InstanceRequest{Kind::menu_at, 1}));
+
+    auto none = info_with({"--menu", config.root.string()});
+    const auto log = test::logged([&] { apply_start_switches(none, config); });
+    EXPECT_EQ(none.pending_request, (InstanceRequest{Kind::menu, std::nullopt}));
+    EXPECT_EQ(log, "Kein weiteres Menü mit dem Ordner " + config.root.string() + ", öffne das Hauptmenü\n");
+}
+
+}  // namespace
+}  // namespace kvn
