@@ -75,18 +75,7 @@ bool is_mount_point(const fs::path& path) {
 }
 
 // Threads of this process named "probe": here, all of them are stuck in the dead drive.
-int probe_threads() {
-    int count = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-        try {
-            if (read_file(task.path() / "comm") == "probe\n") ++count;
-        } catch (...) {
-            // ended meanwhile
-        }
-    }
-    return count;
-}
+int probe_threads() { return test::threads_named("probe"); }
 
 class DeadDrive : public ::testing::Test {
 protected:

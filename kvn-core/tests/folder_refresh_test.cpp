@@ -1,7 +1,5 @@
 #include "cache/folder_refresh.h"
 
-#include <dirent.h>
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -106,17 +104,7 @@ TEST(FolderRefresh, LastSenderGoneWhileCollectingDropsTheBatch) {
     EXPECT_FALSE(f.cache->lookup_cached_folder(f.at("a")));
 }
 
-bool refresh_thread_runs() {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks) return false;
-    bool found = false;
-    while (dirent* task = ::readdir(tasks)) {
-        if (task->d_name[0] == '.') continue;
-        if (test::read_file(fs::path("/proc/self/task") / task->d_name / "comm") == "refresh\n") found = true;
-    }
-    ::closedir(tasks);
-    return found;
-}
+bool refresh_thread_runs() { return test::threads_named("refresh") > 0; }
 
 TEST(FolderRefresh, ThreadRefreshesWhatItIsSentAndEndsWithItsSenders) {
     RefreshFixture f;
