@@ -320,14 +320,7 @@ struct RequestTask {
 
     void run() {
         ran = true;
-        bool done = false;
-        with_app([&](App& app) {
-            run_instance_request(app, request);
-            done = true;
-        });
-        // Without the App the request did not happen, and the second start must not believe
-        // it did.
-        const std::string line = std::string(done ? answer_ok : answer_failed) + " " + info + "\n";
+        const std::string line = run_handed_request(request, info);
         std::lock_guard guard(hand_over->mutex);
         if (!hand_over->abandoned) {
             ::send(hand_over->fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -484,6 +477,16 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 }  // namespace
+
+std::string run_handed_request(const InstanceRequest& request, const std::string& info) {
+    bool done = false;
+    with_app([&](App& app) {
+        run_instance_request(app, request);
+        done = true;
+    });
+    // Without the App the request did not happen, and the second start must not believe it did.
+    return std::string(done ? answer_ok : answer_failed) + " " + info + "\n";
+}
 
 bool end_hung_instance(std::int64_t pid) {
     if (pid < 1 || pid > INT32_MAX || pid == ::getpid()) return false;

@@ -23,6 +23,10 @@ struct InstanceClaim {
 // Quit), so lock and port are waited for before a request is handed over.
 InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait);
 
+// Runs a handed-over request on the UI thread with the App and gives the answer line:
+// "ok <info>", or "failed <info>" when there is no App to run it.
+std::string run_handed_request(const InstanceRequest& request, const std::string& info);
+
 // The notice that another installation holds the instance: title and message.
 std::pair<std::string, std::string> other_installation_notice(bool german, const std::optional<Install>& running);
 

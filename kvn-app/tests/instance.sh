@@ -69,6 +69,12 @@ wait_for_log '^Unbekannte Anfrage am Instanz-Port ignoriert: "menu:\+1"$'
 speak "$key $(printf 'bad\033[2Jtext')"
 wait_for_log '^Unbekannte Anfrage am Instanz-Port ignoriert: "bad\\u\{1b\}\[2Jtext"$'
 grep -q $'\033' "$log" && fail "an escape character reached the log raw"
+# An over-long line and a silent client get the greeting and no answer.
+head -c 1100 /dev/zero | tr '\0' a | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+[ "$(wc -l <"$work/reply")" -eq 1 ] || fail "an over-long line was answered: $(cat "$work/reply")"
+# (stdin stays open past the server's 1 s limit for the request line)
+sleep 3 | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+[ "$(wc -l <"$work/reply")" -eq 1 ] || fail "a silent client was answered: $(cat "$work/reply")"
 # A wrong key: only kind and version, never the program path.
 speak "0123456789abcdef0123456789abcdef menu"
 sed -n 2p "$work/reply" | grep -Eqx "other $version_re" || fail "answer to a wrong key: $(sed -n 2p "$work/reply")"
@@ -98,10 +104,26 @@ else
   echo "SKIP: the connection of another user needs root and setpriv to act as nobody" >&2
 fi
 
+# Restart handed over: the instance ends with its line and a restarted one takes its place.
+second_start --task restart
+pid=$first; wait_for_end
+[ "$status" -eq 0 ] || fail "the instance ended with $status after restart"
+[ "$(grep -cx 'Beendet: Neustart' "$log")" -eq 1 ] || fail "no single end line after restart"
+for _ in $(seq 1 600); do
+  restarted=$(awk '{print $1}' "$pidfile" 2>/dev/null)
+  [ -n "$restarted" ] && [ "$restarted" != "$first" ] && kill -0 "$restarted" 2>/dev/null && break
+  sleep 0.1
+done
+started_pids+=("$restarted")
+wait_for_count "$all_stages" 2
+tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--restarted' || fail "the new instance was not started with --restarted"
+first=$restarted
+pid=$first
+
 # Quit handed over: the instance ends with its end line, the second start with its line.
 second_start --task quit
-pid=$first; wait_for_end
-[ "$status" -eq 0 ] || fail "the instance ended with $status after quit"
+for _ in $(seq 1 600); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$first" 2>/dev/null && fail "the instance did not end after quit"
 grep -qx 'Beendet: ein Start mit eigener Einstellungsdatei übernimmt' "$log" || fail "no end line after quit"
 
 # A stale pid file of a process that is gone: the next start serves and rewrites it.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "instance_claim.h"
 #include "instance_files.h"
 #include "instance_protocol.h"
 #include "test_support.h"
@@ -167,6 +168,24 @@ TEST(InstanceProtocol, AnswerParsing) {
         EXPECT_EQ(answer.kind, c.kind) << '"' << c.line << '"';
         EXPECT_EQ(answer.install, c.install) << '"' << c.line << '"';
     }
+}
+
+TEST(InstanceProtocol, ARequestWithoutTheAppIsNotAnsweredOk) {
+    const std::string info = "download 3.2.8 /x/korvelin";
+    EXPECT_EQ(run_handed_request(InstanceRequest{}, info), "failed download 3.2.8 /x/korvelin\n");
+    // The client does not count it as delivered.
+    EXPECT_EQ(parse_instance_answer("failed download 3.2.8 /x/korvelin", Install{"/x/korvelin", false, "3.2.8"},
+                                    InstanceRequest{})
+                  .kind,
+              InstanceAnswer::Kind::empty_answer);
+}
+
+TEST(InstanceClaimEnd, NeverEndsAnotherProgramOrItself) {
+    // pid 1 runs another program; this process is never its own holder.
+    EXPECT_FALSE(end_hung_instance(1));
+    EXPECT_FALSE(end_hung_instance(::getpid()));
+    EXPECT_FALSE(end_hung_instance(0));
+    EXPECT_FALSE(end_hung_instance(-3));
 }
 
 }  // namespace
