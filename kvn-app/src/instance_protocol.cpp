@@ -40,6 +40,8 @@ struct Connection {
 InstanceAnswer exchange(const InstanceContact& contact, std::uint16_t port, bool with_startup_id) {
     Connection connection{connect_loopback(port, std::chrono::milliseconds(500))};
     if (connection.fd < 0) return failed("nicht erreichbar");
+    // Another user's program on our port never sees our key.
+    if (auto uid = loopback_peer_uid(connection.fd); uid && *uid != ::getuid()) return failed("keine Begrüßung");
     auto greeting = read_line_timeout(connection.fd, contact.greeting_limit);
     // A holder that is stopped as a whole accepts through the kernel but never greets.
     if (!greeting) {

@@ -46,6 +46,7 @@ start_program
 first=$pid
 wait_for_log "$all_stages"
 wait_for_serving "$first"
+default_port=$(instance_port)
 [ "$(stat -c %a "$keyfile")" = 600 ] || fail "key file mode $(stat -c %a "$keyfile")"
 [ "$(stat -c %a "$folder")" = 700 ] || fail "instance folder mode $(stat -c %a "$folder")"
 grep -Eqx '[0-9a-f]{32}' "$keyfile" || fail "key is not 32 hex digits"
@@ -164,5 +165,30 @@ pid=$stayed
 wait_for_serving "$stayed"
 second_start --task quit
 pid=$stayed; wait_for_end
+
+# Another user's program on our port, greeting like us: it never gets our key, and the start
+# serves on a port of its own.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    socat "TCP-LISTEN:$default_port,bind=127.0.0.1,reuseaddr,fork" SYSTEM:"echo Korvelin $USERNAME; cat >&2" \
+    2>"$work/received" &
+  fake=$!; started_pids+=("$fake")
+  for _ in $(seq 1 600); do
+    socat -u /dev/null "TCP:127.0.0.1:$default_port" 2>/dev/null && break
+    sleep 0.1
+  done
+  start_program
+  beside=$pid
+  wait_for_serving "$beside"
+  grep -q "^Instanz-Port $default_port belegt (keine Begrüßung), starte daneben$" "$work/stderr.run" ||
+    fail "no line about the foreign port holder: $(cat "$work/stderr.run")"
+  [ "$(instance_port)" != "$default_port" ] || fail "the start did not move to a port of its own"
+  [ -s "$work/received" ] && fail "another user's program received: $(cat "$work/received")"
+  second_start --task quit
+  pid=$beside; wait_for_end
+  pkill -KILL -P "$fake"; kill -KILL "$fake"
+else
+  echo "SKIP: a foreign holder of the port needs root and setpriv to act as nobody" >&2
+fi
 
 report
