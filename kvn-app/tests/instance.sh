@@ -148,6 +148,24 @@ pid=$replacement
 second_start --task quit
 pid=$replacement; wait_for_end
 
+# A stopped holder that runs another program file (another installation) is never ended:
+# the next start runs beside it.
+mkdir -p "$work/other"
+cp "$exe" "$work/other/korvelin"
+"$work/other/korvelin" 2>"$work/stderr.other" & other=$!; started_pids+=("$other")
+wait_for_serving "$other"
+touch -d '-30 seconds' "$pidfile"
+kill -STOP "$other"
+start_program
+beside=$pid
+wait_for_serving "$beside"
+grep -q "^Instanz $other nicht beendet: der Prozess ist kein Korvelin$" "$work/stderr.run" ||
+  fail "no line about the other installation left running: $(cat "$work/stderr.run")"
+kill -0 "$other" 2>/dev/null || fail "a stopped instance of another installation was ended"
+kill -KILL "$other"
+second_start --task quit
+pid=$beside; wait_for_end
+
 # Two starts at the same moment: one instance stays, the other start hands over.
 "$exe" 2>"$work/stderr.a" & a=$!; started_pids+=("$a")
 "$exe" 2>"$work/stderr.b" & b=$!; started_pids+=("$b")
