@@ -25,6 +25,7 @@
 #include "config_apply.h"
 #include "display.h"
 #include "folder_probe.h"
+#include "instance_claim.h"
 #include "instance_run.h"
 #include "lib/program_file.h"
 #include "lib/running_marker.h"
@@ -169,8 +170,23 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     apply_start_switches(info, config);
 
-    // The single instance claims its place here once it exists: a running instance would take
-    // choose_instance_request(info) and this start would end. Until then every start goes on.
+    if (!info.keys_mode) {
+        InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
+        // The old instance accepted Quit and is ending: this start with its own settings takes over.
+        if (info.custom_config_path && claim.kind == InstanceClaim::Kind::handed_over) {
+            claim = ensure_single_instance(InstanceRequest{}, true);
+        }
+        if (claim.kind == InstanceClaim::Kind::handed_over) {
+            log_line("Korvelin läuft bereits – Anfrage weitergegeben.");
+            return {};
+        }
+        if (claim.kind == InstanceClaim::Kind::other_installation) {
+            log_line("Eine andere Installation läuft bereits: {}", install_debug_text(claim.other));
+            const auto [title, message] = other_installation_notice(config.language.starts_with("de"), claim.other);
+            log_line("{}: {}", title, message);
+            return {};
+        }
+    }
     mark_start_stage(stages, start_stage::single_instance);
 
     if (info.pending_request && info.pending_request->kind == InstanceRequest::Kind::quit &&
@@ -296,6 +312,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     drop_app_state();
     std::fflush(stdout);
+    // Frees port and lock for the next start, above all for the restarted one.
+    stop_instance_server();
     if (restart_wished()) restart_program(info.custom_config_path);
     return {};
 }
