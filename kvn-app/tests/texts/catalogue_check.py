@@ -72,6 +72,36 @@ class Catalogue(unittest.TestCase):
                     self.assertEqual(wanted, german_texts[n], f"{code} {n}")
 
 
+class BuildCheck(unittest.TestCase):
+    """The build step refuses a catalogue that would show broken texts."""
+
+    def run_generator(self, german, english):
+        with tempfile.TemporaryDirectory() as folder:
+            (Path(folder) / "de.po").write_text(german, encoding="utf-8")
+            (Path(folder) / "en.po").write_text(english, encoding="utf-8")
+            return subprocess.run([sys.executable, str(TEXTS.parent.parent / "scripts" / "make_texts.py"), folder,
+                                   str(Path(folder) / "out.cpp")], capture_output=True, text=True)
+
+    def test_refuses_broken_catalogues(self):
+        german = (TEXTS / "de.po").read_text(encoding="utf-8")
+        entry = 'msgctxt "214"\nmsgid "„{}“ liegt im Papierkorb"\nmsgstr ""\n'
+        self.assertIn(entry, german)
+        swapped = entry.replace('msgstr ""', 'msgstr "{0} {1} in the trash"')
+        cases = [
+            (german, 'msgctxt "214"\nmsgid "„{}“ liegt im Papierkorb"\nmsgstr "in the trash"\n', "placeholders"),
+            (german, swapped, "placeholders"),
+            (german.replace(entry, ""), "", "German lacks texts [214]"),
+            (german, 'msgctxt "214"\nmsgid "alt"\nmsgstr "old"\n', "differs from the German"),
+            (german, 'msgctxt "plural_files"\nmsgid "{n} Datei"\nmsgid_plural "{n} Dateien"\n'
+                     'msgstr[0] "{n} file"\nmsgstr[1] "{n} files {}"\n', "placeholders"),
+        ]
+        for german_text, english, message in cases:
+            result = self.run_generator(german_text, english)
+            self.assertEqual(result.returncode, 1, message)
+            self.assertIn(message, result.stderr)
+        self.assertEqual(self.run_generator(german, "").returncode, 0)
+
+
 class PluralRules(unittest.TestCase):
     def test_rules_match_gettext(self):
         counts = list(range(0, 201)) + [1000, 1001, 1002, 1011, 1021, 12345, 99999, 2147483647]
