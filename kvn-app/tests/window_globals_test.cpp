@@ -1,0 +1,73 @@
+#include "globals/window_globals.h"
+
+#include <gtest/gtest.h>
+
+namespace kvn {
+namespace {
+
+TEST(UiGlobals, EachWindowHasItsOwnAndPopupsShareTheirWindows) {
+    UiContext context;
+    QObject menu_root, settings_root, popup_adapter;
+    auto menu = new_ui_globals(&menu_root, context);
+    init_ui_globals(menu);
+    auto settings = new_ui_globals(&settings_root, context);
+    init_ui_globals(settings);
+
+    settings->menu_globals->set_columns(3);
+    EXPECT_EQ(menu->menu_globals->columns(), 1);
+
+    auto popup = clone_ui_globals(menu, &popup_adapter);
+    int seen = 0;
+    QObject::connect(menu->menu_globals.get(), &MenuGlobals::changed, [&] { ++seen; });
+    popup->menu_globals->set_pinned(true);
+    EXPECT_TRUE(menu->menu_globals->pinned());
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(popup->window_adapter, &popup_adapter);
+    EXPECT_EQ(menu->window_adapter, nullptr);
+    EXPECT_EQ(popup->root, menu->root);
+    EXPECT_EQ(popup->texts, menu->texts);
+}
+
+TEST(UiGlobals, InitialisationKeepsAnExistingBackReference) {
+    UiContext context;
+    auto window = new_ui_globals(nullptr, context);
+    EXPECT_FALSE(window->menu_interaction->drag_drop_allowed());
+    init_ui_globals(window);
+    EXPECT_TRUE(window->menu_interaction->drag_drop_allowed());
+    EXPECT_EQ(window->menu_interaction->owner.lock(), window);
+    EXPECT_EQ(window->setting_notes_bus->first_length(), -1);
+
+    auto popup = clone_ui_globals(window, nullptr);
+    const long before = window.use_count();
+    init_ui_globals(popup);
+    EXPECT_EQ(window->menu_interaction->owner.lock(), window);
+    EXPECT_EQ(window.use_count(), before);
+}
+
+TEST(UiGlobals, OwnContextMenuFlagAndColourTextWithoutHandlers) {
+    UiContext context;
+    auto globals = new_ui_globals(nullptr, context);
+    init_ui_globals(globals);
+    EXPECT_FALSE(ui_flag(*ui_globals_slot2(*globals)));
+    globals->menu_interaction->set_own_context_menu(true);
+    EXPECT_TRUE(ui_flag(*ui_globals_slot2(*globals)));
+
+    EXPECT_EQ(globals->colour_text->colour_to_text(QColor(1, 2, 3)), QString());
+    EXPECT_EQ(globals->colour_text->text_to_colour("#010203").alpha(), 0);
+    globals->colour_text->set_handlers([](const QColor& c) { return c.name(); }, [](const QString& t) { return QColor(t); });
+    EXPECT_EQ(globals->colour_text->colour_to_text(QColor(1, 2, 3)), "#010203");
+}
+
+TEST(UiGlobals, TextsFollowTheWindowsLanguage) {
+    UiContext context;
+    auto globals = new_ui_globals(nullptr, context);
+    init_ui_globals(globals);
+    int renewed = 0;
+    QObject::connect(globals->texts.get(), &Texts::language_changed, [&] { ++renewed; });
+    context.set_language(5);
+    EXPECT_EQ(renewed, 1);
+    EXPECT_EQ(globals->texts->quit_label(), "Quit");
+}
+
+}  // namespace
+}  // namespace kvn
