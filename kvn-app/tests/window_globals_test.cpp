@@ -71,3 +71,54 @@ TEST(UiGlobals, TextsFollowTheWindowsLanguage) {
 
 }  // namespace
 }  // namespace kvn
+
+#include "globals/look.h"
+
+namespace kvn {
+namespace {
+
+TEST(Look, DarkFollowsTheChoiceThenTheDesktop) {
+    UiContext context;
+    Look look(context);
+    EXPECT_FALSE(look.dark());  // no scheme reported
+    context.set_colour_scheme(1);
+    EXPECT_TRUE(look.dark());
+    EXPECT_EQ(look.accent(), QColor("#0a84ff"));
+    look.colour_scheme_mode = 1;
+    EXPECT_FALSE(look.dark());
+    EXPECT_EQ(look.accent(), QColor("#007aff"));
+    look.colour_scheme_mode = 2;
+    context.set_colour_scheme(2);
+    EXPECT_TRUE(look.dark());
+}
+
+TEST(Look, DerivedValues) {
+    // Luminance at exactly 0.55 keeps white text: a grey whose linear value is just below/at the line.
+    EXPECT_EQ(accent_text_for(QColor("#ffffff")), QColor(0, 0, 0));
+    EXPECT_EQ(accent_text_for(QColor("#007aff")), QColor(255, 255, 255));
+    EXPECT_EQ(accent_text_for(QColor("#c2c2c2")), QColor(255, 255, 255));  // 0.5395
+    EXPECT_EQ(accent_text_for(QColor("#c4c4c4")), QColor(0, 0, 0));        // 0.5520
+    for (int size : {50, 100, 300}) EXPECT_EQ(look_border_width(size, 1), 1) << size;
+    EXPECT_EQ(look_border_width(200, 4), 7);
+    EXPECT_EQ(look_border_width(100, 0), 1);
+    EXPECT_EQ(look_corner_factor(false, 150), 0);
+    EXPECT_EQ(look_corner_factor(true, 10), 0.25);
+    EXPECT_EQ(look_corner_factor(true, 400), 2);
+}
+
+TEST(ColourPartNames, FollowTheLanguage) {
+    UiContext context;
+    ColourPartNames names(context);
+    ASSERT_EQ(names.part_names().size(), 17);
+    EXPECT_EQ(names.part_labels().first(), "Hintergrund");
+    int renewed = 0;
+    QObject::connect(&names, &ColourPartNames::language_changed, [&] { ++renewed; });
+    context.set_language(5);
+    EXPECT_EQ(renewed, 1);
+    EXPECT_EQ(names.part_labels().first(), "Background");
+    EXPECT_EQ(names.part_names().last(), "Thumb while it is dragged with the mouse");
+    EXPECT_EQ(names.pointed_part(), -2);
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,5 +1,7 @@
 #include "globals/window_globals.h"
 
+#include "globals/look.h"
+
 namespace kvn {
 namespace {
 
@@ -40,6 +42,8 @@ std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {
     globals->logo_picture = make_global<LogoPicture>();
     globals->menu_chooser_state = make_global<MenuChooserState>();
     globals->rename_text = make_global<RenameText>();
+    globals->look = std::make_shared<Look>(context);
+    globals->colour_part_names = std::make_shared<ColourPartNames>(context);
     globals->drag_image = make_global<DragImage>();
     globals->menu_globals = make_global<MenuGlobals>();
     globals->settings_messages = make_global<SettingsMessages>();
@@ -64,6 +68,9 @@ void init_ui_globals(const std::shared_ptr<UiGlobals>& globals) {
     adopt(*globals->logo_picture, globals);
     globals->logo_picture->set_picture_set(false);
     adopt(*globals->menu_chooser_state, globals);
+    adopt(*globals->look, globals);
+    adopt(*globals->colour_part_names, globals);
+    globals->colour_part_names->set_pointed_part(-2);
     adopt(*globals->rename_text, globals);
     adopt(*globals->drag_image, globals);
     adopt(*globals->menu_globals, globals);

@@ -289,6 +289,9 @@ Q_SIGNALS:
 #undef KVN_GLOBAL_PROPERTY
 
 // The record one window (or popup) holds. A popup's record shares its window's globals.
+class Look;
+class ColourPartNames;
+
 struct UiGlobals {
     std::shared_ptr<MenuInteraction> menu_interaction;
     std::shared_ptr<ColourText> colour_text;
@@ -297,6 +300,8 @@ struct UiGlobals {
     std::shared_ptr<LogoPicture> logo_picture;
     std::shared_ptr<MenuChooserState> menu_chooser_state;
     std::shared_ptr<RenameText> rename_text;
+    std::shared_ptr<Look> look;
+    std::shared_ptr<ColourPartNames> colour_part_names;
     std::shared_ptr<DragImage> drag_image;
     std::shared_ptr<MenuGlobals> menu_globals;
     std::shared_ptr<SettingsMessages> settings_messages;

@@ -17,6 +17,7 @@ class UiContext : public QObject {
     Q_OBJECT
     Q_PROPERTY(int language READ language WRITE set_language NOTIFY language_changed)
     Q_PROPERTY(QString decimal_separator READ decimal_separator NOTIFY language_changed)
+    Q_PROPERTY(int colour_scheme READ colour_scheme WRITE set_colour_scheme NOTIFY colour_scheme_changed)
 
 public:
     explicit UiContext(QObject* parent = nullptr);
@@ -28,14 +29,23 @@ public:
     // The catalogue languages by number; German, the source, is the empty name.
     const QStringList& language_names() const { return language_names_; }
     void clear_language_names() { language_names_.clear(); }
+    // The desktop's colour scheme: 0 none reported, 1 dark, 2 light.
+    int colour_scheme() const { return colour_scheme_; }
+    void set_colour_scheme(int scheme) {
+        if (scheme == colour_scheme_) return;
+        colour_scheme_ = scheme;
+        Q_EMIT colour_scheme_changed();
+    }
 
 Q_SIGNALS:
     void language_changed();
+    void colour_scheme_changed();
 
 private:
     int language_ = 0;
     QString decimal_separator_ = QStringLiteral(".");
     QStringList language_names_;
+    int colour_scheme_ = 0;
 };
 
 // The UI thread's context, created on first use.
