@@ -1,6 +1,7 @@
 #include "globals/window_globals.h"
 
 #include "globals/look.h"
+#include "globals/theme.h"
 
 namespace kvn {
 namespace {
@@ -47,6 +48,7 @@ std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {
     globals->drag_image = make_global<DragImage>();
     globals->menu_globals = make_global<MenuGlobals>();
     globals->settings_messages = make_global<SettingsMessages>();
+    globals->theme = std::make_shared<Theme>(*globals->look);
     globals->texts = std::make_shared<Texts>(context, root);
     globals->setting_notes_bus = make_global<SettingNotesBus>();
     globals->context = &context;
@@ -75,6 +77,7 @@ void init_ui_globals(const std::shared_ptr<UiGlobals>& globals) {
     adopt(*globals->drag_image, globals);
     adopt(*globals->menu_globals, globals);
     adopt(*globals->settings_messages, globals);
+    adopt(*globals->theme, globals);
     texts_global_init(*globals->texts);
     adopt(*globals->setting_notes_bus, globals);
     globals->setting_notes_bus->set_first_length(-1);

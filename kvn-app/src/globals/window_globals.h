@@ -291,6 +291,7 @@ Q_SIGNALS:
 // The record one window (or popup) holds. A popup's record shares its window's globals.
 class Look;
 class ColourPartNames;
+class Theme;
 
 struct UiGlobals {
     std::shared_ptr<MenuInteraction> menu_interaction;
@@ -305,6 +306,7 @@ struct UiGlobals {
     std::shared_ptr<DragImage> drag_image;
     std::shared_ptr<MenuGlobals> menu_globals;
     std::shared_ptr<SettingsMessages> settings_messages;
+    std::shared_ptr<Theme> theme;
     std::shared_ptr<Texts> texts;
     std::shared_ptr<SettingNotesBus> setting_notes_bus;
     UiContext* context = nullptr;
