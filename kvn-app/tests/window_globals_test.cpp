@@ -122,3 +122,39 @@ TEST(ColourPartNames, FollowTheLanguage) {
 
 }  // namespace
 }  // namespace kvn
+
+#include <QStringListModel>
+
+namespace kvn {
+namespace {
+
+TEST(MenuGlobals, FunctionButtonRows) {
+    MenuGlobals menu;
+    QStringListModel empty, two({"a", "b"});
+    int notified = 0;
+    QObject::connect(&menu, &MenuGlobals::changed, [&] { ++notified; });
+    menu.set_app_menu_rows(&empty);
+    menu.set_app_menu_rows(&empty);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(menu.menu_list_row_count(true), 1);  // the extra row
+    menu.set_extra_row(false);
+    EXPECT_EQ(menu.menu_list_row_count(true), 0);
+    EXPECT_EQ(menu.menu_list_row_count(false), 1);
+
+    menu.set_show_directory_title(true);
+    EXPECT_TRUE(menu.menu_list_has_rows(true, false));  // even with no rows
+    menu.set_show_directory_title(false);
+    EXPECT_FALSE(menu.menu_list_has_rows(true, false));
+
+    menu.set_app_menu_rows(&two);
+    EXPECT_EQ(menu.menu_list_row_count(true), 2);
+    EXPECT_TRUE(menu.menu_list_has_rows(true, false));
+    menu.set_function_keys_at_bottom(true);
+    EXPECT_FALSE(menu.menu_list_has_rows(true, false));
+    EXPECT_TRUE(menu.menu_list_has_rows(true, true));  // search bar at the top
+    menu.set_search_bar_at_bottom(true);
+    EXPECT_FALSE(menu.menu_list_has_rows(true, true));
+}
+
+}  // namespace
+}  // namespace kvn

@@ -3,6 +3,10 @@
 #include "globals/look.h"
 #include "globals/theme.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace kvn {
 namespace {
 
@@ -29,6 +33,20 @@ void ColourText::set_handlers(std::function<QString(const QColor&)> to_text,
     to_text_ = std::move(to_text);
     to_colour_ = std::move(to_colour);
     Q_EMIT handlers_changed();
+}
+
+int MenuGlobals::menu_list_row_count(bool with_list) const {
+    if (!with_list) return open_folder_key_shown_ ? 1 : 0;
+    const double rows = (extra_row_ ? 1.0 : 0.0) + (app_menu_row_model_ ? app_menu_row_model_->rowCount() : 0);
+    if (std::isnan(rows)) return 0;
+    return static_cast<int>(std::clamp(rows, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+bool MenuGlobals::menu_list_has_rows(bool with_list, bool check_head) const {
+    if (show_directory_title_) return true;
+    if (check_head && show_search_bar_ && !search_bar_at_bottom_) return true;
+    if (menu_list_row_count(with_list) <= 0) return false;
+    return !function_keys_at_bottom_;
 }
 
 std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {

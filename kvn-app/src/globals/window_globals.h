@@ -234,6 +234,11 @@ private:                                                                        
 public:
     using UiGlobal::UiGlobal;
 
+    // Takes the function-button rows; the same model again changes nothing.
+    void set_app_menu_rows(QAbstractItemModel* model) { set_app_menu_row_model(model); }
+    Q_INVOKABLE int menu_list_row_count(bool with_list) const;
+    Q_INVOKABLE bool menu_list_has_rows(bool with_list, bool check_head) const;
+
 Q_SIGNALS:
     void changed();
 };
