@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include "globals/look.h"
 #include "text/texts_global.h"
 #include "text/ui_context.h"
 
@@ -21,6 +22,7 @@ public Q_SLOTS:
         kvn::texts_global_init(*texts);
         engine->rootContext()->setContextProperty(QStringLiteral("uiContext"), &kvn::ui_context());
         engine->rootContext()->setContextProperty(QStringLiteral("texts"), texts);
+        engine->rootContext()->setContextProperty(QStringLiteral("look"), new kvn::Look(kvn::ui_context(), engine));
     }
 };
 
