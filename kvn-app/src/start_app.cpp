@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +37,7 @@
 #include "pool/preload.h"
 #include "start_files.h"
 #include "start_switches.h"
+#include "text/ui_language.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -84,27 +84,8 @@ void forward_qt_message(QtMsgType, const QMessageLogContext&, const QString& mes
     log_line("{}", message.toStdString());
 }
 
-// The language code the UI will speak: the setting, else the desktop's locale.
-std::string language_code(const std::string& setting) {
-    std::string text = setting;
-    if (text.empty()) {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            if (value && *value) {
-                text = value;
-                break;
-            }
-        }
-    }
-    const auto end = text.find_first_of(":_.@-");
-    text = text.substr(0, end);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool right_to_left(const std::string& setting) {
-    const std::string code = language_code(setting);
+    const std::string code = supported_language(setting);
     return code == "ar" || code == "fa" || code == "he";
 }
 
@@ -271,6 +252,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     auto menu_window = build_menu_window();
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
     set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
+    set_ui_language(effective->language);
 
     mark_start_stage(stages, start_stage::windows);
     AppSetup setup;
