@@ -16,6 +16,7 @@
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
+#include "lib/thread_budget.h"
 #include "sort/menu_order.h"
 #include "zip/zip_reader.h"
 
@@ -45,8 +46,10 @@ std::shared_ptr<const Config> current_config(const FolderReadHost& host) {
     return host.config;
 }
 
-void sort_in_mode_order(std::vector<MenuEntry>& entries, const Config& config, const fs::path& path) {
-    sort_part_parallel(std::span<MenuEntry>(entries), folder_sort_mode(config, path));
+void sort_in_mode_order(const FolderReadHost& host, std::vector<MenuEntry>& entries, const Config& config,
+                        const fs::path& path) {
+    const std::size_t budget = host.scan_tuning.budget ? host.scan_tuning.budget() : helper_thread_budget();
+    sort_part_parallel(std::span<MenuEntry>(entries), folder_sort_mode(config, path), budget);
 }
 
 // Steps 5 to 7 for a folder on disk: open, scan, complete.
@@ -229,7 +232,7 @@ FolderReadResult read_folder_entries(FolderReadHost& host, const fs::path& path,
     } else {
         completed = read_disk_folder(host, *config, path, time_limit);
     }
-    if (completed) sort_in_mode_order(completed->entries, *config, path);
+    if (completed) sort_in_mode_order(host, completed->entries, *config, path);
     idle.restore();
     if (!completed) return std::unexpected(std::move(completed.error()));
 

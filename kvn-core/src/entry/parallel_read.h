@@ -62,7 +62,7 @@ struct ScanTuning {
     // Time the reading thread works alone before it asks for help, and again after each
     // further slice while the budget stays 1.
     std::chrono::nanoseconds slice = std::chrono::milliseconds(2);
-    // Threads that may work on the read, the reading thread included.
+    // Threads that may work on the read and on its sort, the reading thread included.
     std::function<std::size_t()> budget;  // none: helper_thread_budget
     // Starts one "read-help" thread; none: start_named_thread.
     std::function<std::optional<std::thread>(std::string, std::function<void()>)> start_thread;
