@@ -23,7 +23,7 @@ class DesktopPlatform;
 // What every item of one folder read is decided with; shared read-only by the threads of
 // the read.
 struct ReadingContext {
-    std::shared_ptr<const std::filesystem::path> parent;  // the folder, shared by its entries
+    SharedPath parent;  // the folder, shared by its entries
     const Config* config = nullptr;
     const FolderFilters* filters = nullptr;
     const GitignoreRules* gitignore = nullptr;  // none unless `hide_gitignored`
