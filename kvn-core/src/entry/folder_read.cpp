@@ -71,10 +71,15 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     context.parent = std::make_shared<const fs::path>(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(system_error(errno));
-    std::vector<EntryScan> scans = scan_directory(fd, context, host.scan_tuning);
+    FolderScan scan;
+    {
+        DirectoryStream stream(fd);
+        scan = scan_folder(stream, context, host.scan_tuning);
+    }
     ::close(fd);
 
-    return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters, std::move(scans));
+    return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters,
+                           std::move(scan.items));
 }
 
 // The folder `inner` of the archive, as entries in directory order.
@@ -137,6 +142,7 @@ void report_links(FolderReadHost& host, const fs::path& folder, const std::vecto
 
     std::vector<std::pair<fs::path, fs::path>> linked;
     for (const auto& entry : entries) {
+        if (!entry.is_link || entry.kind != DisplayKind::folder) continue;  // the common case, without a call
         if (auto target = canonical_entry_target(entry)) linked.emplace_back(entry_path(entry), std::move(*target));
     }
     if (linked.empty()) {

@@ -1,0 +1,62 @@
+#include "lib/text_arena.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t kept_blocks = 64;
+
+// Blocks of block_size that the thread's arenas gave back.
+std::vector<std::unique_ptr<unsigned char[]>>& spare_blocks() {
+    thread_local std::vector<std::unique_ptr<unsigned char[]>> spare;
+    return spare;
+}
+
+}  // namespace
+
+TextArena::~TextArena() {
+    clear();
+}
+
+TextArena::TextArena(TextArena&& other) noexcept
+    : blocks_(std::move(other.blocks_)), at_(std::exchange(other.at_, nullptr)), end_(std::exchange(other.end_, nullptr)) {}
+
+TextArena& TextArena::operator=(TextArena&& other) noexcept {
+    if (this != &other) {
+        clear();
+        blocks_ = std::move(other.blocks_);
+        at_ = std::exchange(other.at_, nullptr);
+        end_ = std::exchange(other.end_, nullptr);
+    }
+    return *this;
+}
+
+void TextArena::clear() {
+    auto& spare = spare_blocks();
+    for (auto& [block, size] : blocks_) {
+        if (size == block_size && spare.size() < kept_blocks) spare.push_back(std::move(block));
+    }
+    blocks_.clear();
+    at_ = end_ = nullptr;
+}
+
+void TextArena::next_block(std::size_t bytes) {
+    std::unique_ptr<unsigned char[]> block;
+    std::size_t size = block_size;
+    auto& spare = spare_blocks();
+    if (bytes > block_size) {
+        size = bytes;
+        block = std::make_unique_for_overwrite<unsigned char[]>(size);
+    } else if (!spare.empty()) {
+        block = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        block = std::make_unique_for_overwrite<unsigned char[]>(size);
+    }
+    at_ = block.get();
+    end_ = at_ + size;
+    blocks_.emplace_back(std::move(block), size);
+}
+
+}  // namespace kvn
