@@ -145,6 +145,23 @@ void merge_runs(SortRecord* first, SortRecord* mid, SortRecord* last, SortRecord
     }
 }
 
+// Merges the ordered runs between `bounds` (0, the end of each run) level by level, stably;
+// runs that already follow each other cost one comparison. `scratch` holds half the records.
+template <class Less>
+void merge_ordered_runs(SortRecord* data, std::vector<std::size_t> bounds, SortRecord* scratch, const Less& less) {
+    std::vector<std::size_t> next;
+    while (bounds.size() > 2) {
+        next.assign(1, 0);
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const std::size_t lo = bounds[r], mid = bounds[r + 1];
+            const std::size_t hi = r + 2 < bounds.size() ? bounds[r + 2] : mid;
+            if (hi != mid && less(data[mid], data[mid - 1])) merge_runs(data + lo, data + mid, data + hi, scratch, less);
+            next.push_back(hi);
+        }
+        bounds.swap(next);
+    }
+}
+
 // Stable merge sort over the runs already in order, so merging a few sorted parts costs one
 // pass per level and an ordered slice one scan. A long slice is sorted block by block first,
 // each block small enough to stay in a core's cache through all of its levels, so that only
@@ -184,19 +201,7 @@ void stable_run_sort(SortRecord* data, std::size_t n, SortRecord* scratch, const
             i = j;
         }
     }
-    // Neighbouring runs merge level by level; runs that already follow each other cost one
-    // comparison.
-    std::vector<std::size_t> next;
-    while (bounds.size() > 2) {
-        next.assign(1, 0);
-        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
-            const std::size_t lo = bounds[r], mid = bounds[r + 1];
-            const std::size_t hi = r + 2 < bounds.size() ? bounds[r + 2] : mid;
-            if (hi != mid && less(data[mid], data[mid - 1])) merge_runs(data + lo, data + mid, data + hi, scratch, less);
-            next.push_back(hi);
-        }
-        bounds.swap(next);
-    }
+    merge_ordered_runs(data, std::move(bounds), scratch, less);
 }
 
 // Orders key records (their first 16 key bytes loaded) by key bytes, then by the bytes of
@@ -303,8 +308,8 @@ inline std::vector<std::uint32_t> record_positions(const SortRecord* records, st
 //   order(records, scratch): orders records stably ((size + 1) / 2 scratch records);
 //   reload(records): puts the first 16 key bytes back into records that `order` changed.
 // With `parts` of 2 or more, the parts are built and ordered on "sort-part" threads (the first
-// on the calling thread), then the ordered parts are merged by one more `order`, and the
-// items are moved into their places at the end.
+// on the calling thread), then the ordered parts are merged, and the items are moved into
+// their places at the end.
 template <class Item, class Policy>
 void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t parts) {
     const std::size_t n = items.size();
@@ -344,7 +349,8 @@ void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t pa
             sort_part(0);
             for (std::size_t p : left_over) sort_part(p);
             for (std::thread& thread : threads) thread.join();
-            // The parts are ordered runs now, so this pass only merges them.
+            // The parts are ordered runs now, so this pass only merges them (and settles ties
+            // across parts).
             policy.order(std::span(records.records(), n), scratch.records());
         }
         positions = record_positions(records.records(), n);

@@ -99,31 +99,45 @@ struct EntryPolicy {
             if (ea.mtime != eb.mtime) return later_time_first(ea.mtime, eb.mtime);
             return natural_compare(sort_name(ea), sort_name(eb)) < 0;
         });
-        key_sort::KeyArena keys;
+        // The groups of equal times; their entries lie anywhere, so the keys of all grouped
+        // records are written in one pass that fetches entries and names ahead.
+        std::vector<std::pair<std::size_t, std::size_t>> groups;
+        std::vector<std::uint32_t> grouped;
         for (std::size_t begin = 0; begin < records.size();) {
-            const SortRecord first = records[begin];
+            const SortRecord& first = records[begin];
             std::size_t end = begin + 1;
             while (end < records.size() && records[end].prefix_high == first.prefix_high &&
                    records[end].prefix_low == first.prefix_low)
                 ++end;
             if (end - begin > 1 && first.prefix_low != compare_entries) {
-                const auto group = records.subspan(begin, end - begin);
-                for (SortRecord& r : group) {
-                    const std::string_view name = name_of(r.position);
-                    unsigned char* at = keys.room(key_sort::natural_key_room(name.size()));
-                    unsigned char* key_end = key_sort::write_natural_key(at, name);
-                    keys.commit(key_end);
-                    r.key = at;
-                    r.key_len = static_cast<std::uint32_t>(key_end - at);
-                    key_sort::load_chunk(r, 0);
-                }
-                key_sort::order_key_records(group, scratch, name_of);
-                for (SortRecord& r : group) {
-                    r.prefix_high = first.prefix_high;
-                    r.prefix_low = first.prefix_low;
-                }
+                groups.emplace_back(begin, end);
+                for (std::size_t i = begin; i < end; ++i) grouped.push_back(static_cast<std::uint32_t>(i));
             }
             begin = end;
+        }
+        if (groups.empty()) return;
+        const auto entry_at = [&](std::size_t k) -> const MenuEntry& { return entries[records[grouped[k]].position]; };
+        key_sort::KeyArena keys;
+        for (std::size_t k = 0; k < grouped.size(); ++k) {
+            if (k + 16 < grouped.size()) __builtin_prefetch(&entry_at(k + 16));
+            if (k + 8 < grouped.size()) __builtin_prefetch(sort_name(entry_at(k + 8)).data());
+            SortRecord& r = records[grouped[k]];
+            const std::string_view name = name_of(r.position);
+            unsigned char* at = keys.room(key_sort::natural_key_room(name.size()));
+            unsigned char* key_end = key_sort::write_natural_key(at, name);
+            keys.commit(key_end);
+            r.key = at;
+            r.key_len = static_cast<std::uint32_t>(key_end - at);
+        }
+        for (const auto& [begin, end] : groups) {
+            const auto group = records.subspan(begin, end - begin);
+            const std::uint64_t high = group.front().prefix_high, low = group.front().prefix_low;
+            for (SortRecord& r : group) key_sort::load_chunk(r, 0);
+            key_sort::order_key_records(group, scratch, name_of);
+            for (SortRecord& r : group) {
+                r.prefix_high = high;
+                r.prefix_low = low;
+            }
         }
     }
 
