@@ -202,7 +202,7 @@ TEST(SortEntriesByKey, AgreesWithTheRulesOnGeneratedFolders) {
                                              SortMode::files_and_name, SortMode::files_and_date, SortMode::name,
                                              SortMode::date,           SortMode::usage};
     // Small folders; folders larger than one cache block of the merge sort; and a folder whose
-    // entries no longer fit the caches, so that they are gathered into place.
+    // entries no longer fit the processor's caches.
     const std::pair<std::size_t, std::vector<SortMode>> sizes[] = {
         {3000, all_modes}, {40'000, all_modes}, {200'000, {SortMode::type_and_name}}};
     for (const auto& [count, modes] : sizes) {

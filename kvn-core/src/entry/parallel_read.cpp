@@ -26,7 +26,7 @@ constexpr std::size_t read_batch_size = 64;  // items a thread takes at once, at
 constexpr std::size_t stream_buffer_size = 64 * 1024;
 constexpr std::size_t clock_look_every = 16;
 // The index of a thread's name list is kept for its next read up to this many names.
-constexpr std::size_t kept_name_index = 1 << 16;
+constexpr std::size_t kept_name_index = 4096;
 
 // Every name of a folder, read to the end of the stream before any is decided: each name
 // after its length and type hint and before a NUL, in blocks of the thread (see TextArena).
@@ -224,9 +224,9 @@ std::size_t read_with_help(const ReadingContext& context, const NameList& names,
 // A listing far smaller than the room made for every item (most items filtered out) is
 // moved into a vector of its own size, since the cache keeps the vector as it is.
 void fit_room(std::vector<MenuEntry>& entries) {
-    if (entries.size() < entries.capacity() / 4 * 3) std::vector<MenuEntry>(std::make_move_iterator(entries.begin()),
-                                                                                std::make_move_iterator(entries.end()))
-                                                            .swap(entries);
+    if (entries.size() >= entries.capacity() / 4 * 3) return;
+    std::vector<MenuEntry> fitted(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    entries.swap(fitted);
 }
 
 }  // namespace
@@ -303,11 +303,6 @@ DirectoryScan scan_items(ItemStream& stream, const ReadingContext& context, cons
         out.scans.emplace_back(std::move(details));
     }
     return out;
-}
-
-std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context, const ScanTuning& tuning) {
-    DirectoryStream stream(dir_fd);
-    return scan_items(stream, context, tuning).scans;
 }
 
 }  // namespace kvn

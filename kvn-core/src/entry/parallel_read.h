@@ -84,7 +84,4 @@ struct DirectoryScan {
 // scan_folder with its result given scan by scan.
 DirectoryScan scan_items(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning = {});
 
-// scan_items over the open directory `dir_fd`.
-std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context, const ScanTuning& tuning = {});
-
 }  // namespace kvn

@@ -5,7 +5,7 @@ namespace kvn {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
-constexpr std::size_t kept_blocks = 64;
+constexpr std::size_t kept_blocks = 32;
 
 // Blocks of block_size that the thread's arenas gave back.
 std::vector<std::unique_ptr<unsigned char[]>>& spare_blocks() {
@@ -20,16 +20,28 @@ TextArena::~TextArena() {
 }
 
 TextArena::TextArena(TextArena&& other) noexcept
-    : blocks_(std::move(other.blocks_)), at_(std::exchange(other.at_, nullptr)), end_(std::exchange(other.end_, nullptr)) {}
+    : blocks_(std::move(other.blocks_)),
+      taken_(std::move(other.taken_)),
+      at_(std::exchange(other.at_, nullptr)),
+      end_(std::exchange(other.end_, nullptr)) {}
 
 TextArena& TextArena::operator=(TextArena&& other) noexcept {
     if (this != &other) {
         clear();
         blocks_ = std::move(other.blocks_);
+        taken_ = std::move(other.taken_);
         at_ = std::exchange(other.at_, nullptr);
         end_ = std::exchange(other.end_, nullptr);
     }
     return *this;
+}
+
+void TextArena::take_spare_blocks(std::size_t bytes) {
+    auto& spare = spare_blocks();
+    for (std::size_t room = 0; room < bytes && !spare.empty(); room += block_size) {
+        taken_.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
 }
 
 void TextArena::clear() {
@@ -37,7 +49,11 @@ void TextArena::clear() {
     for (auto& [block, size] : blocks_) {
         if (size == block_size && spare.size() < kept_blocks) spare.push_back(std::move(block));
     }
+    for (auto& block : taken_) {
+        if (spare.size() < kept_blocks) spare.push_back(std::move(block));
+    }
     blocks_.clear();
+    taken_.clear();
     at_ = end_ = nullptr;
 }
 
@@ -48,6 +64,9 @@ void TextArena::next_block(std::size_t bytes) {
     if (bytes > block_size) {
         size = bytes;
         block = std::make_unique_for_overwrite<unsigned char[]>(size);
+    } else if (!taken_.empty()) {
+        block = std::move(taken_.back());
+        taken_.pop_back();
     } else if (!spare.empty()) {
         block = std::move(spare.back());
         spare.pop_back();

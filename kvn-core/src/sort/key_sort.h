@@ -251,47 +251,39 @@ void order_key_records(std::span<SortRecord> records, SortRecord* scratch, const
 }
 
 // Moves every item once: slot i receives the item that stood at source[i]. `source` is used
-// up. Items that fit the processor's caches follow each cycle of the permutation in place,
-// where the item moved into a slot is the one read from next; larger slices are gathered in
-// order into new storage and moved back, since following a cycle waits for every far read in
-// turn while a gather knows its next reads ahead.
+// up. The permutation is followed cycle by cycle, the item moved into a slot being the one
+// read from next, so that only reads go far. The cycles are first written down in order from
+// the compact positions alone; the far items can then be fetched well ahead instead of one
+// after the other.
 template <class Item>
 void apply_permutation(std::span<Item> items, std::uint32_t* source) {
     const std::size_t n = items.size();
-    const auto fetch = [&items](std::size_t at) {
-        const auto* bytes = reinterpret_cast<const char*>(&items[at]);
-        for (std::size_t line = 0; line < sizeof(Item); line += 64) __builtin_prefetch(bytes + line);
-    };
-    constexpr std::size_t cached_bytes = 16 << 20;
-    if (n * sizeof(Item) > cached_bytes) {
-        constexpr std::size_t look_ahead = 16;
-        std::allocator<Item> allocator;
-        Item* gathered = allocator.allocate(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + look_ahead < n) fetch(source[i + look_ahead]);
-            std::construct_at(gathered + i, std::move(items[source[i]]));
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            items[i] = std::move(gathered[i]);
-            std::destroy_at(gathered + i);
-        }
-        allocator.deallocate(gathered, n);
-        return;
-    }
+    std::vector<std::uint32_t> cycles;  // every cycle longer than one, one after the other
+    cycles.reserve(n);
+    std::vector<std::size_t> cycle_ends;
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t from = source[i];
-        if (from == i) continue;
-        Item first = std::move(items[i]);
-        std::size_t hole = i;
-        while (from != i) {
-            fetch(source[from]);
-            items[hole] = std::move(items[from]);
-            source[hole] = static_cast<std::uint32_t>(hole);
-            hole = from;
-            from = source[hole];
+        if (source[i] == i) continue;
+        for (std::size_t at = i; source[at] != at;) {
+            cycles.push_back(static_cast<std::uint32_t>(at));
+            const std::size_t next = source[at];
+            source[at] = static_cast<std::uint32_t>(at);
+            at = next;
         }
-        items[hole] = std::move(first);
-        source[hole] = static_cast<std::uint32_t>(hole);
+        cycle_ends.push_back(cycles.size());
+    }
+    constexpr std::size_t look_ahead = 16;
+    std::size_t begin = 0;
+    for (const std::size_t end : cycle_ends) {
+        Item first = std::move(items[cycles[begin]]);
+        for (std::size_t k = begin; k + 1 < end; ++k) {
+            if (k + look_ahead < cycles.size()) {
+                const auto* bytes = reinterpret_cast<const char*>(&items[cycles[k + look_ahead]]);
+                for (std::size_t line = 0; line < sizeof(Item); line += 64) __builtin_prefetch(bytes + line);
+            }
+            items[cycles[k]] = std::move(items[cycles[k + 1]]);
+        }
+        items[cycles[end - 1]] = std::move(first);
+        begin = end;
     }
 }
 
@@ -336,6 +328,10 @@ void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t pa
                 policy.order(std::span(part, end - begin), scratch.records() + p * share);
                 policy.reload(std::span(part, end - begin));
             };
+            // The parts' keys start in blocks this thread has spare (a read's names leave some),
+            // as many as keys of a usual length need.
+            constexpr std::size_t usual_key_bytes = 32;
+            for (std::size_t p = 1; p < parts; ++p) keys[p].take_spare_blocks(part_size * usual_key_bytes);
             std::vector<std::thread> threads;
             std::vector<std::size_t> left_over;
             for (std::size_t p = 1; p < parts && p * part_size < n; ++p) {
