@@ -19,11 +19,19 @@
 
 namespace kvn::bench {
 
-inline void fill_generated_folder(const std::filesystem::path& dir, int item_count, bool some_hidden) {
-    namespace fs = std::filesystem;
+// One item of a generated folder: its file name and whether it is a folder.
+struct GeneratedItem {
+    std::string name;
+    bool folder = false;
+};
+
+// The items of a generated folder, every name different, in the order they are made.
+inline std::vector<GeneratedItem> generated_items(int item_count, bool some_hidden) {
     const char* stems[] = {"Bericht", "Foto", "rechnung", "Notiz", "IMG_", "Übersicht", "data", "Projekt"};
     const char* exts[] = {".pdf", ".jpg", ".txt", ".docx", ".png", ".md", ".zip", ""};
     std::mt19937 random(42);
+    std::vector<GeneratedItem> items;
+    items.reserve(static_cast<std::size_t>(item_count));
     for (int i = 0; i < item_count; ++i) {
         std::string name = some_hidden && i % 97 == 0 ? "." : "";
         name += stems[random() % 8];
@@ -31,11 +39,20 @@ inline void fill_generated_folder(const std::filesystem::path& dir, int item_cou
         name += std::to_string(random() % 1'000'000);
         name += '-';
         name += std::to_string(i);
-        const fs::path path = dir / name;
-        if (i % 20 == 0) {
+        const bool folder = i % 20 == 0;
+        if (!folder) name += exts[random() % 8];
+        items.push_back({std::move(name), folder});
+    }
+    return items;
+}
+
+inline void fill_generated_folder(const std::filesystem::path& dir, int item_count, bool some_hidden) {
+    for (const GeneratedItem& item : generated_items(item_count, some_hidden)) {
+        const std::filesystem::path path = dir / item.name;
+        if (item.folder) {
             ::mkdir(path.c_str(), 0755);
         } else {
-            const int fd = ::open((path.native() + exts[random() % 8]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
             if (fd >= 0) ::close(fd);
         }
     }

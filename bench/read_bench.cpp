@@ -4,7 +4,7 @@
 //   read_bench [benchmark options]   warm: repeated reads in one process, then each read's
 //                                    time against the floor of its size
 //   read_bench --fresh [COUNT...]    cold: every read, and every floor, in a fresh process of
-//                                    its own (memory the process never had), medians of 5
+//                                    its own (memory the process never had), medians of 7
 //   read_bench --memory [COUNT...]   bytes per entry that a read keeps and needs at its peak,
 //                                    beside a plain vector of the names with their stat data
 
@@ -357,33 +357,45 @@ double median(std::vector<double> values) {
     return values.empty() ? NAN : values[values.size() / 2];
 }
 
-int run_fresh(const std::vector<int>& counts) {
-    constexpr int rounds = 5;
-    std::printf("each figure: one read in a process of its own, median of %d (ms)\n", rounds);
-    std::printf("%10s %10s %12s %8s %12s %8s\n", "items", "floor", "one thread", "÷floor", "with help", "÷floor");
+// Each round runs the floor and both reads in processes of their own, one after the other,
+// so that a change in the machine's load touches all three; the ratios are the medians of
+// the rounds' ratios, by wall time and by the reading thread's CPU time.
+int run_fresh(const std::vector<int>& counts, int rounds) {
+    std::printf("each figure: one read in a process of its own; medians of %d rounds (ms)\n", rounds);
+    std::printf("%9s %8s | %10s %7s %7s | %10s %7s\n", "items", "floor", "one thread", "÷floor", "CPU ÷", "with help",
+                "÷floor");
     for (int count : counts) {
         const fs::path& folder = folder_of(count);
         floor_pass(folder);  // the kernel's caches warm, as in the warm figures
-        std::vector<double> floor, alone, helped;
+        std::vector<double> floor, alone, helped, alone_ratio, alone_cpu_ratio, helped_ratio;
         for (int r = 0; r < rounds; ++r) {
-            floor.push_back(in_fresh_process<1>([&] {
+            const auto f = in_fresh_process<2>([&] {
                 const auto start = Clock::now();
+                const double cpu = thread_cpu_ms();
                 benchmark::DoNotOptimize(floor_pass(folder));
-                return std::array{milliseconds_since(start)};
-            })[0]);
+                return std::array{milliseconds_since(start), thread_cpu_ms() - cpu};
+            });
+            std::array<double, 2> read[2];
             for (bool one_thread : {true, false}) {
-                (one_thread ? alone : helped).push_back(in_fresh_process<1>([&] {
+                read[one_thread ? 0 : 1] = in_fresh_process<2>([&] {
                     kvn::FolderReadHost& reader = host(one_thread);
                     const auto start = Clock::now();
-                    const kvn::FolderRead read = read_folder(reader, folder);
-                    const double ms = milliseconds_since(start);
-                    benchmark::DoNotOptimize(read.entries.data());
-                    return std::array{ms};
-                })[0]);
+                    const double cpu = thread_cpu_ms();
+                    const kvn::FolderRead result = read_folder(reader, folder);
+                    const std::array values{milliseconds_since(start), thread_cpu_ms() - cpu};
+                    benchmark::DoNotOptimize(result.entries.data());
+                    return values;
+                });
             }
+            floor.push_back(f[0]);
+            alone.push_back(read[0][0]);
+            helped.push_back(read[1][0]);
+            alone_ratio.push_back(read[0][0] / f[0]);
+            alone_cpu_ratio.push_back(read[0][1] / f[1]);
+            helped_ratio.push_back(read[1][0] / f[0]);
         }
-        const double f = median(floor), a = median(alone), h = median(helped);
-        std::printf("%10d %10.1f %12.1f %8.2f %12.1f %8.2f\n", count, f, a, a / f, h, h / f);
+        std::printf("%9d %8.1f | %10.1f %7.2f %7.2f | %10.1f %7.2f\n", count, median(floor), median(alone),
+                    median(alone_ratio), median(alone_cpu_ratio), median(helped), median(helped_ratio));
     }
     return 0;
 }
@@ -466,7 +478,7 @@ std::vector<int> counts_from(int argc, char** argv, int first) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return run_fresh(counts_from(argc, argv, 2));
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return run_fresh(counts_from(argc, argv, 2), 7);
     if (argc >= 2 && std::strcmp(argv[1], "--memory") == 0) return run_memory(counts_from(argc, argv, 2));
     // Per size: the floor first, then the reads, each after a warm-up round (the first read
     // of a run also pays for the allocator's first arenas).

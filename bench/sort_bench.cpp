@@ -28,6 +28,7 @@
 #include "sort/natural_order.h"
 
 #include "bench_allocator.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -168,6 +169,30 @@ void BM_sort_entries(benchmark::State& state) {
     run_entry_sort(state, generated_entries(count), [mode](auto& e) { menu_sort(e, mode, 1); });
 }
 
+// Entries of a generated folder (see bench_folder.h): every name different, as in a real
+// folder, and times to the nanosecond. Args: count and mode.
+void BM_sort_folder_entries(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    const auto mode = static_cast<kvn::SortMode>(state.range(1));
+    static std::map<int, std::vector<kvn::MenuEntry>> made;
+    auto it = made.find(count);
+    if (it == made.end()) {
+        const kvn::SharedPath parent(std::make_shared<const fs::path>("/home/anna/Menü"));
+        std::mt19937_64 rng(11);
+        std::vector<kvn::MenuEntry> entries;
+        for (auto& item : kvn::bench::generated_items(count, false)) {
+            kvn::MenuEntry e = kvn::make_shared_entry(parent, std::move(item.name));
+            e.kind = item.folder ? kvn::DisplayKind::folder : kvn::DisplayKind::file;
+            if (!item.folder) e.extension = kvn::lowercase_extension(e.name);
+            e.mtime = kvn::FileTime{1'700'000'000 + static_cast<std::int64_t>(rng() % 100'000'000),
+                                    static_cast<std::uint32_t>(rng() % 1'000'000'000)};
+            entries.push_back(std::move(e));
+        }
+        it = made.emplace(count, std::move(entries)).first;
+    }
+    run_entry_sort(state, it->second, [mode](auto& e) { menu_sort(e, mode, 1); });
+}
+
 // The same in "sort-part" parts, as many as helper_thread_budget allows.
 void BM_sort_entries_parallel(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -181,6 +206,10 @@ constexpr int type_and_date_mode = static_cast<int>(kvn::SortMode::type_and_date
 
 BENCHMARK(BM_sort_entries)
     ->ArgsProduct({{10'000, 100'000, 1'000'000}, {type_and_name_mode, name_mode, type_and_date_mode}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_sort_folder_entries)
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {type_and_name_mode, type_and_date_mode}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_sort_entries_parallel)
