@@ -20,10 +20,16 @@ class ShortText {
 public:
     ShortText() noexcept = default;
     explicit ShortText(std::string_view text) { assign(text); }
-    ShortText(const ShortText& other) { assign(other.view()); }
+    ShortText(const ShortText& other) : bytes_(other.bytes_) {
+        if (on_heap()) copy_block(other);
+    }
     ShortText(ShortText&& other) noexcept : bytes_(other.bytes_) { other.bytes_ = 0; }
     ShortText& operator=(const ShortText& other) {
-        if (this != &other) assign(other.view());
+        if (this != &other) {
+            release();
+            bytes_ = other.bytes_;
+            if (on_heap()) copy_block(other);
+        }
         return *this;
     }
     ShortText& operator=(ShortText&& other) noexcept {
@@ -78,6 +84,11 @@ private:
     bool on_heap() const noexcept { return tag() == heap_tag; }
     const char* heap_block() const noexcept;
     void assign(std::string_view text);
+    // After a bitwise copy of a text on the heap: a block of its own.
+    void copy_block(const ShortText& other) {
+        bytes_ = 0;
+        assign(other.view());
+    }
     void release() noexcept {
         if (on_heap()) free_block();
     }
