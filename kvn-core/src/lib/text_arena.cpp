@@ -45,6 +45,9 @@ void TextArena::take_spare_blocks(std::size_t bytes) {
 }
 
 void TextArena::clear() {
+    // An empty arena never touches the thread's spare blocks: it may be destroyed with the
+    // thread, after them.
+    if (blocks_.empty() && taken_.empty()) return;
     auto& spare = spare_blocks();
     for (auto& [block, size] : blocks_) {
         if (size == block_size && spare.size() < kept_blocks) spare.push_back(std::move(block));
