@@ -18,13 +18,22 @@
 #include "config/config_watch.h"
 #include "config/places.h"
 #include "config/policy.h"
+#include "folder_watching.h"
 #include "lib/state_files.h"
+
+class QQuickWindow;
 
 namespace kvn {
 
 class FolderCache;
 class MenuWindow;
 class TrayMenuWindow;
+
+struct ActiveLevelState {
+    std::string search;
+    bool marked = false;
+    bool menu_shown = false;
+};
 
 // What the program does to its windows when a configuration is applied. The look, the menu
 // sizes, the levels and the file-manager entry come with the menus, the tray and the
@@ -46,6 +55,20 @@ struct WindowHooks {
     // for no label.
     std::function<void(const std::optional<std::string>&)> install_file_manager_entry;
     std::function<void()> follow_reduced_motion;
+
+    // The windows a picture shows before the menu window: each answers its window while it is
+    // open (shown), else none.
+    std::function<QQuickWindow*()> open_settings_window;
+    std::function<QQuickWindow*()> shown_app_menu_window;
+    std::function<QQuickWindow*()> shown_preview_window;
+    // A scripted key: the menu's key handler with the key text and the Control flag.
+    std::function<void(const std::string& text, bool control)> run_key_command;
+    // Opens the app menu from the header button; true when it is open afterwards.
+    std::function<bool()> open_app_menu_from_header;
+    // The active menu level's search text and row marker, and whether a menu is shown.
+    std::function<std::optional<ActiveLevelState>()> active_level_state;
+    // Reloads the open menu levels that show a folder at or below one of the paths.
+    std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
 };
 
 struct App {
@@ -69,6 +92,8 @@ struct App {
     ConfigPublisher::Subscription config_watch_subscription;
     std::optional<std::uint64_t> last_watched_generation;  // taken over when a menu was shown
     std::optional<std::uint64_t> last_applied_generation;  // re-applied as a whole
+    // The "watcher" thread's commands; none when folders are not watched.
+    std::optional<Sender<WatchCommand>> folder_watch_commands;
 
     std::shared_ptr<const Config> raw_config;        // policy applied, no per-menu settings
     std::shared_ptr<const Config> effective_config;  // of the menu shown now or last

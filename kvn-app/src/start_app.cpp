@@ -25,6 +25,7 @@
 #include "config_apply.h"
 #include "display.h"
 #include "folder_probe.h"
+#include "folder_watching.h"
 #include "instance_run.h"
 #include "lib/program_file.h"
 #include "lib/running_marker.h"
@@ -35,6 +36,7 @@
 #include "log/timed_step.h"
 #include "log/timing.h"
 #include "pool/preload.h"
+#include "scripted_run.h"
 #include "start_files.h"
 #include "start_switches.h"
 #include "zip/zip_sweep.h"
@@ -161,7 +163,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::settings);
 
     // A right-to-left language opens the menus towards the left from the first start on.
-    if (info.config_missing && right_to_left(config.language) && config.open_direction != OpenDirection::left) {
+    if (!info.keys_mode && info.config_missing && right_to_left(config.language) && config.open_direction != OpenDirection::left) {
         config.open_direction = OpenDirection::left;
         if (auto saved = save_config(config, info.config_path); !saved) {
             log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
@@ -262,7 +264,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.config = effective;
     setup.config_path = info.config_path;
     setup.folder_cache = cache;
-    setup.test_mode = info.snapshot_path.has_value();
+    // A scripted run is repeatable: it opens nothing and writes no state, picture or not.
+    setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
     setup.contrast_look = contrast;
     std::shared_ptr<App> app = build_app_state(std::move(setup));
@@ -276,10 +279,14 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     start_folder_action(*app, effective->file_manager_entry);
     mark_start_stage(stages, start_stage::keys);
 
-    // Folder watching and the preparation of the first opening join here.
+    start_folder_watching(*app, cache, configured_menu_folders(*effective));
+    // The preparation of the first opening joins here.
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));
+    if (info.keys_mode) {
+        if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
+    }
     if (info.pending_request) {
         post_timed_to_main_thread([request = *info.pending_request] {
             with_app([&](App& running) { run_instance_request(running, request); });
