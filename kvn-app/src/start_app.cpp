@@ -26,6 +26,7 @@
 #include "display.h"
 #include "folder_probe.h"
 #include "folder_watching.h"
+#include "hotkey_log.h"
 #include "instance_run.h"
 #include "lib/program_file.h"
 #include "lib/running_marker.h"
@@ -277,6 +278,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // The start notices (with `hints`), the tray icons and the hot keys join here.
     static_cast<void>(hints);
     start_folder_action(*app, effective->file_manager_entry);
+    set_hotkey_trace(effective->debug_hotkey);
     mark_start_stage(stages, start_stage::keys);
 
     start_folder_watching(*app, cache, configured_menu_folders(*effective));
@@ -309,7 +311,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
 int main_entry(int argc, char** argv) {
     auto result = start_app(argc, argv);
-    flush_log_queue(main_log_queue(), std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    flush_hotkey_log(deadline);
+    flush_log_queue(main_log_queue(), deadline);
     if (result) return 0;
     if (result.error().exit_status == 2) {
         write_stderr("korvelin: " + result.error().message + "\n");
