@@ -40,6 +40,7 @@
 #include "scripted_run.h"
 #include "start_files.h"
 #include "start_switches.h"
+#include "update_handover.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -188,8 +189,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         set_up_log_file();
         log_area(info.area_state);
         policy = apply_policy_at_start(config);
-        // An update that crashed right after its restart is reported here once the update
-        // hand-over exists.
+        report_update_crash(info.args, config.send_error_reports, config_folder / crash_report_folder_name);
         PreviousRun previous = set_up_crash_reports(config_folder, config.send_error_reports);
         if (config.send_error_reports) {
             start_crash_report_thread(config_folder / crash_report_folder_name, std::move(previous));
@@ -246,7 +246,11 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     if (!info.keys_mode) {
         start_zip_sweep();
-        // The update hand-over runs here once updates exist.
+        std::optional<fs::path> install_folder;
+        if (auto program = program_file_path()) install_folder = program->parent_path();
+        const UpdateHandover update =
+            hand_over_update(info.args, install_folder, config_folder / std::string(update_record_name));
+        info.show_whats_new = update.show_whats_new;
         // An empty step: a slow first pass of the event loop shows in the slow-step table.
         post_timed_to_main_thread([] {});
     }
