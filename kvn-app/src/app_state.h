@@ -5,6 +5,7 @@
 // Only the UI thread ever sees it; workers hand their results over as posted closures.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -67,6 +68,10 @@ struct WindowHooks {
     std::function<bool()> open_app_menu_from_header;
     // The active menu level's search text and row marker, and whether a menu is shown.
     std::function<std::optional<ActiveLevelState>()> active_level_state;
+    // Opens the main menu for a request made at the given time.
+    std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
+    // Opens the settings window, on a page and with a row marked when given.
+    std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
 };

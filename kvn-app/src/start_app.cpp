@@ -37,6 +37,7 @@
 #include "log/timed_step.h"
 #include "log/timing.h"
 #include "pool/preload.h"
+#include "post_start.h"
 #include "scripted_run.h"
 #include "start_files.h"
 #include "start_switches.h"
@@ -293,11 +294,13 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     if (info.keys_mode) {
         if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
     }
-    if (info.pending_request) {
-        post_timed_to_main_thread([request = *info.pending_request] {
-            with_app([&](App& running) { run_instance_request(running, request); });
-        });
-    }
+    // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
+    StartReachability reach;
+    reach.keys_mode = info.keys_mode;
+    reach.tray_icon = !info.keys_mode;
+    reach.tray_menu = !info.keys_mode;
+    if (!info.snapshot_path) post_start_settings(info, reach);
+    post_start_menu(info);
 
     app.reset();
     const int code = QGuiApplication::exec();
