@@ -72,6 +72,8 @@ struct WindowHooks {
     std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
     // Opens the settings window, on a page and with a row marked when given.
     std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
+    // Prepares the first opening of the main menu (menu 0, no extra entries).
+    std::function<void()> prepare_first_open;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
 };

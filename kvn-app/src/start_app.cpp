@@ -24,6 +24,7 @@
 #include "config/save_queue.h"
 #include "config_apply.h"
 #include "display.h"
+#include "first_open.h"
 #include "folder_probe.h"
 #include "folder_watching.h"
 #include "hotkey_log.h"
@@ -287,7 +288,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::keys);
 
     start_folder_watching(*app, cache, configured_menu_folders(*effective));
-    // The preparation of the first opening joins here.
+    post_prewarm_if_ready(cache, effective->root);
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));

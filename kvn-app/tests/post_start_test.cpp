@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app_state.h"
+#include "first_open.h"
 #include "post_start.h"
 
 namespace kvn {
@@ -43,6 +45,17 @@ TEST(PostStart, PageAndRowSwitches) {
     EXPECT_FALSE(settings_page_switch(command({"--page"})));
     EXPECT_EQ(settings_row_switch(command({"--row", "extra_icons"})), "extra_icons");
     EXPECT_FALSE(settings_row_switch(command({"--row"})));
+}
+
+TEST(PostStart, TheFirstOpeningIsPreparedOnce) {
+    App app;
+    int prepared = 0;
+    app.hooks.prepare_first_open = [&] { ++prepared; };
+    prepare_first_open(app);
+    prepare_first_open(app);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(app.first_open_prepared);
+    EXPECT_FALSE(post_prewarm_if_ready(nullptr, "/"));
 }
 
 }  // namespace
