@@ -43,6 +43,7 @@
 #include "start_files.h"
 #include "start_switches.h"
 #include "update_handover.h"
+#include "window_look.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -87,30 +88,6 @@ void watch_quit_signals(QGuiApplication& app) {
 // Qt's own warnings (a QML error, a missing plugin) go through the log like ours.
 void forward_qt_message(QtMsgType, const QMessageLogContext&, const QString& message) {
     log_line("{}", message.toStdString());
-}
-
-// The language code the UI will speak: the setting, else the desktop's locale.
-std::string language_code(const std::string& setting) {
-    std::string text = setting;
-    if (text.empty()) {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            if (value && *value) {
-                text = value;
-                break;
-            }
-        }
-    }
-    const auto end = text.find_first_of(":_.@-");
-    text = text.substr(0, end);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool right_to_left(const std::string& setting) {
-    const std::string code = language_code(setting);
-    return code == "ar" || code == "fa" || code == "he";
 }
 
 void log_area(const AreaState& area) {
@@ -167,7 +144,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::settings);
 
     // A right-to-left language opens the menus towards the left from the first start on.
-    if (!info.keys_mode && info.config_missing && right_to_left(config.language) && config.open_direction != OpenDirection::left) {
+    if (!info.keys_mode && info.config_missing && right_to_left_language(config.language) &&
+        config.open_direction != OpenDirection::left) {
         config.open_direction = OpenDirection::left;
         if (auto saved = save_config(config, info.config_path); !saved) {
             log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
