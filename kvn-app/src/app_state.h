@@ -20,6 +20,7 @@
 #include "config/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
+#include "start_notices.h"
 #include "lib/state_files.h"
 
 class QQuickWindow;
@@ -118,6 +119,11 @@ struct App {
 
     // Never set; set to no entry; set to a label.
     std::optional<std::optional<std::string>> file_manager_entry_label;
+
+    // What the user is told about this start, shown by the notices.
+    std::deque<StartNotice> start_notices;
+    // A tray host was there at the first start.
+    bool tray_host_at_first_start = false;
 
     WindowHooks hooks;
 };

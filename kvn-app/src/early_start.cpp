@@ -328,6 +328,7 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
         config = loaded ? std::move(*loaded) : default_config();
     } else if (auto loaded = load_or_repair_config(info.config_path)) {
         config = std::move(loaded->config);
+        info.config_damage = std::move(loaded->damage);
     } else {
         log_line("config.toml nicht lesbar ({}), nutze Standardwerte", loaded.error().message);
         config = default_config();

@@ -41,6 +41,7 @@
 #include "post_start.h"
 #include "scripted_run.h"
 #include "start_files.h"
+#include "start_notices.h"
 #include "start_switches.h"
 #include "update_handover.h"
 #include "window_look.h"
@@ -259,8 +260,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    // The start notices (with `hints`), the tray icons and the hot keys join here.
-    static_cast<void>(hints);
+    show_start_notices(info, *app, hints.folder_hint);
+    // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     set_hotkey_trace(effective->debug_hotkey);
     mark_start_stage(stages, start_stage::keys);
