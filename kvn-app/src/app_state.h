@@ -69,6 +69,10 @@ struct WindowHooks {
     std::function<bool()> open_app_menu_from_header;
     // The active menu level's search text and row marker, and whether a menu is shown.
     std::function<std::optional<ActiveLevelState>()> active_level_state;
+    // Whether a menu is shown; closes it; when the menu last closed (none before the first).
+    std::function<bool()> menu_shown;
+    std::function<void()> close_menu;
+    std::function<std::optional<std::chrono::steady_clock::time_point>()> last_close_time;
     // Opens the main menu for a request made at the given time.
     std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
     // Opens the settings window, on a page and with a row marked when given.
