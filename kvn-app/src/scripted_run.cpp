@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "snapshot.h"
+#include "start_switches.h"
 
 namespace kvn {
 
@@ -30,28 +30,12 @@ constexpr std::uint64_t end_after_keys_ms = 1300;
 constexpr std::uint64_t end_after_last_shot_ms = 100;
 constexpr int redraw_interval_ms = 100;
 
-// Unsigned decimal with an optional leading "+".
-std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
 std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
     return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
-}
-
-std::optional<std::string> value_after(const std::vector<std::string>& args, std::string_view name) {
-    const auto it = std::find(args.begin(), args.end(), name);
-    if (it == args.end() || std::next(it) == args.end()) return std::nullopt;
-    return *std::next(it);
 }
 
 int timer_ms(std::uint64_t ms) {
@@ -95,16 +79,16 @@ fs::path shot_path(const fs::path& snapshot, std::uint64_t at_ms) {
 
 std::optional<ScriptPlan> plan_scripted_run(const std::vector<std::string>& args,
                                             const std::optional<fs::path>& snapshot) {
-    const auto keys = value_after(args, "--keys");
+    const auto keys = switch_value(args, "--keys");
     if (!keys && !snapshot) return std::nullopt;
 
     ScriptPlan plan;
     plan.snapshot = snapshot;
     std::uint64_t gap = default_gap_ms;
-    if (auto text = value_after(args, "--key-gap")) gap = parse_unsigned(*text).value_or(default_gap_ms);
+    if (auto text = switch_value(args, "--key-gap")) gap = parse_unsigned_text(*text).value_or(default_gap_ms);
 
     const QStringList words =
-        keys ? QString::fromStdString(*keys).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)
+        keys ? QString::fromUtf8(keys->data(), static_cast<qsizetype>(keys->size())).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)
              : QStringList{};
     std::uint64_t slot = 0;
     for (const QString& word : words) {
@@ -116,9 +100,9 @@ std::optional<ScriptPlan> plan_scripted_run(const std::vector<std::string>& args
     plan.end_ms = saturating_add(saturating_mul(slot, gap), end_after_keys_ms);
 
     if (snapshot) {
-        if (auto text = value_after(args, "--shots")) {
-            for (const QString& part : QString::fromStdString(*text).split(QLatin1Char(','))) {
-                const auto at = parse_unsigned(part.toStdString());
+        if (auto text = switch_value(args, "--shots")) {
+            for (const QString& part : QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())).split(QLatin1Char(','))) {
+                const auto at = parse_unsigned_text(part.toStdString());
                 if (!at) continue;
                 plan.shots.push_back(TimedShot{*at, shot_path(*snapshot, *at)});
                 plan.end_ms = std::max(plan.end_ms, saturating_add(*at, end_after_last_shot_ms));

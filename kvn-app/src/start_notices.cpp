@@ -4,17 +4,11 @@
 
 #include "app_state.h"
 #include "linux/tray_host_check.h"
+#include "start_switches.h"
 
 namespace kvn {
 
 namespace {
-
-std::optional<std::string> switch_value_with_prefix(const std::vector<std::string>& args, std::string_view prefix) {
-    for (const auto& arg : args) {
-        if (arg.starts_with(prefix)) return arg.substr(prefix.size());
-    }
-    return std::nullopt;
-}
 
 constexpr std::string_view update_crashed_text = "Update {} abgestürzt, vorige Version läuft wieder";
 constexpr std::string_view installed_text = "Installiert. Updates kommen ab jetzt von selbst.";
@@ -32,8 +26,8 @@ std::string not_taken_list(const std::vector<std::string>& keys) {
 
 std::deque<StartNotice> start_notices(const StartInfo& info) {
     std::deque<StartNotice> notices;
-    if (switch_value_with_prefix(info.args, "--update-crash=")) {
-        if (auto blocked = switch_value_with_prefix(info.args, "--update-blocked=")) {
+    if (prefixed_value(info.args, "--update-crash=")) {
+        if (auto blocked = prefixed_value(info.args, "--update-blocked=")) {
             notices.push_back({std::nullopt, fmt::format(fmt::runtime(update_crashed_text), *blocked), true});
         }
     }

@@ -1,5 +1,7 @@
 #include "update_handover.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <system_error>
@@ -10,19 +12,13 @@
 #include "lib/install.h"
 #include "lib/whole_file.h"
 #include "log/log.h"
+#include "start_switches.h"
 
 namespace kvn {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> switch_with_prefix(const std::vector<std::string>& args, std::string_view prefix) {
-    for (const auto& arg : args) {
-        if (arg.starts_with(prefix)) return arg.substr(prefix.size());
-    }
-    return std::nullopt;
-}
 
 bool same_version(std::string_view value) {
     const auto given = parse_version(value);
@@ -78,17 +74,17 @@ std::optional<std::vector<unsigned long>> parse_version(std::string_view text) {
 }
 
 void report_update_crash(const std::vector<std::string>& args, bool send_error_reports, const fs::path& report_folder) {
-    const auto crash = switch_with_prefix(args, "--update-crash=");
-    const auto blocked = switch_with_prefix(args, "--update-blocked=");
+    const auto crash = prefixed_value(args, "--update-crash=");
+    const auto blocked = prefixed_value(args, "--update-blocked=");
     if (!crash || !blocked) return;
     const std::string message =
-        "Update " + *blocked + " gleich nach dem Neustart abgestürzt (" + *crash + "), vorige Version läuft wieder";
+        fmt::format("Update {} gleich nach dem Neustart abgestürzt ({}), vorige Version läuft wieder", *blocked, *crash);
     log_line("{}", message);
     if (!send_error_reports) return;
     PanicReport report;
     report.exception_type = "update";
     report.message = message;
-    report.version = *blocked;
+    report.version = std::string(*blocked);
     report.mechanism = "watchdog";
     if (auto error = store_crash_report(report_folder, report)) {
         log_line("Fehlerbericht nicht gespeichert: {}", error.message());
@@ -117,18 +113,18 @@ UpdateHandover hand_over_update(const std::vector<std::string>& args, const std:
     const bool watched = std::ranges::find(args, "--update-watched") != args.end();
 
     bool installer_passed = false;
-    if (auto value = switch_with_prefix(args, "--after-msi=")) {
+    if (auto value = prefixed_value(args, "--after-msi=")) {
         installer_passed = same_version(*value);
         if (!installer_passed) {
             log_line("Update: Windows Installer hat {} nicht installiert", *value);
-            result.update_status = *value;
+            result.update_status = std::string(*value);
         }
     }
-    const auto blocked = switch_with_prefix(args, "--update-blocked=");
-    if (blocked) result.update_status = *blocked;
-    if (auto value = switch_with_prefix(args, "--update-version="); value && !same_version(*value)) {
+    const auto blocked = prefixed_value(args, "--update-blocked=");
+    if (blocked) result.update_status = std::string(*blocked);
+    if (auto value = prefixed_value(args, "--update-version="); value && !same_version(*value)) {
         log_line("Update: {} ist laut Programm {}", *value, program_version());
-        result.update_status = *value;
+        result.update_status = std::string(*value);
     }
 
     for (const char* name : {"new", "update"}) {
