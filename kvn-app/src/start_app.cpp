@@ -107,9 +107,7 @@ void log_area(const AreaState& area) {
 // The folders the preload reads ahead: the menu folder, the additional folders, the other
 // menus' folders, then the merged application folders after the first.
 std::vector<fs::path> preload_folders(const Config& config, const FolderCache& cache) {
-    std::vector<fs::path> folders{config.root};
-    for (const auto& extra : config.extra_paths) folders.push_back(extra.path);
-    for (const auto& other : config.other_roots) folders.push_back(other.path);
+    std::vector<fs::path> folders = configured_menu_folders(config);
     for (std::size_t i = 1; i < cache.merged_folders.size(); ++i) folders.push_back(cache.merged_folders[i]);
     return folders;
 }
