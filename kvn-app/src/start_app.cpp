@@ -44,6 +44,7 @@
 #include "start_notices.h"
 #include "start_switches.h"
 #include "update_handover.h"
+#include "window_steps.h"
 #include "window_look.h"
 #include "zip/zip_sweep.h"
 
@@ -258,6 +259,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
+    if (QQuickWindow* window = (*menu_window)->window()) watch_first_window_event(*window);
     show_start_notices(info, *app, hints.folder_hint);
     // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
