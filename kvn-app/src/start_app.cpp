@@ -39,6 +39,7 @@
 #include "log/timing.h"
 #include "pool/preload.h"
 #include "post_start.h"
+#include "previewer_keys.h"
 #include "scripted_run.h"
 #include "start_files.h"
 #include "start_notices.h"
@@ -260,6 +261,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::app);
 
     if (QQuickWindow* window = (*menu_window)->window()) watch_first_window_event(*window);
+    install_previewer_key_hook();
     show_start_notices(info, *app, hints.folder_hint);
     // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);

@@ -4,6 +4,8 @@
 
 #include "app_state.h"
 #include "hotkey_handover.h"
+#include "previewer_keys.h"
+#include "scripted_run.h"
 
 namespace kvn {
 namespace {
@@ -36,6 +38,23 @@ TEST(HotkeyHandover, TheClosuresOpenAndCloseThroughTheMenu) {
     toggle_by_hotkey(app, closed, closed);
     toggle_by_trigger(app, closed);
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "open", "close", "close"}));
+}
+
+TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
+    App app;
+    bool shown = true;
+    std::vector<std::string> keys;
+    app.hooks.menu_shown = [&] { return shown; };
+    app.hooks.run_key_command = [&](const std::string& text, bool control) {
+        EXPECT_FALSE(control);
+        keys.push_back(text);
+    };
+    apply_previewer_key(app, PreviewerArrow::Down, true);
+    apply_previewer_key(app, PreviewerArrow::Left, true);
+    apply_previewer_key(app, PreviewerArrow::Up, false);
+    shown = false;
+    apply_previewer_key(app, PreviewerArrow::Right, true);
+    EXPECT_EQ(keys, (std::vector<std::string>{std::string(script_key::down), std::string(script_key::left)}));
 }
 
 }  // namespace
