@@ -11,8 +11,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +43,8 @@
 #include "start_notices.h"
 #include "start_switches.h"
 #include "update_handover.h"
-#include "window_steps.h"
 #include "window_look.h"
+#include "window_steps.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -273,6 +271,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));
+    post_start_menu(info);
     if (info.keys_mode) {
         if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
     }
@@ -282,7 +281,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     reach.tray_icon = !info.keys_mode;
     reach.tray_menu = !info.keys_mode;
     if (!info.snapshot_path) post_start_settings(info, reach);
-    post_start_menu(info);
 
     app.reset();
     const int code = QGuiApplication::exec();
