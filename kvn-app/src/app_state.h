@@ -5,6 +5,7 @@
 // Only the UI thread ever sees it; workers hand their results over as posted closures.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,13 +19,23 @@
 #include "config/config_watch.h"
 #include "config/places.h"
 #include "config/policy.h"
+#include "folder_watching.h"
+#include "start_notices.h"
 #include "lib/state_files.h"
+
+class QQuickWindow;
 
 namespace kvn {
 
 class FolderCache;
 class MenuWindow;
 class TrayMenuWindow;
+
+struct ActiveLevelState {
+    std::string search;
+    bool marked = false;
+    bool menu_shown = false;
+};
 
 // What the program does to its windows when a configuration is applied. The look, the menu
 // sizes, the levels and the file-manager entry come with the menus, the tray and the
@@ -46,6 +57,30 @@ struct WindowHooks {
     // for no label.
     std::function<void(const std::optional<std::string>&)> install_file_manager_entry;
     std::function<void()> follow_reduced_motion;
+
+    // The windows a picture shows before the menu window: each answers its window while it is
+    // open (shown), else none.
+    std::function<QQuickWindow*()> open_settings_window;
+    std::function<QQuickWindow*()> shown_app_menu_window;
+    std::function<QQuickWindow*()> shown_preview_window;
+    // A scripted key: the menu's key handler with the key text and the Control flag.
+    std::function<void(const std::string& text, bool control)> run_key_command;
+    // Opens the app menu from the header button; true when it is open afterwards.
+    std::function<bool()> open_app_menu_from_header;
+    // The active menu level's search text and row marker, and whether a menu is shown.
+    std::function<std::optional<ActiveLevelState>()> active_level_state;
+    // Whether a menu is shown; closes it; when the menu last closed (none before the first).
+    std::function<bool()> menu_shown;
+    std::function<void()> close_menu;
+    std::function<std::optional<std::chrono::steady_clock::time_point>()> last_close_time;
+    // Opens the main menu for a request made at the given time.
+    std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
+    // Opens the settings window, on a page and with a row marked when given.
+    std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
+    // Prepares the first opening of the main menu (menu 0, no extra entries).
+    std::function<void()> prepare_first_open;
+    // Reloads the open menu levels that show a folder at or below one of the paths.
+    std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
 };
 
 struct App {
@@ -53,6 +88,8 @@ struct App {
     bool keys_mode = false;  // a scripted run: no watching, no saved places
     bool contrast_look = false;
     bool config_defaulted = false;
+    // The configuration was applied to the windows after their first frame (set once).
+    bool pending_config_applied = false;
     // The first opening of the main menu is prepared (set once, by the preload's hand-over).
     bool first_open_prepared = false;
 
@@ -69,6 +106,8 @@ struct App {
     ConfigPublisher::Subscription config_watch_subscription;
     std::optional<std::uint64_t> last_watched_generation;  // taken over when a menu was shown
     std::optional<std::uint64_t> last_applied_generation;  // re-applied as a whole
+    // The "watcher" thread's commands; none when folders are not watched.
+    std::optional<Sender<WatchCommand>> folder_watch_commands;
 
     std::shared_ptr<const Config> raw_config;        // policy applied, no per-menu settings
     std::shared_ptr<const Config> effective_config;  // of the menu shown now or last
@@ -86,6 +125,11 @@ struct App {
 
     // Never set; set to no entry; set to a label.
     std::optional<std::optional<std::string>> file_manager_entry_label;
+
+    // What the user is told about this start, shown by the notices.
+    std::deque<StartNotice> start_notices;
+    // A tray host was there at the first start.
+    bool tray_host_at_first_start = false;
 
     WindowHooks hooks;
 };

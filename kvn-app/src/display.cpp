@@ -22,6 +22,10 @@ bool env_set(const char* name) {
 Result<DisplayChoice> choose_display_backend(bool picture_mode) {
     if (picture_mode) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Pictures are drawn at twice the logical size, the same on every machine.
+        ::setenv("QT_SCALE_FACTOR", "2", 1);
+        ::unsetenv("QT_SCREEN_SCALE_FACTORS");
+        ::unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
         return DisplayChoice{true};
     }
     // Qt would end the process outright when it finds no display to connect to.

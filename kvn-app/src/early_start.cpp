@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "config/atomic_write.h"
+#include "config/config_load.h"
 #include "config/config_repair.h"
 #include "config/locations.h"
 #include "lib/install.h"
@@ -321,8 +322,13 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
     mark_start_stage(stages, start_stage::path);
 
     Config config;
-    if (auto loaded = load_or_repair_config(info.config_path)) {
+    if (info.keys_mode) {
+        // A scripted run reads the settings as they are and writes nothing back.
+        auto loaded = load_config(info.config_path);
+        config = loaded ? std::move(*loaded) : default_config();
+    } else if (auto loaded = load_or_repair_config(info.config_path)) {
         config = std::move(loaded->config);
+        info.config_damage = std::move(loaded->damage);
     } else {
         log_line("config.toml nicht lesbar ({}), nutze Standardwerte", loaded.error().message);
         config = default_config();

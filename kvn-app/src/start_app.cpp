@@ -23,7 +23,10 @@
 #include "config/save_queue.h"
 #include "config_apply.h"
 #include "display.h"
+#include "first_open.h"
 #include "folder_probe.h"
+#include "folder_watching.h"
+#include "hotkey_log.h"
 #include "instance_claim.h"
 #include "instance_run.h"
 #include "lib/program_file.h"
@@ -35,9 +38,16 @@
 #include "log/timed_step.h"
 #include "log/timing.h"
 #include "pool/preload.h"
+#include "post_start.h"
+#include "previewer_keys.h"
+#include "scripted_run.h"
 #include "start_files.h"
+#include "start_notices.h"
 #include "start_switches.h"
 #include "text/ui_language.h"
+#include "update_handover.h"
+#include "window_look.h"
+#include "window_steps.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -84,11 +94,6 @@ void forward_qt_message(QtMsgType, const QMessageLogContext&, const QString& mes
     log_line("{}", message.toStdString());
 }
 
-bool right_to_left(const std::string& setting) {
-    const std::string code = supported_language(setting);
-    return code == "ar" || code == "fa" || code == "he";
-}
-
 void log_area(const AreaState& area) {
     switch (area.kind) {
         case AreaState::Kind::normal: return;
@@ -105,9 +110,7 @@ void log_area(const AreaState& area) {
 // The folders the preload reads ahead: the menu folder, the additional folders, the other
 // menus' folders, then the merged application folders after the first.
 std::vector<fs::path> preload_folders(const Config& config, const FolderCache& cache) {
-    std::vector<fs::path> folders{config.root};
-    for (const auto& extra : config.extra_paths) folders.push_back(extra.path);
-    for (const auto& other : config.other_roots) folders.push_back(other.path);
+    std::vector<fs::path> folders = configured_menu_folders(config);
     for (std::size_t i = 1; i < cache.merged_folders.size(); ++i) folders.push_back(cache.merged_folders[i]);
     return folders;
 }
@@ -143,7 +146,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::settings);
 
     // A right-to-left language opens the menus towards the left from the first start on.
-    if (info.config_missing && right_to_left(config.language) && config.open_direction != OpenDirection::left) {
+    if (!info.keys_mode && info.config_missing && right_to_left_language(config.language) &&
+        config.open_direction != OpenDirection::left) {
         config.open_direction = OpenDirection::left;
         if (auto saved = save_config(config, info.config_path); !saved) {
             log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
@@ -182,8 +186,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         set_up_log_file();
         log_area(info.area_state);
         policy = apply_policy_at_start(config);
-        // An update that crashed right after its restart is reported here once the update
-        // hand-over exists.
+        report_update_crash(info.args, config.send_error_reports, config_folder / crash_report_folder_name);
         PreviousRun previous = set_up_crash_reports(config_folder, config.send_error_reports);
         if (config.send_error_reports) {
             start_crash_report_thread(config_folder / crash_report_folder_name, std::move(previous));
@@ -240,7 +243,11 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     if (!info.keys_mode) {
         start_zip_sweep();
-        // The update hand-over runs here once updates exist.
+        std::optional<fs::path> install_folder;
+        if (auto program = program_file_path()) install_folder = program->parent_path();
+        const UpdateHandover update =
+            hand_over_update(info.args, install_folder, config_folder / std::string(update_record_name));
+        info.show_whats_new = update.show_whats_new;
         // An empty step: a slow first pass of the event loop shows in the slow-step table.
         post_timed_to_main_thread([] {});
     }
@@ -260,7 +267,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.config = effective;
     setup.config_path = info.config_path;
     setup.folder_cache = cache;
-    setup.test_mode = info.snapshot_path.has_value();
+    // A scripted run is repeatable: it opens nothing and writes no state, picture or not.
+    setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
     setup.contrast_look = contrast;
     std::shared_ptr<App> app = build_app_state(std::move(setup));
@@ -269,20 +277,29 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    // The start notices (with `hints`), the tray icons and the hot keys join here.
-    static_cast<void>(hints);
+    if (QQuickWindow* window = (*menu_window)->window()) watch_first_window_event(*window);
+    install_previewer_key_hook();
+    show_start_notices(info, *app, hints.folder_hint);
+    // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
+    set_hotkey_trace(effective->debug_hotkey);
     mark_start_stage(stages, start_stage::keys);
 
-    // Folder watching and the preparation of the first opening join here.
+    start_folder_watching(*app, cache, configured_menu_folders(*effective));
+    post_prewarm_if_ready(cache, effective->root);
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));
-    if (info.pending_request) {
-        post_timed_to_main_thread([request = *info.pending_request] {
-            with_app([&](App& running) { run_instance_request(running, request); });
-        });
+    post_start_menu(info);
+    if (info.keys_mode) {
+        if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
     }
+    // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
+    StartReachability reach;
+    reach.keys_mode = info.keys_mode;
+    reach.tray_icon = !info.keys_mode;
+    reach.tray_menu = !info.keys_mode;
+    if (!info.snapshot_path) post_start_settings(info, reach);
 
     app.reset();
     const int code = QGuiApplication::exec();
@@ -302,7 +319,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
 int main_entry(int argc, char** argv) {
     auto result = start_app(argc, argv);
-    flush_log_queue(main_log_queue(), std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    flush_hotkey_log(deadline);
+    flush_log_queue(main_log_queue(), deadline);
     if (result) return 0;
     if (result.error().exit_status == 2) {
         write_stderr("korvelin: " + result.error().message + "\n");

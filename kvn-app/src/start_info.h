@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_repair.h"
 #include "instance_request.h"
 
 namespace kvn {
@@ -30,6 +31,7 @@ struct StartInfo {
     bool restarted = false;
     bool config_missing = false;
     bool config_defaulted = false;
+    std::optional<DamageReport> config_damage;  // keys of a damaged config.toml not taken over
     std::optional<std::filesystem::path> snapshot_path;
     bool show_whats_new = false;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+// Pictures of the program's windows in picture mode: drawn by the software renderer at twice
+// the logical size, written as PNG.
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+
+#include "lib/result.h"
+
+class QQuickWindow;
+
+namespace kvn {
+
+struct App;
+
+// The window a picture shows: the settings window when open, else the app menu when shown,
+// else the preview when shown, else the menu window. None without a menu window.
+QQuickWindow* snapshot_target(const App& app);
+
+// Draws the target into an 8-bit RGBA picture; a null picture when there is nothing to draw.
+QImage capture_window_picture(const App& app);
+
+// The PNG file of a picture (8-bit RGBA, not interlaced).
+Result<std::string> encode_png(const QImage& picture);
+
+// Captures and writes the PNG through an atomic replace; logs "Bild gespeichert: <path>" or
+// "Bild nicht gespeichert: <error>".
+void save_window_snapshot(const App& app, const std::filesystem::path& path);
+
+}  // namespace kvn

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "first_open.h"
+#include "post_start.h"
+#include "window_steps.h"
+
+namespace kvn {
+namespace {
+
+std::vector<std::string> command(std::initializer_list<std::string> rest) {
+    std::vector<std::string> args{"korvelin"};
+    args.insert(args.end(), rest);
+    return args;
+}
+
+TEST(PostStart, SettingsOpenWhenAskedOrWhenNothingLeadsToTheProgram) {
+    using enum SettingsAtStart;
+    struct Case {
+        std::vector<std::string> args;
+        StartReachability reach;
+        SettingsAtStart expected;
+        const char* name;
+    };
+    const Case cases[] = {
+        {command({"--settings"}), {.hotkeys_ok = true, .tray_icon = true}, open_now, "asked, hot keys work"},
+        {command({}), {.hotkeys_ok = true, .tray_icon = true}, none, "hot keys"},
+        {command({}), {.other_entry = true}, none, "mouse trigger, no tray"},
+        {command({}), {.keys_mode = true}, none, "scripted run"},
+        {command({}), {.tray_icon = true, .tray_menu = true}, check_tray_host, "only the tray icon"},
+        {command({}), {}, open_now, "no way in at all"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(settings_at_start(c.args, c.reach), c.expected) << c.name;
+}
+
+TEST(PostStart, PageAndRowSwitches) {
+    EXPECT_EQ(settings_page_switch(command({"--page", "3"})), 3);
+    EXPECT_EQ(settings_page_switch(command({"--page", "+7"})), 7);
+    EXPECT_EQ(settings_page_switch(command({"--page", "-2"})), -2);
+    for (const char* bad : {"drei", "", "-", "+", "2147483648", "3x", "+-2"}) {
+        EXPECT_FALSE(settings_page_switch(command({"--page", bad}))) << bad;
+    }
+    EXPECT_FALSE(settings_page_switch(command({"--page"})));
+    EXPECT_EQ(settings_row_switch(command({"--row", "extra_icons"})), "extra_icons");
+    EXPECT_FALSE(settings_row_switch(command({"--row"})));
+}
+
+TEST(PostStart, TheFirstOpeningIsPreparedOnce) {
+    App app;
+    int prepared = 0;
+    app.hooks.prepare_first_open = [&] { ++prepared; };
+    prepare_first_open(app);
+    prepare_first_open(app);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_TRUE(app.first_open_prepared);
+    EXPECT_FALSE(post_prewarm_if_ready(nullptr, "/"));
+}
+
+TEST(PostStart, TheConfigurationWaitsForTheWindowsFirstFrame) {
+    App app;
+    int relayouts = 0;
+    app.hooks.relayout_levels = [&] { ++relayouts; };
+    ASSERT_FALSE(first_window_event_seen());
+    apply_pending_config(app);
+    EXPECT_FALSE(app.pending_config_applied);
+    EXPECT_EQ(relayouts, 0);
+}
+
+}  // namespace
+}  // namespace kvn
