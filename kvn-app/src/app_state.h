@@ -16,9 +16,9 @@
 
 #include "config/config.h"
 #include "config/config_watch.h"
-#include "config/places.h"
+#include "state/places.h"
 #include "config/policy.h"
-#include "lib/state_files.h"
+#include "state/state_files.h"
 
 namespace kvn {
 

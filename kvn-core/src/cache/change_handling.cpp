@@ -9,14 +9,14 @@
 
 #include "cache/cache_order.h"
 #include "cache/entry_update.h"
-#include "cache/folder_reload.h"
 #include "cache/folder_cache.h"
+#include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
-#include "lib/utf8.h"
 #include "log/log.h"
-#include "probe/watch_table.h"
 #include "sort/menu_order.h"
+#include "text/utf8.h"
+#include "watch/watch_table.h"
 
 namespace kvn {
 

@@ -2,8 +2,8 @@
 
 #include "entry/link_target_extension.h"
 #include "entry/menu_entry.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
+#include "text/utf8.h"
 
 #include <toml++/toml.h>
 

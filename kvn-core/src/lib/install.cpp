@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/program_file.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 
