@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "lib/version.h"
+
 namespace kvn {
 
 // One crash, as the report sender sends it.
@@ -15,7 +17,7 @@ struct PanicReport {
     std::string exception_type = "panic";
     std::string message;
     std::string thread;
-    std::string version = "3.2.8";
+    std::string version = KVN_VERSION;
     std::string file;
     std::uint32_t line = 0;
     std::uint32_t column = 0;

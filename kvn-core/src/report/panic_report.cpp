@@ -38,7 +38,7 @@ char signal_report[16 * 1024];
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previous_actions[sizeof fatal_signals / sizeof fatal_signals[0]];
 
-constexpr std::string_view report_version = "3.2.8";
+constexpr std::string_view report_version = KVN_VERSION;
 
 long current_tid() {
     return ::syscall(SYS_gettid);
