@@ -66,7 +66,8 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
                                  const FolderFilters& filters, std::vector<EntryScan> scans) {
     CompletedEntries out;
 
-    // 1.
+    // Sort the scans: a desktop.ini asks for localized names, hidden desktop entries are kept by
+    // name, and links whose targets must be asked about are queued for one probe.
     bool localize = false;
     std::vector<std::size_t> request_positions;
     std::vector<fs::path> request_paths;
@@ -86,7 +87,8 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
     }
     scans.clear();
 
-    // 2.
+    // Ask the drives about all link targets at once, within the time limit; a target on a drive
+    // that does not answer marks its entry and its drive prefix, once.
     std::vector<std::uint8_t> marks(out.entries.size(), 0);
     if (!request_paths.empty()) {
         mark_read_step(ReadStep::metadata_all, folder);
@@ -136,7 +138,7 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
         }
     }
 
-    // 3. and 4.
+    // Drop the entries the folder's filters hide and decide which show a generic icon.
     const KeepContext keep{config, filters.show_patterns, folder_without_icon(config.folder_filter, folder), platform};
     std::size_t kept = 0;
     for (std::size_t i = 0; i < out.entries.size(); ++i) {
@@ -146,7 +148,7 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
     }
     out.entries.erase(out.entries.begin() + static_cast<std::ptrdiff_t>(kept), out.entries.end());
 
-    // 5.
+    // Localized names from desktop.ini replace the file names they list.
     if (localize) {
         mark_read_step(ReadStep::localized_names, folder);
         auto names = platform.folder_localized_names(folder);

@@ -158,7 +158,7 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
     const Config& config = *context.config;
     const char* raw = item.name.data();  // NUL-terminated by the stream
 
-    // 1. The readable name; the exact path is built only where it is needed.
+    // The readable name; the exact path is built only where it is needed.
     const bool valid_name = is_valid_utf8(item.name);
     std::string name = valid_name ? std::string(item.name) : lossy_utf8(item.name);
     std::optional<fs::path> path_storage;
@@ -167,24 +167,24 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
         return *path_storage;
     };
 
-    // 2.
+    // A slow read from here on is reported with this item's name.
     mark_read_step(ReadStep::metadata, folder, item.name);
     struct stat st {};
 
-    // 3.
+    // Names never shown; a desktop.ini only asks for localized names.
     if (is_always_hidden_name(name)) {
         if (name == "desktop.ini" && ::fstatat(item.dir_fd, raw, &st, AT_SYMLINK_NOFOLLOW) == 0)
             return DesktopIniSeen{};
         return std::monostate{};
     }
 
-    // 4.
+    // The configured hide patterns, by name and by path.
     const FolderFilters& filters = *context.filters;
     if ((!filters.hide_name_patterns.empty() || !filters.hide_path_patterns.empty()) &&
         matches_any_pattern(filters, name, path().native()))
         return std::monostate{};
 
-    // 5.
+    // Items the folder's .gitignore rules leave out.
     if (context.gitignore) {
         GitignoreItem gitignore_item;
         gitignore_item.dir_fd = item.dir_fd;
@@ -193,10 +193,10 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
         if (is_gitignored(*context.gitignore, item.name, gitignore_item)) return std::monostate{};
     }
 
-    // 6.
+    // An item gone since the listing is skipped.
     if (::fstatat(item.dir_fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::monostate{};
 
-    // 7.
+    // Dot names show only when hidden items are shown.
     const bool dot_name = !name.empty() && name[0] == '.';
     if (dot_name && !context.show_hidden) return std::monostate{};
 
@@ -205,14 +205,15 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
     entry.hidden = dot_name;
     entry.mtime = file_time(st.st_mtim);
 
-    // 8.
+    // The extension decides the icon and the link handling.
     entry.extension = name_extension(item.name);
 
-    // 9.
+    // Other systems' link files (.lnk, alias files) are never shown.
     if (link_file_kind(item.dir_fd, raw, entry.extension, st.st_mode, static_cast<std::uint64_t>(st.st_size)))
         return std::monostate{};
 
-    // 10. and 11.
+    // Desktop entries are read for their name, URL and visibility; a hidden one is listed by
+    // name only when the show patterns keep it.
     std::optional<DesktopEntryData> desktop;
     if (S_ISDIR(st.st_mode)) {
         mark_read_step(ReadStep::folder_ini, folder, item.name);
@@ -230,7 +231,7 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
         }
     }
 
-    // 12.
+    // Where a link points: a symbolic link's target, or a desktop entry's URL.
     std::optional<std::string> url;
     if (S_ISLNK(st.st_mode)) {
         entry.is_link = 1;
@@ -252,10 +253,11 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
         if (url) details.target_path = fs::path(*url);
     }
 
-    // 13.
+    // A slow read while the icon is chosen is reported with this item's name.
     mark_read_step(ReadStep::own_icon, folder, item.name);
 
-    // 14.
+    // The entry shares the folder's path when its name is valid UTF-8; else it keeps the exact
+    // path beside the readable name.
     if (valid_name) {
         entry.parent = context.parent;
         entry.name = std::move(name);
@@ -266,11 +268,11 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
         entry.name = std::move(located.name);
     }
 
-    // 15.
+    // The desktop entry's own name and the link's target.
     if (desktop && desktop->display_name) entry.set_display_name(std::move(desktop->display_name));
     if (url) entry.set_link_target(fs::path(std::move(*url)));
 
-    // 16.
+    // What the entry shows as: a folder, an archive shown as a folder, or a file.
     if (S_ISDIR(st.st_mode)) {
         entry.kind = DisplayKind::folder;
     } else if (S_ISREG(st.st_mode) && entry.extension == "zip") {
@@ -279,7 +281,7 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
         entry.kind = DisplayKind::file;
     }
 
-    // 17.
+    // Separators and whether the entry came from a desktop file.
     entry.separator_min = separator_min_for(config);
     entry.is_desktop_entry = desktop.has_value();
     return details;
