@@ -78,7 +78,7 @@ kvn::FolderCache& filled_cache() {
         // Kept for the whole run: the benchmark threads share it.
         auto* owner = new std::shared_ptr<kvn::FolderCache>(new_cache("/bench/root"));
         kvn::FolderCache& made = **owner;
-        auto parent = std::make_shared<const fs::path>("/bench");
+        const kvn::SharedPath parent(std::make_shared<const fs::path>("/bench"));
         std::unique_lock lock(made.maps_lock);
         for (int i = 0; i < cached_folders; ++i) {
             auto entries = std::make_shared<std::vector<kvn::MenuEntry>>();

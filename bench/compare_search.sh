@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Our search against `fzf --filter` over the same 1,000,000 file names, in one run.
-# Both sides read the names from one file, search them and print the hits, best first.
+# Both sides read the names from one file, search them and print the hits, best first; each
+# run is a process of its own. Our loader (the names into menu entries) is timed alone as
+# well, and our stages are shown with the first search of a process beside repeated searches
+# in the same process.
 # Run from the top folder after building the default preset: bench/compare_search.sh [queries...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,13 +29,25 @@ if [ ${#queries[@]} -eq 0 ]; then
   queries=("bericht" "dokumnte" "pro 2019" "xylophon")
 fi
 
+echo
+echo "== our loader alone (the names into a million menu entries, no search)"
+loader=("$bench" --names "$names")
+if command -v hyperfine >/dev/null; then
+  hyperfine --warmup 1 --runs 10 --style basic --command-name "korvelin loader" "$(printf '%q ' "${loader[@]}")"
+else
+  /usr/bin/time -f "korvelin loader: %e s wall, %U s user" "${loader[@]}"
+fi
+
 for query in "${queries[@]}"; do
   ours_hits=$("$bench" --names "$names" --query "$query" --fuzzy | wc -l)
   # fzf ends with status 1 when nothing matches
   fzf_hits=$({ fzf --filter "$query" <"$names" || true; } | wc -l)
   echo
   echo "== query \"$query\": korvelin $ours_hits hits, fzf $fzf_hits hits"
-  "$bench" --names "$names" --query "$query" --fuzzy --times >/dev/null
+  echo "our stages, three processes (fresh process: the first search; warm: 10 more in it):"
+  for _ in 1 2 3; do
+    "$bench" --names "$names" --query "$query" --fuzzy --times --repeat 10 >/dev/null
+  done
   ours=("$bench" --names "$names" --query "$query" --fuzzy)
   if command -v hyperfine >/dev/null; then
     hyperfine --warmup 1 --runs 10 --style basic --ignore-failure \

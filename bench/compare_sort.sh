@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Natural sort of 1,000,000 generated file names: the menu sort (through sort_bench
-# --sort-lines) against `sort -V`, on the same file in one run. Argument: name count.
+# Natural sort of 1,000,000 generated file names: the names as the menu entries of one folder,
+# sorted the way a menu's listing is ("name" mode, through sort_bench --sort-lines), against
+# `sort -V` on the same file in one run. Each run of either is a process of its own; our
+# stages (loading the entries, the sort, writing) are shown once more with the first sort of
+# a process beside repeated sorts in the same process. Argument: name count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,12 +23,18 @@ echo "input: $(wc -l < "$work/names.txt") names, $(du -h "$work/names.txt" | cut
 ours="$bench --sort-lines < $work/names.txt > $work/ours.txt"
 theirs="sort -V $work/names.txt > $work/sort-v.txt"
 if command -v hyperfine > /dev/null; then
-  hyperfine --warmup 1 --runs 5 -n "natural sort (sort_bench --sort-lines)" "$ours" -n "sort -V" "$theirs"
+  hyperfine --warmup 1 --runs 5 -n "menu sort (sort_bench --sort-lines)" "$ours" -n "sort -V" "$theirs"
 else
-  /usr/bin/time -f "natural sort (sort_bench --sort-lines): %e s" bash -c "$ours"
+  /usr/bin/time -f "menu sort (sort_bench --sort-lines): %e s" bash -c "$ours"
   /usr/bin/time -f "sort -V: %e s" bash -c "$theirs"
 fi
+echo
+echo "our stages, three processes (fresh process: the first sort; warm: 5 more sorts in it):"
+for _ in 1 2 3; do
+  "$bench" --sort-lines --times --repeat 5 < "$work/names.txt" > /dev/null
+done
 if [[ -x /usr/bin/time ]]; then
-  /usr/bin/time -f "peak memory, natural sort: %M KB" bash -c "$ours"
+  echo
+  /usr/bin/time -f "peak memory, menu sort: %M KB" bash -c "$ours"
   /usr/bin/time -f "peak memory, sort -V: %M KB" bash -c "$theirs"
 fi

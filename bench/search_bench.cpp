@@ -2,16 +2,18 @@
 // multi-word and fuzzy queries in parallel parts, and the narrowed search of a growing query.
 //
 // Two more modes serve bench/compare_search.sh:
-//   search_bench --write-names FILE [COUNT]            writes the generated names, one a line
-//   search_bench --names FILE --query TEXT [--fuzzy] [--times]
-//                                                      prints the hits, best first, like
-//                                                      `fzf --filter TEXT` (load and search)
+//   search_bench --write-names FILE [COUNT]   writes the generated names, one a line
+//   search_bench --names FILE [--query TEXT [--fuzzy]] [--times] [--repeat N]
+//                                             prints the hits, best first, like `fzf --filter
+//                                             TEXT` (load and search); without a query it only
+//                                             loads the names into menu entries
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -69,7 +71,7 @@ std::vector<std::string> generate_names(std::size_t count) {
 
 // The records a folder read would have made, built in parallel parts as the reader does.
 std::vector<kvn::MenuEntry> entries_from_names(const std::vector<std::string_view>& names) {
-    const auto parent = std::make_shared<const std::filesystem::path>("/home/anna/Dokumente");
+    const kvn::SharedPath parent(std::make_shared<const std::filesystem::path>("/home/anna/Dokumente"));
     std::vector<kvn::MenuEntry> entries(names.size());
     const kvn::SearchPartPlan plan = kvn::plan_search_parts(names.size(), kvn::helper_thread_budget());
     kvn::run_search_parts(plan, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -166,7 +168,7 @@ int write_names(const char* path, std::size_t count) {
 class LineEntries {
 public:
     explicit LineEntries(std::string_view data) {
-        const auto parent = std::make_shared<const std::filesystem::path>("/home/anna/Dokumente");
+        const kvn::SharedPath parent(std::make_shared<const std::filesystem::path>("/home/anna/Dokumente"));
         const kvn::SearchPartPlan plan = kvn::plan_search_parts(data.size(), kvn::helper_thread_budget());
         // A line belongs to the part in which it starts.
         const auto line_start = [&](std::size_t pos) {
@@ -210,8 +212,20 @@ private:
     std::size_t size_ = 0;
 };
 
-int filter_names(const char* path, const char* typed, bool fuzzy, bool times) {
+struct FilterOptions {
+    const char* query = nullptr;  // none: load the names only
+    bool fuzzy = false;
+    bool times = false;
+    int repeat = 0;
+};
+
+// Loads the names of `path` as the entries of one folder, then (unless only loading) folds
+// them, searches and prints the hits best first. With `times`, the stages go to standard
+// error; with `repeat` > 0 the search runs that many times more, so that the first search
+// of the process shows beside the warm ones.
+int filter_names(const char* path, const FilterOptions& options) {
     using Clock = std::chrono::steady_clock;
+    const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     const auto start = Clock::now();
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat info {};
@@ -230,12 +244,23 @@ int filter_names(const char* path, const char* typed, bool fuzzy, bool times) {
     const LineEntries lines(data);
     const std::span<const kvn::MenuEntry> entries = lines.entries();
     const auto loaded = Clock::now();
+    if (!options.query) {
+        if (options.times) std::fprintf(stderr, "%zu names: load %.1f ms\n", entries.size(), ms(start, loaded));
+        std::_Exit(0);
+    }
     const kvn::SearchTexts texts = kvn::build_search_texts(entries, kvn::SearchOverrides(), kvn::helper_thread_budget());
     const auto folded = Clock::now();
-    const auto query = kvn::prepare_search(typed, fuzzy);
+    const auto query = kvn::prepare_search(options.query, options.fuzzy);
     std::vector<std::size_t> hits;
     if (query) hits = kvn::search_listing(*query, texts);
     const auto searched = Clock::now();
+    std::vector<double> warm;
+    for (int r = 0; query && r < options.repeat; ++r) {
+        const auto begin = Clock::now();
+        benchmark::DoNotOptimize(kvn::search_listing(*query, texts).data());
+        warm.push_back(ms(begin, Clock::now()));
+    }
+    const auto output_start = Clock::now();
     std::string out;
     for (std::size_t hit : hits) {
         out += entries[hit].name;
@@ -243,11 +268,14 @@ int filter_names(const char* path, const char* typed, bool fuzzy, bool times) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
-    if (times) {
-        const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-        std::fprintf(stderr, "%zu names, %zu hits: read and entries %.1f ms, fold %.1f ms, search %.1f ms, output %.1f ms\n",
-                     entries.size(), hits.size(), ms(start, loaded), ms(loaded, folded), ms(folded, searched),
-                     ms(searched, Clock::now()));
+    if (options.times) {
+        std::fprintf(stderr, "%zu names, %zu hits: load %.1f ms, fold %.1f ms, search %.1f ms (fresh process)",
+                     entries.size(), hits.size(), ms(start, loaded), ms(loaded, folded), ms(folded, searched));
+        if (!warm.empty()) {
+            std::sort(warm.begin(), warm.end());
+            std::fprintf(stderr, ", %.1f ms (warm, median of %zu)", warm[warm.size() / 2], warm.size());
+        }
+        std::fprintf(stderr, ", output %.1f ms\n", ms(output_start, Clock::now()));
     }
     // Freeing a million records one by one would only delay the exit.
     std::_Exit(0);
@@ -258,14 +286,15 @@ int filter_names(const char* path, const char* typed, bool fuzzy, bool times) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--write-names") == 0)
         return write_names(argv[2], argc >= 4 ? std::stoul(argv[3]) : kNames);
-    if (argc >= 5 && std::strcmp(argv[1], "--names") == 0 && std::strcmp(argv[3], "--query") == 0) {
-        bool fuzzy = false;
-        bool times = false;
-        for (int i = 5; i < argc; ++i) {
-            fuzzy |= std::strcmp(argv[i], "--fuzzy") == 0;
-            times |= std::strcmp(argv[i], "--times") == 0;
+    if (argc >= 3 && std::strcmp(argv[1], "--names") == 0) {
+        FilterOptions options;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--query") == 0 && i + 1 < argc) options.query = argv[++i];
+            if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) options.repeat = std::atoi(argv[++i]);
+            options.fuzzy |= std::strcmp(argv[i], "--fuzzy") == 0;
+            options.times |= std::strcmp(argv[i], "--times") == 0;
         }
-        return filter_names(argv[2], argv[4], fuzzy, times);
+        return filter_names(argv[2], options);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The ways out of the event loop, and the requests that the start, the tray, the app menu and
-// (later) a second start hand to the running program.
+// a second start hand to the running program.
 
 #include <string_view>
 

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "config_apply.h"
 #include "display.h"
 #include "folder_probe.h"
+#include "instance_claim.h"
 #include "instance_run.h"
 #include "lib/program_file.h"
 #include "report/running_marker.h"
@@ -37,6 +37,7 @@
 #include "cache/preload.h"
 #include "start_files.h"
 #include "start_switches.h"
+#include "text/ui_language.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -83,27 +84,8 @@ void forward_qt_message(QtMsgType, const QMessageLogContext&, const QString& mes
     log_line("{}", message.toStdString());
 }
 
-// The language code the UI will speak: the setting, else the desktop's locale.
-std::string language_code(const std::string& setting) {
-    std::string text = setting;
-    if (text.empty()) {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            if (value && *value) {
-                text = value;
-                break;
-            }
-        }
-    }
-    const auto end = text.find_first_of(":_.@-");
-    text = text.substr(0, end);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool right_to_left(const std::string& setting) {
-    const std::string code = language_code(setting);
+    const std::string code = supported_language(setting);
     return code == "ar" || code == "fa" || code == "he";
 }
 
@@ -169,8 +151,23 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     apply_start_switches(info, config);
 
-    // The single instance claims its place here once it exists: a running instance would take
-    // choose_instance_request(info) and this start would end. Until then every start goes on.
+    if (!info.keys_mode) {
+        InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
+        // The old instance accepted Quit and is ending: this start with its own settings takes over.
+        if (info.custom_config_path && claim.kind == InstanceClaim::Kind::handed_over) {
+            claim = ensure_single_instance(InstanceRequest{}, true);
+        }
+        if (claim.kind == InstanceClaim::Kind::handed_over) {
+            log_line("Korvelin läuft bereits – Anfrage weitergegeben.");
+            return {};
+        }
+        if (claim.kind == InstanceClaim::Kind::other_installation) {
+            log_line("Eine andere Installation läuft bereits: {}", install_debug_text(claim.other));
+            const auto [title, message] = other_installation_notice(config.language.starts_with("de"), claim.other);
+            log_line("{}: {}", title, message);
+            return {};
+        }
+    }
     mark_start_stage(stages, start_stage::single_instance);
 
     if (info.pending_request && info.pending_request->kind == InstanceRequest::Kind::quit &&
@@ -255,6 +252,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     auto menu_window = build_menu_window();
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
     set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
+    set_ui_language(effective->language);
 
     mark_start_stage(stages, start_stage::windows);
     AppSetup setup;
@@ -296,6 +294,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     drop_app_state();
     std::fflush(stdout);
+    // Frees port and lock for the next start, above all for the restarted one.
+    stop_instance_server();
     if (restart_wished()) restart_program(info.custom_config_path);
     return {};
 }

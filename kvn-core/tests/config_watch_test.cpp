@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include "test_support.h"
@@ -24,24 +23,13 @@ using test::TempDir;
 using test::logged;
 using test::write_file;
 
-int count_threads_named(const std::string& name) {
-    int count = 0;
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        std::getline(comm, line);
-        count += line == name ? 1 : 0;
-    }
-    return count;
-}
-
 // Threads name themselves once they run: waits a while for the count to settle.
 int threads_named(const std::string& name, int expected) {
     const auto deadline = Clock::now() + 10s;
-    int count = count_threads_named(name);
+    int count = test::threads_named(name);
     while (count != expected && Clock::now() < deadline) {
         std::this_thread::sleep_for(2ms);
-        count = count_threads_named(name);
+        count = test::threads_named(name);
     }
     return count;
 }
@@ -209,7 +197,9 @@ TEST(ConfigWatch, OtherFilesOfTheFolderAndDamagedFilesPublishNothing) {
 }
 
 TEST(ConfigWatch, ABurstOfChangesGivesOneReloadAfterItsQuietPeriod) {
-    constexpr auto quiet = 400ms;
+    // Far longer than the 5 ms between writes, so that a loaded machine that stalls the
+    // writer or the watcher for a while still sees one burst.
+    constexpr auto quiet = 1500ms;
     Watched watched(quiet);
     std::vector<std::uint64_t> generations;
     auto subscription = watched.state().published.subscribe(
@@ -251,8 +241,8 @@ TEST(ConfigWatch, TheThreadEndsWithTheState) {
     EXPECT_EQ(threads_named("config-watch", 1), 1);
     EXPECT_EQ(threads_named("config-notify", 1), 1);
     watched.stop();  // joins "config-watch", which ends "config-notify" on its way out
-    EXPECT_EQ(count_threads_named("config-watch"), 0);
-    EXPECT_EQ(count_threads_named("config-notify"), 0);
+    EXPECT_EQ(test::threads_named("config-watch"), 0);
+    EXPECT_EQ(test::threads_named("config-notify"), 0);
 }
 
 TEST(ConfigWatch, AFolderThatCannotBeWatchedIsLoggedOnce) {

@@ -77,19 +77,7 @@ bool is_mount_point(const fs::path& path) {
     return false;
 }
 
-// Threads of this process named `name`, or all of them without a name.
-int threads_named(std::string_view name = {}) {
-    int count = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-        try {
-            if (name.empty() || read_file(task.path() / "comm") == std::string(name) + "\n") ++count;
-        } catch (...) {
-            // ended meanwhile
-        }
-    }
-    return count;
-}
+using test::threads_named;
 
 // Threads named "probe": here, all of them are stuck in the dead drive.
 int probe_threads() {

@@ -62,9 +62,7 @@ TEST(DesktopEntryRead, UnreadableFileIsAnErrorAndLoadsAsNone) {
     write_file(file, "[Desktop Entry]\nName=Secret\n");
     ::chmod(file.c_str(), 0);
     ::chmod(dir.path().c_str(), 0755);
-    const int status = test::run_in_child([&] {
-        // Root reads anything: drop to an unprivileged user for the check.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
+    const int status = test::run_unprivileged([&] {
         const auto got = read_regular_file(file);
         if (got.has_value()) return 3;
         if (got.error().find("secret.desktop") == std::string::npos) return 4;

@@ -1,10 +1,7 @@
 #include "cache/folder_refresh.h"
 
-#include <dirent.h>
-
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -107,20 +104,7 @@ TEST(FolderRefresh, LastSenderGoneWhileCollectingDropsTheBatch) {
     EXPECT_FALSE(f.cache->lookup_cached_folder(f.at("a")));
 }
 
-bool refresh_thread_runs() {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks) return false;
-    bool found = false;
-    while (dirent* task = ::readdir(tasks)) {
-        if (task->d_name[0] == '.') continue;
-        // A thread may end between the listing and the read: its task is gone, not "refresh".
-        std::ifstream comm(fs::path("/proc/self/task") / task->d_name / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "refresh") found = true;
-    }
-    ::closedir(tasks);
-    return found;
-}
+bool refresh_thread_runs() { return test::threads_named("refresh") > 0; }
 
 TEST(FolderRefresh, ThreadRefreshesWhatItIsSentAndEndsWithItsSenders) {
     RefreshFixture f;

@@ -45,15 +45,6 @@ struct CapturedLog {
     }
 };
 
-int count_threads_named(std::string_view name) {
-    int count = 0;
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::string comm = read_file(task.path() / "comm");
-        if (comm == std::string(name) + "\n") ++count;
-    }
-    return count;
-}
-
 // Standard error must not be a terminal for the log file to be set up.
 void detach_stderr_from_terminal() {
     int fd = ::open("/dev/null", O_WRONLY);
@@ -167,8 +158,9 @@ TEST(LogFile, SetUpWritesBannerAndLinesThroughOneWriter) {
             });
         }
         for (auto& w : workers) w.join();
-        const int writers = count_threads_named("log");
-        flush_log_queue(main_log_queue(), steady_clock::now() + 5s);
+        // Once the lines are written the writer has named itself.
+        flush_log_queue(main_log_queue(), steady_clock::now() + 10s);
+        const int writers = test::threads_named("log");
         return writers == 1 ? 0 : 10 + writers;
     });
     ASSERT_EQ(rc, 0);

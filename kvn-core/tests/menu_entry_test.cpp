@@ -71,6 +71,48 @@ TEST(MenuEntry, CloneSharesTheParentAndCopiesTheRest) {
     EXPECT_TRUE(make_shared_entry(parent, "n").separator_min == 3 && !a.mtime.known());
 }
 
+TEST(ShortText, InPlaceUpToSevenBytesOnTheHeapBeyondAndAlwaysTheSameText) {
+    static_assert(sizeof(ShortText) == 8);
+    const std::string texts[] = {"", "a", "desktop", "torrent1", std::string(300, 'x'), std::string("n\0l", 3), "\uFFFD"};
+    for (const std::string& text : texts) {
+        ShortText t(text);
+        EXPECT_EQ(t.view(), text);
+        EXPECT_EQ(t.size(), text.size());
+        EXPECT_EQ(t.empty(), text.empty());
+        EXPECT_EQ(std::string(t.begin(), t.end()), text);
+        ShortText copy = t;
+        ShortText moved = std::move(t);
+        EXPECT_EQ(copy, moved);
+        EXPECT_EQ(moved, std::string_view(text));
+        EXPECT_TRUE(t.empty());  // a moved-from text is empty
+        copy = "pdf";
+        copy = moved;  // over a text in place and over one on the heap
+        EXPECT_EQ(copy.view(), text);
+        copy.clear();
+        EXPECT_TRUE(copy.empty());
+    }
+    EXPECT_LT(ShortText("jpg"), ShortText("png"));
+    EXPECT_LT(ShortText("torrent"), ShortText("torrents"));
+    EXPECT_GT(ShortText("zip"), std::string_view("txt"));
+}
+
+TEST(SharedPath, SharesTheObjectOfItsSharedPointerAndGivesItBack) {
+    const auto path = std::make_shared<const fs::path>("/menu");
+    const SharedPath a(path);
+    SharedPath b = a;
+    EXPECT_EQ(a.get(), path.get());
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(*b, fs::path("/menu"));
+    EXPECT_EQ(std::shared_ptr<const fs::path>(b).get(), path.get());
+    EXPECT_NE(SharedPath(std::make_shared<const fs::path>("/menu")), a);  // an equal path, another object
+    SharedPath none = std::shared_ptr<const fs::path>();
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none, nullptr);
+    b = std::move(none);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(path.use_count(), 2);  // `path` and the one object behind `a`
+}
+
 TEST(SplitZipPath, FindsTheOutermostRegularArchive) {
     TempDir dir;
     write_file(dir / "data/a.zip", "PK");

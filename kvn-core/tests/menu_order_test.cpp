@@ -198,24 +198,30 @@ bool reference_less(const MenuEntry& a, const MenuEntry& b, SortMode mode) {
 }
 
 TEST(SortEntriesByKey, AgreesWithTheRulesOnGeneratedFolders) {
-    for (SortMode mode : {SortMode::type_and_name, SortMode::type_and_date, SortMode::extension_and_name,
-                          SortMode::files_and_name, SortMode::files_and_date, SortMode::name, SortMode::date,
-                          SortMode::usage}) {
-        auto entries = generated_entries(3000, 7 + static_cast<unsigned>(mode));
-        auto expected = names(entries);
-        {
-            auto copy = entries;
-            std::stable_sort(copy.begin(), copy.end(),
-                             [&](const MenuEntry& a, const MenuEntry& b) { return reference_less(a, b, mode); });
-            expected = names(copy);
+    const std::vector<SortMode> all_modes = {SortMode::type_and_name,  SortMode::type_and_date, SortMode::extension_and_name,
+                                             SortMode::files_and_name, SortMode::files_and_date, SortMode::name,
+                                             SortMode::date,           SortMode::usage};
+    // Small folders; folders larger than one cache block of the merge sort; and a folder whose
+    // entries no longer fit the processor's caches.
+    const std::pair<std::size_t, std::vector<SortMode>> sizes[] = {
+        {3000, all_modes}, {40'000, all_modes}, {200'000, {SortMode::type_and_name}}};
+    for (const auto& [count, modes] : sizes) {
+        for (SortMode mode : modes) {
+            auto entries = generated_entries(count, 7 + static_cast<unsigned>(mode));
+            std::vector<const MenuEntry*> expected;
+            for (const MenuEntry& e : entries) expected.push_back(&e);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const MenuEntry* a, const MenuEntry* b) { return reference_less(*a, *b, mode); });
+            std::vector<std::string> expected_names;
+            for (const MenuEntry* e : expected) expected_names.push_back(e->name);
+            sort_entries_by_key(entries, mode);
+            ASSERT_EQ(names(entries), expected_names) << count << " entries, mode " << int(mode);
         }
-        sort_entries_by_key(entries, mode);
-        ASSERT_EQ(names(entries), expected) << "mode " << int(mode);
     }
 }
 
 TEST(SortPartParallel, SameOrderAsOneThreadOnALargeFolder) {
-    for (SortMode mode : {SortMode::type_and_name, SortMode::files_and_date}) {
+    for (SortMode mode : {SortMode::type_and_name, SortMode::files_and_date, SortMode::extension_and_name}) {
         auto parallel = generated_entries(50'000, 99);
         auto single = parallel;
         sort_entries_by_key(single, mode);

@@ -98,7 +98,9 @@ TEST(NaturalCompare, KeysAgreeWithTheComparisonOnRandomNames) {
     const std::vector<std::string> pieces = {
         "0", "00", "1", "7", "10", "0010", "99", "123456789012", "a", "A", "b", "z", "Z", " ", ".", "-",
         "_", "~", "é", "É", "e\u0301", "\u0301", "\u0375", "ß", "ss", "Æ", "æ", "×", "ÿ", "İ", "ı", "Ø",
-        "Ω", "ω", "Я", "\u212A", "k", "\u00B2", "\xff", "\xcc", "\xe2\x82", "日", "😀"};
+        "Ω", "ω", "Я", "\u212A", "k", "\u00B2", "\xff", "\xcc", "\xe2\x82", "日", "😀",
+        // Digit runs around 255, where a key's digit lengths take more than one byte.
+        std::string(254, '3'), std::string(255, '3'), "0" + std::string(255, '3'), std::string(300, '9')};
     std::mt19937 rng(1234);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1), length(0, 6);
     auto make = [&] {

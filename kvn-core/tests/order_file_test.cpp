@@ -282,12 +282,16 @@ TEST(OrderFileWrite, AMissingOrReadOnlyFolderFailsWithItsError) {
     auto missing = write_order_file({{PathKey(dir / "gone"), {"a"}}}, dir / "gone", toml::table{});
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().kind, IoErrorKind::not_found);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    auto read_only = write_order_file({{PathKey(dir.path()), {"a"}}}, dir.path(), toml::table{});
+    const int status = test::run_unprivileged(
+        [&] {
+            auto read_only = write_order_file({{PathKey(dir.path()), {"a"}}}, dir.path(), toml::table{});
+            if (read_only.has_value()) return 3;
+            return read_only.error().kind == IoErrorKind::permission_denied ? 0 : 4;
+        },
+        {dir.path()});
     fs::permissions(dir.path(), fs::perms::owner_all);
-    ASSERT_FALSE(read_only.has_value());
-    EXPECT_EQ(read_only.error().kind, IoErrorKind::permission_denied);
+    EXPECT_EQ(status, 0) << "3: written into a read-only folder; 4: another error";
 }
 
 }  // namespace

@@ -185,13 +185,14 @@ TEST(OrderLock, NoLockWhereNoneCanBeCreated) {
 
     // A left-behind lock in a folder that lets nobody remove it ends in the wait, not in a
     // loop.
-    if (::geteuid() == 0) GTEST_SKIP() << "root removes files from read-only folders";
     write_file(lock_path(dir.path()), "");
     set_age(lock_path(dir.path()), 3600s);
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    auto lock = lock_order_file(dir.path(), quick);
+    const int status =
+        test::run_unprivileged([&] { return lock_order_file(dir.path(), quick).has_value() ? 3 : 0; },
+                               {dir.path(), lock_path(dir.path())});
     fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_FALSE(lock.has_value());
+    EXPECT_EQ(status, 0) << "3: locked although the old lock cannot be removed";
 }
 
 // A process that ends between moving a lock aside and removing it leaves the copy behind;

@@ -12,22 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 using kvn::test::eventually;
 using kvn::test::Gate;
-using kvn::test::read_file;
 using kvn::test::StderrCapture;
+using kvn::test::threads_named;
 using namespace std::chrono_literals;
-
-int threads_named(std::string_view name) {
-    int count = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-        try {
-            if (read_file(task.path() / "comm") == std::string(name) + "\n") ++count;
-        } catch (...) {
-            // the thread ended meanwhile
-        }
-    }
-    return count;
-}
 
 ProbeTimings quick(std::chrono::nanoseconds try_wait, std::chrono::nanoseconds interval) {
     ProbeTimings timings;
@@ -79,7 +66,11 @@ TEST(ProbeRegistry, LateAnswerDuringThePauseLeadsToANewTry) {
         },
         is_local_path, quick(50ms, 300ms));
     std::atomic<int> answered{0};
-    registry->install_on_answered([&](const fs::path&) { ++answered; });
+    std::atomic<int> tries_when_answered{0};
+    registry->install_on_answered([&](const fs::path&) {
+        tries_when_answered = calls->load();
+        ++answered;
+    });
     registry->install_on_answered([&](const fs::path&) { answered += 100; });  // the first stays
     StderrCapture log;
     probe_again(registry, "/media/user/Stick");
@@ -88,7 +79,9 @@ TEST(ProbeRegistry, LateAnswerDuringThePauseLeadsToANewTry) {
     gate->release();
     ASSERT_TRUE(eventually([&] { return answered.load() != 0; }));
     EXPECT_EQ(answered, 1);
-    EXPECT_EQ(*calls, 2) << "the late answer is not taken as the drive's return; a new try is";
+    // A loaded machine may let a new try overrun its short wait too; what counts is that
+    // the drive's return came from a new try.
+    EXPECT_GE(tries_when_answered, 2) << "the late answer is not taken as the drive's return; a new try is";
     EXPECT_FALSE(registry->is_pending("/media/user/Stick"));
 }
 

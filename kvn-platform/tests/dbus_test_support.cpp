@@ -231,16 +231,6 @@ void MockService::stop() {
         20s);
 }
 
-int threads_named(const std::string& name) {
-    int count = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-        // A thread that ended meanwhile has no name to read.
-        if (file_text(task.path() / "comm") == name + "\n") ++count;
-    }
-    return count;
-}
-
 std::vector<std::string> read_calls(const fs::path& calls) {
     return split_lines(file_text(calls));
 }

@@ -117,9 +117,6 @@ private:
     pid_t pid_ = 0;
 };
 
-// How many threads of this process carry `name`.
-int threads_named(const std::string& name);
-
 // The calls file of a service started by the bus itself.
 std::vector<std::string> read_calls(const std::filesystem::path& calls);
 

@@ -9,13 +9,10 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
+static_assert(sizeof(MenuEntry) == 88, "keep MenuEntry compact: a listing holds millions");
+
 MenuEntry::MenuEntry(const MenuEntry& other)
     : mtime(other.mtime),
-      extension(other.extension),
-      parent(other.parent),
-      full_path(other.full_path ? std::make_unique<fs::path>(*other.full_path) : nullptr),
-      name(other.name),
-      link(other.link ? std::make_unique<LinkData>(*other.link) : nullptr),
       is_link(other.is_link),
       hidden(other.hidden),
       only_in_search(other.only_in_search),
@@ -26,7 +23,12 @@ MenuEntry::MenuEntry(const MenuEntry& other)
       is_desktop_entry(other.is_desktop_entry),
       in_archive(other.in_archive),
       kind(other.kind),
-      separator_min(other.separator_min) {}
+      separator_min(other.separator_min),
+      extension(other.extension),
+      parent(other.parent),
+      full_path(other.full_path ? std::make_unique<fs::path>(*other.full_path) : nullptr),
+      name(other.name),
+      link(other.link ? std::make_unique<LinkData>(*other.link) : nullptr) {}
 
 MenuEntry& MenuEntry::operator=(const MenuEntry& other) {
     if (this != &other) *this = MenuEntry(other);
@@ -51,7 +53,7 @@ void MenuEntry::set_display_name(std::optional<std::string> display) {
     if (link->empty()) link.reset();
 }
 
-MenuEntry make_shared_entry(std::shared_ptr<const fs::path> parent, std::string name) {
+MenuEntry make_shared_entry(SharedPath parent, std::string name) {
     MenuEntry entry;
     entry.parent = std::move(parent);
     entry.name = std::move(name);

@@ -8,10 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "entry/menu_entry_parts.h"
+
 namespace kvn {
 
-// Seconds since 1970 plus nanoseconds; nanoseconds 0xFFFFFFFF mean "no time known".
-struct FileTime {
+// Seconds since 1970 plus nanoseconds; nanoseconds 0xFFFFFFFF mean "no time known". Packed
+// to 12 bytes, so that the flags of a MenuEntry fill the rest of its first 16.
+struct [[gnu::packed, gnu::aligned(4)]] FileTime {
     static constexpr std::uint32_t no_time = 0xFFFF'FFFF;
     std::int64_t seconds = 0;
     std::uint32_t nanos = no_time;
@@ -31,14 +34,10 @@ enum class DisplayKind : std::uint8_t { folder = 0, file = 1, zip_folder = 2 };
 
 // One listed item of a menu. Entries of one read share their folder path (`parent`); an item
 // whose path cannot be rebuilt from the folder and its readable name keeps its exact path
-// in `full_path` instead (the boxed form).
+// in `full_path` instead (the boxed form). Laid out for size (88 bytes): a cache holds
+// millions of them.
 struct MenuEntry {
     FileTime mtime;
-    std::string extension;  // lower case, without the dot
-    std::shared_ptr<const std::filesystem::path> parent;  // shared form; null when boxed
-    std::unique_ptr<std::filesystem::path> full_path;     // boxed form; null when shared
-    std::string name;                                     // readable name (U+FFFD for bad bytes)
-    std::unique_ptr<LinkData> link;                       // absent when both fields are
     std::uint8_t is_link = 0;
     std::uint8_t hidden = 0;
     std::uint8_t only_in_search = 0;
@@ -50,6 +49,11 @@ struct MenuEntry {
     std::uint8_t in_archive = 0;
     DisplayKind kind = DisplayKind::file;
     std::uint8_t separator_min = 3;
+    ShortText extension;                               // lower case, without the dot
+    SharedPath parent;                                 // shared form; null when boxed
+    std::unique_ptr<std::filesystem::path> full_path;  // boxed form; null when shared
+    std::string name;                                  // readable name (U+FFFD for bad bytes)
+    std::unique_ptr<LinkData> link;                    // absent when both fields are
 
     MenuEntry() = default;
     MenuEntry(MenuEntry&&) noexcept = default;
@@ -66,7 +70,7 @@ struct MenuEntry {
 };
 
 // A shared-form entry: `parent` is the listed folder, shared by all entries of one read.
-MenuEntry make_shared_entry(std::shared_ptr<const std::filesystem::path> parent, std::string name);
+MenuEntry make_shared_entry(SharedPath parent, std::string name);
 // A boxed entry with its exact path and readable name.
 MenuEntry make_boxed_entry(std::filesystem::path full_path, std::string name);
 

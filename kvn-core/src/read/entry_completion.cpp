@@ -64,28 +64,32 @@ std::vector<TargetAnswer> probe_targets_in_turn(const std::vector<fs::path>& pat
 CompletedEntries localized_names(const fs::path& folder, const Config& config, const DesktopPlatform& platform,
                                  const ProbeTargets& probe, std::chrono::nanoseconds time_limit,
                                  const FolderFilters& filters, std::vector<EntryScan> scans) {
+    ScannedItems items;
+    items.entries.reserve(scans.size());
+    for (auto& scan : scans) items.add(std::move(scan));
+    scans = {};
+    return localized_names(folder, config, platform, probe, time_limit, filters, std::move(items));
+}
+
+CompletedEntries localized_names(const fs::path& folder, const Config& config, const DesktopPlatform& platform,
+                                 const ProbeTargets& probe, std::chrono::nanoseconds time_limit,
+                                 const FolderFilters& filters, ScannedItems items) {
     CompletedEntries out;
 
-    // Sort the scans: a desktop.ini asks for localized names, hidden desktop entries are kept by
-    // name, and links whose targets must be asked about are queued for one probe.
-    bool localize = false;
+    // The scan's entries; a desktop.ini asks for localized names, and links whose targets must be
+    // asked about are queued for one probe.
+    const bool localize = items.desktop_ini;
+    out.entries = std::move(items.entries);
+    out.hidden_desktop_names = std::move(items.hidden_desktop_names);
     std::vector<std::size_t> request_positions;
     std::vector<fs::path> request_paths;
-    out.entries.reserve(scans.size());
-    for (auto& scan : scans) {
-        if (std::holds_alternative<DesktopIniSeen>(scan)) {
-            localize = true;
-        } else if (auto* hidden = std::get_if<HiddenDesktopEntry>(&scan)) {
-            out.hidden_desktop_names.push_back(std::move(hidden->name));
-        } else if (auto* details = std::get_if<EntryDetails>(&scan)) {
-            if (details->target_path) {
-                request_positions.push_back(out.entries.size());
-                request_paths.push_back(std::move(*details->target_path));
-            }
-            out.entries.push_back(std::move(details->entry));
-        }
+    request_positions.reserve(items.targets.size());
+    request_paths.reserve(items.targets.size());
+    for (auto& [position, target] : items.targets) {
+        request_positions.push_back(position);
+        request_paths.push_back(std::move(target));
     }
-    scans.clear();
+    items.targets = {};
 
     // Ask the drives about all link targets at once, within the time limit; a target on a drive
     // that does not answer marks its entry and its drive prefix, once.

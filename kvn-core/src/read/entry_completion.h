@@ -47,5 +47,10 @@ CompletedEntries localized_names(const std::filesystem::path& folder, const Conf
                                  const DesktopPlatform& platform, const ProbeTargets& probe,
                                  std::chrono::nanoseconds time_limit, const FolderFilters& filters,
                                  std::vector<EntryScan> scans);
+// The same for scans already added up; the entries are completed in place.
+CompletedEntries localized_names(const std::filesystem::path& folder, const Config& config,
+                                 const DesktopPlatform& platform, const ProbeTargets& probe,
+                                 std::chrono::nanoseconds time_limit, const FolderFilters& filters,
+                                 ScannedItems items);
 
 }  // namespace kvn

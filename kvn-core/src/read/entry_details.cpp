@@ -145,6 +145,17 @@ bool is_link_file_kind(const fs::path& path, std::string_view extension, mode_t 
     return link_file_kind(AT_FDCWD, path.c_str(), extension, type, size);
 }
 
+void ScannedItems::add(EntryScan&& scan) {
+    if (auto* details = std::get_if<EntryDetails>(&scan)) {
+        if (details->target_path) targets.emplace_back(entries.size(), std::move(*details->target_path));
+        entries.push_back(std::move(details->entry));
+    } else if (auto* hidden = std::get_if<HiddenDesktopEntry>(&scan)) {
+        hidden_desktop_names.push_back(std::move(hidden->name));
+    } else if (std::holds_alternative<DesktopIniSeen>(scan)) {
+        desktop_ini = true;
+    }
+}
+
 MenuEntry entry_from_path(std::string name, const fs::path& path) {
     const fs::path parent = path.parent_path();
     if (!parent.empty() && parent != path && parent / name == path) {

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "entry/menu_entry.h"
 
@@ -23,7 +25,7 @@ class DesktopPlatform;
 // What every item of one folder read is decided with; shared read-only by the threads of
 // the read.
 struct ReadingContext {
-    std::shared_ptr<const std::filesystem::path> parent;  // the folder, shared by its entries
+    SharedPath parent;  // the folder, shared by its entries
     const Config* config = nullptr;
     const FolderFilters* filters = nullptr;
     const GitignoreRules* gitignore = nullptr;  // none unless `hide_gitignored`
@@ -55,6 +57,19 @@ using EntryScan = std::variant<std::monostate, DesktopIniSeen, HiddenDesktopEntr
 
 // Decides one directory item.
 EntryScan entry_details(const ReadingContext& context, const DirItem& item);
+
+// What the scans of one folder add up to: the listed entries in stream order, the link
+// targets to probe (by position in `entries`), the names of hidden desktop entries in
+// stream order, and whether a "desktop.ini" was seen.
+struct ScannedItems {
+    std::vector<MenuEntry> entries;
+    std::vector<std::pair<std::size_t, std::filesystem::path>> targets;
+    std::vector<std::string> hidden_desktop_names;
+    bool desktop_ini = false;
+
+    // Takes in the next scan of the stream.
+    void add(EntryScan&& scan);
+};
 
 // Names never listed: the order file and its temporaries, desktop.ini, Thumbs.db, ...
 bool is_always_hidden_name(std::string_view name);

@@ -14,6 +14,7 @@
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
+#include "lib/thread_budget.h"
 #include "platform/platform.h"
 #include "read/read_step.h"
 #include "sort/menu_order.h"
@@ -43,8 +44,10 @@ std::shared_ptr<const Config> current_config(const FolderReadHost& host) {
     return host.config;
 }
 
-void sort_in_mode_order(std::vector<MenuEntry>& entries, const Config& config, const fs::path& path) {
-    sort_part_parallel(std::span<MenuEntry>(entries), folder_sort_mode(config, path));
+void sort_in_mode_order(const FolderReadHost& host, std::vector<MenuEntry>& entries, const Config& config,
+                        const fs::path& path) {
+    const std::size_t budget = host.scan_tuning.budget ? host.scan_tuning.budget() : helper_thread_budget();
+    sort_part_parallel(std::span<MenuEntry>(entries), folder_sort_mode(config, path), budget);
 }
 
 // The directory stream of a guarded read: tells the guard once the first names came back,
@@ -62,7 +65,6 @@ public:
         return more;
     }
     void keep_names() override { stream_.keep_names(); }
-    std::size_t size_hint() const override { return stream_.size_hint(); }
 
 private:
     DirectoryStream stream_;
@@ -90,16 +92,18 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     context.parent = std::make_shared<const fs::path>(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(system_error(errno));
-    std::vector<EntryScan> scans;
+    FolderScan scan;
     if (answered) {
         AnsweringStream stream(fd, answered);
-        scans = scan_items(stream, context, host.scan_tuning).scans;
+        scan = scan_folder(stream, context, host.scan_tuning);
     } else {
-        scans = scan_directory(fd, context, host.scan_tuning);
+        DirectoryStream stream(fd);
+        scan = scan_folder(stream, context, host.scan_tuning);
     }
     ::close(fd);
 
-    return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters, std::move(scans));
+    return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters,
+                           std::move(scan.items));
 }
 
 // The folder `inner` of the archive, as entries in directory order.
@@ -162,6 +166,7 @@ void report_links(FolderReadHost& host, const fs::path& folder, const std::vecto
 
     std::vector<std::pair<fs::path, fs::path>> linked;
     for (const auto& entry : entries) {
+        if (!entry.is_link || entry.kind != DisplayKind::folder) continue;  // the common case, without a call
         if (auto target = canonical_entry_target(entry)) linked.emplace_back(entry_path(entry), std::move(*target));
     }
     if (linked.empty()) {
@@ -252,7 +257,7 @@ FolderReadResult read_folder_now(FolderReadHost& host, const fs::path& path, std
     } else {
         completed = read_disk_folder(host, *config, path, time_limit, answered);
     }
-    if (completed) sort_in_mode_order(completed->entries, *config, path);
+    if (completed) sort_in_mode_order(host, completed->entries, *config, path);
     idle.restore();
     if (!completed) return std::unexpected(std::move(completed.error()));
 

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <cstring>
 #include <utility>
 
 #include "io/idle_io.h"
+#include "lib/text_arena.h"
 #include "lib/thread.h"
 #include "lib/thread_budget.h"
 #include "read/step_marker.h"
@@ -22,46 +21,85 @@ using std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t read_thread_cap = 8;       // threads on one read, the reading thread included
-constexpr std::size_t read_batch_size = 64;      // items handed to the queue at once
-constexpr std::size_t read_backlog_limit = 512;  // beyond it the reading thread works items off
+constexpr std::size_t read_thread_cap = 8;  // threads on one read, the reading thread included
+constexpr std::size_t read_batch_size = 64;  // items a thread takes at once, at most
 constexpr std::size_t stream_buffer_size = 64 * 1024;
-// How long an idle helper polls for the next batch before it sleeps: waking a sleeping
-// thread costs more than the gap between two batches usually lasts.
-constexpr auto read_help_poll = std::chrono::microseconds(50);
+constexpr std::size_t clock_look_every = 16;
+// The index of a thread's name list is kept for its next read up to this many names.
+constexpr std::size_t kept_name_index = 4096;
 
-struct QueuedItem {
-    std::size_t index = 0;  // position in the stream, failed items counted
-    std::string_view name;
-    unsigned char type_hint = 0;
+// Every name of a folder, read to the end of the stream before any is decided: each name
+// after its length and type hint and before a NUL, in blocks of the thread (see TextArena).
+class NameList {
+public:
+    std::size_t size() const { return names_.size(); }
+    DirItem item(int dir_fd, std::size_t i) const {
+        const char* name = names_[i];
+        std::uint32_t length;
+        std::memcpy(&length, name - head, sizeof length);
+        return DirItem{dir_fd, std::string_view(name, length), static_cast<unsigned char>(name[-1])};
+    }
+    void add(std::string_view name, unsigned char type_hint) {
+        const auto length = static_cast<std::uint32_t>(name.size());
+        auto* at = bytes_.room(head + name.size() + 1);
+        std::memcpy(at, &length, sizeof length);
+        at[sizeof length] = type_hint;
+        if (!name.empty()) std::memcpy(at + head, name.data(), name.size());
+        at[head + name.size()] = '\0';
+        bytes_.commit(at + head + name.size() + 1);
+        names_.push_back(reinterpret_cast<const char*>(at + head));
+    }
+    // Gives the memory back: the blocks to the thread, the index too while it is small.
+    void release() {
+        bytes_.clear();
+        if (names_.capacity() > kept_name_index) {
+            names_ = {};
+        } else {
+            names_.clear();
+        }
+    }
+
+private:
+    static constexpr std::size_t head = sizeof(std::uint32_t) + 1;
+    TextArena bytes_;
+    std::vector<const char*> names_;
 };
 
-// The items the reading thread hands to its "read-help" threads.
-struct ReadQueue {
-    std::mutex mutex;
-    std::deque<QueuedItem> items;
-    bool done = false;  // the stream has ended: nothing more will come
-    std::condition_variable items_ready;
-    // Mirrors of the queue's length and `done`, for polling without the lock.
-    std::atomic<std::size_t> length{0};
-    std::atomic<bool> ended{false};
+// The thread's name list for one read, reused by its next read.
+class PooledNames {
+public:
+    PooledNames() {
+        if (!pool().empty()) {
+            names_ = std::move(pool().back());
+            pool().pop_back();
+        }
+    }
+    ~PooledNames() {
+        names_.release();
+        pool().push_back(std::move(names_));
+    }
+    PooledNames(const PooledNames&) = delete;
+    PooledNames& operator=(const PooledNames&) = delete;
+    NameList& operator*() { return names_; }
+    NameList* operator->() { return &names_; }
+    // Gives the memory back early, once every name has been decided.
+    void release() { names_.release(); }
+
+private:
+    // More than one when a read runs inside another (a test's platform, say).
+    static std::vector<NameList>& pool() {
+        thread_local std::vector<NameList> lists;
+        return lists;
+    }
+    NameList names_;
 };
 
-struct ScanRecord {
-    std::size_t index;
-    EntryScan scan;
-};
-
-// What a "read-help" thread gets of the read it helps.
-struct ReadHelpContext {
-    std::shared_ptr<StepBoard> board;  // the reading thread's, or none
-    bool idle_io = false;
-    const fs::path* folder = nullptr;
-    ReadQueue* queue = nullptr;
-    const ReadingContext* reading = nullptr;
-    int dir_fd = -1;
-    std::size_t room = 0;  // records to make room for up front
-};
+void read_all_names(ItemStream& stream, NameList& names) {
+    StreamItem item;
+    while (stream.next(item)) {
+        if (!item.failed) names.add(item.name, item.type_hint);  // a failed item leaves a gap only
+    }
+}
 
 steady_clock::time_point later_by(steady_clock::time_point from, std::chrono::nanoseconds step) {
     if (step <= std::chrono::nanoseconds::zero()) return from;
@@ -69,176 +107,131 @@ steady_clock::time_point later_by(steady_clock::time_point from, std::chrono::na
     return from + std::chrono::duration_cast<steady_clock::duration>(step);
 }
 
-void decide_item(const ReadingContext& context, int dir_fd, const QueuedItem& item,
-                 std::vector<ScanRecord>& results) {
-    EntryScan scan = entry_details(context, DirItem{dir_fd, item.name, item.type_hint});
-    if (!std::holds_alternative<std::monostate>(scan)) results.push_back(ScanRecord{item.index, std::move(scan)});
-}
-
-// Under the queue's lock.
-QueuedItem pop_front_item(ReadQueue& queue) {
-    const QueuedItem item = queue.items.front();
-    queue.items.pop_front();
-    queue.length.store(queue.items.size(), std::memory_order_relaxed);
-    return item;
-}
-
-// Takes one item and decides it; waits while the queue is empty and the stream goes on.
-// False once the queue is empty and done.
-bool next_read_help_item(ReadQueue& queue, const ReadingContext& context, int dir_fd,
-                         std::vector<ScanRecord>& results) {
-    if (queue.length.load(std::memory_order_relaxed) == 0 && !queue.ended.load(std::memory_order_relaxed)) {
-        const auto until = steady_clock::now() + read_help_poll;
-        do {
-            std::this_thread::yield();
-        } while (queue.length.load(std::memory_order_relaxed) == 0 && !queue.ended.load(std::memory_order_relaxed) &&
-                 steady_clock::now() < until);
-    }
-    std::unique_lock lock(queue.mutex);
-    queue.items_ready.wait(lock, [&queue] { return !queue.items.empty() || queue.done; });
-    if (queue.items.empty()) return false;
-    const QueuedItem item = pop_front_item(queue);
-    lock.unlock();
-    decide_item(context, dir_fd, item, results);
-    return true;
-}
-
-void read_help_thread(const ReadHelpContext& help, std::vector<ScanRecord>& results) {
-    IdleIoScope idle(help.idle_io);
-    HelperStepMarker marker(help.board, *help.folder);
-    results.reserve(help.room);
-    while (next_read_help_item(*help.queue, *help.reading, help.dir_fd, results)) {
-    }
-}
-
-struct StartedHelper {
-    std::thread thread;
-    std::vector<ScanRecord>* results;
+// What a batch of items gave besides entries.
+struct BatchExtras {
+    std::vector<std::pair<std::size_t, fs::path>> targets;  // (item - first, target)
+    std::vector<std::string> hidden_desktop_names;
+    bool desktop_ini = false;
 };
 
-// Starts up to `number` "read-help" threads; one that the system refuses is left out.
-std::vector<StartedHelper> read_help_spawn(const ReadHelpContext& help, std::size_t number,
-                                           std::vector<std::vector<ScanRecord>>& results, const ScanTuning& tuning) {
-    std::vector<StartedHelper> started;
-    started.reserve(number);
-    for (std::size_t i = 0; i < number; ++i) {
-        std::vector<ScanRecord>* out = &results[i];
-        std::function<void()> body = [&help, out] { read_help_thread(help, *out); };
+// The items [first, end) of the name list, shared out in batches to the reading thread and
+// its "read-help" threads. Item i's entry goes to entries[i - first], so that the threads
+// fill the listing in stream order without a merge; the gaps of items not listed are closed
+// at the end.
+struct SharedRead {
+    const ReadingContext* context = nullptr;
+    const NameList* names = nullptr;
+    int dir_fd = -1;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::size_t batch = 1;
+    MenuEntry* entries = nullptr;
+    std::vector<std::uint8_t> listed;  // per item from `first`
+    std::vector<BatchExtras> extras;   // per batch
+    std::atomic<std::size_t> next_batch{0};
+    // What a "read-help" thread takes over from the reading thread.
+    std::shared_ptr<StepBoard> board;
+    bool idle_io = false;
+};
+
+void work_off_batches(SharedRead& read) {
+    for (;;) {
+        const std::size_t b = read.next_batch.fetch_add(1, std::memory_order_relaxed);
+        if (b >= read.extras.size()) return;
+        const std::size_t begin = b * read.batch;
+        const std::size_t end = std::min(read.end - read.first, begin + read.batch);
+        BatchExtras& extras = read.extras[b];
+        for (std::size_t at = begin; at < end; ++at) {
+            EntryScan scan = entry_details(*read.context, read.names->item(read.dir_fd, read.first + at));
+            if (auto* details = std::get_if<EntryDetails>(&scan)) {
+                if (details->target_path) extras.targets.emplace_back(at, std::move(*details->target_path));
+                read.entries[at] = std::move(details->entry);
+                read.listed[at] = 1;
+            } else if (auto* hidden = std::get_if<HiddenDesktopEntry>(&scan)) {
+                extras.hidden_desktop_names.push_back(std::move(hidden->name));
+            } else if (std::holds_alternative<DesktopIniSeen>(scan)) {
+                extras.desktop_ini = true;
+            }
+        }
+    }
+}
+
+void read_help_thread(SharedRead& read) {
+    IdleIoScope idle(read.idle_io);
+    HelperStepMarker marker(read.board, *read.context->parent);
+    work_off_batches(read);
+}
+
+// Closes the gaps that items not listed left in `out.entries` from `base` on, and takes over
+// the targets and hidden names of the batches in stream order.
+void close_gaps(SharedRead& read, std::size_t base, ScannedItems& out) {
+    std::vector<MenuEntry>& entries = out.entries;
+    std::size_t write = base;
+    for (std::size_t b = 0; b < read.extras.size(); ++b) {
+        BatchExtras& extras = read.extras[b];
+        auto target = extras.targets.begin();
+        const std::size_t end = std::min(read.end - read.first, (b + 1) * read.batch);
+        for (std::size_t at = b * read.batch; at < end; ++at) {
+            if (!read.listed[at]) continue;
+            if (write != base + at) entries[write] = std::move(entries[base + at]);
+            if (target != extras.targets.end() && target->first == at) {
+                out.targets.emplace_back(write, std::move(target->second));
+                ++target;
+            }
+            ++write;
+        }
+        std::move(extras.hidden_desktop_names.begin(), extras.hidden_desktop_names.end(),
+                  std::back_inserter(out.hidden_desktop_names));
+        out.desktop_ini = out.desktop_ini || extras.desktop_ini;
+    }
+    entries.resize(write);
+}
+
+// Decides the items from `first` on with up to budget - 1 "read-help" threads.
+std::size_t read_with_help(const ReadingContext& context, const NameList& names, int dir_fd, std::size_t first,
+                           std::size_t budget, const ScanTuning& tuning, ScannedItems& out) {
+    SharedRead read;
+    read.context = &context;
+    read.names = &names;
+    read.dir_fd = dir_fd;
+    read.first = first;
+    read.end = names.size();
+    const std::size_t rest = read.end - first;
+    // Batches small enough that every thread gets a share of a small rest.
+    read.batch = std::clamp<std::size_t>(rest / (4 * budget), 1, read_batch_size);
+    read.extras.resize((rest + read.batch - 1) / read.batch);
+    read.listed.assign(rest, 0);
+    const std::size_t base = out.entries.size();
+    out.entries.resize(base + rest);  // within the room made for every item
+    read.entries = out.entries.data() + base;
+    read.board = current_step_board();
+    read.idle_io = idle_io_thread();
+
+    std::vector<std::thread> helpers;
+    helpers.reserve(budget - 1);
+    for (std::size_t i = 0; i + 1 < budget; ++i) {
+        std::function<void()> body = [&read] { read_help_thread(read); };
         std::optional<std::thread> thread = tuning.start_thread ? tuning.start_thread("read-help", std::move(body))
                                                                 : start_named_thread("read-help", std::move(body));
-        if (thread) started.push_back(StartedHelper{std::move(*thread), out});
+        if (thread) helpers.push_back(std::move(*thread));
     }
-    return started;
+    work_off_batches(read);
+    for (std::thread& helper : helpers) helper.join();
+    close_gaps(read, base, out);
+    return helpers.size();
 }
 
-// Appends the records of every thread to `out` in stream order. Each thread took its items
-// from the front of one queue, so each run is in stream order already.
-void merge_runs(std::vector<std::vector<ScanRecord>*> runs, std::vector<EntryScan>& out) {
-    std::size_t total = 0;
-    for (const auto* run : runs) total += run->size();
-    out.reserve(out.size() + total);
-    std::vector<std::pair<ScanRecord*, ScanRecord*>> heads;
-    for (auto* run : runs) {
-        const auto by_index = [](const ScanRecord& a, const ScanRecord& b) { return a.index < b.index; };
-        if (!std::is_sorted(run->begin(), run->end(), by_index)) std::sort(run->begin(), run->end(), by_index);
-        if (!run->empty()) heads.emplace_back(run->data(), run->data() + run->size());
-    }
-    while (!heads.empty()) {
-        std::size_t best = 0;
-        for (std::size_t h = 1; h < heads.size(); ++h) {
-            if (heads[h].first->index < heads[best].first->index) best = h;
-        }
-        auto& [next, end] = heads[best];
-        out.push_back(std::move(next->scan));
-        if (++next == end) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(best));
-    }
-}
-
-// The rest of the stream, shared with up to budget - 1 helpers. `index` is the position of
-// the next stream item; the scans before it are in `out` already.
-void read_with_help(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning,
-                    std::size_t budget, std::size_t index, DirectoryScan& out) {
-    stream.keep_names();
-    const int dir_fd = stream.dir_fd();
-    ReadQueue queue;
-    ReadHelpContext help;
-    help.board = current_step_board();
-    help.idle_io = idle_io_thread();
-    help.folder = context.parent.get();
-    help.queue = &queue;
-    help.reading = &context;
-    help.dir_fd = dir_fd;
-    const std::size_t expected = stream.size_hint();
-    help.room = expected > index ? (expected - index) / budget + read_batch_size : 0;
-
-    std::vector<std::vector<ScanRecord>> helper_results(budget - 1);
-    std::vector<StartedHelper> helpers = read_help_spawn(help, budget - 1, helper_results, tuning);
-    out.helpers = helpers.size();
-
-    std::vector<ScanRecord> own;
-    own.reserve(help.room);
-    std::vector<QueuedItem> batch;
-    batch.reserve(read_batch_size);
-    StreamItem item;
-    bool ended = false;
-    while (!ended) {
-        batch.clear();
-        while (batch.size() < read_batch_size) {
-            if (!stream.next(item)) {
-                ended = true;
-                break;
-            }
-            if (!item.failed) batch.push_back(QueuedItem{index, item.name, item.type_hint});
-            ++index;
-        }
-        if (batch.empty()) continue;
-        std::size_t length = 0;
-        {
-            std::lock_guard lock(queue.mutex);
-            queue.items.insert(queue.items.end(), batch.begin(), batch.end());
-            length = queue.items.size();
-            queue.length.store(length, std::memory_order_relaxed);
-        }
-        queue.items_ready.notify_all();
-        // The stream outruns the helpers: work some off here, so that the queue stays short.
-        for (std::size_t n = length > read_backlog_limit ? length - read_backlog_limit : 0; n > 0; --n) {
-            QueuedItem taken;
-            {
-                std::lock_guard lock(queue.mutex);
-                if (queue.items.empty()) break;
-                taken = pop_front_item(queue);
-            }
-            decide_item(context, dir_fd, taken, own);
-        }
-    }
-    {
-        std::lock_guard lock(queue.mutex);
-        queue.done = true;
-        queue.ended.store(true, std::memory_order_relaxed);
-    }
-    queue.items_ready.notify_all();
-    while (next_read_help_item(queue, context, dir_fd, own)) {
-    }
-
-    std::vector<std::vector<ScanRecord>*> runs{&own};
-    for (auto& helper : helpers) {
-        helper.thread.join();
-        runs.push_back(helper.results);
-    }
-    merge_runs(std::move(runs), out.scans);
+// A listing far smaller than the room made for every item (most items filtered out) is
+// moved into a vector of its own size, since the cache keeps the vector as it is.
+void fit_room(std::vector<MenuEntry>& entries) {
+    if (entries.size() >= entries.capacity() / 4 * 3) return;
+    std::vector<MenuEntry> fitted(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    entries.swap(fitted);
 }
 
 }  // namespace
 
 DirectoryStream::DirectoryStream(int dir_fd) : fd_(dir_fd) {}
-
-std::size_t DirectoryStream::size_hint() const {
-    // A directory's size grows with its names, by about 32 bytes a name on the usual file
-    // systems.
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_size <= 0) return 0;
-    return std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / 32, 1u << 20);
-}
 
 bool DirectoryStream::next(StreamItem& item) {
     for (;;) {
@@ -266,37 +259,50 @@ bool DirectoryStream::next(StreamItem& item) {
     }
 }
 
-DirectoryScan scan_items(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning) {
-    DirectoryScan out;
-    out.scans.reserve(stream.size_hint());
+FolderScan scan_folder(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning) {
+    FolderScan out;
+    PooledNames names;
+    read_all_names(stream, *names);
+    const std::size_t count = names->size();
     const int dir_fd = stream.dir_fd();
-    std::size_t index = 0;
+    // Room for every item: the listing is that long unless items are left out.
+    out.items.entries.reserve(count);
     steady_clock::time_point deadline = later_by(steady_clock::now(), tuning.slice);
-    StreamItem item;
-    for (;;) {
-        if (!stream.next(item)) return out;  // read alone to the end: already in order
-        if (item.failed) {
-            ++index;
-            continue;
-        }
-        EntryScan scan = entry_details(context, DirItem{dir_fd, item.name, item.type_hint});
-        if (!std::holds_alternative<std::monostate>(scan)) out.scans.push_back(std::move(scan));
-        ++index;
-        if (steady_clock::now() < deadline) continue;
+    // The clock is read every few items: an item takes about a microsecond, a slice thousands.
+    const std::size_t look_every = tuning.slice > std::chrono::nanoseconds::zero() ? clock_look_every : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.items.add(entry_details(context, names->item(dir_fd, i)));
+        if ((i + 1) % look_every != 0 || steady_clock::now() < deadline) continue;
         const std::size_t budget =
             std::clamp<std::size_t>(tuning.budget ? tuning.budget() : helper_thread_budget(), 1, read_thread_cap);
-        if (budget > 1) {
-            read_with_help(stream, context, tuning, budget, index, out);
-            return out;
+        if (budget > 1 && i + 1 < count) {
+            out.helpers = read_with_help(context, *names, dir_fd, i + 1, budget, tuning, out.items);
+            break;
         }
         // Asked again a slice later: the pool's load may have dropped by then.
         deadline = later_by(deadline, tuning.slice);
     }
+    names.release();
+    fit_room(out.items.entries);
+    return out;
 }
 
-std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context, const ScanTuning& tuning) {
-    DirectoryStream stream(dir_fd);
-    return scan_items(stream, context, tuning).scans;
+DirectoryScan scan_items(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning) {
+    FolderScan scan = scan_folder(stream, context, tuning);
+    DirectoryScan out;
+    out.helpers = scan.helpers;
+    ScannedItems& items = scan.items;
+    out.scans.reserve(items.desktop_ini + items.hidden_desktop_names.size() + items.entries.size());
+    if (items.desktop_ini) out.scans.emplace_back(DesktopIniSeen{});
+    for (auto& name : items.hidden_desktop_names) out.scans.emplace_back(HiddenDesktopEntry{std::move(name)});
+    auto target = items.targets.begin();
+    for (std::size_t i = 0; i < items.entries.size(); ++i) {
+        EntryDetails details;
+        details.entry = std::move(items.entries[i]);
+        if (target != items.targets.end() && target->first == i) details.target_path = std::move((target++)->second);
+        out.scans.emplace_back(std::move(details));
+    }
+    return out;
 }
 
 }  // namespace kvn

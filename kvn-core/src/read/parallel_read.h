@@ -31,10 +31,8 @@ public:
     // The next item, false at the end. Its name stays valid until the next call, or until
     // the stream ends once keep_names() was called.
     virtual bool next(StreamItem& item) = 0;
-    // From now on names stay valid as long as the stream lives: they travel to other threads.
+    // From now on names stay valid as long as the stream lives.
     virtual void keep_names() = 0;
-    // About how many items the stream holds, for room up front; 0 when unknown.
-    virtual std::size_t size_hint() const { return 0; }
 };
 
 // The getdents64 stream of an open directory (the caller keeps the descriptor open and
@@ -45,7 +43,6 @@ public:
     int dir_fd() const override { return fd_; }
     bool next(StreamItem& item) override;
     void keep_names() override { keep_ = true; }
-    std::size_t size_hint() const override;
 
 private:
     int fd_;
@@ -62,23 +59,29 @@ struct ScanTuning {
     // Time the reading thread works alone before it asks for help, and again after each
     // further slice while the budget stays 1.
     std::chrono::nanoseconds slice = std::chrono::milliseconds(2);
-    // Threads that may work on the read, the reading thread included.
+    // Threads that may work on the read and on its sort, the reading thread included.
     std::function<std::size_t()> budget;  // none: helper_thread_budget
     // Starts one "read-help" thread; none: start_named_thread.
     std::function<std::optional<std::thread>(std::string, std::function<void()>)> start_thread;
 };
 
-struct DirectoryScan {
-    std::vector<EntryScan> scans;  // listed items only, in stream order
-    std::size_t helpers = 0;       // "read-help" threads that worked on the read
+struct FolderScan {
+    ScannedItems items;
+    std::size_t helpers = 0;  // "read-help" threads that worked on the read
 };
 
-// Reads the stream to its end and decides every item with entry_details, in stream order.
-// A read that takes longer than a slice shares the items with "read-help" threads, all
-// joined before the call returns.
-DirectoryScan scan_items(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning = {});
+// Reads every name of the stream, then decides each item with entry_details, in stream
+// order. A read that takes longer than a slice shares the rest of the items with "read-help"
+// threads, all joined before the call returns. The entries land in one vector with room for
+// every item; the names are kept in a buffer the thread reuses for its next read.
+FolderScan scan_folder(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning = {});
 
-// scan_items over the open directory `dir_fd`.
-std::vector<EntryScan> scan_directory(int dir_fd, const ReadingContext& context, const ScanTuning& tuning = {});
+struct DirectoryScan {
+    std::vector<EntryScan> scans;  // a desktop.ini seen, the hidden desktop entries, then the listed items
+    std::size_t helpers = 0;
+};
+
+// scan_folder with its result given scan by scan.
+DirectoryScan scan_items(ItemStream& stream, const ReadingContext& context, const ScanTuning& tuning = {});
 
 }  // namespace kvn

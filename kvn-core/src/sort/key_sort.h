@@ -14,8 +14,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "lib/text_arena.h"
 #include "lib/thread.h"
 
 namespace kvn::key_sort {
@@ -42,12 +44,6 @@ public:
           records_(records) {}
     SortRecord* records() { return reinterpret_cast<SortRecord*>(bytes_.get()); }
     std::size_t size() const { return records_; }
-    // The same bytes as positions; at most 4 bytes each, so ample.
-    std::uint32_t* positions(std::size_t count) {
-        auto* at = reinterpret_cast<std::uint32_t*>(bytes_.get());
-        for (std::size_t i = 0; i < count; ++i) ::new (static_cast<void*>(at + i)) std::uint32_t(0);
-        return at;
-    }
 
 private:
     std::unique_ptr<unsigned char[]> bytes_;
@@ -81,34 +77,34 @@ inline bool same_chunk(const SortRecord& a, const SortRecord& b) {
     return a.prefix_high == b.prefix_high && a.prefix_low == b.prefix_low;
 }
 
-// The keys of one part. Its size is an upper bound reserved once; pages that no key reaches
-// are never touched, so a generous bound costs address space only.
-using KeyBuffer = std::unique_ptr<unsigned char[]>;
+// The keys of one part, one after the other in blocks that never move (see TextArena), so
+// that the records can point at them: memory grows with the keys written.
+using KeyArena = TextArena;
 
-// Key bytes a name can need at most: 10 per byte (a one-digit run is '0', two 32-bit
-// lengths and the digit; any other byte gives at most 3).
+// Key bytes a name can need at most: 4 per byte (a one-digit run is '0', two one-byte
+// lengths and the digit; any other byte gives at most 2), and 8 more for a run of 255 or
+// more digits, whose lengths take 5 bytes each.
 constexpr std::size_t natural_key_room(std::size_t name_bytes) {
-    return 10 * name_bytes;
+    return 4 * name_bytes + 8;
 }
 
 // Writes the natural key of `name` at `out` (room: natural_key_room) and returns its end.
 unsigned char* write_natural_key(unsigned char* out, std::string_view name);
 
-// Builds the records of items [begin, end) with their keys in `keys`, which gets `room`
-// bytes; `write_key(out, i)` writes the key of item i at `out` and returns its end.
-template <class WriteKey>
-void build_key_records(std::size_t begin, std::size_t end, std::size_t room, KeyBuffer& keys, SortRecord* out,
+// Builds the records of items [begin, end) with their keys in `keys`; `room(i)` bounds the
+// key of item i, and `write_key(out, i)` writes it at `out` and returns its end.
+template <class Room, class WriteKey>
+void build_key_records(std::size_t begin, std::size_t end, KeyArena& keys, SortRecord* out, const Room& room,
                        const WriteKey& write_key) {
-    keys = std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(room, 1));
-    unsigned char* at = keys.get();
     for (std::size_t i = begin; i < end; ++i) {
         SortRecord& r = out[i - begin];
+        unsigned char* at = keys.room(room(i));
         unsigned char* key_end = write_key(at, i);
+        keys.commit(key_end);
         r.key = at;
         r.key_len = static_cast<std::uint32_t>(key_end - at);
         r.position = static_cast<std::uint32_t>(i);
         load_chunk(r, 0);
-        at = key_end;
     }
 }
 
@@ -149,35 +145,10 @@ void merge_runs(SortRecord* first, SortRecord* mid, SortRecord* last, SortRecord
     }
 }
 
-// Stable merge sort over the runs already in order, so merging a few sorted parts costs one
-// pass per level and an ordered slice one scan. `scratch` holds at least (n + 1) / 2 records.
+// Merges the ordered runs between `bounds` (0, the end of each run) level by level, stably;
+// runs that already follow each other cost one comparison. `scratch` holds half the records.
 template <class Less>
-void stable_run_sort(SortRecord* data, std::size_t n, SortRecord* scratch, const Less& less) {
-    if (n <= 20) {
-        if (n > 1) insertion_sort(data, data + 1, data + n, less);
-        return;
-    }
-    constexpr std::size_t min_run = 32;
-    std::vector<std::size_t> bounds{0};
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i + 1;
-        if (j < n && less(data[j], data[j - 1])) {
-            // Strictly descending, so no two are equal: reversing keeps the sort stable.
-            while (j < n && less(data[j], data[j - 1])) ++j;
-            std::reverse(data + i, data + j);
-        } else {
-            while (j < n && !less(data[j], data[j - 1])) ++j;
-        }
-        if (j - i < min_run && j < n) {
-            const std::size_t end = std::min(n, i + min_run);
-            insertion_sort(data + i, data + j, data + end, less);
-            j = end;
-        }
-        bounds.push_back(j);
-        i = j;
-    }
-    // Neighbouring runs merge level by level; runs that already follow each other cost one
-    // comparison.
+void merge_ordered_runs(SortRecord* data, std::vector<std::size_t> bounds, SortRecord* scratch, const Less& less) {
     std::vector<std::size_t> next;
     while (bounds.size() > 2) {
         next.assign(1, 0);
@@ -189,6 +160,48 @@ void stable_run_sort(SortRecord* data, std::size_t n, SortRecord* scratch, const
         }
         bounds.swap(next);
     }
+}
+
+// Stable merge sort over the runs already in order, so merging a few sorted parts costs one
+// pass per level and an ordered slice one scan. A long slice is sorted block by block first,
+// each block small enough to stay in a core's cache through all of its levels, so that only
+// the few levels above the blocks stream through memory. `scratch` holds at least (n + 1) / 2
+// records.
+template <class Less>
+void stable_run_sort(SortRecord* data, std::size_t n, SortRecord* scratch, const Less& less) {
+    if (n <= 20) {
+        if (n > 1) insertion_sort(data, data + 1, data + n, less);
+        return;
+    }
+    constexpr std::size_t cache_block = 16384;  // 512 KB of records
+    std::vector<std::size_t> bounds{0};
+    if (n > cache_block) {
+        for (std::size_t begin = 0; begin < n; begin += cache_block) {
+            const std::size_t length = std::min(cache_block, n - begin);
+            stable_run_sort(data + begin, length, scratch, less);
+            bounds.push_back(begin + length);
+        }
+    } else {
+        constexpr std::size_t min_run = 32;
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            if (j < n && less(data[j], data[j - 1])) {
+                // Strictly descending, so no two are equal: reversing keeps the sort stable.
+                while (j < n && less(data[j], data[j - 1])) ++j;
+                std::reverse(data + i, data + j);
+            } else {
+                while (j < n && !less(data[j], data[j - 1])) ++j;
+            }
+            if (j - i < min_run && j < n) {
+                const std::size_t end = std::min(n, i + min_run);
+                insertion_sort(data + i, data + j, data + end, less);
+                j = end;
+            }
+            bounds.push_back(j);
+            i = j;
+        }
+    }
+    merge_ordered_runs(data, std::move(bounds), scratch, less);
 }
 
 // Orders key records (their first 16 key bytes loaded) by key bytes, then by the bytes of
@@ -237,37 +250,58 @@ void order_key_records(std::span<SortRecord> records, SortRecord* scratch, const
     }
 }
 
-// Moves every item once: slot i receives the item that stood at records[i].position. Follows
-// each cycle of the permutation through a compact copy of the positions (in `storage`),
-// fetching the item after next ahead of time, since items may be large and far apart.
+// Moves every item once: slot i receives the item that stood at source[i]. `source` is used
+// up. The permutation is followed cycle by cycle, the item moved into a slot being the one
+// read from next, so that only reads go far. The cycles are first written down in order from
+// the compact positions alone; the far items can then be fetched well ahead instead of one
+// after the other.
 template <class Item>
-void apply_permutation(std::span<Item> items, const SortRecord* records, Storage& storage) {
-    std::uint32_t* source = storage.positions(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) source[i] = records[i].position;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        std::size_t from = source[i];
-        if (from == i) continue;
-        Item first = std::move(items[i]);
-        std::size_t hole = i;
-        while (from != i) {
-            __builtin_prefetch(&items[source[from]]);
-            items[hole] = std::move(items[from]);
-            source[hole] = static_cast<std::uint32_t>(hole);
-            hole = from;
-            from = source[hole];
+void apply_permutation(std::span<Item> items, std::uint32_t* source) {
+    const std::size_t n = items.size();
+    std::vector<std::uint32_t> cycles;  // every cycle longer than one, one after the other
+    cycles.reserve(n);
+    std::vector<std::size_t> cycle_ends;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (source[i] == i) continue;
+        for (std::size_t at = i; source[at] != at;) {
+            cycles.push_back(static_cast<std::uint32_t>(at));
+            const std::size_t next = source[at];
+            source[at] = static_cast<std::uint32_t>(at);
+            at = next;
         }
-        items[hole] = std::move(first);
-        source[hole] = static_cast<std::uint32_t>(hole);
+        cycle_ends.push_back(cycles.size());
+    }
+    constexpr std::size_t look_ahead = 16;
+    std::size_t begin = 0;
+    for (const std::size_t end : cycle_ends) {
+        Item first = std::move(items[cycles[begin]]);
+        for (std::size_t k = begin; k + 1 < end; ++k) {
+            if (k + look_ahead < cycles.size()) {
+                const auto* bytes = reinterpret_cast<const char*>(&items[cycles[k + look_ahead]]);
+                for (std::size_t line = 0; line < sizeof(Item); line += 64) __builtin_prefetch(bytes + line);
+            }
+            items[cycles[k]] = std::move(items[cycles[k + 1]]);
+        }
+        items[cycles[end - 1]] = std::move(first);
+        begin = end;
     }
 }
 
+// The positions of ordered records, in their order.
+inline std::vector<std::uint32_t> record_positions(const SortRecord* records, std::size_t n) {
+    std::vector<std::uint32_t> positions(n);
+    for (std::size_t i = 0; i < n; ++i) positions[i] = records[i].position;
+    return positions;
+}
+
 // Sorts `items` through records. The policy provides
-//   build(begin, end, keys, out): the records of items [begin, end), their keys in `keys`;
+//   build(begin, end, keys, out): the records of items [begin, end), their keys in the
+//     KeyArena `keys`;
 //   order(records, scratch): orders records stably ((size + 1) / 2 scratch records);
 //   reload(records): puts the first 16 key bytes back into records that `order` changed.
 // With `parts` of 2 or more, the parts are built and ordered on "sort-part" threads (the first
-// on the calling thread), then the ordered parts are merged by one more `order`, and the
-// items are moved once.
+// on the calling thread), then the ordered parts are merged, and the items are moved into
+// their places at the end.
 template <class Item, class Policy>
 void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t parts) {
     const std::size_t n = items.size();
@@ -277,40 +311,47 @@ void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t pa
     // Each part orders itself within its own share of the scratch, so a part's pages are
     // first touched by the thread that sorts it; the final merge then uses all of it.
     const std::size_t share = (part_size + 1) / 2 + 1;
-    Storage records(n);
-    Storage scratch(parts * share);
-    if (parts < 2) {
-        KeyBuffer keys;
-        policy.build(0, n, keys, records.records());
-        policy.order(std::span(records.records(), n), scratch.records());
-        apply_permutation(items, records.records(), scratch);
-        return;
-    }
-
-    std::vector<KeyBuffer> keys(parts);
-    const auto sort_part = [&](std::size_t p) {
-        const std::size_t begin = p * part_size, end = std::min(n, begin + part_size);
-        SortRecord* part = records.records() + begin;
-        policy.build(begin, end, keys[p], part);
-        policy.order(std::span(part, end - begin), scratch.records() + p * share);
-        policy.reload(std::span(part, end - begin));
-    };
-    std::vector<std::thread> threads;
-    std::vector<std::size_t> left_over;
-    for (std::size_t p = 1; p < parts && p * part_size < n; ++p) {
-        // A part whose thread does not start is sorted on the calling thread in its turn.
-        if (auto thread = start_named_thread("sort-part", [&sort_part, p] { sort_part(p); })) {
-            threads.push_back(std::move(*thread));
+    std::vector<std::uint32_t> positions;
+    {
+        // Records, scratch and keys are gone before the items move.
+        Storage records(n);
+        Storage scratch(parts * share);
+        std::vector<KeyArena> keys(parts);
+        if (parts < 2) {
+            policy.build(0, n, keys[0], records.records());
+            policy.order(std::span(records.records(), n), scratch.records());
         } else {
-            left_over.push_back(p);
+            const auto sort_part = [&](std::size_t p) {
+                const std::size_t begin = p * part_size, end = std::min(n, begin + part_size);
+                SortRecord* part = records.records() + begin;
+                policy.build(begin, end, keys[p], part);
+                policy.order(std::span(part, end - begin), scratch.records() + p * share);
+                policy.reload(std::span(part, end - begin));
+            };
+            // The parts' keys start in blocks this thread has spare (a read's names leave some),
+            // as many as keys of a usual length need.
+            constexpr std::size_t usual_key_bytes = 32;
+            for (std::size_t p = 1; p < parts; ++p) keys[p].take_spare_blocks(part_size * usual_key_bytes);
+            std::vector<std::thread> threads;
+            std::vector<std::size_t> left_over;
+            for (std::size_t p = 1; p < parts && p * part_size < n; ++p) {
+                // A part whose thread does not start is sorted on the calling thread in its turn.
+                if (auto thread = start_named_thread("sort-part", [&sort_part, p] { sort_part(p); })) {
+                    threads.push_back(std::move(*thread));
+                } else {
+                    left_over.push_back(p);
+                }
+            }
+            sort_part(0);
+            for (std::size_t p : left_over) sort_part(p);
+            for (std::thread& thread : threads) thread.join();
+            // The parts are ordered runs now, so this pass only merges them (and settles ties
+            // across parts).
+            policy.order(std::span(records.records(), n), scratch.records());
         }
+        positions = record_positions(records.records(), n);
     }
-    sort_part(0);
-    for (std::size_t p : left_over) sort_part(p);
-    for (std::thread& thread : threads) thread.join();
-    // The parts are ordered runs now, so this pass only merges them.
-    policy.order(std::span(records.records(), n), scratch.records());
-    apply_permutation(items, records.records(), scratch);
+    apply_permutation(items, positions.data());
 }
 
 }  // namespace kvn::key_sort

@@ -103,13 +103,20 @@ namespace key_sort {
 
 unsigned char* write_natural_key(unsigned char* out, std::string_view name) {
     const std::size_t n = name.size();
-    const auto put_be32 = [&](std::size_t value) {
+    // A length below 255 in one byte, else 255 and four bytes, so that byte order is the
+    // order of the lengths.
+    const auto put_length = [&](std::size_t value) {
+        if (value < 255) {
+            *out++ = static_cast<unsigned char>(value);
+            return;
+        }
         const auto v = static_cast<std::uint32_t>(value);
-        out[0] = static_cast<unsigned char>(v >> 24);
-        out[1] = static_cast<unsigned char>(v >> 16);
-        out[2] = static_cast<unsigned char>(v >> 8);
-        out[3] = static_cast<unsigned char>(v);
-        out += 4;
+        out[0] = 255;
+        out[1] = static_cast<unsigned char>(v >> 24);
+        out[2] = static_cast<unsigned char>(v >> 16);
+        out[3] = static_cast<unsigned char>(v >> 8);
+        out[4] = static_cast<unsigned char>(v);
+        out += 5;
     };
     for (std::size_t i = 0; i < n;) {
         const auto c = static_cast<unsigned char>(name[i]);
@@ -119,9 +126,9 @@ unsigned char* write_natural_key(unsigned char* out, std::string_view name) {
             const std::size_t end = digit_run_end(name, i);
             const std::size_t sig = skip_zeros(name, i, end);
             *out++ = '0';
-            put_be32(end - sig);
+            put_length(end - sig);
             for (std::size_t k = sig; k < end; ++k) *out++ = static_cast<unsigned char>(name[k]);
-            put_be32(end - i);
+            put_length(end - i);
             i = end;
         } else if (c < 0x80) {
             *out++ = ascii_lower(c);
@@ -165,12 +172,10 @@ namespace {
 struct TextPolicy {
     std::span<const std::string_view> texts;
 
-    void build(std::size_t begin, std::size_t end, key_sort::KeyBuffer& keys, key_sort::SortRecord* out) const {
-        std::size_t room = 0;
-        for (std::size_t i = begin; i < end; ++i) room += key_sort::natural_key_room(texts[i].size());
-        key_sort::build_key_records(begin, end, room, keys, out, [&](unsigned char* at, std::size_t i) {
-            return key_sort::write_natural_key(at, texts[i]);
-        });
+    void build(std::size_t begin, std::size_t end, key_sort::KeyArena& keys, key_sort::SortRecord* out) const {
+        key_sort::build_key_records(
+            begin, end, keys, out, [&](std::size_t i) { return key_sort::natural_key_room(texts[i].size()); },
+            [&](unsigned char* at, std::size_t i) { return key_sort::write_natural_key(at, texts[i]); });
     }
     void order(std::span<key_sort::SortRecord> records, key_sort::SortRecord* scratch) const {
         key_sort::order_key_records(records, scratch, [&](std::size_t i) { return texts[i]; });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace kvn {
@@ -110,6 +111,12 @@ std::string to_utf8(std::u32string_view text) {
 bool is_valid_utf8(std::string_view bytes) {
     std::size_t bad = 0;
     for (std::size_t i = 0; i < bytes.size();) {
+        // Plain ASCII eight bytes at a time: most names are.
+        std::uint64_t word;
+        if (i + 8 <= bytes.size() && (std::memcpy(&word, bytes.data() + i, 8), (word & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
         const std::size_t len = utf8_sequence(bytes, i, bad);
         if (len == 0) return false;
         i += len;

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,17 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+int threads_named(std::string_view name) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && (name.empty() || line == name)) ++count;
+    }
+    return count;
+}
+
 int run_in_child(const std::function<int()>& body) {
     pid_t pid = ::fork();
     if (pid < 0) return -1;
@@ -114,6 +126,19 @@ int ended_process_id() {
     while (pid > 0 && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     return pid;
+}
+
+int run_unprivileged(const std::function<int()>& body, const std::vector<fs::path>& own) {
+    return run_in_child([&] {
+        if (::geteuid() == 0) {
+            constexpr uid_t nobody = 65534;
+            for (const auto& path : own) {
+                if (::lchown(path.c_str(), nobody, nobody) != 0) return 2;
+            }
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 2;
+        }
+        return body();
+    });
 }
 
 }  // namespace kvn::test

@@ -61,11 +61,20 @@ std::string logged(F&& body) {
     return testing::internal::GetCapturedStderr();
 }
 
+// How many threads of this process carry `name`, or all of them for no name (threads that end
+// meanwhile are skipped).
+int threads_named(std::string_view name = {});
+
 // Runs `body` in a forked child and returns its exit status (or 128 + signal). Use it for
 // tests that must redirect the process's standard streams or install process-wide state.
 int run_in_child(const std::function<int()>& body);
 
 // The id of a process that has ended and been reaped: no process has it now.
 int ended_process_id();
+
+// Runs `body` in a forked child as an ordinary user and returns its exit status. Root reads
+// and writes past any mode, so as root the child first hands `own` to "nobody" and becomes
+// that user; a child that cannot drop its rights exits with 2.
+int run_unprivileged(const std::function<int()>& body, const std::vector<std::filesystem::path>& own = {});
 
 }  // namespace kvn::test

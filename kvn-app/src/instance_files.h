@@ -1,0 +1,88 @@
+#pragma once
+
+// The single instance's files in the private instance folder, its loopback port and key, and
+// the line reading of its wire protocol.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvn {
+
+// "Korvelin" in XDG_RUNTIME_DIR, else in HOME/.cache; none when neither is set.
+std::optional<std::filesystem::path> instance_folder();
+inline constexpr std::string_view instance_key_name = "instanz.key";
+inline constexpr std::string_view instance_lock_name = "instanz.lock";
+inline constexpr std::string_view instance_pid_name = "instanz.pid";
+
+// Creates the folder with its parents and makes it 0700 (also when it was there).
+std::error_code make_instance_folder(const std::filesystem::path& folder);
+
+// USERNAME, else USER (set and valid UTF-8), else "".
+std::string instance_user_name();
+// 47813 − (FNV-1a of the lower-cased name mod 4000).
+std::uint16_t instance_port_for(std::string_view user_name);
+std::uint16_t default_instance_port();
+// "Korvelin <user name>".
+std::string instance_greeting();
+
+// 32 lowercase hex digits from the kernel's random source.
+std::string make_instance_key();
+// Equal length and bytes, in time independent of where they differ.
+bool instance_keys_equal(std::string_view a, std::string_view b);
+
+// DESKTOP_STARTUP_ID rule: 1 to 256 bytes of 0x21..0x7E.
+bool valid_startup_id(std::string_view id);
+std::optional<std::string> own_startup_id();
+
+enum class LockState : std::uint8_t { locked, held_elsewhere, failed };
+struct LockResult {
+    LockState state = LockState::failed;
+    int fd = -1;  // open only when locked
+};
+LockResult lock_instance_file(const std::filesystem::path& lock_path);
+// Closes a descriptor when there is one (-1 is none).
+void close_fd(int& fd);
+
+struct PidFile {
+    std::uint32_t pid = 0;
+    std::optional<std::uint16_t> port;
+    bool operator==(const PidFile&) const = default;
+};
+// Whitespace-separated pid, optional port; a third token or a bad number: none. Port 0
+// counts as no port.
+std::optional<PidFile> parse_pid_text(std::string_view text);
+std::optional<PidFile> read_pid_file(const std::filesystem::path& key_path);
+// Trimmed content; none when missing, unreadable or empty.
+std::optional<std::string> read_key_file(const std::filesystem::path& key_path);
+// Whole seconds since the pid file was written; none when it cannot be seen or lies ahead.
+std::optional<std::int64_t> pid_file_age(const std::filesystem::path& key_path);
+std::filesystem::path sibling_path(const std::filesystem::path& key_path, std::string_view name);
+
+// Writes "instanz.pid" (atomically) and "instanz.key" (created 0600, then renamed into place).
+void write_instance_files(const std::filesystem::path& key_path, std::uint32_t pid, std::uint16_t port,
+                          std::string_view key);
+
+// Signal 0 succeeds or is refused for permission.
+bool process_alive(std::int64_t pid);
+
+// One line of at most 1023 bytes within `limit`; invalid UTF-8 replaced. The end of the
+// stream ends a line; nothing read gives "". None on time-out, error or an over-long line.
+std::optional<std::string> read_line_timeout(int fd, std::chrono::milliseconds limit);
+// Writes all bytes; false on an error.
+bool write_all(int fd, std::string_view bytes);
+// Connects to 127.0.0.1:port within `limit`; the descriptor or -1.
+int connect_loopback(std::uint16_t port, std::chrono::milliseconds limit);
+
+// The uid that owns the other end of a loopback TCP connection accepted on `fd`, looked up in
+// /proc/net/tcp and tcp6; none when the kernel does not tell.
+std::optional<uid_t> loopback_peer_uid(int fd);
+// The same lookup on a table's text, for the socket at local `port` talking to `peer_port`.
+std::optional<uid_t> find_socket_uid(std::string_view table, std::uint16_t local_port, std::uint16_t remote_port);
+
+}  // namespace kvn

@@ -1,0 +1,15 @@
+#pragma once
+// Which catalogue language the UI speaks: the `language` setting, else the desktop's locale,
+// with English for anything the catalogue does not have.
+#include <string>
+
+namespace kvn {
+
+// The wanted code: a non-empty setting unchanged, else the environment locale's language.
+std::string language_code(const std::string& setting);
+// One of the 28 catalogue codes; "en" when the wanted one is not among them.
+std::string supported_language(const std::string& setting);
+// Switches the UI context to that language; every bound text follows.
+void set_ui_language(const std::string& setting);
+
+}  // namespace kvn

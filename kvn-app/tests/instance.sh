@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# One instance per user with real processes: a second start hands its request over and ends,
+# the loopback protocol spoken by hand, wrong keys, another user, a stale pid file, a stopped
+# holder replaced, and two starts at the same moment.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+need_display
+command -v socat >/dev/null || { echo "socat missing (scripts/setup installs it)" >&2; exit 1; }
+
+# A port of its own, so that tests running beside this one never meet it.
+export USERNAME="kvn-instance-$$"
+folder="$XDG_RUNTIME_DIR/Korvelin"
+keyfile="$folder/instanz.key"
+pidfile="$folder/instanz.pid"
+handed='^Korvelin läuft bereits – Anfrage weitergegeben\.$'
+
+instance_port() { awk '{print $2}' "$pidfile"; }
+
+# Sends one raw line to the instance; greeting and answer in $work/reply.
+speak() {
+  printf '%s\n' "$1" | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+}
+
+# A second start with the given arguments; it must end at once with the hand-over line.
+second_start() {
+  local first=$pid
+  start_program "$@"
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "second start $* ended with $status"
+  grep -Eq "$handed" "$work/stderr.run" || fail "second start $* did not hand over: $(cat "$work/stderr.run")"
+  pid=$first
+}
+
+# Waits until the instance serves: its pid file names it.
+wait_for_serving() {
+  for _ in $(seq 1 600); do
+    [ -f "$pidfile" ] && [ "$(awk '{print $1}' "$pidfile")" = "$1" ] && [ -s "$keyfile" ] && return 0
+    sleep 0.1
+  done
+  fail "instance $1 does not serve"
+  return 1
+}
+
+start_program
+first=$pid
+wait_for_log "$all_stages"
+wait_for_serving "$first"
+default_port=$(instance_port)
+[ "$(stat -c %a "$keyfile")" = 600 ] || fail "key file mode $(stat -c %a "$keyfile")"
+[ "$(stat -c %a "$folder")" = 700 ] || fail "instance folder mode $(stat -c %a "$folder")"
+grep -Eqx '[0-9a-f]{32}' "$keyfile" || fail "key is not 32 hex digits"
+
+# Every request kind a second start can carry.
+second_start
+second_start --settings
+for task in menu:1 folder folder:2 reset feedback; do second_start --task "$task"; done
+kill -0 "$first" 2>/dev/null || fail "the first instance ended after the hand-overs"
+[ "$(grep -Ec "$all_stages" "$log")" -eq 1 ] || fail "a second start reached its own event loop"
+
+# The wire protocol by hand.
+key=$(cat "$keyfile")
+version_re='download [0-9]+\.[0-9]+\.[0-9]+'
+speak "$key menu"
+[ "$(sed -n 1p "$work/reply")" = "Korvelin $USERNAME" ] || fail "greeting: $(sed -n 1p "$work/reply")"
+sed -n 2p "$work/reply" | grep -Eqx "ok $version_re /.*korvelin" || fail "answer to menu: $(sed -n 2p "$work/reply")"
+speak "$key menu:+1"
+sed -n 2p "$work/reply" | grep -Eqx "unknown $version_re /.*" || fail "answer to menu:+1: $(sed -n 2p "$work/reply")"
+wait_for_log '^Unbekannte Anfrage am Instanz-Port ignoriert: "menu:\+1"$'
+speak "$key $(printf 'bad\033[2Jtext')"
+wait_for_log '^Unbekannte Anfrage am Instanz-Port ignoriert: "bad\\u\{1b\}\[2Jtext"$'
+grep -q $'\033' "$log" && fail "an escape character reached the log raw"
+# An over-long line and a silent client get the greeting and no answer.
+head -c 1100 /dev/zero | tr '\0' a | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+[ "$(wc -l <"$work/reply")" -eq 1 ] || fail "an over-long line was answered: $(cat "$work/reply")"
+# (stdin stays open past the server's 1 s limit for the request line)
+sleep 3 | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+[ "$(wc -l <"$work/reply")" -eq 1 ] || fail "a silent client was answered: $(cat "$work/reply")"
+# A wrong key: only kind and version, never the program path.
+speak "0123456789abcdef0123456789abcdef menu"
+sed -n 2p "$work/reply" | grep -Eqx "other $version_re" || fail "answer to a wrong key: $(sed -n 2p "$work/reply")"
+wait_for_log '^Anfrage ohne gültigen Schlüssel am Instanz-Port ignoriert$'
+speak "short menu"
+sed -n 2p "$work/reply" | grep -Eqx "other $version_re" || fail "answer to a short key: $(sed -n 2p "$work/reply")"
+# A second start whose key file was replaced is refused and does not stop the instance.
+cp "$keyfile" "$work/key.saved"
+printf 'ffffffffffffffffffffffffffffffff' >"$keyfile"
+start_program
+second=$pid
+pid=$second; wait_for_end
+[ "$status" -eq 0 ] || fail "the start with a stale key ended with $status"
+grep -q '^Laufende Instanz lehnt den Instanz-Schlüssel weiter ab' "$work/stderr.run" &&
+  grep -q '^Eine andere Installation läuft bereits' "$work/stderr.run" ||
+  fail "the start with a stale key: $(cat "$work/stderr.run")"
+cp "$work/key.saved" "$keyfile"
+pid=$first
+kill -0 "$first" 2>/dev/null || fail "a wrong key ended the instance"
+
+# Another user reaches the port but not the instance: no greeting at all.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    socat -t 5 - "TCP:127.0.0.1:$(instance_port)" </dev/null >"$work/reply.other" 2>/dev/null
+  [ -s "$work/reply.other" ] && fail "another user was greeted: $(cat "$work/reply.other")"
+else
+  echo "SKIP: the connection of another user needs root and setpriv to act as nobody" >&2
+fi
+
+# Restart handed over: the instance ends with its line and a restarted one takes its place.
+second_start --task restart
+pid=$first; wait_for_end
+[ "$status" -eq 0 ] || fail "the instance ended with $status after restart"
+[ "$(grep -cx 'Beendet: Neustart' "$log")" -eq 1 ] || fail "no single end line after restart"
+for _ in $(seq 1 600); do
+  restarted=$(awk '{print $1}' "$pidfile" 2>/dev/null)
+  [ -n "$restarted" ] && [ "$restarted" != "$first" ] && kill -0 "$restarted" 2>/dev/null && break
+  sleep 0.1
+done
+started_pids+=("$restarted")
+wait_for_count "$all_stages" 2
+tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--restarted' || fail "the new instance was not started with --restarted"
+first=$restarted
+pid=$first
+
+# Quit handed over: the instance ends with its end line, the second start with its line.
+second_start --task quit
+for _ in $(seq 1 600); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$first" 2>/dev/null && fail "the instance did not end after quit"
+grep -qx 'Beendet: ein Start mit eigener Einstellungsdatei übernimmt' "$log" || fail "no end line after quit"
+
+# A stale pid file of a process that is gone: the next start serves and rewrites it.
+printf '4000000 %s' "$(instance_port)" >"$pidfile"
+start_program
+first=$pid
+wait_for_serving "$first"
+second_start
+
+# A holder stopped as a whole: the next start ends it and takes its place.
+touch -d '-30 seconds' "$pidfile"
+kill -STOP "$first"
+start_program
+replacement=$pid
+wait_for_serving "$replacement"
+grep -q "^Laufende Instanz (Prozess $first) antwortet nicht – beendet, starte neu$" "$work/stderr.run" "$log" ||
+  fail "no line about the stopped holder"
+pid=$first; wait_for_end
+kill -0 "$replacement" 2>/dev/null || fail "the replacement did not stay"
+pid=$replacement
+second_start --task quit
+pid=$replacement; wait_for_end
+
+# A stopped holder that runs another program file (another installation) is never ended:
+# the next start runs beside it.
+mkdir -p "$work/other"
+cp "$exe" "$work/other/korvelin"
+"$work/other/korvelin" 2>"$work/stderr.other" & other=$!; started_pids+=("$other")
+wait_for_serving "$other"
+touch -d '-30 seconds' "$pidfile"
+kill -STOP "$other"
+start_program
+beside=$pid
+wait_for_serving "$beside"
+grep -q "^Instanz $other nicht beendet: der Prozess ist kein Korvelin$" "$work/stderr.run" ||
+  fail "no line about the other installation left running: $(cat "$work/stderr.run")"
+kill -0 "$other" 2>/dev/null || fail "a stopped instance of another installation was ended"
+kill -KILL "$other"
+second_start --task quit
+pid=$beside; wait_for_end
+
+# Two starts at the same moment: one instance stays, the other start hands over.
+"$exe" 2>"$work/stderr.a" & a=$!; started_pids+=("$a")
+"$exe" 2>"$work/stderr.b" & b=$!; started_pids+=("$b")
+for _ in $(seq 1 600); do
+  alive=0
+  kill -0 "$a" 2>/dev/null && alive=$((alive + 1))
+  kill -0 "$b" 2>/dev/null && alive=$((alive + 1))
+  [ "$alive" -le 1 ] && break
+  sleep 0.1
+done
+[ "$alive" -eq 1 ] || fail "$alive instances after two starts at once"
+if kill -0 "$a" 2>/dev/null; then stayed=$a; ended=b; else stayed=$b; ended=a; fi
+grep -Eq "$handed" "$work/stderr.$ended" || fail "the start that ended did not hand over: $(cat "$work/stderr.$ended")"
+pid=$stayed
+wait_for_serving "$stayed"
+second_start --task quit
+pid=$stayed; wait_for_end
+
+# Another user's program on our port, greeting like us: it never gets our key, and the start
+# serves on a port of its own.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    socat "TCP-LISTEN:$default_port,bind=127.0.0.1,reuseaddr,fork" SYSTEM:"echo Korvelin $USERNAME; cat >&2" \
+    2>"$work/received" &
+  fake=$!; started_pids+=("$fake")
+  for _ in $(seq 1 600); do
+    socat -u /dev/null "TCP:127.0.0.1:$default_port" 2>/dev/null && break
+    sleep 0.1
+  done
+  start_program
+  beside=$pid
+  wait_for_serving "$beside"
+  grep -q "^Instanz-Port $default_port belegt (keine Begrüßung), starte daneben$" "$work/stderr.run" ||
+    fail "no line about the foreign port holder: $(cat "$work/stderr.run")"
+  [ "$(instance_port)" != "$default_port" ] || fail "the start did not move to a port of its own"
+  [ -s "$work/received" ] && fail "another user's program received: $(cat "$work/received")"
+  second_start --task quit
+  pid=$beside; wait_for_end
+  pkill -KILL -P "$fake"; kill -KILL "$fake"
+else
+  echo "SKIP: a foreign holder of the port needs root and setpriv to act as nobody" >&2
+fi
+
+report

@@ -1,0 +1,36 @@
+import QtQuick
+import QtTest
+
+TestCase {
+    name: "Look"
+
+    Component {
+        id: sample
+        Item {
+            width: 200
+            height: 20
+            LayoutMirroring.enabled: look.right_to_left
+            LayoutMirroring.childrenInherit: true
+            property alias first: first
+            property alias second: second
+            Row {
+                anchors.left: parent.left
+                Rectangle { id: first; width: 40; height: 20 }
+                Rectangle { id: second; width: 60; height: 20 }
+            }
+        }
+    }
+
+    function cleanup() { look.right_to_left = false }
+
+    function test_right_to_left_mirrors_the_layout() {
+        const item = createTemporaryObject(sample, null)
+        compare(item.first.mapToItem(item, 0, 0).x, 0)
+        look.right_to_left = true
+        // The row now starts at the right edge and places its first child rightmost.
+        const firstInItem = item.first.mapToItem(item, 0, 0).x
+        const secondInItem = item.second.mapToItem(item, 0, 0).x
+        verify(firstInItem > secondInItem, "first child must sit right of the second")
+        compare(firstInItem + item.first.width, item.width)
+    }
+}
