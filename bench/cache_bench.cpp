@@ -16,8 +16,8 @@
 
 #include "cache/folder_cache.h"
 #include "config/config.h"
-#include "entry/linux_platform.h"
-#include "pool/preload.h"
+#include "platform/linux_platform.h"
+#include "cache/preload.h"
 
 namespace {
 

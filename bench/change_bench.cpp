@@ -27,8 +27,8 @@
 #include "cache/entry_update.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
-#include "entry/linux_platform.h"
-#include "probe/watch_table.h"
+#include "platform/linux_platform.h"
+#include "watch/watch_table.h"
 #include "sort/menu_order.h"
 
 #include "bench_folder.h"

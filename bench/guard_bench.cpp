@@ -14,7 +14,7 @@
 
 #include "cache/folder_cache.h"
 #include "config/config.h"
-#include "entry/linux_platform.h"
+#include "platform/linux_platform.h"
 #include "probe/probe_registry.h"
 #include "probe/read_guard.h"
 

@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "config/config.h"
-#include "entry/entry_completion.h"
-#include "entry/folder_read.h"
-#include "entry/linux_platform.h"
-#include "entry/parallel_read.h"
+#include "read/entry_completion.h"
+#include "read/folder_read.h"
+#include "platform/linux_platform.h"
+#include "read/parallel_read.h"
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
 

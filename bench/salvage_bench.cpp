@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "config/places.h"
+#include "state/places.h"
 #include "config/salvage.h"
 #include "config/toml_lenient.h"
 

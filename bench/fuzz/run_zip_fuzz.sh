@@ -13,8 +13,8 @@ mkdir -p "$out/zip-corpus" "$out/zip-seeds"
 
 sources=(
   "$top"/kvn-core/src/zip/*.cpp
-  "$top/kvn-core/src/lib/siphash.cpp" "$top/kvn-core/src/lib/utf8.cpp"
-  "$top/kvn-core/src/entry/menu_entry.cpp" "$top/kvn-core/src/entry/lowercase.cpp"
+  "$top/kvn-core/src/lib/siphash.cpp" "$top/kvn-core/src/text/utf8.cpp"
+  "$top/kvn-core/src/entry/menu_entry.cpp" "$top/kvn-core/src/text/lowercase.cpp"
 )
 clang++ -std=c++2b -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

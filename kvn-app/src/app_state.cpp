@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "config/menu_settings.h"
-#include "config/places_file.h"
+#include "state/places_file.h"
 #include "config/policy.h"
 #include "config_apply.h"
 #include "log/timed_step.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "text/utf8.h"
+#include "io/whole_file.h"
 #include "log/log.h"
 #include "start_switches.h"
 

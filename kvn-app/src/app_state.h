@@ -17,11 +17,11 @@
 
 #include "config/config.h"
 #include "config/config_watch.h"
-#include "config/places.h"
+#include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
 #include "start_notices.h"
-#include "lib/state_files.h"
+#include "state/state_files.h"
 
 class QQuickWindow;
 

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "config/atomic_write.h"
+#include "io/atomic_write.h"
 #include "config/config_load.h"
 #include "config/config_repair.h"
 #include "config/locations.h"
 #include "lib/install.h"
-#include "lib/panic_report.h"
+#include "report/panic_report.h"
 #include "lib/program_file.h"
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
 #include "linux/autostart.h"
 #include "linux/child_process.h"
 #include "linux/file_utils.h"

@@ -8,7 +8,7 @@
 #include "cache/folder_cache.h"
 #include "config/menu_settings.h"
 #include "config/policy.h"
-#include "entry/platform.h"
+#include "platform/platform.h"
 #include "lib/channel.h"
 #include "lib/thread.h"
 #include "log/log.h"

@@ -15,7 +15,7 @@
 #include "log/timed_step.h"
 #include "probe/hang_guard.h"
 #include "sort/listing_order.h"
-#include "watch/folder_watch.h"
+#include "cache/folder_watch.h"
 
 namespace kvn {
 

@@ -23,7 +23,7 @@
 #include "instance_protocol.h"
 #include "instance_run.h"
 #include "lib/thread.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 

@@ -22,8 +22,8 @@
 #include <fmt/format.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-#include "config/atomic_write.h"
-#include "lib/utf8.h"
+#include "io/atomic_write.h"
+#include "text/utf8.h"
 #include "log/log.h"
 
 namespace kvn {

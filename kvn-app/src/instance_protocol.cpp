@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "instance_files.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

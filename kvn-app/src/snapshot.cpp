@@ -5,7 +5,7 @@
 #include <QQuickWindow>
 
 #include "app_state.h"
-#include "config/atomic_write.h"
+#include "io/atomic_write.h"
 #include "display.h"
 #include "log/log.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/places_file.h"
+#include "state/places_file.h"
 #include "log/log.h"
 
 namespace kvn {

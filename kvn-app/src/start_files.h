@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "config/config.h"
-#include "config/places.h"
+#include "state/places.h"
 #include "config/policy.h"
 
 namespace kvn {

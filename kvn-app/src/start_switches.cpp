@@ -6,7 +6,7 @@
 #include "config/config_save.h"
 #include "config/locations.h"
 #include "lib/path_text.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "log/log.h"
 #include "safe_text.h"
 

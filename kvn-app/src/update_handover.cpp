@@ -6,11 +6,11 @@
 #include <charconv>
 #include <system_error>
 
-#include "config/atomic_write.h"
-#include "lib/crash_report.h"
+#include "io/atomic_write.h"
+#include "report/crash_report.h"
 #include "lib/delayed_remove.h"
 #include "lib/install.h"
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
 #include "log/log.h"
 #include "start_switches.h"
 

@@ -10,6 +10,7 @@
 #include "config/config_save.h"
 #include "config_apply.h"
 #include "config/policy.h"
+#include "config/toml_parse.h"
 #include "lib/main_thread.h"
 #include "app_test_support.h"
 #include "test_support.h"
@@ -151,7 +152,7 @@ TEST_F(AppStateTest, AChangeTakesPresentationFieldsFromThePolicyAppliedRecord) {
     changed.accent_color = "red";
     changed.root = "/elsewhere";  // not a presentation field: stays as started
     changed.settings_locked = true;
-    Policy policy = toml::parse("accent_color = \"green\"\nwidth_max_percent = 80\n").table();
+    Policy policy = *parse_toml("accent_color = \"green\"\nwidth_max_percent = 80\n");
 
     apply_config_change(*app, changed, policy);
     EXPECT_EQ(app->raw_config->menu_style, MenuStyle::retro);

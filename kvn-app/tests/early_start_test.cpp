@@ -6,6 +6,7 @@
 
 #include "early_start.h"
 #include "lib/install.h"
+#include "lib/version.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -47,11 +48,11 @@ TEST_F(SelfInstallTest, CopiesAnExecutableProgramAndWritesTheApplicationEntry) {
     EXPECT_EQ(test::read_file(places.desktop_entry), application_entry_text(places.target));
     const std::string validate = "desktop-file-validate '" + places.desktop_entry.string() + "'";
     EXPECT_EQ(std::system(validate.c_str()), 0);
-    EXPECT_NE(log.find("Version 3.2.8 installiert: " + places.target.string()), std::string::npos) << log;
+    EXPECT_NE(log.find("Version " KVN_VERSION " installiert: " + places.target.string()), std::string::npos) << log;
 
     // The second run from the same folder finds itself installed and touches nothing.
     log = test::logged([&] { EXPECT_EQ(install_self(places), SelfInstallStep::already_current); });
-    EXPECT_NE(log.find("Version 3.2.8 ist schon installiert: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Version " KVN_VERSION " ist schon installiert: "), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(old_copy()));
 }
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "folder_probe.h"
-#include "entry/platform.h"
+#include "platform/platform.h"
 #include "app_test_support.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/places_file.h"
+#include "state/places_file.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "probe/watch_table.h"
 #include "probe_test_support.h"
+#include "watch/watch_table.h"
 #include "watch_test_support.h"
 
 namespace kvn {

@@ -4,8 +4,8 @@
 #include "config/config_read.h"
 #include "config/config_table.h"
 #include "config/config_write.h"
-#include "config/places_file.h"
 #include "config/settings_text.h"
+#include "state/places_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "entry/entry_completion.h"
+#include "read/entry_completion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <set>
 
 #include "config/config.h"
-#include "entry/linux_platform.h"
 #include "filter/name_pattern.h"
-#include "probe/step_marker.h"
+#include "platform/linux_platform.h"
+#include "read/step_marker.h"
 
 namespace kvn {
 namespace {

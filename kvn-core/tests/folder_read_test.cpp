@@ -1,4 +1,4 @@
-#include "entry/folder_read.h"
+#include "read/folder_read.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "config/config.h"
-#include "entry/entry_details.h"
 #include "entry/link_target_extension.h"
 #include "fake_platform.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
 #include "probe_test_support.h"
+#include "read/entry_details.h"
 #include "test_support.h"
 
 namespace kvn {

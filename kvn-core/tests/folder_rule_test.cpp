@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/lowercase.h"
 #include "test_support.h"
+#include "text/lowercase.h"
 
 namespace kvn {
 namespace {

@@ -1,4 +1,4 @@
-#include "watch/folder_watch.h"
+#include "cache/folder_watch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 
 #include "cache/folder_refresh.h"
 #include "lib/thread.h"
-#include "probe/watch_table.h"
 #include "probe_test_support.h"
+#include "watch/watch_table.h"
 #include "watch_test_support.h"
 
 namespace kvn {

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
 #include "test_support.h"
 
 namespace kvn {

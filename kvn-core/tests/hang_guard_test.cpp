@@ -12,8 +12,8 @@
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
 #include "probe/stuck_probes.h"
-#include "probe/watch_table.h"
 #include "probe_test_support.h"
+#include "watch/watch_table.h"
 
 namespace kvn {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/program_file.h"
+#include "lib/version.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -99,10 +100,10 @@ TEST(Install, EmbeddedVersionOfFiles) {
 
 // The marker is in every program that uses the version, this test program included.
 TEST(Install, ProgramFileCarriesTheMarker) {
-    EXPECT_EQ(program_version(), "3.2.8");
-    EXPECT_EQ(read_embedded_version("/proc/self/exe"), "3.2.8");
+    EXPECT_EQ(program_version(), KVN_VERSION);
+    EXPECT_EQ(read_embedded_version("/proc/self/exe"), KVN_VERSION);
     const Install self = current_install();
-    EXPECT_EQ(self.version, "3.2.8");
+    EXPECT_EQ(self.version, KVN_VERSION);
     EXPECT_FALSE(self.store);
     ASSERT_TRUE(self.exe);
     EXPECT_EQ(fs::path(*self.exe), fs::read_symlink("/proc/self/exe"));

@@ -1,4 +1,4 @@
-#include "entry/linux_platform.h"
+#include "platform/linux_platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "entry/folder_read.h"
+#include "read/folder_read.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/lowercase.h"
-#include "lib/utf8.h"
 #include "test_support.h"
+#include "text/lowercase.h"
+#include "text/utf8.h"
 
 namespace kvn {
 namespace {

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "entry/lowercase.h"
 #include "log/log.h"
 #include "test_support.h"
+#include "text/lowercase.h"
 
 namespace kvn {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/lowercase.h"
-#include "lib/utf8.h"
+#include "text/lowercase.h"
+#include "text/utf8.h"
 
 namespace kvn {
 namespace {

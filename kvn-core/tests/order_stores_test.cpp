@@ -18,12 +18,12 @@
 
 #include "config/config.h"
 #include "config/save_queue.h"
-#include "entry/folder_read.h"
 #include "entry/menu_entry.h"
+#include "python_toml_check.h"
+#include "read/folder_read.h"
 #include "sort/listing_order.h"
 #include "sort/order_file.h"
 #include "sort/order_lock.h"
-#include "python_toml_check.h"
 #include "support/test_support.h"
 
 namespace kvn {

@@ -1,4 +1,4 @@
-#include "lib/panic_report.h"
+#include "report/panic_report.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 
 #include <stdexcept>
 
-#include "lib/crash_report.h"
 #include "lib/thread.h"
 #include "log/log.h"
+#include "report/crash_report.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -1,4 +1,4 @@
-#include "entry/parallel_read.h"
+#include "read/parallel_read.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,10 +12,10 @@
 #include <fmt/format.h>
 
 #include "config/config.h"
-#include "entry/folder_read.h"
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
-#include "probe/step_marker.h"
+#include "read/folder_read.h"
+#include "read/step_marker.h"
 #include "recording_platform.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "config/places_file.h"
+#include "state/places_file.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "config/places_write.h"
 #include "config/save_queue.h"
 #include "config/toml_parse.h"
 #include "python_toml_check.h"
+#include "state/places_write.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -1,4 +1,4 @@
-#include "config/places.h"
+#include "state/places.h"
 
 #include <gtest/gtest.h>
 

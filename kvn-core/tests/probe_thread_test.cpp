@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "entry/idle_io.h"
+#include "io/idle_io.h"
 #include "probe/guarded_job.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"

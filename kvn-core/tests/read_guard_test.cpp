@@ -10,8 +10,8 @@
 
 #include "entry/menu_entry.h"
 #include "probe/probe_registry.h"
-#include "probe/step_marker.h"
 #include "probe_test_support.h"
+#include "read/step_marker.h"
 
 namespace kvn {
 namespace {

@@ -9,11 +9,11 @@
 #include <set>
 
 #include "cache/folder_cache.h"
+#include "cache/pool_workers.h"
+#include "cache/preload.h"
 #include "config/config.h"
 #include "fake_platform.h"
 #include "lib/thread.h"
-#include "pool/pool_workers.h"
-#include "pool/preload.h"
 #include "probe_test_support.h"
 #include "test_support.h"
 

@@ -19,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "entry/idle_io.h"
-#include "entry/platform.h"
-#include "probe/step_marker.h"
+#include "io/idle_io.h"
+#include "platform/platform.h"
+#include "read/step_marker.h"
 
 namespace kvn::test {
 

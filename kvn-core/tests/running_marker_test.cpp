@@ -1,4 +1,4 @@
-#include "lib/running_marker.h"
+#include "report/running_marker.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "lib/crash_report.h"
-#include "lib/panic_report.h"
+#include "report/crash_report.h"
+#include "report/panic_report.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/utf8.h"
 #include "search/search_fold.h"
 #include "search/search_query.h"
+#include "text/utf8.h"
 
 namespace kvn {
 namespace {

@@ -1,11 +1,11 @@
-#include "lib/state_files.h"
+#include "state/state_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "config/places_file.h"
 #include "lib/delayed_remove.h"
 #include "lib/visible_entries.h"
+#include "state/places_file.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -1,6 +1,6 @@
-#include "probe/step_marker.h"
+#include "read/step_marker.h"
 
-#include "entry/read_step.h"
+#include "read/read_step.h"
 
 #include <gtest/gtest.h>
 

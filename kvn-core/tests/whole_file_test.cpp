@@ -1,4 +1,4 @@
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -15,13 +15,13 @@
 #include <string>
 
 #include "config/config_repair.h"
-#include "config/places_file.h"
 #include "config/policy.h"
 #include "desktop/desktop_entry.h"
 #include "gitignore/gitignore.h"
 #include "sort/order_file.h"
 #include "sort/order_lock.h"
 #include "sort/order_stores.h"
+#include "state/places_file.h"
 #include "support/test_support.h"
 
 namespace kvn {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "desktop_stand_ins.h"
-#include "entry/folder_read.h"
-#include "entry/linux_platform.h"
+#include "read/folder_read.h"
+#include "platform/linux_platform.h"
 #include "linux/qt_main_thread.h"
 #include "test_support.h"
 

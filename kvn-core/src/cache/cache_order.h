@@ -13,11 +13,11 @@
 #include <span>
 #include <vector>
 
-#include "cache/insert_position.h"
 #include "cache/folder_cache.h"
-#include "lib/io_error.h"
+#include "cache/insert_position.h"
+#include "config/sort_mode.h"
+#include "io/io_error.h"
 #include "lib/path_key.h"
-#include "sort/sort_mode.h"
 
 namespace kvn {
 

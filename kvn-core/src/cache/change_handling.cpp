@@ -9,14 +9,14 @@
 
 #include "cache/cache_order.h"
 #include "cache/entry_update.h"
-#include "cache/folder_reload.h"
 #include "cache/folder_cache.h"
+#include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
-#include "lib/utf8.h"
 #include "log/log.h"
-#include "probe/watch_table.h"
 #include "sort/menu_order.h"
+#include "text/utf8.h"
+#include "watch/watch_table.h"
 
 namespace kvn {
 
@@ -142,16 +142,17 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
         const std::optional<EventPathParts> parts = event_path_parts(path);
         const std::string name = parts ? parts->name : std::string();
 
-        // 1.
+        // A moved item may move its folder in a date-sorted parent: note each parent once.
         if (item_moved && parts) {
             const PathKey key(parts->parent);
             if (std::none_of(parents.begin(), parents.end(), [&](const fs::path& p) { return PathKey(p) == key; }))
                 parents.push_back(parts->parent);
         }
-        // 2.
+        // A changed order file changes the stored orders of every menu.
         if (name == watched_order_file_name) append_paths(out, run_cache_reload(state.reloads.reload_order_files));
 
-        // 3.
+        // The containing folder: its one entry is patched in place where a rescan is allowed, else
+        // the folder is dropped to be read again; a changed .gitignore changes what shows below it.
         if (parts) {
             const fs::path& folder = parts->parent;
             if (flags.structural && rescan_allowed(state, folder) && update_cached_entry(cache, path)) {
@@ -166,21 +167,23 @@ std::vector<fs::path> handle_watch_event(WatchHandlerState& state, const std::ve
             out.push_back(folder);
         }
 
-        // 4. The folders shown inside the archive.
+        // An archive's inner folders are shown as folders: they are read again.
         if (has_zip_extension(name) && state.reloads.reload_cached_below)
             append_paths(out, state.reloads.reload_cached_below({path}));
 
-        // 5.
+        // The path itself, when a folder is cached for it: forgotten with all below it when removed,
+        // else read again.
         if (flags.removed) {
             cache.forget_folder_tree(path);
         } else if (cache.invalidate_cached_folder(path)) {
             refresh.push_back(path);
         }
-        // 6.
+        // The path itself is reported as changed too.
         out.push_back(path);
     }
 
-    // 7. A folder listed by date moves when something inside it changes.
+    // A folder listed by date moves when something inside it changes: its parent is patched or
+    // read again.
     for (const auto& folder : parents) {
         const std::optional<EventPathParts> parts = event_path_parts(folder);
         if (!parts) continue;
@@ -211,22 +214,22 @@ std::vector<fs::path> handle_missed_changes(WatchHandlerState& state, const std:
 }
 
 void on_watch_event(WatchHandlerState& state, WatchResult result) {
-    // 1.
+    // A failed watch brings no paths.
     if (!result) return;
     WatchEvent& event = *result;
-    // 2.
+    // Events that change nothing shown are dropped.
     const std::optional<ChangeFlags> flags = change_flags(event);
     if (!flags) return;
-    // 3.
+    // The event's paths, taken through the table of watched folders when there is one.
     std::vector<fs::path> paths =
         state.watch_table ? watch_event_paths(*state.watch_table, event.paths) : std::move(event.paths);
-    // 4.
+    // Missed events say nothing of what changed: whole folders are read again.
     if (event.rescan) {
         std::vector<fs::path> list = handle_missed_changes(state, paths);
         if (state.on_change && *state.on_change) (*state.on_change)(std::move(list));
         return;
     }
-    // 5.
+    // Each changed path is handled; folders to read again go to the refresh thread.
     std::vector<fs::path> refresh;
     std::vector<fs::path> list = handle_watch_event(state, paths, *flags, refresh);
     if (state.on_change && *state.on_change) (*state.on_change)(std::move(list));

@@ -13,15 +13,15 @@
 #include "cache/folder_cache.h"
 #include "cache/insert_position.h"
 #include "config/config.h"
-#include "entry/entry_completion.h"
-#include "entry/entry_details.h"
-#include "entry/folder_read.h"
 #include "filter/folder_rule.h"
 #include "gitignore/gitignore.h"
 #include "lib/path_key.h"
-#include "lib/utf8.h"
+#include "read/entry_completion.h"
+#include "read/entry_details.h"
+#include "read/folder_read.h"
 #include "sort/menu_order.h"
 #include "sort/order_stores.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/sort_mode.h"
 #include "entry/menu_entry.h"
-#include "sort/sort_mode.h"
 
 namespace kvn {
 

@@ -16,9 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "entry/folder_read.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
+#include "read/folder_read.h"
 #include "sort/order_stores.h"
 
 namespace kvn {

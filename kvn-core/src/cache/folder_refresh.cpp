@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "cache/folder_cache.h"
+#include "cache/pool_workers.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
-#include "pool/pool_workers.h"
 #include "pool/reader_pool.h"
 
 namespace kvn {

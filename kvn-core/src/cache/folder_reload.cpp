@@ -6,8 +6,8 @@
 #include <shared_mutex>
 
 #include "cache/folder_cache.h"
+#include "cache/pool_workers.h"
 #include "config/config.h"
-#include "pool/pool_workers.h"
 #include "pool/reader_pool.h"
 
 namespace kvn {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "entry/folder_read.h"
+#include "read/folder_read.h"
 
 namespace kvn {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "sort/sort_mode.h"
+#include "config/sort_mode.h"
 
 namespace kvn {
 

@@ -3,13 +3,13 @@
 #include <unordered_set>
 
 #include "config/config.h"
-#include "entry/entry_details.h"
-#include "entry/platform.h"
 #include "filter/folder_rule.h"
 #include "lib/siphash.h"
-#include "lib/utf8.h"
-#include "probe/step_marker.h"
+#include "platform/platform.h"
+#include "read/entry_details.h"
+#include "read/step_marker.h"
 #include "sort/menu_order.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -1,6 +1,6 @@
 #include "config/colour.h"
 
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 #include <fmt/format.h>
 

@@ -6,7 +6,7 @@
 // writer and the table form, so the keys can never disagree between them. Its order is the
 // order of the file.
 
-#include "sort/sort_mode.h"
+#include "config/sort_mode.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Reading config.toml strictly: any damage is an error, and nothing is written.
 
 #include "config/config.h"
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 #include <filesystem>
 

@@ -1,6 +1,5 @@
 #include "config/config_repair.h"
 
-#include "config/atomic_write.h"
 #include "config/config_load.h"
 #include "config/config_read.h"
 #include "config/config_save.h"
@@ -9,7 +8,8 @@
 #include "config/save_queue.h"
 #include "config/settings_text.h"
 #include "config/toml_lenient.h"
-#include "lib/whole_file.h"
+#include "io/atomic_write.h"
+#include "io/whole_file.h"
 #include "log/log.h"
 
 #include <fcntl.h>

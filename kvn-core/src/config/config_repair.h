@@ -4,7 +4,7 @@
 // the defaults, a damaged one is copied aside, salvaged key by key and written back.
 
 #include "config/config.h"
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 #include <filesystem>
 #include <optional>

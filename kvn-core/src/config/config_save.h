@@ -5,7 +5,7 @@
 
 #include "config/config.h"
 #include "config/file_extras.h"
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "config/config_table.h"
 
 #include "config/config_keys.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstdint>

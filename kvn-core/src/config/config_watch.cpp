@@ -4,8 +4,8 @@
 #include "config/policy.h"
 #include "lib/channel.h"
 #include "lib/thread.h"
-#include "lib/utf8.h"
 #include "log/log.h"
+#include "text/utf8.h"
 #include "watch/inotify_tree_watcher.h"
 
 #include <utility>

@@ -4,7 +4,7 @@
 #include "config/config_read.h"
 #include "config/config_table.h"
 #include "config/toml_text.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 #include <fmt/format.h>
 

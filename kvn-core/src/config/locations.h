@@ -8,15 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "log/portable_place.h"
+
 namespace kvn {
 
 struct Config;
-
-// The folder of the program file when a "config.toml" lies beside it (a portable set-up)
-// and that place is safe to take settings from; else nothing. Asked afresh at every call.
-std::optional<std::filesystem::path> portable_config_path();
-// The same test for a given program file.
-std::optional<std::filesystem::path> portable_config_folder_for(const std::filesystem::path& program_file);
 
 // The default path of config.toml: beside the program in a portable set-up, else
 // "korvelin/config.toml" in the user's configuration folder. Nothing is created.

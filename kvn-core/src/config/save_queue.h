@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 namespace kvn {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "config/atomic_write.h"
 #include "config/save_queue.h"
+#include "io/atomic_write.h"
 
 namespace kvn {
 

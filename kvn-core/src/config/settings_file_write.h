@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 namespace kvn {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "config/toml_lenient.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "config/toml_parse.h"
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 namespace kvn {
 

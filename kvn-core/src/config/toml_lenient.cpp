@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "config/toml_parse.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "desktop/xdg_paths.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/whole_file.h"
 #include "lib/result.h"
-#include "lib/whole_file.h"
 
 namespace kvn {
 

@@ -1,7 +1,7 @@
 #include "entry/link_target_extension.h"
 
 #include "entry/menu_entry.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 #include <unicode/ucasemap.h>
 

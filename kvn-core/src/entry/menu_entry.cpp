@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "entry/lowercase.h"
-#include "lib/utf8.h"
+#include "text/lowercase.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "config/locations.h"
-#include "entry/lowercase.h"
-#include "lib/utf8.h"
+#include "text/lowercase.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

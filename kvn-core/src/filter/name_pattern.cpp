@@ -7,9 +7,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "entry/lowercase.h"
-#include "lib/utf8.h"
 #include "log/log.h"
+#include "text/lowercase.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
 
 namespace kvn {
 

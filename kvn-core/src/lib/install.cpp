@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "lib/program_file.h"
-#include "lib/utf8.h"
+#include "lib/version.h"
+#include "text/utf8.h"
 
 namespace kvn {
 
 namespace {
 
 // Kept in every program file, so that a copy's version can be read without running it.
-[[gnu::used]] const char version_marker[] = "Korvelin-Version=3.2.8;";
+[[gnu::used]] const char version_marker[] = "Korvelin-Version=" KVN_VERSION ";";
 
 constexpr std::size_t max_version_bytes = 31;
 

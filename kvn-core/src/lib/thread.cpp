@@ -2,11 +2,20 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <system_error>
 
-#include "log/log.h"
-
 namespace kvn {
+
+namespace {
+
+std::atomic<ThreadRefusalReport> refusal_report{nullptr};
+
+}  // namespace
+
+void set_thread_refusal_report(ThreadRefusalReport report) {
+    refusal_report.store(report, std::memory_order_release);
+}
 
 void set_current_thread_name(const std::string& name) {
     // The kernel keeps 15 bytes and a NUL; a longer name would make the call fail.
@@ -21,7 +30,7 @@ std::optional<std::thread> start_named_thread(std::string name, std::function<vo
             body();
         });
     } catch (const std::system_error& e) {
-        log_line("Thread {} nicht gestartet: {}", name, e.what());
+        if (const ThreadRefusalReport report = refusal_report.load(std::memory_order_acquire)) report(name, e.what());
         return std::nullopt;
     }
 }

@@ -15,6 +15,11 @@ std::optional<std::thread> start_named_thread(std::string name, std::function<vo
 // Like start_named_thread, but detached; returns whether the thread runs.
 bool start_detached_thread(std::string name, std::function<void()> body);
 
+// Where a refused thread is reported. The log sets it when it is linked in, so that these
+// general helpers need no log of their own; unset, the refusal goes unreported.
+using ThreadRefusalReport = void (*)(const std::string& name, const char* error);
+void set_thread_refusal_report(ThreadRefusalReport report);
+
 // Names the calling thread (truncated to the kernel's 15 bytes).
 void set_current_thread_name(const std::string& name);
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

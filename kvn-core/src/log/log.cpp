@@ -7,16 +7,24 @@
 #include <cerrno>
 #include <ctime>
 
-#include "config/locations.h"
 #include "lib/host.h"
 #include "lib/install.h"
 #include "lib/thread.h"
+#include "log/portable_place.h"
 
 namespace kvn {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Threads the system refuses are reported here.
+[[maybe_unused]] const bool thread_refusals_logged = [] {
+    set_thread_refusal_report([](const std::string& name, const char* error) {
+        log_line("Thread {} nicht gestartet: {}", name, error);
+    });
+    return true;
+}();
 
 constexpr std::uintmax_t kRotateAbove = 1'048'576;
 constexpr std::size_t kCheckAfterBytes = 8'191;

@@ -7,16 +7,16 @@
 #include <optional>
 #include <thread>
 
-#include "entry/idle_io.h"
 #include "entry/menu_entry.h"
+#include "io/idle_io.h"
 #include "lib/channel.h"
 #include "lib/path_key.h"
 #include "lib/thread_budget.h"
-#include "lib/utf8.h"
 #include "log/log.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_thread.h"
 #include "probe/stuck_probes.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -1,7 +1,7 @@
 #include "probe/probe_targets.h"
 
-#include "entry/folder_read.h"
 #include "probe/hang_guard.h"
+#include "read/folder_read.h"
 
 namespace kvn {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "entry/entry_completion.h"
 #include "probe/probe_answer.h"
+#include "read/entry_completion.h"
 
 namespace kvn {
 

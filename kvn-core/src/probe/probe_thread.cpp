@@ -1,6 +1,6 @@
 #include "probe/probe_thread.h"
 
-#include "entry/idle_io.h"
+#include "io/idle_io.h"
 #include "lib/thread.h"
 
 namespace kvn {

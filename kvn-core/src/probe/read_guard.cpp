@@ -13,8 +13,8 @@
 #include "probe/mount_table.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_thread.h"
-#include "probe/step_marker.h"
 #include "probe/stuck_probes.h"
+#include "read/step_marker.h"
 
 namespace kvn {
 

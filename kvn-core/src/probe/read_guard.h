@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "entry/folder_read.h"
 #include "probe/mount_table.h"
+#include "read/folder_read.h"
 
 namespace kvn {
 

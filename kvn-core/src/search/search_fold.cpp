@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

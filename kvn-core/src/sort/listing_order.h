@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sort/sort_mode.h"
+#include "config/sort_mode.h"
 
 namespace kvn {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "sort/sort_mode.h"
+#include "config/sort_mode.h"
 
 namespace kvn {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "lib/thread_budget.h"
-#include "lib/utf8.h"
 #include "sort/key_sort.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -2,14 +2,14 @@
 
 #include <fmt/format.h>
 
-#include "config/atomic_write.h"
 #include "config/toml_parse.h"
 #include "config/toml_text.h"
+#include "io/atomic_write.h"
+#include "io/whole_file.h"
 #include "lib/path_key.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
 #include "log/log.h"
 #include "sort/order_lock.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

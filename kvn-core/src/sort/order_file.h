@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/io_error.h"
+#include "io/io_error.h"
 #include "sort/order_maps.h"
 
 namespace kvn {

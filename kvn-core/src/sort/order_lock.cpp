@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/whole_file.h"
+#include "io/whole_file.h"
 #include "sort/order_file.h"
 
 namespace kvn {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/atomic_write.h"
+#include "io/atomic_write.h"
 
 namespace kvn {
 

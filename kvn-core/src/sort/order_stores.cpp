@@ -5,18 +5,18 @@
 #include <system_error>
 #include <utility>
 
-#include "config/atomic_write.h"
 #include "config/config.h"
+#include "config/menu_root_config.h"
 #include "config/save_queue.h"
 #include "config/toml_text.h"
-#include "entry/folder_read.h"
 #include "entry/menu_entry.h"
 #include "filter/folder_rule.h"
+#include "io/atomic_write.h"
 #include "lib/path_key.h"
-#include "lib/utf8.h"
 #include "log/log.h"
 #include "sort/listing_order.h"
 #include "sort/order_file.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

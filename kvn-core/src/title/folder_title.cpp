@@ -1,7 +1,7 @@
 #include "title/folder_title.h"
 
 #include "lib/path_text.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "title/menu_title.h"
 
 namespace kvn {

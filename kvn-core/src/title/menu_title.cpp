@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "lib/path_key.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

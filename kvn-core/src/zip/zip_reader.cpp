@@ -9,7 +9,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "zip/zip_bytes.h"
 
 namespace kvn {

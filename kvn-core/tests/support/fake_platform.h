@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "entry/platform.h"
+#include "platform/platform.h"
 
 namespace kvn::test {
 

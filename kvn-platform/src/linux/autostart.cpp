@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <system_error>
 
-#include "config/atomic_write.h"
+#include "io/atomic_write.h"
 #include "desktop/xdg_paths.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "text/utf8.h"
+#include "io/whole_file.h"
 #include "linux/file_utils.h"
 
 namespace kvn {

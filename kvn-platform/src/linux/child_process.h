@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 namespace kvn {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "entry/linux_platform.h"
-#include "entry/platform.h"
+#include "platform/linux_platform.h"
+#include "platform/platform.h"
 
 namespace kvn {
 

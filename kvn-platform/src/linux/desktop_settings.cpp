@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "desktop/desktop_entry.h"
-#include "entry/folder_read.h"
-#include "entry/linux_platform.h"
+#include "read/folder_read.h"
+#include "platform/linux_platform.h"
 #include "lib/thread.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "linux/bus_connection.h"
 #include "linux/command_output.h"
 #include "log/log.h"

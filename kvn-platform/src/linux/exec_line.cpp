@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "lib/utf8.h"
+#include "text/utf8.h"
 
 namespace kvn {
 

@@ -70,8 +70,8 @@ namespace kvn {
 
 namespace {
 
-const QString portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString chooser_portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString chooser_portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString chooser_interface = QStringLiteral("org.freedesktop.portal.FileChooser");
 
 // Request objects must stay apart within the process, also when a request failed halfway.
@@ -88,7 +88,7 @@ void register_wire_types() {
 }
 
 std::optional<std::uint32_t> chooser_version(QDBusConnection& connection) {
-    QDBusMessage get = QDBusMessage::createMethodCall(portal_service, portal_path,
+    QDBusMessage get = QDBusMessage::createMethodCall(chooser_portal_service, chooser_portal_path,
                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("Get"));
     get << chooser_interface << QStringLiteral("version");
@@ -227,11 +227,11 @@ PortalPick portal_choose_file(const std::string& title, const std::string& start
 
     // Listening starts before the call, so an answer that comes at once is not missed.
     PortalAnswer answer;
-    if (!connection.connect(portal_service, request_path, QStringLiteral("org.freedesktop.portal.Request"),
+    if (!connection.connect(chooser_portal_service, request_path, QStringLiteral("org.freedesktop.portal.Request"),
                             QStringLiteral("Response"), &answer, SLOT(response(QDBusMessage)))) {
         return PickUnavailable{};
     }
-    QDBusServiceWatcher portal_watch(portal_service, connection, QDBusServiceWatcher::WatchForUnregistration);
+    QDBusServiceWatcher portal_watch(chooser_portal_service, connection, QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(&portal_watch, &QDBusServiceWatcher::serviceUnregistered, &answer,
                      [&answer] { answer.end_with(PickUnavailable{}); });
     QTimer bus_check;
@@ -241,7 +241,7 @@ PortalPick portal_choose_file(const std::string& title, const std::string& start
     bus_check.start(1000);
 
     register_wire_types();
-    QDBusMessage call = QDBusMessage::createMethodCall(portal_service, portal_path, chooser_interface,
+    QDBusMessage call = QDBusMessage::createMethodCall(chooser_portal_service, chooser_portal_path, chooser_interface,
                                                       suggested_name ? QStringLiteral("SaveFile")
                                                                      : QStringLiteral("OpenFile"));
     call << QString() << QString::fromStdString(title)

@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "config/atomic_write.h"
+#include "io/atomic_write.h"
 #include "desktop/desktop_entry.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "log/log.h"
 
 namespace kvn {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "desktop/desktop_entry.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "linux/icon_theme.h"
 #include "linux/mime_data.h"
 

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "text/utf8.h"
+#include "io/whole_file.h"
 #include "linux/command_output.h"
 #include "linux/mime_data.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "desktop/desktop_entry.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "linux/child_process.h"
 #include "linux/exec_line.h"
 #include "log/log.h"

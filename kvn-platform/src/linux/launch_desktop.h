@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 namespace kvn {
 

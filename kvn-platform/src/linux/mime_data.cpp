@@ -10,8 +10,8 @@
 
 #include "desktop/desktop_entry.h"
 #include "desktop/xdg_paths.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "text/utf8.h"
+#include "io/whole_file.h"
 #include "search/search_fold.h"
 
 namespace kvn {

@@ -11,7 +11,7 @@
 #include "desktop/desktop_entry.h"
 #include "desktop/xdg_paths.h"
 #include "lib/thread.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "linux/child_process.h"
 #include "linux/file_utils.h"
 #include "log/log.h"

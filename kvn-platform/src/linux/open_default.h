@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/io_error.h"
+#include "io/io_error.h"
 #include "linux/launch_desktop.h"
 
 namespace kvn {

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "desktop/xdg_paths.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "text/utf8.h"
+#include "io/whole_file.h"
 #include "linux/file_utils.h"
 
 namespace kvn {

@@ -13,7 +13,7 @@
 
 #include "desktop/xdg_paths.h"
 #include "lib/result.h"
-#include "lib/utf8.h"
+#include "text/utf8.h"
 #include "linux/file_utils.h"
 #include "log/log.h"
 #include "zip/zip_bytes.h"

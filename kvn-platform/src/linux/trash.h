@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/io_error.h"
+#include "io/io_error.h"
 
 namespace kvn {
 

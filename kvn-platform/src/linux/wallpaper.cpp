@@ -15,8 +15,8 @@
 
 #include "desktop/xdg_paths.h"
 #include "lib/thread.h"
-#include "lib/utf8.h"
-#include "lib/whole_file.h"
+#include "text/utf8.h"
+#include "io/whole_file.h"
 #include "linux/desktop_settings.h"
 #include "log/timed_step.h"
 
