@@ -8,7 +8,7 @@
 namespace kvn {
 
 // The Linux answers: no own icons, no localized folder names, no network-share prefixes.
-class LinuxPlatform final : public DesktopPlatform {
+class LinuxPlatform : public DesktopPlatform {
 public:
     // Drive folders are looked for in /run/media/$USER, /media/$USER and /mnt.
     LinuxPlatform();
