@@ -301,6 +301,8 @@ TEST_F(DeadDrive, MenuFolderOnTheDriveAnswersByItsDeadlineWithBoundedThreads) {
         reread = read ? static_cast<int>(read->entries->size()) : 0;
     });
     StderrCapture log;
+    // A sanitizer starts its own helper thread with the first thread; let it start before counting.
+    std::thread([] {}).join();
     const int before = threads_named();
 
     // A hundred readers at once share one read, which hangs; all give up at the deadline.
