@@ -160,7 +160,7 @@ private:
             });
             if (covered) continue;
             if (auto watched = main_->watch_folder(candidate.root.path, candidate.root.recursive); !watched) {
-                log_line("Ordner wird nicht überwacht ({}): {}", candidate.root.path.string(), watched.error());
+                log_line("Ordner wird nicht überwacht ({}): {}", candidate.root.path.string(), watched.error().message);
                 deferred_.push_back(candidate.root);
                 continue;
             }

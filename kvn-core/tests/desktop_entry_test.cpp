@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "desktop/xdg_paths.h"
 #include "test_support.h"
@@ -44,15 +46,19 @@ TEST(DesktopEntryRead, RegularFilesOnlyAndAtMost64KiB) {
     // Not regular or too large: empty text, no error.
     for (const char* name : {"big.desktop", "folder.desktop", "folderlink.desktop", "fifo.desktop"}) {
         const auto got = read_regular_file(dir / name);
-        ASSERT_TRUE(got.has_value()) << name << ": " << got.error();
+        ASSERT_TRUE(got.has_value()) << name << ": " << got.error().message;
         EXPECT_EQ(*got, "") << name;
     }
     EXPECT_EQ(read_regular_file("/dev/null").value(), "");
-    // Missing: an error that names the file.
-    for (const char* name : {"dangling.desktop", "missing.desktop", "a.desktop/inside"}) {
+    // Missing: an error of the reader's kind that names the file.
+    const std::pair<const char*, IoErrorKind> missing[] = {{"dangling.desktop", IoErrorKind::not_found},
+                                                           {"missing.desktop", IoErrorKind::not_found},
+                                                           {"a.desktop/inside", IoErrorKind::other}};
+    for (const auto& [name, kind] : missing) {
         const auto got = read_regular_file(dir / name);
         ASSERT_FALSE(got.has_value()) << name;
-        EXPECT_NE(got.error().find(name), std::string::npos) << got.error();
+        EXPECT_EQ(got.error().kind, kind) << name;
+        EXPECT_NE(got.error().message.find(name), std::string::npos) << got.error().message;
     }
 }
 
@@ -65,7 +71,8 @@ TEST(DesktopEntryRead, UnreadableFileIsAnErrorAndLoadsAsNone) {
     const int status = test::run_unprivileged([&] {
         const auto got = read_regular_file(file);
         if (got.has_value()) return 3;
-        if (got.error().find("secret.desktop") == std::string::npos) return 4;
+        if (got.error().message.find("secret.desktop") == std::string::npos) return 4;
+        if (got.error().kind != IoErrorKind::permission_denied || got.error().os_error != EACCES) return 6;
         const std::vector<std::string> keys = {"Name"};
         return load_desktop_entry(file, keys, "").has_value() ? 5 : 0;
     });
@@ -418,7 +425,7 @@ TEST(DesktopEntrySystem, EveryValidEntryOfThisMachineParses) {
     std::size_t names_checked = 0;
     for (const auto& f : valid) {
         const auto text = read_regular_file(f);
-        ASSERT_TRUE(text.has_value()) << text.error();
+        ASSERT_TRUE(text.has_value()) << text.error().message;
         ASSERT_FALSE(text->empty()) << f;
         const std::vector<std::string> plain = {"Name"};
         const auto info = parse_desktop_entry(*text, plain, "");

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "config/config.h"
 #include "entry/link_target_extension.h"
@@ -509,11 +511,12 @@ TEST(FolderRead, FoldersInsideArchives) {
 
     r.host.list_archive_folder = [](const fs::path&, std::string_view, const DesktopPlatform&)
         -> std::expected<std::vector<ArchiveRow>, FolderReadError> {
-        return std::unexpected(FolderReadError{0, "damaged ZIP archive"});
+        return std::unexpected(FolderReadError{0, "damaged ZIP archive", false, ZipErrorKind::invalid_data});
     };
     auto failed = r.try_read(r / "Sammlung.ZIP");
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().text, "damaged ZIP archive");
+    EXPECT_EQ(failed.error().archive_kind, ZipErrorKind::invalid_data);
 }
 
 TEST(FolderRead, RealZipArchives) {
@@ -540,6 +543,32 @@ TEST(FolderRead, RealZipArchives) {
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.error().text, "damaged ZIP archive");
     EXPECT_EQ(damaged.error().os_error, 0);
+}
+
+// A failed read passes the archive's kind up beside its text, so callers need not match texts.
+TEST(FolderRead, FailuresKeepTheArchiveKind) {
+    Reader r;
+    write_file(r / "empty.zip", "");
+    write_file(r / "cut.zip", std::string("PK\x03\x04", 4) + "not the rest of an archive");
+    struct Case {
+        const char* path;
+        std::optional<ZipErrorKind> kind;
+        int os_error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty.zip", ZipErrorKind::invalid_data, 0, "damaged ZIP archive"},
+        {"cut.zip/inner", ZipErrorKind::invalid_data, 0, "damaged ZIP archive"},
+        {"missing folder", std::nullopt, ENOENT, std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        const auto read = r.try_read(r / c.path);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_EQ(read.error().archive_kind, c.kind) << c.path;
+        EXPECT_EQ(read.error().os_error, c.os_error) << c.path;
+        EXPECT_EQ(read.error().text, c.text) << c.path;
+        EXPECT_FALSE(read.error().no_answer) << c.path;
+    }
 }
 
 }  // namespace

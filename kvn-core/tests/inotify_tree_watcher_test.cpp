@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <mutex>
+#include <tuple>
 
 #include "probe_test_support.h"
 #include "test_support.h"
@@ -126,6 +129,29 @@ TEST(InotifyTreeWatcher, DecodesRealChanges) {
     (*watcher)->unwatch(top);
     EXPECT_EQ((*watcher)->watch_count(), 0u);
     EXPECT_EQ(rec.errors, 0);
+}
+
+// A folder that cannot be watched gives the system's kind and errno, and a message naming it.
+TEST(InotifyTreeWatcher, FailuresKeepTheSystemKind) {
+    TempDir dir("kvn-inotify");
+    write_file(dir / "file", "x");
+    Recorder rec;
+    auto watcher = InotifyTreeWatcher::create(rec.handler());
+    ASSERT_TRUE(watcher) << watcher.error();
+    const std::tuple<fs::path, IoErrorKind, int> cases[] = {
+        {dir / "missing", IoErrorKind::not_found, ENOENT},
+        {dir / "file/below", IoErrorKind::other, ENOTDIR},
+    };
+    for (const auto& [folder, kind, os_error] : cases) {
+        for (const bool recursive : {false, true}) {
+            const auto watched = (*watcher)->watch(folder, recursive);
+            ASSERT_FALSE(watched) << folder;
+            EXPECT_EQ(watched.error().kind, kind) << folder;
+            EXPECT_EQ(watched.error().os_error, os_error) << folder;
+            EXPECT_EQ(watched.error().message, folder.string() + ": " + std::strerror(os_error));
+        }
+    }
+    EXPECT_EQ((*watcher)->watch_count(), 0u);
 }
 
 TEST(InotifyTreeWatcher, OverflowThroughTheDecodingSeam) {

@@ -267,7 +267,10 @@ TEST_F(LaunchTest, EntriesThatAreNoApplicationAreNotLaunchable) {
         EXPECT_EQ(executed.error().message, "kein Programmstarter");
     }
     EXPECT_TRUE(rec.all().empty());
-    EXPECT_FALSE(launch_desktop_entry(entries / "missing.desktop", {}, false).has_value());
+    const auto missing = launch_desktop_entry(entries / "missing.desktop", {}, false);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind, IoErrorKind::not_found);  // the reader's kind, passed up
+    EXPECT_NE(missing.error().message.find("missing.desktop"), std::string::npos) << missing.error().message;
 }
 
 TEST_F(LaunchTest, WorkingFolderIsPathElseTheEntryFolder) {

@@ -29,7 +29,7 @@ void FolderWatch::stop() {
     if (watcher_) watcher_->stop();
 }
 
-Result<void> FolderWatch::watch_folder(const fs::path& menu_path, bool recursive) {
+IoResult<void> FolderWatch::watch_folder(const fs::path& menu_path, bool recursive) {
     std::error_code ec;
     fs::path watched = fs::canonical(menu_path, ec);
     if (ec) {

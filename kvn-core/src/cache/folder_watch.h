@@ -36,7 +36,7 @@ public:
 
     // Watches a menu folder where it really lies; when that differs from the menu path, the
     // watch table makes its events known under the menu path too.
-    Result<void> watch_folder(const std::filesystem::path& menu_path, bool recursive = true);
+    IoResult<void> watch_folder(const std::filesystem::path& menu_path, bool recursive = true);
 
     WatchHandlerState& state() { return *state_; }
     InotifyTreeWatcher& watcher() { return *watcher_; }

@@ -8,6 +8,8 @@
 #include "text/utf8.h"
 #include "watch/inotify_tree_watcher.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -142,9 +144,14 @@ void config_watch_main(const fs::path& config_path, std::weak_ptr<ConfigWatchSta
             }
         },
         std::move(watch_options));
-    Result<void> watched = watcher ? (*watcher)->watch(folder, false) : fail(watcher.error());
-    if (!watched) {
-        log_line("Änderungen an {} werden nicht bemerkt: {}", config_path.string(), watched.error());
+    std::optional<std::string> failure;
+    if (!watcher) {
+        failure = std::move(watcher.error());
+    } else if (auto watched = (*watcher)->watch(folder, false); !watched) {
+        failure = std::move(watched.error().message);
+    }
+    if (failure) {
+        log_line("Änderungen an {} werden nicht bemerkt: {}", config_path.string(), *failure);
         return;
     }
     if (auto owner = state.lock()) {

@@ -135,7 +135,7 @@ std::string io_error_text(const std::filesystem::path& path, int error) {
 
 }  // namespace
 
-Result<std::string> read_regular_file(const std::filesystem::path& path) {
+IoResult<std::string> read_regular_file(const std::filesystem::path& path) {
     auto bytes = read_whole_file(path, WholeFileRead{desktop_entry_max_bytes});
     if (bytes) return std::move(*bytes);
     const IoError& error = bytes.error();
@@ -144,7 +144,7 @@ Result<std::string> read_regular_file(const std::filesystem::path& path) {
         error.os_error == EISDIR) {
         return std::string();
     }
-    return fail(io_error_text(path, error.os_error));
+    return std::unexpected(IoError{error.kind, error.os_error, io_error_text(path, error.os_error)});
 }
 
 std::vector<std::optional<std::string>> parse_desktop_lines(std::string_view text,

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "io/whole_file.h"
-#include "lib/result.h"
 
 namespace kvn {
 
@@ -22,8 +21,8 @@ struct DesktopEntryInfo {
 
 // The bytes of a regular file of at most `desktop_entry_max_bytes` (64 KiB). Something that
 // is not a regular file, or a larger file (logged), gives empty text; a file that cannot be
-// examined, opened or read, an error.
-Result<std::string> read_regular_file(const std::filesystem::path& path);
+// examined, opened or read, an error of the reader's kind whose message names the file.
+IoResult<std::string> read_regular_file(const std::filesystem::path& path);
 
 // The values of `keys` in the [Desktop Entry] group, one per key in request order; absent
 // where the key is missing or its value is not UTF-8. Keys are matched exactly, so a

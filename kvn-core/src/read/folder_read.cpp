@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 FolderReadError system_error(int error) {
-    return FolderReadError{error, std::strerror(error)};
+    return FolderReadError{error, std::strerror(error), false, std::nullopt};
 }
 
 bool show_hidden_for(const Config& config) {
@@ -199,7 +199,10 @@ std::expected<std::vector<ArchiveRow>, FolderReadError> list_zip_folder(const fs
     auto rows = read_zip_listing(archive, inner, [&platform](const FileTime& instant) {
         return platform.local_utc_offset(instant.seconds, instant.nanos);
     });
-    if (!rows) return std::unexpected(FolderReadError{rows.error().system_errno, rows.error().text()});
+    if (!rows) {
+        const ZipError& error = rows.error();
+        return std::unexpected(FolderReadError{error.system_errno, error.text(), false, error.kind});
+    }
     std::vector<ArchiveRow> out;
     out.reserve(rows->size());
     for (auto& row : *rows) out.push_back(ArchiveRow{std::move(row.name), row.is_folder, row.hidden, row.modified});
@@ -276,7 +279,7 @@ FolderReadResult read_folder_now(FolderReadHost& host, const fs::path& path, std
 }  // namespace
 
 FolderReadError folder_not_answering() {
-    return FolderReadError{ETIMEDOUT, "Ordner antwortet nicht", true};
+    return FolderReadError{ETIMEDOUT, "Ordner antwortet nicht", true, std::nullopt};
 }
 
 FolderReadResult read_folder_entries(FolderReadHost& host, const fs::path& path, std::chrono::nanoseconds time_limit,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "read/entry_completion.h"
 #include "read/entry_details.h"
 #include "read/parallel_read.h"
+#include "zip/zip_error.h"
 
 namespace kvn {
 
@@ -39,6 +41,7 @@ struct FolderReadError {
     int os_error = 0;  // 0 when the failure did not come from the system
     std::string text;
     bool no_answer = false;  // the drive did not answer: nothing is known about the folder
+    std::optional<ZipErrorKind> archive_kind;  // set when the archive holding the folder failed
 };
 
 using FolderReadResult = std::expected<FolderRead, FolderReadError>;

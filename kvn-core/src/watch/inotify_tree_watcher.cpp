@@ -140,13 +140,16 @@ std::size_t InotifyTreeWatcher::watch_count() const {
     return watches_.size();
 }
 
-int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool root, std::string* error) {
+int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool root, IoError* error) {
     const int wd = ::inotify_add_watch(fd_, folder.c_str(),
                                        tree_watch_mask | (options_.finished_writes ? IN_CLOSE_WRITE : 0u));
     const int code = errno;
     std::lock_guard lock(watches_mutex_);
     if (wd < 0) {
-        if (error) *error = fmt::format("{}: {}", folder.string(), std::strerror(code));
+        if (error) {
+            *error = io_error_from_errno(code);
+            error->message = fmt::format("{}: {}", folder.string(), std::strerror(code));
+        }
         if (code == ENOSPC && !limit_logged_) {
             limit_logged_ = true;
             log_line("Grenze der Ordnerüberwachung erreicht, nicht überwacht: {}", folder.string());
@@ -163,7 +166,7 @@ int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool roo
     return wd;
 }
 
-int InotifyTreeWatcher::add_tree(const fs::path& folder, bool root, std::string* error) {
+int InotifyTreeWatcher::add_tree(const fs::path& folder, bool root, IoError* error) {
     const int top = add_one(folder, true, root, error);
     if (top < 0) return top;
     std::vector<fs::path> stack = watchable_sub_folders(folder);
@@ -178,10 +181,10 @@ int InotifyTreeWatcher::add_tree(const fs::path& folder, bool root, std::string*
     return top;
 }
 
-Result<void> InotifyTreeWatcher::watch(const fs::path& folder, bool recursive) {
-    std::string error;
+IoResult<void> InotifyTreeWatcher::watch(const fs::path& folder, bool recursive) {
+    IoError error;
     const int wd = recursive ? add_tree(folder, true, &error) : add_one(folder, false, true, &error);
-    if (wd < 0) return fail(error);
+    if (wd < 0) return std::unexpected(std::move(error));
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "io/io_error.h"
 #include "lib/path_key.h"
 #include "lib/result.h"
 #include "watch/watch_event.h"
@@ -56,8 +57,9 @@ public:
     InotifyTreeWatcher(const InotifyTreeWatcher&) = delete;
     InotifyTreeWatcher& operator=(const InotifyTreeWatcher&) = delete;
 
-    // Starts watching the folder (and, with `recursive`, every folder below it).
-    Result<void> watch(const std::filesystem::path& folder, bool recursive);
+    // Starts watching the folder (and, with `recursive`, every folder below it). A failure keeps
+    // the system's kind (the watch limit is `storage_full`) and names the folder in its message.
+    IoResult<void> watch(const std::filesystem::path& folder, bool recursive);
     // Stops watching the folder and whatever was watched below it on its account.
     void unwatch(const std::filesystem::path& folder);
     std::size_t watch_count() const;
@@ -91,9 +93,9 @@ private:
     void deliver(std::vector<WatchEvent>& events);
 
     // The folder's watch descriptor; -1 when it cannot be watched, -2 at the system's limit.
-    int add_one(const std::filesystem::path& folder, bool recursive, bool root, std::string* error);
+    int add_one(const std::filesystem::path& folder, bool recursive, bool root, IoError* error);
     // The same for the folder, which brings every folder below it along.
-    int add_tree(const std::filesystem::path& folder, bool root, std::string* error = nullptr);
+    int add_tree(const std::filesystem::path& folder, bool root, IoError* error = nullptr);
     void drop_below(const std::filesystem::path& folder);
     void move_below(const std::filesystem::path& from, const std::filesystem::path& to);
 

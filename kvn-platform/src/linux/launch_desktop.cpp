@@ -211,7 +211,7 @@ void wrap_in_terminal(std::vector<std::vector<std::string>>& lines, const Termin
 IoResult<LaunchOutcome> launch_desktop_entry(const fs::path& path, std::span<const fs::path> files,
                                              bool skip_trust_check) {
     auto text = read_regular_file(path);
-    if (!text) return io_fail(IoErrorKind::other, text.error());
+    if (!text) return std::unexpected(std::move(text.error()));
 
     auto plan = plan_desktop_launch(*text, path, files);
     if (!plan) {
