@@ -11,6 +11,7 @@
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
+#include "lib/home_folder.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
@@ -472,8 +473,8 @@ std::vector<fs::path> application_folders_from_env() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     if (data_home && *data_home) {
         add(data_home);
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        add(fs::path(home) / ".local/share");
+    } else if (auto home = home_from_environment()) {
+        add(*home / ".local/share");
     }
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     const std::string_view list = dirs && *dirs ? std::string_view(dirs) : "/usr/local/share:/usr/share";
