@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "filter/folder_rule.h"
 #include "lib/home_folder.h"
+#include "lib/parent_name.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
@@ -422,13 +423,9 @@ bool entry_has_path(const MenuEntry& entry, const fs::path& path) {
     if (entry.full_path) return PathKey(*entry.full_path) == PathKey(path);
     if (!entry.parent) return false;
     const PathKey key(path);
-    const std::string& text = key.str();
-    const std::size_t slash = text.rfind('/');
-    if (slash == std::string::npos) return false;
-    const std::string_view last = std::string_view(text).substr(slash + 1);
-    // The last component must be a normal name: not the root, "." or "..".
-    if (last.empty() || last == "." || last == ".." || last != entry.name) return false;
-    return PathKey(std::string_view(text).substr(0, slash == 0 ? 1 : slash)) == PathKey(*entry.parent);
+    const auto split = split_parent_name(key.str());
+    if (!split || split->name != entry.name) return false;
+    return PathKey(split->parent) == PathKey(*entry.parent);
 }
 
 bool same_entry(const MenuEntry& a, const MenuEntry& b) {
