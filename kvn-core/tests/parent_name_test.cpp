@@ -27,5 +27,23 @@ TEST(ParentName, SplitsAtTheLastSeparator) {
     }
 }
 
+TEST(ParentName, LastNormalComponentOfAnyPath) {
+    struct Case {
+        const char* path;
+        const char* name;  // nullptr: no normal name
+    };
+    const Case cases[] = {
+        {"/a/b.txt", "b.txt"}, {"/a/b/", "b"}, {"/a/b/./", "b"}, {"b", "b"},      {"/a/..", nullptr},
+        {"/", nullptr},        {".", nullptr}, {"", nullptr},    {"./b", "b"},
+    };
+    for (const auto& c : cases) {
+        const auto name = last_normal_component(c.path);
+        ASSERT_EQ(name.has_value(), c.name != nullptr) << c.path;
+        if (name) {
+            EXPECT_EQ(*name, c.name) << c.path;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kvn

@@ -15,4 +15,8 @@ struct ParentName {
 // in its parent.
 std::optional<ParentName> split_parent_name(std::string_view text);
 
+// The last component of any path text when it is a normal name: trailing separators and "."
+// components do not count; ".." and the root are no names.
+std::optional<std::string_view> last_normal_component(std::string_view path);
+
 }  // namespace kvn
