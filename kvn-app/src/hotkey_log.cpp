@@ -30,7 +30,7 @@ std::chrono::steady_clock::time_point trace_origin() {
     return origin;
 }
 
-void write_all(int fd, std::string_view bytes) {
+void write_log_bytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -137,9 +137,9 @@ void hotkey_file_writer(std::string_view batch) {
     static bool first_batch = true;
     if (first_batch) {
         first_batch = false;
-        write_all(fd, started_banner(static_cast<std::int64_t>(std::time(nullptr))));
+        write_log_bytes(fd, started_banner(static_cast<std::int64_t>(std::time(nullptr))));
     }
-    write_all(fd, batch);
+    write_log_bytes(fd, batch);
     ::close(fd);
 }
 
