@@ -14,6 +14,7 @@
 #include "config/config_load.h"
 #include "config/config_repair.h"
 #include "config/locations.h"
+#include "lib/home_folder.h"
 #include "lib/install.h"
 #include "report/panic_report.h"
 #include "lib/program_file.h"
@@ -144,7 +145,7 @@ void watch_update(std::string_view version, const fs::path& new_program) {
 
 std::optional<fs::path> data_home() {
     if (auto xdg = env_text("XDG_DATA_HOME"); xdg && !xdg->empty()) return fs::path(*xdg);
-    if (auto home = env_text("HOME"); home && !home->empty()) return fs::path(*home) / ".local/share";
+    if (auto home = home_from_environment()) return *home / ".local/share";
     return std::nullopt;
 }
 
@@ -294,11 +295,11 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
         }
     }
 
-    const auto home = env_text("HOME");
+    const auto home = home_from_environment();
     const auto data = data_home();
-    if (!info.keys_mode && exe && home && !home->empty() && data && is_unpacked_download(*exe)) {
+    if (!info.keys_mode && exe && home && data && is_unpacked_download(*exe)) {
         set_up_log_file();
-        const SelfInstallPlaces places{*exe, fs::path(*home) / ".local/bin/korvelin",
+        const SelfInstallPlaces places{*exe, *home / ".local/bin/korvelin",
                                        *data / "applications/korvelin.desktop"};
         const SelfInstallStep step = install_self(places);
         if (step != SelfInstallStep::not_installed) {

@@ -23,6 +23,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include "io/atomic_write.h"
+#include "lib/home_folder.h"
 #include "text/utf8.h"
 #include "log/log.h"
 
@@ -84,7 +85,7 @@ std::optional<fs::path> instance_folder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         return fs::path(runtime) / "Korvelin";
     }
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "Korvelin";
+    if (auto home = home_from_environment()) return *home / ".cache" / "Korvelin";
     return std::nullopt;
 }
 

@@ -29,6 +29,7 @@
 #include "hotkey_log.h"
 #include "instance_claim.h"
 #include "instance_run.h"
+#include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "report/running_marker.h"
 #include "linux/child_process.h"
@@ -234,8 +235,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         ~PosterGuard() { uninstall_qt_main_thread_poster(); }
     } poster_guard;
 
-    const char* home = std::getenv("HOME");
-    const fs::path work_folder = home && *home == '/' ? fs::path(home) : fs::path("/");
+    const fs::path work_folder = home_from_environment().value_or(fs::path("/"));
     if (::chdir(work_folder.c_str()) != 0) {
         log_line("Arbeitsordner nicht gewechselt: {}", std::strerror(errno));
     }

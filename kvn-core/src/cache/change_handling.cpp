@@ -13,6 +13,7 @@
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
+#include "lib/parent_name.h"
 #include "log/log.h"
 #include "sort/menu_order.h"
 #include "text/utf8.h"
@@ -35,10 +36,9 @@ struct EventPathParts {
 
 std::optional<EventPathParts> event_path_parts(const fs::path& path) {
     const PathKey key(path);
-    const std::string& text = key.str();
-    const std::size_t slash = text.rfind('/');
-    if (slash == std::string::npos || text == "/") return std::nullopt;
-    return EventPathParts{fs::path(slash == 0 ? std::string("/") : text.substr(0, slash)), text.substr(slash + 1)};
+    const auto split = split_parent_name(key.str());
+    if (!split) return std::nullopt;
+    return EventPathParts{fs::path(split->parent), std::string(split->name)};
 }
 
 void append_paths(std::vector<fs::path>& out, std::vector<fs::path> more) {

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "filter/folder_rule.h"
 #include "gitignore/gitignore.h"
+#include "lib/parent_name.h"
 #include "lib/path_key.h"
 #include "read/entry_completion.h"
 #include "read/entry_details.h"
@@ -40,12 +41,9 @@ struct SplitPath {
 
 std::optional<SplitPath> split_changed_path(const fs::path& path) {
     const PathKey key(path);
-    const std::string& text = key.str();
-    const std::size_t slash = text.rfind('/');
-    if (slash == std::string::npos) return std::nullopt;
-    std::string last = text.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return std::nullopt;
-    return SplitPath{fs::path(slash == 0 ? std::string("/") : text.substr(0, slash)), std::move(last)};
+    const auto split = split_parent_name(key.str());
+    if (!split) return std::nullopt;
+    return SplitPath{fs::path(split->parent), std::string(split->name)};
 }
 
 bool item_shows_hidden(const Config& config) {

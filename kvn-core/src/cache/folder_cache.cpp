@@ -11,6 +11,8 @@
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
+#include "lib/home_folder.h"
+#include "lib/parent_name.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
 #include "probe/probe_targets.h"
@@ -421,13 +423,9 @@ bool entry_has_path(const MenuEntry& entry, const fs::path& path) {
     if (entry.full_path) return PathKey(*entry.full_path) == PathKey(path);
     if (!entry.parent) return false;
     const PathKey key(path);
-    const std::string& text = key.str();
-    const std::size_t slash = text.rfind('/');
-    if (slash == std::string::npos) return false;
-    const std::string_view last = std::string_view(text).substr(slash + 1);
-    // The last component must be a normal name: not the root, "." or "..".
-    if (last.empty() || last == "." || last == ".." || last != entry.name) return false;
-    return PathKey(std::string_view(text).substr(0, slash == 0 ? 1 : slash)) == PathKey(*entry.parent);
+    const auto split = split_parent_name(key.str());
+    if (!split || split->name != entry.name) return false;
+    return PathKey(split->parent) == PathKey(*entry.parent);
 }
 
 bool same_entry(const MenuEntry& a, const MenuEntry& b) {
@@ -472,8 +470,8 @@ std::vector<fs::path> application_folders_from_env() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     if (data_home && *data_home) {
         add(data_home);
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        add(fs::path(home) / ".local/share");
+    } else if (auto home = home_from_environment()) {
+        add(*home / ".local/share");
     }
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     const std::string_view list = dirs && *dirs ? std::string_view(dirs) : "/usr/local/share:/usr/share";

@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "filter/folder_rule.h"
+#include "lib/parent_name.h"
 #include "lib/siphash.h"
 #include "platform/platform.h"
 #include "read/entry_details.h"
@@ -39,11 +40,7 @@ void combine_search_only(MenuEntry& kept, bool search_only) {
 // The text a drive entry is shown with.
 std::string drive_name(const fs::path& drive) {
     const PathKey key(drive);
-    const std::string& text = key.str();
-    const std::size_t slash = text.rfind('/');
-    const std::string_view last = slash == std::string::npos ? std::string_view(text)
-                                                             : std::string_view(text).substr(slash + 1);
-    if (!last.empty() && last != "." && last != "..") return lossy_utf8(last);
+    if (const auto last = last_normal_component(key.str())) return lossy_utf8(*last);
     std::string whole = lossy_utf8(drive.native());
     while (!whole.empty() && (whole.back() == '/' || whole.back() == '\\')) whole.pop_back();
     return whole;

@@ -3,11 +3,11 @@
 #include "entry/link_target_extension.h"
 #include "entry/menu_entry.h"
 #include "io/whole_file.h"
+#include "lib/home_folder.h"
 #include "text/utf8.h"
 
 #include <toml++/toml.h>
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,14 +113,6 @@ std::optional<std::string> user_dirs_desktop(const std::filesystem::path& home) 
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> user_home_folder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') return std::filesystem::path(home);
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] != '\0') {
-        return std::filesystem::path(entry->pw_dir);
-    }
-    return std::nullopt;
-}
-
 bool same_optional_path(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || same_path(*a, *b);
@@ -191,7 +183,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 // --- defaults ---
 
 std::filesystem::path default_menu_root() {
-    const auto home = user_home_folder();
+    const auto home = home_folder();
     if (home) {
         if (auto desktop = user_dirs_desktop(*home)) return std::filesystem::path(*desktop);
         return *home;

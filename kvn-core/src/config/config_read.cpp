@@ -475,38 +475,6 @@ constexpr std::array<KeyReader, config_key_count> key_readers = {{
 
 }  // namespace
 
-std::string toml_datetime_text(const toml::node& value) {
-    const auto date_text = [](const toml::date& d) {
-        return fmt::format("{:04}-{:02}-{:02}", d.year, d.month, d.day);
-    };
-    const auto time_text = [](const toml::time& t) {
-        std::string out = fmt::format("{:02}:{:02}:{:02}", t.hour, t.minute, t.second);
-        if (t.nanosecond != 0) {
-            std::string fraction = fmt::format("{:09}", t.nanosecond);
-            while (fraction.back() == '0') fraction.pop_back();
-            out += '.' + fraction;
-        }
-        return out;
-    };
-    if (const auto* date = value.as_date()) return date_text(date->get());
-    if (const auto* time = value.as_time()) return time_text(time->get());
-    if (const auto* stamp = value.as_date_time()) {
-        const toml::date_time& dt = stamp->get();
-        std::string out = date_text(dt.date) + 'T' + time_text(dt.time);
-        if (dt.offset) {
-            const int minutes = dt.offset->minutes;
-            if (minutes == 0) {
-                out += 'Z';
-            } else {
-                const int magnitude = minutes < 0 ? -minutes : minutes;
-                out += fmt::format("{}{:02}:{:02}", minutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
-            }
-        }
-        return out;
-    }
-    return {};
-}
-
 std::string describe_toml_value(const toml::node& value) {
     switch (value.type()) {
         case toml::node_type::boolean: return fmt::format("boolean `{}`", value.as_boolean()->get());

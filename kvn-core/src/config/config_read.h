@@ -48,7 +48,5 @@ ConfigReadResult<SortMode> read_sort_mode(const toml::node& value);
 // How an error message describes a value found: "boolean `true`", "integer `5`",
 // "string \"x\"", "sequence", "map", ...
 std::string describe_toml_value(const toml::node& value);
-// The text of a date, time or date-time value as a string setting takes it.
-std::string toml_datetime_text(const toml::node& value);
 
 }  // namespace kvn

@@ -1,7 +1,6 @@
 #include "config/locations.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "lib/home_folder.h"
 #include "lib/path_key.h"
 #include "log/log.h"
 #include "text/utf8.h"
@@ -21,18 +21,6 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<fs::path> account_home_folder() {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
-        return std::nullopt;
-    }
-    if (!found->pw_dir || found->pw_dir[0] == '\0') return std::nullopt;
-    return fs::path(found->pw_dir);
-}
 
 std::optional<std::string_view> env_value(const char* name) {
     const char* value = std::getenv(name);
@@ -115,7 +103,7 @@ fs::path config_file_path_from(const ConfigPathSources& sources) {
 
 fs::path config_file_path() {
     return config_file_path_from(ConfigPathSources{portable_config_path(), env_value("HOME"),
-                                                   env_value("XDG_CONFIG_HOME"), &account_home_folder});
+                                                   env_value("XDG_CONFIG_HOME"), &home_from_password_database});
 }
 
 fs::path expand_path(const fs::path& text_path) {

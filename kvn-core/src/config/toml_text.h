@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <toml++/toml.h>
+
 namespace kvn {
 
 // A text as a TOML string, in the first form that holds it: basic, literal, multi-line
@@ -23,5 +25,8 @@ std::string shortest_decimal_text(double value);
 // A float as the shortest text that reads back to the same value, laid out as Python
 // writes floats: "1.0", "0.25", "1e+16", "1e-05", "-0.0", "inf", "nan".
 std::string toml_float_text(double value);
+// A date, time or date-time value in TOML's own notation: "2024-05-01", "07:30:00.5",
+// "2024-05-01T07:30:00+02:00"; empty for any other value.
+std::string toml_datetime_text(const toml::node& value);
 
 }  // namespace kvn

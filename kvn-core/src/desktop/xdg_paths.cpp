@@ -1,5 +1,7 @@
 #include "desktop/xdg_paths.h"
 
+#include "lib/home_folder.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -62,8 +64,7 @@ std::optional<std::filesystem::path> file_uri_to_path(std::string_view text) {
 std::optional<std::filesystem::path> xdg_dir(const char* variable, std::string_view fallback) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/') return std::filesystem::path(value);
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::filesystem::path(home) / fallback;
+    if (auto home = home_from_environment()) return *home / fallback;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "entry/link_target_extension.h"
 
 #include "entry/menu_entry.h"
+#include "lib/parent_name.h"
 #include "text/utf8.h"
 
 #include <unicode/ucasemap.h>
@@ -21,24 +22,6 @@ std::string lower_case(const std::string& text) {
     if (U_FAILURE(status)) return text;
     out.resize(static_cast<std::size_t>(length));
     return out;
-}
-
-// The last component when it is a normal name: trailing separators and "." components do
-// not count, ".." and the root are no names.
-std::optional<std::string_view> last_normal_component(std::string_view path) {
-    while (!path.empty()) {
-        while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-        const auto slash = path.rfind('/');
-        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (last == ".") {
-            if (slash == std::string_view::npos) return std::nullopt;  // a leading "."
-            path = path.substr(0, slash);
-            continue;
-        }
-        if (last.empty() || last == "..") return std::nullopt;
-        return last;
-    }
-    return std::nullopt;
 }
 
 }  // namespace

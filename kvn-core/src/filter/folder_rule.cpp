@@ -1,11 +1,11 @@
 #include "filter/folder_rule.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "config/locations.h"
+#include "lib/home_folder.h"
 #include "text/lowercase.h"
 #include "text/utf8.h"
 
@@ -142,17 +142,6 @@ bool remove_rule_entry(Config& config, const fs::path& config_folder, const fs::
     const auto before = hide.size();
     std::erase_if(hide, [pattern](const std::string& item) { return trim_space(item) == pattern; });
     return hide.size() != before;
-}
-
-std::optional<fs::path> home_folder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir)
-        return fs::path(found->pw_dir);
-    return std::nullopt;
 }
 
 FolderFilters apply_folder_filters(const Config& config, const fs::path& folder) {

@@ -44,9 +44,6 @@ std::optional<std::size_t> find_rule_index(const std::vector<FolderFilter>& rule
 bool remove_rule_entry(Config& config, const std::filesystem::path& config_folder,
                        const std::filesystem::path& folder, std::string_view pattern, bool whole_rule);
 
-// The user's home folder: HOME, else the password database; nothing when neither knows.
-std::optional<std::filesystem::path> home_folder();
-
 // The show and hide patterns of a folder: the rule's `show` (even an empty one) or else
 // `search_pattern`; the hide texts of `exclude` and then of the rule, each sorted into name
 // or path patterns.

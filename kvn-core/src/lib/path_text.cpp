@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/parent_name.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -29,18 +30,8 @@ std::string normalized_path_text(const std::filesystem::path& path) {
 }
 
 std::string path_display_text(const std::filesystem::path& path) {
-    const std::string_view text = path.native();
-    std::string_view last;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        auto end = text.find('/', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view part = text.substr(pos, end - pos);
-        if (!part.empty() && part != ".") last = part;
-        pos = end + 1;
-    }
-    if (last.empty() || last == "..") return lossy_utf8(text);
-    return lossy_utf8(last);
+    const auto last = last_normal_component(path.native());
+    return lossy_utf8(last ? *last : std::string_view(path.native()));
 }
 
 }  // namespace kvn

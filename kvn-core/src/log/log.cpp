@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "lib/home_folder.h"
 #include "lib/host.h"
 #include "lib/install.h"
 #include "lib/thread.h"
@@ -246,11 +247,10 @@ std::string safe_host_name(std::string_view host) {
 std::optional<fs::path> default_log_path() {
     fs::path base;
     const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
     if (state && *state) {
         base = state;
-    } else if (home && *home) {
-        base = fs::path(home) / ".local" / "state";
+    } else if (auto home = home_from_environment()) {
+        base = *home / ".local" / "state";
     } else {
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "lib/parent_name.h"
 #include "config/config.h"
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
@@ -46,18 +47,8 @@ std::string name_extension(std::string_view name) {
 // The extension of a path's last component when that is a normal name; trailing "/" and
 // "." components do not count as components.
 std::string path_extension(const fs::path& path) {
-    std::string_view text = path.native();
-    for (;;) {
-        while (!text.empty() && text.back() == '/') text.remove_suffix(1);
-        const auto slash = text.rfind('/');
-        const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
-        if (last == "." && slash != std::string_view::npos) {
-            text = text.substr(0, slash);
-            continue;
-        }
-        if (last.empty() || last == "." || last == "..") return {};
-        return name_extension(last);
-    }
+    const auto last = last_normal_component(path.native());
+    return last ? name_extension(*last) : std::string();
 }
 
 FileTime file_time(const struct timespec& ts) {

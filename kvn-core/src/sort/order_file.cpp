@@ -1,7 +1,5 @@
 #include "sort/order_file.h"
 
-#include <fmt/format.h>
-
 #include "config/toml_parse.h"
 #include "config/toml_text.h"
 #include "io/atomic_write.h"
@@ -54,24 +52,6 @@ std::string order_relative_key(const PathKey& folder, const PathKey& root) {
     return std::string(rest);
 }
 
-std::string two_digits(int value) {
-    return fmt::format("{:02}", value);
-}
-
-std::string toml_time_text(const toml::time& time) {
-    std::string text = fmt::format("{:02}:{:02}:{:02}", time.hour, time.minute, time.second);
-    if (time.nanosecond != 0) {
-        std::string fraction = fmt::format("{:09}", time.nanosecond);
-        while (fraction.back() == '0') fraction.pop_back();
-        text += "." + fraction;
-    }
-    return text;
-}
-
-std::string toml_date_text(const toml::date& date) {
-    return fmt::format("{:04}-{:02}-{:02}", date.year, date.month, date.day);
-}
-
 // A value as inline TOML text: tables become inline tables, so the value can stand on its
 // key's line wherever the key sorts.
 std::string toml_value_text(const toml::node& node) {
@@ -80,19 +60,9 @@ std::string toml_value_text(const toml::node& node) {
         case toml::node_type::integer: return std::to_string(node.as_integer()->get());
         case toml::node_type::floating_point: return toml_float_text(node.as_floating_point()->get());
         case toml::node_type::boolean: return node.as_boolean()->get() ? "true" : "false";
-        case toml::node_type::date: return toml_date_text(node.as_date()->get());
-        case toml::node_type::time: return toml_time_text(node.as_time()->get());
-        case toml::node_type::date_time: {
-            const toml::date_time& when = node.as_date_time()->get();
-            std::string text = toml_date_text(when.date) + "T" + toml_time_text(when.time);
-            if (when.offset) {
-                const int minutes = when.offset->minutes;
-                if (minutes == 0) return text + "Z";
-                const int size = minutes < 0 ? -minutes : minutes;
-                text += (minutes < 0 ? "-" : "+") + two_digits(size / 60) + ":" + two_digits(size % 60);
-            }
-            return text;
-        }
+        case toml::node_type::date:
+        case toml::node_type::time:
+        case toml::node_type::date_time: return toml_datetime_text(node);
         case toml::node_type::array: {
             std::vector<std::string> items;
             for (const toml::node& item : *node.as_array()) items.push_back(toml_value_text(item));

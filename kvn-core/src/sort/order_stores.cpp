@@ -12,6 +12,7 @@
 #include "entry/menu_entry.h"
 #include "filter/folder_rule.h"
 #include "io/atomic_write.h"
+#include "lib/parent_name.h"
 #include "lib/path_key.h"
 #include "log/log.h"
 #include "sort/listing_order.h"
@@ -33,12 +34,9 @@ struct ParentAndName {
 
 // The folder that holds a path and the path's last name; nothing for "/" or a single name.
 std::optional<ParentAndName> split_parent(const PathKey& key) {
-    const std::string& text = key.str();
-    const std::size_t slash = text.rfind('/');
-    if (slash == std::string::npos) return std::nullopt;
-    std::string name = text.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
-    return ParentAndName{PathKey(slash == 0 ? std::string("/") : text.substr(0, slash)), std::move(name)};
+    const auto split = split_parent_name(key.str());
+    if (!split) return std::nullopt;
+    return ParentAndName{PathKey(split->parent), std::string(split->name)};
 }
 
 bool is_use_count_value(const toml::node& node) {

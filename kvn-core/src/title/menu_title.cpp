@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "lib/home_folder.h"
 #include "lib/path_key.h"
 #include "text/utf8.h"
 
@@ -50,9 +51,9 @@ std::string join(const std::vector<std::string>& parts, std::size_t from, std::s
 }  // namespace
 
 std::vector<TitleRoot> home_title_roots() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    const fs::path path(home);
+    const auto home = home_from_environment();
+    if (!home) return {};
+    const fs::path& path = *home;
     std::optional<std::string> last;
     for (const fs::path& part : path)
         if (is_normal_component(part)) last = lossy_utf8(part.native());

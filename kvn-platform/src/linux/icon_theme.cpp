@@ -12,6 +12,7 @@
 
 #include "text/utf8.h"
 #include "io/whole_file.h"
+#include "lib/home_folder.h"
 #include "linux/command_output.h"
 #include "linux/mime_data.h"
 
@@ -268,7 +269,7 @@ void collect_chain(std::string_view name, const std::vector<fs::path>& bases, st
 
 std::vector<fs::path> icon_base_dirs() {
     std::vector<fs::path> bases;
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') bases.push_back(fs::path(home) / ".icons");
+    if (auto home = home_from_environment()) bases.push_back(*home / ".icons");
     for (const fs::path& dir : xdg_data_dirs()) bases.push_back(dir / "icons");
     bases.emplace_back("/usr/share/pixmaps");
     return bases;

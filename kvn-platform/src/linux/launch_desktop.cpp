@@ -11,6 +11,7 @@
 
 #include "desktop/desktop_entry.h"
 #include "text/utf8.h"
+#include "lib/home_folder.h"
 #include "linux/child_process.h"
 #include "linux/exec_line.h"
 #include "log/log.h"
@@ -146,11 +147,10 @@ std::vector<fs::path> applications_folders() {
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
     };
     const char* data_home = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
     if (data_home && *data_home) {
         add(fs::path(data_home) / "applications");
-    } else if (home && *home) {
-        add(fs::path(home) / ".local/share/applications");
+    } else if (auto home = home_from_environment()) {
+        add(*home / ".local/share/applications");
     }
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     std::string_view list = dirs && *dirs ? std::string_view(dirs) : std::string_view("/usr/local/share:/usr/share");
