@@ -40,12 +40,12 @@ def read_png(path):
 def main():
     width, height, rows = read_png(sys.argv[1])
     print(f"{width}x{height}")
-    for spec in sys.argv[2:]:
-        if spec == "others":  # pixels unlike the top left one
+    for point in sys.argv[2:]:
+        if point == "others":  # pixels unlike the top left one
             first = bytes(rows[0][0:4])
             print(sum(1 for row in rows for i in range(0, len(row), 4) if bytes(row[i:i + 4]) != first))
             continue
-        x, y = map(int, spec.split(","))
+        x, y = map(int, point.split(","))
         print("%02x%02x%02x%02x" % tuple(rows[y][x * 4:x * 4 + 4]))
 
 
