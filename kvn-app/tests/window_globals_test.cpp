@@ -96,8 +96,8 @@ TEST(Look, DerivedValues) {
     // Luminance at exactly 0.55 keeps white text: a grey whose linear value is just below/at the line.
     EXPECT_EQ(accent_text_for(QColor("#ffffff")), QColor(0, 0, 0));
     EXPECT_EQ(accent_text_for(QColor("#007aff")), QColor(255, 255, 255));
-    EXPECT_EQ(accent_text_for(QColor("#c2c2c2")), QColor(255, 255, 255));  // 0.5395
-    EXPECT_EQ(accent_text_for(QColor("#c4c4c4")), QColor(0, 0, 0));        // 0.5520
+    EXPECT_EQ(accent_text_for(QColor("#c2c2c2")), QColor(255, 255, 255));  // luminance just below the threshold: white text
+    EXPECT_EQ(accent_text_for(QColor("#c4c4c4")), QColor(0, 0, 0));        // luminance just above it: black text
     for (int size : {50, 100, 300}) EXPECT_EQ(look_border_width(size, 1), 1) << size;
     EXPECT_EQ(look_border_width(200, 4), 7);
     EXPECT_EQ(look_border_width(100, 0), 1);

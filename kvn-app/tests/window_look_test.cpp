@@ -19,7 +19,7 @@ TEST(WindowLook, CornersAndBorders) {
     EXPECT_EQ(corner_radius_factor(look_config(false, 150, 1, 100)), 0.0f);
     EXPECT_EQ(corner_radius_factor(look_config(true, 10, 1, 100)), 0.25f);
     EXPECT_EQ(corner_radius_factor(look_config(true, 500, 1, 100)), 2.0f);
-    EXPECT_EQ(border_width(look_config(true, 100, 3, 75)), 3.0f);   // 1.5 rounds up
+    EXPECT_EQ(border_width(look_config(true, 100, 3, 75)), 3.0f);   // two steps at 75 % size give 1.5, rounded up
     EXPECT_EQ(border_width(look_config(true, 100, 4, 150)), 6.0f);
     EXPECT_EQ(border_width(look_config(true, 100, 9, 100)), 4.0f);  // more than 4 counts as 4
     EXPECT_EQ(border_width(look_config(true, 100, 1, 250)), 1.0f);
