@@ -20,6 +20,7 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
+#include "menu_window_events.h"
 #include "start_notices.h"
 #include "state/state_files.h"
 
@@ -79,6 +80,8 @@ struct WindowHooks {
     std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
     // Prepares the first opening of the main menu (menu 0, no extra entries).
     std::function<void()> prepare_first_open;
+    // Refreshes the levels of a menu shown while the preload was still reading.
+    std::function<void()> refresh_after_preload;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
 };
@@ -132,6 +135,7 @@ struct App {
     bool tray_host_at_first_start = false;
 
     WindowHooks hooks;
+    MenuInputState menu_input;
 };
 
 // What the start hands to the construction.

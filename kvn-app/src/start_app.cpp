@@ -24,6 +24,7 @@
 #include "config_apply.h"
 #include "display.h"
 #include "first_open.h"
+#include "menu_window_filter.h"
 #include "folder_probe.h"
 #include "folder_watching.h"
 #include "hotkey_log.h"
@@ -207,7 +208,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     const auto cache = build_folder_cache(effective, platform);
     load_order_stores(*cache, info.config_path);
     {
-        auto folders = start_preload_thread(cache, effective->preload_depth, effective->preload_max_entries);
+        auto folders = start_preload_thread(cache, effective->preload_depth, effective->preload_max_entries,
+                                            first_open_preload_hooks(effective->log_timing));
         for (auto& folder : preload_folders(*effective, *cache)) folders.send(std::move(folder));
     }
     mark_start_stage(stages, start_stage::cache);
@@ -277,7 +279,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    if (QQuickWindow* window = (*menu_window)->window()) watch_first_window_event(*window);
+    if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
     install_previewer_key_hook();
     show_start_notices(info, *app, hints.folder_hint);
     // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
@@ -286,7 +288,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::keys);
 
     start_folder_watching(*app, cache, configured_menu_folders(*effective));
-    post_prewarm_if_ready(cache, effective->root);
+    post_prewarm_if_ready();
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));

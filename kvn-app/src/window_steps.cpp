@@ -1,9 +1,7 @@
 #include "window_steps.h"
 
-#include <QEvent>
-#include <QObject>
 #include <QQuickWindow>
-#include <QTimer>
+#include <QVariant>
 
 #include <atomic>
 
@@ -15,29 +13,26 @@ namespace kvn {
 
 namespace {
 
-std::atomic<bool> first_event{false};
-
-class FirstExposeFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && !first_event.exchange(true)) {
-            QTimer::singleShot(0, this, [] {
-                const TimedStep step = open_timed_step();
-                with_app([](App& app) { apply_pending_config(app); });
-            });
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-};
+std::atomic<bool> menu_window_first_frame{false};
 
 }  // namespace
 
+void note_window_frame(QObject& context) {
+    if (menu_window_first_frame.exchange(true)) return;
+    in_next_pass(context, [](App& app) { apply_pending_config(app); });
+}
+
+void end_pointer_press(App& app, QQuickWindow& window) {
+    if (app.menu_input.hooks.clear_pointer_press) app.menu_input.hooks.clear_pointer_press();
+    raise_window_counter(window, window_counter::change);
+}
+
+void raise_window_counter(QQuickWindow& window, const char* name) {
+    window.setProperty(name, window.property(name).toLongLong() + 1);
+}
+
 bool first_window_event_seen() {
-    return first_event.load();
+    return menu_window_first_frame.load();
 }
 
 void apply_pending_config(App& app) {
@@ -49,10 +44,6 @@ void apply_pending_config(App& app) {
         app.hooks.close_levels_after_first();
     }
     if (app.hooks.relayout_levels) app.hooks.relayout_levels();
-}
-
-void watch_first_window_event(QQuickWindow& window) {
-    window.installEventFilter(new FirstExposeFilter(&window));
 }
 
 }  // namespace kvn

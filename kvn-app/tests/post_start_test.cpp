@@ -56,7 +56,6 @@ TEST(PostStart, TheFirstOpeningIsPreparedOnce) {
     prepare_first_open(app);
     EXPECT_EQ(prepared, 1);
     EXPECT_TRUE(app.first_open_prepared);
-    EXPECT_FALSE(post_prewarm_if_ready(nullptr, "/"));
 }
 
 TEST(PostStart, TheConfigurationWaitsForTheWindowsFirstFrame) {
