@@ -20,6 +20,7 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
+#include "menu_callbacks.h"
 #include "menu_window_events.h"
 #include "start_notices.h"
 #include "state/state_files.h"
@@ -136,6 +137,7 @@ struct App {
 
     WindowHooks hooks;
     MenuInputState menu_input;
+    MenuCallbackHooks menu_callbacks;
 };
 
 // What the start hands to the construction.
