@@ -247,16 +247,21 @@ private:
 
     bool touch(const QTouchEvent& event) {
         return with_menu([&](App&, MenuInputState& input) {
-            for (const QEventPoint& point : event.points()) touch_point(input, point, event.type());
+            const bool cancelled = event.type() == QEvent::TouchCancel;
+            // A cancel may come without its points: it ends every finger.
+            if (cancelled && event.points().isEmpty()) touch_ended(input, state_.touch_finger, false);
+            for (const QEventPoint& point : event.points()) touch_point(input, point, cancelled);
             return false;
         });
     }
 
-    void touch_point(MenuInputState& input, const QEventPoint& point, QEvent::Type type) {
+    void touch_point(MenuInputState& input, const QEventPoint& point, bool cancelled) {
         const auto finger = static_cast<std::uint64_t>(point.id());
-        const bool cancelled = type == QEvent::TouchCancel;
-        const bool ends = cancelled || point.state() == QEventPoint::Released;
-        if (!ends && point.state() == QEventPoint::Pressed) {
+        if (cancelled || point.state() == QEventPoint::Released) {
+            touch_ended(input, finger, !cancelled);
+            return;
+        }
+        if (point.state() == QEventPoint::Pressed) {
             if (!state_.touch_finger) state_.touch_finger = finger;
             input.pointer_moved = false;
             input.motion.reset();
@@ -265,16 +270,18 @@ private:
             }
             return;
         }
-        const bool followed = state_.touch_finger == finger;
-        if (!ends) {
-            if (followed && input.hooks.drag_out_pointer_moved) input.hooks.drag_out_pointer_moved(point.position());
-            return;
+        if (point.state() == QEventPoint::Stationary) return;
+        if (state_.touch_finger == finger && input.hooks.drag_out_pointer_moved) {
+            input.hooks.drag_out_pointer_moved(point.scenePosition());  // the window's own pixels
         }
+    }
+
+    void touch_ended(MenuInputState& input, std::optional<std::uint64_t> finger, bool normally) {
         input.touch_input = false;
         raise_window_counter(window_, window_counter::input_mode);
-        if (!followed) return;
+        if (!finger || state_.touch_finger != finger) return;
         state_.touch_finger.reset();
-        in_next_pass(window_, [normally = !cancelled](App& later) { touch_drag(later, normally); });
+        in_next_pass(window_, [normally](App& later) { touch_drag(later, normally); });
     }
 
     bool scale_maybe_changed() {

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QWheelEvent>
@@ -41,7 +43,9 @@ protected:
             wheel_angles.push_back(wheel.angleDelta());
         }
         if (event->type() == QEvent::MouseButtonPress) ++presses;
-        return false;
+        // Hand-made touch points are not the toolkit's to track.
+        return event->isPointerEvent() && static_cast<QPointerEvent*>(event)->pointingDevice()->type() ==
+                                              QInputDevice::DeviceType::TouchScreen;
     }
 };
 
@@ -187,6 +191,44 @@ TEST_F(MenuWindowEventsTest, ALeftReleaseLeavesTouchInputAndEndsThePress) {
     send(lost);
     loop.settle();
     EXPECT_EQ(calls, (std::vector<std::string>{"press cleared", "drag on", "no focus", "drag off"}));
+}
+
+TEST_F(MenuWindowEventsTest, TouchFollowsTheFirstFingerOnly) {
+    QPointingDevice screen(QStringLiteral("test touch screen"), 4711, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    std::vector<QPointF> dragged;
+    app->menu_input.hooks.drag_out_pointer_moved = [&](QPointF at) { dragged.push_back(at); };
+    const auto touch = [&](QEvent::Type type, std::initializer_list<QEventPoint> points) {
+        QTouchEvent event(type, &screen, Qt::NoModifier, QList<QEventPoint>(points));
+        send(event);
+    };
+    using State = QEventPoint::State;
+    app->menu_input.pointer_moved = true;
+    touch(QEvent::TouchBegin, {QEventPoint(1, State::Pressed, QPointF(10, 10), QPointF(10, 10))});
+    EXPECT_FALSE(app->menu_input.pointer_moved);
+    touch(QEvent::TouchUpdate, {QEventPoint(1, State::Stationary, QPointF(10, 10), QPointF(10, 10)),
+                                QEventPoint(2, State::Pressed, QPointF(50, 50), QPointF(50, 50))});
+    touch(QEvent::TouchUpdate, {QEventPoint(1, State::Updated, QPointF(12, 14), QPointF(12, 14)),
+                                QEventPoint(2, State::Updated, QPointF(55, 55), QPointF(55, 55))});
+    EXPECT_EQ(dragged, (std::vector<QPointF>{QPointF(12, 14)}));
+
+    // The other finger ends: only the input mode changes.
+    app->menu_input.touch_input = true;
+    touch(QEvent::TouchUpdate, {QEventPoint(1, State::Stationary, QPointF(12, 14), QPointF(12, 14)),
+                                QEventPoint(2, State::Released, QPointF(55, 55), QPointF(55, 55))});
+    EXPECT_FALSE(app->menu_input.touch_input);
+    EXPECT_EQ(counter(window_counter::input_mode), 1);
+    touch(QEvent::TouchEnd, {QEventPoint(1, State::Released, QPointF(12, 14), QPointF(12, 14))});
+    EXPECT_EQ(counter(window_counter::input_mode), 2);
+    loop.settle();
+    // The first touch of the process and the followed finger's normal end.
+    EXPECT_EQ(calls, (std::vector<std::string>{"drag on", "drag on"}));
+
+    // A cancel without points ends the followed finger, not normally.
+    touch(QEvent::TouchBegin, {QEventPoint(3, State::Pressed, QPointF(10, 10), QPointF(10, 10))});
+    touch(QEvent::TouchCancel, {});
+    loop.settle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"drag on", "drag on", "drag off"}));
 }
 
 TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowTogglesTheMenu) {
