@@ -92,6 +92,8 @@ struct App {
     bool keys_mode = false;  // a scripted run: no watching, no saved places
     bool contrast_look = false;
     bool config_defaulted = false;
+    // The menu window drew or showed its first frame (set once).
+    bool menu_window_framed = false;
     // The configuration was applied to the windows after their first frame (set once).
     bool pending_config_applied = false;
     // The first opening of the main menu is prepared (set once, by the preload's hand-over).

@@ -300,20 +300,20 @@ private:
     bool exposed() {
         scale_maybe_changed();
         if (!window_.isExposed()) return false;
-        return with_menu([&](App&, MenuInputState& input) {
+        return with_menu([&](App& app, MenuInputState& input) {
             // No longer covered: only the visible levels take input.
             if (input.hooks.set_window_shape) input.hooks.set_window_shape();
-            note_window_frame(window_);
+            note_window_frame(app, window_);
             return false;
         });
     }
 
     bool redraw() {
-        return with_menu([&](App&, MenuInputState& input) {
+        return with_menu([&](App& app, MenuInputState& input) {
             if (input.hooks.set_window_shape) input.hooks.set_window_shape();
             raise_window_counter(window_, window_counter::frame);
             if (input.hooks.frame_drawn) input.hooks.frame_drawn();
-            note_window_frame(window_);
+            note_window_frame(app, window_);
             return false;
         });
     }

@@ -3,23 +3,16 @@
 #include <QQuickWindow>
 #include <QVariant>
 
-#include <atomic>
-
 #include "app_state.h"
 #include "config_apply.h"
 #include "log/timed_step.h"
 
 namespace kvn {
 
-namespace {
-
-std::atomic<bool> menu_window_first_frame{false};
-
-}  // namespace
-
-void note_window_frame(QObject& context) {
-    if (menu_window_first_frame.exchange(true)) return;
-    in_next_pass(context, [](App& app) { apply_pending_config(app); });
+void note_window_frame(App& app, QObject& context) {
+    if (app.menu_window_framed) return;
+    app.menu_window_framed = true;
+    in_next_pass(context, [](App& later) { apply_pending_config(later); });
 }
 
 void end_pointer_press(App& app, QQuickWindow& window) {
@@ -31,12 +24,8 @@ void raise_window_counter(QQuickWindow& window, const char* name) {
     window.setProperty(name, window.property(name).toLongLong() + 1);
 }
 
-bool first_window_event_seen() {
-    return menu_window_first_frame.load();
-}
-
 void apply_pending_config(App& app) {
-    if (app.pending_config_applied || !first_window_event_seen()) return;
+    if (app.pending_config_applied || !app.menu_window_framed) return;
     app.pending_config_applied = true;
     auto config = effective_config(app);
     if (!config) return;

@@ -20,10 +20,7 @@ namespace kvn {
 void apply_pending_config(App& app);
 
 // The menu window reports a frame: the first one queues apply_pending_config.
-void note_window_frame(QObject& context);
-
-// Whether the menu window has reported its first exposure.
-bool first_window_event_seen();
+void note_window_frame(App& app, QObject& context);
 
 // Runs `step` with the App in the next event-loop pass, as a timed step named after the place
 // that queued it; nothing when the App is gone by then or `context` is.

@@ -62,7 +62,6 @@ TEST(PostStart, TheConfigurationWaitsForTheWindowsFirstFrame) {
     App app;
     int relayouts = 0;
     app.hooks.relayout_levels = [&] { ++relayouts; };
-    ASSERT_FALSE(first_window_event_seen());
     apply_pending_config(app);
     EXPECT_FALSE(app.pending_config_applied);
     EXPECT_EQ(relayouts, 0);
