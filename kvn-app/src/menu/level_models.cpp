@@ -40,8 +40,8 @@ enum LevelRowRole : int {
 
 enum LineRole : int { line_role_count = Qt::UserRole + 1, line_role_first, line_role_height, line_role_stride, line_role_y };
 
-constexpr int step_role = Qt::UserRole + 1;
-constexpr int text_role = Qt::UserRole + 1;
+constexpr int line_step_role = Qt::UserRole + 1;
+constexpr int path_part_role = Qt::UserRole + 1;
 
 QVariant entry_row_value(const EntryRow& row, int role) {
     switch (role) {
@@ -91,7 +91,7 @@ QList<int> changed_level_roles(const LevelRow& a, const LevelRow& b) {
     return roles;
 }
 
-bool valid_row(const QModelIndex& index, std::size_t size) {
+bool model_row_valid(const QModelIndex& index, std::size_t size) {
     return index.isValid() && index.row() >= 0 && static_cast<std::size_t>(index.row()) < size;
 }
 
@@ -138,13 +138,13 @@ int LineStepsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant LineStepsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || (role != step_role && role != Qt::DisplayRole)) return {};
+    if (!index.isValid() || index.row() < 0 || (role != line_step_role && role != Qt::DisplayRole)) return {};
     const auto step = layout_step(cell_->layout, static_cast<std::size_t>(index.row()));
     if (!step) return {};
     return *step;
 }
 
-QHash<int, QByteArray> LineStepsModel::roleNames() const { return {{step_role, "step"}}; }
+QHash<int, QByteArray> LineStepsModel::roleNames() const { return {{line_step_role, "step"}}; }
 
 void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout) {
     lines.begin_reset();
@@ -161,7 +161,7 @@ int EntryRowModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant EntryRowModel::data(const QModelIndex& index, int role) const {
-    if (!valid_row(index, rows_.size())) return {};
+    if (!model_row_valid(index, rows_.size())) return {};
     return entry_row_value(rows_[static_cast<std::size_t>(index.row())], role);
 }
 
@@ -219,7 +219,7 @@ int LevelsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant LevelsModel::data(const QModelIndex& index, int role) const {
-    if (!valid_row(index, levels_.size())) return {};
+    if (!model_row_valid(index, levels_.size())) return {};
     return level_row_value(levels_[static_cast<std::size_t>(index.row())], role);
 }
 
@@ -268,12 +268,12 @@ int PathPartsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant PathPartsModel::data(const QModelIndex& index, int role) const {
-    if (!valid_row(index, static_cast<std::size_t>(parts_.size()))) return {};
-    if (role != text_role && role != Qt::DisplayRole) return {};
+    if (!model_row_valid(index, static_cast<std::size_t>(parts_.size()))) return {};
+    if (role != path_part_role && role != Qt::DisplayRole) return {};
     return parts_[index.row()];
 }
 
-QHash<int, QByteArray> PathPartsModel::roleNames() const { return {{text_role, "text"}}; }
+QHash<int, QByteArray> PathPartsModel::roleNames() const { return {{path_part_role, "text"}}; }
 
 void PathPartsModel::set_parts(QStringList parts) {
     beginResetModel();
