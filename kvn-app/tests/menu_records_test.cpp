@@ -190,6 +190,7 @@ TEST(MenuLevelRow, CountsEntriesWithoutSeparators) {
     const LevelRow row = build_level_row(app, 0, level);
     EXPECT_EQ(row.row_count, 5);
     EXPECT_EQ(row.entry_count, 3);
+    EXPECT_EQ(row.folder_count, 1);
 }
 
 TEST(MenuLevelRow, EditRowNamesTheEditedEntryOnItsLevelOnly) {

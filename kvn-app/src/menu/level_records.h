@@ -106,6 +106,7 @@ struct LevelRow {
     Q_PROPERTY(QString path_text MEMBER path_text)
     Q_PROPERTY(float content_height MEMBER content_height)
     Q_PROPERTY(int entry_count MEMBER entry_count)
+    Q_PROPERTY(int folder_count MEMBER folder_count)
     Q_PROPERTY(float lines_height MEMBER lines_height)
     Q_PROPERTY(float anchor_y MEMBER anchor_y)
     Q_PROPERTY(int open_row MEMBER open_row)
@@ -146,6 +147,7 @@ public:
     QString path_text;
     float content_height = 0;
     std::int32_t entry_count = 0;
+    std::int32_t folder_count = 0;  // of the entries, folders
     float lines_height = 0;
     float anchor_y = 0;
     std::int32_t open_row = -1;

@@ -80,6 +80,7 @@ struct MenuLevel {
     std::uint64_t load_generation = 0;  // 0: never loaded
     std::uint32_t columns = 1;
     std::optional<std::uint32_t> entry_count_cache;
+    std::optional<std::uint32_t> folder_count_cache;  // of those, folders
     struct LineCount {
         std::uint32_t entries_per_line = 1;
         std::uint32_t lines = 0;
