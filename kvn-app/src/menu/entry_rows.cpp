@@ -345,17 +345,17 @@ void build_entry_rows_from(App& app, std::size_t index, bool timed) {
     const auto terms = level_search_terms(app, level);
     HideExtensionMemo memo;
     std::vector<EntryRow> rows;
-    std::vector<std::pair<std::string, std::int32_t>> waiting;
+    std::vector<std::pair<std::string, std::int32_t>> keyed;
     std::size_t position = first;
     do {
         auto built = build_entry_row(app, level, position, terms ? &*terms : nullptr, memo);
-        if (built.icon_key && !built.row.has_icon)
-            waiting.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(position));
+        if (built.icon_key)
+            keyed.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
         ++position;
     } while (position < level.visible.size() && (!timed || std::chrono::steady_clock::now() - started < row_slice_budget));
     model.append_rows(std::move(rows));
-    for (auto& [key, row] : waiting) level.icon_waiters[key].push_back(row);
+    for (auto& [key, row] : keyed) level.icon_waiters[key].push_back(row);
 }
 
 void arm_row_slice(App& app, std::size_t index) {
@@ -398,7 +398,7 @@ void start_entry_rows(App& app, std::size_t index, std::optional<std::size_t> fi
     rows.reserve(now);
     for (std::size_t position = 0; position < now; ++position) {
         auto built = build_entry_row(app, level, position, terms ? &*terms : nullptr, memo);
-        if (built.icon_key && !built.row.has_icon)
+        if (built.icon_key)
             level.icon_waiters[*built.icon_key].push_back(static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
     }

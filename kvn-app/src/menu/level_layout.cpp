@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 #include <unicode/uchar.h>
 
@@ -12,6 +13,7 @@
 #include "app_state.h"
 #include "config/config.h"
 #include "config_apply.h"
+#include "display.h"
 #include "menu/entry_rows.h"
 #include "menu/level_models.h"
 #include "menu/level_row.h"
@@ -317,7 +319,16 @@ void rebuild_level_rows(App& app, std::size_t index, RowBudget budget) {
     start_entry_rows(app, index, level.columns >= 2 ? std::nullopt : budget.first_batch);
 }
 
-std::optional<std::pair<float, float>> pointer_screen_point(const App& app) { return app.menu.pointer_point; }
+std::optional<std::pair<float, float>> pointer_screen_point(const App& app) {
+    auto point = app.menu.pointer_point;
+    if (!point) return std::nullopt;
+    // Qt keeps window positions in logical pixels already; a window not made yet sits at 0, 0.
+    if (const QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr) {
+        point->first += static_cast<float>(window->x());
+        point->second += static_cast<float>(window->y());
+    }
+    return point;
+}
 
 std::optional<LevelRowHit> point_to_level_row(const App& app, float x, float y) {
     const auto& levels = app.menu.levels;

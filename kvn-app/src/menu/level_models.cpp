@@ -36,6 +36,8 @@ enum LevelRowRole : int {
     level_role_lines,
     level_role_rows,
     level_role_path_parts,
+    level_role_title_variants,
+    level_role_title_tooltip,
 };
 
 enum LineRole : int { line_role_count = Qt::UserRole + 1, line_role_first, line_role_height, line_role_stride, line_role_y };
@@ -73,7 +75,9 @@ QVariant level_row_value(const LevelRow& row, int role) {
     case level_role_line_steps: return QVariant::fromValue(row.line_steps_model());
     case level_role_lines: return QVariant::fromValue(row.lines_model());
     case level_role_rows: return QVariant::fromValue(row.rows_model());
-    case level_role_path_parts: return QVariant::fromValue(row.path_parts_model());
+    case level_role_path_parts:
+    case level_role_title_variants: return QVariant::fromValue(row.path_parts_model());
+    case level_role_title_tooltip: return row.title_tooltip();
     default: return {};
     }
 }
@@ -87,7 +91,11 @@ QList<int> changed_level_roles(const LevelRow& a, const LevelRow& b) {
     if (a.line_steps != b.line_steps) roles.push_back(level_role_line_steps);
     if (a.lines != b.lines) roles.push_back(level_role_lines);
     if (a.rows != b.rows) roles.push_back(level_role_rows);
-    if (a.path_parts != b.path_parts) roles.push_back(level_role_path_parts);
+    if (a.path_parts != b.path_parts) {
+        roles.push_back(level_role_path_parts);
+        roles.push_back(level_role_title_variants);
+    }
+    if (a.path_text != b.path_text) roles.push_back(level_role_title_tooltip);
     return roles;
 }
 
@@ -232,6 +240,8 @@ QHash<int, QByteArray> LevelsModel::roleNames() const {
         {level_role_lines, "lines"},
         {level_role_rows, "rows"},
         {level_role_path_parts, "path_parts"},
+        {level_role_title_variants, "title_variants"},
+        {level_role_title_tooltip, "title_tooltip"},
     };
 }
 

@@ -64,6 +64,7 @@ struct MenuLevel {
     // extra_entries (minus that length).
     std::vector<std::uint32_t> visible;
     std::shared_ptr<EntryRowModel> rows;
+    // Rows by the icon key they show; the icon loader patches them when their icon arrives.
     std::unordered_map<std::string, std::vector<std::int32_t>> icon_waiters;
     std::shared_ptr<LineLayoutCell> layout;
     std::shared_ptr<LinesModel> lines_model;
