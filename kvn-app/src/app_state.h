@@ -20,6 +20,7 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
+#include "menu/menu_state.h"
 #include "menu_callbacks.h"
 #include "menu_window_events.h"
 #include "start_notices.h"
@@ -140,6 +141,9 @@ struct App {
     WindowHooks hooks;
     MenuInputState menu_input;
     MenuCallbackHooks menu_callbacks;
+
+    // The open menu's levels and what they are laid out with.
+    MenuState menu;
 };
 
 // What the start hands to the construction.
