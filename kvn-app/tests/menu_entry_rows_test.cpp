@@ -13,6 +13,7 @@
 #include "menu/level_row.h"
 #include "menu/menu_level.h"
 #include "menu_test_support.h"
+#include "ui_loop_support.h"
 #include "search/search_query.h"
 #include "test_support.h"
 
@@ -185,10 +186,8 @@ TEST(MenuEntryRows, HostileNameIsMarkedAsText) {
 
 // The rows of a large level arrive over several turns of the event loop.
 struct SliceFixture {
-    int argc = 1;
-    char name[8] = "menu";
-    char* argv[1] = {name};
-    QCoreApplication qt{argc, argv};
+    // One application object per process: the window tests share it.
+    QGuiApplication& qt = test::ui_test_application();
     test::TempDir dir{"kvn-menu"};
     std::shared_ptr<App> app;
 
