@@ -296,10 +296,14 @@ Q_SIGNALS:
 // The record one window (or popup) holds. A popup's record shares its window's globals.
 class Look;
 class ColourPartNames;
+class Palette;
+class SchemeSelector;
 class Theme;
 
 struct UiGlobals {
     std::shared_ptr<MenuInteraction> menu_interaction;
+    std::shared_ptr<Palette> palette;
+    std::shared_ptr<SchemeSelector> scheme_selector;
     std::shared_ptr<ColourText> colour_text;
     std::shared_ptr<HighlightedSetting> highlighted_setting;
     std::shared_ptr<HoverRefresh> hover_refresh;

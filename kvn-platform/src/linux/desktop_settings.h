@@ -58,7 +58,7 @@ public:
     explicit DesktopSettingsWatch(QObject* parent = nullptr);
     ~DesktopSettingsWatch() override;
 
-signals:
+Q_SIGNALS:
     void text_scale_changed(float scale);
     void shows_hidden_changed(bool shown);
     void reduce_motion_changed(bool wanted);
