@@ -7,6 +7,7 @@
 
 #include "globals/look.h"
 #include "globals/palette.h"
+#include "globals/shared_bindings.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "text/texts_global.h"
@@ -34,6 +35,7 @@ void expose_ui_globals(QQmlContext& qml, const UiGlobals& globals) {
         {QStringLiteral("theme"), QVariant::fromValue<QObject*>(globals.theme.get())},
         {QStringLiteral("texts"), QVariant::fromValue<QObject*>(globals.texts.get())},
         {QStringLiteral("settingNotesBus"), QVariant::fromValue<QObject*>(globals.setting_notes_bus.get())},
+        {QStringLiteral("sharedBindings"), QVariant::fromValue<QObject*>(&shared_bindings())},
     };
     qml.setContextProperties(properties);
 }
