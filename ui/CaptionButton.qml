@@ -22,4 +22,6 @@ Button {
 
     Accessible.role: Accessible.Button
     Accessible.name: text
+    // A disabled button ignores it, as it ignores a click.
+    Accessible.onPressAction: if (enabled) clicked()
 }

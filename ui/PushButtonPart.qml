@@ -17,4 +17,6 @@ Button {
     Accessible.name: text
     Accessible.checkable: false
     Accessible.checked: false
+    // A disabled button ignores it, as it ignores a click.
+    Accessible.onPressAction: if (enabled) clicked()
 }

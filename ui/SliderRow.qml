@@ -8,7 +8,7 @@ RowLayout {
     id: row
 
     property alias title: titleText.text
-    property alias valueText: value.text
+    property alias valueText: valueLabel.text
     property alias from: slider.from
     property alias to: slider.to
     property alias stepSize: slider.stepSize
@@ -25,20 +25,20 @@ RowLayout {
     Slider {
         id: slider
         Layout.fillWidth: true
-        onMoved: row.moved(value)
+        onMoved: row.moved(slider.value)
         Accessible.role: Accessible.Slider
         Accessible.name: titleText.text
         Accessible.onDecreaseAction: {
-            decrease()
-            row.moved(value)
+            slider.decrease()
+            row.moved(slider.value)
         }
         Accessible.onIncreaseAction: {
-            increase()
-            row.moved(value)
+            slider.increase()
+            row.moved(slider.value)
         }
     }
 
     TextPart {
-        id: value
+        id: valueLabel
     }
 }

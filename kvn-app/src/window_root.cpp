@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "accessible_states.h"
 #include "globals/look.h"
 #include "globals/palette.h"
 #include "globals/shared_bindings.h"
@@ -62,6 +63,7 @@ WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
 }
 
 Result<WindowRoot> create_window_root(QQmlEngine& engine, const QUrl& url, UiContext& context) {
+    install_accessible_states();
     WindowRoot window;
     window.globals_ = new_ui_globals(nullptr, context);
     init_ui_globals(window.globals_);
