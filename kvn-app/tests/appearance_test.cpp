@@ -125,7 +125,7 @@ TEST(Appearance, ContrastSetOnlyWhileTheAppearanceIsAutomatic) {
         Window window;
         Config config = default_config();
         config.appearance = Appearance::automatic;
-        apply_appearance(*window.globals, config, set);
+        apply_appearance(*window.globals, config, set, false);
         EXPECT_EQ(window.look().accent_text_light, QColor(0, 0, 0));
         EXPECT_EQ(window.look().accent_text_dark, QColor(0, 0, 0));
         EXPECT_EQ(window.look().accent_light, QColor(0xff, 0xff, 0x00));
@@ -136,7 +136,7 @@ TEST(Appearance, ContrastSetOnlyWhileTheAppearanceIsAutomatic) {
         Config config = default_config();
         config.appearance = Appearance::dark;
         config.accent_color = "blue";
-        apply_appearance(*window.globals, config, set);
+        apply_appearance(*window.globals, config, set, false);
         EXPECT_EQ(window.look().colour_scheme_mode, 2);
         EXPECT_EQ(window.look().accent_text_dark, accent_text_for(window.look().accent_dark));
         EXPECT_EQ(colour_at(window.theme().colour_overrides_light(), 0).alpha(), 0);
@@ -150,10 +150,11 @@ TEST(Appearance, WindowLookFollowsTheSettings) {
     config.border_width_pixels = 4;
     config.size_percent = 200;
     config.language = "he";
-    apply_appearance(*window.globals, config, std::nullopt);
+    apply_appearance(*window.globals, config, std::nullopt, true);
     EXPECT_EQ(window.look().corner_factor, 0);
     EXPECT_EQ(window.look().border_width, 7);
     EXPECT_TRUE(window.look().right_to_left);
+    EXPECT_TRUE(window.look().reduce_motion);
 }
 
 TEST(Palette, FollowsTheDesktopSchemeAndAccent) {

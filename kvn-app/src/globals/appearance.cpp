@@ -12,7 +12,6 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "linux/desktop_appearance.h"
-#include "linux/desktop_settings.h"
 #include "text/ui_context.h"
 #include "window_look.h"
 
@@ -100,8 +99,8 @@ void apply_colors(Look& look, std::string_view colour_name) {
     look.notify();
 }
 
-void apply_window_look(UiGlobals& globals, const Config& config, Appearance appearance) {
-    const WindowLookValues values = window_look_values(config, appearance, reduce_motion_wanted());
+void apply_window_look(UiGlobals& globals, const Config& config, Appearance appearance, bool reduce_motion) {
+    const WindowLookValues values = window_look_values(config, appearance, reduce_motion);
     Look& look = *globals.look;
     look.colour_scheme_mode = static_cast<int>(values.appearance);
     look.corner_factor = values.corner_factor;
@@ -111,12 +110,13 @@ void apply_window_look(UiGlobals& globals, const Config& config, Appearance appe
     apply_colors(look, values.accent_color);
 }
 
-void apply_appearance(UiGlobals& globals, const Config& config, const std::optional<ColourSet>& contrast) {
+void apply_appearance(UiGlobals& globals, const Config& config, const std::optional<ColourSet>& contrast,
+                      bool reduce_motion) {
     std::optional<Config> contrasted;
     if (contrast) contrasted = config_with_colour_set(config, *contrast);
     const Config& used = contrasted ? *contrasted : config;
     apply_look(*globals.theme, used);
-    apply_window_look(globals, used, used.appearance);
+    apply_window_look(globals, used, used.appearance, reduce_motion);
     if (contrasted) {
         Look& look = *globals.look;
         look.accent_text_light = opaque_colour(contrast->on_accent);

@@ -25,10 +25,12 @@ bool compositor_running();
 void apply_look(Theme& theme, const Config& config);
 // The accent colour setting (a name or #rrggbb) with the text colours drawn on it.
 void apply_colors(Look& look, std::string_view colour_name);
-// The Look's switches from the settings, then its accent colours.
-void apply_window_look(UiGlobals& globals, const Config& config, Appearance appearance);
+// The Look's switches from the settings and the desktop's reduced-motion wish, then its accent
+// colours.
+void apply_window_look(UiGlobals& globals, const Config& config, Appearance appearance, bool reduce_motion);
 // A whole window; with a contrast set the look of that set while the appearance is automatic.
-void apply_appearance(UiGlobals& globals, const Config& config, const std::optional<ColourSet>& contrast);
+void apply_appearance(UiGlobals& globals, const Config& config, const std::optional<ColourSet>& contrast,
+                      bool reduce_motion);
 
 // From now on the context follows the desktop's colour scheme and accent colour, as long as
 // `owner` lives; until the desktop answers (or when it never does) it keeps its defaults.
