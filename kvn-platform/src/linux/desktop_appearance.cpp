@@ -13,13 +13,11 @@
 #include <memory>
 
 #include "linux/bus_connection.h"
+#include "linux/desktop_settings.h"
 
 namespace kvn {
 namespace {
 
-const QString appearance_portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString appearance_portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString appearance_settings_interface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearance_namespace = QStringLiteral("org.freedesktop.appearance");
 const QString colour_scheme_key = QStringLiteral("color-scheme");
 const QString accent_key = QStringLiteral("accent-color");
@@ -60,7 +58,7 @@ public:
             return;
         }
         // Only the portal's own signals count.
-        bus_->connection().connect(appearance_portal_service, appearance_portal_path, appearance_settings_interface,
+        bus_->connection().connect(settings_portal_service, settings_portal_path, settings_portal_interface,
                                    QStringLiteral("SettingChanged"), this, SLOT(setting_changed(QDBusMessage)));
         read(colour_scheme_key, true);
         read(accent_key, true);
@@ -82,8 +80,8 @@ public Q_SLOTS:
 private:
     // ReadOne where the portal has it, else the older Read with its doubled variant.
     void read(const QString& key, bool first, bool read_one = true) {
-        QDBusMessage call = QDBusMessage::createMethodCall(appearance_portal_service, appearance_portal_path,
-                                                          appearance_settings_interface,
+        QDBusMessage call = QDBusMessage::createMethodCall(settings_portal_service, settings_portal_path,
+                                                          settings_portal_interface,
                                                           read_one ? QStringLiteral("ReadOne") : QStringLiteral("Read"));
         call << appearance_namespace << key;
         auto* watcher = new QDBusPendingCallWatcher(bus_->connection().asyncCall(call), this);

@@ -17,6 +17,11 @@ class QThread;
 
 namespace kvn {
 
+// Where the desktop portal answers for its settings.
+inline const QString settings_portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
+inline const QString settings_portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
+inline const QString settings_portal_interface = QStringLiteral("org.freedesktop.portal.Settings");
+
 // A value of the settings portal with its nested variants stepped into; none without a session
 // bus, a portal, the key, or an answer within `limit`. Blocks: worker threads only.
 std::optional<QVariant> portal_setting_read(const QString& name_space, const QString& key,
