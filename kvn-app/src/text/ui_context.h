@@ -19,7 +19,7 @@ class UiContext : public QObject {
     Q_PROPERTY(int language READ language WRITE set_language NOTIFY language_changed)
     Q_PROPERTY(QString decimal_separator READ decimal_separator NOTIFY language_changed)
     Q_PROPERTY(int colour_scheme READ colour_scheme WRITE set_colour_scheme NOTIFY colour_scheme_changed)
-    Q_PROPERTY(QColor desktop_accent READ desktop_accent WRITE set_desktop_accent NOTIFY desktop_accent_changed)
+    Q_PROPERTY(QColor desktop_accent READ desktop_accent WRITE set_desktop_accent RESET clear_desktop_accent NOTIFY desktop_accent_changed)
 
 public:
     explicit UiContext(QObject* parent = nullptr);
@@ -46,6 +46,7 @@ public:
         desktop_accent_ = accent;
         Q_EMIT desktop_accent_changed();
     }
+    void clear_desktop_accent() { set_desktop_accent(QColor()); }
 
 Q_SIGNALS:
     void language_changed();
