@@ -6,6 +6,10 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "globals/look.h"
 #include "globals/palette.h"
 #include "globals/theme.h"
@@ -206,6 +210,43 @@ TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
     auto broken = create_window_root(engine, QUrl(QStringLiteral("qrc:/no/such/Window.qml")), context);
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.error().find("Oberfläche nicht geladen"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+// A compositing manager announces itself by owning the selection _NET_WM_CM_S0.
+TEST(Appearance, CompositorIsTheOwnerOfItsSelection) {
+    if (qgetenv("DISPLAY").isEmpty()) GTEST_SKIP() << "no X11 display";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "kvn_app_tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    // A connection of the test's own plays the compositor.
+    xcb_connection_t* compositor = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(compositor));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(compositor)).data;
+    const xcb_window_t window = xcb_generate_id(compositor);
+    xcb_create_window(compositor, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(compositor, xcb_intern_atom(compositor, 0, 13, "_NET_WM_CM_S0"), nullptr);
+    ASSERT_NE(atom, nullptr);
+    EXPECT_FALSE(compositor_running());
+    xcb_set_selection_owner(compositor, window, atom->atom, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(compositor, xcb_get_input_focus(compositor), nullptr));  // a round trip
+    EXPECT_TRUE(compositor_running());
+    const auto globals = new_ui_globals(nullptr, ui_context());
+    apply_look(*globals->theme, default_config());
+    EXPECT_TRUE(globals->theme->compositor());
+    std::free(atom);
+    xcb_disconnect(compositor);
 }
 
 }  // namespace
