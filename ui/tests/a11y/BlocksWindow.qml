@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Window
 import QtQuick.Layouts
 import Korvelin
 
 // A small window made of the shared building blocks, for the screen-reader check. What the
 // user's actions reach is written to the log, one line each.
-Window {
+ProgramWindow {
     visible: true
     width: 420
     height: 320
