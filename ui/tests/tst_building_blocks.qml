@@ -161,4 +161,40 @@ TestCase {
         item.dropHolder()
         tryCompare(item, "parentContent", -32)
     }
+
+    Component {
+        id: textFieldRow
+        Item {
+            x: 30
+            y: 40
+            width: 216
+            height: 22
+            property alias placement: placement
+            property alias anchorItem: anchorItem
+            property var popupItem: QtObject { property real x: -1; property real y: -1 }
+            property var handled: []
+            Item { id: anchorItem; x: 70; y: 0; width: 10; height: 10 }
+            TextFieldPopupPlacement {
+                id: placement
+                anchor: anchorItem
+                rowWidth: 216
+                popup: popupItem
+                handler: (...args) => handled.push(args)
+            }
+        }
+    }
+
+    function test_text_field_popup_placement() {
+        const row = createTemporaryObject(textFieldRow, this)
+        row.placement.request("a", 1)
+        compare(row.handled.length, 1)
+        compare(row.handled[0][0], "a")
+        compare(row.popupItem.x, -1, "the popup stays where it was while the flag is off")
+        row.placement.textFieldFlag = true
+        row.placement.request("b")
+        compare(row.handled.length, 1)
+        const origin = row.anchorItem.mapToItem(null, 0, 0)
+        compare(row.popupItem.x, origin.x + 100)
+        compare(row.popupItem.y, origin.y + 11)
+    }
 }
