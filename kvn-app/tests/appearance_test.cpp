@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "display.h"
 #include "globals/look.h"
 #include "globals/palette.h"
 #include "globals/theme.h"
@@ -210,6 +211,19 @@ TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
     auto broken = create_window_root(engine, QUrl(QStringLiteral("qrc:/no/such/Window.qml")), context);
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.error().find("Oberfläche nicht geladen"), std::string::npos);
+
+    // The menu window has its own context menu; the settings and the policy reach its globals.
+    auto menu = build_menu_window();
+    ASSERT_TRUE(menu) << menu.error();
+    const MenuInteraction& interaction = *(*menu)->globals()->menu_interaction;
+    EXPECT_TRUE(ui_flag(interaction));
+    Config config = default_config();
+    config.settings_locked = true;
+    config.drag_drop_items = false;
+    set_menu_window_flags(**menu, config, Policy{});
+    EXPECT_FALSE(interaction.drag_drop_allowed());
+    EXPECT_FALSE(interaction.settings_changes_allowed());
+    EXPECT_FALSE(interaction.header_footer_changes_allowed());
 }
 
 }  // namespace
