@@ -1,0 +1,112 @@
+#pragma once
+
+// The search work of a menu level that may run away from the UI thread: grading a level's
+// entries against the typed text, and walking the cached listings of its sub-folders. Plain
+// C++ over shared, immutable listings; nothing here touches the disk or the App.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "cache/folder_cache.h"
+#include "lib/path_key.h"
+#include "search/entry_search.h"
+#include "search/search_query.h"
+
+namespace kvn {
+
+// One hit among the sub-folders' listings; `running` counts the entries of every listing
+// walked before this one, so hits of one walk keep a total order.
+struct SubfolderHit {
+    SharedEntries listing;
+    std::size_t position = 0;
+    std::size_t running = 0;
+};
+
+using SubfolderHits = std::shared_ptr<const std::vector<SubfolderHit>>;
+
+// The hits of one sub-folder walk (or of a narrowed one), with what they were computed from.
+struct SubfolderSearch {
+    SubfolderHits hits = std::make_shared<const std::vector<SubfolderHit>>();
+    std::uint64_t generation = 0;  // the folder cache's, read when the walk began
+    std::uint64_t passes = 0;      // the depth it walked
+};
+
+// Whether some entry does not lie directly in `folder` (a root level that also lists its
+// extra folders, or merged application folders).
+bool listing_spans_folders(std::span<const MenuEntry> entries, const std::filesystem::path& folder);
+
+// The full paths of the entries, or an empty set when `wanted` is false.
+std::unordered_set<PathKey> entry_path_set(std::span<const MenuEntry> entries, bool wanted);
+
+// Walks the unfiltered rows of a level in order, leaving out the entries of folded sections.
+struct UnfoldedRowState {
+    std::span<const MenuEntry> entries;
+    const std::set<std::filesystem::path>* folded = nullptr;  // separator paths folded shut
+    bool in_folded_section = false;
+    bool sections_seen = false;
+};
+bool keep_unfolded_entry(UnfoldedRowState& state, std::size_t position);
+
+// What a sub-folder walk looks at; the cache is read only through its cached lookups.
+struct SubfolderWalk {
+    FolderCache* cache = nullptr;
+    std::filesystem::path level_folder;
+    std::vector<std::filesystem::path> first_queue;  // the level's own folder entries
+    const SearchOverrides* overrides = nullptr;
+    std::uint64_t passes = 0;
+    bool spans_folders = false;
+    const std::unordered_set<PathKey>* own_paths = nullptr;  // dropped from the hits when spanning
+    // Set by the owner once the result is no longer wanted; the walk then stops early.
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+// Breadth-first over the cached listings below the level, each folder once, at most
+// `passes` levels deep and up to `preload_max_entries` entries; hits by grade, each grade in
+// walk order.
+SubfolderSearch subfolder_search(const SubfolderWalk& walk, const SearchQuery& query);
+
+// The hits of an earlier walk graded again for a narrower text, by grade.
+SubfolderHits narrow_subfolder_hits(const SearchQuery& query, const std::vector<SubfolderHit>& hits,
+                                    const SearchOverrides& overrides);
+
+// The folders a level's sub-folder walk starts from: the effective paths of its folder entries.
+std::vector<std::filesystem::path> subfolder_queue(std::span<const MenuEntry> entries);
+
+// One search of a level, as the UI thread hands it over.
+struct LevelSearchRequest {
+    SharedEntries listing;
+    SearchQuery query;
+    std::shared_ptr<const SearchOverrides> overrides;
+    // The level's folded names; none: they are folded here (and come back with the result).
+    std::shared_ptr<const SearchTexts> names;
+    // The hits of the pass this text narrows (grade order); none: all entries are candidates.
+    std::optional<std::vector<std::size_t>> narrowed;
+
+    // Sub-folders: either the hits of an earlier walk to narrow, or a fresh walk.
+    std::optional<SubfolderSearch> narrow_subfolders;
+    std::shared_ptr<FolderCache> cache;  // set for a fresh walk
+    std::filesystem::path folder;
+    std::uint64_t depth = 0;
+
+    std::shared_ptr<const std::atomic<bool>> cancelled;
+};
+
+struct LevelSearchResult {
+    std::vector<std::size_t> hits;  // listing positions, grade 0 first, each grade in listing order
+    std::shared_ptr<const SearchTexts> names;
+    std::optional<SubfolderSearch> subfolders;  // none: no sub-folder search was asked
+};
+
+// Grades the level's candidates in parts (parallel from 8192 on) and runs the sub-folder
+// part of the request.
+LevelSearchResult run_level_search(const LevelSearchRequest& request);
+
+}  // namespace kvn
