@@ -103,7 +103,7 @@ TEST(LevelSearchWork, FoldedSectionsAreLeftOutUntilTheNextDivider) {
         work_entry(parent, "a"),          work_entry(parent, "--- Bilder"), work_entry(parent, "b"),
         work_entry(parent, "c"),          work_entry(parent, "--- Texte"),  work_entry(parent, "d"),
     };
-    const std::set<fs::path> folded = {"/m/--- Bilder"};
+    const PathSet folded = {"/m/--- Bilder"};
     UnfoldedRowState state{entries, &folded};
     std::string kept;
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -163,13 +163,14 @@ struct SubfolderFixture {
         request.depth = depth;
         const LevelSearchResult result = run_level_search(request);
         EXPECT_TRUE(result.subfolders);
-        EXPECT_EQ(result.subfolders->generation, cache->cache_generation());
+        EXPECT_EQ(result.subfolders->cache_generation, cache->cache_generation());
+        EXPECT_EQ(result.subfolders->depth, depth);
         return describe(*result.subfolders->hits);
     }
-    std::vector<std::string> describe(const std::vector<SubfolderHit>& hits) const {
+    std::vector<std::string> describe(const std::vector<ExtraEntry>& hits) const {
         std::vector<std::string> out;
-        for (const SubfolderHit& hit : hits) {
-            const fs::path path = entry_path((*hit.listing)[hit.position]);
+        for (const ExtraEntry& hit : hits) {
+            const fs::path path = entry_path((*hit.listing.entries)[hit.index]);
             out.push_back(path.lexically_relative(dir.path()).string());
         }
         return out;
@@ -219,7 +220,7 @@ TEST(LevelSearchWork, SubfolderWalkStopsAtTheEntryBudget) {
     walk.level_folder = f / "m";
     walk.first_queue = {f / "m/f1", f / "m/f2", f / "m/f3"};
     walk.passes = 2;
-    const SubfolderSearch found = subfolder_search(walk, *prepare_search("treffer", false));
+    const SubfolderHits found = subfolder_search(walk, *prepare_search("treffer", false));
     EXPECT_EQ(f.describe(*found.hits), (std::vector<std::string>{"m/f1/treffer 1", "m/f1/treffer 2",
                                                                 "m/f2/treffer 1", "m/f2/treffer 2"}));
     ASSERT_TRUE(f.cache->lookup_cached_folder(f / "m/f3")) << "f3 was left out by the budget, not by the cache";
@@ -262,13 +263,13 @@ TEST(LevelSearchWork, NarrowedSubfolderHitsAreGradedAgain) {
     SubfolderWalk walk;
     walk.cache = f.cache.get();
     walk.level_folder = f / "m";
-    walk.first_queue = subfolder_queue(*own);
+    walk.first_queue = folder_entry_paths(*own);
     walk.overrides = &overrides;
     walk.passes = 1;
-    const SubfolderSearch wide = subfolder_search(walk, *prepare_search("o", false));
+    const SubfolderHits wide = subfolder_search(walk, *prepare_search("o", false));
     EXPECT_EQ(f.describe(*wide.hits), (std::vector<std::string>{"m/a/otto.txt", "m/a/a notiz.txt", "m/a/nichts.txt", "m/a/notiz.txt"}));
     // "no": the user's name "Notizen" and "notiz.txt" now start with the text.
-    const SubfolderHits narrow = narrow_subfolder_hits(*prepare_search("no", false), *wide.hits, overrides);
+    const auto narrow = narrow_subfolder_hits(*prepare_search("no", false), *wide.hits, overrides);
     EXPECT_EQ(f.describe(*narrow), (std::vector<std::string>{"m/a/nichts.txt", "m/a/notiz.txt", "m/a/a notiz.txt"}));
 }
 

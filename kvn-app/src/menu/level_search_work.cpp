@@ -13,12 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool shown_as_folder(const MenuEntry& entry) {
-    return entry.kind == DisplayKind::folder || entry.kind == DisplayKind::zip_folder;
-}
-
-bool walk_cancelled(const std::atomic<bool>* flag) {
-    return flag && flag->load(std::memory_order_relaxed);
+bool walk_unwanted(const std::weak_ptr<const void>* wanted) {
+    return wanted && wanted->expired();
 }
 
 }  // namespace
@@ -58,34 +54,27 @@ bool keep_unfolded_entry(UnfoldedRowState& state, std::size_t position) {
     return !state.in_folded_section;
 }
 
-std::vector<fs::path> subfolder_queue(std::span<const MenuEntry> entries) {
-    std::vector<fs::path> queue;
-    for (const MenuEntry& entry : entries)
-        if (shown_as_folder(entry) && !entry_separator_text(entry)) queue.push_back(entry_effective_path(entry));
-    return queue;
-}
-
-SubfolderSearch subfolder_search(const SubfolderWalk& walk, const SearchQuery& query) {
-    SubfolderSearch result;
-    result.passes = walk.passes;
+SubfolderHits subfolder_search(const SubfolderWalk& walk, const SearchQuery& query) {
+    SubfolderHits result;
+    result.depth = walk.passes;
+    result.hits = std::make_shared<const std::vector<ExtraEntry>>();
     if (!walk.cache) return result;
     FolderCache& cache = *walk.cache;
-    result.generation = cache.cache_generation();
+    result.cache_generation = cache.cache_generation();
     const auto config = cache.current_config();
     const std::uint64_t budget = config ? config->preload_max_entries : 0;
     static const SearchOverrides no_overrides;
     const SearchOverrides& overrides = walk.overrides ? *walk.overrides : no_overrides;
 
-    std::array<std::vector<SubfolderHit>, 5> by_grade;
+    std::array<std::vector<ExtraEntry>, 5> by_grade;
     std::unordered_set<PathKey> visited{PathKey(resolve_known_links(cache, walk.level_folder))};
     std::uint64_t counted = 0;
-    std::size_t running = 0;
     std::vector<fs::path> queue = walk.first_queue;
     bool stopped = false;
     for (std::uint64_t pass = 0; pass < walk.passes && !stopped && !queue.empty(); ++pass) {
         std::vector<fs::path> next;
         for (const fs::path& folder : queue) {
-            if (counted >= budget || walk_cancelled(walk.cancelled)) {
+            if (counted >= budget || walk_unwanted(walk.wanted)) {
                 stopped = true;
                 break;
             }
@@ -97,34 +86,34 @@ SubfolderSearch subfolder_search(const SubfolderWalk& walk, const SearchQuery& q
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 const MenuEntry& entry = entries[i];
                 if (entry_separator_text(entry)) continue;
-                if (shown_as_folder(entry)) next.push_back(entry_effective_path(entry));
+                if (entry.kind == DisplayKind::folder) next.push_back(entry_effective_path(entry));
                 const std::uint8_t grade = entry_search_rank(query, entry, overrides.name_for(entry));
                 if (grade >= by_grade.size()) continue;
                 if (walk.spans_folders && walk.own_paths && walk.own_paths->contains(PathKey(entry_path(entry))))
                     continue;
-                by_grade[grade].push_back({*listing, i, running + i});
+                by_grade[grade].push_back({FolderListing{*listing, {}}, i});
             }
-            running += entries.size();
         }
         queue = std::move(next);
     }
 
-    std::vector<SubfolderHit> hits;
+    std::vector<ExtraEntry> hits;
     for (auto& grade : by_grade) hits.insert(hits.end(), std::make_move_iterator(grade.begin()), std::make_move_iterator(grade.end()));
-    result.hits = std::make_shared<const std::vector<SubfolderHit>>(std::move(hits));
+    result.hits = std::make_shared<const std::vector<ExtraEntry>>(std::move(hits));
     return result;
 }
 
-SubfolderHits narrow_subfolder_hits(const SearchQuery& query, const std::vector<SubfolderHit>& hits,
-                                    const SearchOverrides& overrides) {
+std::shared_ptr<const std::vector<ExtraEntry>> narrow_subfolder_hits(const SearchQuery& query,
+                                                                     const std::vector<ExtraEntry>& hits,
+                                                                     const SearchOverrides& overrides) {
     std::vector<ListingPosition> candidates;
     candidates.reserve(hits.size());
-    for (const SubfolderHit& hit : hits) candidates.push_back({hit.listing.get(), hit.position});
+    for (const ExtraEntry& hit : hits) candidates.push_back({hit.listing.entries.get(), hit.index});
     const std::vector<std::size_t> kept = search_entries_below(query, candidates, overrides);
-    std::vector<SubfolderHit> narrowed;
+    std::vector<ExtraEntry> narrowed;
     narrowed.reserve(kept.size());
     for (const std::size_t candidate : kept) narrowed.push_back(hits[candidate]);
-    return std::make_shared<const std::vector<SubfolderHit>>(std::move(narrowed));
+    return std::make_shared<const std::vector<ExtraEntry>>(std::move(narrowed));
 }
 
 LevelSearchResult run_level_search(const LevelSearchRequest& request) {
@@ -146,7 +135,7 @@ LevelSearchResult run_level_search(const LevelSearchRequest& request) {
     }
 
     if (request.narrow_subfolders) {
-        SubfolderSearch narrowed = *request.narrow_subfolders;
+        SubfolderHits narrowed = *request.narrow_subfolders;
         narrowed.hits = narrow_subfolder_hits(request.query, *request.narrow_subfolders->hits, overrides);
         result.subfolders = std::move(narrowed);
     } else if (request.cache) {
@@ -155,12 +144,12 @@ LevelSearchResult run_level_search(const LevelSearchRequest& request) {
         SubfolderWalk walk;
         walk.cache = request.cache.get();
         walk.level_folder = request.folder;
-        walk.first_queue = subfolder_queue(entries);
+        walk.first_queue = folder_entry_paths(entries);
         walk.overrides = &overrides;
         walk.passes = request.depth;
         walk.spans_folders = spans;
         walk.own_paths = &own;
-        walk.cancelled = request.cancelled.get();
+        walk.wanted = request.wanted ? &*request.wanted : nullptr;
         result.subfolders = subfolder_search(walk, request.query);
     }
     return result;

@@ -4,40 +4,23 @@
 // entries against the typed text, and walking the cached listings of its sub-folders. Plain
 // C++ over shared, immutable listings; nothing here touches the disk or the App.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <unordered_set>
 #include <vector>
 
 #include "cache/folder_cache.h"
 #include "lib/path_key.h"
+#include "menu/menu_level.h"
 #include "search/entry_search.h"
 #include "search/search_query.h"
+#include "state/places.h"
 
 namespace kvn {
-
-// One hit among the sub-folders' listings; `running` counts the entries of every listing
-// walked before this one, so hits of one walk keep a total order.
-struct SubfolderHit {
-    SharedEntries listing;
-    std::size_t position = 0;
-    std::size_t running = 0;
-};
-
-using SubfolderHits = std::shared_ptr<const std::vector<SubfolderHit>>;
-
-// The hits of one sub-folder walk (or of a narrowed one), with what they were computed from.
-struct SubfolderSearch {
-    SubfolderHits hits = std::make_shared<const std::vector<SubfolderHit>>();
-    std::uint64_t generation = 0;  // the folder cache's, read when the walk began
-    std::uint64_t passes = 0;      // the depth it walked
-};
 
 // Whether some entry does not lie directly in `folder` (a root level that also lists its
 // extra folders, or merged application folders).
@@ -49,7 +32,7 @@ std::unordered_set<PathKey> entry_path_set(std::span<const MenuEntry> entries, b
 // Walks the unfiltered rows of a level in order, leaving out the entries of folded sections.
 struct UnfoldedRowState {
     std::span<const MenuEntry> entries;
-    const std::set<std::filesystem::path>* folded = nullptr;  // separator paths folded shut
+    const PathSet* folded = nullptr;  // separator paths folded shut
     bool in_folded_section = false;
     bool sections_seen = false;
 };
@@ -64,21 +47,20 @@ struct SubfolderWalk {
     std::uint64_t passes = 0;
     bool spans_folders = false;
     const std::unordered_set<PathKey>* own_paths = nullptr;  // dropped from the hits when spanning
-    // Set by the owner once the result is no longer wanted; the walk then stops early.
-    const std::atomic<bool>* cancelled = nullptr;
+    // Expires once the owner no longer wants the result; the walk then stops early. None:
+    // always wanted.
+    const std::weak_ptr<const void>* wanted = nullptr;
 };
 
 // Breadth-first over the cached listings below the level, each folder once, at most
 // `passes` levels deep and up to `preload_max_entries` entries; hits by grade, each grade in
-// walk order.
-SubfolderSearch subfolder_search(const SubfolderWalk& walk, const SearchQuery& query);
+// walk order, with the cache generation read before the walk.
+SubfolderHits subfolder_search(const SubfolderWalk& walk, const SearchQuery& query);
 
 // The hits of an earlier walk graded again for a narrower text, by grade.
-SubfolderHits narrow_subfolder_hits(const SearchQuery& query, const std::vector<SubfolderHit>& hits,
-                                    const SearchOverrides& overrides);
-
-// The folders a level's sub-folder walk starts from: the effective paths of its folder entries.
-std::vector<std::filesystem::path> subfolder_queue(std::span<const MenuEntry> entries);
+std::shared_ptr<const std::vector<ExtraEntry>> narrow_subfolder_hits(const SearchQuery& query,
+                                                                     const std::vector<ExtraEntry>& hits,
+                                                                     const SearchOverrides& overrides);
 
 // One search of a level, as the UI thread hands it over.
 struct LevelSearchRequest {
@@ -91,18 +73,19 @@ struct LevelSearchRequest {
     std::optional<std::vector<std::size_t>> narrowed;
 
     // Sub-folders: either the hits of an earlier walk to narrow, or a fresh walk.
-    std::optional<SubfolderSearch> narrow_subfolders;
+    std::optional<SubfolderHits> narrow_subfolders;
     std::shared_ptr<FolderCache> cache;  // set for a fresh walk
     std::filesystem::path folder;
     std::uint64_t depth = 0;
 
-    std::shared_ptr<const std::atomic<bool>> cancelled;
+    // Expires once the UI thread no longer waits for this search; none: always wanted.
+    std::optional<std::weak_ptr<const void>> wanted;
 };
 
 struct LevelSearchResult {
     std::vector<std::size_t> hits;  // listing positions, grade 0 first, each grade in listing order
     std::shared_ptr<const SearchTexts> names;
-    std::optional<SubfolderSearch> subfolders;  // none: no sub-folder search was asked
+    std::optional<SubfolderHits> subfolders;  // none: no sub-folder search was asked
 };
 
 // Grades the level's candidates in parts (parallel from 8192 on) and runs the sub-folder
