@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
+#include <thread>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "app_state.h"
+#include "cache/folder_cache.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "fake_platform.h"
+#include "lib/main_thread.h"
 #include "linux/qt_main_thread.h"
 #include "menu/menu_level.h"
 #include "search/search_parts.h"
@@ -177,36 +181,77 @@ TEST_F(LevelSearchTest, FuzzySwitchStartsFromAllEntriesAndSmallFoldersStayOnTheU
     EXPECT_FALSE(app.menu.levels[0].visible.empty());
 }
 
+// Holds the results that workers hand to the UI thread, so a test runs them when and in the
+// order it chooses.
+class HeldResults {
+public:
+    HeldResults() {
+        set_main_thread_poster([this](MainThreadTask task) {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        });
+    }
+    ~HeldResults() { uninstall_qt_main_thread_poster(); }
+    // Waits until `count` results were handed over, then takes them.
+    std::vector<MainThreadTask> take(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.size() >= count || std::chrono::steady_clock::now() > deadline) return std::exchange(tasks_, {});
+            }
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<MainThreadTask> tasks_;
+};
+
 TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
     App& app = make_app();
     const SharedEntries listing = large_listing(dir / "m", 50'000);
     open_level(app, dir / "m", listing);
+    HeldResults held;
 
-    // Two texts before the loop runs: the first one's result must never show.
+    // The result of "b" is ready before "fo" is typed, but reaches the UI thread only after
+    // the result of "fo": it must not replace it.
     set_search_text(app, 0, "b");
+    auto first = held.take(1);
     set_search_text(app, 0, "fo");
-    ASSERT_TRUE(wait_for_search(app, 0));
+    auto second = held.take(1);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    second[0]();
+    first[0]();
+    EXPECT_FALSE(app.menu.levels[0].search_job);
     EXPECT_EQ(app.menu.levels[0].visible, core_search(*listing, "fo", false));
     ASSERT_EQ(app.menu.levels[0].search_hits.size(), 1u) << "the pass of \"b\" was never taken";
     EXPECT_EQ(app.menu.levels[0].search_hits[0].query.folded, "fo");
 
-    // A reload of the level while its search runs: the old listing's result is dropped and the
-    // level shows nothing of the old listing meanwhile.
+    // A reload of the level while its search runs: the old listing's result is dropped, and
+    // meanwhile the level shows nothing of the old listing.
     set_search_text(app, 0, "r");
+    auto before_reload = held.take(1);
     const SharedEntries reloaded = large_listing(dir / "m", 20'000);
     app.menu.levels[0].listing.entries = reloaded;
-    search_levels(app, 0, false);
+    EXPECT_FALSE(search_levels(app, 0, false));
     for (std::uint32_t number : app.menu.levels[0].visible) ASSERT_LT(number, reloaded->size());
-    ASSERT_TRUE(wait_for_search(app, 0));
+    auto after_reload = held.take(1);
+    ASSERT_EQ(before_reload.size(), 1u);
+    ASSERT_EQ(after_reload.size(), 1u);
+    before_reload[0]();
+    EXPECT_TRUE(app.menu.levels[0].search_job) << "the old result does not end the wait";
+    after_reload[0]();
     EXPECT_EQ(app.menu.levels[0].visible, core_search(*reloaded, "r", false));
 
     // A level closed while its search runs: the result finds no level and is dropped.
     set_search_text(app, 0, "n");
-    std::weak_ptr<const void> job = app.menu.levels[0].search_job;
+    auto orphan = held.take(1);
+    ASSERT_EQ(orphan.size(), 1u);
     app.menu.levels.clear();
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!job.expired() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    orphan[0]();
     EXPECT_TRUE(app.menu.levels.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "menu/level_search.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -234,7 +235,7 @@ bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bo
 
     const auto job = std::make_shared<const int>(0);
     level.search_job = job;
-    request->wanted = job;
+    request->wanted = std::weak_ptr<const void>(job);
     if (!keep_passes) {
         // The listing changed: the rows of the old one must not stay meanwhile.
         level.visible.clear();
@@ -248,8 +249,8 @@ bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bo
         if (wanted.expired()) return;
         post_to_main_thread([wanted, index, query, kept_subfolders, typed,
                              result = std::make_shared<LevelSearchResult>(std::move(result))]() mutable {
-            with_app([&](App& app) {
-                take_worker_result(app, index, wanted, query, std::move(*result), std::move(kept_subfolders), typed);
+            with_app([&](App& current) {
+                take_worker_result(current, index, wanted, query, std::move(*result), std::move(kept_subfolders), typed);
             });
         });
     });
