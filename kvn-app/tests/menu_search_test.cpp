@@ -154,7 +154,8 @@ TEST_F(LevelSearchTest, LargeFolderSearchesOnAWorkerAndEqualsTheCoreSearch) {
         EXPECT_TRUE(level.search_typing);
     }
     set_search_text(app, 0, "");
-    EXPECT_FALSE(app.menu.levels[0].search_job) << "clearing never waits for a worker";
+    EXPECT_TRUE(app.menu.levels[0].search_job) << "clearing a large level filters it on a worker too";
+    ASSERT_TRUE(wait_for_search(app, 0));
     EXPECT_EQ(app.menu.levels[0].visible.size(), listing->size());
     EXPECT_TRUE(app.menu.levels[0].search_hits.empty());
     EXPECT_FALSE(app.menu.levels[0].search_name_cache);

@@ -3,6 +3,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -51,28 +57,42 @@ const std::shared_ptr<const std::vector<ExtraEntry>>& no_extra_entries() {
     return none;
 }
 
+// The name build shared by the workers of one listing; made on the first search that needs it.
+std::shared_ptr<SharedNameBuild> name_build_for(MenuSearchState& search, const SharedEntries& listing) {
+    std::erase_if(search.name_builds, [](const auto& item) { return item.first.expired(); });
+    const std::weak_ptr<const void> key = listing;
+    for (const auto& [held, build] : search.name_builds)
+        if (!held.owner_before(key) && !key.owner_before(held)) return build;
+    return search.name_builds.emplace_back(key, std::make_shared<SharedNameBuild>()).second;
+}
+
+// Once the level holds the names (or starts over without search) its own cache governs them.
+void forget_name_build(MenuSearchState& search, const SharedEntries& listing) {
+    const std::weak_ptr<const void> key = listing;
+    std::erase_if(search.name_builds, [&](const auto& item) {
+        return item.first.expired() || (!item.first.owner_before(key) && !key.owner_before(item.first));
+    });
+}
+
 // The listing as it is, without search-only entries and the entries of folded sections.
-void show_unfiltered(App& app, MenuLevel& level) {
+void show_unfiltered(App& app, MenuLevel& level, UnfilteredRows rows) {
     level.search_hits.clear();
     level.search_name_cache.reset();
-    const std::vector<MenuEntry>& entries = *level.listing.entries;
-    level.visible.clear();
-    level.visible.reserve(entries.size());
-    UnfoldedRowState sections{entries, &app.menu.folded};
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].only_in_search) continue;
-        if (keep_unfolded_entry(sections, i)) level.visible.push_back(static_cast<std::uint32_t>(i));
-    }
-    level.has_separators = sections.sections_seen;
+    forget_name_build(app.menu.search, level.listing.entries);
+    level.visible = std::move(rows.visible);
+    level.has_separators = rows.has_separators;
     level.extra_entries = no_extra_entries();
     drop_row_caches(level);
 }
 
 // Puts a finished search into the level: a new pass (or the newest one again, for the same
 // text), its hits as the visible rows and the sub-folder hits after them.
-void take_search_result(MenuLevel& level, const SearchQuery& query, LevelSearchResult result,
+void take_search_result(App& app, MenuLevel& level, const SearchQuery& query, LevelSearchResult result,
                         std::optional<SubfolderHits> kept_subfolders) {
-    if (result.names) level.search_name_cache = std::move(result.names);
+    if (result.names && !level.search_name_cache) {
+        level.search_name_cache = std::move(result.names);
+        forget_name_build(app.menu.search, level.listing.entries);
+    }
     LevelSearchPass pass;
     pass.query = query;
     pass.hits.assign(result.hits.begin(), result.hits.end());
@@ -166,16 +186,30 @@ void finish_search_text(App& app, std::size_t index) {
         app.menu.search.start_open_delay_timer(index);
 }
 
+// Lowers the calling worker's priority (and that of the threads it starts) a little, so that
+// the search parts never take the processor from the UI thread while the user types.
+void yield_to_ui_thread() {
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (current == -1 && errno != 0) return;
+    ::setpriority(PRIO_PROCESS, thread, std::min(current + 5, 19));
+}
+
 // A worker's result reaches the UI thread: taken only while the level still waits for this
 // very search (a newer text, a reload or closing the level drop it).
-void take_worker_result(App& app, std::size_t index, const std::weak_ptr<const void>& wanted, const SearchQuery& query,
-                        LevelSearchResult result, std::optional<SubfolderHits> kept_subfolders, bool typed) {
+void take_worker_result(App& app, std::size_t index, const std::weak_ptr<const void>& wanted,
+                        const LevelSearchRequest& request, LevelSearchResult result,
+                        std::optional<SubfolderHits> kept_subfolders, bool typed) {
     if (index >= app.menu.levels.size()) return;
     MenuLevel& level = app.menu.levels[index];
     const std::shared_ptr<const void> job = wanted.lock();
-    if (!job || level.search_job != job) return;
+    if (!job || level.search_job != job || level.listing.entries != request.listing) return;
     level.search_job.reset();
-    take_search_result(level, query, std::move(result), std::move(kept_subfolders));
+    if (result.unfiltered)
+        show_unfiltered(app, level, std::move(*result.unfiltered));
+    else
+        take_search_result(app, level, request.query, std::move(result), std::move(kept_subfolders));
     if (typed) {
         finish_search_text(app, index);
     } else {
@@ -183,6 +217,39 @@ void take_worker_result(App& app, std::size_t index, const std::weak_ptr<const v
         refresh_all_level_rows(app);
         if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
     }
+}
+
+// Hands the request to a "level-search" worker; the level waits for its result and shows
+// what it showed before meanwhile (nothing, when its listing changed). False when no worker
+// could be started.
+bool start_search_worker(App& app, std::size_t index, std::shared_ptr<LevelSearchRequest> request,
+                         std::optional<SubfolderHits> kept_subfolders, bool keep_passes, bool typed) {
+    MenuLevel& level = app.menu.levels[index];
+    const auto job = std::make_shared<const int>(0);
+    const std::weak_ptr<const void> wanted = job;
+    request->wanted = wanted;
+    const bool started = start_detached_thread("level-search", [request, wanted, index, kept_subfolders, typed] {
+        if (wanted.expired()) return;
+        yield_to_ui_thread();
+        LevelSearchResult result = run_level_search(*request);
+        if (wanted.expired()) return;
+        post_to_main_thread([request, wanted, index, kept_subfolders, typed,
+                             result = std::make_shared<LevelSearchResult>(std::move(result))]() mutable {
+            with_app([&](App& current) {
+                take_worker_result(current, index, wanted, *request, std::move(*result), std::move(kept_subfolders),
+                                   typed);
+            });
+        });
+    });
+    if (!started) return false;
+    level.search_job = job;
+    if (!keep_passes) {
+        // The listing changed: the rows of the old one must not stay meanwhile.
+        level.visible.clear();
+        level.extra_entries = no_extra_entries();
+        drop_row_caches(level);
+    }
+    return true;
 }
 
 // The search of a non-empty text: narrows the newest fitting pass, and goes to a worker when
@@ -228,36 +295,14 @@ bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bo
 
     const bool on_worker =
         walk || candidates >= worker_search_threshold || subfolder_candidates >= worker_search_threshold;
-    if (!on_worker) {
-        take_search_result(level, query, run_level_search(*request), std::move(kept_subfolders));
-        return true;
+    if (on_worker) {
+        if (!request->names) request->name_build = name_build_for(app.menu.search, request->listing);
+        if (start_search_worker(app, index, request, kept_subfolders, keep_passes, typed)) return false;
     }
-
-    const auto job = std::make_shared<const int>(0);
-    level.search_job = job;
-    request->wanted = std::weak_ptr<const void>(job);
-    if (!keep_passes) {
-        // The listing changed: the rows of the old one must not stay meanwhile.
-        level.visible.clear();
-        level.extra_entries = no_extra_entries();
-        drop_row_caches(level);
-    }
-    const std::weak_ptr<const void> wanted = job;
-    const bool started = start_detached_thread("level-search", [request, wanted, index, query, kept_subfolders, typed] {
-        if (wanted.expired()) return;
-        LevelSearchResult result = run_level_search(*request);
-        if (wanted.expired()) return;
-        post_to_main_thread([wanted, index, query, kept_subfolders, typed,
-                             result = std::make_shared<LevelSearchResult>(std::move(result))]() mutable {
-            with_app([&](App& current) {
-                take_worker_result(current, index, wanted, query, std::move(*result), std::move(kept_subfolders), typed);
-            });
-        });
-    });
-    if (started) return false;
-    // Without a worker the search costs the UI thread its time, nothing else.
-    level.search_job.reset();
-    take_search_result(level, query, run_level_search(*request), std::move(kept_subfolders));
+    // Small enough for the UI thread; or no worker could be started, which costs only time
+    // (never a wait for another worker's names).
+    request->name_build.reset();
+    take_search_result(app, level, query, run_level_search(*request), std::move(kept_subfolders));
     return true;
 }
 
@@ -270,7 +315,14 @@ bool run_search_levels(App& app, std::size_t index, bool keep_passes, bool typed
     if (level.search_hits.empty()) level.search_name_cache.reset();
     level.has_separators = false;
     if (!query) {
-        show_unfiltered(app, level);
+        // Clearing the text of a large level: the filter runs on a worker too.
+        if (typed && level.listing.entries->size() >= worker_search_threshold) {
+            auto request = std::make_shared<LevelSearchRequest>();
+            request->listing = level.listing.entries;
+            request->unfiltered_folded = app.menu.folded;
+            if (start_search_worker(app, index, std::move(request), std::nullopt, keep_passes, typed)) return false;
+        }
+        show_unfiltered(app, level, unfiltered_rows(*level.listing.entries, &app.menu.folded));
         return true;
     }
     return search_level_text(app, index, *query, keep_passes, typed);
@@ -284,8 +336,10 @@ bool search_levels(App& app, std::size_t index, bool keep_passes) {
 
 void set_search_text(App& app, std::size_t index, std::string text) {
     if (index >= app.menu.levels.size()) return;
-    if (!text.empty() && app.menu.levels[index].search_text.empty() && menu_config(app).log_timing)
+    if (!text.empty() && app.menu.levels[index].search_text.empty() && menu_config(app).log_timing) {
         app.menu.search.timing.emplace();
+        app.menu.search.timing->before = take_resource_sample();
+    }
     if (app.menu.hooks.close_levels_after) app.menu.hooks.close_levels_after(index, false);
     mark_search_timing(app, closed_mark);
     if (index >= app.menu.levels.size()) return;

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "log/timing.h"
 
@@ -24,6 +26,7 @@ class QTimer;
 namespace kvn {
 
 struct App;
+struct SharedNameBuild;
 
 // The search side of the menu's state.
 struct MenuSearchState {
@@ -32,6 +35,9 @@ struct MenuSearchState {
     std::size_t count_level = 0;
     // The timing record of the search that began with the first typed letter.
     std::optional<SearchSteps> timing;
+    // Names folded (or being folded) by a worker for a listing whose level does not hold
+    // them yet, by listing: a text typed while an older search still runs reuses them.
+    std::vector<std::pair<std::weak_ptr<const void>, std::shared_ptr<SharedNameBuild>>> name_builds;
 
     // Seams filled by the window and the notices; each may stay empty.
     std::function<void(std::int32_t count)> set_search_count;  // -1: no count shown

@@ -54,6 +54,18 @@ bool keep_unfolded_entry(UnfoldedRowState& state, std::size_t position) {
     return !state.in_folded_section;
 }
 
+UnfilteredRows unfiltered_rows(std::span<const MenuEntry> entries, const PathSet* folded) {
+    UnfilteredRows rows;
+    rows.visible.reserve(entries.size());
+    UnfoldedRowState sections{entries, folded};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].only_in_search) continue;
+        if (keep_unfolded_entry(sections, i)) rows.visible.push_back(static_cast<std::uint32_t>(i));
+    }
+    rows.has_separators = sections.sections_seen;
+    return rows;
+}
+
 SubfolderHits subfolder_search(const SubfolderWalk& walk, const SearchQuery& query) {
     SubfolderHits result;
     result.depth = walk.passes;
@@ -123,9 +135,20 @@ LevelSearchResult run_level_search(const LevelSearchRequest& request) {
     static const SearchOverrides no_overrides;
     const SearchOverrides& overrides = request.overrides ? *request.overrides : no_overrides;
 
+    if (request.unfiltered_folded) {
+        result.unfiltered = unfiltered_rows(entries, &*request.unfiltered_folded);
+        return result;
+    }
     result.names = request.names;
-    if (!result.names)
-        result.names = std::make_shared<const SearchTexts>(build_search_texts(entries, overrides, helper_thread_budget()));
+    const auto fold_names = [&] {
+        return std::make_shared<const SearchTexts>(build_search_texts(entries, overrides, helper_thread_budget()));
+    };
+    if (!result.names && request.name_build) {
+        std::lock_guard lock(request.name_build->mutex);
+        if (!request.name_build->texts) request.name_build->texts = fold_names();
+        result.names = request.name_build->texts;
+    }
+    if (!result.names) result.names = fold_names();
     if (request.narrowed) {
         // The narrowed pass is in grade order; grading in listing order keeps each grade sorted.
         const std::vector<std::size_t> candidates = merge_search_runs(*request.narrowed);

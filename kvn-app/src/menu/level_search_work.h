@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -38,6 +39,21 @@ struct UnfoldedRowState {
 };
 bool keep_unfolded_entry(UnfoldedRowState& state, std::size_t position);
 
+// The rows of a level without search text: every entry but the search-only ones and those of
+// folded sections; and whether a divider was among them.
+struct UnfilteredRows {
+    std::vector<std::uint32_t> visible;
+    bool has_separators = false;
+};
+UnfilteredRows unfiltered_rows(std::span<const MenuEntry> entries, const PathSet* folded);
+
+// The folded names of one listing, built once by whichever search worker needs them first;
+// the others wait for it instead of folding the same names again.
+struct SharedNameBuild {
+    std::mutex mutex;
+    std::shared_ptr<const SearchTexts> texts;
+};
+
 // What a sub-folder walk looks at; the cache is read only through its cached lookups.
 struct SubfolderWalk {
     FolderCache* cache = nullptr;
@@ -67,8 +83,10 @@ struct LevelSearchRequest {
     SharedEntries listing;
     SearchQuery query;
     std::shared_ptr<const SearchOverrides> overrides;
-    // The level's folded names; none: they are folded here (and come back with the result).
+    // The level's folded names; none: they are folded here, or taken from `name_build`, and
+    // come back with the result.
     std::shared_ptr<const SearchTexts> names;
+    std::shared_ptr<SharedNameBuild> name_build;
     // The hits of the pass this text narrows (grade order); none: all entries are candidates.
     std::optional<std::vector<std::size_t>> narrowed;
 
@@ -78,12 +96,16 @@ struct LevelSearchRequest {
     std::filesystem::path folder;
     std::uint64_t depth = 0;
 
+    // No search at all: the unfiltered rows, with these sections folded.
+    std::optional<PathSet> unfiltered_folded;
+
     // Expires once the UI thread no longer waits for this search; none: always wanted.
     std::optional<std::weak_ptr<const void>> wanted;
 };
 
 struct LevelSearchResult {
     std::vector<std::size_t> hits;  // listing positions, grade 0 first, each grade in listing order
+    std::optional<UnfilteredRows> unfiltered;  // instead of hits, for a request without search
     std::shared_ptr<const SearchTexts> names;
     std::optional<SubfolderHits> subfolders;  // none: no sub-folder search was asked
 };
