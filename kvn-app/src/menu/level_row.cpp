@@ -35,6 +35,8 @@ std::int32_t edited_row(const MenuLevel& level, const std::filesystem::path& edi
 }
 
 std::int32_t count_entries(const MenuLevel& level) {
+    // While the level shows search hits (it holds passes), none of them is a separator.
+    if (!level.search_hits.empty()) return static_cast<std::int32_t>(std::min<std::size_t>(level.visible.size(), INT32_MAX));
     std::int32_t count = 0;
     for (const auto number : level.visible) {
         const MenuEntry* entry = level_entry_by_number(level, number);
