@@ -16,6 +16,7 @@
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
+#include "app_test_support.h"
 #include "fake_platform.h"
 #include "lib/main_thread.h"
 #include "linux/qt_main_thread.h"
@@ -29,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using kvn::test::TempDir;
+using kvn::test::listed_entry;
 using kvn::test::write_file;
 
 QCoreApplication& search_test_application() {
@@ -41,13 +43,6 @@ QCoreApplication& search_test_application() {
     return *QCoreApplication::instance();
 }
 
-MenuEntry search_entry(const std::shared_ptr<const fs::path>& parent, std::string name,
-                       DisplayKind kind = DisplayKind::file) {
-    MenuEntry entry = make_shared_entry(parent, name);
-    entry.extension = lowercase_extension(name);
-    entry.kind = kind;
-    return entry;
-}
 
 // Generated names of a large folder, a few of them divider lines.
 SharedEntries large_listing(const fs::path& folder, std::size_t count) {
@@ -59,7 +54,7 @@ SharedEntries large_listing(const fs::path& folder, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::string name = i % 1000 == 999 ? "--- Abschnitt " : "";
         name += std::string(stems[(i * 7) % 8]) + " " + std::to_string((i * 7919) % 100'003) + exts[(i * 3) % 8];
-        entries.push_back(search_entry(parent, std::move(name), i % 20 == 0 ? DisplayKind::folder : DisplayKind::file));
+        entries.push_back(listed_entry(parent, std::move(name), i % 20 == 0 ? DisplayKind::folder : DisplayKind::file));
     }
     return std::make_shared<const std::vector<MenuEntry>>(std::move(entries));
 }
@@ -306,8 +301,8 @@ TEST_F(LevelSearchTest, EmptyTextShowsFoldedSectionsShutAndSearchOnlyEntriesOnly
     const auto parent = std::make_shared<const fs::path>(dir / "m");
     std::vector<MenuEntry> entries;
     for (const char* name : {"alpha", "--- Bilder", "bild", "--- Texte", "text"})
-        entries.push_back(search_entry(parent, name));
-    entries.push_back(search_entry(parent, "bild versteckt"));
+        entries.push_back(listed_entry(parent, name));
+    entries.push_back(listed_entry(parent, "bild versteckt"));
     entries.back().only_in_search = 1;
     app.menu.folded.insert(dir / "m/--- Bilder");
     open_level(app, dir / "m", std::make_shared<const std::vector<MenuEntry>>(std::move(entries)));

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "entry/menu_entry.h"
+#include "app_test_support.h"
 #include "fake_platform.h"
 #include "search/search_parts.h"
 #include "test_support.h"
@@ -17,15 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using kvn::test::TempDir;
+using kvn::test::listed_entry;
 using kvn::test::write_file;
 
-MenuEntry work_entry(const std::shared_ptr<const fs::path>& parent, std::string name,
-                     DisplayKind kind = DisplayKind::file) {
-    MenuEntry entry = make_shared_entry(parent, name);
-    entry.extension = lowercase_extension(name);
-    entry.kind = kind;
-    return entry;
-}
 
 // A listing big enough to be graded in several parts, with the odd cases mixed in: link
 // display names, a user's name for an entry, divider lines and accented names.
@@ -37,7 +32,7 @@ std::vector<MenuEntry> mixed_listing(std::size_t count) {
         std::string name = std::string(stems[i % 8]) + " " + std::to_string(i * 7919 % 10007);
         if (i % 97 == 0) name = "--- " + name;
         name += i % 3 == 0 ? ".pdf" : ".txt";
-        MenuEntry entry = work_entry(parent, name, i % 50 == 0 ? DisplayKind::folder : DisplayKind::file);
+        MenuEntry entry = listed_entry(parent, name, i % 50 == 0 ? DisplayKind::folder : DisplayKind::file);
         if (i % 41 == 0) {
             entry.extension = "desktop";
             entry.name = "app" + std::to_string(i) + ".desktop";
@@ -100,8 +95,8 @@ TEST(LevelSearchWork, HitsEqualTheCoreSearchWholeAndNarrowed) {
 TEST(LevelSearchWork, FoldedSectionsAreLeftOutUntilTheNextDivider) {
     const auto parent = std::make_shared<const fs::path>("/m");
     const std::vector<MenuEntry> entries = {
-        work_entry(parent, "a"),          work_entry(parent, "--- Bilder"), work_entry(parent, "b"),
-        work_entry(parent, "c"),          work_entry(parent, "--- Texte"),  work_entry(parent, "d"),
+        listed_entry(parent, "a"),          listed_entry(parent, "--- Bilder"), listed_entry(parent, "b"),
+        listed_entry(parent, "c"),          listed_entry(parent, "--- Texte"),  listed_entry(parent, "d"),
     };
     const PathSet folded = {"/m/--- Bilder"};
     UnfoldedRowState state{entries, &folded};
@@ -120,10 +115,10 @@ TEST(LevelSearchWork, ListingSpansFoldersWhenAnEntryLiesElsewhere) {
     const auto here = std::make_shared<const fs::path>("/m/");
     const auto there = std::make_shared<const fs::path>("/x");
     std::vector<MenuEntry> entries;
-    entries.push_back(work_entry(here, "a"));
+    entries.push_back(listed_entry(here, "a"));
     entries.push_back(make_boxed_entry("/m//b", "b"));
     EXPECT_FALSE(listing_spans_folders(entries, "/m"));
-    entries.push_back(work_entry(there, "c"));
+    entries.push_back(listed_entry(there, "c"));
     EXPECT_TRUE(listing_spans_folders(entries, "/m"));
     EXPECT_EQ(entry_path_set(entries, true).size(), 3u);
     EXPECT_TRUE(entry_path_set(entries, false).empty());
@@ -236,8 +231,8 @@ TEST(LevelSearchWork, RootWithExtraFolderDoesNotRepeatItsOwnRows) {
     const auto sub_parent = std::make_shared<const fs::path>(f / "m/sub");
     const auto own = std::make_shared<const std::vector<MenuEntry>>([&] {
         std::vector<MenuEntry> entries;
-        entries.push_back(work_entry(root_parent, "sub", DisplayKind::folder));
-        entries.push_back(work_entry(sub_parent, "doppelt.txt"));
+        entries.push_back(listed_entry(root_parent, "sub", DisplayKind::folder));
+        entries.push_back(listed_entry(sub_parent, "doppelt.txt"));
         return entries;
     }());
     LevelSearchRequest request;
