@@ -6,8 +6,10 @@
 // typed fast (a letter every 40 ms, older results dropped); and, for scale, how long each
 // search would hold the UI thread if it ran there.
 //
-// "task" is the longest single piece of UI-thread work (one event, or the key handler); the
-// timer's gap can be longer, as the loop may run two posted tasks before a timer's turn.
+// "task" is the longest single piece of UI-thread work (one event, or the key handler), as wall
+// time and as the thread's own processor time (the wall time also counts other processes that
+// took the processor meanwhile); the timer's gap can be longer, as the loop may run two posted
+// tasks before a timer's turn.
 //
 //   menu_search_bench [--items N] [--query TEXT] [--fast-ms MS]
 #include <QCoreApplication>
@@ -101,17 +103,21 @@ public:
             return handled;
         }
         const auto start = Clock::now();
+        const double cpu = thread_cpu_ms();
         const bool handled = QCoreApplication::notify(receiver, event);
         longest_ = std::max(longest_, ms_since(start));
+        longest_cpu_ = std::max(longest_cpu_, thread_cpu_ms() - cpu);
         --depth_;
         return handled;
     }
-    void reset() { longest_ = 0; }
+    void reset() { longest_ = longest_cpu_ = 0; }
     double longest() const { return longest_; }
+    double longest_cpu() const { return longest_cpu_; }
 
 private:
     int depth_ = 0;
     double longest_ = 0;
+    double longest_cpu_ = 0;
 };
 
 bool level_settled(kvn::App& app) {
@@ -135,6 +141,7 @@ struct StepFigures {
     double stall_ms = 0;
     double busy_ms = 0;
     double task_ms = 0;
+    double task_cpu_ms = 0;
 };
 
 }  // namespace
@@ -199,8 +206,10 @@ int main(int argc, char** argv) {
         watch.reset();
         application.reset();
         const auto typed = Clock::now();
+        const double typed_cpu = thread_cpu_ms();
         kvn::set_search_text(app, 0, text);
         step.handler_ms = ms_since(typed);
+        const double handler_cpu = thread_cpu_ms() - typed_cpu;
         step.worker = static_cast<bool>(app.menu.levels[0].search_job);
         while (app.menu.levels[0].search_job && ms_since(typed) < 30'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -209,17 +218,19 @@ int main(int argc, char** argv) {
         step.stall_ms = watch.longest();
         step.busy_ms = watch.longest_cpu();
         step.task_ms = std::max(application.longest(), step.handler_ms);
+        step.task_cpu_ms = std::max(application.longest_cpu(), handler_cpu);
         step.hits = app.menu.levels[0].visible.size();
         return step;
     };
 
     std::printf("\nletter by letter, each step until its rows are built (stall: longest time the UI thread's\n"
                 "1 ms timer could not run; handler: set_search_text itself; shown: until the hits are the rows)\n");
-    std::printf("%-14s %8s %7s %11s %9s %9s %10s %9s\n", "text", "hits", "worker", "handler ms", "shown ms", "task ms",
-                "stall ms", "busy ms");
+    std::printf("%-14s %8s %7s %11s %9s %9s %9s %10s %9s\n", "text", "hits", "worker", "handler ms", "shown ms",
+                "task ms", "task cpu", "stall ms", "busy ms");
     double worst = 0;
     double worst_busy = 0;
     double worst_task = 0;
+    double worst_task_cpu = 0;
     std::vector<std::string> texts;
     for (std::size_t n = 1; n <= query.size(); ++n) texts.push_back(query.substr(0, n));
     for (std::size_t n = query.size() - 1; n >= 1; --n) texts.push_back(query.substr(0, n));  // deleting again
@@ -229,13 +240,14 @@ int main(int argc, char** argv) {
         worst = std::max(worst, step.stall_ms);
         worst_busy = std::max(worst_busy, step.busy_ms);
         worst_task = std::max(worst_task, step.task_ms);
-        std::printf("%-14s %8zu %7s %11.2f %9.2f %9.2f %10.2f %9.2f\n", ("\"" + step.text + "\"").c_str(), step.hits,
-                    step.worker ? "yes" : "no", step.handler_ms, step.shown_ms, step.task_ms, step.stall_ms,
-                    step.busy_ms);
+        worst_task_cpu = std::max(worst_task_cpu, step.task_cpu_ms);
+        std::printf("%-14s %8zu %7s %11.2f %9.2f %9.2f %9.2f %10.2f %9.2f\n", ("\"" + step.text + "\"").c_str(),
+                    step.hits, step.worker ? "yes" : "no", step.handler_ms, step.shown_ms, step.task_ms,
+                    step.task_cpu_ms, step.stall_ms, step.busy_ms);
     }
-    std::printf("over all steps (goal: at most 16 ms): longest UI-thread task %.2f ms; longest gap of the 1 ms timer "
-                "%.2f ms wall, %.2f ms of the thread's own work\n",
-                worst_task, worst, worst_busy);
+    std::printf("over all steps (goal: at most 16 ms): longest UI-thread task %.2f ms wall, %.2f ms of its work; "
+                "longest gap of the 1 ms timer %.2f ms wall, %.2f ms of the thread's work\n",
+                worst_task, worst_task_cpu, worst, worst_busy);
 
     // Fast typing: a letter every fast_ms, whether or not the last result arrived.
     run_until_settled(app, Clock::now() + std::chrono::seconds(1));
@@ -248,10 +260,10 @@ int main(int argc, char** argv) {
         kvn::set_search_text(app, 0, query.substr(0, n));
     }
     run_until_settled(app, Clock::now() + std::chrono::seconds(30));
-    std::printf("\nfast typing (a letter every %d ms): longest UI-thread task %.2f ms, longest timer gap %.2f ms wall, "
-                "%.2f ms of work; final hits %zu, passes %zu\n",
-                fast_ms, application.longest(), watch.longest(), watch.longest_cpu(), app.menu.levels[0].visible.size(),
-                app.menu.levels[0].search_hits.size());
+    std::printf("\nfast typing (a letter every %d ms): longest UI-thread task %.2f ms wall, %.2f ms of work; longest "
+                "timer gap %.2f ms wall, %.2f ms of work; final hits %zu, passes %zu\n",
+                fast_ms, application.longest(), application.longest_cpu(), watch.longest(), watch.longest_cpu(),
+                app.menu.levels[0].visible.size(), app.menu.levels[0].search_hits.size());
 
     // For scale: the UI thread's time if each search (grading only) ran there, parallel parts
     // joined on it.
