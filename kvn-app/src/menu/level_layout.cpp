@@ -170,7 +170,7 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
     // While the level shows search hits (it holds passes), none of them is a separator: no need
     // to look at every hit of a large folder.
     if (!level.search_hits.empty())
-        return {ceil_div(static_cast<std::uint32_t>(level.visible.size()), per_line), 0};
+        return {layout_ceil_div(static_cast<std::uint32_t>(level.visible.size()), per_line), 0};
     std::uint32_t lines = 0;
     std::uint32_t separator_lines = 0;
     std::uint32_t fill = 0;
