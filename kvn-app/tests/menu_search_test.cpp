@@ -242,6 +242,21 @@ TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
     after_reload[0]();
     EXPECT_EQ(app.menu.levels[0].visible, core_search(*reloaded, "r", false));
 
+    // The listing patched in place while the search runs, without a new search: the result
+    // of the old listing is not shown; the level is searched again.
+    set_search_text(app, 0, "no");
+    auto before_patch = held.take(1);
+    const SharedEntries patched = large_listing(dir / "m", 12'000);
+    app.menu.levels[0].listing.entries = patched;
+    ASSERT_EQ(before_patch.size(), 1u);
+    before_patch[0]();
+    EXPECT_TRUE(app.menu.levels[0].search_job);
+    auto after_patch = held.take(1);
+    ASSERT_EQ(after_patch.size(), 1u);
+    after_patch[0]();
+    EXPECT_FALSE(app.menu.levels[0].search_job);
+    EXPECT_EQ(app.menu.levels[0].visible, core_search(*patched, "no", false));
+
     // A level closed while its search runs: the result finds no level and is dropped.
     set_search_text(app, 0, "n");
     auto orphan = held.take(1);

@@ -93,6 +93,7 @@ void take_search_result(App& app, MenuLevel& level, const SearchQuery& query, Le
         level.search_name_cache = std::move(result.names);
         forget_name_build(app.menu.search, level.listing.entries);
     }
+    level.has_separators = false;  // dividers are never hits
     LevelSearchPass pass;
     pass.query = query;
     pass.hits.assign(result.hits.begin(), result.hits.end());
@@ -196,6 +197,8 @@ void yield_to_ui_thread() {
     ::setpriority(PRIO_PROCESS, thread, std::min(current + 5, 19));
 }
 
+bool run_search_levels(App& app, std::size_t index, bool keep_passes, bool typed);
+
 // A worker's result reaches the UI thread: taken only while the level still waits for this
 // very search (a newer text, a reload or closing the level drop it).
 void take_worker_result(App& app, std::size_t index, const std::weak_ptr<const void>& wanted,
@@ -204,19 +207,26 @@ void take_worker_result(App& app, std::size_t index, const std::weak_ptr<const v
     if (index >= app.menu.levels.size()) return;
     MenuLevel& level = app.menu.levels[index];
     const std::shared_ptr<const void> job = wanted.lock();
-    if (!job || level.search_job != job || level.listing.entries != request.listing) return;
+    if (!job || level.search_job != job) return;
     level.search_job.reset();
-    if (result.unfiltered)
+    if (level.listing.entries != request.listing) {
+        // The listing was patched meanwhile without a new search: search the one shown now.
+        if (!run_search_levels(app, index, false, typed)) return;
+    } else if (result.unfiltered) {
         show_unfiltered(app, level, std::move(*result.unfiltered));
-    else
+    } else {
         take_search_result(app, level, request.query, std::move(result), std::move(kept_subfolders));
+    }
     if (typed) {
         finish_search_text(app, index);
-    } else {
-        rebuild_level_rows(app, index, RowBudget{first_row_batch(app)});
-        refresh_all_level_rows(app);
-        if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+        return;
     }
+    MenuLevel& searched = app.menu.levels[index];
+    if (searched.selected_row >= 0 && static_cast<std::size_t>(searched.selected_row) >= searched.visible.size())
+        searched.selected_row = -1;
+    rebuild_level_rows(app, index, RowBudget{first_row_batch(app)});
+    refresh_all_level_rows(app);
+    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
 }
 
 // Hands the request to a "level-search" worker; the level waits for its result and shows
@@ -247,6 +257,7 @@ bool start_search_worker(App& app, std::size_t index, std::shared_ptr<LevelSearc
         // The listing changed: the rows of the old one must not stay meanwhile.
         level.visible.clear();
         level.extra_entries = no_extra_entries();
+        level.has_separators = false;
         drop_row_caches(level);
     }
     return true;
@@ -313,7 +324,6 @@ bool run_search_levels(App& app, std::size_t index, bool keep_passes, bool typed
     const auto query = prepare_search(level.search_text, folder_search_fuzzy(menu_config(app), level.path));
     if (!keep_passes) level.search_hits.clear();
     if (level.search_hits.empty()) level.search_name_cache.reset();
-    level.has_separators = false;
     if (!query) {
         // Clearing the text of a large level: the filter runs on a worker too.
         if (typed && level.listing.entries->size() >= worker_search_threshold) {
@@ -351,7 +361,7 @@ void set_search_text(App& app, std::size_t index, std::string text) {
     }
     // The worker finishes the rows; meanwhile the level shows its new text over the old rows.
     refresh_level_row(app, index);
-    show_search_count(app, -1);
+    restart_count_timer(app, index, false);
 }
 
 bool is_main_root_path(const App& app, bool skip, const fs::path& path) {
