@@ -333,6 +333,15 @@ TEST_F(LevelSearchTest, EmptyTextShowsFoldedSectionsShutAndSearchOnlyEntriesOnly
     EXPECT_FALSE(app.menu.levels[0].search_typing);
 }
 
+TEST_F(LevelSearchTest, ReleasedListingShowsNothing) {
+    App& app = make_app();
+    open_level(app, dir / "m", large_listing(dir / "m", 10));
+    app.menu.levels[0].listing.entries.reset();
+    set_search_text(app, 0, "b");
+    EXPECT_TRUE(app.menu.levels[0].visible.empty());
+    EXPECT_EQ(app.menu.levels[0].selected_row, -1);
+}
+
 TEST(LevelSearchText, TrimLineBreakTakesOneBreakOnly) {
     const std::pair<const char*, const char*> cases[] = {
         {"abc\r\n", "abc"}, {"abc\n", "abc"}, {"abc\n\n", "abc\n"}, {"abc\r", "abc\r"}, {"", ""}, {"\r\n", ""},

@@ -324,6 +324,11 @@ bool run_search_levels(App& app, std::size_t index, bool keep_passes, bool typed
     const auto query = prepare_search(level.search_text, folder_search_fuzzy(menu_config(app), level.path));
     if (!keep_passes) level.search_hits.clear();
     if (level.search_hits.empty()) level.search_name_cache.reset();
+    if (!level.listing.entries) {
+        // A released listing (the menu hid meanwhile) shows nothing until it is loaded again.
+        show_unfiltered(app, level, {});
+        return true;
+    }
     if (!query) {
         // Clearing the text of a large level: the filter runs on a worker too.
         if (typed && level.listing.entries->size() >= worker_search_threshold) {
