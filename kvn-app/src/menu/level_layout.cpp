@@ -167,6 +167,10 @@ float level_column_width(App& app, std::size_t, const MenuLevel& level) {
 
 std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level, std::uint32_t entries_per_line) {
     const std::uint32_t per_line = std::max<std::uint32_t>(entries_per_line, 1);
+    // While the level shows search hits (it holds passes), none of them is a separator: no need
+    // to look at every hit of a large folder.
+    if (!level.search_hits.empty())
+        return {layout_ceil_div(static_cast<std::uint32_t>(level.visible.size()), per_line), 0};
     std::uint32_t lines = 0;
     std::uint32_t separator_lines = 0;
     std::uint32_t fill = 0;

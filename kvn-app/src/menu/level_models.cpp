@@ -1,6 +1,9 @@
 #include "menu/level_models.h"
 
+#include <memory>
 #include <utility>
+
+#include "lib/thread.h"
 
 namespace kvn {
 
@@ -184,8 +187,13 @@ QHash<int, QByteArray> EntryRowModel::roleNames() const {
 
 void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
     beginResetModel();
-    rows_ = std::move(rows);
+    std::vector<EntryRow> old = std::exchange(rows_, std::move(rows));
     endResetModel();
+    // Tens of thousands of rows take milliseconds to free: a typed letter must not wait for it.
+    if (old.size() >= 4096) {
+        auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
+        start_detached_thread("row-release", [held] { held->clear(); });
+    }
 }
 
 void EntryRowModel::append_rows(std::vector<EntryRow> rows) {

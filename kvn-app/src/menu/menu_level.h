@@ -74,6 +74,8 @@ struct MenuLevel {
     std::string search_text;
     std::string composition_text;  // the input method's text in the level's search field
     std::vector<LevelSearchPass> search_hits;
+    // The token of the worker search the level waits for; dropping it drops that search.
+    std::shared_ptr<const void> search_job;
     std::string status_text;
     std::string notice_text;
     NoticeAction notice_action = NoticeAction::none;

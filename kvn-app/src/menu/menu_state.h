@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/level_search.h"
 #include "menu/menu_level.h"
 #include "state/places.h"
 
@@ -90,6 +91,7 @@ struct MenuState {
     std::shared_ptr<LevelsModel> levels_model;
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
     MenuHooks hooks;
+    MenuSearchState search;
 };
 
 }  // namespace kvn

@@ -1,0 +1,66 @@
+#pragma once
+
+// Filtering and searching the open levels. A level's search text narrows its rows; every
+// applied text leaves a pass on the level's stack, and a longer text narrows the newest pass
+// instead of searching the folder again. Large searches (8192 candidates or more) and every
+// walk through the sub-folders run on a "level-search" worker; the UI thread only hands the
+// work over and takes the result back, dropping results of texts that were replaced meanwhile.
+
+#include <QPointer>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "log/timing.h"
+
+class QTimer;
+
+namespace kvn {
+
+struct App;
+struct SharedNameBuild;
+
+// The search side of the menu's state.
+struct MenuSearchState {
+    // The search-count timer (500 ms after the last change) and the level it counts.
+    QPointer<QTimer> count_timer;
+    std::size_t count_level = 0;
+    // The timing record of the search that began with the first typed letter.
+    std::optional<SearchSteps> timing;
+    // Names folded (or being folded) by a worker for a listing whose level does not hold
+    // them yet, by listing: a text typed while an older search still runs reuses them.
+    std::vector<std::pair<std::weak_ptr<const void>, std::shared_ptr<SharedNameBuild>>> name_builds;
+
+    // Seams filled by the window and the notices; each may stay empty.
+    std::function<void(std::int32_t count)> set_search_count;  // -1: no count shown
+    // The search hint was still pending: store that it was seen and take it off level 0.
+    std::function<void()> search_hint_seen;
+    std::function<void(std::size_t level)> start_open_delay_timer;
+};
+
+// Applies a new search text to a level (typing, pasting, clearing).
+void set_search_text(App& app, std::size_t level, std::string text);
+
+// Recomputes the level's visible rows and sub-folder hits from its search text; without
+// `keep_passes` the level's contents changed and its passes are dropped. True when the rows
+// are final now; false when a worker finishes the search later (and rebuilds the rows then).
+bool search_levels(App& app, std::size_t level, bool keep_passes);
+
+// Whether `path` is the configured main menu folder (never when `skip` is set).
+bool is_main_root_path(const App& app, bool skip, const std::filesystem::path& path);
+
+// Pasted text without one trailing "\n" or "\r\n".
+std::string trim_line_break(std::string_view text);
+
+// The number of own candidates from which a level's search leaves the UI thread.
+inline constexpr std::size_t worker_search_threshold = 8192;
+
+}  // namespace kvn
