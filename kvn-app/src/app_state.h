@@ -20,6 +20,7 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
+#include "menu/menu_state.h"
 #include "start_notices.h"
 #include "state/state_files.h"
 
@@ -132,6 +133,9 @@ struct App {
     bool tray_host_at_first_start = false;
 
     WindowHooks hooks;
+
+    // The open menu's levels and what they are laid out with.
+    MenuState menu;
 };
 
 // What the start hands to the construction.
