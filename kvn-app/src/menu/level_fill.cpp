@@ -11,6 +11,7 @@
 
 #include "app_state.h"
 #include "cache/menu_listing.h"
+#include "config_apply.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -472,7 +473,9 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
         if (widest_may_be_gone) {
             level->column_width = level_column_width(app, index, *level);
         } else if (fit_names && grown_width > level->column_width) {
-            level->column_width = std::max(level->column_width, std::min(grown_width, level_column_width(app, index, *level)));
+            // Only the new names are measured; the widest of the rest is the current width.
+            level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(app)}),
+                                           app.menu.metrics.base_level_width);
         }
         level->width = level->column_width + level_scrollbar_allowance(app, index, *level);
         const MenuMetrics& metrics = app.menu.metrics;

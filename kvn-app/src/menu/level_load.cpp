@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cache/menu_listing.h"
+#include "config/config.h"
 #include "lib/path_key.h"
 #include "log/timed_step.h"
 

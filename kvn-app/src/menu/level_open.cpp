@@ -177,9 +177,9 @@ void start_open_delay_timer(App& app, std::size_t level, std::int32_t row) {
         activity.open_delay_timer->setSingleShot(true);
         QObject::connect(activity.open_delay_timer.get(), &QTimer::timeout, [] {
             const TimedStep step = open_timed_step();
-            with_app([](App& app) {
-                const auto& fired = app.menu.activity;
-                open_delay_elapsed(app, fired.open_delay_level, fired.open_delay_row);
+            with_app([](App& current) {
+                const auto& fired = current.menu.activity;
+                open_delay_elapsed(current, fired.open_delay_level, fired.open_delay_row);
             });
         });
     }

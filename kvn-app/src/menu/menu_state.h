@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/level_activity.h"
 #include "menu/menu_level.h"
 #include "state/places.h"
 
@@ -88,6 +89,8 @@ struct MenuState {
     std::shared_ptr<LevelsModel> levels_model;
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
     MenuHooks hooks;
+    // Loading, opening and selecting levels: timers, the hovered row, seams.
+    LevelActivity activity;
 };
 
 }  // namespace kvn

@@ -52,7 +52,7 @@ void row_select_remember_opened(App& app, const fs::path& path) {
         activity.last_opened_timer = std::make_unique<QTimer>();
         activity.last_opened_timer->setSingleShot(true);
         QObject::connect(activity.last_opened_timer.get(), &QTimer::timeout,
-                         [] { with_app([](App& app) { app.menu.activity.last_opened.reset(); }); });
+                         [] { with_app([](App& current) { current.menu.activity.last_opened.reset(); }); });
     }
     activity.last_opened_timer->start(row_select_repeat_guard);
 }

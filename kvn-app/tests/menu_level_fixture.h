@@ -1,0 +1,155 @@
+#pragma once
+
+// An App with a real folder cache and a Qt event loop, for the tests of loading, opening and
+// selecting menu levels. Closures the workers post run when the test spins the loop.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "cache/folder_cache.h"
+#include "config/config.h"
+#include "entry/menu_entry.h"
+#include "fake_platform.h"
+#include "linux/qt_main_thread.h"
+#include "menu/level_fill.h"
+#include "menu/level_layout.h"
+#include "menu/level_models.h"
+#include "menu/level_open.h"
+#include "menu/level_row.h"
+#include "menu/menu_level.h"
+#include "test_support.h"
+
+namespace kvn::test {
+
+inline void ensure_level_test_application() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "kvn_app_tests";
+    static char* argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
+}
+
+// Entries of `folder` as a listing holds them; a name ending in "/" is a folder, one starting
+// with "?" is listed only for searches.
+inline std::shared_ptr<std::vector<MenuEntry>> level_entries(const std::filesystem::path& folder,
+                                                            const std::vector<std::string>& names) {
+    auto parent = std::make_shared<const std::filesystem::path>(folder);
+    auto entries = std::make_shared<std::vector<MenuEntry>>();
+    for (std::string name : names) {
+        const bool search_only = name.starts_with('?');
+        if (search_only) name.erase(0, 1);
+        const bool is_folder = name.size() > 1 && name.back() == '/';
+        if (is_folder) name.pop_back();
+        MenuEntry entry = make_shared_entry(SharedPath(parent), name);
+        entry.kind = is_folder ? DisplayKind::folder : DisplayKind::file;
+        entry.extension = ShortText(is_folder ? std::string() : lowercase_extension(name));
+        entry.only_in_search = search_only;
+        entries->push_back(std::move(entry));
+    }
+    return entries;
+}
+
+class LevelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ensure_level_test_application();
+        install_qt_main_thread_poster(&context_);
+        std::filesystem::create_directories(root_);
+        app_ = make_app(Config{});
+    }
+
+    void TearDown() override {
+        drop_app_state();
+        uninstall_qt_main_thread_poster();
+    }
+
+    std::shared_ptr<App> make_app(Config config) {
+        config.root = root_;
+        config.open_delay_ms = 1;
+        FolderCacheSetup cache_setup;
+        cache_setup.platform = std::make_shared<FakePlatform>();
+        cache_setup.config = std::make_shared<const Config>(clone_config(config));
+        cache_setup.probe_registry = registry_;
+        AppSetup setup;
+        setup.config = std::make_shared<const Config>(std::move(config));
+        setup.config_path = dir_ / "config/korvelin/config.toml";
+        setup.keys_mode = true;
+        setup.folder_cache = FolderCache::create(std::move(cache_setup));
+        auto app = build_app_state(std::move(setup));
+        app->menu.activity.hooks.menu_shown = [] { return true; };
+        return app;
+    }
+
+    App& app() { return *app_; }
+    MenuLevel& level(std::size_t index) { return app_->menu.levels.at(index); }
+
+    // Puts a listing into the cache as a read would have, at `version`.
+    void cache_listing(const std::filesystem::path& folder, std::shared_ptr<std::vector<MenuEntry>> entries,
+                       std::uint64_t version, std::deque<EntryChange> log = {}) {
+        auto& cache = *app_->folder_cache;
+        std::unique_lock lock(cache.maps_lock);
+        CacheSlot& slot = cache.maps.slots[PathKey(folder)];
+        slot.entries = std::move(entries);
+        slot.version = version;
+        slot.change_log = std::move(log);
+    }
+
+    // Opens the menu folder as level 0 and loads it.
+    MenuLevel& open_root() {
+        push_level(app(), new_menu_level(root_, starting_level_width(app())));
+        load_level(app(), 0);
+        return level(0);
+    }
+
+    // Runs the event loop until `done` holds; false when the deadline passed first.
+    template <class F>
+    bool spin_until(F&& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        QTimer wake;
+        wake.start(10);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        }
+        return true;
+    }
+
+    // The names the row model shows, and the names the level's rows point at.
+    std::vector<std::string> row_names(std::size_t index) {
+        std::vector<std::string> names;
+        const MenuLevel& shown = level(index);
+        for (std::size_t row = 0; row < shown.rows->size(); ++row) names.push_back(shown.rows->at(row).name.toStdString());
+        return names;
+    }
+    std::vector<std::string> entry_names(std::size_t index) {
+        std::vector<std::string> names;
+        const MenuLevel& shown = level(index);
+        for (std::size_t row = 0; row < shown.visible.size(); ++row) names.push_back(level_entry_at(shown, row)->name);
+        return names;
+    }
+    std::string selected_name(std::size_t index) {
+        const MenuLevel& shown = level(index);
+        if (shown.selected_row < 0) return {};
+        const MenuEntry* entry = level_entry_at(shown, static_cast<std::size_t>(shown.selected_row));
+        return entry ? entry->name : std::string("?");
+    }
+
+    TempDir dir_{"kvn-levels"};
+    std::filesystem::path root_ = dir_ / "menu";
+    std::shared_ptr<ProbeRegistry> registry_;
+    QObject context_;
+    std::shared_ptr<App> app_;
+};
+
+}  // namespace kvn::test
