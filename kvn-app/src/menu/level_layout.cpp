@@ -92,7 +92,7 @@ float estimate_char_width(char32_t c) {
 
 float measure_shown_name(const App& app, std::string_view name) {
     if (app.menu.hooks.measure_name_width) return app.menu.hooks.measure_name_width(name);
-    if (qGuiApp) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         return static_cast<float>(QFontMetricsF(QGuiApplication::font())
                                       .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
     }

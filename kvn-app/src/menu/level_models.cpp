@@ -36,7 +36,6 @@ enum LevelRowRole : int {
     level_role_lines,
     level_role_rows,
     level_role_path_parts,
-    level_role_level,
 };
 
 enum LineRole : int { line_role_count = Qt::UserRole + 1, line_role_first, line_role_height, line_role_stride, line_role_y };
@@ -75,7 +74,6 @@ QVariant level_row_value(const LevelRow& row, int role) {
     case level_role_lines: return QVariant::fromValue(row.lines_model());
     case level_role_rows: return QVariant::fromValue(row.rows_model());
     case level_role_path_parts: return QVariant::fromValue(row.path_parts_model());
-    case level_role_level: return QVariant::fromValue(row);
     default: return {};
     }
 }
@@ -90,7 +88,6 @@ QList<int> changed_level_roles(const LevelRow& a, const LevelRow& b) {
     if (a.lines != b.lines) roles.push_back(level_role_lines);
     if (a.rows != b.rows) roles.push_back(level_role_rows);
     if (a.path_parts != b.path_parts) roles.push_back(level_role_path_parts);
-    if (!roles.empty()) roles.push_back(level_role_level);
     return roles;
 }
 
@@ -235,7 +232,6 @@ QHash<int, QByteArray> LevelsModel::roleNames() const {
         {level_role_lines, "lines"},
         {level_role_rows, "rows"},
         {level_role_path_parts, "path_parts"},
-        {level_role_level, "level"},
     };
 }
 

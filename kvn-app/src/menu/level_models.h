@@ -76,7 +76,8 @@ private:
     std::vector<EntryRow> rows_;
 };
 
-// The open levels, row i describing level i. Role `level` answers the whole record.
+// The open levels, row i describing level i. No role answers the whole record: a view binds
+// the fields it shows, so a new selection re-evaluates only what depends on it.
 class LevelsModel : public QAbstractListModel {
     Q_OBJECT
 public:
