@@ -135,7 +135,10 @@ protected:
     std::vector<std::string> entry_names(std::size_t index) {
         std::vector<std::string> names;
         const MenuLevel& shown = level(index);
-        for (std::size_t row = 0; row < shown.visible.size(); ++row) names.push_back(level_entry_at(shown, row)->name);
+        for (std::size_t row = 0; row < shown.visible.size(); ++row) {
+            const MenuEntry* entry = level_entry_at(shown, row);
+            names.push_back(entry ? entry->name : "<no entry>");
+        }
         return names;
     }
     std::string selected_name(std::size_t index) {

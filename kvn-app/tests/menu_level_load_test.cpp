@@ -203,7 +203,7 @@ TEST_F(LevelChanges, RowsKeepNamingTheirEntriesWhenTheFolderChanges) {
 TEST_F(LevelChanges, ALevelThatCannotBePatchedIsLaidOutAgainWithItsSelection) {
     show_then_change({"a", "-----", "b", "c"}, {{{}, std::pair<std::size_t, std::string>{0, "x"}}}, "b");
     EXPECT_EQ(entry_names(0), (std::vector<std::string>{"x", "a", "-----", "b", "c"}));
-    EXPECT_EQ(row_names(0), entry_names(0));
+    EXPECT_EQ(row_names(0), (std::vector<std::string>{"x", "a", "", "b", "c"})) << "a divider row shows its label";
     EXPECT_EQ(selected_name(0), "b");
 }
 

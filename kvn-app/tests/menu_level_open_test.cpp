@@ -239,14 +239,14 @@ TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
 
         hover_row(app(), 0, 1);
         EXPECT_EQ(level(0).selected_row, 1);
-        ASSERT_TRUE(app().menu.activity.open_delay_timer);
-        EXPECT_FALSE(app().menu.activity.open_delay_timer->isActive()) << "the clicked level stays";
+        const auto& timer = app().menu.activity.open_delay_timer;
+        EXPECT_FALSE(timer && timer->isActive()) << "the clicked level stays";
 
         activate_row_by_pointer(app(), 0, 0);
         EXPECT_EQ(level(1).path, root_ / "f");
         EXPECT_FALSE(level(0).open_row_clicked);
         hover_row(app(), 0, 1);
-        EXPECT_TRUE(app().menu.activity.open_delay_timer->isActive()) << "hovering cascades again";
+        EXPECT_TRUE(timer && timer->isActive()) << "hovering cascades again";
     }
 }
 

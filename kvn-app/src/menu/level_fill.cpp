@@ -12,6 +12,7 @@
 #include "app_state.h"
 #include "cache/menu_listing.h"
 #include "config_apply.h"
+#include "first_open.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -515,7 +516,19 @@ void preload_finished(App& app) {
         refresh_all_level_rows(app);
         return;
     }
-    if (!std::exchange(app.first_open_prepared, true) && app.hooks.prepare_first_open) app.hooks.prepare_first_open();
+    prepare_first_open(app);
+}
+
+void connect_level_loading(App& app) {
+    App* const owner = &app;  // the hooks live in the App they call back into
+    app.menu.hooks.close_levels_after = [owner](std::size_t level, bool reuse_slot) {
+        close_levels_after(*owner, level, reuse_slot);
+    };
+    if (!app.hooks.reload_levels_under) {
+        app.hooks.reload_levels_under = [owner](const std::vector<fs::path>& changed) {
+            reload_levels_under(*owner, changed);
+        };
+    }
 }
 
 }  // namespace kvn

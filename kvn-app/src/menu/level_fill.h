@@ -55,6 +55,9 @@ void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t
 // Takes the level's pending selection, else the selected entry, and the open entry.
 RememberedSelection remember_level_selection(MenuLevel& level);
 
+// Lets the level records and the folder watching reach the level code.
+void connect_level_loading(App& app);
+
 // The preload ended: open levels with a search text take their listings again; with no menu
 // shown the first opening is prepared.
 void preload_finished(App& app);
