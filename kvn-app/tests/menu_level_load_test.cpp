@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "fuse_drive.h"
+#include "menu/level_layout.h"
 #include "menu/level_open.h"
 #include "menu/row_select.h"
 #include "menu_level_fixture.h"
@@ -233,6 +234,37 @@ TEST(IconWaiters, FollowInsertedAndRemovedRows) {
     EXPECT_EQ(waiters, (std::unordered_map<std::string, std::vector<std::int32_t>>{{"k1", {0, 4}}}));
     shift_icon_waiters(waiters, 0, true);
     EXPECT_EQ(waiters, (std::unordered_map<std::string, std::vector<std::int32_t>>{{"k1", {1, 5}}}));
+}
+
+TEST(LevelLineCount, LinesOfAPerLineCountWithSeparatorsAndSearches) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::uint32_t> visible;  // empty: all
+        std::uint32_t per_line;
+        std::string search;
+        std::pair<std::uint32_t, std::uint32_t> lines;
+    };
+    const std::vector<std::string> seven = {"1", "2", "3", "4", "5", "6", "7"};
+    const std::vector<Case> cases = {
+        {"seven entries, three per line", seven, {}, 3, "", {3, 0}},
+        {"a divider fourth", {"1", "2", "3", "-----", "5", "6", "7"}, {}, 3, "", {3, 1}},
+        {"a labelled divider after one entry", {"1", "10 --- B", "3"}, {}, 3, "", {3, 0}},
+        {"zero per line counts as one", {"1", "2"}, {}, 0, "", {2, 0}},
+        {"no rows", {}, {}, 1, "", {0, 0}},
+        {"filtered without a search", seven, {0, 1}, 1, "", {2, 0}},
+        {"a search keeps the listing's height", seven, {0, 1}, 1, "x", {7, 0}},
+        {"search-only entries do not count", {"1", "?2", "?3"}, {0}, 1, "x", {1, 0}},
+    };
+    for (const Case& c : cases) {
+        MenuLevel level = new_menu_level("/m", 300);
+        level.listing.entries = level_entries("/m", c.names);
+        level.visible = c.visible;
+        if (c.visible.empty())
+            for (std::uint32_t i = 0; i < c.names.size(); ++i) level.visible.push_back(i);
+        level.search_text = c.search;
+        EXPECT_EQ(level_line_count(level, c.per_line), c.lines) << c.what;
+    }
 }
 
 // --- a dead drive ---------------------------------------------------------------------------

@@ -383,8 +383,8 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
     }
 
     level->listing_version = version;
+    const std::optional<fs::path> pending = level->pending_select;
     RememberedSelection remembered = remember_level_selection(*level);
-    const std::optional<fs::path> pending = remembered.selected;
     const Config& config = menu_config(app);
     bool in_place = level->search_text.empty() && level->extra_entries->empty() && !level->has_separators &&
                     level->columns == 1 && level->rows->size() >= level->visible.size();
@@ -469,8 +469,13 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
     }
 
     drop_row_caches(*level);
+    if (level_column_count(app, index, *level) != 1) {
+        // The patched rows would need more columns: lay the level out from its listing.
+        apply_listing_to_level(app, index, std::move(remembered));
+        return true;
+    }
     const float width_before = level->width;
-    if (level_column_count(app, index, *level) == 1) {
+    {
         if (widest_may_be_gone) {
             level->column_width = level_column_width(app, index, *level);
         } else if (fit_names && grown_width > level->column_width) {
