@@ -162,10 +162,12 @@ protected:
             log.push_back(std::move(logged));
         }
         cache_listing(root_, now, version, std::move(log));
+        width_before_ = level(0).width;
         reload_levels_under(app(), {root_});
     }
 
     int resets_ = 0;
+    float width_before_ = 0;
 };
 
 TEST_F(LevelChanges, RowsKeepNamingTheirEntriesWhenTheFolderChanges) {
@@ -206,6 +208,18 @@ TEST_F(LevelChanges, ALevelThatCannotBePatchedIsLaidOutAgainWithItsSelection) {
     EXPECT_EQ(entry_names(0), (std::vector<std::string>{"x", "a", "-----", "b", "c"}));
     EXPECT_EQ(row_names(0), (std::vector<std::string>{"x", "a", "", "b", "c"})) << "a divider row shows its label";
     EXPECT_EQ(selected_name(0), "b");
+}
+
+TEST_F(LevelChanges, TheLevelFollowsItsWidestName) {
+    const std::string wide(60, 'w');
+    show_then_change({"a", wide, "b"}, {{1, {}}}, "a");
+    EXPECT_LT(level(0).width, width_before_) << "the widest name is gone";
+    EXPECT_EQ(resets_, 0);
+
+    app_ = make_app(Config{});
+    show_then_change({"a", "b"}, {{{}, std::pair<std::size_t, std::string>{1, wide}}}, "a");
+    EXPECT_GT(level(0).width, width_before_) << "a wider name came";
+    EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", wide, "b"}));
 }
 
 TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {

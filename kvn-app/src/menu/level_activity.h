@@ -41,8 +41,7 @@ struct LevelOpenTiming {
 struct LevelActionHooks {
     std::function<bool()> preview_shown;
     std::function<void(const std::filesystem::path& path)> follow_selection_preview;
-    // Whether a rename or a new entry is being edited in place, and its commit.
-    std::function<bool()> edit_active;
+    // Commits the rename or new entry being edited in place.
     std::function<void()> commit_rename;
     // A file of a level: unpacked first when it lies in an archive, then opened; its use is
     // counted.
@@ -57,7 +56,6 @@ struct LevelActionHooks {
     // The menu window's own properties.
     std::function<void(std::int32_t level)> set_window_active_level;
     std::function<void(std::int32_t button)> set_window_notice_focus;
-    std::function<void(std::int32_t count)> set_window_search_count;
     // The window forgets a stored level index deeper than `level`.
     std::function<void(std::size_t level)> forget_window_levels_after;
 };

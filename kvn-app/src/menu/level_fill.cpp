@@ -475,22 +475,20 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
         return true;
     }
     const float width_before = level->width;
-    {
-        if (widest_may_be_gone) {
-            level->column_width = level_column_width(app, index, *level);
-        } else if (fit_names && grown_width > level->column_width) {
-            // Only the new names are measured; the widest of the rest is the current width.
-            level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(app)}),
-                                           app.menu.metrics.base_level_width);
-        }
-        level->width = level->column_width + level_scrollbar_allowance(app, index, *level);
-        const MenuMetrics& metrics = app.menu.metrics;
-        set_line_layout(*level->lines_model, *level->steps_model,
-                        GridLines{static_cast<std::uint32_t>(level->visible.size()),
-                                  std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
-        if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
-        if (pending) level->selected_row = level_fill_row_of(*level, pending);
+    if (widest_may_be_gone) {
+        level->column_width = level_column_width(app, index, *level);
+    } else if (fit_names && grown_width > level->column_width) {
+        // Only the new names are measured; the widest of the rest is the current width.
+        level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(app)}),
+                                       app.menu.metrics.base_level_width);
     }
+    level->width = level->column_width + level_scrollbar_allowance(app, index, *level);
+    const MenuMetrics& metrics = app.menu.metrics;
+    set_line_layout(*level->lines_model, *level->steps_model,
+                    GridLines{static_cast<std::uint32_t>(level->visible.size()),
+                              std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
+    if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
+    if (pending) level->selected_row = level_fill_row_of(*level, pending);
     finish_level_update(app, index, open_row_removed, level->width != width_before);
     return true;
 }

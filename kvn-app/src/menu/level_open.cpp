@@ -250,11 +250,4 @@ void mark_row_range(App& app, std::size_t index, std::int32_t row, bool extend) 
     set_level_marks(app, index, rows_path_set(*level, start, level->selected_row));
 }
 
-void search_hits_elapsed(App& app, std::size_t index) {
-    const MenuLevel* level = level_open_level(app, index);
-    if (!level || level->search_text.empty()) return;
-    const auto& hooks = app.menu.activity.hooks;
-    if (hooks.set_window_search_count) hooks.set_window_search_count(static_cast<std::int32_t>(level->visible.size()));
-}
-
 }  // namespace kvn

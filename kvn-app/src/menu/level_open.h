@@ -45,7 +45,4 @@ void mark_row_range(App& app, std::size_t level, std::int32_t row, bool extend);
 // The paths of the rows from a to b (either order, both included), without separators.
 std::unordered_set<PathKey> rows_path_set(const MenuLevel& level, std::int32_t a, std::int32_t b);
 
-// The search hit count of a level, shown once typing paused.
-void search_hits_elapsed(App& app, std::size_t level);
-
 }  // namespace kvn
