@@ -139,7 +139,7 @@ TEST(MenuEntryRows, FlagsFromTheAppAndTheLevel) {
     EXPECT_FALSE(zip.starting);
 }
 
-TEST(MenuEntryRows, IconsFromTheCacheAndWaitersForTheRest) {
+TEST(MenuEntryRows, IconsFromTheCacheAndRowsListedByKey) {
     RowFixture f;
     QImage cached(4, 4, QImage::Format_ARGB32_Premultiplied);
     cached.fill(Qt::red);
@@ -150,8 +150,11 @@ TEST(MenuEntryRows, IconsFromTheCacheAndWaitersForTheRest) {
     auto& level = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"a.png", "b.txt", "c.txt"}));
     EXPECT_TRUE(level.rows->at(0).has_icon);
     EXPECT_FALSE(level.rows->at(1).has_icon);
-    EXPECT_EQ(level.icon_waiters.size(), 1u);
+    EXPECT_EQ(level.icon_waiters.size(), 2u);
     EXPECT_EQ(level.icon_waiters["ext:txt"], (std::vector<std::int32_t>{1, 2}));
+    // A rebuild lists the rows afresh.
+    rebuild_level_rows(f.app, 0, RowBudget::all());
+    EXPECT_EQ(level.icon_waiters["ext:png"], (std::vector<std::int32_t>{0}));
 }
 
 TEST(MenuEntryRows, SearchHitsOfSubFoldersShowWhereTheyLie) {

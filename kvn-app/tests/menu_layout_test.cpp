@@ -37,6 +37,12 @@ void plain_metrics(App& app) {
     m.entries_per_line = 1;
 }
 
+// Plain metrics and the configuration.
+void set_up_plain(App& app, const Config& config) {
+    plain_metrics(app);
+    test::set_menu_config(app, config);
+}
+
 TEST(MenuLevelLayout, ColumnsFollowTheRoomAndTheLimit) {
     struct Case {
         std::size_t entries;
@@ -63,10 +69,9 @@ TEST(MenuLevelLayout, ColumnsFollowTheRoomAndTheLimit) {
 
 TEST(MenuLevelLayout, WidthOfSeveralColumnsAndTheScrollBar) {
     App app;
-    plain_metrics(app);
     Config config = plain_config();
     config.columns_max = 6;
-    test::set_menu_config(app, config);
+    set_up_plain(app, config);
     auto& five = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(200)));
     EXPECT_EQ(five.width, 5 * 300);  // 40 lines fit: no scroll bar
     auto& six = test::open_test_level(app, "/n", test::menu_listing("/n", test::numbered_names(400)));
@@ -130,10 +135,9 @@ TEST(MenuLevelLayout, NameEstimates) {
 
 TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
     App app;
-    plain_metrics(app);
     Config config = plain_config();
     config.height_min_percent = 50;
-    test::set_menu_config(app, config);
+    set_up_plain(app, config);
     auto& root = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
     auto& deeper = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "b"}));
     EXPECT_EQ(level_content_height(app, 1, deeper), 4 + 40 + 4 + 15);
@@ -147,11 +151,10 @@ TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
 
 TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
     App app;
-    plain_metrics(app);
     Config config = plain_config();
     config.show_directory_title = true;
     config.border_width_pixels = 2;  // one pixel at 100 %
-    test::set_menu_config(app, config);
+    set_up_plain(app, config);
     EXPECT_EQ(level_top_offset(app, true, false), 28 + 17 + 1);
     EXPECT_EQ(level_content_extent(app, 3, 0, true, false, false), 28 + 15 + 2 + 60 + 4 + 20);
 

@@ -153,6 +153,13 @@ TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     roles = level_signals.changes.back();
     std::sort(roles.begin(), roles.end());
     EXPECT_EQ(roles, roles_named(model, {"open_row", "is_active"}));
+
+    // The path heading's text is also the title's tooltip.
+    app.menu.levels[0].path_text = "/home/anna";
+    refresh_level_row(app, 0);
+    roles = level_signals.changes.back();
+    std::sort(roles.begin(), roles.end());
+    EXPECT_EQ(roles, roles_named(model, {"path_text", "title_tooltip"}));
 }
 
 TEST(MenuLevelModels, EntryRowPatchNotifiesItsRolesAndTheRecord) {
@@ -190,6 +197,7 @@ TEST(MenuLevelRow, CountsEntriesWithoutSeparators) {
     const LevelRow row = build_level_row(app, 0, level);
     EXPECT_EQ(row.row_count, 5);
     EXPECT_EQ(row.entry_count, 3);
+    EXPECT_EQ(row.folder_count, 1);
 }
 
 TEST(MenuLevelRow, EditRowNamesTheEditedEntryOnItsLevelOnly) {

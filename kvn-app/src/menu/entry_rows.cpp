@@ -37,15 +37,15 @@ QString entry_row_text(std::string_view text) {
 }
 
 // The folded search name with, per folded byte, the bytes of the name it came from.
-struct FoldedName {
+struct MarkFoldedName {
     std::string text;
     std::vector<MarkRange> source;
 };
 
-bool is_combining_lead(unsigned char byte) { return byte == 0xCC || byte == 0xCD; }
+bool mark_combining_lead(unsigned char byte) { return byte == 0xCC || byte == 0xCD; }
 
-FoldedName fold_for_marks(std::string_view name) {
-    FoldedName out;
+MarkFoldedName fold_for_marks(std::string_view name) {
+    MarkFoldedName out;
     std::u32string lower;
     std::size_t pos = 0;
     while (pos < name.size()) {
@@ -59,15 +59,15 @@ FoldedName fold_for_marks(std::string_view name) {
             out.source.insert(out.source.end(), out.text.size() - before, MarkRange{start, pos});
         }
     }
-    if (std::none_of(out.text.begin(), out.text.end(), [](char b) { return is_combining_lead(static_cast<unsigned char>(b)); }))
+    if (std::none_of(out.text.begin(), out.text.end(), [](char b) { return mark_combining_lead(static_cast<unsigned char>(b)); }))
         return out;
     // A letter and a following accent become the composed letter, standing for both.
-    FoldedName composed;
+    MarkFoldedName composed;
     pos = 0;
     while (pos < out.text.size()) {
         const std::size_t start = pos;
         decode_utf8(out.text, pos);
-        if (pos < out.text.size() && is_combining_lead(static_cast<unsigned char>(out.text[pos]))) {
+        if (pos < out.text.size() && mark_combining_lead(static_cast<unsigned char>(out.text[pos]))) {
             std::size_t after = pos;
             decode_utf8(out.text, after);
             const std::string_view pair(out.text.data() + start, after - start);
@@ -87,14 +87,14 @@ FoldedName fold_for_marks(std::string_view name) {
 }
 
 // Characters of a folded text with their byte offsets.
-struct FoldedChar {
+struct MarkChar {
     char32_t c;
     std::size_t start;
     std::size_t end;
 };
 
-std::vector<FoldedChar> folded_chars(std::string_view text) {
-    std::vector<FoldedChar> chars;
+std::vector<MarkChar> mark_folded_chars(std::string_view text) {
+    std::vector<MarkChar> chars;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
@@ -104,27 +104,27 @@ std::vector<FoldedChar> folded_chars(std::string_view text) {
     return chars;
 }
 
-bool word_char(char32_t c) {
+bool mark_word_char(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     const auto cp = static_cast<UChar32>(c);
     if (c >= 0xAA && u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
     return c >= 0xB2 && (U_GET_GC_MASK(cp) & U_GC_N_MASK) != 0;
 }
 
-bool at_word_start(const std::vector<FoldedChar>& chars, std::size_t i) {
-    return i == 0 || !word_char(chars[i - 1].c);
+bool mark_at_word_start(const std::vector<MarkChar>& chars, std::size_t i) {
+    return i == 0 || !mark_word_char(chars[i - 1].c);
 }
 
 // The fuzzy pattern's characters: at word starts where it can, else anywhere in order.
 std::vector<MarkRange> fuzzy_ranges(const std::u32string& pattern, std::string_view folded) {
     if (pattern.empty()) return {};
-    const auto chars = folded_chars(folded);
+    const auto chars = mark_folded_chars(folded);
     std::vector<MarkRange> ranges;
     // Word starts first.
     std::size_t at = 0;
     bool placed = false;
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        if (chars[i].c == pattern[0] && at_word_start(chars, i)) {
+        if (chars[i].c == pattern[0] && mark_at_word_start(chars, i)) {
             at = i;
             placed = true;
             break;
@@ -138,7 +138,7 @@ std::vector<MarkRange> fuzzy_ranges(const std::u32string& pattern, std::string_v
             } else {
                 placed = false;
                 for (std::size_t i = at + 1; i < chars.size(); ++i) {
-                    if (chars[i].c == pattern[p] && at_word_start(chars, i)) {
+                    if (chars[i].c == pattern[p] && mark_at_word_start(chars, i)) {
                         at = i;
                         placed = true;
                         break;
@@ -162,7 +162,7 @@ std::vector<MarkRange> fuzzy_ranges(const std::u32string& pattern, std::string_v
     return ranges;
 }
 
-std::vector<MarkRange> merged_ranges(std::vector<MarkRange> ranges, std::size_t limit) {
+std::vector<MarkRange> merged_mark_ranges(std::vector<MarkRange> ranges, std::size_t limit) {
     std::sort(ranges.begin(), ranges.end(), [](const MarkRange& a, const MarkRange& b) { return a.start < b.start; });
     std::vector<MarkRange> out;
     for (const auto& range : ranges) {
@@ -197,7 +197,7 @@ std::string extra_entry_location(const MenuEntry& entry, const fs::path& level_f
     return lossy_utf8(parent.native());
 }
 
-bool same_path_as(const MenuEntry& entry, const fs::path& path) {
+bool entry_names_program(const MenuEntry& entry, const fs::path& path) {
     if (entry_has_path(entry, path)) return true;
     return entry.link && entry.link->link_target && PathKey(*entry.link->link_target) == PathKey(path);
 }
@@ -206,7 +206,7 @@ bool same_path_as(const MenuEntry& entry, const fs::path& path) {
 
 std::vector<MarkRange> search_mark_ranges(const SearchQuery& query, std::string_view search_name,
                                           std::size_t shown_length) {
-    const FoldedName folded = fold_for_marks(search_name);
+    const MarkFoldedName folded = fold_for_marks(search_name);
     std::vector<MarkRange> found;
     for (std::size_t w = 0; w < query.terms.size(); ++w) {
         std::vector<MarkRange> word;
@@ -235,7 +235,7 @@ std::vector<MarkRange> search_mark_ranges(const SearchQuery& query, std::string_
         range = {folded.source[range.start].start, folded.source[range.end - 1].end};
     }
     std::erase_if(found, [](const MarkRange& r) { return r.end <= r.start; });
-    return merged_ranges(std::move(found), shown_length);
+    return merged_mark_ranges(std::move(found), shown_length);
 }
 
 QString marked_name_text(std::string_view name, const std::vector<MarkRange>& ranges) {
@@ -309,7 +309,7 @@ BuiltEntryRow build_entry_row(App& app, const MenuLevel& level, std::size_t posi
         row.other_root = std::any_of(config.other_roots.begin(), config.other_roots.end(),
                                      [&](const OtherRoot& other) { return entry_has_path(entry, other.path); });
     }
-    row.starting = app.menu.pending_start && same_path_as(entry, *app.menu.pending_start);
+    row.starting = app.menu.pending_start && entry_names_program(entry, *app.menu.pending_start);
     row.folded = row.separator && app.menu.folded.contains(full_path);
     row.plain_folder = row.is_folder && !custom_icon && entry.own_icon_flag == 0;
     row.marked = !level.marked.empty() && level.marked.contains(PathKey(full_path));
@@ -345,17 +345,17 @@ void build_entry_rows_from(App& app, std::size_t index, bool timed) {
     const auto terms = level_search_terms(app, level);
     HideExtensionMemo memo;
     std::vector<EntryRow> rows;
-    std::vector<std::pair<std::string, std::int32_t>> waiting;
+    std::vector<std::pair<std::string, std::int32_t>> keyed;
     std::size_t position = first;
     do {
         auto built = build_entry_row(app, level, position, terms ? &*terms : nullptr, memo);
-        if (built.icon_key && !built.row.has_icon)
-            waiting.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(position));
+        if (built.icon_key)
+            keyed.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
         ++position;
     } while (position < level.visible.size() && (!timed || std::chrono::steady_clock::now() - started < row_slice_budget));
     model.append_rows(std::move(rows));
-    for (auto& [key, row] : waiting) level.icon_waiters[key].push_back(row);
+    for (auto& [key, row] : keyed) level.icon_waiters[key].push_back(row);
 }
 
 void arm_row_slice(App& app, std::size_t index) {
@@ -398,7 +398,7 @@ void start_entry_rows(App& app, std::size_t index, std::optional<std::size_t> fi
     rows.reserve(now);
     for (std::size_t position = 0; position < now; ++position) {
         auto built = build_entry_row(app, level, position, terms ? &*terms : nullptr, memo);
-        if (built.icon_key && !built.row.has_icon)
+        if (built.icon_key)
             level.icon_waiters[*built.icon_key].push_back(static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
     }

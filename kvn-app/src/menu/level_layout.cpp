@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 #include <unicode/uchar.h>
 
@@ -12,6 +13,7 @@
 #include "app_state.h"
 #include "config/config.h"
 #include "config_apply.h"
+#include "display.h"
 #include "menu/entry_rows.h"
 #include "menu/level_models.h"
 #include "menu/level_row.h"
@@ -24,17 +26,17 @@ namespace kvn {
 
 namespace {
 
-float size_factor(const Config& config) {
+float layout_size_factor(const Config& config) {
     return static_cast<float>(std::clamp<std::uint32_t>(config.size_percent, 50, 300)) / 100.0f;
 }
 
-float border_width(const Config& config) {
+float layout_border_width(const Config& config) {
     const std::uint32_t pixels = config.border_width_pixels;
     const float c = pixels == 0 ? 0.0f : pixels <= 3 ? static_cast<float>(pixels - 1) : 3.0f;
-    return std::round(size_factor(config) * c);
+    return std::round(layout_size_factor(config) * c);
 }
 
-float allowed_height(const App& app, const Config& config) {
+float layout_allowed_height(const App& app, const Config& config) {
     const auto& m = app.menu.metrics;
     const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
     return std::max(m.workarea_height * percent / 100.0f, 6 * m.row_height);
@@ -47,16 +49,16 @@ bool level_has_heading(const App& app, const Config& config, bool is_root, bool 
            app.menu.hooks.header_button_count(is_root) > 0;
 }
 
-float half_row(float row_height) { return std::ceil(row_height / 2); }
+float layout_half_row(float row_height) { return std::ceil(row_height / 2); }
 
-std::uint32_t ceil_div(std::uint32_t a, std::uint32_t b) { return b == 0 ? a : (a + b - 1) / b; }
+std::uint32_t layout_ceil_div(std::uint32_t a, std::uint32_t b) { return b == 0 ? a : (a + b - 1) / b; }
 
 // The content extent of a level as laid out now, without the level-0 minimum.
 float level_extent(const App& app, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
                    const MenuLevel& level) {
     auto [lines, separator_lines] = counts;
     if (level.columns >= 2) {
-        lines = ceil_div(lines, level.columns);
+        lines = layout_ceil_div(lines, level.columns);
         separator_lines = 0;
     }
     return level_content_extent(app, lines, separator_lines, level.notice_space, index == 0,
@@ -97,7 +99,7 @@ float measure_shown_name(const App& app, std::string_view name) {
                                       .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
     }
     // No window font to ask: about one average character per unit.
-    return estimate_name_width(name, false) * 8.0f * size_factor(menu_config(app));
+    return estimate_name_width(name, false) * 8.0f * layout_size_factor(menu_config(app));
 }
 
 float widest_name_width(App& app, const MenuLevel& level) {
@@ -150,7 +152,7 @@ bool level_shows_search_row(const MenuLevel& level) {
 float starting_level_width(const App& app) {
     const Config& config = menu_config(app);
     if (!config.width_fit_names || config.icon_only) return app.menu.metrics.base_level_width;
-    const float s = size_factor(config);
+    const float s = layout_size_factor(config);
     const auto lo = static_cast<float>(std::clamp<std::uint32_t>(config.width_min_percent, 50, 300));
     const auto hi = static_cast<float>(std::clamp<std::uint32_t>(config.width_max_percent, 50, 300));
     return std::min(s * 300 * lo / 100, s * 300 * hi / 100);
@@ -213,16 +215,16 @@ float level_content_extent(const App& app, std::uint32_t lines, std::uint32_t se
     const auto& m = app.menu.metrics;
     const float top = level_has_heading(app, config, is_root, search_row) ? m.heading_height + 15 : 4;
     const auto full = static_cast<float>(lines >= separator_lines ? lines - separator_lines : 0);
-    const float body = std::max(full * m.row_height + half_row(m.row_height) * static_cast<float>(separator_lines),
+    const float body = std::max(full * m.row_height + layout_half_row(m.row_height) * static_cast<float>(separator_lines),
                                 m.row_height);
-    return top + 2 * border_width(config) + body + 4 + bottom_search_bar_height(app, search_row) +
+    return top + 2 * layout_border_width(config) + body + 4 + bottom_search_bar_height(app, search_row) +
            level_footer_extra(app, is_root, notice_space, search_row);
 }
 
 float level_top_offset(const App& app, bool is_root, bool search_row) {
     const Config& config = menu_config(app);
     const float top = level_has_heading(app, config, is_root, search_row) ? app.menu.metrics.heading_height + 17 : 6;
-    return top + border_width(config);
+    return top + layout_border_width(config);
 }
 
 float bottom_search_bar_height(const App& app, bool search_row) {
@@ -249,14 +251,14 @@ std::uint32_t level_column_count(const App& app, std::size_t index, MenuLevel& l
     if (m.entries_per_line > 1 || config.columns_max < 2) return 1;
     const auto [lines, separator_lines] = level_line_count(level, 1);
     const float needed = static_cast<float>(lines - separator_lines) * m.row_height +
-                         half_row(m.row_height) * static_cast<float>(separator_lines);
+                         layout_half_row(m.row_height) * static_cast<float>(separator_lines);
     const float room =
-        allowed_height(app, config) - (level_content_extent(app, 1, 0, level.notice_space, index == 0, true) - m.row_height);
+        layout_allowed_height(app, config) - (level_content_extent(app, 1, 0, level.notice_space, index == 0, true) - m.row_height);
     if (room >= needed) return 1;
     const float row_height = std::max(m.row_height, 1.0f);
     const auto per_column = static_cast<std::uint32_t>(std::max(std::floor(room / row_height), 1.0f));
     if (lines == 0) return 1;
-    return std::min(ceil_div(lines, per_column), config.columns_max);
+    return std::min(layout_ceil_div(lines, per_column), config.columns_max);
 }
 
 float level_content_height(const App& app, std::size_t index, MenuLevel& level) {
@@ -274,7 +276,7 @@ float level_content_height(const App& app, std::size_t index, const MenuLevel& l
 
 float level_scrollbar_allowance(const App& app, std::size_t index, MenuLevel& level) {
     const float extent = level_extent(app, index, level_line_count(level, app.menu.metrics.entries_per_line), level);
-    if (extent <= allowed_height(app, menu_config(app))) return 0;
+    if (extent <= layout_allowed_height(app, menu_config(app))) return 0;
     return app.menu.metrics.scroll_gap + app.menu.metrics.scroll_bar_width;
 }
 
@@ -312,7 +314,7 @@ void rebuild_level_rows(App& app, std::size_t index, RowBudget budget) {
     LineLayout layout;
     if (level.columns >= 2) {
         const auto lines = level_line_count(level, 1).first;
-        layout = InterleavedLines{total, std::max<std::uint32_t>(ceil_div(lines, level.columns), 1), m.row_height};
+        layout = InterleavedLines{total, std::max<std::uint32_t>(layout_ceil_div(lines, level.columns), 1), m.row_height};
     } else if (!level.has_separators) {
         layout = GridLines{total, m.entries_per_line, m.row_height};
     } else {
@@ -329,13 +331,22 @@ void rebuild_level_rows(App& app, std::size_t index, RowBudget budget) {
     start_entry_rows(app, index, level.columns >= 2 ? std::nullopt : budget.first_batch);
 }
 
-std::optional<std::pair<float, float>> pointer_screen_point(const App& app) { return app.menu.pointer_point; }
+std::optional<std::pair<float, float>> pointer_screen_point(const App& app) {
+    auto point = app.menu.pointer_point;
+    if (!point) return std::nullopt;
+    // Qt keeps window positions in logical pixels already; a window not made yet sits at 0, 0.
+    if (const QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr) {
+        point->first += static_cast<float>(window->x());
+        point->second += static_cast<float>(window->y());
+    }
+    return point;
+}
 
 std::optional<LevelRowHit> point_to_level_row(const App& app, float x, float y) {
     const auto& levels = app.menu.levels;
     const auto& m = app.menu.metrics;
     const Config& config = menu_config(app);
-    const float b = border_width(config);
+    const float b = layout_border_width(config);
     for (std::size_t i = levels.size(); i-- > 0;) {
         const MenuLevel& level = levels[i];
         if (!(x >= level.x && x < level.x + level.width)) continue;

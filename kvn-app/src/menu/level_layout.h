@@ -56,7 +56,8 @@ struct RowBudget {
 // Columns, width, line layout and rows of the level.
 void rebuild_level_rows(App& app, std::size_t index, RowBudget budget);
 
-// The pointer's last place in the menu window, in logical pixels; none while not known.
+// The pointer's last place on the screen, in logical pixels: its place in the menu window
+// plus the window's position; none while not known.
 std::optional<std::pair<float, float>> pointer_screen_point(const App& app);
 
 struct LevelRowHit {

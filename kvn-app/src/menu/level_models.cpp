@@ -14,7 +14,7 @@ namespace {
 
 #define KVN_LEVEL_ROW_ROLES(X) \
     X(composition_text) X(status_text) X(search_text) X(notice_text) X(title) X(path_text) X(content_height) \
-    X(entry_count) X(lines_height) X(anchor_y) X(open_row) X(edit_row) X(edit_select_len) X(selected_row) \
+    X(entry_count) X(folder_count) X(lines_height) X(anchor_y) X(open_row) X(edit_row) X(edit_select_len) X(selected_row) \
     X(columns) X(row_count) X(width) X(x) X(is_active) X(opens_left) X(can_reorder) X(overlapping) \
     X(search_selected) X(filtered) X(is_root) X(open_row_clicked) X(notice_is_rating) X(notice_has_action) \
     X(notice_space) X(notice_is_error) X(has_manual_order) X(loading) X(has_marked) X(search_open)
@@ -36,12 +36,14 @@ enum LevelRowRole : int {
     level_role_lines,
     level_role_rows,
     level_role_path_parts,
+    level_role_title_variants,
+    level_role_title_tooltip,
 };
 
 enum LineRole : int { line_role_count = Qt::UserRole + 1, line_role_first, line_role_height, line_role_stride, line_role_y };
 
-constexpr int step_role = Qt::UserRole + 1;
-constexpr int text_role = Qt::UserRole + 1;
+constexpr int line_step_role = Qt::UserRole + 1;
+constexpr int path_part_role = Qt::UserRole + 1;
 
 QVariant entry_row_value(const EntryRow& row, int role) {
     switch (role) {
@@ -73,7 +75,9 @@ QVariant level_row_value(const LevelRow& row, int role) {
     case level_role_line_steps: return QVariant::fromValue(row.line_steps_model());
     case level_role_lines: return QVariant::fromValue(row.lines_model());
     case level_role_rows: return QVariant::fromValue(row.rows_model());
-    case level_role_path_parts: return QVariant::fromValue(row.path_parts_model());
+    case level_role_path_parts:
+    case level_role_title_variants: return QVariant::fromValue(row.path_parts_model());
+    case level_role_title_tooltip: return row.title_tooltip();
     default: return {};
     }
 }
@@ -87,11 +91,15 @@ QList<int> changed_level_roles(const LevelRow& a, const LevelRow& b) {
     if (a.line_steps != b.line_steps) roles.push_back(level_role_line_steps);
     if (a.lines != b.lines) roles.push_back(level_role_lines);
     if (a.rows != b.rows) roles.push_back(level_role_rows);
-    if (a.path_parts != b.path_parts) roles.push_back(level_role_path_parts);
+    if (a.path_parts != b.path_parts) {
+        roles.push_back(level_role_path_parts);
+        roles.push_back(level_role_title_variants);
+    }
+    if (a.path_text != b.path_text) roles.push_back(level_role_title_tooltip);
     return roles;
 }
 
-bool valid_row(const QModelIndex& index, std::size_t size) {
+bool model_row_valid(const QModelIndex& index, std::size_t size) {
     return index.isValid() && index.row() >= 0 && static_cast<std::size_t>(index.row()) < size;
 }
 
@@ -138,13 +146,13 @@ int LineStepsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant LineStepsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || (role != step_role && role != Qt::DisplayRole)) return {};
+    if (!index.isValid() || index.row() < 0 || (role != line_step_role && role != Qt::DisplayRole)) return {};
     const auto step = layout_step(cell_->layout, static_cast<std::size_t>(index.row()));
     if (!step) return {};
     return *step;
 }
 
-QHash<int, QByteArray> LineStepsModel::roleNames() const { return {{step_role, "step"}}; }
+QHash<int, QByteArray> LineStepsModel::roleNames() const { return {{line_step_role, "step"}}; }
 
 void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout) {
     lines.begin_reset();
@@ -161,7 +169,7 @@ int EntryRowModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant EntryRowModel::data(const QModelIndex& index, int role) const {
-    if (!valid_row(index, rows_.size())) return {};
+    if (!model_row_valid(index, rows_.size())) return {};
     return entry_row_value(rows_[static_cast<std::size_t>(index.row())], role);
 }
 
@@ -219,7 +227,7 @@ int LevelsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant LevelsModel::data(const QModelIndex& index, int role) const {
-    if (!valid_row(index, levels_.size())) return {};
+    if (!model_row_valid(index, levels_.size())) return {};
     return level_row_value(levels_[static_cast<std::size_t>(index.row())], role);
 }
 
@@ -232,6 +240,8 @@ QHash<int, QByteArray> LevelsModel::roleNames() const {
         {level_role_lines, "lines"},
         {level_role_rows, "rows"},
         {level_role_path_parts, "path_parts"},
+        {level_role_title_variants, "title_variants"},
+        {level_role_title_tooltip, "title_tooltip"},
     };
 }
 
@@ -268,12 +278,12 @@ int PathPartsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant PathPartsModel::data(const QModelIndex& index, int role) const {
-    if (!valid_row(index, static_cast<std::size_t>(parts_.size()))) return {};
-    if (role != text_role && role != Qt::DisplayRole) return {};
+    if (!model_row_valid(index, static_cast<std::size_t>(parts_.size()))) return {};
+    if (role != path_part_role && role != Qt::DisplayRole) return {};
     return parts_[index.row()];
 }
 
-QHash<int, QByteArray> PathPartsModel::roleNames() const { return {{text_role, "text"}}; }
+QHash<int, QByteArray> PathPartsModel::roleNames() const { return {{path_part_role, "text"}}; }
 
 void PathPartsModel::set_parts(QStringList parts) {
     beginResetModel();

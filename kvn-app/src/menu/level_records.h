@@ -98,6 +98,10 @@ struct LevelRow {
     Q_PROPERTY(QAbstractItemModel* lines READ lines_model)
     Q_PROPERTY(QAbstractItemModel* rows READ rows_model)
     Q_PROPERTY(QAbstractItemModel* path_parts READ path_parts_model)
+    // The heading's names for the window: the title forms of the path (longest first) and the
+    // whole path as the title's tooltip.
+    Q_PROPERTY(QAbstractItemModel* title_variants READ path_parts_model)
+    Q_PROPERTY(QString title_tooltip READ title_tooltip)
     Q_PROPERTY(QString composition_text MEMBER composition_text)
     Q_PROPERTY(QString status_text MEMBER status_text)
     Q_PROPERTY(QString search_text MEMBER search_text)
@@ -106,6 +110,7 @@ struct LevelRow {
     Q_PROPERTY(QString path_text MEMBER path_text)
     Q_PROPERTY(float content_height MEMBER content_height)
     Q_PROPERTY(int entry_count MEMBER entry_count)
+    Q_PROPERTY(int folder_count MEMBER folder_count)
     Q_PROPERTY(float lines_height MEMBER lines_height)
     Q_PROPERTY(float anchor_y MEMBER anchor_y)
     Q_PROPERTY(int open_row MEMBER open_row)
@@ -137,7 +142,7 @@ public:
     std::shared_ptr<LineStepsModel> line_steps;
     std::shared_ptr<LinesModel> lines;
     std::shared_ptr<EntryRowModel> rows;
-    std::shared_ptr<PathPartsModel> path_parts;  // level 0 showing its path only
+    std::shared_ptr<PathPartsModel> path_parts;  // level 0 showing its path only: title forms, longest first
     QString composition_text;  // the input method's text in the level's search field
     QString status_text;
     QString search_text;
@@ -146,6 +151,7 @@ public:
     QString path_text;
     float content_height = 0;
     std::int32_t entry_count = 0;
+    std::int32_t folder_count = 0;  // of the entries, folders
     float lines_height = 0;
     float anchor_y = 0;
     std::int32_t open_row = -1;
@@ -177,6 +183,7 @@ public:
     QAbstractItemModel* lines_model() const;
     QAbstractItemModel* rows_model() const;
     QAbstractItemModel* path_parts_model() const;
+    const QString& title_tooltip() const { return path_text; }
 
     bool operator==(const LevelRow&) const = default;
 };

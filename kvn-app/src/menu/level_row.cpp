@@ -34,13 +34,29 @@ std::int32_t edited_row(const MenuLevel& level, const std::filesystem::path& edi
     return -1;
 }
 
-std::int32_t count_entries(const MenuLevel& level) {
-    std::int32_t count = 0;
+struct LevelEntryCounts {
+    std::uint32_t entries = 0;
+    std::uint32_t folders = 0;
+};
+
+LevelEntryCounts count_level_entries(const MenuLevel& level) {
+    if (level.entry_count_cache && level.folder_count_cache) return {*level.entry_count_cache, *level.folder_count_cache};
+    LevelEntryCounts counts;
     for (const auto number : level.visible) {
         const MenuEntry* entry = level_entry_by_number(level, number);
-        if (entry && !entry_separator_text(*entry)) ++count;
+        if (!entry || entry_separator_text(*entry)) continue;
+        ++counts.entries;
+        if (entry->kind == DisplayKind::folder) ++counts.folders;
     }
-    return count;
+    return counts;
+}
+
+// Counts the rows once per change of the rows, and the lines once per layout.
+void fill_level_caches(const App& app, MenuLevel& level) {
+    const auto counts = count_level_entries(level);
+    level.entry_count_cache = counts.entries;
+    level.folder_count_cache = counts.folders;
+    level_line_count(level, app.menu.metrics.entries_per_line);
 }
 
 }  // namespace
@@ -75,7 +91,9 @@ LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& lev
         row.edit_select_len = edit->select_len;
     }
     row.lines_height = level.layout ? layout_lines_height(level.layout->layout) : 0;
-    row.entry_count = level.entry_count_cache ? static_cast<std::int32_t>(*level.entry_count_cache) : count_entries(level);
+    const auto counts = count_level_entries(level);
+    row.entry_count = static_cast<std::int32_t>(counts.entries);
+    row.folder_count = static_cast<std::int32_t>(counts.folders);
 
     const bool searching = !level.search_text.empty();
     row.filtered = rule_filters(find_folder_rule(config.folder_filter, level.path));
@@ -111,7 +129,7 @@ void refresh_level_row(App& app, std::size_t index) {
     auto& levels = app.menu.levels;
     if (index >= levels.size()) return;
     auto& level = levels[index];
-    if (!level.entry_count_cache) level.entry_count_cache = static_cast<std::uint32_t>(count_entries(level));
+    fill_level_caches(app, level);
     levels_model(app).set_level(index, build_level_row(app, index, level));
 }
 
@@ -128,7 +146,7 @@ void publish_level_row(App& app, std::size_t index) {
     }
     if (index != model.size()) return;
     auto& level = app.menu.levels[index];
-    if (!level.entry_count_cache) level.entry_count_cache = static_cast<std::uint32_t>(count_entries(level));
+    fill_level_caches(app, level);
     model.push_level(build_level_row(app, index, level));
 }
 

@@ -41,6 +41,7 @@ const MenuEntry* level_entry_at(const MenuLevel& level, std::size_t row) {
 
 void drop_row_caches(MenuLevel& level) {
     level.entry_count_cache.reset();
+    level.folder_count_cache.reset();
     level.line_count_cache.reset();
 }
 

@@ -64,6 +64,7 @@ struct MenuLevel {
     // extra_entries (minus that length).
     std::vector<std::uint32_t> visible;
     std::shared_ptr<EntryRowModel> rows;
+    // Rows by the icon key they show; the icon loader patches them when their icon arrives.
     std::unordered_map<std::string, std::vector<std::int32_t>> icon_waiters;
     std::shared_ptr<LineLayoutCell> layout;
     std::shared_ptr<LinesModel> lines_model;
@@ -80,6 +81,7 @@ struct MenuLevel {
     std::uint64_t load_generation = 0;  // 0: never loaded
     std::uint32_t columns = 1;
     std::optional<std::uint32_t> entry_count_cache;
+    std::optional<std::uint32_t> folder_count_cache;  // of those, folders
     struct LineCount {
         std::uint32_t entries_per_line = 1;
         std::uint32_t lines = 0;

@@ -84,7 +84,8 @@ struct MenuState {
     std::uint64_t load_counter = 0;  // app-wide load numbers
     MenuMetrics metrics;
     std::vector<float> top_offsets;  // per level, once known
-    // The pointer's last place inside the menu window, in logical pixels.
+    // The pointer's last place inside the menu window, in logical pixels (the window events
+    // record it).
     std::optional<std::pair<float, float>> pointer_point;
     std::shared_ptr<LevelsModel> levels_model;
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
