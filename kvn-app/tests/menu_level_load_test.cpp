@@ -242,6 +242,34 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     EXPECT_EQ(levels_model(app()).size(), 1u);
 }
 
+TEST(LevelLoadReport, NamesWhereTheReadStands) {
+    const auto marker = [](std::string path, std::string_view step) {
+        auto made = std::make_shared<StepMarker>();
+        made->busy = !path.empty();
+        made->path = std::move(path);
+        made->step = step;
+        return made;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::shared_ptr<StepMarker>> markers;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"no marker yet", {}, "noch vor dem ersten Eintrag"},
+        {"the reader before its first entry", {marker("", step::read_dir)}, "noch vor dem ersten Eintrag"},
+        {"the reader at a step", {marker("/m/a", step::metadata)}, "/m/a (metadata)"},
+        {"a busy helper goes first", {marker("/m", step::read_dir), marker("", {}), marker("/m/b", step::desktop_entry)},
+         "/m/b (desktop_entry)"},
+        {"idle helpers leave the reader", {marker("/m", step::read_dir), marker("", {})}, "/m (read_dir)"},
+    };
+    for (const Case& c : cases) {
+        StepBoard board;
+        board.markers = c.markers;
+        EXPECT_EQ(level_load_position_text(board), c.text) << c.what;
+    }
+}
+
 TEST(IconWaiters, FollowInsertedAndRemovedRows) {
     std::unordered_map<std::string, std::vector<std::int32_t>> waiters{{"k1", {0, 2, 5}}, {"k2", {2}}};
     shift_icon_waiters(waiters, 2, false);
