@@ -74,10 +74,11 @@ struct RowFixture {
 
 TEST(MenuEntryRows, NamesOfSeparatorsOverridesAndLinks) {
     RowFixture f;
-    auto listing = test::menu_listing("/m", {"---", "--- Bilder", "plain.txt", "named", "linked", "both", "Ordner/"});
-    auto& entries = const_cast<std::vector<MenuEntry>&>(*listing.entries);
-    entries[4].set_display_name("Webseite");
-    entries[5].set_display_name("Link-Name");
+    auto listing = test::menu_listing("/m", {"---", "--- Bilder", "plain.txt", "named", "linked", "both", "Ordner/"},
+                                      [](std::vector<MenuEntry>& entries) {
+                                          entries[4].set_display_name("Webseite");
+                                          entries[5].set_display_name("Link-Name");
+                                      });
     f.app.entry_overrides["/m/named"] = EntryOverride{"/m/named", "", std::nullopt};
     f.app.entry_overrides["/m/both"] = EntryOverride{"/m/both", "Eigener Name", std::nullopt};
     f.app.menu.folded.insert("/m/--- Bilder");
@@ -110,13 +111,13 @@ TEST(MenuEntryRows, FlagsFromTheAppAndTheLevel) {
     Config config = config_default_values();
     config.other_roots = {test::with_path<OtherRoot>("/m/Andere")};
     test::set_menu_config(f.app, config);
-    auto listing = test::menu_listing("/m", {"Andere/", "Eigene/", "prog", "zip.zip"});
-    auto& entries = const_cast<std::vector<MenuEntry>&>(*listing.entries);
-    entries[1].own_icon_flag = 1;
-    entries[2].is_link = 1;
-    entries[2].hidden = 1;
-    entries[3].kind = DisplayKind::zip_folder;
-    entries[3].in_archive = 1;
+    auto listing = test::menu_listing("/m", {"Andere/", "Eigene/", "prog", "zip.zip"}, [](std::vector<MenuEntry>& entries) {
+        entries[1].own_icon_flag = 1;
+        entries[2].is_link = 1;
+        entries[2].hidden = 1;
+        entries[3].kind = DisplayKind::zip_folder;
+        entries[3].in_archive = 1;
+    });
     f.app.menu.pending_start = "/m/prog";
     auto& level = test::open_test_level(f.app, "/m", listing);
     level.marked.insert(PathKey("/m/Eigene"));

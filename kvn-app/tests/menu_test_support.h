@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,8 +18,10 @@
 
 namespace kvn::test {
 
-// A listing of `folder`; a name ending in "/" is a folder.
-inline FolderListing menu_listing(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+// A listing of `folder`; a name ending in "/" is a folder. `adjust` may change the entries
+// before they are published.
+inline FolderListing menu_listing(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                                  const std::function<void(std::vector<MenuEntry>&)>& adjust = {}) {
     auto parent = std::make_shared<const std::filesystem::path>(folder);
     auto entries = std::make_shared<std::vector<MenuEntry>>();
     for (std::string name : names) {
@@ -29,6 +32,7 @@ inline FolderListing menu_listing(const std::filesystem::path& folder, const std
         entry.extension = ShortText(folder_entry ? std::string() : lowercase_extension(name));
         entries->push_back(std::move(entry));
     }
+    if (adjust) adjust(*entries);
     FolderListing listing;
     listing.entries = std::move(entries);
     return listing;

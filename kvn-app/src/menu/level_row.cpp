@@ -10,6 +10,7 @@
 #include "menu/level_models.h"
 #include "menu/menu_level.h"
 #include "search/entry_search.h"
+#include "sort/order_stores.h"
 
 namespace kvn {
 
@@ -59,6 +60,11 @@ void fill_level_caches(const App& app, MenuLevel& level) {
     level_line_count(level, app.menu.metrics.entries_per_line);
 }
 
+bool folder_has_manual_order(const App& app, const std::filesystem::path& folder) {
+    if (app.menu.hooks.has_manual_order) return app.menu.hooks.has_manual_order(folder);
+    return app.folder_cache && has_manual_order(*app.folder_cache, folder);
+}
+
 }  // namespace
 
 const Config& menu_config(const App& app) {
@@ -98,8 +104,7 @@ LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& lev
     const bool searching = !level.search_text.empty();
     row.filtered = rule_filters(find_folder_rule(config.folder_filter, level.path));
     row.can_reorder = !searching && config.manual_order && level.columns == 1;
-    row.has_manual_order = !searching && config.manual_order && app.menu.hooks.has_manual_order &&
-                           app.menu.hooks.has_manual_order(level.path);
+    row.has_manual_order = !searching && config.manual_order && folder_has_manual_order(app, level.path);
 
     row.content_height = level_content_height(app, index, level);
     row.anchor_y = level.anchor_y;

@@ -63,6 +63,7 @@ struct MenuHooks {
     // Width of a display name in the window's font; an estimate is used without it.
     std::function<float(std::string_view name)> measure_name_width;
     std::function<std::size_t(bool is_root)> header_button_count;
+    // Whether the folder has a stored manual order; the folder cache's stores answer without it.
     std::function<bool(const std::filesystem::path& folder)> has_manual_order;
     std::function<void(std::size_t level, bool reuse_slot)> close_levels_after;
     std::function<void(std::size_t level, bool keep_passes)> search_levels;
