@@ -28,42 +28,30 @@
 #include "menu/level_open.h"
 #include "menu/level_row.h"
 #include "menu/menu_level.h"
+#include "menu_test_support.h"
 #include "test_support.h"
 
 namespace kvn::test {
 
-inline void ensure_level_test_application() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "kvn_app_tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
-
 // Entries of `folder` as a listing holds them; a name ending in "/" is a folder, one starting
 // with "?" is listed only for searches.
-inline std::shared_ptr<std::vector<MenuEntry>> level_entries(const std::filesystem::path& folder,
-                                                            const std::vector<std::string>& names) {
-    auto parent = std::make_shared<const std::filesystem::path>(folder);
-    auto entries = std::make_shared<std::vector<MenuEntry>>();
-    for (std::string name : names) {
-        const bool search_only = name.starts_with('?');
-        if (search_only) name.erase(0, 1);
-        const bool is_folder = name.size() > 1 && name.back() == '/';
-        if (is_folder) name.pop_back();
-        MenuEntry entry = make_shared_entry(SharedPath(parent), name);
-        entry.kind = is_folder ? DisplayKind::folder : DisplayKind::file;
-        entry.extension = ShortText(is_folder ? std::string() : lowercase_extension(name));
-        entry.only_in_search = search_only;
-        entries->push_back(std::move(entry));
+inline SharedEntries level_entries(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    std::vector<std::string> plain;
+    std::vector<bool> search_only;
+    for (const auto& name : names) {
+        search_only.push_back(name.starts_with('?'));
+        plain.push_back(search_only.back() ? name.substr(1) : name);
     }
-    return entries;
+    return menu_listing(folder, plain, [&](std::vector<MenuEntry>& entries) {
+               for (std::size_t i = 0; i < entries.size(); ++i) entries[i].only_in_search = search_only[i];
+           }).entries;
 }
 
 class LevelTest : public testing::Test {
 protected:
     void SetUp() override {
-        ensure_level_test_application();
+        // Each test has its own event loop; none is left behind for the next.
+        if (!QCoreApplication::instance()) qt_ = std::make_unique<QCoreApplication>(qt_argc_, qt_argv_);
         install_qt_main_thread_poster(&context_);
         std::filesystem::create_directories(root_);
         app_ = make_app(Config{});
@@ -71,7 +59,9 @@ protected:
 
     void TearDown() override {
         drop_app_state();
+        app_.reset();
         uninstall_qt_main_thread_poster();
+        qt_.reset();
     }
 
     std::shared_ptr<App> make_app(Config config) {
@@ -95,7 +85,7 @@ protected:
     MenuLevel& level(std::size_t index) { return app_->menu.levels.at(index); }
 
     // Puts a listing into the cache as a read would have, at `version`.
-    void cache_listing(const std::filesystem::path& folder, std::shared_ptr<std::vector<MenuEntry>> entries,
+    void cache_listing(const std::filesystem::path& folder, SharedEntries entries,
                        std::uint64_t version, std::deque<EntryChange> log = {}) {
         auto& cache = *app_->folder_cache;
         std::unique_lock lock(cache.maps_lock);
@@ -148,6 +138,10 @@ protected:
         return entry ? entry->name : std::string("?");
     }
 
+    int qt_argc_ = 1;
+    char qt_name_[14] = "kvn_app_tests";
+    char* qt_argv_[2] = {qt_name_, nullptr};
+    std::unique_ptr<QCoreApplication> qt_;
     TempDir dir_{"kvn-levels"};
     std::filesystem::path root_ = dir_ / "menu";
     std::shared_ptr<ProbeRegistry> registry_;

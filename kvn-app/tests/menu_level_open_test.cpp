@@ -103,10 +103,14 @@ TEST_F(LevelOpen, TheOpenDelayFollowsTheLastHoveredRow) {
 }
 
 TEST_F(LevelOpen, AnArchiveOpensOnHoverButNotUnderADrag) {
-    auto entries = level_entries(root_, {"pack.zip", "inside/"});
-    (*entries)[0].kind = DisplayKind::zip_folder;
-    (*entries)[1].in_archive = 1;
-    cache_listing(root_, entries, 1);
+    cache_listing(root_,
+                  test::menu_listing(root_, {"pack.zip", "inside/"},
+                                     [](std::vector<MenuEntry>& entries) {
+                                         entries[0].kind = DisplayKind::zip_folder;
+                                         entries[1].in_archive = 1;
+                                     })
+                      .entries,
+                  1);
     cache_listing(root_ / "pack.zip", level_entries(root_ / "pack.zip", {"x"}), 1);
     cache_listing(root_ / "inside", level_entries(root_ / "inside", {"y"}), 1);
     open_root();
