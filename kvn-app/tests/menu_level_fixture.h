@@ -77,7 +77,7 @@ protected:
         setup.keys_mode = true;
         setup.folder_cache = FolderCache::create(std::move(cache_setup));
         auto app = build_app_state(std::move(setup));
-        app->menu.activity.hooks.menu_shown = [] { return true; };
+        app->hooks.menu_shown = [] { return true; };
         return app;
     }
 

@@ -52,7 +52,6 @@ struct LevelActionHooks {
     std::function<void()> restore_pending_selection;
     // Something dragged from outside hovers over the menu.
     std::function<bool()> drag_over_menu;
-    std::function<bool()> menu_shown;
     // The menu window's own properties.
     std::function<void(std::int32_t level)> set_window_active_level;
     std::function<void(std::int32_t button)> set_window_notice_focus;

@@ -91,8 +91,7 @@ std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::p
 }
 
 bool level_fill_menu_shown(App& app) {
-    const auto& hooks = app.menu.activity.hooks;
-    return hooks.menu_shown ? hooks.menu_shown() : !app.menu.levels.empty();
+    return app.hooks.menu_shown ? app.hooks.menu_shown() : !app.menu.levels.empty();
 }
 
 void level_fill_reveal(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation);
