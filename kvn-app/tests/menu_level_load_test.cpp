@@ -363,5 +363,22 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     EXPECT_EQ(level(1).status_text, catalogue(69));
 }
 
+TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
+    app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
+    cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
+    open_root();
+    open_submenu(app(), 0, 0);
+    load_level(app(), 1);  // again, before the first load's timers ran
+
+    testing::internal::CaptureStderr();
+    // The first load armed its timers first, so they would have run before the newest report.
+    const bool reported = spin_until([&] { return level(1).status_text == catalogue(147); });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reported);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = log.find("Ordner antwortet nicht seit", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}
+
 }  // namespace
 }  // namespace kvn
