@@ -13,6 +13,7 @@
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "log/log.h"
+#include "menu/level_fill.h"
 #include "start_switches.h"
 
 namespace kvn {
@@ -130,6 +131,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->folder_cache = std::move(setup.folder_cache);
     app->tray_menu_window = std::move(setup.tray_menu_window);
     app->hooks = std::move(setup.hooks);
+    connect_level_loading(*app);
 
     if (auto places = load_places(app->places_path)) app->start_position = places->main_position;
 

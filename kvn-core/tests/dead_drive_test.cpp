@@ -1,81 +1,31 @@
 // The hang guard against a real dead drive: a small FUSE file system whose lookups block
 // until the test lets them go.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <sstream>
 
 #include "cache/folder_cache.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "fake_platform.h"
+#include "fuse_drive.h"
 #include "probe/hang_guard.h"
 #include "probe/probe_registry.h"
 #include "probe_test_support.h"
-
-extern char** environ;
 
 namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
 using kvn::test::eventually;
-using kvn::test::read_file;
 using kvn::test::StderrCapture;
 using kvn::test::TempDir;
 using kvn::test::write_file;
 using std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using Kind = ProbeAnswer::Kind;
-
-constexpr const char* python = "/usr/bin/python3";
-
-// Every lookup below the root waits until the release file exists, like a pulled stick or
-// a share whose server went away. Then "menu" is a folder of two files and every other name
-// a file of three bytes.
-constexpr std::string_view drive_script = R"(import os, stat, sys, time
-from fusepy import FUSE, Operations
-
-class DeadDrive(Operations):
-    def __init__(self, release):
-        self.release = release
-
-    def getattr(self, path, fh=None):
-        now = time.time()
-        if path == '/':
-            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
-        while not os.path.exists(self.release):
-            time.sleep(0.01)
-        if path == '/menu':
-            return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
-        return dict(st_mode=stat.S_IFREG | 0o644, st_nlink=1, st_size=3, st_ctime=now, st_mtime=now, st_atime=now)
-
-    def readdir(self, path, fh):
-        return ['.', '..', 'a.txt', 'b.txt'] if path == '/menu' else ['.', '..']
-
-FUSE(DeadDrive(sys.argv[2]), sys.argv[1], foreground=True, nothreads=False,
-     entry_timeout=0, attr_timeout=0, negative_timeout=0)
-)";
-
-bool is_mount_point(const fs::path& path) {
-    std::istringstream info(read_file("/proc/self/mountinfo"));
-    for (std::string line; std::getline(info, line);) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, mount_point;
-        fields >> id >> parent >> device >> root >> mount_point;
-        if (mount_point == path.string()) return true;
-    }
-    return false;
-}
 
 using test::threads_named;
 
@@ -112,80 +62,23 @@ bool is_no_answer(const std::expected<FolderListing, FolderReadError>& read) {
 class DeadDrive : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists("/dev/fuse")) GTEST_SKIP() << "/dev/fuse is missing: no FUSE on this machine";
-        if (std::system((std::string(python) + " -c 'import fusepy' 2>/dev/null").c_str()) != 0) {
-            FAIL() << "python3-fusepy is missing: run scripts/setup";
+        std::string why;
+        switch (drive_.mount(why)) {
+            case test::FuseDeadDrive::Mount::mounted: break;
+            case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+            case test::FuseDeadDrive::Mount::failed: FAIL() << why;
         }
-        mount_ = fs::canonical(root_.path()) / "drive";
-        fs::create_directory(mount_);
-        write_file(root_ / "drive.py", drive_script);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (root_ / "drive.log").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        std::string script = (root_ / "drive.py").string(), mount = mount_.string(), release = release_file().string();
-        char* argv[] = {const_cast<char*>(python), script.data(), mount.data(), release.data(), nullptr};
-        int rc = posix_spawn(&server_, python, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(rc, 0) << "cannot start the file system";
-
-        auto end = steady_clock::now() + 20s;
-        while (!is_mount_point(mount_)) {
-            int status = 0;
-            if (::waitpid(server_, &status, WNOHANG) == server_) {
-                server_ = 0;
-                std::string why = read_file(root_ / "drive.log");
-                if (why.find("ermitted") != std::string::npos || why.find("denied") != std::string::npos ||
-                    why.find("fuse: device") != std::string::npos || why.find("fusermount") != std::string::npos) {
-                    GTEST_SKIP() << "mounting a FUSE file system is not permitted here: " << why;
-                }
-                FAIL() << "the FUSE file system ended: " << why;
-            }
-            ASSERT_LT(steady_clock::now(), end) << "the FUSE file system did not mount";
-            std::this_thread::sleep_for(20ms);
-        }
-        mounted_ = true;
+        mount_ = drive_.root();
     }
 
-    // Never leaves a thread blocked in the drive: a process blocked in a FUSE call cannot
-    // be killed, so the suite would hang at exit.
     void TearDown() override {
-        if (!mount_.empty()) write_file(release_file(), "");
-        if (mounted_) {
-            struct stat st {};
-            if (::stat(mount_.c_str(), &st) == 0) {
-                fs::path abort_file = fs::path("/sys/fs/fuse/connections") / std::to_string(minor(st.st_dev)) / "abort";
-                // Only where the connection table is mounted; ending the server aborts it too.
-                if (fs::exists(abort_file)) write_file(abort_file, "1");
-            }
-        }
-        if (server_ > 0) {
-            ::kill(server_, SIGTERM);
-            int status = 0;
-            auto end = steady_clock::now() + 5s;
-            while (::waitpid(server_, &status, WNOHANG) == 0) {
-                if (steady_clock::now() > end) {
-                    ::kill(server_, SIGKILL);
-                    ::waitpid(server_, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        if (mounted_ && is_mount_point(mount_)) {
-            std::system(("fusermount3 -u -z '" + mount_.string() + "' >/dev/null 2>&1").c_str());
-        }
+        drive_.release();
         eventually([] { return probe_threads() == 0; });
     }
 
-    fs::path release_file() const { return root_ / "release"; }
-
-    TempDir root_{"kvn-fuse"};  // outlives TearDown: it must never walk a mounted dead drive
+    TempDir root_{"kvn-fuse"};  // outlives the drive: it must never walk a mounted dead drive
+    test::FuseDeadDrive drive_{root_.path()};
     fs::path mount_;
-    pid_t server_ = 0;
-    bool mounted_ = false;
 };
 
 TEST_F(DeadDrive, ProbesReturnInTimeStayBoundedAndFindTheDriveAgain) {
@@ -219,7 +112,7 @@ TEST_F(DeadDrive, ProbesReturnInTimeStayBoundedAndFindTheDriveAgain) {
     EXPECT_LE(registry->stuck_probes(prefix), registry->timings().max_stuck_per_prefix);
 
     // The drive answers again.
-    write_file(release_file(), "");
+    drive_.release();
     ASSERT_TRUE(eventually([&] { return answered.load() == 1; }, 20s)) << "the re-check fires";
     EXPECT_FALSE(registry->is_pending(prefix));
     auto again = probe_wait_items(registry, {mount_ / "photos"}, 2s);
@@ -280,7 +173,7 @@ TEST_F(DeadDrive, MenuWithALinkIntoTheDriveIsListedInTimeAndReadAgainOnceItAnswe
     EXPECT_LE(registry->stuck_probes(prefix), registry->timings().max_stuck_per_prefix);
 
     // The drive comes back: the re-check finds it and the menu folder is read again.
-    write_file(release_file(), "");
+    drive_.release();
     ASSERT_TRUE(eventually([&] { return reread.load() >= 1; }, 20s)) << "the folder is read again";
     EXPECT_TRUE(timed_out().empty());
     EXPECT_FALSE(registry->is_pending(prefix));
@@ -334,7 +227,7 @@ TEST_F(DeadDrive, MenuFolderOnTheDriveAnswersByItsDeadlineWithBoundedThreads) {
     EXPECT_LE(registry->stuck_probes(prefix), 2u);
 
     // The drive answers again: the re-check finds it and the folder is read.
-    write_file(release_file(), "");
+    drive_.release();
     ASSERT_TRUE(eventually([&] { return reread.load() >= 0; }, 20s)) << "the re-check fires";
     EXPECT_EQ(reread.load(), 2);
     EXPECT_FALSE(registry->is_pending(prefix));

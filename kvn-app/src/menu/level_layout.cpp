@@ -167,30 +167,51 @@ float level_column_width(App& app, std::size_t, const MenuLevel& level) {
 
 std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level, std::uint32_t entries_per_line) {
     const std::uint32_t per_line = std::max<std::uint32_t>(entries_per_line, 1);
+    const auto count = [per_line](auto&& for_each_entry) {
+        std::uint32_t lines = 0;
+        std::uint32_t separator_lines = 0;
+        std::uint32_t fill = 0;
+        for_each_entry([&](const MenuEntry* entry) {
+            const auto label = entry ? entry_separator_text(*entry) : std::nullopt;
+            if (label) {
+                if (fill > 0) ++lines;
+                ++lines;
+                if (label->empty()) ++separator_lines;
+                fill = 0;
+                return;
+            }
+            if (++fill >= per_line) {
+                ++lines;
+                fill = 0;
+            }
+        });
+        if (fill > 0) ++lines;
+        return std::pair{lines, separator_lines};
+    };
     // While the level shows search hits (it holds passes), none of them is a separator: no need
     // to look at every hit of a large folder.
-    if (!level.search_hits.empty())
-        return {layout_ceil_div(static_cast<std::uint32_t>(level.visible.size()), per_line), 0};
-    std::uint32_t lines = 0;
-    std::uint32_t separator_lines = 0;
-    std::uint32_t fill = 0;
-    for (const auto number : level.visible) {
-        const MenuEntry* entry = level_entry_by_number(level, number);
-        const auto label = entry ? entry_separator_text(*entry) : std::nullopt;
-        if (label) {
-            if (fill > 0) ++lines;
-            ++lines;
-            if (label->empty()) ++separator_lines;
-            fill = 0;
-            continue;
-        }
-        if (++fill >= per_line) {
-            ++lines;
-            fill = 0;
-        }
+    const auto shown = !level.search_hits.empty()
+        ? std::pair{layout_ceil_div(static_cast<std::uint32_t>(level.visible.size()), per_line), 0u}
+        : count([&](auto&& add) {
+              for (const auto number : level.visible) add(level_entry_by_number(level, number));
+          });
+    if (level.search_text.empty()) return shown;
+    // A level does not shrink while its search filters it (a plain separator counts half). The
+    // whole listing's count is kept per listing, so typing does not walk it for every letter.
+    auto& memo = level.whole_line_count_memo;
+    const std::shared_ptr<const void> listing = level.listing.entries;
+    const bool same_listing = !memo.listing.expired() && !memo.listing.owner_before(listing) &&
+                              !listing.owner_before(memo.listing);
+    if (!same_listing || memo.entries_per_line != per_line) {
+        const auto whole = count([&](auto&& add) {
+            for (const auto& entry : *level.listing.entries)
+                if (!entry.only_in_search) add(&entry);
+        });
+        memo = {listing, per_line, whole.first, whole.second};
     }
-    if (fill > 0) ++lines;
-    return {lines, separator_lines};
+    const std::pair whole{memo.lines, memo.separator_lines};
+    const auto weight = [](std::pair<std::uint32_t, std::uint32_t> c) { return 2 * c.first - c.second; };
+    return weight(whole) > weight(shown) ? whole : shown;
 }
 
 std::pair<std::uint32_t, std::uint32_t> level_line_count(MenuLevel& level, std::uint32_t entries_per_line) {

@@ -90,6 +90,14 @@ struct MenuLevel {
         std::uint32_t separator_lines = 0;
     };
     std::optional<LineCount> line_count_cache;
+    // Lines of the whole listing (a searched level keeps that height), for the listing named.
+    struct WholeLineCount {
+        std::weak_ptr<const void> listing;  // a freed listing's address can come back
+        std::uint32_t entries_per_line = 0;
+        std::uint32_t lines = 0;
+        std::uint32_t separator_lines = 0;
+    };
+    mutable WholeLineCount whole_line_count_memo;
     std::int32_t selected_row = -1;
     std::int32_t open_row = -1;
     bool open_row_clicked = false;

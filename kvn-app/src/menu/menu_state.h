@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/level_activity.h"
 #include "menu/level_search.h"
 #include "menu/menu_level.h"
 #include "state/places.h"
@@ -92,6 +93,8 @@ struct MenuState {
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
     MenuHooks hooks;
     MenuSearchState search;
+    // Loading, opening and selecting levels: timers, the hovered row, seams.
+    LevelActivity activity;
 };
 
 }  // namespace kvn

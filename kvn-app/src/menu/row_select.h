@@ -1,0 +1,30 @@
+#pragma once
+
+// Selection, hover, clicks and marks of a level's rows.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+
+#include "lib/path_key.h"
+
+namespace kvn {
+
+struct App;
+
+// Makes `row` the selected row of the level (stored as given, also out of range) and the
+// level the active one; an open preview follows a real row.
+void select_row(App& app, std::size_t level, std::int32_t row);
+// The pointer (or a drag from outside) is over a row: selects it and starts the open delay,
+// unless a click keeps a sub-level open.
+void hover_row(App& app, std::size_t level, std::int32_t row);
+// A click: selects the row, folds a labelled separator's section, cascades a folder and,
+// as the one-click settings say, opens the entry.
+void activate_row_by_pointer(App& app, std::size_t level, std::int32_t row);
+// The clicked entry becomes the anchor of range marks; the marks are cleared.
+void remember_clicked_entry(App& app, std::size_t level, std::int32_t row);
+// Replaces the level's marks, redrawing only the rows whose mark changed.
+void set_level_marks(App& app, std::size_t level, std::unordered_set<PathKey> marks);
+bool level_has_marked_entries(const App& app, std::size_t level);
+
+}  // namespace kvn

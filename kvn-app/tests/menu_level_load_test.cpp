@@ -1,0 +1,384 @@
+// Loading levels: cached listings at once, reads on a worker, stale and failed loads, folder
+// changes patched into the shown rows, and a dead drive.
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <deque>
+
+#include "fuse_drive.h"
+#include "menu/level_layout.h"
+#include "menu/level_open.h"
+#include "menu/row_select.h"
+#include "menu_level_fixture.h"
+#include "text/ui_context.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::level_entries;
+using test::write_file;
+
+std::string catalogue(std::uint32_t number, const QStringList& arguments = {}) {
+    return tr(ui_context(), number, arguments).toStdString();
+}
+
+std::int32_t row_named(const MenuLevel& level, std::string_view name) {
+    for (std::size_t row = 0; row < level.visible.size(); ++row)
+        if (level_entry_at(level, row)->name == name) return static_cast<std::int32_t>(row);
+    return -1;
+}
+
+class LevelLoad : public test::LevelTest {};
+
+TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
+    write_file(root_ / "a.txt", "a");
+    fs::create_directories(root_ / "sub");
+    write_file(root_ / "sub/x.txt", "x");
+
+    MenuLevel& root = open_root();
+    EXPECT_TRUE(root.loading);
+    EXPECT_EQ(root.status_text, catalogue(130));
+    EXPECT_TRUE(root.visible.empty());
+    ASSERT_TRUE(spin_until([&] { return level(0).visible.size() == 2; }));
+    EXPECT_FALSE(level(0).loading);
+    EXPECT_EQ(level(0).status_text, catalogue(69));
+    EXPECT_EQ(level(0).rows->size(), 2u);
+    EXPECT_EQ(levels_model(app()).at(0).row_count, 2);
+
+    ASSERT_TRUE(app().folder_cache->read_folder_cached(root_ / "sub", 2s, false));
+    open_submenu(app(), 0, row_named(level(0), "sub"));
+    ASSERT_EQ(app().menu.levels.size(), 2u);
+    EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"}) << "a cached folder needs no worker";
+    EXPECT_FALSE(level(1).loading);
+    EXPECT_EQ(level(1).title, "sub");
+}
+
+TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
+    fs::create_directories(root_ / "sub");
+    write_file(root_ / "sub/x.txt", "x");
+    cache_listing(root_, level_entries(root_, {"sub/"}), 1);
+    open_root();
+
+    open_submenu(app(), 0, 0);
+    const std::uint64_t first = level(1).load_generation;
+    load_level(app(), 1);
+    EXPECT_NE(level(1).load_generation, first);
+
+    // What the first worker hands back, whenever it arrives, changes nothing.
+    fill_level(app(), 1, first, level_entries(root_ / "sub", {"stale 1", "stale 2"}));
+    EXPECT_TRUE(level(1).visible.empty());
+    EXPECT_EQ(level(1).status_text, catalogue(130));
+    ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
+    EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
+
+    // Closed meanwhile: the level at that index is gone, its result is dropped.
+    const std::uint64_t closed = level(1).load_generation;
+    close_levels_after(app(), 0, false);
+    fill_level(app(), 1, closed, level_entries(root_ / "sub", {"late"}));
+    EXPECT_EQ(app().menu.levels.size(), 1u);
+}
+
+TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
+    cache_listing(root_, level_entries(root_, {"gone/"}), 1);
+    open_root();
+    open_submenu(app(), 0, 0);
+    ASSERT_TRUE(spin_until([&] { return !level(1).loading && level(1).status_text != catalogue(130); }));
+    EXPECT_TRUE(level(1).status_text.starts_with(catalogue(224, {""}))) << level(1).status_text;
+    EXPECT_TRUE(level(1).visible.empty());
+    EXPECT_TRUE(level(0).notice_text.empty()) << "only the menu folder itself offers another";
+
+    fs::remove_all(root_);
+    app_ = make_app(Config{});
+    open_root();
+    ASSERT_TRUE(spin_until([&] { return level(0).status_text != catalogue(130); }));
+    EXPECT_TRUE(level(0).status_text.starts_with(catalogue(224, {""}))) << level(0).status_text;
+    EXPECT_EQ(level(0).notice_text, catalogue(43));
+    EXPECT_EQ(level(0).notice_action, NoticeAction::choose_menu_folder);
+    EXPECT_TRUE(levels_model(app()).at(0).notice_has_action);
+}
+
+TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
+    fs::create_directories(root_ / "sub");
+    write_file(root_ / "sub/x.txt", "x");
+    cache_listing(root_, level_entries(root_, {"sub/", "empty/"}), 1);
+    fs::create_directories(root_ / "empty");
+    open_root();
+
+    open_submenu_by_key(app(), 0, 0, true);
+    EXPECT_EQ(app().menu.active_level, 1u);
+    EXPECT_TRUE(level(1).select_first_when_loaded);
+    ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
+    EXPECT_EQ(level(1).selected_row, 0);
+
+    // An empty folder selects nothing and starts no open delay.
+    set_active_level(app(), 0);
+    ASSERT_TRUE(app().folder_cache->read_folder_cached(root_ / "empty", 2s, false));
+    app().menu.activity.open_delay_timer.reset();
+    open_submenu_by_key(app(), 0, 1, true);
+    EXPECT_EQ(level(1).path, root_ / "empty");
+    EXPECT_EQ(level(1).selected_row, -1);
+    EXPECT_FALSE(app().menu.activity.open_delay_timer);
+}
+
+// --- folder changes -----------------------------------------------------------------------
+
+struct Change {
+    std::optional<std::size_t> removed;
+    std::optional<std::pair<std::size_t, std::string>> inserted;
+};
+
+class LevelChanges : public test::LevelTest {
+protected:
+    // Shows `names` on level 0 and then replays `changes` as the cache logged them.
+    void show_then_change(const std::vector<std::string>& names, const std::vector<Change>& changes,
+                          std::string_view select) {
+        auto entries = level_entries(root_, names);
+        cache_listing(root_, entries, 1);
+        open_root();
+        level(0).selected_row = row_named(level(0), select);
+        level(0).shown_first_line = 1;
+        QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [this] { ++resets_; });
+
+        std::deque<EntryChange> log;
+        auto now = std::make_shared<std::vector<MenuEntry>>(*entries);
+        std::uint64_t version = 1;
+        for (const Change& change : changes) {
+            EntryChange logged;
+            logged.base_version = version++;
+            if (change.removed) {
+                now->erase(now->begin() + static_cast<std::ptrdiff_t>(*change.removed));
+                logged.removed_at = *change.removed;
+            }
+            if (change.inserted) {
+                auto added = level_entries(root_, {change.inserted->second});
+                now->insert(now->begin() + static_cast<std::ptrdiff_t>(change.inserted->first), (*added)[0]);
+                logged.inserted = EntryChange::Inserted{change.inserted->first, (*added)[0]};
+            }
+            log.push_back(std::move(logged));
+        }
+        cache_listing(root_, now, version, std::move(log));
+        width_before_ = level(0).width;
+        reload_levels_under(app(), {root_});
+    }
+
+    int resets_ = 0;
+    float width_before_ = 0;
+};
+
+TEST_F(LevelChanges, RowsKeepNamingTheirEntriesWhenTheFolderChanges) {
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        std::vector<std::string> rows;
+        std::string selected;
+    };
+    // "h" is in the listing but not shown; the rows show a b c d with c selected.
+    const std::vector<Case> cases = {
+        {"a hidden entry removed", {{1, {}}}, {"a", "b", "c", "d"}, "c"},
+        {"a shown entry before the selection removed", {{2, {}}}, {"a", "c", "d"}, "c"},
+        {"the selected entry removed", {{3, {}}}, {"a", "b", "d"}, ""},
+        {"an entry inserted before the hidden one", {{{}, std::pair<std::size_t, std::string>{1, "x"}}},
+         {"a", "x", "b", "c", "d"}, "c"},
+        {"the hidden entry removed, then one inserted",
+         {{1, {}}, {{}, std::pair<std::size_t, std::string>{3, "y"}}}, {"a", "b", "c", "y", "d"}, "c"},
+        {"a search-only entry inserted", {{{}, std::pair<std::size_t, std::string>{0, "?s"}}}, {"a", "b", "c", "d"}, "c"},
+        {"a hidden entry removed twice over", {{1, {}}, {0, {}}}, {"b", "c", "d"}, "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_ = make_app(Config{});
+        resets_ = 0;
+        show_then_change({"a", "?h", "b", "c", "d"}, c.changes, "c");
+        EXPECT_EQ(entry_names(0), c.rows);
+        EXPECT_EQ(row_names(0), c.rows);
+        EXPECT_EQ(selected_name(0), c.selected);
+        EXPECT_EQ(resets_, 0) << "patched in place, not rebuilt";
+        EXPECT_EQ(level(0).shown_first_line, 1u) << "the view stays where it was";
+        EXPECT_EQ(levels_model(app()).at(0).row_count, static_cast<int>(c.rows.size()));
+    }
+}
+
+TEST_F(LevelChanges, ALevelThatCannotBePatchedIsLaidOutAgainWithItsSelection) {
+    show_then_change({"a", "-----", "b", "c"}, {{{}, std::pair<std::size_t, std::string>{0, "x"}}}, "b");
+    EXPECT_EQ(entry_names(0), (std::vector<std::string>{"x", "a", "-----", "b", "c"}));
+    EXPECT_EQ(row_names(0), (std::vector<std::string>{"x", "a", "", "b", "c"})) << "a divider row shows its label";
+    EXPECT_EQ(selected_name(0), "b");
+}
+
+TEST_F(LevelChanges, TheLevelFollowsItsWidestName) {
+    const std::string wide(60, 'w');
+    show_then_change({"a", wide, "b"}, {{1, {}}}, "a");
+    EXPECT_LT(level(0).width, width_before_) << "the widest name is gone";
+    EXPECT_EQ(resets_, 0);
+
+    app_ = make_app(Config{});
+    show_then_change({"a", "b"}, {{{}, std::pair<std::size_t, std::string>{1, wide}}}, "a");
+    EXPECT_GT(level(0).width, width_before_) << "a wider name came";
+    EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", wide, "b"}));
+}
+
+TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
+    cache_listing(root_ / "sub", level_entries(root_ / "sub", {"x"}), 1);
+    auto entries = level_entries(root_, {"a", "sub/", "c"});
+    cache_listing(root_, entries, 1);
+    open_root();
+    open_submenu(app(), 0, 1);
+    ASSERT_EQ(app().menu.levels.size(), 2u);
+
+    auto now = std::make_shared<std::vector<MenuEntry>>(*entries);
+    now->erase(now->begin() + 1);
+    EntryChange removal;
+    removal.base_version = 1;
+    removal.removed_at = 1;
+    cache_listing(root_, now, 2, {removal});
+    reload_levels_under(app(), {root_});
+    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_EQ(level(0).open_row, -1);
+    EXPECT_EQ(levels_model(app()).size(), 1u);
+}
+
+TEST(LevelLoadReport, NamesWhereTheReadStands) {
+    const auto marker = [](std::string path, std::string_view step) {
+        auto made = std::make_shared<StepMarker>();
+        made->busy = !path.empty();
+        made->path = std::move(path);
+        made->step = step;
+        return made;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::shared_ptr<StepMarker>> markers;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"no marker yet", {}, "noch vor dem ersten Eintrag"},
+        {"the reader before its first entry", {marker("", step::read_dir)}, "noch vor dem ersten Eintrag"},
+        {"the reader at a step", {marker("/m/a", step::metadata)}, "/m/a (metadata)"},
+        {"a busy helper goes first", {marker("/m", step::read_dir), marker("", {}), marker("/m/b", step::desktop_entry)},
+         "/m/b (desktop_entry)"},
+        {"idle helpers leave the reader", {marker("/m", step::read_dir), marker("", {})}, "/m (read_dir)"},
+    };
+    for (const Case& c : cases) {
+        StepBoard board;
+        board.markers = c.markers;
+        EXPECT_EQ(level_load_position_text(board), c.text) << c.what;
+    }
+}
+
+TEST(IconWaiters, FollowInsertedAndRemovedRows) {
+    std::unordered_map<std::string, std::vector<std::int32_t>> waiters{{"k1", {0, 2, 5}}, {"k2", {2}}};
+    shift_icon_waiters(waiters, 2, false);
+    EXPECT_EQ(waiters, (std::unordered_map<std::string, std::vector<std::int32_t>>{{"k1", {0, 4}}}));
+    shift_icon_waiters(waiters, 0, true);
+    EXPECT_EQ(waiters, (std::unordered_map<std::string, std::vector<std::int32_t>>{{"k1", {1, 5}}}));
+}
+
+TEST(LevelLineCount, LinesOfAPerLineCountWithSeparatorsAndSearches) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::uint32_t> visible;  // empty: all
+        std::uint32_t per_line;
+        std::string search;
+        std::pair<std::uint32_t, std::uint32_t> lines;
+    };
+    const std::vector<std::string> seven = {"1", "2", "3", "4", "5", "6", "7"};
+    const std::vector<Case> cases = {
+        {"seven entries, three per line", seven, {}, 3, "", {3, 0}},
+        {"a divider fourth", {"1", "2", "3", "-----", "5", "6", "7"}, {}, 3, "", {3, 1}},
+        {"a labelled divider after one entry", {"1", "10 --- B", "3"}, {}, 3, "", {3, 0}},
+        {"zero per line counts as one", {"1", "2"}, {}, 0, "", {2, 0}},
+        {"no rows", {}, {}, 1, "", {0, 0}},
+        {"filtered without a search", seven, {0, 1}, 1, "", {2, 0}},
+        {"a search keeps the listing's height", seven, {0, 1}, 1, "x", {7, 0}},
+        {"search-only entries do not count", {"1", "?2", "?3"}, {0}, 1, "x", {1, 0}},
+    };
+    for (const Case& c : cases) {
+        MenuLevel level = new_menu_level("/m", 300);
+        level.listing.entries = level_entries("/m", c.names);
+        level.visible = c.visible;
+        if (c.visible.empty())
+            for (std::uint32_t i = 0; i < c.names.size(); ++i) level.visible.push_back(i);
+        level.search_text = c.search;
+        EXPECT_EQ(level_line_count(level, c.per_line), c.lines) << c.what;
+    }
+}
+
+// --- a dead drive ---------------------------------------------------------------------------
+
+class LevelOnADeadDrive : public test::LevelTest {
+protected:
+    void SetUp() override {
+        test::LevelTest::SetUp();
+        std::string why;
+        switch (drive_.mount(why)) {
+            case test::FuseDeadDrive::Mount::mounted: break;
+            case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+            case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+        }
+    }
+    void TearDown() override {
+        drive_.release();
+        test::LevelTest::TearDown();
+    }
+
+    test::TempDir drive_dir_{"kvn-level-fuse"};
+    test::FuseDeadDrive drive_{drive_dir_.path()};
+};
+
+TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer) {
+    const fs::path folder = drive_.root() / "menu";
+    cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
+    open_root();
+
+    // The UI thread beats on while the read hangs in the drive.
+    int beats = 0;
+    QTimer heart;
+    QObject::connect(&heart, &QTimer::timeout, [&] { ++beats; });
+    heart.start(20);
+
+    open_submenu(app(), 0, 0);
+    ASSERT_EQ(app().menu.levels.size(), 2u) << "the level is there before its folder answers";
+    EXPECT_EQ(level(1).status_text, catalogue(130));
+    EXPECT_TRUE(level(1).loading);
+
+    testing::internal::CaptureStderr();
+    const bool reported = spin_until([&] { return level(1).status_text == catalogue(147); }, 60s);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reported);
+    EXPECT_FALSE(level(1).loading);
+    EXPECT_EQ(levels_model(app()).at(1).status_text.toStdString(), catalogue(147));
+    EXPECT_NE(log.find("Ordner antwortet nicht seit 10 s: " + folder.string() + ", steht bei "), std::string::npos)
+        << log;
+    EXPECT_GT(beats, 100) << "the event loop kept running while the drive hung";
+
+    drive_.release();
+    ASSERT_TRUE(spin_until([&] { return level(1).visible.size() == 2; }));
+    EXPECT_EQ(entry_names(1), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(level(1).status_text, catalogue(69));
+}
+
+TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
+    app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
+    cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
+    open_root();
+    open_submenu(app(), 0, 0);
+    load_level(app(), 1);  // again, before the first load's timers ran
+
+    testing::internal::CaptureStderr();
+    // The first load armed its timers first, so they would have run before the newest report.
+    const bool reported = spin_until([&] { return level(1).status_text == catalogue(147); });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reported);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = log.find("Ordner antwortet nicht seit", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}
+
+}  // namespace
+}  // namespace kvn

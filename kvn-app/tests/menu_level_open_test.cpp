@@ -1,0 +1,293 @@
+// Opening, closing and activating levels; selection, hover, clicks and marks of their rows.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "menu/level_open.h"
+#include "menu/row_select.h"
+#include "menu_level_fixture.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::level_entries;
+
+class LevelOpen : public test::LevelTest {
+protected:
+    // root: f1/ g/ a.txt; f1 → f2 → f3 → x; g → y. Everything cached: no worker runs.
+    void cache_tree() {
+        cache_listing(root_, level_entries(root_, {"f1/", "g/", "a.txt"}), 1);
+        cache_listing(root_ / "f1", level_entries(root_ / "f1", {"f2/"}), 1);
+        cache_listing(root_ / "f1/f2", level_entries(root_ / "f1/f2", {"f3/"}), 1);
+        cache_listing(root_ / "f1/f2/f3", level_entries(root_ / "f1/f2/f3", {"x"}), 1);
+        cache_listing(root_ / "g", level_entries(root_ / "g", {"y"}), 1);
+        open_root();
+    }
+    void open_chain() {
+        open_submenu(app(), 0, 0);
+        open_submenu(app(), 1, 0);
+        open_submenu(app(), 2, 0);
+        ASSERT_EQ(app().menu.levels.size(), 4u);
+    }
+    std::vector<fs::path> level_paths() {
+        std::vector<fs::path> paths;
+        for (const auto& shown : app().menu.levels) paths.push_back(shown.path);
+        return paths;
+    }
+};
+
+TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
+    cache_tree();
+    open_chain();
+    LevelsModel& model = levels_model(app());
+    ASSERT_EQ(model.size(), 4u);
+    std::set<int> removed, changed;
+    int inserted = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) removed.insert(row);
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int row = from.row(); row <= to.row(); ++row) changed.insert(row);
+                     });
+
+    open_submenu(app(), 0, 1);
+    EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"}));
+    EXPECT_EQ(removed, (std::set<int>{2, 3}));
+    EXPECT_EQ(inserted, 0) << "the row of level 1 is overwritten, not removed and added again";
+    EXPECT_TRUE(changed.contains(1));
+    EXPECT_EQ(model.size(), 2u);
+    EXPECT_EQ(level(0).open_row, 1);
+
+    // The open row again: the level is not loaded a second time.
+    const std::uint64_t generation = level(1).load_generation;
+    open_submenu(app(), 0, 1);
+    EXPECT_EQ(level(1).load_generation, generation);
+
+    // Files and rows out of range open nothing.
+    for (std::int32_t row : {2, 3, -1}) {
+        open_submenu(app(), 0, row);
+        EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"})) << row;
+    }
+}
+
+TEST_F(LevelOpen, ClosingBeforeTheActiveLevelMovesTheKeyboardBack) {
+    cache_tree();
+    open_chain();
+    set_active_level(app(), 2);
+    for (std::size_t n = 0; n < 2; ++n) EXPECT_EQ(level(n).selected_row, level(n).open_row) << "parents show their open row";
+    EXPECT_EQ(level(3).selected_row, -1);
+
+    close_levels_after(app(), 0, false);
+    EXPECT_EQ(app().menu.active_level, 0u);
+    EXPECT_EQ(level(0).open_row, -1);
+    EXPECT_EQ(levels_model(app()).size(), 1u);
+    EXPECT_FALSE(levels_model(app()).at(0).open_row_clicked);
+
+    set_active_level(app(), 5);
+    EXPECT_EQ(app().menu.active_level, 0u) << "no level 5 is open";
+}
+
+TEST_F(LevelOpen, TheOpenDelayFollowsTheLastHoveredRow) {
+    cache_tree();
+    hover_row(app(), 0, 0);
+    hover_row(app(), 0, 1);  // before the first delay ran out
+    ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 2; }));
+    EXPECT_EQ(level(1).path, root_ / "g");
+
+    hover_row(app(), 0, 2);  // a file closes what is open deeper
+    ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 1; }));
+}
+
+TEST_F(LevelOpen, AnArchiveOpensOnHoverButNotUnderADrag) {
+    cache_listing(root_,
+                  test::menu_listing(root_, {"pack.zip", "inside/"},
+                                     [](std::vector<MenuEntry>& entries) {
+                                         entries[0].kind = DisplayKind::zip_folder;
+                                         entries[1].in_archive = 1;
+                                     })
+                      .entries,
+                  1);
+    cache_listing(root_ / "pack.zip", level_entries(root_ / "pack.zip", {"x"}), 1);
+    cache_listing(root_ / "inside", level_entries(root_ / "inside", {"y"}), 1);
+    open_root();
+    bool dragging = false;
+    app().menu.activity.hooks.drag_over_menu = [&] { return dragging; };
+
+    struct Case {
+        std::int32_t row;
+        bool dragging;
+        bool opens;
+    };
+    for (const Case c : {Case{0, false, true}, Case{0, true, false}, Case{1, true, false}, Case{1, false, true}}) {
+        close_levels_after(app(), 0, false);
+        dragging = c.dragging;
+        level(0).selected_row = c.row;
+        open_delay_elapsed(app(), 0, c.row);
+        EXPECT_EQ(app().menu.levels.size(), c.opens ? 2u : 1u) << "row " << c.row << (c.dragging ? " dragging" : "");
+    }
+    // Not the selected row any more: nothing happens.
+    close_levels_after(app(), 0, false);
+    level(0).selected_row = 1;
+    open_delay_elapsed(app(), 0, 0);
+    EXPECT_EQ(app().menu.levels.size(), 1u);
+}
+
+TEST_F(LevelOpen, ShiftMarksRunFromTheirAnchor) {
+    cache_listing(root_, level_entries(root_, {"a", "b", "c", "d"}), 1);
+    open_root();
+    const auto marked_rows = [&] {
+        std::vector<bool> marks;
+        for (std::size_t row = 0; row < level(0).rows->size(); ++row) marks.push_back(level(0).rows->at(row).marked);
+        return marks;
+    };
+
+    level(0).selected_row = 1;
+    mark_row_range(app(), 0, 1, true);
+    EXPECT_EQ(level(0).mark_anchor, root_ / "b");
+    EXPECT_EQ(marked_rows(), (std::vector<bool>{false, true, false, false}));
+
+    level(0).selected_row = 3;
+    mark_row_range(app(), 0, 3, true);
+    EXPECT_EQ(level(0).mark_anchor, root_ / "b") << "extending again keeps the anchor";
+    EXPECT_EQ(marked_rows(), (std::vector<bool>{false, true, true, true}));
+    EXPECT_TRUE(levels_model(app()).at(0).has_marked);
+
+    level(0).selected_row = 2;
+    mark_row_range(app(), 0, 2, false);
+    EXPECT_EQ(level(0).mark_anchor, root_ / "c");
+    EXPECT_EQ(marked_rows(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(levels_model(app()).at(0).has_marked);
+}
+
+// --- clicks and hover --------------------------------------------------------------------
+
+class RowClicks : public test::LevelTest {
+protected:
+    void show(Config config, const std::vector<std::string>& names) {
+        app_ = make_app(std::move(config));
+        cache_listing(root_, level_entries(root_, names), 1);
+        for (const auto& name : names) {
+            if (name.ends_with('/')) {
+                const fs::path folder = root_ / name.substr(0, name.size() - 1);
+                cache_listing(folder, level_entries(folder, {"x"}), 1);
+            }
+        }
+        open_root();
+        auto& hooks = app().menu.activity.hooks;
+        hooks.open_file = [this](const MenuEntry& entry) { opened.push_back(entry.name); };
+        hooks.open_path = [this](const fs::path& path) { opened.push_back(path.filename().string()); };
+        hooks.preview_shown = [this] { return preview; };
+        hooks.follow_selection_preview = [this](const fs::path& path) { followed.push_back(path.filename().string()); };
+    }
+
+    std::vector<std::string> opened;
+    std::vector<std::string> followed;
+    bool preview = false;
+};
+
+TEST_F(RowClicks, OneClickOpensFilesAsConfigured) {
+    struct Case {
+        const char* what;
+        bool one_click;
+        TextList extensions;
+        bool preview;
+        std::vector<std::string> opened;
+    };
+    const std::vector<Case> cases = {
+        {"every extension", true, {}, false, {"a.txt", "b.pdf"}},
+        {"only txt", true, {"txt"}, false, {"a.txt"}},
+        {"one click off", false, {}, false, {}},
+        {"a preview is shown", true, {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        config.open_item_with_one_click = c.one_click;
+        config.open_item_with_one_click_extensions = c.extensions;
+        show(std::move(config), {"a.txt", "b.pdf"});
+        opened.clear();
+        preview = c.preview;
+        activate_row_by_pointer(app(), 0, 0);
+        activate_row_by_pointer(app(), 0, 1);
+        EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_EQ(level(0).selected_row, 1) << c.what;
+    }
+}
+
+TEST_F(RowClicks, TheSameEntryOpensOnceWithinTheGuardAndNotWhileItStarts) {
+    show(Config{}, {"a.txt", "tool"});
+    activate_row_by_pointer(app(), 0, 0);
+    activate_row_by_pointer(app(), 0, 0);
+    EXPECT_EQ(opened, std::vector<std::string>{"a.txt"});
+    ASSERT_TRUE(spin_until([&] { return !app().menu.activity.last_opened; }, std::chrono::seconds(10)));
+    activate_row_by_pointer(app(), 0, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{"a.txt", "a.txt"}));
+
+    app().menu.pending_start = root_ / "tool";
+    activate_row_by_pointer(app(), 0, 1);
+    EXPECT_EQ(opened, (std::vector<std::string>{"a.txt", "a.txt"})) << "its program is still starting";
+}
+
+TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
+    for (const bool open_dir : {false, true}) {
+        Config config;
+        config.open_dir_with_one_click = open_dir;
+        show(std::move(config), {"f/", "g/", "a.txt"});
+        activate_row_by_pointer(app(), 0, 0);
+        ASSERT_EQ(app().menu.levels.size(), 2u);
+        EXPECT_EQ(opened, open_dir ? std::vector<std::string>{"f"} : std::vector<std::string>{});
+        EXPECT_TRUE(level(0).open_row_clicked);
+
+        hover_row(app(), 0, 1);
+        EXPECT_EQ(level(0).selected_row, 1);
+        const auto& timer = app().menu.activity.open_delay_timer;
+        EXPECT_FALSE(timer && timer->isActive()) << "the clicked level stays";
+
+        activate_row_by_pointer(app(), 0, 0);
+        EXPECT_EQ(level(1).path, root_ / "f");
+        EXPECT_FALSE(level(0).open_row_clicked);
+        hover_row(app(), 0, 1);
+        EXPECT_TRUE(timer && timer->isActive()) << "hovering cascades again";
+    }
+}
+
+TEST_F(RowClicks, APreviewKeepsTheSelectionWhileHoveringAndFollowsClicks) {
+    show(Config{}, {"a.txt", "b.txt"});
+    preview = true;
+    level(0).selected_row = 0;
+    hover_row(app(), 0, 1);
+    EXPECT_EQ(level(0).selected_row, 0);
+    activate_row_by_pointer(app(), 0, 1);
+    EXPECT_EQ(level(0).selected_row, 1);
+    EXPECT_EQ(followed, std::vector<std::string>{"b.txt"});
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(RowClicks, ADividerFoldsItsSectionAndOpensNothing) {
+    show(Config{}, {"10 --- Bilder", "a.txt", "-----", "b.txt"});
+    activate_row_by_pointer(app(), 0, 0);
+    EXPECT_TRUE(app().menu.folded.contains(root_ / "10 --- Bilder"));
+    EXPECT_EQ(level(0).selected_row, 0);
+    activate_row_by_pointer(app(), 0, 2);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(app().menu.levels.size(), 1u);
+}
+
+TEST_F(RowClicks, APlainClickClearsTheMarks) {
+    show(Config{}, {"a.txt", "b.txt", "c.txt"});
+    set_level_marks(app(), 0, {PathKey(root_ / "a.txt"), PathKey(root_ / "c.txt")});
+    EXPECT_TRUE(level_has_marked_entries(app(), 0));
+    EXPECT_TRUE(level(0).rows->at(2).marked);
+    activate_row_by_pointer(app(), 0, 1);
+    EXPECT_FALSE(level_has_marked_entries(app(), 0));
+    EXPECT_FALSE(level(0).rows->at(0).marked);
+    EXPECT_FALSE(level(0).rows->at(2).marked);
+    EXPECT_EQ(level(0).mark_anchor, root_ / "b.txt");
+    EXPECT_FALSE(level_has_marked_entries(app(), 7));
+}
+
+}  // namespace
+}  // namespace kvn
