@@ -268,10 +268,13 @@ TEST_F(RowClicks, APreviewKeepsTheSelectionWhileHoveringAndFollowsClicks) {
 
 TEST_F(RowClicks, ADividerFoldsItsSectionAndOpensNothing) {
     show(Config{}, {"10 --- Bilder", "a.txt", "-----", "b.txt"});
+    // The plain divider first: folding the section changes which rows are shown.
+    activate_row_by_pointer(app(), 0, 2);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(app().menu.folded.contains(root_ / "-----"));
     activate_row_by_pointer(app(), 0, 0);
     EXPECT_TRUE(app().menu.folded.contains(root_ / "10 --- Bilder"));
     EXPECT_EQ(level(0).selected_row, 0);
-    activate_row_by_pointer(app(), 0, 2);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(app().menu.levels.size(), 1u);
 }

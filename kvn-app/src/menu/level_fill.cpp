@@ -23,6 +23,7 @@
 #include "menu/level_models.h"
 #include "menu/level_open.h"
 #include "menu/level_row.h"
+#include "menu/level_search.h"
 #include "menu/menu_level.h"
 #include "menu/menu_state.h"
 #include "search/entry_search.h"
@@ -525,6 +526,10 @@ void connect_level_loading(App& app) {
     App* const owner = &app;  // the hooks live in the App they call back into
     app.menu.hooks.close_levels_after = [owner](std::size_t level, bool reuse_slot) {
         close_levels_after(*owner, level, reuse_slot);
+    };
+    // A search may finish on a worker; its result rebuilds the rows and refreshes the levels.
+    app.menu.hooks.search_levels = [owner](std::size_t level, bool keep_passes) {
+        search_levels(*owner, level, keep_passes);
     };
     if (!app.hooks.reload_levels_under) {
         app.hooks.reload_levels_under = [owner](const std::vector<fs::path>& changed) {

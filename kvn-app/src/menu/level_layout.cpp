@@ -195,7 +195,7 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
         : count([&](auto&& add) {
               for (const auto number : level.visible) add(level_entry_by_number(level, number));
           });
-    if (level.search_text.empty()) return shown;
+    if (level.search_text.empty() || !level.listing.entries) return shown;
     // A level does not shrink while its search filters it (a plain separator counts half). The
     // whole listing's count is kept per listing, so typing does not walk it for every letter.
     auto& memo = level.whole_line_count_memo;
