@@ -15,6 +15,7 @@
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
 #include "lib/thread_budget.h"
+#include "lib/unique_fd.h"
 #include "platform/platform.h"
 #include "read/read_step.h"
 #include "sort/menu_order.h"
@@ -90,17 +91,16 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
 
     mark_read_step(ReadStep::read_dir, path);
     context.parent = std::make_shared<const fs::path>(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(system_error(errno));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return std::unexpected(system_error(errno));
     FolderScan scan;
     if (answered) {
-        AnsweringStream stream(fd, answered);
+        AnsweringStream stream(fd.get(), answered);
         scan = scan_folder(stream, context, host.scan_tuning);
     } else {
-        DirectoryStream stream(fd);
+        DirectoryStream stream(fd.get());
         scan = scan_folder(stream, context, host.scan_tuning);
     }
-    ::close(fd);
 
     return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters,
                            std::move(scan.items));

@@ -16,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "lib/unique_fd.h"
 #include "log/log.h"
 #include "report/crash_report.h"
 #include "report/running_marker.h"
@@ -187,10 +188,9 @@ void on_fatal_signal(int sig) {
 }
 
 void read_process_comm() {
-    int fd = ::open("/proc/self/comm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ssize_t n = ::read(fd, process_comm, sizeof process_comm - 1);
-    ::close(fd);
+    const UniqueFd fd(::open("/proc/self/comm", O_RDONLY | O_CLOEXEC));
+    if (!fd) return;
+    const ssize_t n = ::read(fd.get(), process_comm, sizeof process_comm - 1);
     if (n <= 0) return;
     process_comm[n] = '\0';
     if (char* end = std::strchr(process_comm, '\n')) *end = '\0';
