@@ -15,7 +15,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include "io/atomic_write.h"
+#include "io/whole_file.h"
 #include "lib/home_folder.h"
 #include "text/utf8.h"
 #include "log/log.h"
@@ -59,20 +59,11 @@ std::optional<T> parse_decimal(std::string_view token) {
     return value;
 }
 
+// The pid and key files are a line each: anything larger, a link or no regular file is not ours.
 std::optional<std::string> read_small_file(const fs::path& path) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd) return std::nullopt;
-    std::string text;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > 4096) break;
-    }
-    return text;
+    auto text = read_whole_file(path, WholeFileRead{system_file_max_bytes, false, false});
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 }  // namespace
@@ -355,11 +346,9 @@ std::optional<uid_t> loopback_peer_uid(int fd) {
     const auto peer_port = ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
     const auto own_port = ntohs(reinterpret_cast<sockaddr_in*>(&own)->sin_port);
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        std::ifstream file(table);
-        if (!file) continue;
-        std::stringstream text;
-        text << file.rdbuf();
-        if (auto uid = find_socket_uid(text.str(), peer_port, own_port)) return uid;
+        const auto text = read_whole_file(table, WholeFileRead{socket_table_max_bytes});
+        if (!text) continue;
+        if (auto uid = find_socket_uid(*text, peer_port, own_port)) return uid;
     }
     return std::nullopt;
 }
