@@ -31,15 +31,6 @@ FolderReadError system_error(int error) {
     return FolderReadError{error, std::strerror(error), false, std::nullopt};
 }
 
-bool show_hidden_for(const Config& config) {
-    switch (config.hidden_files) {
-        case HiddenFiles::show: return true;
-        case HiddenFiles::hide: return false;
-        case HiddenFiles::system: return desktop_shows_hidden();
-    }
-    return false;
-}
-
 std::shared_ptr<const Config> current_config(const FolderReadHost& host) {
     std::shared_lock lock(host.config_lock);
     return host.config;
@@ -86,7 +77,7 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     context.config = &config;
     context.filters = &filters;
     context.gitignore = gitignore ? &*gitignore : nullptr;
-    context.show_hidden = show_hidden_for(config);
+    context.show_hidden = shows_hidden_items(config);
     context.platform = host.platform.get();
 
     mark_read_step(ReadStep::read_dir, path);
@@ -111,7 +102,7 @@ std::expected<CompletedEntries, FolderReadError> read_archive_folder(FolderReadH
                                                                      const fs::path& path, const fs::path& archive,
                                                                      std::string_view inner) {
     const FolderFilters filters = apply_folder_filters(config, path);
-    const bool show_hidden = show_hidden_for(config);
+    const bool show_hidden = shows_hidden_items(config);
 
     mark_read_step(ReadStep::zip_folder, path);
     if (!host.list_archive_folder) return std::unexpected(system_error(ENOTSUP));
