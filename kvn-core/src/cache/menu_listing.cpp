@@ -113,7 +113,7 @@ std::expected<std::optional<SharedEntries>, FolderReadError> root_listing_with_e
     }
 
     if (current->generate_shortcuts_to_drives) {
-        set_current_step(root, step::drives);
+        mark_read_step(ReadStep::drives, root);
         const std::vector<fs::path> drives =
             cache.platform ? cache.platform->list_drive_folders() : std::vector<fs::path>();
         for (const auto& drive : drives) {
