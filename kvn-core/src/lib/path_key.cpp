@@ -4,13 +4,53 @@
 
 namespace kvn {
 
+bool PathComponents::next(std::string_view& part) {
+    if (!started_) {
+        started_ = true;
+        if (text_.starts_with('/')) {
+            part = {};
+            return true;
+        }
+        if (text_ == "." || text_.starts_with("./")) {
+            part = ".";
+            pos_ = 1;
+            return true;
+        }
+    }
+    while (pos_ < text_.size()) {
+        const std::size_t end = std::min(text_.find('/', pos_), text_.size());
+        const std::string_view step = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (!step.empty() && step != ".") {
+            part = step;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.native() == b.native()) return true;
+    PathComponents left(a.native());
+    PathComponents right(b.native());
+    std::string_view x, y;
+    while (true) {
+        const bool more_left = left.next(x);
+        const bool more_right = right.next(y);
+        if (more_left != more_right) return false;
+        if (!more_left) return true;
+        if (x != y) return false;
+    }
+}
+
 PathKey::PathKey(std::string_view path) {
     text_.reserve(path.size());
-    for (char c : path) {
-        if (c == '/' && !text_.empty() && text_.back() == '/') continue;
-        text_.push_back(c);
+    PathComponents parts(path);
+    std::string_view part;
+    while (parts.next(part)) {
+        if (!text_.empty() && text_.back() != '/') text_.push_back('/');
+        text_.append(part.empty() ? std::string_view("/") : part);
     }
-    if (text_.size() > 1 && text_.back() == '/') text_.pop_back();
 }
 
 bool PathKey::is_at_or_below(const PathKey& folder) const {

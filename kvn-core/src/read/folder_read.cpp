@@ -132,10 +132,6 @@ std::expected<CompletedEntries, FolderReadError> read_archive_folder(FolderReadH
     return out;
 }
 
-bool same_path(const fs::path& a, const fs::path& b) {
-    return PathKey(a) == PathKey(b);
-}
-
 void report_links(FolderReadHost& host, const fs::path& folder, const std::vector<MenuEntry>& entries) {
     FolderLinks& links = host.links;
     const PathKey folder_key(folder);
