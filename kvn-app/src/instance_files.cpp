@@ -61,7 +61,8 @@ std::optional<T> parse_decimal(std::string_view token) {
 
 // The pid and key files are a line each: anything larger, a link or no regular file is not ours.
 std::optional<std::string> read_small_file(const fs::path& path) {
-    auto text = read_whole_file(path, WholeFileRead{system_file_max_bytes, false, false});
+    auto text = read_whole_file(
+        path, WholeFileRead{.max_bytes = system_file_max_bytes, .follow_links = false, .log_refusal = false});
     if (!text) return std::nullopt;
     return std::move(*text);
 }
@@ -346,7 +347,7 @@ std::optional<uid_t> loopback_peer_uid(int fd) {
     const auto peer_port = ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
     const auto own_port = ntohs(reinterpret_cast<sockaddr_in*>(&own)->sin_port);
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        const auto text = read_whole_file(table, WholeFileRead{socket_table_max_bytes});
+        const auto text = read_whole_file(table, WholeFileRead{.max_bytes = socket_table_max_bytes});
         if (!text) continue;
         if (auto uid = find_socket_uid(*text, peer_port, own_port)) return uid;
     }
