@@ -72,6 +72,7 @@ TEST(SamePath, KeysAndComparisonsHaveOneMeaning) {
                 for (const auto& y : groups[h]) {
                     EXPECT_EQ(same_path(x, y), g == h) << '"' << x << "\" and \"" << y << '"';
                     EXPECT_EQ(PathKey(x) == PathKey(y), g == h) << '"' << x << "\" and \"" << y << '"';
+                    EXPECT_EQ(compare_paths(x, y), PathKey(x) <=> PathKey(y)) << '"' << x << "\" and \"" << y << '"';
                 }
             }
         }

@@ -29,18 +29,20 @@ bool PathComponents::next(std::string_view& part) {
     return false;
 }
 
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-    if (a.native() == b.native()) return true;
+std::strong_ordering compare_paths(const std::filesystem::path& a, const std::filesystem::path& b) {
     PathComponents left(a.native());
     PathComponents right(b.native());
     std::string_view x, y;
     while (true) {
         const bool more_left = left.next(x);
         const bool more_right = right.next(y);
-        if (more_left != more_right) return false;
-        if (!more_left) return true;
-        if (x != y) return false;
+        if (!more_left || !more_right) return more_left <=> more_right;
+        if (x != y) return x <=> y;
     }
+}
+
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return a.native() == b.native() || compare_paths(a, b) == 0;
 }
 
 PathKey::PathKey(std::string_view path) {

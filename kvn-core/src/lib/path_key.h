@@ -13,6 +13,8 @@ namespace kvn {
 // path; a leading "." of a relative path does ("./a" is not "a"). No ".." is resolved and no
 // link is followed; bytes are compared as the kernel has them, case and all.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
+// Paths ordered by those components, each compared byte by byte: "/a/b" before "/a-b".
+std::strong_ordering compare_paths(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // A path's components as same_path sees them, one at a time: the root as an empty first
 // component, a leading "." of a relative path, then every name.

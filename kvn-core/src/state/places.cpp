@@ -258,15 +258,7 @@ fs::path lossy_place_path(const fs::path& path) {
 }  // namespace
 
 bool PathLess::operator()(const fs::path& a, const fs::path& b) const {
-    PathComponents left(a.native());
-    PathComponents right(b.native());
-    std::string_view x, y;
-    while (true) {
-        const bool more_left = left.next(x);
-        const bool more_right = right.next(y);
-        if (!more_left || !more_right) return !more_left && more_right;
-        if (x != y) return x < y;
-    }
+    return compare_paths(a, b) < 0;
 }
 
 ConfigReadResult<Places> places_from_table(const toml::node& value) {
