@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 
 namespace kvn {
@@ -29,6 +30,7 @@ inline constexpr std::string_view read_step_names[] = {
     "read_dir",     "metadata",     "folder_ini",      "desktop_entry", "resolve_shortcut", "own_icon",
     "metadata_all", "generic_icon", "localized_names", "canonicalize",  "zip_folder",       "drives",
 };
+static_assert(std::size(read_step_names) == static_cast<std::size_t>(ReadStep::drives) + 1, "a name for every step");
 
 constexpr std::string_view read_step_name(ReadStep step) {
     return read_step_names[static_cast<std::size_t>(step)];
