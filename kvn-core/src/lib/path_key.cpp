@@ -45,7 +45,28 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     return a.native() == b.native() || compare_paths(a, b) == 0;
 }
 
+namespace {
+
+// Whether the text is a key's normal form already, as nearly every path the program meets is:
+// then the key is a plain copy.
+bool in_key_form(std::string_view path) {
+    if (path.size() <= 1) return true;
+    for (std::size_t i = path.find('/'); i != std::string_view::npos; i = path.find('/', i + 1)) {
+        if (i + 1 == path.size()) return false;  // a trailing separator
+        const char next = path[i + 1];
+        if (next == '/') return false;
+        if (next == '.' && (i + 2 == path.size() || path[i + 2] == '/')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 PathKey::PathKey(std::string_view path) {
+    if (in_key_form(path)) {
+        text_.assign(path);
+        return;
+    }
     text_.reserve(path.size());
     PathComponents parts(path);
     std::string_view part;
