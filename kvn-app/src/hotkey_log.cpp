@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "lib/thread.h"
+#include "lib/unique_fd.h"
 #include "log/log.h"
 
 namespace kvn {
@@ -132,15 +133,14 @@ void hotkey_file_writer(std::string_view batch) {
     const fs::path path = hotkey_log_path(*log_path);
     static_cast<void>(rotate_log(path));
     // Key events tell what the user typed: for the user's eyes only.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd) return;
     static bool first_batch = true;
     if (first_batch) {
         first_batch = false;
-        write_log_bytes(fd, started_banner(static_cast<std::int64_t>(std::time(nullptr))));
+        write_log_bytes(fd.get(), started_banner(static_cast<std::int64_t>(std::time(nullptr))));
     }
-    write_log_bytes(fd, batch);
-    ::close(fd);
+    write_log_bytes(fd.get(), batch);
 }
 
 void flush_hotkey_log(std::chrono::steady_clock::time_point deadline) {

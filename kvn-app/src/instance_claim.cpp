@@ -23,6 +23,7 @@
 #include "instance_protocol.h"
 #include "instance_run.h"
 #include "lib/thread.h"
+#include "lib/unique_fd.h"
 #include "text/utf8.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -37,8 +38,8 @@ using AnswerKind = InstanceAnswer::Kind;
 namespace {
 
 struct Serving {
-    int listener = -1;
-    int lock = -1;
+    UniqueFd listener;
+    UniqueFd lock;
 };
 
 // The result of binding or contacting: serve, or end this start, or go on without a server.
@@ -62,8 +63,8 @@ struct ServingState {
     fs::path key_path;
     Install own;
     std::uint16_t port = 0;
-    int listener = -1;
-    int lock = -1;
+    UniqueFd listener;
+    UniqueFd lock;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     std::mutex report_mutex;
     std::optional<clock_type::time_point> last_report;
@@ -78,22 +79,21 @@ constexpr auto request_limit = 1000ms;
 constexpr auto hand_over_limit = 10s;
 constexpr int max_request_threads = 8;
 
-int bind_listener(std::uint16_t port, std::string& error) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+UniqueFd bind_listener(std::uint16_t port, std::string& error) {
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) {
         error = std::strerror(errno);
-        return -1;
+        return fd;
     }
     const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd.get(), 16) != 0) {
         error = std::strerror(errno);
-        ::close(fd);
-        return -1;
+        return UniqueFd();
     }
     return fd;
 }
@@ -105,16 +105,15 @@ std::uint16_t listener_port(int fd) {
     return ntohs(address.sin_port);
 }
 
-Contact bind_instance_port(std::uint16_t port, int lock) {
+Contact bind_instance_port(std::uint16_t port, UniqueFd lock) {
     std::string error;
-    int listener = bind_listener(port, error);
-    if (listener < 0) listener = bind_listener(0, error);
-    if (listener < 0) {
+    UniqueFd listener = bind_listener(port, error);
+    if (!listener) listener = bind_listener(0, error);
+    if (!listener) {
         log_line("Kein Port für die Einzelinstanz ({}), ein zweiter Start öffnet ein zweites Menü", error);
-        close_fd(lock);
         return {};
     }
-    return {Contact::Kind::serving, {listener, lock}, std::nullopt};
+    return {Contact::Kind::serving, {std::move(listener), std::move(lock)}, std::nullopt};
 }
 
 std::optional<PidFile> live_pid_file(const fs::path& key_path) {
@@ -123,15 +122,15 @@ std::optional<PidFile> live_pid_file(const fs::path& key_path) {
     return file;
 }
 
-Contact contact_running_instance(const InstanceContact& contact, int lock, bool wait, bool holder_ended) {
+Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, bool wait, bool holder_ended) {
     if (auto file = live_pid_file(contact.key_path); file && file->port && *file->port != contact.default_port) {
         auto answer = send_instance_request(contact, *file->port);
         if (answer.kind == AnswerKind::delivered) {
-            close_fd(lock);
+            lock.reset();
             return handed_over();
         }
         if (answer.kind == AnswerKind::other_installation) {
-            close_fd(lock);
+            lock.reset();
             return other_installation(std::move(answer.install));
         }
     }
@@ -139,8 +138,8 @@ Contact contact_running_instance(const InstanceContact& contact, int lock, bool 
     bool empty_once = false;
     for (;;) {
         std::string error;
-        if (const int listener = bind_listener(contact.default_port, error); listener >= 0) {
-            return {Contact::Kind::serving, {listener, lock}, std::nullopt};
+        if (UniqueFd listener = bind_listener(contact.default_port, error)) {
+            return {Contact::Kind::serving, {std::move(listener), std::move(lock)}, std::nullopt};
         }
         if (clock_type::now() < deadline) {
             std::this_thread::sleep_for(100ms);
@@ -148,16 +147,16 @@ Contact contact_running_instance(const InstanceContact& contact, int lock, bool 
         }
         auto answer = send_instance_request(contact, contact.default_port);
         switch (answer.kind) {
-            case AnswerKind::delivered: close_fd(lock); return handed_over();
+            case AnswerKind::delivered: lock.reset(); return handed_over();
             case AnswerKind::failed:
                 log_line("Instanz-Port {} belegt ({}), starte daneben", contact.default_port, answer.reason);
-                return bind_instance_port(contact.default_port, lock);
-            case AnswerKind::other_installation: close_fd(lock); return other_installation(std::move(answer.install));
+                return bind_instance_port(contact.default_port, std::move(lock));
+            case AnswerKind::other_installation: lock.reset(); return other_installation(std::move(answer.install));
             case AnswerKind::key_rejected:
                 if (!answer.install || answer.install->store == contact.own.store) {
-                    return bind_instance_port(contact.default_port, lock);
+                    return bind_instance_port(contact.default_port, std::move(lock));
                 }
-                close_fd(lock);
+                lock.reset();
                 return other_installation(std::move(answer.install));
             case AnswerKind::empty_answer:
                 if (!empty_once) {
@@ -165,15 +164,15 @@ Contact contact_running_instance(const InstanceContact& contact, int lock, bool 
                     std::this_thread::sleep_for(500ms);
                     continue;
                 }
-                close_fd(lock);
+                lock.reset();
                 return other_installation(std::nullopt);
             case AnswerKind::hung:
                 if (holder_ended) {
                     log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", answer.pid);
-                    return bind_instance_port(contact.default_port, lock);
+                    return bind_instance_port(contact.default_port, std::move(lock));
                 }
                 log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", answer.pid);
-                if (!end_hung_instance(answer.pid)) return bind_instance_port(contact.default_port, lock);
+                if (!end_hung_instance(answer.pid)) return bind_instance_port(contact.default_port, std::move(lock));
                 deadline = clock_type::now() + 5s;
                 holder_ended = true;
                 continue;
@@ -181,24 +180,24 @@ Contact contact_running_instance(const InstanceContact& contact, int lock, bool 
     }
 }
 
-// Tries the lock; the descriptor (or -1) once no other process holds it.
-std::optional<int> lock_unless_held(const fs::path& lock_path) {
+// Tries the lock; the descriptor (or none) once no other process holds it.
+std::optional<UniqueFd> lock_unless_held(const fs::path& lock_path) {
     auto lock = lock_instance_file(lock_path);
     if (lock.state == LockState::held_elsewhere) return std::nullopt;
-    return lock.fd;
+    return std::move(lock.fd);
 }
 
 Contact acquire_instance_lock(const InstanceContact& contact, std::uint32_t pid) {
     log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", pid);
-    if (!end_hung_instance(pid)) return bind_instance_port(contact.default_port, -1);
+    if (!end_hung_instance(pid)) return bind_instance_port(contact.default_port, UniqueFd());
     const auto lock_path = sibling_path(contact.key_path, instance_lock_name);
     const auto until = clock_type::now() + 5s;
     while (clock_type::now() < until) {
-        if (auto lock = lock_unless_held(lock_path)) return contact_running_instance(contact, *lock, true, true);
+        if (auto lock = lock_unless_held(lock_path)) return contact_running_instance(contact, std::move(*lock), true, true);
         std::this_thread::sleep_for(100ms);
     }
     log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", pid);
-    return bind_instance_port(contact.default_port, -1);
+    return bind_instance_port(contact.default_port, UniqueFd());
 }
 
 // The holder keeps the lock: hand it the request, or find out that it is gone or hung.
@@ -219,7 +218,7 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
     };
     for (;;) {
         if (auto lock = lock_unless_held(lock_path)) {
-            return finish(contact_running_instance(contact, *lock, wait || empty_seen, false));
+            return finish(contact_running_instance(contact, std::move(*lock), wait || empty_seen, false));
         }
         std::uint16_t target = contact.default_port;
         if (auto file = live_pid_file(contact.key_path); file && file->port) target = *file->port;
@@ -262,7 +261,7 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
                 return finish(acquire_instance_lock(contact, file->pid));
             }
             log_line("Inhaber der Sperre der Einzelinstanz antwortet nicht, starte daneben");
-            return finish(bind_instance_port(contact.default_port, -1));
+            return finish(bind_instance_port(contact.default_port, UniqueFd()));
         }
         std::this_thread::sleep_for(empty_seen ? 500ms : 100ms);
     }
@@ -294,7 +293,7 @@ void report_rejection(ServingState& state) {
 struct HandOver {
     std::mutex mutex;
     std::condition_variable changed;
-    int fd = -1;
+    UniqueFd fd;
     bool answered = false;
     bool dropped = false;
     bool abandoned = false;
@@ -323,17 +322,18 @@ struct RequestTask {
         const std::string line = run_handed_request(request, info);
         std::lock_guard guard(hand_over->mutex);
         if (!hand_over->abandoned) {
-            ::send(hand_over->fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            close_fd(hand_over->fd);
+            ::send(hand_over->fd.get(), line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            hand_over->fd.reset();
         }
         hand_over->answered = true;
         hand_over->changed.notify_all();
     }
 };
 
-void hand_to_ui_thread(ServingState& state, int fd, const InstanceRequest& request, clock_type::time_point line_read) {
+void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& request,
+                       clock_type::time_point line_read) {
     auto shared = std::make_shared<HandOver>();
-    shared->fd = fd;
+    shared->fd = std::move(fd);
     const auto give_up = line_read + hand_over_limit;
     std::unique_lock lock(shared->mutex);
     for (;;) {
@@ -353,26 +353,20 @@ void hand_to_ui_thread(ServingState& state, int fd, const InstanceRequest& reque
         if (shared->answered) return;
     }
     shared->abandoned = true;
-    close_fd(shared->fd);
+    shared->fd.reset();
 }
 
-void handle_instance_request(ServingState& state, int fd) {
+void handle_instance_request(ServingState& state, UniqueFd connection) {
+    const int fd = connection.get();
     // Another user may reach our loopback port but never our instance.
     if (auto uid = loopback_peer_uid(fd); uid && *uid != ::getuid()) {
         report_rejection(state);
-        ::close(fd);
         return;
     }
-    if (!write_all(fd, instance_greeting() + "\n")) {
-        ::close(fd);
-        return;
-    }
+    if (!write_all(fd, instance_greeting() + "\n")) return;
     auto line = read_line_timeout(fd, request_limit);
     const auto line_read = clock_type::now();
-    if (!line) {
-        ::close(fd);
-        return;
-    }
+    if (!line) return;
     std::string_view text = trim_unicode_space(*line);
     const auto key_end = text.find(' ');
     const std::string_view key = text.substr(0, key_end);
@@ -383,7 +377,6 @@ void handle_instance_request(ServingState& state, int fd) {
     if (!instance_keys_equal(key, state.key)) {
         report_rejection(state);
         write_all(fd, std::string(answer_other) + " " + (state.own.store ? "store " : "download ") + state.own.version + "\n");
-        ::close(fd);
         return;
     }
     auto request = parse_instance_request(request_text);
@@ -393,10 +386,9 @@ void handle_instance_request(ServingState& state, int fd) {
         quoted += "\"";
         log_line("Unbekannte Anfrage am Instanz-Port ignoriert: {}", quoted);
         write_all(fd, std::string(answer_unknown) + " " + info_text(state) + "\n");
-        ::close(fd);
         return;
     }
-    hand_to_ui_thread(state, fd, *request, line_read);
+    hand_to_ui_thread(state, std::move(connection), *request, line_read);
 }
 
 // Rewrites the files when they are missing or left by an instance that is gone.
@@ -411,9 +403,7 @@ void repair_instance_files(const ServingState& state) {
             if (!process_alive(file->pid)) {
                 rewrite = true;
             } else {
-                const int probe = connect_loopback(*file->port, 200ms);
-                rewrite = probe < 0;
-                if (probe >= 0) ::close(probe);
+                rewrite = !connect_loopback(*file->port, 200ms);
             }
         }
     }
@@ -423,34 +413,27 @@ void repair_instance_files(const ServingState& state) {
 void instance_server(const std::shared_ptr<ServingState>& state) {
     write_instance_files(state->key_path, static_cast<std::uint32_t>(::getpid()), state->port, state->key);
     for (;;) {
-        const int fd = ::accept4(state->listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        UniqueFd fd(::accept4(state->listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!fd) {
             if (errno == EINTR) continue;
             if (state->stop->load()) break;
             std::this_thread::sleep_for(100ms);
             continue;
         }
-        if (state->stop->load()) {
-            ::close(fd);
-            break;
-        }
-        if (state->running_requests.load() >= max_request_threads) {
-            ::close(fd);
-            continue;
-        }
+        if (state->stop->load()) break;
+        if (state->running_requests.load() >= max_request_threads) continue;
         repair_instance_files(*state);
         state->running_requests.fetch_add(1);
-        const bool started = start_detached_thread("single-request", [state, fd] {
-            handle_instance_request(*state, fd);
+        // The thread owns the connection once it runs; a thread that never starts leaves it here.
+        auto connection = std::make_shared<UniqueFd>(std::move(fd));
+        const bool started = start_detached_thread("single-request", [state, connection] {
+            handle_instance_request(*state, std::move(*connection));
             state->running_requests.fetch_sub(1);
         });
-        if (!started) {
-            ::close(fd);
-            state->running_requests.fetch_sub(1);
-        }
+        if (!started) state->running_requests.fetch_sub(1);
     }
-    close_fd(state->lock);
-    close_fd(state->listener);
+    state->lock.reset();
+    state->listener.reset();
 }
 
 void start_serving(const InstanceContact& contact, Serving serving) {
@@ -458,17 +441,17 @@ void start_serving(const InstanceContact& contact, Serving serving) {
     state->key = make_instance_key();
     state->key_path = contact.key_path;
     state->own = contact.own;
-    state->listener = serving.listener;
-    state->lock = serving.lock;
-    state->port = listener_port(serving.listener);
+    state->listener = std::move(serving.listener);
+    state->lock = std::move(serving.lock);
+    state->port = listener_port(state->listener.get());
     {
         std::lock_guard guard(stop_list_mutex);
         stop_list.emplace_back(state->port, state->stop);
     }
     if (!start_detached_thread("single-serve", [state] { instance_server(state); })) {
         state->stop->store(true);
-        close_fd(state->lock);
-        close_fd(state->listener);
+        state->lock.reset();
+        state->listener.reset();
     }
 }
 
@@ -490,8 +473,8 @@ std::string run_handed_request(const InstanceRequest& request, const std::string
 
 bool end_hung_instance(std::int64_t pid) {
     if (pid < 1 || pid > INT32_MAX || pid == ::getpid()) return false;
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-    if (pidfd < 0) {
+    const UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+    if (!pidfd) {
         log_line("Instanz {} nicht beendet: {}", pid, std::strerror(errno));
         return false;
     }
@@ -503,20 +486,16 @@ bool end_hung_instance(std::int64_t pid) {
                               same_file(own, target);
     if (!same_program) {
         log_line("Instanz {} nicht beendet: der Prozess ist kein Korvelin", pid);
-        ::close(pidfd);
         return false;
     }
     if (::stat(proc.c_str(), &process) != 0 || process.st_uid != ::getuid()) {
         log_line("Instanz {} nicht beendet: der Prozess gehört einem anderen Benutzer", pid);
-        ::close(pidfd);
         return false;
     }
-    if (::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) != 0) {
+    if (::syscall(SYS_pidfd_send_signal, pidfd.get(), SIGKILL, nullptr, 0) != 0) {
         log_line("Instanz {} nicht beendet: {}", pid, std::strerror(errno));
-        ::close(pidfd);
         return false;
     }
-    ::close(pidfd);
     return true;
 }
 
@@ -557,17 +536,17 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
     Contact result;
     auto first = lock_instance_file(lock_path);
     if (first.state != LockState::held_elsewhere) {
-        result = contact_running_instance(contact, first.fd, wait, false);
+        result = contact_running_instance(contact, std::move(first.fd), wait, false);
     } else {
-        std::optional<int> lock;
+        std::optional<UniqueFd> lock;
         if (wait) {
             const auto until = clock_type::now() + 5s;
             while (!(lock = lock_unless_held(lock_path)) && clock_type::now() < until) std::this_thread::sleep_for(100ms);
         }
-        result = lock ? contact_running_instance(contact, *lock, true, false) : wait_for_holder(contact, wait);
+        result = lock ? contact_running_instance(contact, std::move(*lock), true, false) : wait_for_holder(contact, wait);
     }
     switch (result.kind) {
-        case Contact::Kind::serving: start_serving(contact, result.serving); return {};
+        case Contact::Kind::serving: start_serving(contact, std::move(result.serving)); return {};
         case Contact::Kind::handed_over: return {InstanceClaim::Kind::handed_over, std::nullopt};
         case Contact::Kind::other_installation: return {InstanceClaim::Kind::other_installation, std::move(result.other)};
         case Contact::Kind::no_server: return {};
@@ -583,8 +562,7 @@ void stop_instance_server() {
     }
     for (auto& [port, stop] : entries) {
         stop->store(true);
-        const int fd = connect_loopback(port, 500ms);
-        if (fd >= 0) ::close(fd);
+        connect_loopback(port, 500ms);  // wakes the server's accept
     }
 }
 

@@ -15,7 +15,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include "io/atomic_write.h"
+#include "io/whole_file.h"
 #include "lib/home_folder.h"
 #include "text/utf8.h"
 #include "log/log.h"
@@ -59,24 +59,12 @@ std::optional<T> parse_decimal(std::string_view token) {
     return value;
 }
 
+// The pid and key files are a line each: anything larger, a link or no regular file is not ours.
 std::optional<std::string> read_small_file(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > 4096) break;
-    }
-    ::close(fd);
-    return text;
+    auto text = read_whole_file(
+        path, WholeFileRead{.max_bytes = system_file_max_bytes, .follow_links = false, .log_refusal = false});
+    if (!text) return std::nullopt;
+    return std::move(*text);
 }
 
 }  // namespace
@@ -152,22 +140,17 @@ std::optional<std::string> own_startup_id() {
 }
 
 LockResult lock_instance_file(const fs::path& lock_path) {
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
+    UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd) {
         log_line("Sperrdatei der Einzelinstanz nicht geöffnet: {}", std::strerror(errno));
         return {};
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {LockState::locked, fd};
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return {LockState::locked, std::move(fd)};
     const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK) return {LockState::held_elsewhere, -1};
+    fd.reset();
+    if (error == EWOULDBLOCK) return {LockState::held_elsewhere, UniqueFd()};
     log_line("Sperre der Einzelinstanz nicht gesetzt: {}", std::strerror(error));
     return {};
-}
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
 }
 
 std::optional<PidFile> parse_pid_text(std::string_view text) {
@@ -225,13 +208,13 @@ namespace {
 std::error_code write_key_file(const fs::path& key_path, std::string_view key) {
     const fs::path temp = atomic_temp_path(key_path, 0);
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return {errno, std::generic_category()};
-    const bool written = write_all(fd, key);
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) return {errno, std::generic_category()};
+    const bool written = write_all(fd.get(), key);
     const int write_error = errno;
-    if (::close(fd) != 0 || !written) {
+    if (const int close_error = fd.close(); close_error != 0 || !written) {
         ::unlink(temp.c_str());
-        return {written ? EIO : write_error, std::generic_category()};
+        return {written ? close_error : write_error, std::generic_category()};
     }
     if (::rename(temp.c_str(), key_path.c_str()) != 0) {
         const int error = errno;
@@ -304,18 +287,16 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-int connect_loopback(std::uint16_t port, std::chrono::milliseconds limit) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
+UniqueFd connect_loopback(std::uint16_t port, std::chrono::milliseconds limit) {
+    UniqueFd owned(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!owned) return owned;
+    const int fd = owned.get();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINPROGRESS) {
-            ::close(fd);
-            return -1;
-        }
+        if (errno != EINPROGRESS) return UniqueFd();
         pollfd wait{fd, POLLOUT, 0};
         int ready = 0;
         do {
@@ -324,12 +305,11 @@ int connect_loopback(std::uint16_t port, std::chrono::milliseconds limit) {
         int error = 0;
         socklen_t length = sizeof error;
         if (ready <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            ::close(fd);
-            return -1;
+            return UniqueFd();
         }
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return owned;
 }
 
 std::optional<uid_t> find_socket_uid(std::string_view table, std::uint16_t local_port, std::uint16_t remote_port) {
@@ -367,11 +347,9 @@ std::optional<uid_t> loopback_peer_uid(int fd) {
     const auto peer_port = ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
     const auto own_port = ntohs(reinterpret_cast<sockaddr_in*>(&own)->sin_port);
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        std::ifstream file(table);
-        if (!file) continue;
-        std::stringstream text;
-        text << file.rdbuf();
-        if (auto uid = find_socket_uid(text.str(), peer_port, own_port)) return uid;
+        const auto text = read_whole_file(table, WholeFileRead{.max_bytes = socket_table_max_bytes});
+        if (!text) continue;
+        if (auto uid = find_socket_uid(*text, peer_port, own_port)) return uid;
     }
     return std::nullopt;
 }

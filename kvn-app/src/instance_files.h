@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/unique_fd.h"
+
 namespace kvn {
 
 // "Korvelin" in XDG_RUNTIME_DIR, else in HOME/.cache; none when neither is set.
@@ -43,11 +45,9 @@ std::optional<std::string> own_startup_id();
 enum class LockState : std::uint8_t { locked, held_elsewhere, failed };
 struct LockResult {
     LockState state = LockState::failed;
-    int fd = -1;  // open only when locked
+    UniqueFd fd;  // open only when locked
 };
 LockResult lock_instance_file(const std::filesystem::path& lock_path);
-// Closes a descriptor when there is one (-1 is none).
-void close_fd(int& fd);
 
 struct PidFile {
     std::uint32_t pid = 0;
@@ -76,8 +76,8 @@ bool process_alive(std::int64_t pid);
 std::optional<std::string> read_line_timeout(int fd, std::chrono::milliseconds limit);
 // Writes all bytes; false on an error.
 bool write_all(int fd, std::string_view bytes);
-// Connects to 127.0.0.1:port within `limit`; the descriptor or -1.
-int connect_loopback(std::uint16_t port, std::chrono::milliseconds limit);
+// Connects to 127.0.0.1:port within `limit`; no descriptor when that fails.
+UniqueFd connect_loopback(std::uint16_t port, std::chrono::milliseconds limit);
 
 // The uid that owns the other end of a loopback TCP connection accepted on `fd`, looked up in
 // /proc/net/tcp and tcp6; none when the kernel does not tell.

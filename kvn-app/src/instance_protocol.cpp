@@ -32,17 +32,12 @@ std::optional<InstanceAnswer> hung_holder(const InstanceContact& contact, std::u
     return InstanceAnswer{Kind::hung, {}, std::nullopt, file->pid};
 }
 
-struct Connection {
-    int fd = -1;
-    ~Connection() { close_fd(fd); }
-};
-
 InstanceAnswer exchange(const InstanceContact& contact, std::uint16_t port, bool with_startup_id) {
-    Connection connection{connect_loopback(port, std::chrono::milliseconds(500))};
-    if (connection.fd < 0) return failed("nicht erreichbar");
+    UniqueFd connection = connect_loopback(port, std::chrono::milliseconds(500));
+    if (!connection) return failed("nicht erreichbar");
     // Another user's program on our port never sees our key.
-    if (auto uid = loopback_peer_uid(connection.fd); uid && *uid != ::getuid()) return failed("keine Begrüßung");
-    auto greeting = read_line_timeout(connection.fd, contact.greeting_limit);
+    if (auto uid = loopback_peer_uid(connection.get()); uid && *uid != ::getuid()) return failed("keine Begrüßung");
+    auto greeting = read_line_timeout(connection.get(), contact.greeting_limit);
     // A holder that is stopped as a whole accepts through the kernel but never greets.
     if (!greeting) {
         if (auto hung = hung_holder(contact, port)) return *hung;
@@ -57,15 +52,15 @@ InstanceAnswer exchange(const InstanceContact& contact, std::uint16_t port, bool
     std::string line = *key + " " + format_instance_request(contact.request);
     if (with_startup_id && contact.startup_id) line += " " + *contact.startup_id;
     line += "\n";
-    if (!write_all(connection.fd, line)) return failed("Anfrage nicht gesendet");
+    if (!write_all(connection.get(), line)) return failed("Anfrage nicht gesendet");
 
-    auto answer = read_line_timeout(connection.fd, contact.answer_limit);
+    auto answer = read_line_timeout(connection.get(), contact.answer_limit);
     if (!answer) {
         if (auto hung = hung_holder(contact, port)) return *hung;
         return {};
     }
     if (with_startup_id && contact.startup_id && answer->starts_with(answer_unknown)) {
-        close_fd(connection.fd);
+        connection.reset();
         return exchange(contact, port, false);
     }
     return parse_instance_answer(*answer, contact.own, contact.request);

@@ -104,6 +104,14 @@ TEST(InstanceFiles, WrittenFilesAndTheirReaders) {
     write_file(dir / "elsewhere", "secret");
     fs::create_symlink(dir / "elsewhere", key_path);
     EXPECT_EQ(read_key_file(key_path), std::nullopt);
+    // A pipe in place of the pid file is not waited on; an oversized key is none.
+    const fs::path pid_path = key_path.parent_path() / "instanz.pid";
+    fs::remove(pid_path);
+    ASSERT_EQ(::mkfifo(pid_path.c_str(), 0600), 0);
+    EXPECT_EQ(read_pid_file(key_path), std::nullopt);
+    fs::remove(key_path);
+    write_file(key_path, std::string(5000, 'a'));
+    EXPECT_EQ(read_key_file(key_path), std::nullopt);
 }
 
 TEST(InstanceFiles, StartupIdRule) {

@@ -209,7 +209,7 @@ TEST(EntryCompletion, TargetAnswersSettleKindsAndTimes) {
     EXPECT_EQ(c.probe.batches[0], probed);
     ASSERT_FALSE(c.probe.seen.empty());
     EXPECT_EQ(c.probe.seen[0].path, folder);
-    EXPECT_EQ(c.probe.seen[0].step, step::metadata_all);
+    EXPECT_EQ(c.probe.seen[0].step, read_step_name(ReadStep::metadata_all));
 
     ASSERT_EQ(done.entries.size(), std::size(cases));  // every entry stays listed
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -289,7 +289,8 @@ TEST(ParallelRead, HelpersReadAtIdlePriorityAndPublishTheirSteps) {
         // The loading thread's marker names the item and the step.
         bool found = false;
         for (std::size_t m = helper ? 1 : 0; m < load.board.size(); ++m) {
-            found = found || (load.board[m].path == load.path && load.board[m].step == step::desktop_entry);
+            found = found || (load.board[m].path == load.path &&
+                              load.board[m].step == read_step_name(ReadStep::desktop_entry));
         }
         EXPECT_TRUE(found) << load.path << " on " << load.thread_name;
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace kvn {
 namespace {
@@ -47,6 +49,36 @@ TEST(PathKey, PrefixTestIsByComponent) {
     for (const auto& c : cases) {
         EXPECT_EQ(PathKey(c.path).is_at_or_below(PathKey(c.folder)), c.below) << c.path << " under " << c.folder;
     }
+}
+
+TEST(SamePath, KeysAndComparisonsHaveOneMeaning) {
+    // Each group spells one path; no two groups are the same path.
+    const std::vector<std::vector<std::string>> groups = {
+        {"/a/b", "/a//b/", "/a/./b", "/./a/b/."},
+        {"a/b", "a/b/", "a/./b"},
+        {"./a/b", ".//a/./b", "././a/b"},
+        {"/", "//", "/.", "/./"},
+        {""},
+        {".", "./", "./."},
+        {"/a/../b"},
+        {"/b"},
+        {"/A/b"},
+        {".a/b"},
+    };
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (const auto& x : groups[g]) {
+            EXPECT_EQ(PathKey(PathKey(x).str()), PathKey(x)) << "the normal form is its own key: " << x;
+            for (std::size_t h = 0; h < groups.size(); ++h) {
+                for (const auto& y : groups[h]) {
+                    EXPECT_EQ(same_path(x, y), g == h) << '"' << x << "\" and \"" << y << '"';
+                    EXPECT_EQ(PathKey(x) == PathKey(y), g == h) << '"' << x << "\" and \"" << y << '"';
+                    EXPECT_EQ(compare_paths(x, y), PathKey(x) <=> PathKey(y)) << '"' << x << "\" and \"" << y << '"';
+                }
+            }
+        }
+    }
+    EXPECT_EQ(PathKey("/a/./b/.").str(), "/a/b");
+    EXPECT_EQ(PathKey(".//a/./b").str(), "./a/b");
 }
 
 TEST(PathKey, NonUtf8BytesStayExact) {

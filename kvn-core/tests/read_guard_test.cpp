@@ -81,7 +81,7 @@ TEST(ReadGuard, AnsweredFolderIsWaitedForPastTheDeadlineWithStepsInTheCallersMar
         install_owner_marker(board);
         result = g.guard(g.folder(), 20ms, [&g](const std::function<void()>& answered) -> FolderReadResult {
             answered();
-            set_current_step(g.folder() / "a.txt", step::metadata);
+            mark_read_step(ReadStep::metadata, g.folder() / "a.txt");
             g.drive->wait();
             FolderRead read;
             read.hidden_desktop_names = {"live"};
@@ -94,7 +94,7 @@ TEST(ReadGuard, AnsweredFolderIsWaitedForPastTheDeadlineWithStepsInTheCallersMar
     const auto steps = snapshot_board(*board);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].path, g.folder() / "a.txt");
-    EXPECT_EQ(steps[0].step, step::metadata);
+    EXPECT_EQ(steps[0].step, read_step_name(ReadStep::metadata));
     // Far past its deadline the caller still waits: the folder answered, the read lives.
     EXPECT_TRUE(eventually([&] { return steady_clock::now() - start > 200ms; }));
     EXPECT_FALSE(done.load());

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 TEST(StepMarker, WithoutAMarkerNothingIsPublished) {
     take_step_marker();
-    set_current_step("/home/u/x", step::metadata);
+    mark_read_step(ReadStep::metadata, "/home/u/x");
     EXPECT_EQ(current_step_board(), nullptr);
 }
 
@@ -22,19 +22,19 @@ TEST(StepMarker, OwnerPublishesStepsAndReusesThePathBuffer) {
     auto board = std::make_shared<StepBoard>();
     install_owner_marker(board);
     EXPECT_EQ(current_step_board(), board);
-    set_current_step("/home/u/menu/a-rather-long-item-name.txt", step::metadata);
+    mark_read_step(ReadStep::metadata, "/home/u/menu/a-rather-long-item-name.txt");
     const char* buffer = board->markers[0]->path.data();
-    set_current_step("/home/u/menu/a-rather-long-item-name.txt", step::desktop_entry);
-    set_current_step("/home/u/menu/short", step::own_icon);
+    mark_read_step(ReadStep::desktop_entry, "/home/u/menu/a-rather-long-item-name.txt");
+    mark_read_step(ReadStep::own_icon, "/home/u/menu/short");
     EXPECT_EQ(board->markers[0]->path.data(), buffer) << "a shorter path goes into the same buffer";
     auto seen = snapshot_marker(*board->markers[0]);
     ASSERT_TRUE(seen.path);
     EXPECT_EQ(*seen.path, fs::path("/home/u/menu/short"));
     EXPECT_EQ(seen.step, "own_icon");
-    EXPECT_EQ(seen.step.data(), step::own_icon.data()) << "the static text, not a copy";
+    EXPECT_EQ(seen.step.data(), read_step_name(ReadStep::own_icon).data()) << "the static text, not a copy";
 
     take_step_marker();
-    set_current_step("/elsewhere", step::read_dir);
+    mark_read_step(ReadStep::read_dir, "/elsewhere");
     EXPECT_EQ(*snapshot_marker(*board->markers[0]).path, fs::path("/home/u/menu/short"))
         << "the owner's marker keeps its last contents";
 }
@@ -42,13 +42,13 @@ TEST(StepMarker, OwnerPublishesStepsAndReusesThePathBuffer) {
 TEST(StepMarker, HelpersClaimFreeMarkersFromEntryOneAndFreeThemAtTheEnd) {
     auto board = std::make_shared<StepBoard>();
     install_owner_marker(board);
-    set_current_step("/big/folder", step::read_dir);
+    mark_read_step(ReadStep::read_dir, "/big/folder");
     std::latch working(2), done(1);
     std::vector<std::thread> helpers;
     for (int i = 0; i < 2; ++i) {
         helpers.emplace_back([&, i] {
             HelperStepMarker marker(board, "/big/folder");
-            set_current_step("/big/folder/item" + std::to_string(i), step::metadata);
+            mark_read_step(ReadStep::metadata, "/big/folder/item" + std::to_string(i));
             working.count_down();
             done.wait();
         });
@@ -110,7 +110,7 @@ TEST(StepMarker, ReadStepsNameTheItemInTheFolder) {
 TEST(StepMarker, HelperWithoutBoardDoesNothing) {
     std::thread([] {
         HelperStepMarker marker(nullptr, "/x");
-        set_current_step("/x/y", step::metadata);
+        mark_read_step(ReadStep::metadata, "/x/y");
         EXPECT_EQ(current_step_board(), nullptr);
     }).join();
     EXPECT_FALSE(step_to_report(StepBoard{}));

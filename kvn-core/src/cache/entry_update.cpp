@@ -17,6 +17,8 @@
 #include "gitignore/gitignore.h"
 #include "lib/parent_name.h"
 #include "lib/path_key.h"
+#include "lib/unique_fd.h"
+#include "platform/platform.h"
 #include "read/entry_completion.h"
 #include "read/entry_details.h"
 #include "read/folder_read.h"
@@ -46,29 +48,6 @@ std::optional<SplitPath> split_changed_path(const fs::path& path) {
     return SplitPath{fs::path(split->parent), std::string(split->name)};
 }
 
-bool item_shows_hidden(const Config& config) {
-    switch (config.hidden_files) {
-        case HiddenFiles::show: return true;
-        case HiddenFiles::hide: return false;
-        case HiddenFiles::system: return desktop_shows_hidden();
-    }
-    return false;
-}
-
-class ParentFd {
-public:
-    explicit ParentFd(int fd) : fd_(fd) {}
-    ~ParentFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ParentFd(const ParentFd&) = delete;
-    ParentFd& operator=(const ParentFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // What examining the item gave, as reading its folder would have given it.
 struct ItemScan {
     std::optional<MenuEntry> entry;
@@ -88,10 +67,10 @@ std::optional<ItemScan> scan_item(FolderCache& cache, const Config& config, cons
     context.config = &config;
     context.filters = &filters;
     context.gitignore = gitignore ? &*gitignore : nullptr;
-    context.show_hidden = item_shows_hidden(config);
+    context.show_hidden = shows_hidden_items(config);
     context.platform = cache.platform.get();
 
-    const ParentFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return std::nullopt;
 
     std::vector<EntryScan> scans;

@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool same_key(const fs::path& a, const fs::path& b) {
-    return PathKey(a) == PathKey(b);
-}
-
 // Sorts a combined listing the way a read sorts a folder: mode order, then usage and the
 // manual order of the folder it is shown for.
 void sort_combined(FolderCache& cache, const Config& current, const fs::path& folder,
@@ -72,12 +68,12 @@ std::uint64_t entry_merge_key(const MenuEntry& entry) {
 
 std::optional<SharedEntries> listing_for_path(FolderCache& cache, const fs::path& menu_path) {
     const auto current = cache.current_config();
-    if (current && same_key(menu_path, current->root)) {
+    if (current && same_path(menu_path, current->root)) {
         auto root = root_listing_with_extras(cache, cached_listing_reader(cache));
         if (!root || !*root) return std::nullopt;
         return std::move(**root);
     }
-    if (!cache.merged_folders.empty() && same_key(menu_path, cache.merged_folders.front()))
+    if (!cache.merged_folders.empty() && same_path(menu_path, cache.merged_folders.front()))
         return merged_folders_listing(cache, cached_listing_reader(cache));
     return cache.lookup_cached_folder(menu_path);
 }
@@ -113,7 +109,7 @@ std::expected<std::optional<SharedEntries>, FolderReadError> root_listing_with_e
     }
 
     if (current->generate_shortcuts_to_drives) {
-        set_current_step(root, step::drives);
+        mark_read_step(ReadStep::drives, root);
         const std::vector<fs::path> drives =
             cache.platform ? cache.platform->list_drive_folders() : std::vector<fs::path>();
         for (const auto& drive : drives) {
@@ -196,7 +192,7 @@ bool merge_folder_entries(FolderCache& cache, const ExtraPath& extra, const List
                 if (auto it = state.key_index.find(key); it != state.key_index.end()) {
                     MenuEntry& kept = state.result[it->second];
                     if (kept.name == entry.name &&
-                        same_key(entry_effective_path(kept), entry_effective_path(entry))) {
+                        same_path(entry_effective_path(kept), entry_effective_path(entry))) {
                         combine_search_only(kept, search_only);
                         if (identifier) state.identifiers[*identifier] = it->second;
                         continue;

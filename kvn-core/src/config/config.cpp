@@ -57,28 +57,6 @@ bool operator==(const MenuSettings& a, const MenuSettings& b) {
 
 namespace {
 
-struct PathParts {
-    bool absolute = false;
-    bool leading_dot = false;  // "./x" keeps its "."; a "." further in does not count
-    std::vector<std::string_view> parts;
-};
-
-PathParts path_parts(std::string_view text) {
-    PathParts out;
-    out.absolute = !text.empty() && text.front() == '/';
-    bool first = true;
-    std::size_t i = 0;
-    while (i <= text.size()) {
-        const std::size_t next = std::min(text.find('/', i), text.size());
-        const std::string_view part = text.substr(i, next - i);
-        if (first && !out.absolute && part == ".") out.leading_dot = true;
-        if (!part.empty() && part != ".") out.parts.push_back(part);
-        first = false;
-        i = next + 1;
-    }
-    return out;
-}
-
 std::optional<std::string> user_dirs_desktop(const std::filesystem::path& home) {
     std::filesystem::path config_home;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
@@ -174,12 +152,6 @@ void clamp_to(T& value, T lower, T upper) {
 
 }  // namespace
 
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const PathParts pa = path_parts(a.native());
-    const PathParts pb = path_parts(b.native());
-    return pa.absolute == pb.absolute && pa.leading_dot == pb.leading_dot && pa.parts == pb.parts;
-}
-
 // --- defaults ---
 
 std::filesystem::path default_menu_root() {
@@ -265,8 +237,10 @@ void clamp_config(Config& c) {
 
 std::string other_root_display_name(const OtherRoot& root) {
     if (!root.name.empty()) return root.name;
-    const PathParts parts = path_parts(root.path.native());
-    if (!parts.parts.empty() && parts.parts.back() != "..") return lossy_utf8(parts.parts.back());
+    PathComponents parts(root.path.native());
+    std::string_view part, last;
+    while (parts.next(part)) last = part;
+    if (!last.empty() && last != "." && last != "..") return lossy_utf8(last);
     return lossy_utf8(root.path.native());
 }
 

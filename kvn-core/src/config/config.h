@@ -7,6 +7,7 @@
 // order of the file.
 
 #include "config/sort_mode.h"
+#include "lib/path_key.h"
 
 #include <array>
 #include <cstdint>
@@ -327,8 +328,6 @@ float menu_min_width(const Config& config);
 
 // --- comparison of the nested records ---
 
-// Paths compared by their components: "/a//b/", "/a/./b" and "/a/b" are the same path.
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 bool other_root_eq(const OtherRoot& a, const OtherRoot& b);
 OtherRoot clone_other_root(const OtherRoot& root);
 FolderFilter clone_folder_filter(const FolderFilter& rule);

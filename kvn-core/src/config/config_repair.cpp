@@ -10,6 +10,7 @@
 #include "config/toml_lenient.h"
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
+#include "lib/unique_fd.h"
 #include "log/log.h"
 
 #include <fcntl.h>
@@ -27,12 +28,10 @@ namespace {
 
 // Flushes a file or folder to the device; a folder so that a rename in it is lasting.
 IoResult<> sync_to_device(const fs::path& path, int flags) {
-    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0) return io_fail_errno(errno);
-    IoResult<> result;
-    if (::fsync(fd) != 0) result = io_fail_errno(errno);
-    ::close(fd);
-    return result;
+    const UniqueFd fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | flags));
+    if (!fd) return io_fail_errno(errno);
+    if (::fsync(fd.get()) != 0) return io_fail_errno(errno);
+    return {};
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ bool relocate_path(const fs::path& config_folder, const fs::path& old_folder, co
     // would name a place that does not exist: the new place is written out instead.
     const fs::path new_name = new_key.path().filename();
     const bool renamed_in_place = is_plain_name(new_name) && is_plain_name(old_key.path().filename()) &&
-                                  PathKey(new_key.path().parent_path()) == PathKey(old_key.path().parent_path());
+                                  same_path(new_key.path().parent_path(), old_key.path().parent_path());
     if (expand && renamed_in_place) {
         const auto steps = path_steps(stored);
         for (std::size_t k = 1; k <= steps.size(); ++k) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "lib/unique_fd.h"
 #include "log/log.h"
 
 namespace kvn {
@@ -41,19 +42,19 @@ IoResult<> write_every_byte(int fd, std::string_view bytes) {
 }
 
 // Writes, syncs when asked and closes; the descriptor is closed on every way out.
-IoResult<> fill_and_close_file(int fd, std::string_view bytes, bool sync) {
-    auto result = write_every_byte(fd, bytes);
-    if (result && sync && ::fsync(fd) != 0) result = io_fail_errno(errno);
-    if (::close(fd) != 0 && result && errno != EINTR) result = io_fail_errno(errno);
+IoResult<> fill_and_close_file(UniqueFd fd, std::string_view bytes, bool sync) {
+    auto result = write_every_byte(fd.get(), bytes);
+    if (result && sync && ::fsync(fd.get()) != 0) result = io_fail_errno(errno);
+    if (const int error = fd.close(); error != 0 && result) result = io_fail_errno(error);
     return result;
 }
 
 // The bind-mount case: the target is a mount point of its own. A link would have been
 // replaced by the rename, so refusing one here costs nothing.
 IoResult<> write_target_in_place(const fs::path& target, std::string_view bytes, bool sync, mode_t mode) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return io_fail_errno(errno);
-    return fill_and_close_file(fd, bytes, sync);
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd) return io_fail_errno(errno);
+    return fill_and_close_file(std::move(fd), bytes, sync);
 }
 
 bool is_normal_file_name(const fs::path& name) {
@@ -116,13 +117,11 @@ std::vector<LeftoverName> atomic_write_leftovers(const fs::path& target) {
 }
 
 std::size_t remove_write_leftovers(const fs::path& folder, std::span<const LeftoverName> names) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return 0;
-    }
+    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return 0;
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir) return 0;
+    fd.release();  // the listing owns it now
     const uid_t user = ::geteuid();
     std::size_t removed = 0;
     for (std::size_t scanned = 0; scanned < max_scanned_entries; ++scanned) {
@@ -158,11 +157,11 @@ IoResult<> write_file_atomic(const fs::path& target, std::string_view bytes, boo
     // The folder may be writable by others (menu folders): the temporary file must be new,
     // never a leftover or a planted link, so its content and mode are ours alone.
     fs::path temp;
-    int fd = -1;
-    for (int tries = 0; fd < 0; ++tries) {
+    UniqueFd fd;
+    for (int tries = 0; !fd; ++tries) {
         temp = atomic_temp_path(target, temp_file_counter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) break;
+        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd) break;
         if (errno == EINTR) continue;
         if (errno != EEXIST || tries + 1 >= max_temp_name_tries) return io_fail_errno(errno);
     }
@@ -172,7 +171,7 @@ IoResult<> write_file_atomic(const fs::path& target, std::string_view bytes, boo
         names.insert(names.end(), more_leftovers.begin(), more_leftovers.end());
         remove_write_leftovers(target.parent_path(), names);
     };
-    auto result = fill_and_close_file(fd, bytes, sync);
+    auto result = fill_and_close_file(std::move(fd), bytes, sync);
     if (result && ::rename(temp.c_str(), target.c_str()) == 0) {
         sweep();
         return {};

@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 
+#include "lib/unique_fd.h"
 #include "log/log.h"
 
 namespace kvn {
@@ -64,20 +65,6 @@ IoResult<> check_regular(const fs::path& path, const struct stat& info) {
     return io_fail(IoErrorKind::invalid_input, "keine gewöhnliche Datei: " + path.string());
 }
 
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 IoResult<std::string> read_whole_file(const fs::path& path, const WholeFileRead& how, struct stat* info) {
@@ -91,12 +78,13 @@ IoResult<std::string> read_whole_file(const fs::path& path, const WholeFileRead&
     }
 
     // Non-blocking, so that a pipe put in the file's place since the look cannot stall us.
-    int fd = -1;
+    int opened = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (how.follow_links ? 0 : O_NOFOLLOW));
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return io_fail_errno(errno);
-    const OpenFile file(fd);
+        opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (how.follow_links ? 0 : O_NOFOLLOW));
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) return io_fail_errno(errno);
+    const UniqueFd file(opened);
+    const int fd = file.get();
     if (::fstat(fd, &seen) != 0) return io_fail_errno(errno);
     if (auto regular = check_regular(path, seen); !regular) return std::unexpected(std::move(regular.error()));
     if (static_cast<std::uint64_t>(seen.st_size) > how.max_bytes) {

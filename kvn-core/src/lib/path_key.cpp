@@ -4,13 +4,76 @@
 
 namespace kvn {
 
-PathKey::PathKey(std::string_view path) {
-    text_.reserve(path.size());
-    for (char c : path) {
-        if (c == '/' && !text_.empty() && text_.back() == '/') continue;
-        text_.push_back(c);
+bool PathComponents::next(std::string_view& part) {
+    if (!started_) {
+        started_ = true;
+        if (text_.starts_with('/')) {
+            part = {};
+            return true;
+        }
+        if (text_ == "." || text_.starts_with("./")) {
+            part = ".";
+            pos_ = 1;
+            return true;
+        }
     }
-    if (text_.size() > 1 && text_.back() == '/') text_.pop_back();
+    while (pos_ < text_.size()) {
+        const std::size_t end = std::min(text_.find('/', pos_), text_.size());
+        const std::string_view step = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (!step.empty() && step != ".") {
+            part = step;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::strong_ordering compare_paths(const std::filesystem::path& a, const std::filesystem::path& b) {
+    PathComponents left(a.native());
+    PathComponents right(b.native());
+    std::string_view x, y;
+    while (true) {
+        const bool more_left = left.next(x);
+        const bool more_right = right.next(y);
+        if (!more_left || !more_right) return more_left <=> more_right;
+        if (x != y) return x <=> y;
+    }
+}
+
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return a.native() == b.native() || compare_paths(a, b) == 0;
+}
+
+namespace {
+
+// Whether the text is a key's normal form already, as nearly every path the program meets is:
+// then the key is a plain copy.
+bool in_key_form(std::string_view path) {
+    if (path.size() <= 1) return true;
+    for (std::size_t i = path.find('/'); i != std::string_view::npos; i = path.find('/', i + 1)) {
+        if (i + 1 == path.size()) return false;  // a trailing separator
+        const char next = path[i + 1];
+        if (next == '/') return false;
+        if (next == '.' && (i + 2 == path.size() || path[i + 2] == '/')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PathKey::PathKey(std::string_view path) {
+    if (in_key_form(path)) {
+        text_.assign(path);
+        return;
+    }
+    text_.reserve(path.size());
+    PathComponents parts(path);
+    std::string_view part;
+    while (parts.next(part)) {
+        if (!text_.empty() && text_.back() != '/') text_.push_back('/');
+        text_.append(part.empty() ? std::string_view("/") : part);
+    }
 }
 
 bool PathKey::is_at_or_below(const PathKey& folder) const {

@@ -11,6 +11,7 @@
 #include "lib/host.h"
 #include "lib/install.h"
 #include "lib/thread.h"
+#include "lib/unique_fd.h"
 #include "log/portable_place.h"
 
 namespace kvn {
@@ -56,8 +57,8 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 // The log may hold paths and names of the user's files: for the user's eyes only.
-int open_for_append(const fs::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+UniqueFd open_for_append(const fs::path& path) {
+    return UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
 }
 
 // A log left by an earlier version may still be readable by others.
@@ -67,11 +68,10 @@ void tighten_log_mode(int fd) {
 }
 
 // Points standard output and standard error at `fd`, then closes it.
-void redirect_std_streams(int fd) {
+void redirect_std_streams(UniqueFd fd) {
     std::lock_guard lock(stderr_mutex());
-    ::dup2(fd, STDOUT_FILENO);
-    ::dup2(fd, STDERR_FILENO);
-    ::close(fd);
+    ::dup2(fd.get(), STDOUT_FILENO);
+    ::dup2(fd.get(), STDERR_FILENO);
 }
 
 void rotation_check() {
@@ -79,10 +79,10 @@ void rotation_check() {
     if (!path) return;
     const LogRotation rotation = rotate_log(*path);
     if (rotation == LogRotation::kept) return;
-    int fd = open_for_append(*path);
-    if (fd < 0) return;
-    write_all(fd, continued_banner(now_seconds(), rotation));
-    redirect_std_streams(fd);
+    UniqueFd fd = open_for_append(*path);
+    if (!fd) return;
+    write_all(fd.get(), continued_banner(now_seconds(), rotation));
+    redirect_std_streams(std::move(fd));
 }
 
 }  // namespace
@@ -297,20 +297,19 @@ LogRotation rotate_log(const fs::path& path) {
     fs::path older = path;
     older.replace_extension("log.1");
     if (!rename_or_copy(path, older)) return LogRotation::moved;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return LogRotation::kept;
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd) return LogRotation::kept;
     int rc;
     do {
-        rc = ::ftruncate(fd, 0);
+        rc = ::ftruncate(fd.get(), 0);
     } while (rc != 0 && errno == EINTR);
-    ::close(fd);
     return rc == 0 ? LogRotation::emptied : LogRotation::kept;
 }
 
 void set_up_log_file() {
     if (::isatty(STDERR_FILENO)) return;
     std::optional<fs::path> candidates[] = {log_file_location(), default_log_path()};
-    int fd = -1;
+    UniqueFd fd;
     fs::path opened;
     for (const auto& candidate : candidates) {
         if (!candidate) continue;
@@ -318,15 +317,15 @@ void set_up_log_file() {
         fs::create_directories(candidate->parent_path(), ec);
         rotate_log(*candidate);
         fd = open_for_append(*candidate);
-        if (fd >= 0) {
-            tighten_log_mode(fd);
+        if (fd) {
+            tighten_log_mode(fd.get());
             opened = *candidate;
             break;
         }
     }
-    if (fd < 0) return;
-    write_all(fd, started_banner(now_seconds()));
-    redirect_std_streams(fd);
+    if (!fd) return;
+    write_all(fd.get(), started_banner(now_seconds()));
+    redirect_std_streams(std::move(fd));
     {
         std::lock_guard lock(path_mutex);
         if (!*log_path_slot) *log_path_slot = opened;

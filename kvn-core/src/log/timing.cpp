@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "lib/unique_fd.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 
@@ -45,14 +46,13 @@ std::uint64_t minus_or_zero(std::uint64_t after, std::uint64_t before) {
 
 // The resident size from /proc/self/statm (its second field, in pages).
 std::optional<std::uint64_t> resident_bytes() {
-    int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const UniqueFd fd(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
     char text[128];
     ssize_t n;
     do {
-        n = ::read(fd, text, sizeof text - 1);
+        n = ::read(fd.get(), text, sizeof text - 1);
     } while (n < 0 && errno == EINTR);
-    ::close(fd);
     if (n <= 0) return std::nullopt;
     text[n] = '\0';
     unsigned long long size = 0, resident = 0;

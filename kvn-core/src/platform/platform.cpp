@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "config/config.h"
+
 namespace kvn {
 
 namespace {
@@ -16,6 +18,15 @@ void set_desktop_shows_hidden(bool shown) {
 
 bool desktop_shows_hidden() {
     return shows_hidden_flag.load(std::memory_order_relaxed);
+}
+
+bool shows_hidden_items(const Config& config) {
+    switch (config.hidden_files) {
+        case HiddenFiles::show: return true;
+        case HiddenFiles::hide: return false;
+        case HiddenFiles::system: return desktop_shows_hidden();
+    }
+    return false;
 }
 
 }  // namespace kvn

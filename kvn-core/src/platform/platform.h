@@ -10,6 +10,8 @@
 
 namespace kvn {
 
+struct Config;
+
 // What the folder reader needs of a desktop entry file.
 struct DesktopEntryData {
     std::optional<std::string> display_name;  // localized for the current languages
@@ -50,5 +52,9 @@ public:
 // stored it; read while `hidden_files` is "system".
 void set_desktop_shows_hidden(bool shown);
 bool desktop_shows_hidden();
+
+// Whether menus show hidden items: `hidden_files` "show" or "hide", or with "system" what the
+// desktop last said.
+bool shows_hidden_items(const Config& config);
 
 }  // namespace kvn

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "lib/unique_fd.h"
 #include "probe/probe_answer.h"
 
 namespace kvn {
@@ -95,11 +96,8 @@ LinkFreeLookup open_without_links(const std::string& path) {
     open_how how{};
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
-    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-    if (fd >= 0) {
-        ::close(static_cast<int>(fd));
-        return LinkFreeLookup::done;
-    }
+    const UniqueFd fd(static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
+    if (fd) return LinkFreeLookup::done;
     // ELOOP: a link on the way; ENOSYS, EPERM (a filter), E2BIG: an older kernel.
     return errno == ELOOP || errno == ENOSYS || errno == EPERM || errno == E2BIG ? LinkFreeLookup::has_links
                                                                                 : LinkFreeLookup::failed;

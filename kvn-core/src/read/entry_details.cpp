@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "lib/parent_name.h"
+#include "lib/unique_fd.h"
 #include "config/config.h"
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
@@ -62,17 +63,16 @@ FileTime file_time(const struct timespec& ts) {
 
 // The first 16 bytes of a file are the alias magic; a failed open or short read says no.
 bool has_alias_magic(int dir_fd, const char* name) {
-    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
+    const UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd) return false;
     std::array<unsigned char, 16> head{};
     std::size_t got = 0;
     while (got < head.size()) {
-        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+        const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     return got == head.size() && head == alias_magic;
 }
 

@@ -15,6 +15,7 @@
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
 #include "lib/thread_budget.h"
+#include "lib/unique_fd.h"
 #include "platform/platform.h"
 #include "read/read_step.h"
 #include "sort/menu_order.h"
@@ -28,15 +29,6 @@ namespace {
 
 FolderReadError system_error(int error) {
     return FolderReadError{error, std::strerror(error), false, std::nullopt};
-}
-
-bool show_hidden_for(const Config& config) {
-    switch (config.hidden_files) {
-        case HiddenFiles::show: return true;
-        case HiddenFiles::hide: return false;
-        case HiddenFiles::system: return desktop_shows_hidden();
-    }
-    return false;
 }
 
 std::shared_ptr<const Config> current_config(const FolderReadHost& host) {
@@ -85,22 +77,21 @@ std::expected<CompletedEntries, FolderReadError> read_disk_folder(FolderReadHost
     context.config = &config;
     context.filters = &filters;
     context.gitignore = gitignore ? &*gitignore : nullptr;
-    context.show_hidden = show_hidden_for(config);
+    context.show_hidden = shows_hidden_items(config);
     context.platform = host.platform.get();
 
     mark_read_step(ReadStep::read_dir, path);
     context.parent = std::make_shared<const fs::path>(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(system_error(errno));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return std::unexpected(system_error(errno));
     FolderScan scan;
     if (answered) {
-        AnsweringStream stream(fd, answered);
+        AnsweringStream stream(fd.get(), answered);
         scan = scan_folder(stream, context, host.scan_tuning);
     } else {
-        DirectoryStream stream(fd);
+        DirectoryStream stream(fd.get());
         scan = scan_folder(stream, context, host.scan_tuning);
     }
-    ::close(fd);
 
     return localized_names(path, config, *host.platform, host.probe_targets, time_limit, filters,
                            std::move(scan.items));
@@ -111,7 +102,7 @@ std::expected<CompletedEntries, FolderReadError> read_archive_folder(FolderReadH
                                                                      const fs::path& path, const fs::path& archive,
                                                                      std::string_view inner) {
     const FolderFilters filters = apply_folder_filters(config, path);
-    const bool show_hidden = show_hidden_for(config);
+    const bool show_hidden = shows_hidden_items(config);
 
     mark_read_step(ReadStep::zip_folder, path);
     if (!host.list_archive_folder) return std::unexpected(system_error(ENOTSUP));
@@ -139,10 +130,6 @@ std::expected<CompletedEntries, FolderReadError> read_archive_folder(FolderReadH
         out.entries.push_back(std::move(entry));
     }
     return out;
-}
-
-bool same_path(const fs::path& a, const fs::path& b) {
-    return PathKey(a) == PathKey(b);
 }
 
 void report_links(FolderReadHost& host, const fs::path& folder, const std::vector<MenuEntry>& entries) {

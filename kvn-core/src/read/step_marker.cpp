@@ -61,12 +61,6 @@ std::shared_ptr<StepBoard> current_step_board() {
     return marker_slot().board;
 }
 
-void set_current_step(const std::filesystem::path& path, std::string_view step_name) {
-    StepMarker* marker = marker_slot().marker.get();
-    if (!marker) return;
-    write_joined(*marker, path.native(), {}, step_name);
-}
-
 void take_step_marker() {
     MarkerSlot gone;
     std::swap(marker_slot(), gone);
@@ -95,7 +89,7 @@ HelperStepMarker::HelperStepMarker(const std::shared_ptr<StepBoard>& board,
             board->markers.push_back(marker_);
         }
         // Claimed under the board's lock, so no other helper takes it meanwhile.
-        write_joined(*marker_, folder.native(), {}, step::read_dir);
+        write_joined(*marker_, folder.native(), {}, read_step_name(ReadStep::read_dir));
     }
     MarkerSlot next{board, marker_};
     std::swap(marker_slot(), next);

@@ -8,31 +8,16 @@
 #include <string_view>
 #include <vector>
 
-namespace kvn {
+#include "read/read_step.h"
 
-// The steps a folder read announces before a call that may block. Markers keep a reference
-// to these texts, never a copy.
-namespace step {
-inline constexpr std::string_view read_dir = "read_dir";
-inline constexpr std::string_view canonicalize = "canonicalize";
-inline constexpr std::string_view metadata = "metadata";
-inline constexpr std::string_view folder_ini = "folder_ini";
-inline constexpr std::string_view desktop_entry = "desktop_entry";
-inline constexpr std::string_view own_icon = "own_icon";
-inline constexpr std::string_view resolve_shortcut = "resolve_shortcut";
-inline constexpr std::string_view metadata_all = "metadata_all";
-inline constexpr std::string_view localized_names = "localized_names";
-inline constexpr std::string_view generic_icon = "generic_icon";
-inline constexpr std::string_view zip_folder = "zip_folder";
-inline constexpr std::string_view drives = "drives";
-}  // namespace step
+namespace kvn {
 
 // What one reading thread works on, for the watchdog of a slow read.
 struct StepMarker {
     mutable std::mutex mutex;
     bool busy = false;         // false: free, no thread uses it
     std::string path;          // valid while busy; its buffer is reused between steps
-    std::string_view step;     // one of the texts in `step`
+    std::string_view step;     // one of read_step_names
 };
 
 // A copy of a marker taken under its lock; no path means the marker is free.
@@ -54,10 +39,6 @@ void install_owner_marker(const std::shared_ptr<StepBoard>& board);
 
 // The calling thread's board, to hand to its "read-help" threads; null without a marker.
 std::shared_ptr<StepBoard> current_step_board();
-
-// Publishes (path, step) in the calling thread's marker; nothing without one. Allocates
-// nothing when the path is unchanged.
-void set_current_step(const std::filesystem::path& path, std::string_view step_name);
 
 // Drops the calling thread's marker pair; the marker keeps its contents.
 void take_step_marker();

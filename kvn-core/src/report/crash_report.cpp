@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lib/unique_fd.h"
+
 namespace kvn {
 
 namespace detail {
@@ -161,18 +163,12 @@ int make_folders(const char* folder) {
 
 int store_report_bytes(const char* folder, const char* bytes, std::size_t size) {
     if (int err = make_folders(folder)) return err;
-    int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return errno;
+    const UniqueFd dir_fd(::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir_fd) return errno;
+    const int dir = dir_fd.get();
     long reports = count_reports(dir);
-    if (reports < 0) {
-        int err = errno;
-        ::close(dir);
-        return err;
-    }
-    if (static_cast<std::size_t>(reports) >= max_stored_reports) {
-        ::close(dir);
-        return 0;
-    }
+    if (reports < 0) return errno;
+    if (static_cast<std::size_t>(reports) >= max_stored_reports) return 0;
 
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -195,17 +191,12 @@ int store_report_bytes(const char* folder, const char* bytes, std::size_t size) 
     temp_text.add(".tmp");
     temp[temp_text.size] = '\0';
 
-    int fd = ::openat(dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        int err = errno;
-        ::close(dir);
-        return err;
-    }
-    int err = write_fully(fd, bytes, size);
-    if (::close(fd) != 0 && err == 0) err = errno;
+    UniqueFd fd(::openat(dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) return errno;
+    int err = write_fully(fd.get(), bytes, size);
+    if (const int close_error = fd.close(); close_error != 0 && err == 0) err = close_error;
     if (err == 0 && ::renameat(dir, temp, dir, name) != 0) err = errno;
     if (err != 0) ::unlinkat(dir, temp, 0);
-    ::close(dir);
     return err;
 }
 

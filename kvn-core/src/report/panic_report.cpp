@@ -9,13 +9,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 
+#include "io/whole_file.h"
 #include "log/log.h"
 #include "report/crash_report.h"
 #include "report/running_marker.h"
@@ -186,14 +189,14 @@ void on_fatal_signal(int sig) {
     ::raise(sig);
 }
 
+// Read ahead of any panic: the signal handler compares thread names with it.
 void read_process_comm() {
-    int fd = ::open("/proc/self/comm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ssize_t n = ::read(fd, process_comm, sizeof process_comm - 1);
-    ::close(fd);
-    if (n <= 0) return;
+    const auto text = read_whole_file("/proc/self/comm", WholeFileRead{.max_bytes = system_file_max_bytes});
+    if (!text) return;
+    const std::string_view name = std::string_view(*text).substr(0, text->find('\n'));
+    const std::size_t n = std::min(name.size(), sizeof process_comm - 1);
+    std::memcpy(process_comm, name.data(), n);
     process_comm[n] = '\0';
-    if (char* end = std::strchr(process_comm, '\n')) *end = '\0';
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "lib/delayed_remove.h"
 #include "lib/install.h"
 #include "lib/thread.h"
+#include "lib/unique_fd.h"
 #include "log/log.h"
 #include "report/crash_report.h"
 
@@ -96,22 +97,19 @@ IoResult<> write_running_marker(const fs::path& folder) {
     fs::create_directories(folder, ec);
     if (ec) return io_fail_errno(ec.value());
     const fs::path path = folder / running_marker_name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return io_fail_errno(errno);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd) return io_fail_errno(errno);
     const std::string text = running_marker_text(program_version(), static_cast<std::uint32_t>(::getpid()),
                                                  static_cast<std::int64_t>(std::time(nullptr)));
     std::string_view rest = text;
     while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return std::unexpected(errno_error(error));
-        }
+        if (n <= 0) return std::unexpected(errno_error(n < 0 ? errno : EIO));
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    set_running_marker_fd(fd);
+    // Kept open for the signal handler, which appends to the marker.
+    set_running_marker_fd(fd.release());
     return {};
 }
 

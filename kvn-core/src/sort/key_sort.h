@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/permutation.h"
 #include "lib/text_arena.h"
 #include "lib/thread.h"
 
@@ -250,43 +251,6 @@ void order_key_records(std::span<SortRecord> records, SortRecord* scratch, const
     }
 }
 
-// Moves every item once: slot i receives the item that stood at source[i]. `source` is used
-// up. The permutation is followed cycle by cycle, the item moved into a slot being the one
-// read from next, so that only reads go far. The cycles are first written down in order from
-// the compact positions alone; the far items can then be fetched well ahead instead of one
-// after the other.
-template <class Item>
-void apply_permutation(std::span<Item> items, std::uint32_t* source) {
-    const std::size_t n = items.size();
-    std::vector<std::uint32_t> cycles;  // every cycle longer than one, one after the other
-    cycles.reserve(n);
-    std::vector<std::size_t> cycle_ends;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (source[i] == i) continue;
-        for (std::size_t at = i; source[at] != at;) {
-            cycles.push_back(static_cast<std::uint32_t>(at));
-            const std::size_t next = source[at];
-            source[at] = static_cast<std::uint32_t>(at);
-            at = next;
-        }
-        cycle_ends.push_back(cycles.size());
-    }
-    constexpr std::size_t look_ahead = 16;
-    std::size_t begin = 0;
-    for (const std::size_t end : cycle_ends) {
-        Item first = std::move(items[cycles[begin]]);
-        for (std::size_t k = begin; k + 1 < end; ++k) {
-            if (k + look_ahead < cycles.size()) {
-                const auto* bytes = reinterpret_cast<const char*>(&items[cycles[k + look_ahead]]);
-                for (std::size_t line = 0; line < sizeof(Item); line += 64) __builtin_prefetch(bytes + line);
-            }
-            items[cycles[k]] = std::move(items[cycles[k + 1]]);
-        }
-        items[cycles[end - 1]] = std::move(first);
-        begin = end;
-    }
-}
-
 // The positions of ordered records, in their order.
 inline std::vector<std::uint32_t> record_positions(const SortRecord* records, std::size_t n) {
     std::vector<std::uint32_t> positions(n);
@@ -351,7 +315,7 @@ void sort_by_records(std::span<Item> items, const Policy& policy, std::size_t pa
         }
         positions = record_positions(records.records(), n);
     }
-    apply_permutation(items, positions.data());
+    apply_permutation(items, std::span(positions.data(), items.size()));
 }
 
 }  // namespace kvn::key_sort

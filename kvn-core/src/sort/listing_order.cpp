@@ -7,31 +7,9 @@
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
+#include "lib/permutation.h"
 
 namespace kvn {
-
-namespace {
-
-// Rearranges the slice in place so that slot i holds the entry that stood at order[i] (every
-// index once), following each cycle of the permutation.
-void rearrange(std::span<MenuEntry> entries, std::vector<std::size_t>& order) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::size_t from = order[i];
-        if (from == i) continue;
-        MenuEntry first = std::move(entries[i]);
-        std::size_t hole = i;
-        while (from != i) {
-            entries[hole] = std::move(entries[from]);
-            order[hole] = hole;
-            hole = from;
-            from = order[hole];
-        }
-        entries[hole] = std::move(first);
-        order[hole] = hole;
-    }
-}
-
-}  // namespace
 
 void apply_usage_order(std::span<MenuEntry> entries, const UsageLookup& usage_count) {
     if (entries.size() < 2 || !usage_count) return;
@@ -50,7 +28,7 @@ void apply_usage_order(std::span<MenuEntry> entries, const UsageLookup& usage_co
     std::vector<std::size_t> order;
     order.reserve(counted.size());
     for (const auto& [count, index] : counted) order.push_back(index);
-    rearrange(entries, order);
+    apply_permutation(entries, std::span(order));
 }
 
 void apply_manual_order(std::span<MenuEntry> entries, std::span<const std::string> order) {
@@ -118,7 +96,7 @@ void apply_manual_order(std::span<MenuEntry> entries, std::span<const std::strin
         result.push_back(index);
         result.insert(result.end(), followers[index].begin(), followers[index].end());
     }
-    rearrange(entries, result);
+    apply_permutation(entries, std::span(result));
 }
 
 void sort_listing(std::span<MenuEntry> entries, SortMode mode, const UsageLookup& usage_count,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "io/whole_file.h"
+#include "lib/unique_fd.h"
 #include "sort/order_file.h"
 
 namespace kvn {
@@ -254,12 +255,10 @@ std::optional<OrderFileLock> lock_order_file(const fs::path& menu_folder, const 
     const std::string identity = lock_holder_identity();
     const auto started = std::chrono::steady_clock::now();
     for (;;) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            const std::size_t written = write_identity(fd, identity);
+        if (const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)); fd) {
+            const std::size_t written = write_identity(fd.get(), identity);
             struct stat info {};
-            const bool stat_ok = ::fstat(fd, &info) == 0;
-            ::close(fd);
+            const bool stat_ok = ::fstat(fd.get(), &info) == 0;
             if (!stat_ok) return OrderFileLock(std::move(path), identity.substr(0, written), 0, 0);
             return OrderFileLock(std::move(path), identity.substr(0, written), info.st_dev, info.st_ino);
         }

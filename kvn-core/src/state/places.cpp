@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "lib/path_key.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -250,43 +251,6 @@ bool places_reads(const toml::table& table) {
     return places_from_table(table).has_value();
 }
 
-// The components as same_path sees them, one at a time: the root as an empty first
-// component, a leading "." of a relative path, then every name; empty and inner "." steps
-// drop out.
-class PathComponents {
-public:
-    explicit PathComponents(std::string_view text) : text_(text) {}
-
-    bool next(std::string_view& part) {
-        if (!started_) {
-            started_ = true;
-            if (text_.starts_with('/')) {
-                part = {};
-                return true;
-            }
-            if (text_ == "." || text_.starts_with("./")) {
-                part = ".";
-                return true;
-            }
-        }
-        while (pos_ <= text_.size()) {
-            const std::size_t end = std::min(text_.find('/', pos_), text_.size());
-            const std::string_view step = text_.substr(pos_, end - pos_);
-            pos_ = end + 1;
-            if (!step.empty() && step != ".") {
-                part = step;
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    bool started_ = false;
-};
-
 fs::path lossy_place_path(const fs::path& path) {
     return fs::path(lossy_utf8(path.native()));
 }
@@ -294,15 +258,7 @@ fs::path lossy_place_path(const fs::path& path) {
 }  // namespace
 
 bool PathLess::operator()(const fs::path& a, const fs::path& b) const {
-    PathComponents left(a.native());
-    PathComponents right(b.native());
-    std::string_view x, y;
-    while (true) {
-        const bool more_left = left.next(x);
-        const bool more_right = right.next(y);
-        if (!more_left || !more_right) return !more_left && more_right;
-        if (x != y) return x < y;
-    }
+    return compare_paths(a, b) < 0;
 }
 
 ConfigReadResult<Places> places_from_table(const toml::node& value) {

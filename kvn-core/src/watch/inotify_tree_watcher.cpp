@@ -103,34 +103,29 @@ std::vector<std::byte> encode_inotify_records(std::span<const InotifyRecord> rec
 }
 
 Result<std::unique_ptr<InotifyTreeWatcher>> InotifyTreeWatcher::create(WatchHandler handler, InotifyOptions options) {
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
-    const int wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake_fd < 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(error)));
-    }
-    std::unique_ptr<InotifyTreeWatcher> watcher(new InotifyTreeWatcher(fd, wake_fd, std::move(handler), options));
+    UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!fd) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
+    UniqueFd wake_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!wake_fd) return fail(fmt::format("inotify nicht verfügbar: {}", std::strerror(errno)));
+    std::unique_ptr<InotifyTreeWatcher> watcher(
+        new InotifyTreeWatcher(std::move(fd), std::move(wake_fd), std::move(handler), options));
     InotifyTreeWatcher* self = watcher.get();
     watcher->thread_ = start_named_thread(watcher->options_.thread_name, [self] { self->run(); });
     if (!watcher->thread_) return fail("Thread " + watcher->options_.thread_name + " nicht gestartet");
     return watcher;
 }
 
-InotifyTreeWatcher::InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyOptions options)
-    : fd_(fd), wake_fd_(wake_fd), handler_(std::move(handler)), options_(std::move(options)) {}
+InotifyTreeWatcher::InotifyTreeWatcher(UniqueFd fd, UniqueFd wake_fd, WatchHandler handler, InotifyOptions options)
+    : fd_(std::move(fd)), wake_fd_(std::move(wake_fd)), handler_(std::move(handler)), options_(std::move(options)) {}
 
 InotifyTreeWatcher::~InotifyTreeWatcher() {
     stop();
-    ::close(fd_);
-    ::close(wake_fd_);
 }
 
 void InotifyTreeWatcher::stop() {
     if (!thread_) return;
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd_.get(), &one, sizeof one);
     if (thread_->joinable()) thread_->join();
     thread_.reset();
 }
@@ -141,7 +136,7 @@ std::size_t InotifyTreeWatcher::watch_count() const {
 }
 
 int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool root, IoError* error) {
-    const int wd = ::inotify_add_watch(fd_, folder.c_str(),
+    const int wd = ::inotify_add_watch(fd_.get(), folder.c_str(),
                                        tree_watch_mask | (options_.finished_writes ? IN_CLOSE_WRITE : 0u));
     const int code = errno;
     std::lock_guard lock(watches_mutex_);
@@ -197,7 +192,7 @@ void InotifyTreeWatcher::drop_below(const fs::path& folder) {
             ++it;
             continue;
         }
-        ::inotify_rm_watch(fd_, it->first);
+        ::inotify_rm_watch(fd_.get(), it->first);
         if (auto found = by_path_.find(key); found != by_path_.end() && found->second == it->first)
             by_path_.erase(found);
         it = watches_.erase(it);
@@ -347,7 +342,7 @@ void InotifyTreeWatcher::run() {
             std::lock_guard lock(deliver_mutex_);
             waiting_rename = pending_move_.has_value();
         }
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        pollfd fds[2] = {{fd_.get(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}};
         const int timeout = waiting_rename ? static_cast<int>(options_.rename_wait.count()) : -1;
         const int ready = ::poll(fds, 2, timeout);
         if (ready < 0) {
@@ -364,7 +359,7 @@ void InotifyTreeWatcher::run() {
             deliver(events);
             continue;
         }
-        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             const int error = errno;

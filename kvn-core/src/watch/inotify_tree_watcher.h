@@ -16,6 +16,7 @@
 #include "io/io_error.h"
 #include "lib/path_key.h"
 #include "lib/result.h"
+#include "lib/unique_fd.h"
 #include "watch/watch_event.h"
 
 namespace kvn {
@@ -84,7 +85,7 @@ private:
         bool recursive = false;
     };
 
-    InotifyTreeWatcher(int fd, int wake_fd, WatchHandler handler, InotifyOptions options);
+    InotifyTreeWatcher(UniqueFd fd, UniqueFd wake_fd, WatchHandler handler, InotifyOptions options);
 
     void run();
     // Both called with deliver_mutex_ held.
@@ -99,8 +100,8 @@ private:
     void drop_below(const std::filesystem::path& folder);
     void move_below(const std::filesystem::path& from, const std::filesystem::path& to);
 
-    const int fd_;
-    const int wake_fd_;
+    const UniqueFd fd_;
+    const UniqueFd wake_fd_;
     const WatchHandler handler_;
     const InotifyOptions options_;
 

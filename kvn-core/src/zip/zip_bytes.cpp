@@ -21,24 +21,6 @@ bool pread_exact(int fd, char* out, std::size_t n, std::uint64_t offset) {
     return true;
 }
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    close();
-}
-
-int UniqueFd::close() {
-    if (fd_ < 0) return 0;
-    const int result = ::close(std::exchange(fd_, -1));
-    return result == 0 || errno == EINTR ? 0 : errno;
-}
-
 ZipResult<UniqueFd> open_archive(const std::filesystem::path& path) {
     int fd;
     do {

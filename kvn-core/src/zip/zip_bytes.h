@@ -1,13 +1,13 @@
 #pragma once
 
 // Small helpers shared by the ZIP reader and the unpacker: little-endian fields, exact reads
-// and an owned file descriptor.
+// and opening an archive.
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 
+#include "lib/unique_fd.h"
 #include "zip/zip_error.h"
 
 namespace kvn {
@@ -29,22 +29,6 @@ inline std::uint64_t le64(const char* p) {
 // Reads exactly n bytes at an offset, retrying interrupted and short reads; false on an
 // error or when the file ends first.
 bool pread_exact(int fd, char* out, std::size_t n, std::uint64_t offset);
-
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    ~UniqueFd();
-
-    int get() const { return fd_; }
-    // Closes now and reports the result (0 or errno).
-    int close();
-
-private:
-    int fd_ = -1;
-};
 
 // Opens an archive read-only. A FIFO or device with an archive's name must not block the
 // reading thread, so the open does not wait for a writer.

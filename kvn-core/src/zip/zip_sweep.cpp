@@ -42,13 +42,11 @@ bool process_alive(std::uint32_t pid, pid_t self) {
 // looked at through the folder's descriptor and a subfolder is opened with O_NOFOLLOW.
 bool empty_folder(int dir, uid_t owner, int depth) {
     if (depth > max_depth) return false;
-    const int listing_fd = ::dup(dir);
-    if (listing_fd < 0) return false;
-    DIR* listing = ::fdopendir(listing_fd);
-    if (!listing) {
-        ::close(listing_fd);
-        return false;
-    }
+    UniqueFd listing_fd(::dup(dir));
+    if (!listing_fd) return false;
+    DIR* listing = ::fdopendir(listing_fd.get());
+    if (!listing) return false;
+    listing_fd.release();  // the listing owns it now
     bool all_gone = true;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
@@ -113,13 +111,11 @@ std::vector<fs::path> unpack_folder_parents() {
 std::size_t sweep_unpack_folders(const fs::path& parent, const SweepContext& context) {
     UniqueFd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent_fd.get() < 0) return 0;
-    const int listing_fd = ::dup(parent_fd.get());
-    if (listing_fd < 0) return 0;
-    DIR* listing = ::fdopendir(listing_fd);
-    if (!listing) {
-        ::close(listing_fd);
-        return 0;
-    }
+    UniqueFd listing_fd(::dup(parent_fd.get()));
+    if (!listing_fd) return 0;
+    DIR* listing = ::fdopendir(listing_fd.get());
+    if (!listing) return 0;
+    listing_fd.release();  // the listing owns it now
     std::size_t removed = 0;
     while (const dirent* entry = ::readdir(listing)) {
         const auto pid = unpack_folder_pid(entry->d_name);

@@ -11,16 +11,13 @@
 #include <cerrno>
 #include <vector>
 
+#include "lib/unique_fd.h"
+
 extern char** environ;
 
 namespace kvn {
 
 namespace {
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
 
 int wait_child(pid_t pid) {
     int status = 0;
@@ -35,20 +32,19 @@ bool ends_by(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
         return true;
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0) return false;
+    const UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!pidfd) return false;
     bool ended = false;
     while (true) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd entry{pidfd, POLLIN, 0};
+        pollfd entry{pidfd.get(), POLLIN, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         ended = ready > 0;
         break;
     }
-    ::close(pidfd);
     return ended;
 }
 
@@ -59,13 +55,13 @@ std::optional<std::string> command_output(std::span<const std::string> args, std
     if (args.empty()) return std::nullopt;
     int pipe_fds[2] = {-1, -1};
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
-    int read_end = pipe_fds[0];
-    int write_end = pipe_fds[1];
+    UniqueFd read_end(pipe_fds[0]);
+    UniqueFd write_end(pipe_fds[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, write_end, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -73,11 +69,8 @@ std::optional<std::string> command_output(std::span<const std::string> args, std
     pid_t pid = -1;
     const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close_fd(write_end);
-    if (spawned != 0) {
-        close_fd(read_end);
-        return std::nullopt;
-    }
+    write_end.reset();
+    if (spawned != 0) return std::nullopt;
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string output;
@@ -85,12 +78,12 @@ std::optional<std::string> command_output(std::span<const std::string> args, std
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd entry{read_end, POLLIN, 0};
+        pollfd entry{read_end.get(), POLLIN, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) break;
         char buffer[4096];
-        const ssize_t got = ::read(read_end, buffer, sizeof buffer);
+        const ssize_t got = ::read(read_end.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) break;
         if (got == 0) {
@@ -100,7 +93,7 @@ std::optional<std::string> command_output(std::span<const std::string> args, std
         output.append(buffer, static_cast<std::size_t>(got));
         if (output.size() > max_bytes) break;
     }
-    close_fd(read_end);
+    read_end.reset();
     if (complete) complete = ends_by(pid, deadline);
     if (!complete) ::kill(pid, SIGKILL);
     const int status = wait_child(pid);

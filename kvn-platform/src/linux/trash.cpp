@@ -13,10 +13,10 @@
 
 #include "desktop/xdg_paths.h"
 #include "lib/result.h"
+#include "lib/unique_fd.h"
 #include "text/utf8.h"
 #include "linux/file_utils.h"
 #include "log/log.h"
-#include "zip/zip_bytes.h"
 
 namespace kvn {
 
