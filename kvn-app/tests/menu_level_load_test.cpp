@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "fuse_drive.h"
+#include "read/read_step.h"
 #include "menu/level_layout.h"
 #include "menu/level_open.h"
 #include "menu/row_select.h"
@@ -257,11 +258,11 @@ TEST(LevelLoadReport, NamesWhereTheReadStands) {
     };
     const std::vector<Case> cases = {
         {"no marker yet", {}, "noch vor dem ersten Eintrag"},
-        {"the reader before its first entry", {marker("", step::read_dir)}, "noch vor dem ersten Eintrag"},
-        {"the reader at a step", {marker("/m/a", step::metadata)}, "/m/a (metadata)"},
-        {"a busy helper goes first", {marker("/m", step::read_dir), marker("", {}), marker("/m/b", step::desktop_entry)},
+        {"the reader before its first entry", {marker("", read_step_name(ReadStep::read_dir))}, "noch vor dem ersten Eintrag"},
+        {"the reader at a step", {marker("/m/a", read_step_name(ReadStep::metadata))}, "/m/a (metadata)"},
+        {"a busy helper goes first", {marker("/m", read_step_name(ReadStep::read_dir)), marker("", {}), marker("/m/b", read_step_name(ReadStep::desktop_entry))},
          "/m/b (desktop_entry)"},
-        {"idle helpers leave the reader", {marker("/m", step::read_dir), marker("", {})}, "/m (read_dir)"},
+        {"idle helpers leave the reader", {marker("/m", read_step_name(ReadStep::read_dir)), marker("", {})}, "/m (read_dir)"},
     };
     for (const Case& c : cases) {
         StepBoard board;
