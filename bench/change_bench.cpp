@@ -247,7 +247,7 @@ void BM_patch_listing_build(benchmark::State& state) {
     auto cache = make_cache(big_folder());
     auto read = kvn::read_folder_entries(*cache, big_folder(), kvn::foreground_time_limit, false);
     if (!read) return state.SkipWithError("read failed");
-    std::vector<kvn::MenuEntry> entries = std::move(read->entries);
+    kvn::EntryList entries(std::move(read->entries));
     const fs::path item = changed_item(big_folder());
     kvn::MenuEntry added = kvn::make_shared_entry(std::make_shared<const fs::path>(big_folder()), item.filename());
     added.extension = "txt";

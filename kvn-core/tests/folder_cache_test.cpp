@@ -64,11 +64,11 @@ struct CacheFixture {
     std::uint64_t generation() const { return cache->cache_generation(); }
 };
 
-std::shared_ptr<std::vector<MenuEntry>> dummy_entries(std::size_t count) {
-    auto entries = std::make_shared<std::vector<MenuEntry>>();
+SharedEntries dummy_entries(std::size_t count) {
+    std::vector<MenuEntry> entries;
     auto parent = std::make_shared<const fs::path>("/dummy");
-    for (std::size_t i = 0; i < count; ++i) entries->push_back(make_shared_entry(parent, std::to_string(i)));
-    return entries;
+    for (std::size_t i = 0; i < count; ++i) entries.push_back(make_shared_entry(parent, std::to_string(i)));
+    return make_shared_entries(std::move(entries));
 }
 
 void insert(FolderCache& cache, const fs::path& path, std::size_t count) {

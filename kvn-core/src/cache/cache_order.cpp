@@ -35,18 +35,18 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
         timed_out = it->second.timed_out;
     }
 
-    auto sorted = std::make_shared<std::vector<MenuEntry>>();
-    if (started_from) append_entry_copies(*sorted, *started_from);
+    std::vector<MenuEntry> sorted;
+    if (started_from) sorted = started_from->copy_entries();
     const std::shared_ptr<const Config> config = config_for_path(cache, folder);
     if (config) {
-        sort_part_parallel(std::span<MenuEntry>(*sorted), folder_sort_mode(*config, folder));
-        sort_listing_from_stores(cache, *config, folder, *sorted);
+        sort_part_parallel(std::span<MenuEntry>(sorted), folder_sort_mode(*config, folder));
+        sort_listing_from_stores(cache, *config, folder, sorted);
     }
 
     std::unique_lock lock(cache.maps_lock);
     auto it = cache.maps.slots.find(key);
     if (it == cache.maps.slots.end() || it->second.entries != started_from) return;
-    cache.insert_cached_folder(cache.maps, folder, std::move(sorted), std::move(hidden_desktop_names),
+    cache.insert_cached_folder(cache.maps, folder, make_shared_entries(std::move(sorted)), std::move(hidden_desktop_names),
                                std::move(timed_out));
 }
 

@@ -201,7 +201,7 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
         return std::unexpected(std::move(read.error()));
     }
 
-    auto entries = std::make_shared<std::vector<MenuEntry>>(std::move(read->entries));
+    SharedEntries entries = make_shared_entries(std::move(read->entries));
     FolderListing listing;
     listing.entries = entries;
     listing.hidden_desktop_names = std::move(read->hidden_desktop_names);

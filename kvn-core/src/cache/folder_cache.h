@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "entry/menu_entry.h"
+#include "entry/entry_list.h"
 #include "lib/path_key.h"
 #include "read/folder_read.h"
 #include "sort/order_stores.h"
@@ -24,9 +24,6 @@
 namespace kvn {
 
 class ProbeRegistry;
-
-// A listing as the cache hands it out: shared, never changed under its holders.
-using SharedEntries = std::shared_ptr<const std::vector<MenuEntry>>;
 
 // One change patched into a cached listing, for open levels to replay.
 struct EntryChange {

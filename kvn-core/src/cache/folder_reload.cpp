@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool same_entries(const std::vector<MenuEntry>& a, const std::vector<MenuEntry>& b) {
+bool same_entries(const EntryList& a, const std::vector<MenuEntry>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_entry);
 }
 
@@ -83,7 +83,7 @@ bool reload_folder(FolderCache& cache, const fs::path& path) {
         it->second.timed_out = std::move(read->unanswered_paths);
         return false;
     }
-    cache.insert_cached_folder(cache.maps, path, std::make_shared<std::vector<MenuEntry>>(std::move(read->entries)),
+    cache.insert_cached_folder(cache.maps, path, make_shared_entries(std::move(read->entries)),
                                std::move(read->hidden_desktop_names), std::move(read->unanswered_paths));
     return true;
 }
