@@ -263,6 +263,25 @@ void BM_patch_listing_build(benchmark::State& state) {
     }
 }
 
+// What storing a read listing adds to the read: its entries moved into blocks, and each
+// block's name filter built.
+void BM_listing_blocks_from_read(benchmark::State& state) {
+    auto cache = make_cache(big_folder());
+    auto read = kvn::read_folder_entries(*cache, big_folder(), kvn::foreground_time_limit, false);
+    if (!read) return state.SkipWithError("read failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<kvn::MenuEntry> entries;
+        kvn::append_entry_copies(entries, read->entries);
+        state.ResumeTiming();
+        kvn::EntryList list(std::move(entries));
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list = kvn::EntryList();  // freed outside the timing
+        state.ResumeTiming();
+    }
+}
+
 // What a forgotten listing costs instead: the whole folder read again.
 void BM_reread_folder(benchmark::State& state) {
     auto cache = make_cache(big_folder());
@@ -281,6 +300,7 @@ BENCHMARK(BM_change_event_menu_holds_listing_fresh_process)
 BENCHMARK(BM_change_event_patch)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_change_event_write)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_patch_listing_build)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_listing_blocks_from_read)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_reread_folder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -140,16 +140,7 @@ std::uint64_t patched_entry_total(std::uint64_t total, std::size_t old_length, s
 
 std::optional<std::size_t> find_listed_entry(const EntryList& entries, std::string_view name,
                                              const fs::path& path) {
-    std::size_t base = 0;
-    for (const auto& block : entries.blocks()) {
-        const MenuEntry* listed = block->data();
-        for (std::size_t i = 0; i < block->size(); ++i) {
-            // The name first: it rules out nearly every entry without building a path.
-            if (listed[i].name == name && entry_has_path(listed[i], path)) return base + i;
-        }
-        base += block->size();
-    }
-    return std::nullopt;
+    return entries.find_named(name, [&path](const MenuEntry& entry) { return entry_has_path(entry, path); });
 }
 
 PatchedListing patch_listing(const EntryList& entries, std::optional<std::size_t> old_at,

@@ -2,10 +2,12 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -13,16 +15,39 @@
 
 namespace kvn {
 
+// One block of a listing: a run of entries in a storage it may share with other blocks
+// (those of one read share the read's entries), and a Bloom filter of their names (about a
+// byte per entry), so that a search by name reads only the blocks that may hold it.
+struct EntryBlock {
+    std::shared_ptr<const std::vector<MenuEntry>> storage;
+    std::span<const MenuEntry> entries;
+    std::vector<std::uint64_t> name_filter;
+
+    EntryBlock() = default;
+    // The run of `count` entries from `start`, with its filter built.
+    EntryBlock(std::shared_ptr<const std::vector<MenuEntry>> from, std::size_t start, std::size_t count);
+
+    // Whether the block is all its storage holds: nothing else keeps that storage alive.
+    bool owns_storage() const { return entries.size() == storage->size(); }
+    // Builds the filter from the entries as they are now.
+    void index_names();
+    // False when no entry of the block is named with this hash (name_hash).
+    bool may_hold(std::uint64_t hash) const;
+    static std::uint64_t name_hash(std::string_view name);
+};
+
 // The entries of one listing, in order, kept in shared blocks that are never changed once
 // built. A changed listing is a new list that shares every block the change did not touch
 // with the old one, so one change costs a block of entries, not the whole listing, and a
-// menu holding the old list keeps it unchanged.
+// menu holding the old list keeps it unchanged. A list made from a read's entries keeps them
+// where they are, cut into blocks; each change copies one more of those blocks out, so the
+// read's storage is let go after about as many changes as it has blocks.
 class EntryList {
 public:
     // Blocks are built this long; a change lets one grow to twice that before it is split,
     // and one shrunk below a quarter of it is joined to a neighbour.
     static constexpr std::size_t block_size = 1024;
-    using Block = std::vector<MenuEntry>;
+    using Block = EntryBlock;
     class const_iterator;
     using iterator = const_iterator;
     using value_type = MenuEntry;
@@ -32,7 +57,7 @@ public:
     using const_reference = const MenuEntry&;
 
     EntryList() = default;
-    // Takes the entries over, moved into blocks.
+    // Takes the entries over, where they are.
     explicit EntryList(std::vector<MenuEntry> entries);
 
     std::size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
@@ -40,8 +65,8 @@ public:
     const MenuEntry& operator[](std::size_t index) const;
     // Throws std::out_of_range past the end.
     const MenuEntry& at(std::size_t index) const;
-    const MenuEntry& front() const { return blocks_.front()->front(); }
-    const MenuEntry& back() const { return blocks_.back()->back(); }
+    const MenuEntry& front() const { return blocks_.front()->entries.front(); }
+    const MenuEntry& back() const { return blocks_.back()->entries.back(); }
     const_iterator begin() const;
     const_iterator end() const;
 
@@ -49,6 +74,24 @@ public:
     // in the resulting list. Every block the change does not touch is shared with this list.
     EntryList changed(std::optional<std::size_t> removed_at, std::optional<MenuEntry> inserted,
                       std::size_t insert_at) const;
+
+    // The place of the first entry named `name` that `match` accepts; blocks that cannot
+    // hold the name are skipped unread.
+    template <class Match>
+    std::optional<std::size_t> find_named(std::string_view name, Match&& match) const {
+        const std::uint64_t hash = EntryBlock::name_hash(name);
+        std::size_t base = 0;
+        for (const auto& block : blocks_) {
+            if (block->may_hold(hash)) {
+                const std::span<const MenuEntry> entries = block->entries;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    if (entries[i].name == name && match(entries[i])) return base + i;
+                }
+            }
+            base += block->entries.size();
+        }
+        return std::nullopt;
+    }
 
     // Full copies of every entry, in order.
     std::vector<MenuEntry> copy_entries() const;
