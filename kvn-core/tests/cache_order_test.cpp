@@ -137,8 +137,8 @@ TEST(CacheOrder, ReSortLosesToAListingStoredWhileItSorted) {
         const std::uint64_t stamps = f.cache->access_counter.load();
         resort = std::thread([&] { resort_cached_folder(*f.cache, f.m("f")); });
         ASSERT_TRUE(test::eventually([&] { return f.cache->access_counter.load() > stamps; }));
-        std::unique_lock maps(f.cache->maps_lock);
-        f.cache->insert_cached_folder(f.cache->maps, f.m("f"), replacement, {}, {});
+        MapsWriter locked = f.cache->maps.write();
+        f.cache->insert_cached_folder(locked, f.m("f"), replacement, {}, {});
     }
     resort.join();
     EXPECT_EQ(f.cache->lookup_cached_folder(f.m("f"))->get(), replacement.get());
@@ -259,8 +259,8 @@ TEST(CacheOrder, CachedWebLinksBelowTheGivenFolders) {
     flagged[0].only_in_search = 1;
     flagged[1].sample = 1;
     {
-        std::unique_lock lock(f.cache->maps_lock);
-        f.cache->insert_cached_folder(f.cache->maps, f.m("a/c"), make_shared_entries(std::move(flagged)), {}, {});
+        MapsWriter locked = f.cache->maps.write();
+        f.cache->insert_cached_folder(locked, f.m("a/c"), make_shared_entries(std::move(flagged)), {}, {});
     }
     struct Case {
         Paths folders;
@@ -273,8 +273,8 @@ TEST(CacheOrder, CachedWebLinksBelowTheGivenFolders) {
         {{f.dir / "elsewhere"}, {}},
     };
     for (const Case& c : cases) {
-        std::shared_lock lock(f.cache->maps_lock);
-        CachedWebLinks links(f.cache->maps, c.folders);
+        const MapsReader locked = f.cache->maps.read();
+        CachedWebLinks links(locked, c.folders);
         Paths got;
         while (auto link = links.next_cached_web_link()) got.push_back(*link);
         std::sort(got.begin(), got.end());

@@ -296,8 +296,8 @@ TEST_F(EntryUpdate, DeclinesWhatOnlyAFullReadCanTell) {
     const fs::path box = fx / "box.zip";
     write_file(box, "");
     {
-        std::unique_lock lock(fx.cache->maps_lock);
-        fx.cache->insert_cached_folder(fx.cache->maps, box / "inner", make_shared_entries(), {},
+        MapsWriter locked = fx.cache->maps.write();
+        fx.cache->insert_cached_folder(locked, box / "inner", make_shared_entries(), {},
                                        {});
     }
     fs::create_directories(fx / "uncached");

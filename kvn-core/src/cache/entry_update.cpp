@@ -182,9 +182,9 @@ struct SlotSnapshot {
 };
 
 std::optional<SlotSnapshot> snapshot_slot(FolderCache& cache, const PathKey& key, const std::string& name) {
-    std::shared_lock lock(cache.maps_lock);
-    auto it = cache.maps.slots.find(key);
-    if (it == cache.maps.slots.end() || cache.maps.in_flight.contains(key)) return std::nullopt;
+    const MapsReader locked = cache.maps.read();
+    auto it = locked->slots.find(key);
+    if (it == locked->slots.end() || locked->in_flight.contains(key)) return std::nullopt;
     const CacheSlot& slot = it->second;
     SlotSnapshot snapshot;
     snapshot.entries = slot.entries ? slot.entries : make_shared_entries();
@@ -203,8 +203,8 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
     const PathKey parent_key(parent);
 
     {
-        std::shared_lock lock(cache.maps_lock);
-        if (!cache.maps.slots.contains(parent_key) || cache.maps.in_flight.contains(parent_key)) return false;
+        const MapsReader locked = cache.maps.read();
+        if (!locked->slots.contains(parent_key) || locked->in_flight.contains(parent_key)) return false;
     }
 
     const std::shared_ptr<const Config> config = config_for_path(cache, parent);
@@ -249,8 +249,8 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
         PatchedListing patched = patch_listing(listed, old, std::move(added), mode, sort_all);
         auto entries = std::make_shared<const EntryList>(std::move(patched.entries));
 
-        std::unique_lock lock(cache.maps_lock);
-        CacheMaps& maps = cache.maps;
+        MapsWriter locked = cache.maps.write();
+        CacheMaps& maps = *locked;
         auto it = maps.slots.find(parent_key);
         if (it == maps.slots.end() || maps.in_flight.contains(parent_key)) return false;
         CacheSlot& slot = it->second;
