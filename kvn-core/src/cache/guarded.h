@@ -76,31 +76,28 @@ public:
     Guarded(const Guarded&) = delete;
     Guarded& operator=(const Guarded&) = delete;
 
-    // The rank is checked before the lock is waited for: a wrong order is reported where it
-    // is taken, not found later as a hang.
-    Writer write() {
-        lock_rank::enter(Rank);
-        try {
-            return Writer(std::unique_lock<Mutex>(mutex_), value_);
-        } catch (...) {
-            lock_rank::leave(Rank);
-            throw;
-        }
-    }
+    Writer write() { return take<Writer, std::unique_lock<Mutex>>(mutex_, value_); }
 
     Reader read() const
         requires std::same_as<Mutex, std::shared_mutex>
     {
+        return take<Reader, std::shared_lock<Mutex>>(mutex_, value_);
+    }
+
+private:
+    // The rank is checked before the lock is waited for: a wrong order is reported where it
+    // is taken, not found later as a hang.
+    template <class Handle, class Lock, class Value>
+    static Handle take(Mutex& mutex, Value& value) {
         lock_rank::enter(Rank);
         try {
-            return Reader(std::shared_lock<Mutex>(mutex_), value_);
+            return Handle(Lock(mutex), value);
         } catch (...) {
             lock_rank::leave(Rank);
             throw;
         }
     }
 
-private:
     mutable Mutex mutex_;
     T value_{};
 };
