@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Window
 import QtQuick.Controls
 
 // The program's root object. It stays hidden until the tray and the menus take it over.
-Window {
+ProgramWindow {
     id: root
     objectName: "korvelinRoot"
     visible: false
@@ -11,6 +10,9 @@ Window {
     height: 200
     title: "Korvelin"
     color: "transparent"
+
+    // The menu's scheme, as this window's own Theme sees it.
+    readonly property bool schemeDark: theme.dark
 
     Label {
         anchors.centerIn: parent

@@ -20,6 +20,9 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
+#include "menu/menu_state.h"
+#include "menu_callbacks.h"
+#include "menu_window_events.h"
 #include "start_notices.h"
 #include "state/state_files.h"
 
@@ -79,6 +82,8 @@ struct WindowHooks {
     std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
     // Prepares the first opening of the main menu (menu 0, no extra entries).
     std::function<void()> prepare_first_open;
+    // Refreshes the levels of a menu shown while the preload was still reading.
+    std::function<void()> refresh_after_preload;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
 };
@@ -88,6 +93,8 @@ struct App {
     bool keys_mode = false;  // a scripted run: no watching, no saved places
     bool contrast_look = false;
     bool config_defaulted = false;
+    // The menu window drew or showed its first frame (set once).
+    bool menu_window_framed = false;
     // The configuration was applied to the windows after their first frame (set once).
     bool pending_config_applied = false;
     // The first opening of the main menu is prepared (set once, by the preload's hand-over).
@@ -132,6 +139,11 @@ struct App {
     bool tray_host_at_first_start = false;
 
     WindowHooks hooks;
+    MenuInputState menu_input;
+    MenuCallbackHooks menu_callbacks;
+
+    // The open menu's levels and what they are laid out with.
+    MenuState menu;
 };
 
 // What the start hands to the construction.

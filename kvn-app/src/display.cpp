@@ -1,12 +1,14 @@
 #include "display.h"
 
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
 
 #include <cstdlib>
 
 #include "config/menu_settings.h"
+#include "globals/window_globals.h"
+#include "text/ui_context.h"
 
 namespace kvn {
 
@@ -35,16 +37,21 @@ Result<DisplayChoice> choose_display_backend(bool picture_mode) {
     return DisplayChoice{false};
 }
 
-MenuWindow::~MenuWindow() = default;
+MenuWindow::~MenuWindow() {
+    // The window before the engine that made it.
+    root_ = WindowRoot();
+}
 
 Result<std::shared_ptr<MenuWindow>> build_menu_window() {
     auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
-    menu->engine_ = std::make_unique<QQmlApplicationEngine>();
-    menu->engine_->load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")));
-    const auto roots = menu->engine_->rootObjects();
-    if (roots.isEmpty()) return fail("Menüfenster nicht gebaut: Oberfläche nicht geladen");
-    menu->window_ = qobject_cast<QQuickWindow*>(roots.first());
+    menu->engine_ = std::make_unique<QQmlEngine>();
+    auto root = create_window_root(*menu->engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")),
+                                   ui_context());
+    if (!root) return fail("Menüfenster nicht gebaut: " + root.error());
+    menu->root_ = std::move(*root);
+    menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());
     if (!menu->window_) return fail("Menüfenster nicht gebaut: kein Fenster");
+    menu->root_.globals()->menu_interaction->set_own_context_menu(true);
     return menu;
 }
 
@@ -53,6 +60,13 @@ void set_menu_window_flags(MenuWindow& window, const Config& config, const Polic
     window.settings_changes_allowed = !config.settings_locked;
     window.size_changes_allowed = !config.settings_locked && !sets_menu_size_keys(policy);
     window.header_footer_changes_allowed = !config.settings_locked && !sets_header_footer_keys(policy);
+    if (const auto& globals = window.globals()) {
+        MenuInteraction& interaction = *globals->menu_interaction;
+        interaction.set_drag_drop_allowed(window.drag_drop_allowed);
+        interaction.set_settings_changes_allowed(window.settings_changes_allowed);
+        interaction.set_header_footer_changes_allowed(window.header_footer_changes_allowed);
+        interaction.set_search_switch(false);
+    }
 }
 
 }  // namespace kvn

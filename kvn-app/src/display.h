@@ -15,8 +15,9 @@
 #include "config/config.h"
 #include "config/policy.h"
 #include "lib/result.h"
+#include "window_root.h"
 
-class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 
 namespace kvn {
@@ -30,12 +31,13 @@ struct DisplayChoice {
 // must be named; an error ends the start.
 Result<DisplayChoice> choose_display_backend(bool picture_mode);
 
-// The menu window: the QML engine and the window it made.
+// The menu window: the QML engine, the window it made and the window's UI globals.
 class MenuWindow {
 public:
     ~MenuWindow();
     QQuickWindow* window() const { return window_; }
-    QQmlApplicationEngine& engine() const { return *engine_; }
+    QQmlEngine& engine() const { return *engine_; }
+    const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
 
     // What the settings and the policy allow from the menu itself.
     bool drag_drop_allowed = true;
@@ -45,7 +47,8 @@ public:
 
 private:
     friend Result<std::shared_ptr<MenuWindow>> build_menu_window();
-    std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<QQmlEngine> engine_;
+    WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
 

@@ -1,7 +1,12 @@
 #include "hotkey_handover.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "app_state.h"
 #include "hotkey_log.h"
+#include "log/log.h"
 #include "log/timed_step.h"
 
 namespace kvn {
@@ -18,6 +23,12 @@ void close_menu(App& app) {
 
 void open_main_menu(App& app, EventTime requested) {
     if (app.hooks.open_main_menu) app.hooks.open_main_menu(requested);
+}
+
+bool post_hotkey_menu_action(const HotkeyAction& action, CallSite site) {
+    const EventTime pressed = std::chrono::steady_clock::now();
+    return post_timed_to_main_thread(
+        [action, pressed] { with_app([&](App& app) { hotkey_menu_action(app, action, pressed); }); }, site);
 }
 
 }  // namespace
@@ -59,6 +70,32 @@ void on_main_hotkey(EventTime press, EventTime event) {
 
 void on_mouse_trigger(EventTime event) {
     post_timed_to_main_thread([event] { with_app([&](App& app) { toggle_by_trigger(app, event); }); });
+}
+
+std::string hotkey_action_text(const HotkeyAction& action) {
+    switch (action.kind) {
+        case HotkeyAction::Kind::main_menu: return "Hauptmenü";
+        case HotkeyAction::Kind::folder_menu: return fmt::format("Menü {}", action.menu_index + 1);
+        case HotkeyAction::Kind::link_from_clipboard: return "Link aus der Zwischenablage";
+    }
+    return "Hauptmenü";
+}
+
+void hotkey_menu_action(App&, const HotkeyAction& action, EventTime) {
+    // The menus take this over; until then the press is only noted.
+    log_line("Tastenkürzel: {} (noch kein Menü)", hotkey_action_text(action));
+}
+
+bool on_hotkey_id(const ShortcutTable& table, std::int32_t id, bool released, CallSite site) {
+    if (released) return false;
+    const auto entry = std::find_if(table.begin(), table.end(), [id](const ShortcutEntry& e) { return e.id == id; });
+    if (entry == table.end()) return false;
+    return post_hotkey_menu_action(entry->action, site);
+}
+
+bool on_hotkey_index(const ShortcutTable& table, std::size_t index, CallSite site) {
+    if (index >= table.size()) return false;
+    return post_hotkey_menu_action(table[index].action, site);
 }
 
 }  // namespace kvn

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+
 #include "app_state.h"
+#include "lib/thread.h"
+#include "linux/open_default.h"
 #include "log/log.h"
 
 namespace kvn {
@@ -12,26 +16,53 @@ namespace {
 // Only the UI thread reads and writes it.
 bool restart_wish = false;
 
+// The file manager may take its time, and the folder may lie on a drive that hangs: never on
+// the UI thread. A failure stays silent, as a click on a folder that is gone would.
+void open_menu_folder(const App& app, std::optional<std::uint64_t> index) {
+    if (!app.raw_config) return;
+    auto folder = requested_menu_folder(*app.raw_config, index);
+    if (!folder) return;
+    if (app.test_mode) {
+        log_line("würde öffnen: {}", folder->string());
+        return;
+    }
+    start_detached_thread("open-folder", [folder = std::move(*folder)] { (void)open_with_default_app(folder); });
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> requested_menu_folder(const Config& config, std::optional<std::uint64_t> index) {
+    if (!index) return config.root;
+    if (*index >= config.other_roots.size()) return std::nullopt;
+    return config.other_roots[*index].path;
+}
 
 void end_event_loop(std::string_view reason) {
     log_line("Beendet: {}", reason);
     if (QCoreApplication::instance()) QCoreApplication::quit();
 }
 
-void run_instance_request(App&, const InstanceRequest& request) {
+void run_instance_request(App& app, const InstanceRequest& request, RequestOrigin origin) {
     using Kind = InstanceRequest::Kind;
     switch (request.kind) {
         case Kind::restart:
             restart_wish = true;
             end_event_loop("Neustart");
             return;
-        case Kind::quit: end_event_loop("ein Start mit eigener Einstellungsdatei übernimmt"); return;
-        // The menus, the settings window and the feedback window take these once they exist.
+        case Kind::quit:
+            end_event_loop(origin == RequestOrigin::app_menu ? "Beenden im App-Menü"
+                                                             : "ein Start mit eigener Einstellungsdatei übernimmt");
+            return;
         case Kind::menu:
-        case Kind::menu_at:
+            if (app.hooks.menu_shown && app.hooks.menu_shown()) return;
+            if (app.hooks.open_main_menu) app.hooks.open_main_menu(std::chrono::steady_clock::now());
+            return;
         case Kind::settings:
-        case Kind::folder:
+            if (app.hooks.open_settings_at) app.hooks.open_settings_at(std::nullopt, std::nullopt);
+            return;
+        case Kind::folder: open_menu_folder(app, request.index); return;
+        // The menus and the feedback window take these once they exist.
+        case Kind::menu_at:
         case Kind::reset:
         case Kind::feedback: return;
     }

@@ -3,6 +3,9 @@
 // The ways out of the event loop, and the requests that the start, the tray, the app menu and
 // a second start hand to the running program.
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "instance_request.h"
@@ -10,13 +13,24 @@
 namespace kvn {
 
 struct App;
+struct Config;
 
 // Logs "Beendet: <reason>" and asks the event loop to quit (before it runs, only logs).
 void end_event_loop(std::string_view reason);
 
-// Runs a request on the UI thread. Quit and Restart end the event loop; the others reach the
-// menus, the settings window and the feedback window once those exist.
-void run_instance_request(App& app, const InstanceRequest& request);
+// Where a request comes from; a quit says which in the log.
+enum class RequestOrigin : unsigned char { second_start, app_menu };
+
+// Runs a request on the UI thread. Quit and Restart end the event loop; Menu opens the main
+// menu unless a menu is open (a second start never closes it); Folder opens the menu's folder
+// in the file manager. MenuAt, Reset and Feedback reach the menus and the feedback window once
+// those exist.
+void run_instance_request(App& app, const InstanceRequest& request,
+                          RequestOrigin origin = RequestOrigin::second_start);
+
+// The folder a Folder request opens: the main menu's, or another menu's; none for an index
+// past the other menus.
+std::optional<std::filesystem::path> requested_menu_folder(const Config& config, std::optional<std::uint64_t> index);
 
 // Set by a Restart request; read once after the event loop has ended.
 bool restart_wished();

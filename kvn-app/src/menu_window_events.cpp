@@ -1,5 +1,8 @@
 #include "menu_window_events.h"
 
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <Qt>
 
 #include <cmath>
@@ -11,6 +14,12 @@ namespace {
 constexpr auto motion_burst_gap = std::chrono::milliseconds(200);
 constexpr unsigned motion_burst_length = 6;
 constexpr double wheel_rows_per_line = 3.0;
+
+bool is_web_address(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
 
 }  // namespace
 
@@ -57,6 +66,28 @@ std::optional<unsigned> bare_modifier_index(int qt_key) {
 
 double wheel_line_pixels(double lines, double row_height) {
     return lines * wheel_rows_per_line * row_height;
+}
+
+std::optional<DroppedContent> dropped_content(const QMimeData& data) {
+    DroppedContent content;
+    std::optional<QUrl> link;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            // The path's bytes as the kernel has them, not as text.
+            content.paths.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        } else if (!link && is_web_address(url)) {
+            link = url;
+        }
+    }
+    if (!content.paths.empty()) return content;
+    if (!link && data.hasText()) {
+        const QString first_line = data.text().section(QLatin1Char('\n'), 0, 0).trimmed();
+        const QUrl url(first_line, QUrl::StrictMode);
+        if (is_web_address(url)) link = url;
+    }
+    if (!link) return std::nullopt;
+    content.web_link = link->toString(QUrl::FullyEncoded).toStdString();
+    return content;
 }
 
 }  // namespace kvn

@@ -26,14 +26,18 @@
 #include "first_open.h"
 #include "folder_probe.h"
 #include "folder_watching.h"
+#include "globals/appearance.h"
+#include "globals/window_globals.h"
 #include "hotkey_log.h"
 #include "instance_claim.h"
 #include "instance_run.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
+#include "menu_window_filter.h"
 #include "report/running_marker.h"
 #include "linux/child_process.h"
 #include "linux/desktop_hooks.h"
+#include "linux/desktop_settings.h"
 #include "linux/qt_main_thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -45,6 +49,7 @@
 #include "start_files.h"
 #include "start_notices.h"
 #include "start_switches.h"
+#include "text/ui_context.h"
 #include "text/ui_language.h"
 #include "update_handover.h"
 #include "window_look.h"
@@ -207,7 +212,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     const auto cache = build_folder_cache(effective, platform);
     load_order_stores(*cache, info.config_path);
     {
-        auto folders = start_preload_thread(cache, effective->preload_depth, effective->preload_max_entries);
+        auto folders = start_preload_thread(cache, effective->preload_depth, effective->preload_max_entries,
+                                            first_open_preload_hooks(effective->log_timing));
         for (auto& folder : preload_folders(*effective, *cache)) folders.send(std::move(folder));
     }
     mark_start_stage(stages, start_stage::cache);
@@ -259,7 +265,13 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     auto menu_window = build_menu_window();
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
     set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
+    // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
+    const bool ask_desktop = !info.snapshot_path && !info.keys_mode;
+    const std::optional<ColourSet> contrast_set =
+        contrast ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt;
+    apply_appearance(*(*menu_window)->globals(), *effective, contrast_set, ask_desktop && reduce_motion_wanted());
     set_ui_language(effective->language);
+    if (ask_desktop) follow_desktop_appearance(application, ui_context());
 
     mark_start_stage(stages, start_stage::windows);
     AppSetup setup;
@@ -271,13 +283,20 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
     setup.contrast_look = contrast;
+    setup.hooks.apply_appearance = [window = std::weak_ptr<MenuWindow>(*menu_window), ask_desktop](
+                                       const Config& applied, bool contrast_look) {
+        if (auto menu = window.lock())
+            apply_appearance(*menu->globals(), applied,
+                             contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
+                             ask_desktop && reduce_motion_wanted());
+    };
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     app->config_defaulted = info.config_defaulted;
     app->size_drag_allowed = (*menu_window)->size_changes_allowed;
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    if (QQuickWindow* window = (*menu_window)->window()) watch_first_window_event(*window);
+    if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
     install_previewer_key_hook();
     show_start_notices(info, *app, hints.folder_hint);
     // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
@@ -286,7 +305,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::keys);
 
     start_folder_watching(*app, cache, configured_menu_folders(*effective));
-    post_prewarm_if_ready(cache, effective->root);
+    post_prewarm_if_ready();
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));

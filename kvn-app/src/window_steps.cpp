@@ -1,11 +1,7 @@
 #include "window_steps.h"
 
-#include <QEvent>
-#include <QObject>
 #include <QQuickWindow>
-#include <QTimer>
-
-#include <atomic>
+#include <QVariant>
 
 #include "app_state.h"
 #include "config_apply.h"
@@ -13,35 +9,23 @@
 
 namespace kvn {
 
-namespace {
+void note_window_frame(App& app, QObject& context) {
+    if (app.menu_window_framed) return;
+    app.menu_window_framed = true;
+    in_next_pass(context, [](App& later) { apply_pending_config(later); });
+}
 
-std::atomic<bool> first_event{false};
+void end_pointer_press(App& app, QQuickWindow& window) {
+    if (app.menu_input.hooks.clear_pointer_press) app.menu_input.hooks.clear_pointer_press();
+    raise_window_counter(window, window_counter::change);
+}
 
-class FirstExposeFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && !first_event.exchange(true)) {
-            QTimer::singleShot(0, this, [] {
-                const TimedStep step = open_timed_step();
-                with_app([](App& app) { apply_pending_config(app); });
-            });
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
-bool first_window_event_seen() {
-    return first_event.load();
+void raise_window_counter(QQuickWindow& window, const char* name) {
+    window.setProperty(name, window.property(name).toLongLong() + 1);
 }
 
 void apply_pending_config(App& app) {
-    if (app.pending_config_applied || !first_window_event_seen()) return;
+    if (app.pending_config_applied || !app.menu_window_framed) return;
     app.pending_config_applied = true;
     auto config = effective_config(app);
     if (!config) return;
@@ -49,10 +33,6 @@ void apply_pending_config(App& app) {
         app.hooks.close_levels_after_first();
     }
     if (app.hooks.relayout_levels) app.hooks.relayout_levels();
-}
-
-void watch_first_window_event(QQuickWindow& window) {
-    window.installEventFilter(new FirstExposeFilter(&window));
 }
 
 }  // namespace kvn

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "app_state.h"
 #include "hotkey_handover.h"
+#include "log/timed_step.h"
 #include "previewer_keys.h"
 #include "scripted_run.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
 
 namespace kvn {
 namespace {
@@ -38,6 +42,38 @@ TEST(HotkeyHandover, TheClosuresOpenAndCloseThroughTheMenu) {
     toggle_by_hotkey(app, closed, closed);
     toggle_by_trigger(app, closed);
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "open", "close", "close"}));
+}
+
+TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
+    using Kind = HotkeyAction::Kind;
+    const ShortcutTable table = {
+        {7, {Kind::main_menu, 0}}, {9, {Kind::folder_menu, 1}}, {7, {Kind::link_from_clipboard, 0}}};
+    test::ui_test_application();
+    EXPECT_FALSE(on_hotkey_id(table, 7, false));  // no event loop yet: dropped
+
+    test::TempDir dir{"kvn-hotkey-id"};
+    test::UiLoop loop;
+    test::build_hooked_app(dir / "config.toml", {});
+    EXPECT_FALSE(on_hotkey_id(table, 8, false));
+    EXPECT_FALSE(on_hotkey_id(table, 7, true));  // a release
+    EXPECT_FALSE(on_hotkey_index(table, table.size()));
+    EXPECT_FALSE(on_hotkey_index(table, static_cast<std::size_t>(-1)));
+
+    const std::string log = test::logged([&] {
+        bool done = false;
+        std::thread listener([&] {
+            EXPECT_TRUE(on_hotkey_id(table, 7, false));
+            EXPECT_TRUE(on_hotkey_index(table, 1));
+            EXPECT_TRUE(on_hotkey_index(table, 2));
+            post_timed_to_main_thread([&] { done = true; });
+        });
+        listener.join();
+        EXPECT_TRUE(loop.run_until([&] { return done; }));
+    });
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Tastenkürzel: Hauptmenü (noch kein Menü)",
+                                                                 "Tastenkürzel: Menü 2 (noch kein Menü)",
+                                                                 "Tastenkürzel: Link aus der Zwischenablage (noch kein Menü)"}));
+    drop_app_state();
 }
 
 TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {

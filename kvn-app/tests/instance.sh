@@ -17,6 +17,12 @@ handed='^Korvelin läuft bereits – Anfrage weitergegeben\.$'
 
 instance_port() { awk '{print $2}' "$pidfile"; }
 
+# The file manager a Folder request calls: it notes what it was asked to open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
 # Sends one raw line to the instance; greeting and answer in $work/reply.
 speak() {
   printf '%s\n' "$1" | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
@@ -56,6 +62,10 @@ second_start
 second_start --settings
 for task in menu:1 folder folder:2 reset feedback; do second_start --task "$task"; done
 kill -0 "$first" 2>/dev/null || fail "the first instance ended after the hand-overs"
+# "folder" opens the menu folder; "folder:2" names no other menu and opens nothing.
+menu_folder=$(sed -n 's/^Menüordner: *//p' "$log" | head -n1)
+for _ in $(seq 1 600); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened" 2>/dev/null)" = "$menu_folder" ] || fail "folder requests opened: $(cat "$work/opened" 2>/dev/null)"
 [ "$(grep -Ec "$all_stages" "$log")" -eq 1 ] || fail "a second start reached its own event loop"
 
 # The wire protocol by hand.

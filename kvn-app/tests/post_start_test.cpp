@@ -56,14 +56,12 @@ TEST(PostStart, TheFirstOpeningIsPreparedOnce) {
     prepare_first_open(app);
     EXPECT_EQ(prepared, 1);
     EXPECT_TRUE(app.first_open_prepared);
-    EXPECT_FALSE(post_prewarm_if_ready(nullptr, "/"));
 }
 
 TEST(PostStart, TheConfigurationWaitsForTheWindowsFirstFrame) {
     App app;
     int relayouts = 0;
     app.hooks.relayout_levels = [&] { ++relayouts; };
-    ASSERT_FALSE(first_window_event_seen());
     apply_pending_config(app);
     EXPECT_FALSE(app.pending_config_applied);
     EXPECT_EQ(relayouts, 0);

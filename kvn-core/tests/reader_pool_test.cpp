@@ -198,6 +198,29 @@ TEST(Preload, MissingMainRootIsNeverReportedRead) {
     EXPECT_TRUE(f.cached("n"));
 }
 
+TEST(Preload, TellsWhenTheMainFolderIsReadAndWhenItIsDone) {
+    for (const char* main : {"m", "gone"}) {
+        PreloadFixture f;
+        std::atomic<int> told{0};
+        std::atomic<bool> main_cached_when_told{false};
+        std::atomic<bool> finished_after_all{false};
+        PreloadHooks hooks;
+        hooks.log_timing = false;
+        hooks.main_folder_read = [&] {
+            ++told;
+            main_cached_when_told = f.cached(main);
+        };
+        hooks.finished = [&] { finished_after_all = f.cached("n") && f.cached("m/a"); };
+        StderrCapture log;
+        run_preload(f.cache, {f.dir / main, f.dir / "n", f.dir / "m"}, 1, 50000, hooks);
+        const bool readable = std::string_view(main) == "m";
+        EXPECT_EQ(told.load(), readable ? 1 : 0) << main;
+        EXPECT_EQ(main_cached_when_told.load(), readable) << main;
+        EXPECT_TRUE(finished_after_all.load()) << main;
+        EXPECT_EQ(log.count("[preload] "), 0) << main;
+    }
+}
+
 TEST(Preload, ThreadPreloadsWhatItIsSent) {
     PreloadFixture f;
     StderrCapture log;

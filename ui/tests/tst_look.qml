@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Korvelin
 
 TestCase {
     name: "Look"
@@ -32,5 +33,28 @@ TestCase {
         const secondInItem = item.second.mapToItem(item, 0, 0).x
         verify(firstInItem > secondInItem, "first child must sit right of the second")
         compare(firstInItem + item.first.width, item.width)
+    }
+
+    Component {
+        id: programWindow
+        ProgramWindow {
+            visible: true
+            width: 200
+            height: 20
+            property alias first: first
+            Row {
+                anchors.left: parent.left
+                Rectangle { id: first; width: 40; height: 20 }
+            }
+        }
+    }
+
+    // Every program window mirrors its content for a right-to-left language.
+    function test_program_window_mirrors_its_content() {
+        const win = createTemporaryObject(programWindow, null)
+        tryCompare(win.contentItem, "width", 200)
+        compare(win.first.mapToItem(win.contentItem, 0, 0).x, 0)
+        look.right_to_left = true
+        compare(win.first.mapToItem(win.contentItem, 0, 0).x, 160)
     }
 }

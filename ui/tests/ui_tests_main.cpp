@@ -5,25 +5,28 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
-#include "globals/look.h"
-#include "text/texts_global.h"
+#include <memory>
+
+#include "globals/window_globals.h"
 #include "text/ui_context.h"
+#include "window_root.h"
 
 // The module is static: import it so that the tests can say "import Korvelin".
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 
-// Each test engine gets the UI context and a window's texts, as a window's globals hold them.
+// Each test engine gets the globals of one window, under the names a window root gives them.
 class Setup : public QObject {
     Q_OBJECT
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine) {
-        auto* texts = new kvn::Texts(kvn::ui_context(), nullptr, engine);
-        kvn::texts_global_init(*texts);
-        engine->rootContext()->setContextProperty(QStringLiteral("uiContext"), &kvn::ui_context());
-        engine->rootContext()->setContextProperty(QStringLiteral("texts"), texts);
-        engine->rootContext()->setContextProperty(QStringLiteral("look"), new kvn::Look(kvn::ui_context(), engine));
+        globals_ = kvn::new_ui_globals(nullptr, kvn::ui_context());
+        kvn::init_ui_globals(globals_);
+        kvn::expose_ui_globals(*engine->rootContext(), *globals_);
     }
+
+private:
+    std::shared_ptr<kvn::UiGlobals> globals_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(korvelin_ui, Setup)

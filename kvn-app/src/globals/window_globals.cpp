@@ -1,6 +1,7 @@
 #include "globals/window_globals.h"
 
 #include "globals/look.h"
+#include "globals/palette.h"
 #include "globals/theme.h"
 
 #include <algorithm>
@@ -55,6 +56,8 @@ std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {
     globals->menu_interaction->set_drag_drop_allowed(false);
     globals->menu_interaction->set_settings_changes_allowed(false);
     globals->menu_interaction->set_header_footer_changes_allowed(false);
+    globals->palette = std::make_shared<Palette>(context);
+    globals->scheme_selector = std::make_shared<SchemeSelector>(*globals->palette);
     globals->colour_text = make_global<ColourText>();
     globals->highlighted_setting = make_global<HighlightedSetting>();
     globals->hover_refresh = make_global<HoverRefresh>();
@@ -82,6 +85,8 @@ void init_ui_globals(const std::shared_ptr<UiGlobals>& globals) {
     interaction.set_header_footer_changes_allowed(true);
     interaction.set_own_context_menu(false);
     interaction.set_search_switch(false);
+    adopt(*globals->palette, globals);
+    adopt(*globals->scheme_selector, globals);
     adopt(*globals->colour_text, globals);
     adopt(*globals->highlighted_setting, globals);
     adopt(*globals->hover_refresh, globals);

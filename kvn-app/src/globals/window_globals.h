@@ -191,6 +191,7 @@ class MenuGlobals : public UiGlobal {
     Q_PROPERTY(bool function_keys_at_bottom READ function_keys_at_bottom WRITE set_function_keys_at_bottom NOTIFY changed)
     Q_PROPERTY(bool show_link_overlay READ show_link_overlay WRITE set_show_link_overlay NOTIFY changed)
     Q_PROPERTY(QImage link_overlay_picture READ link_overlay_picture WRITE set_link_overlay_picture NOTIFY changed)
+    Q_PROPERTY(int link_overlay_width READ link_overlay_width NOTIFY changed)
     Q_PROPERTY(bool extra_row READ extra_row WRITE set_extra_row NOTIFY changed)
     Q_PROPERTY(bool names_shown READ names_shown WRITE set_names_shown NOTIFY changed)
     Q_PROPERTY(int columns READ columns WRITE set_columns NOTIFY changed)
@@ -236,6 +237,8 @@ public:
 
     // Takes the function-button rows; the same model again changes nothing.
     void set_app_menu_rows(QAbstractItemModel* model) { set_app_menu_row_model(model); }
+    // The markup cannot read a picture's size; 0 while there is none.
+    int link_overlay_width() const { return link_overlay_picture_.width(); }
     Q_INVOKABLE int menu_list_row_count(bool with_list) const;
     Q_INVOKABLE bool menu_list_has_rows(bool with_list, bool check_head) const;
 
@@ -296,10 +299,14 @@ Q_SIGNALS:
 // The record one window (or popup) holds. A popup's record shares its window's globals.
 class Look;
 class ColourPartNames;
+class Palette;
+class SchemeSelector;
 class Theme;
 
 struct UiGlobals {
     std::shared_ptr<MenuInteraction> menu_interaction;
+    std::shared_ptr<Palette> palette;
+    std::shared_ptr<SchemeSelector> scheme_selector;
     std::shared_ptr<ColourText> colour_text;
     std::shared_ptr<HighlightedSetting> highlighted_setting;
     std::shared_ptr<HoverRefresh> hover_refresh;

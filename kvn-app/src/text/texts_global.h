@@ -148,6 +148,8 @@ public:
     Texts(UiContext& context, QObject* window, QObject* parent = nullptr);
 
     QObject* window() const { return window_; }
+    // The window's root, once it is built.
+    void set_window(QObject* window) { window_ = window; }
     UiContext& context() const { return context_; }
 
     QStringList accent_colour_names() const;

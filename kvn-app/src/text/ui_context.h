@@ -1,6 +1,7 @@
 #pragma once
 // The UI thread's language state: which catalogue language the texts speak and the decimal
 // separator numbers use. Every text getter reads `language` so bindings follow a switch.
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class UiContext : public QObject {
     Q_PROPERTY(int language READ language WRITE set_language NOTIFY language_changed)
     Q_PROPERTY(QString decimal_separator READ decimal_separator NOTIFY language_changed)
     Q_PROPERTY(int colour_scheme READ colour_scheme WRITE set_colour_scheme NOTIFY colour_scheme_changed)
+    Q_PROPERTY(QColor desktop_accent READ desktop_accent WRITE set_desktop_accent RESET clear_desktop_accent NOTIFY desktop_accent_changed)
 
 public:
     explicit UiContext(QObject* parent = nullptr);
@@ -37,15 +39,26 @@ public:
         Q_EMIT colour_scheme_changed();
     }
 
+    // The desktop's accent colour; invalid while it reports none.
+    QColor desktop_accent() const { return desktop_accent_; }
+    void set_desktop_accent(const QColor& accent) {
+        if (accent == desktop_accent_) return;
+        desktop_accent_ = accent;
+        Q_EMIT desktop_accent_changed();
+    }
+    void clear_desktop_accent() { set_desktop_accent(QColor()); }
+
 Q_SIGNALS:
     void language_changed();
     void colour_scheme_changed();
+    void desktop_accent_changed();
 
 private:
     int language_ = 0;
     QString decimal_separator_ = QStringLiteral(".");
     QStringList language_names_;
     int colour_scheme_ = 0;
+    QColor desktop_accent_;
 };
 
 // The UI thread's context, created on first use.

@@ -35,7 +35,7 @@ void log_summary(const PreloadSummary& s) {
 }  // namespace
 
 PreloadSummary run_preload(const std::shared_ptr<FolderCache>& cache, const std::vector<fs::path>& folders,
-                           std::uint64_t depth, std::uint64_t max_entries) {
+                           std::uint64_t depth, std::uint64_t max_entries, const PreloadHooks& hooks) {
     const auto started = steady_clock::now();
     const std::uint64_t calls_before = shortcut_resolve_calls.load(std::memory_order_relaxed);
     const std::uint64_t nanos_before = shortcut_resolve_nanos.load(std::memory_order_relaxed);
@@ -44,8 +44,9 @@ PreloadSummary run_preload(const std::shared_ptr<FolderCache>& cache, const std:
     progress->entry_budget = max_entries;
     if (!folders.empty()) progress->main_root = folders.front();
     auto main_root_after = std::make_shared<std::atomic<std::int64_t>>(-1);
-    progress->on_main_root_read = [started, main_root_after] {
+    progress->on_main_root_read = [started, main_root_after, told = hooks.main_folder_read] {
         main_root_after->store((steady_clock::now() - started).count(), std::memory_order_relaxed);
+        if (told) told();
     };
 
     std::vector<PoolJob> roots;
@@ -82,27 +83,29 @@ PreloadSummary run_preload(const std::shared_ptr<FolderCache>& cache, const std:
     summary.shortcut_calls = shortcut_resolve_calls.load(std::memory_order_relaxed) - calls_before;
     summary.shortcut_time =
         std::chrono::nanoseconds(shortcut_resolve_nanos.load(std::memory_order_relaxed) - nanos_before);
-    log_summary(summary);
+    if (hooks.log_timing) log_summary(summary);
+    if (hooks.finished) hooks.finished();
     return summary;
 }
 
 void preload_thread(Receiver<fs::path> folders, std::uint64_t depth, std::uint64_t max_entries,
-                    std::shared_ptr<FolderCache> cache) {
+                    std::shared_ptr<FolderCache> cache, PreloadHooks hooks) {
     std::vector<fs::path> collected;
     for (;;) {
         auto got = folders.recv();
         if (got.status != RecvStatus::ok) break;
         collected.push_back(std::move(*got.value));
     }
-    run_preload(cache, collected, depth, max_entries);
+    run_preload(cache, collected, depth, max_entries, hooks);
 }
 
 Sender<fs::path> start_preload_thread(std::shared_ptr<FolderCache> cache, std::uint64_t depth,
-                                      std::uint64_t max_entries) {
+                                      std::uint64_t max_entries, PreloadHooks hooks) {
     auto [sender, receiver] = make_channel<fs::path>();
     auto body = std::make_shared<Receiver<fs::path>>(std::move(receiver));
-    start_detached_thread("preload", [body, depth, max_entries, cache = std::move(cache)]() mutable {
-        preload_thread(std::move(*body), depth, max_entries, std::move(cache));
+    start_detached_thread("preload", [body, depth, max_entries, cache = std::move(cache),
+                                      hooks = std::move(hooks)]() mutable {
+        preload_thread(std::move(*body), depth, max_entries, std::move(cache), std::move(hooks));
     });
     return sender;
 }

@@ -25,9 +25,6 @@ namespace kvn {
 
 namespace {
 
-const QString portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settings_interface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString interface_schema = QStringLiteral("org.gnome.desktop.interface");
 const QString text_scale_key = QStringLiteral("text-scaling-factor");
 const QString animations_key = QStringLiteral("enable-animations");
@@ -201,8 +198,8 @@ public:
         bus_ = std::make_unique<OwnBusConnection>("settings-watch");
         if (!bus_->connected()) return;
         // Only the portal's own signals count; what changed is asked for again, never taken from the signal.
-        if (bus_->connection().connect(portal_service, portal_path, settings_interface, QStringLiteral("SettingChanged"),
-                                       this, SLOT(setting_changed(QDBusMessage)))) {
+        if (bus_->connection().connect(settings_portal_service, settings_portal_path, settings_portal_interface,
+                                       QStringLiteral("SettingChanged"), this, SLOT(setting_changed(QDBusMessage)))) {
             post_timed_to_main_thread([] {
                 if (DesktopSettingsWatch* watch = current_watch().data()) emit watch->listening();
             });
@@ -234,8 +231,8 @@ std::optional<QVariant> portal_setting_read(const QString& name_space, const QSt
                                             std::chrono::milliseconds limit) {
     OwnBusConnection bus("settings");
     if (!bus.connected()) return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(portal_service, portal_path, settings_interface,
-                                                      QStringLiteral("Read"));
+    QDBusMessage call = QDBusMessage::createMethodCall(settings_portal_service, settings_portal_path,
+                                                      settings_portal_interface, QStringLiteral("Read"));
     call << name_space << key;
     const auto timeout = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 1, 1 << 30));
     const QDBusMessage reply = bus.connection().call(call, QDBus::Block, timeout);

@@ -17,6 +17,11 @@ class QThread;
 
 namespace kvn {
 
+// Where the desktop portal answers for its settings.
+inline const QString settings_portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
+inline const QString settings_portal_path = QStringLiteral("/org/freedesktop/portal/desktop");
+inline const QString settings_portal_interface = QStringLiteral("org.freedesktop.portal.Settings");
+
 // A value of the settings portal with its nested variants stepped into; none without a session
 // bus, a portal, the key, or an answer within `limit`. Blocks: worker threads only.
 std::optional<QVariant> portal_setting_read(const QString& name_space, const QString& key,
@@ -58,7 +63,7 @@ public:
     explicit DesktopSettingsWatch(QObject* parent = nullptr);
     ~DesktopSettingsWatch() override;
 
-signals:
+Q_SIGNALS:
     void text_scale_changed(float scale);
     void shows_hidden_changed(bool shown);
     void reduce_motion_changed(bool wanted);

@@ -11,8 +11,9 @@ State keys:
   response          "never", or {"code": n, "uris": [...]} with optional "uris_signature"
                     ("as" by default, "s" sends the first URI as a plain text, "av" as variants)
                     or {"signature": "s"} for an answer of the wrong shape
-  settings          {"<namespace> <key>": ["d"|"b"|"i"|"s", value], ...}
+  settings          {"<namespace> <key>": ["d"|"b"|"i"|"u"|"s"|"(ddd)", value], ...}
   settings_mode     "answer" (default), "error" or "hang"
+  read_one          false: the portal is of a version without ReadOne
 """
 
 import argparse
@@ -164,14 +165,16 @@ class Portal(dbus.service.Object):
     def SaveFile(self, parent, title, options, sender=None):
         return self.choose("SaveFile", parent, title, options, sender)
 
-    def setting(self, name_space, key):
+    def setting(self, name_space, key, level=2):
         entry = state().get("settings", {}).get(name_space + " " + key)
         if entry is None:
             return None
         kind, value = entry
-        make = {"d": dbus.Double, "b": dbus.Boolean, "i": dbus.Int32, "s": dbus.String}[kind]
-        # The portal wraps the value in a variant inside the reply's variant.
-        return make(value, variant_level=2)
+        if kind == "(ddd)":
+            return dbus.Struct([dbus.Double(v) for v in value], signature="ddd", variant_level=level)
+        make = {"d": dbus.Double, "b": dbus.Boolean, "i": dbus.Int32, "u": dbus.UInt32, "s": dbus.String}[kind]
+        # Read wraps the value in a variant inside the reply's variant; ReadOne does not.
+        return make(value, variant_level=level)
 
     @dbus.service.method(SETTINGS, in_signature="ss", out_signature="v", async_callbacks=("reply", "error"))
     def Read(self, name_space, key, reply, error):
@@ -180,6 +183,22 @@ class Portal(dbus.service.Object):
         if mode == "hang":
             return
         value = self.setting(name_space, key) if mode == "answer" else None
+        if value is None:
+            error(dbus.exceptions.DBusException("no such key", name="org.freedesktop.portal.Error.NotFound"))
+        else:
+            reply(value)
+
+    @dbus.service.method(SETTINGS, in_signature="ss", out_signature="v", async_callbacks=("reply", "error"))
+    def ReadOne(self, name_space, key, reply, error):
+        record({"call": "ReadOne", "namespace": str(name_space), "key": str(key)})
+        current = state()
+        if current.get("read_one", True) is False:
+            error(dbus.exceptions.DBusException("no ReadOne", name="org.freedesktop.DBus.Error.UnknownMethod"))
+            return
+        mode = current.get("settings_mode", "answer")
+        if mode == "hang":
+            return
+        value = self.setting(name_space, key, level=1) if mode == "answer" else None
         if value is None:
             error(dbus.exceptions.DBusException("no such key", name="org.freedesktop.portal.Error.NotFound"))
         else:

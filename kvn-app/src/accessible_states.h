@@ -1,0 +1,10 @@
+#pragma once
+// What screen readers learn about the window markup beyond the toolkit's own answers: a
+// disabled element says so (the toolkit reports every element as enabled).
+
+namespace kvn {
+
+// Installs the answers once per process; later calls do nothing.
+void install_accessible_states();
+
+}  // namespace kvn

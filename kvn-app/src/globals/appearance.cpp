@@ -1,0 +1,130 @@
+#include "globals/appearance.h"
+
+#include <QGuiApplication>
+#include <QVariantList>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "globals/look.h"
+#include "globals/theme.h"
+#include "globals/window_globals.h"
+#include "linux/desktop_appearance.h"
+#include "text/ui_context.h"
+#include "window_look.h"
+
+namespace kvn {
+namespace {
+
+QColor opaque_colour(Colour colour) {
+    return QColor((colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
+}
+
+// Black text on backgrounds lighter than `threshold`, white on darker ones.
+QColor text_on(const QColor& background, double threshold) {
+    return relative_luminance(background) > threshold ? QColor(0, 0, 0) : QColor(0xff, 0xff, 0xff);
+}
+
+constexpr double part_text_threshold = 0.179;
+
+}  // namespace
+
+ColourSet contrast_colour_set() {
+    return ColourSet{0x000000, 0xffffff, 0xffff00, 0x000000, 0x000000, 0xffffff, 0xff8080};
+}
+
+bool compositor_running() {
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection)) return false;
+    // The compositing manager owns the selection _NET_WM_CM_S<screen>.
+    const std::string name = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+    if (!atom) return false;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    if (!owner) return false;
+    const bool running = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return running;
+}
+
+void follow_desktop_appearance(QObject& owner, UiContext& context) {
+    auto* watch = new DesktopAppearanceWatch(&owner);
+    QObject::connect(watch, &DesktopAppearanceWatch::colour_scheme_changed, &context, &UiContext::set_colour_scheme);
+    QObject::connect(watch, &DesktopAppearanceWatch::accent_changed, &context, &UiContext::set_desktop_accent);
+}
+
+void apply_look(Theme& theme, const Config& config) {
+    theme.set_solid_style(config.menu_style != MenuStyle::glass);
+    theme.set_classic_style(config.menu_style == MenuStyle::classic);
+    theme.set_retro_style(config.menu_style == MenuStyle::retro);
+    theme.set_paint_transparency(false);
+    theme.set_sample_switch(false);
+    theme.set_compositor(compositor_running());
+    theme.set_opacity_lift(0);
+    theme.set_glass_radius(config.rounded_corners
+                               ? std::clamp<std::uint32_t>(config.corner_radius_percent, 25, 200) / 100.0 * 16
+                               : 0.0);
+    theme.set_cards_radius(12);
+    theme.set_opacity(1 - std::min<std::uint32_t>(config.transparency_percent, 100) / 100.0);
+
+    QVariantList light, dark, light_texts, dark_texts;
+    for (const RoleColours& role : config_colours(config)) {
+        const QColor light_colour = role.light ? opaque_colour(*role.light) : QColor(0, 0, 0, 0);
+        const QColor dark_colour = role.dark ? opaque_colour(*role.dark) : QColor(0, 0, 0, 0);
+        light.append(light_colour);
+        dark.append(dark_colour);
+        light_texts.append(role.light ? text_on(light_colour, part_text_threshold) : QColor(0, 0, 0));
+        dark_texts.append(role.dark ? text_on(dark_colour, part_text_threshold) : QColor(0, 0, 0));
+    }
+    theme.set_colour_overrides_light(light);
+    theme.set_colour_overrides_dark(dark);
+    theme.set_contrast_texts_light(light_texts);
+    theme.set_contrast_texts_dark(dark_texts);
+}
+
+void apply_colors(Look& look, std::string_view colour_name) {
+    const ColourPair pair = named_colour(colour_name);
+    look.accent_light = opaque_colour(pair.light);
+    look.accent_dark = opaque_colour(pair.dark);
+    look.accent_text_light = accent_text_for(look.accent_light);
+    look.accent_text_dark = accent_text_for(look.accent_dark);
+    look.notify();
+}
+
+void apply_window_look(UiGlobals& globals, const Config& config, Appearance appearance, bool reduce_motion) {
+    const WindowLookValues values = window_look_values(config, appearance, reduce_motion);
+    Look& look = *globals.look;
+    look.colour_scheme_mode = static_cast<int>(values.appearance);
+    look.corner_factor = values.corner_factor;
+    look.border_width = values.border_width;
+    look.right_to_left = values.right_to_left;
+    look.reduce_motion = values.reduce_motion;
+    apply_colors(look, values.accent_color);
+}
+
+void apply_appearance(UiGlobals& globals, const Config& config, const std::optional<ColourSet>& contrast,
+                      bool reduce_motion) {
+    std::optional<Config> contrasted;
+    if (contrast) contrasted = config_with_colour_set(config, *contrast);
+    const Config& used = contrasted ? *contrasted : config;
+    apply_look(*globals.theme, used);
+    apply_window_look(globals, used, used.appearance, reduce_motion);
+    if (contrasted) {
+        Look& look = *globals.look;
+        look.accent_text_light = opaque_colour(contrast->on_accent);
+        look.accent_text_dark = opaque_colour(contrast->on_accent);
+        look.notify();
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,132 @@
+#pragma once
+
+// One open level of the menu on the app side: the folder, its listing, the rows it shows,
+// selection, search, notice, geometry and the models the window reads. Level 0 lists the
+// menu folder; level n + 1 the folder opened from a row of level n.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "entry/menu_entry.h"
+#include "lib/path_key.h"
+#include "search/entry_search.h"
+#include "search/search_query.h"
+
+namespace kvn {
+
+class EntryRowModel;
+class LinesModel;
+class LineStepsModel;
+class PathPartsModel;
+struct LineLayoutCell;
+
+// What a level's notice offers.
+enum class NoticeAction : std::uint8_t { none, choose_menu_folder, rating_prompt, undo };
+
+// An entry of another listing shown in a level (a search hit from a sub-folder).
+struct ExtraEntry {
+    FolderListing listing;
+    std::size_t index = 0;
+};
+
+// The sub-folder hits of one search pass and what they were computed with.
+struct SubfolderHits {
+    std::shared_ptr<const std::vector<ExtraEntry>> hits;
+    std::uint64_t cache_generation = 0;
+    std::uint64_t depth = 0;
+};
+
+// One pass of a level's search: the terms it searched for and its hits in grade order.
+struct LevelSearchPass {
+    SearchQuery query;
+    std::vector<std::uint32_t> hits;
+    std::optional<SubfolderHits> subfolder_hits;
+};
+
+struct MenuLevel {
+    std::filesystem::path path;
+    std::string title;
+    std::shared_ptr<PathPartsModel> path_parts;  // level 0 showing its path only
+    std::string path_text;                       // level 0 showing its path only
+    FolderListing listing;
+    std::optional<std::uint64_t> listing_version;  // present while the listing is the cache's current one
+    std::shared_ptr<const std::vector<ExtraEntry>> extra_entries = std::make_shared<const std::vector<ExtraEntry>>();
+    std::shared_ptr<const SearchTexts> search_name_cache;
+    // Shown rows in order: below the listing's length an index into it, above an index into
+    // extra_entries (minus that length).
+    std::vector<std::uint32_t> visible;
+    std::shared_ptr<EntryRowModel> rows;
+    // Rows by the icon key they show; the icon loader patches them when their icon arrives.
+    std::unordered_map<std::string, std::vector<std::int32_t>> icon_waiters;
+    std::shared_ptr<LineLayoutCell> layout;
+    std::shared_ptr<LinesModel> lines_model;
+    std::shared_ptr<LineStepsModel> steps_model;
+    std::unordered_set<PathKey> marked;
+    std::optional<std::filesystem::path> mark_anchor;
+    std::string search_text;
+    std::string composition_text;  // the input method's text in the level's search field
+    std::vector<LevelSearchPass> search_hits;
+    std::string status_text;
+    std::string notice_text;
+    NoticeAction notice_action = NoticeAction::none;
+    std::optional<std::filesystem::path> pending_select;
+    std::uint64_t load_generation = 0;  // 0: never loaded
+    std::uint32_t columns = 1;
+    std::optional<std::uint32_t> entry_count_cache;
+    std::optional<std::uint32_t> folder_count_cache;  // of those, folders
+    struct LineCount {
+        std::uint32_t entries_per_line = 1;
+        std::uint32_t lines = 0;
+        std::uint32_t separator_lines = 0;
+    };
+    std::optional<LineCount> line_count_cache;
+    std::int32_t selected_row = -1;
+    std::int32_t open_row = -1;
+    bool open_row_clicked = false;
+    float anchor_offset = 0;
+    float anchor_y = 0;
+    float x = 0;
+    float column_width = 0;
+    float width = 0;
+    bool search_selected = false;  // typed text replaces the search text
+    bool search_typing = false;
+    bool search_open = false;
+    bool has_separators = false;
+    bool notice_is_error = false;
+    bool notice_space = false;
+    bool loading = false;
+    bool select_first_when_loaded = false;
+    bool opens_left = false;
+    bool overlapping = false;
+    bool rows_building = false;  // a slice of rows is armed
+    // The display lines the window shows now (for the icon loading).
+    std::uint32_t shown_first_line = 0;
+    std::uint32_t shown_line_count = 0;
+};
+
+// A level that lists nothing yet: "Wird geladen …", no selection, one column of
+// `starting_width`, no lines. Its models exist from the start.
+MenuLevel new_menu_level(std::filesystem::path path, float starting_width);
+
+// The entry behind a visible number (own listing or extra entry); null when it names neither.
+const MenuEntry* level_entry_by_number(const MenuLevel& level, std::uint32_t number);
+// The entry shown at visible row `row`; null out of range.
+const MenuEntry* level_entry_at(const MenuLevel& level, std::size_t row);
+bool level_number_is_extra(const MenuLevel& level, std::uint32_t number);
+
+// Forgets the counts derived from the rows (call whenever `visible` changes).
+void drop_row_caches(MenuLevel& level);
+
+// The effective paths of the folder entries among `entries`, in order (sub-folders a level
+// search looks into).
+std::vector<std::filesystem::path> folder_entry_paths(std::span<const MenuEntry> entries);
+
+}  // namespace kvn

@@ -1,0 +1,267 @@
+#include "globals/appearance.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "display.h"
+#include "globals/look.h"
+#include "globals/palette.h"
+#include "globals/theme.h"
+#include "globals/window_globals.h"
+#include "window_root.h"
+
+namespace kvn {
+namespace {
+
+QColor colour_at(const QVariantList& model, int part) { return model.at(part).value<QColor>(); }
+
+struct Window {
+    UiContext context;
+    std::shared_ptr<UiGlobals> globals = new_ui_globals(nullptr, context);
+    Window() { init_ui_globals(globals); }
+    Theme& theme() { return *globals->theme; }
+    Look& look() { return *globals->look; }
+};
+
+TEST(Appearance, CornerRadiusAndOpacity) {
+    struct Case {
+        bool rounded;
+        std::uint32_t radius;
+        std::uint32_t transparency;
+        double glass_radius;
+        double opacity;
+    };
+    for (const Case& c : {Case{true, 10, 0, 4, 1.0}, Case{true, 100, 70, 16, 0.3}, Case{true, 500, 150, 32, 0.0},
+                          Case{false, 100, 100, 0, 0.0}, Case{false, 500, 20, 0, 0.8}}) {
+        SCOPED_TRACE(::testing::Message() << c.rounded << " " << c.radius << " " << c.transparency);
+        Window window;
+        Config config = default_config();
+        config.rounded_corners = c.rounded;
+        config.corner_radius_percent = c.radius;
+        config.transparency_percent = c.transparency;
+        apply_look(window.theme(), config);
+        EXPECT_DOUBLE_EQ(window.theme().glass_radius(), c.glass_radius);
+        EXPECT_NEAR(window.theme().opacity(), c.opacity, 1e-9);
+        EXPECT_EQ(window.theme().cards_radius(), 12);
+        EXPECT_EQ(window.theme().opacity_lift(), 0);
+    }
+}
+
+TEST(Appearance, StylesSetTheirSwitchesAndClearTheOthers) {
+    Window window;
+    window.theme().set_paint_transparency(true);
+    window.theme().set_sample_switch(true);
+    Config config = default_config();
+    for (const auto& [style, solid, classic, retro] :
+         {std::tuple{MenuStyle::cards, true, false, false}, std::tuple{MenuStyle::glass, false, false, false},
+          std::tuple{MenuStyle::classic, true, true, false}, std::tuple{MenuStyle::retro, true, false, true}}) {
+        config.menu_style = style;
+        apply_look(window.theme(), config);
+        EXPECT_EQ(window.theme().solid_style(), solid);
+        EXPECT_EQ(window.theme().classic_style(), classic);
+        EXPECT_EQ(window.theme().retro_style(), retro);
+        EXPECT_FALSE(window.theme().paint_transparency());
+        EXPECT_FALSE(window.theme().sample_switch());
+        // No X11 display in this test: no compositor.
+        EXPECT_FALSE(window.theme().compositor());
+    }
+}
+
+TEST(Appearance, PartColoursAndTheirTexts) {
+    Window window;
+    Config config = default_config();
+    config.color_background = "#ffffff";
+    config.color_text = "#808080";  // luminance about 0.216: black above 0.179
+    config.color_header = "#202020";
+    config.color_dark_mode_background = "#101010";
+    config.color_warning = "not a colour";
+    apply_look(window.theme(), config);
+    const QVariantList light = window.theme().colour_overrides_light();
+    const QVariantList dark = window.theme().colour_overrides_dark();
+    const QVariantList light_texts = window.theme().contrast_texts_light();
+    const QVariantList dark_texts = window.theme().contrast_texts_dark();
+    ASSERT_EQ(light.size(), 17);
+    ASSERT_EQ(dark.size(), 17);
+    ASSERT_EQ(light_texts.size(), 17);
+    ASSERT_EQ(dark_texts.size(), 17);
+    EXPECT_EQ(colour_at(light, 0), QColor(0xff, 0xff, 0xff));
+    EXPECT_EQ(colour_at(light_texts, 0), QColor(0, 0, 0));
+    EXPECT_EQ(colour_at(light_texts, 1), QColor(0, 0, 0));
+    EXPECT_EQ(colour_at(light_texts, 2), QColor(0xff, 0xff, 0xff));
+    EXPECT_EQ(colour_at(dark_texts, 0), QColor(0xff, 0xff, 0xff));
+    // Unset and invalid colours: transparent, with black text.
+    for (int part : {5, 8}) {
+        EXPECT_EQ(colour_at(light, part).alpha(), 0) << part;
+        EXPECT_EQ(colour_at(dark, part).alpha(), 0) << part;
+        EXPECT_EQ(colour_at(light_texts, part), QColor(0, 0, 0)) << part;
+    }
+    // Calling again after a change replaces everything.
+    config.color_background.clear();
+    apply_look(window.theme(), config);
+    EXPECT_EQ(colour_at(window.theme().colour_overrides_light(), 0).alpha(), 0);
+    EXPECT_FALSE(window.theme().custom_background());
+}
+
+TEST(Appearance, AccentColoursAndTheirTexts) {
+    Window window;
+    apply_colors(window.look(), "#808080");
+    EXPECT_EQ(window.look().accent_light, QColor(0x80, 0x80, 0x80));
+    // Mid grey: black on a part under 0.179, but white on an accent under 0.55.
+    EXPECT_EQ(window.look().accent_text_light, QColor(0xff, 0xff, 0xff));
+    apply_colors(window.look(), "yellow");
+    const ColourPair yellow = named_colour("yellow");
+    EXPECT_EQ(window.look().accent_light.rgb() & 0xffffff, yellow.light);
+    EXPECT_EQ(window.look().accent_dark.rgb() & 0xffffff, yellow.dark);
+    EXPECT_EQ(window.look().accent_text_light, accent_text_for(window.look().accent_light));
+    apply_colors(window.look(), "#ffffff");
+    EXPECT_EQ(window.look().accent_text_dark, QColor(0, 0, 0));
+}
+
+TEST(Appearance, ContrastSetOnlyWhileTheAppearanceIsAutomatic) {
+    const ColourSet set = contrast_colour_set();
+    {
+        Window window;
+        Config config = default_config();
+        config.appearance = Appearance::automatic;
+        apply_appearance(*window.globals, config, set, false);
+        EXPECT_EQ(window.look().accent_text_light, QColor(0, 0, 0));
+        EXPECT_EQ(window.look().accent_text_dark, QColor(0, 0, 0));
+        EXPECT_EQ(window.look().accent_light, QColor(0xff, 0xff, 0x00));
+        EXPECT_EQ(colour_at(window.theme().colour_overrides_light(), 0), QColor(0, 0, 0));
+    }
+    {
+        Window window;
+        Config config = default_config();
+        config.appearance = Appearance::dark;
+        config.accent_color = "blue";
+        apply_appearance(*window.globals, config, set, false);
+        EXPECT_EQ(window.look().colour_scheme_mode, 2);
+        EXPECT_EQ(window.look().accent_text_dark, accent_text_for(window.look().accent_dark));
+        EXPECT_EQ(colour_at(window.theme().colour_overrides_light(), 0).alpha(), 0);
+    }
+}
+
+TEST(Appearance, WindowLookFollowsTheSettings) {
+    Window window;
+    Config config = default_config();
+    config.rounded_corners = false;
+    config.border_width_pixels = 4;
+    config.size_percent = 200;
+    config.language = "he";
+    apply_appearance(*window.globals, config, std::nullopt, true);
+    EXPECT_EQ(window.look().corner_factor, 0);
+    EXPECT_EQ(window.look().border_width, 7);
+    EXPECT_TRUE(window.look().right_to_left);
+    EXPECT_TRUE(window.look().reduce_motion);
+}
+
+TEST(Palette, FollowsTheDesktopSchemeAndAccent) {
+    Window window;
+    Palette& palette = *window.globals->palette;
+    EXPECT_EQ(palette.colour_scheme(), 0);
+    EXPECT_FALSE(window.globals->scheme_selector->dark());
+    EXPECT_EQ(palette.accent(), QColor(0x00, 0x7a, 0xff));
+    window.context.set_colour_scheme(1);
+    EXPECT_TRUE(window.globals->scheme_selector->dark());
+    EXPECT_TRUE(window.look().dark());
+    EXPECT_EQ(palette.accent(), QColor(0x0a, 0x84, 0xff));
+    // A grey desktop accent stays grey, at the built-in accent's lightness.
+    window.context.set_desktop_accent(QColor(0x30, 0x30, 0x30));
+    const QColor grey = palette.accent();
+    EXPECT_EQ(grey.red(), grey.green());
+    EXPECT_EQ(grey.green(), grey.blue());
+    EXPECT_NEAR(grey.lightnessF(), QColor(0x0a, 0x84, 0xff).lightnessF(), 0.01);
+    // A coloured one keeps its hue.
+    window.context.set_desktop_accent(QColor(0xff, 0x00, 0x00));
+    EXPECT_NEAR(palette.accent().hslHueF(), 0.0, 0.01);
+    // A fixed scheme in the settings wins over the desktop's.
+    window.look().colour_scheme_mode = 1;
+    EXPECT_FALSE(window.look().dark());
+}
+
+// The window's components read the globals of their own window, and of no other.
+TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    int argc = 1;
+    char name[] = "kvn_app_tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    QQmlEngine engine;
+    UiContext context;
+    auto first = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")), context);
+    auto second = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")), context);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_NE(first->globals(), second->globals());
+    EXPECT_EQ(first->globals()->root->data(), first->root());
+    EXPECT_EQ(first->globals()->texts->window(), first->root());
+    // A value of one window's globals reaches its own bindings only.
+    first->globals()->theme->set_colour_scheme_mode(2);
+    EXPECT_EQ(first->root()->property("schemeDark").toBool(), true);
+    EXPECT_EQ(second->root()->property("schemeDark").toBool(), false);
+
+    auto broken = create_window_root(engine, QUrl(QStringLiteral("qrc:/no/such/Window.qml")), context);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().find("Oberfläche nicht geladen"), std::string::npos);
+
+    // The menu window has its own context menu; the settings and the policy reach its globals.
+    auto menu = build_menu_window();
+    ASSERT_TRUE(menu) << menu.error();
+    const MenuInteraction& interaction = *(*menu)->globals()->menu_interaction;
+    EXPECT_TRUE(ui_flag(interaction));
+    Config config = default_config();
+    config.settings_locked = true;
+    config.drag_drop_items = false;
+    set_menu_window_flags(**menu, config, Policy{});
+    EXPECT_FALSE(interaction.drag_drop_allowed());
+    EXPECT_FALSE(interaction.settings_changes_allowed());
+    EXPECT_FALSE(interaction.header_footer_changes_allowed());
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+// A compositing manager announces itself by owning the selection _NET_WM_CM_S0.
+TEST(Appearance, CompositorIsTheOwnerOfItsSelection) {
+    if (qgetenv("DISPLAY").isEmpty()) GTEST_SKIP() << "no X11 display";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "kvn_app_tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    // A connection of the test's own plays the compositor.
+    xcb_connection_t* compositor = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(compositor));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(compositor)).data;
+    const xcb_window_t window = xcb_generate_id(compositor);
+    xcb_create_window(compositor, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(compositor, xcb_intern_atom(compositor, 0, 13, "_NET_WM_CM_S0"), nullptr);
+    ASSERT_NE(atom, nullptr);
+    EXPECT_FALSE(compositor_running());
+    xcb_set_selection_owner(compositor, window, atom->atom, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(compositor, xcb_get_input_focus(compositor), nullptr));  // a round trip
+    EXPECT_TRUE(compositor_running());
+    const auto globals = new_ui_globals(nullptr, ui_context());
+    apply_look(*globals->theme, default_config());
+    EXPECT_TRUE(globals->theme->compositor());
+    std::free(atom);
+    xcb_disconnect(compositor);
+}
+
+}  // namespace
+}  // namespace kvn

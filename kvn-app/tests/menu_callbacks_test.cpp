@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "app_test_support.h"
+#include "instance_run.h"
+#include "menu_callbacks.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+using Kind = InstanceRequest::Kind;
+
+// An App whose menu hooks note what they are asked, with one other menu at /m/other.
+class RequestsTest : public testing::Test {
+protected:
+    test::TempDir dir{"kvn-requests"};
+    std::shared_ptr<App> app;
+    bool shown = false;
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        WindowHooks hooks;
+        hooks.menu_shown = [this] { return shown; };
+        hooks.open_main_menu = [this](std::chrono::steady_clock::time_point) { calls.push_back("open"); };
+        hooks.open_settings_at = [this](std::optional<std::int32_t>, std::optional<std::string>) {
+            calls.push_back("settings");
+        };
+        app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
+        app->test_mode = true;
+        Config config = default_config();
+        config.root = "/m/main";
+        config.other_roots.push_back(test::with_path<OtherRoot>("/m/other"));
+        app->raw_config = std::make_shared<const Config>(std::move(config));
+    }
+
+    void TearDown() override { drop_app_state(); }
+};
+
+TEST_F(RequestsTest, ASecondStartNeverClosesAnOpenMenu) {
+    run_instance_request(*app, {Kind::menu, {}});
+    shown = true;
+    run_instance_request(*app, {Kind::menu, {}});
+    run_instance_request(*app, {Kind::settings, {}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"open", "settings"}));
+}
+
+TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {
+    // In test mode nothing is opened; the line says what would have been.
+    const std::string log = test::logged([&] {
+        run_instance_request(*app, {Kind::folder, {}});
+        run_instance_request(*app, {Kind::folder, 0});
+        run_instance_request(*app, {Kind::folder, 1});
+    });
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/main", "würde öffnen: /m/other"}));
+}
+
+TEST_F(RequestsTest, HeadCommandsRunTheFirstEntryWithExactlyTheirId) {
+    int pins = 0;
+    app->menu_callbacks.toggle_pin = [&] { ++pins; };
+    app->menu_callbacks.app_commands = [] {
+        return std::vector<AppCommand>{{"pin", std::nullopt},
+                                       {"open_folder", InstanceRequest{Kind::folder, 0}},
+                                       {"settings", InstanceRequest{Kind::settings, {}}},
+                                       {"settings", InstanceRequest{Kind::feedback, {}}},
+                                       {"quit", InstanceRequest{Kind::quit, {}}}};
+    };
+    test::ui_test_application();
+    const std::string log = test::logged([&] {
+        for (const char* id : {"pin", "pin", "settings", "open_folder", "pi", "pinned", "", "restart", "quit"}) {
+            on_head_command(id);
+        }
+    });
+    EXPECT_EQ(pins, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"settings"}));
+    // Restart is not in the list: nothing restarts. Quit from the app menu says so.
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
+    EXPECT_FALSE(restart_wished());
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "config_apply.h"
+#include "menu/entry_rows.h"
+#include "menu/level_models.h"
+#include "menu/level_row.h"
+#include "menu/menu_level.h"
+#include "menu_test_support.h"
+#include "ui_loop_support.h"
+#include "search/search_query.h"
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+using Ranges = std::vector<MarkRange>;
+
+Ranges marks_of(std::string_view typed, std::string_view name, bool fuzzy = false, std::size_t shown = std::string::npos) {
+    const auto query = prepare_search(typed, fuzzy);
+    if (!query) return {};
+    return search_mark_ranges(*query, name, shown == std::string::npos ? name.size() : shown);
+}
+
+TEST(MenuEntryMarks, MatchedBytesOfTheName) {
+    struct Case {
+        const char* typed;
+        const char* name;
+        bool fuzzy;
+        std::size_t shown;
+        Ranges ranges;
+    };
+    const Case cases[] = {
+        {"ab", "Abcab", false, std::string::npos, {{0, 2}}},     // each part once, from the left
+        {"a*c", "abc", false, std::string::npos, {{0, 1}, {2, 3}}},
+        {"x*c", "abc", false, std::string::npos, {}},             // a missing part drops the word
+        {"x*c", "abc", true, std::string::npos, {}},              // a word with * has no fuzzy pattern
+        {"ab b", "abc", false, std::string::npos, {{0, 2}}},      // overlapping
+        {"a b", "ab", false, std::string::npos, {{0, 2}}},        // touching
+        {"a z", "abc", false, std::string::npos, {{0, 1}}},       // each word on its own
+        // Decomposed A + U+0308 searched precomposed: letter and mark count as one character.
+        {"\xC3\xA4pf", "A\xCC\x88pfel", false, std::string::npos, {{0, 5}}},
+        {"\xC3\xA4", "\xC3\x84rger", false, std::string::npos, {{0, 2}}},
+        {"txt", "report.txt", false, 6, {}},                      // inside the hidden extension
+        {"rt.t", "report.txt", false, 6, {{4, 6}}},               // cut at the shown end
+        {"fb", "foo bar", true, std::string::npos, {{0, 1}, {4, 5}}},  // word starts
+        {"oa", "foo bar", true, std::string::npos, {{1, 2}, {5, 6}}},  // in order, anywhere
+        {"fb", "foo bar", false, std::string::npos, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(marks_of(c.typed, c.name, c.fuzzy, c.shown), c.ranges) << c.typed << " in " << c.name;
+}
+
+TEST(MenuEntryMarks, NameIsEscapedBeforeTheMarkup) {
+    EXPECT_EQ(marked_name_text("<img src=x>", {{1, 4}}), "&lt;<b>img</b> src=x&gt;");
+    EXPECT_EQ(marked_name_text("a&b", {}), "a&amp;b");
+    EXPECT_EQ(marked_name_text("\xC3\x84rger", {{0, 2}}), QString::fromUtf8("<b>\xC3\x84</b>rger"));
+}
+
+struct RowFixture {
+    App app;
+    MenuLevel& level(std::size_t i) { return app.menu.levels[i]; }
+    EntryRow row(std::size_t level_index, std::size_t position) {
+        HideExtensionMemo memo;
+        const auto& lvl = app.menu.levels[level_index];
+        const auto terms = lvl.search_text.empty() ? std::nullopt : prepare_search(lvl.search_text, false);
+        return build_entry_row(app, lvl, position, terms ? &*terms : nullptr, memo).row;
+    }
+};
+
+TEST(MenuEntryRows, NamesOfSeparatorsOverridesAndLinks) {
+    RowFixture f;
+    auto listing = test::menu_listing("/m", {"---", "--- Bilder", "plain.txt", "named", "linked", "both", "Ordner/"},
+                                      [](std::vector<MenuEntry>& entries) {
+                                          entries[4].set_display_name("Webseite");
+                                          entries[5].set_display_name("Link-Name");
+                                      });
+    f.app.entry_overrides["/m/named"] = EntryOverride{"/m/named", "", std::nullopt};
+    f.app.entry_overrides["/m/both"] = EntryOverride{"/m/both", "Eigener Name", std::nullopt};
+    f.app.menu.folded.insert("/m/--- Bilder");
+    test::open_test_level(f.app, "/m", listing);
+
+    const auto unlabelled = f.row(0, 0);
+    EXPECT_TRUE(unlabelled.separator);
+    EXPECT_EQ(unlabelled.name, "");
+    EXPECT_FALSE(unlabelled.folded);
+    const auto labelled = f.row(0, 1);
+    EXPECT_TRUE(labelled.separator);
+    EXPECT_EQ(labelled.name, "Bilder");
+    EXPECT_TRUE(labelled.folded);
+
+    EXPECT_EQ(f.row(0, 2).name, "plain.txt");
+    EXPECT_FALSE(f.row(0, 2).folded);
+    EXPECT_EQ(f.row(0, 3).name, "named");  // an empty override names nothing
+    EXPECT_EQ(f.row(0, 4).name, "Webseite");
+    EXPECT_EQ(f.row(0, 5).name, "Eigener Name");
+
+    const auto folder = f.row(0, 6);
+    EXPECT_TRUE(folder.is_folder);
+    EXPECT_TRUE(folder.submenu);
+    EXPECT_TRUE(folder.plain_folder);
+    EXPECT_FALSE(f.row(0, 2).submenu);
+}
+
+TEST(MenuEntryRows, FlagsFromTheAppAndTheLevel) {
+    RowFixture f;
+    Config config = config_default_values();
+    config.other_roots = {test::with_path<OtherRoot>("/m/Andere")};
+    test::set_menu_config(f.app, config);
+    auto listing = test::menu_listing("/m", {"Andere/", "Eigene/", "prog", "zip.zip"}, [](std::vector<MenuEntry>& entries) {
+        entries[1].own_icon_flag = 1;
+        entries[2].is_link = 1;
+        entries[2].hidden = 1;
+        entries[3].kind = DisplayKind::zip_folder;
+        entries[3].in_archive = 1;
+    });
+    f.app.menu.pending_start = "/m/prog";
+    auto& level = test::open_test_level(f.app, "/m", listing);
+    level.marked.insert(PathKey("/m/Eigene"));
+
+    const auto other = f.row(0, 0);
+    EXPECT_TRUE(other.other_root);
+    EXPECT_FALSE(other.marked);
+    const auto own = f.row(0, 1);
+    EXPECT_FALSE(own.other_root);
+    EXPECT_FALSE(own.plain_folder);
+    EXPECT_TRUE(own.marked);
+    const auto prog = f.row(0, 2);
+    EXPECT_TRUE(prog.starting);
+    EXPECT_TRUE(prog.symlink);
+    EXPECT_TRUE(prog.hidden);
+    const auto zip = f.row(0, 3);
+    EXPECT_FALSE(zip.is_folder);
+    EXPECT_TRUE(zip.submenu);
+    EXPECT_TRUE(zip.in_archive);
+    EXPECT_FALSE(zip.starting);
+}
+
+TEST(MenuEntryRows, IconsFromTheCacheAndRowsListedByKey) {
+    RowFixture f;
+    QImage cached(4, 4, QImage::Format_ARGB32_Premultiplied);
+    cached.fill(Qt::red);
+    f.app.menu.hooks.icon_key = [](const MenuEntry& entry, const MenuLevel&) {
+        return std::optional<EntryIconKey>(EntryIconKey{"ext:" + std::string(entry.extension.view()), false});
+    };
+    f.app.menu.hooks.icon_cache_get = [&](const std::string& key) { return key == "ext:png" ? cached : QImage(); };
+    auto& level = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"a.png", "b.txt", "c.txt"}));
+    EXPECT_TRUE(level.rows->at(0).has_icon);
+    EXPECT_FALSE(level.rows->at(1).has_icon);
+    EXPECT_EQ(level.icon_waiters.size(), 2u);
+    EXPECT_EQ(level.icon_waiters["ext:txt"], (std::vector<std::int32_t>{1, 2}));
+    // A rebuild lists the rows afresh.
+    rebuild_level_rows(f.app, 0, RowBudget::all());
+    EXPECT_EQ(level.icon_waiters["ext:png"], (std::vector<std::int32_t>{0}));
+}
+
+TEST(MenuEntryRows, SearchHitsOfSubFoldersShowWhereTheyLie) {
+    RowFixture f;
+    auto& level = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"eigen"}));
+    auto extras = std::make_shared<std::vector<ExtraEntry>>();
+    extras->push_back({test::menu_listing("/m/sub/tief", {"drin"}), 0});
+    extras->push_back({test::menu_listing("/anders/wo", {"fremd"}), 0});
+    extras->push_back({test::menu_listing("/mx", {"nachbar"}), 0});
+    level.extra_entries = extras;
+    level.visible = {0, 1, 2, 3};
+    EXPECT_EQ(f.row(0, 0).location, "");
+    EXPECT_EQ(f.row(0, 1).location, "sub/tief");
+    EXPECT_EQ(f.row(0, 2).location, "/anders/wo");
+    EXPECT_EQ(f.row(0, 3).location, "/mx");
+}
+
+TEST(MenuEntryRows, HostileNameIsMarkedAsText) {
+    RowFixture f;
+    auto& level = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"<img src=x onerror=alert(1)>"}));
+    level.search_text = "img";
+    const auto row = f.row(0, 0);
+    EXPECT_TRUE(row.has_marks);
+    EXPECT_EQ(row.marks, "&lt;<b>img</b> src=x onerror=alert(1)&gt;");
+    EXPECT_EQ(row.name, "<img src=x onerror=alert(1)>");
+}
+
+// The rows of a large level arrive over several turns of the event loop.
+struct SliceFixture {
+    // One application object per process: the window tests share it.
+    QGuiApplication& qt = test::ui_test_application();
+    test::TempDir dir{"kvn-menu"};
+    std::shared_ptr<App> app;
+
+    SliceFixture() {
+        AppSetup setup;
+        setup.config = std::make_shared<const Config>(config_default_values());
+        setup.config_path = dir.path() / "config.toml";
+        setup.keys_mode = true;
+        app = build_app_state(std::move(setup));
+    }
+    ~SliceFixture() { drop_app_state(); }
+
+    // Turns the event loop until the level holds all its rows; the number of slices.
+    int fill(std::size_t index) {
+        int slices = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto& level = app->menu.levels[index];
+        while (level.rows->size() < level.visible.size() && std::chrono::steady_clock::now() < deadline) {
+            const auto before = level.rows->size();
+            QCoreApplication::processEvents();
+            if (level.rows->size() != before) ++slices;
+        }
+        return slices;
+    }
+};
+
+TEST(MenuEntryRowSlices, LargeLevelFillsInSlices) {
+    SliceFixture f;
+    int icon_requests = 0;
+    f.app->menu.hooks.request_level_icons = [&](std::size_t) { ++icon_requests; };
+    auto& level = test::open_test_level(*f.app, "/m", test::menu_listing("/m", test::numbered_names(10'000)), RowBudget{200});
+    EXPECT_EQ(level.rows->size(), 200u);
+    const int slices = f.fill(0);
+    ASSERT_EQ(level.rows->size(), 10'000u);
+    EXPECT_GE(slices, 1);
+    EXPECT_EQ(icon_requests, slices);
+    EXPECT_EQ(level.rows->at(9'999).name, "Datei 9999");
+    EXPECT_EQ(level.rows->at(9'999).line, 9'999);
+}
+
+TEST(MenuEntryRowSlices, RebuildWhileFillingKeepsOneChainAndTheNewRows) {
+    SliceFixture f;
+    auto& level = test::open_test_level(*f.app, "/m", test::menu_listing("/m", test::numbered_names(3'000)), RowBudget{10});
+    QCoreApplication::processEvents();
+    // Filtered to every third entry while the slices run.
+    std::vector<std::uint32_t> visible;
+    for (std::uint32_t i = 0; i < 3'000; i += 3) visible.push_back(i);
+    level.visible = visible;
+    rebuild_level_rows(*f.app, 0, RowBudget{10});
+    f.fill(0);
+    ASSERT_EQ(level.rows->size(), 1'000u);
+    for (std::size_t i = 0; i < level.rows->size(); i += 97)
+        EXPECT_EQ(level.rows->at(i).name, QString("Datei %1").arg(i * 3)) << i;
+    // A level replaced at the same place never gets rows from the old chain.
+    level.visible.resize(5);
+    rebuild_level_rows(*f.app, 0, RowBudget{2});
+    f.app->menu.levels[0] = new_menu_level("/n", 300);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(f.app->menu.levels[0].rows->size(), 0u);
+}
+
+}  // namespace
+}  // namespace kvn

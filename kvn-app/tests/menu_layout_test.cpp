@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app_state.h"
+#include "menu/level_layout.h"
+#include "menu/level_models.h"
+#include "menu/line_layout.h"
+#include "menu/menu_level.h"
+#include "menu/relayout.h"
+#include "menu_test_support.h"
+
+namespace kvn {
+namespace {
+
+// No heading, no border, no search bar: a level is 4 + rows + 4 + the 15 px scroll-bar
+// footer high, and 823 px of work area leave room for exactly 40 rows of 20 px.
+Config plain_config() {
+    Config config = config_default_values();
+    config.show_directory_title = false;
+    config.show_search_bar = false;
+    config.border_width_pixels = 0;
+    config.height_max_percent = 100;
+    config.width_fit_names = false;
+    return config;
+}
+
+void plain_metrics(App& app) {
+    auto& m = app.menu.metrics;
+    m.row_height = 20;
+    m.heading_height = 28;
+    m.base_level_width = 300;
+    m.workarea_height = 823;
+    m.scroll_bar_width = 15;
+    m.scroll_gap = 2;
+    m.entries_per_line = 1;
+}
+
+// Plain metrics and the configuration.
+void set_up_plain(App& app, const Config& config) {
+    plain_metrics(app);
+    test::set_menu_config(app, config);
+}
+
+TEST(MenuLevelLayout, ColumnsFollowTheRoomAndTheLimit) {
+    struct Case {
+        std::size_t entries;
+        std::uint32_t columns_max;
+        std::uint32_t columns;
+    };
+    // 40 rows fit in a column.
+    const Case cases[] = {{30, 6, 1}, {40, 6, 1}, {200, 6, 5}, {201, 6, 6}, {400, 6, 6}, {400, 1, 1}, {400, 0, 1}};
+    for (const auto& c : cases) {
+        App app;
+        plain_metrics(app);
+        Config config = plain_config();
+        config.columns_max = c.columns_max;
+        test::set_menu_config(app, config);
+        auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(c.entries)), RowBudget{10});
+        EXPECT_EQ(level.columns, c.columns) << c.entries << " entries, at most " << c.columns_max;
+        if (c.columns >= 2) {
+            // Several columns: interleaved lines, every row built at once.
+            EXPECT_TRUE(std::holds_alternative<InterleavedLines>(level.layout->layout));
+            EXPECT_EQ(level.rows->size(), c.entries);
+        }
+    }
+}
+
+TEST(MenuLevelLayout, WidthOfSeveralColumnsAndTheScrollBar) {
+    App app;
+    Config config = plain_config();
+    config.columns_max = 6;
+    set_up_plain(app, config);
+    auto& five = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(200)));
+    EXPECT_EQ(five.width, 5 * 300);  // 40 lines fit: no scroll bar
+    auto& six = test::open_test_level(app, "/n", test::menu_listing("/n", test::numbered_names(400)));
+    EXPECT_EQ(six.width, 6 * 300 + 2 + 15);  // 67 lines do not
+}
+
+TEST(MenuLevelLayout, NameFittedWidths) {
+    App app;
+    plain_metrics(app);
+    app.menu.hooks.measure_name_width = [](std::string_view name) { return 7.0f * static_cast<float>(name.size()); };
+    Config config = plain_config();
+    config.width_fit_names = true;  // starting width: min(300 × 50 %, 300 × 100 %)
+    test::set_menu_config(app, config);
+    EXPECT_EQ(starting_level_width(app), 150);
+    auto& shorts = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "bb"}));
+    EXPECT_EQ(shorts.column_width, 150);
+    auto& mid = test::open_test_level(app, "/n", test::menu_listing("/n", {"a", std::string(30, 'x')}));
+    EXPECT_EQ(mid.column_width, 210);
+    auto& longs = test::open_test_level(app, "/o", test::menu_listing("/o", {"a", std::string(100, 'x')}));
+    EXPECT_EQ(longs.column_width, 300);
+
+    config.width_fit_names = false;
+    test::set_menu_config(app, config);
+    EXPECT_EQ(starting_level_width(app), 300);
+    EXPECT_EQ(level_column_width(app, 0, shorts), 300);
+}
+
+TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
+    App app;
+    plain_metrics(app);
+    int measured = 0;
+    app.menu.hooks.measure_name_width = [&](std::string_view name) {
+        ++measured;
+        return 7.0f * static_cast<float>(name.size());
+    };
+    Config config = plain_config();
+    config.width_fit_names = true;
+    test::set_menu_config(app, config);
+    auto names = test::numbered_names(40, "mmmmmmmmmm ");  // all within 3/4 of the widest
+    names.push_back("i");
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", names));
+    EXPECT_EQ(measured, 16);
+    // The same listing under the same configuration is not measured again.
+    level_column_width(app, 0, level);
+    EXPECT_EQ(measured, 16);
+}
+
+TEST(MenuLevelLayout, NameEstimates) {
+    struct Case {
+        const char* name;
+        bool folder;
+        float units;
+    };
+    const Case cases[] = {
+        {"Il.", false, 0.9f},      {"MWmw@", false, 4.5f}, {"AZ09", false, 2.6f}, {"ab", false, 1.1f},
+        {"\xC3\x84", false, 0.65f}, {"\xC3\xA4", false, 0.55f}, {"\xE6\x97\xA5\xE6\x9C\xAC", false, 2.0f},
+        {"ab", true, 2.3f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(estimate_name_width(c.name, c.folder), c.units, 1e-5) << c.name;
+}
+
+TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
+    App app;
+    Config config = plain_config();
+    config.height_min_percent = 50;
+    set_up_plain(app, config);
+    auto& root = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
+    auto& deeper = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "b"}));
+    EXPECT_EQ(level_content_height(app, 1, deeper), 4 + 40 + 4 + 15);
+    EXPECT_EQ(level_content_height(app, 0, root), 823 * 0.5f);
+    // An empty level still has one row's height; separators half a row.
+    auto& separated = test::open_test_level(app, "/s", test::menu_listing("/s", {"a", "---", "b"}));
+    EXPECT_EQ(level_content_height(app, 2, separated), 4 + 20 + 10 + 20 + 4 + 15);
+    auto& empty = test::open_test_level(app, "/e", test::menu_listing("/e", {}));
+    EXPECT_EQ(level_content_height(app, 3, empty), 4 + 20 + 4 + 15);
+}
+
+TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
+    App app;
+    Config config = plain_config();
+    config.show_directory_title = true;
+    config.border_width_pixels = 2;  // one pixel at 100 %
+    set_up_plain(app, config);
+    EXPECT_EQ(level_top_offset(app, true, false), 28 + 17 + 1);
+    EXPECT_EQ(level_content_extent(app, 3, 0, true, false, false), 28 + 15 + 2 + 60 + 4 + 20);
+
+    config.show_directory_title = false;
+    config.show_search_bar = true;
+    config.search_bar_position = BarPosition::bottom;
+    test::set_menu_config(app, config);
+    EXPECT_EQ(bottom_search_bar_height(app, true), 28 + 6);
+    EXPECT_EQ(bottom_search_bar_height(app, false), 0);
+    EXPECT_EQ(level_footer_extra(app, false, false, true), 0);
+    EXPECT_EQ(level_footer_extra(app, false, false, false), 15);
+
+    app.menu.hooks.header_button_count = [](bool root) { return root ? std::size_t{2} : std::size_t{0}; };
+    config.function_keys_position = BarPosition::bottom;
+    test::set_menu_config(app, config);
+    EXPECT_EQ(level_footer_extra(app, true, false, false), 28 + 4);
+    EXPECT_EQ(level_footer_extra(app, false, true, false), 20);
+}
+
+TEST(MenuLevelLayout, LayoutFormFollowsColumnsAndSeparators) {
+    App app;
+    plain_metrics(app);
+    app.menu.metrics.entries_per_line = 3;
+    test::set_menu_config(app, plain_config());
+    auto& grid = test::open_test_level(app, "/g", test::menu_listing("/g", test::numbered_names(7)));
+    ASSERT_TRUE(std::holds_alternative<GridLines>(grid.layout->layout));
+    EXPECT_EQ(grid.lines_model->rowCount(), 3);
+    EXPECT_EQ(grid.rows->at(4).line, 1);
+    EXPECT_EQ(grid.rows->at(4).column, 1);
+
+    // A separator after two entries starts a line of its own; the entry after it the next.
+    auto& stored = test::open_test_level(app, "/s", test::menu_listing("/s", {"a", "b", "--- Teil", "c", "---", "d"}));
+    ASSERT_TRUE(std::holds_alternative<StoredLines>(stored.layout->layout));
+    EXPECT_EQ(stored.lines_model->rowCount(), 5);
+    EXPECT_EQ(stored.rows->at(2).line, 1);
+    EXPECT_EQ(stored.rows->at(3).line, 2);
+    EXPECT_EQ(stored.rows->at(5).line, 4);
+    const auto half = line_of_level(stored.layout->layout, 3);
+    EXPECT_EQ(half->height, 10);
+    EXPECT_EQ(line_of_level(stored.layout->layout, 1)->height, 20);
+}
+
+// Two levels side by side; the second overlaps the first from x 150 on.
+struct HitFixture {
+    App app;
+    HitFixture() {
+        plain_metrics(app);
+        test::set_menu_config(app, plain_config());
+        auto& first = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+        first.x = 0;
+        first.width = 200;
+        auto& second = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "---", "b", "c", "d"}));
+        second.x = 150;
+        second.width = 200;
+        second.anchor_y = 40;
+    }
+};
+
+TEST(MenuLevelHitTest, PointsOfTheLevels) {
+    HitFixture f;
+    // Top offset 6; level 0 is 4 + 100 + 4 + 15 = 123 high, rows end 17 px above its bottom.
+    // Level 1's lines: a 0–20, --- 20–30, b 30–50, c 50–70, d 70–90, from y 40 + 6.
+    struct Case {
+        float x;
+        float y;
+        std::optional<LevelRowHit> hit;
+    };
+    const Case cases[] = {
+        {100, 6, LevelRowHit{0, 0}},
+        {100, 31, LevelRowHit{0, 1}},
+        {100, 105.9f, LevelRowHit{0, 4}},
+        {100, 106, std::nullopt},       // the footer
+        {100, 5.9f, std::nullopt},      // the heading's room
+        {160, 46 + 25, LevelRowHit{1, 1}},  // overlap: the deeper level, its half-height separator
+        {160, 46 + 35, LevelRowHit{1, 2}},
+        {160, 20, std::nullopt},        // above level 1: no fall-through to level 0
+        {350, 50, std::nullopt},        // right of every level
+        {-1, 50, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(point_to_level_row(f.app, c.x, c.y), c.hit) << c.x << "," << c.y;
+}
+
+TEST(MenuLevelHitTest, BottomAnchoredLevelsAndKnownTopOffsets) {
+    HitFixture f;
+    f.app.menu.levels.pop_back();
+    f.app.menu.metrics.levels_from_bottom = true;
+    f.app.menu.metrics.window_height = 500;
+    // Top = 500 − 0 − 123.
+    EXPECT_EQ(point_to_level_row(f.app, 10, 377 + 6 + 45), (LevelRowHit{0, 2}));
+    f.app.menu.top_offsets = {26};
+    EXPECT_EQ(point_to_level_row(f.app, 10, 377 + 26 + 45), (LevelRowHit{0, 2}));
+}
+
+TEST(MenuLevelHitTest, IconGridColumns) {
+    App app;
+    plain_metrics(app);
+    app.menu.metrics.entries_per_line = 4;
+    Config config = plain_config();
+    config.icon_only = true;
+    test::set_menu_config(app, config);
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(6)));
+    level.width = 200;  // cells of (200 − 16) / 4 = 46 px from x 8
+    EXPECT_EQ(point_to_level_row(app, 8 + 46 * 2 + 1, 6 + 5), (LevelRowHit{0, 2}));
+    EXPECT_EQ(point_to_level_row(app, 8 + 46 + 1, 6 + 25), (LevelRowHit{0, 5}));
+    EXPECT_EQ(point_to_level_row(app, 8 + 46 * 3 + 1, 6 + 25), std::nullopt);  // past the line's entries
+    EXPECT_EQ(point_to_level_row(app, 7, 6 + 5), std::nullopt);
+}
+
+TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
+    App app;
+    plain_metrics(app);
+    app.menu.hooks.measure_name_width = [](std::string_view name) { return 7.0f * static_cast<float>(name.size()); };
+    test::set_menu_config(app, plain_config());
+    int columns_laid_out = 0;
+    int refits = 0;
+    app.menu.hooks.relayout_level_columns = [&] { ++columns_laid_out; };
+    app.menu.hooks.refit_menu_window = [&] { ++refits; };
+
+    relayout_levels(app);
+    EXPECT_EQ(columns_laid_out, 1);
+    EXPECT_EQ(refits, 1);
+
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a", std::string(30, 'x')}));
+    auto& filling = test::open_test_level(app, "/n", test::menu_listing("/n", test::numbered_names(500)), RowBudget{20});
+    EXPECT_EQ(filling.rows->size(), 20u);
+    Config config = plain_config();
+    config.width_fit_names = true;
+    test::set_menu_config(app, config);
+    relayout_levels(app);
+    EXPECT_EQ(app.menu.levels[0].column_width, 210);
+    EXPECT_EQ(app.menu.levels[1].rows->size(), 500u);
+    EXPECT_EQ(levels_model(app).at(0).width, app.menu.levels[0].width);
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app_state.h"
+#include "menu/level_models.h"
+#include "menu/level_row.h"
+#include "menu/line_layout.h"
+#include "menu/menu_level.h"
+#include "menu_test_support.h"
+
+namespace kvn {
+namespace {
+
+std::vector<std::vector<std::uint32_t>> rows_by_line(const LineLayout& layout) {
+    std::vector<std::vector<std::uint32_t>> out;
+    for (std::size_t i = 0; i < layout_line_count(layout); ++i) {
+        const auto line = *line_of_level(layout, i);
+        auto& rows = out.emplace_back();
+        for (std::uint32_t k = 0; k < line.count; ++k) rows.push_back(line.first + k * line.stride);
+    }
+    return out;
+}
+
+std::vector<std::int32_t> steps_of(const LineLayout& layout) {
+    std::vector<std::int32_t> steps;
+    for (std::size_t j = 0; j < layout_step_count(layout); ++j) steps.push_back(*layout_step(layout, j));
+    return steps;
+}
+
+using Lines = std::vector<std::vector<std::uint32_t>>;
+
+TEST(MenuLineLayout, LinesAndStepsOfEachForm) {
+    struct Case {
+        const char* what;
+        LineLayout layout;
+        Lines lines;
+        std::vector<std::int32_t> steps;
+        float height;
+    };
+    const std::vector<Case> cases = {
+        {"grid, 2 per line", GridLines{5, 2, 10}, {{0, 1}, {2, 3}, {4}}, {0, 1, 2, 2}, 30},
+        {"grid, 0 per line counts as 1", GridLines{3, 0, 10}, {{0}, {1}, {2}}, {0, 1, 2, 2}, 30},
+        {"grid of 4 lines", GridLines{4, 1, 10}, {{0}, {1}, {2}, {3}}, {0, 1, 2, 3, 3}, 40},
+        {"interleaved, 7 rows on 3 lines", InterleavedLines{7, 3, 10}, {{0, 3, 6}, {1, 4}, {2, 5}}, {0, 1, 2, 2}, 30},
+        {"interleaved, fewer rows than lines", InterleavedLines{2, 5, 10}, {{0}, {1}}, {0, 1, 1}, 20},
+        {"no lines", NoLines{}, {}, {0}, 0},
+        {"empty grid", GridLines{0, 1, 10}, {}, {0}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rows_by_line(c.layout), c.lines) << c.what;
+        EXPECT_EQ(steps_of(c.layout), c.steps) << c.what;
+        EXPECT_EQ(layout_lines_height(c.layout), c.height) << c.what;
+        EXPECT_FALSE(line_of_level(c.layout, c.lines.size())) << c.what;
+        EXPECT_FALSE(layout_step(c.layout, c.steps.size())) << c.what;
+    }
+}
+
+TEST(MenuLineLayout, RowPlacesFollowTheForm) {
+    EXPECT_EQ(layout_row_place(GridLines{5, 2, 10}, 3), (LinePlace{1, 1}));
+    EXPECT_EQ(layout_row_place(InterleavedLines{7, 3, 10}, 4), (LinePlace{1, 1}));
+    EXPECT_EQ(layout_row_place(InterleavedLines{7, 3, 10}, 6), (LinePlace{0, 2}));
+    EXPECT_FALSE(layout_row_place(GridLines{5, 2, 10}, 5));
+    EXPECT_FALSE(layout_row_place(NoLines{}, 0));
+}
+
+TEST(MenuLineLayout, SeparatorsTakeLinesOfTheirOwn) {
+    // e e e | e e --- e | --- Label | e  with 3 entries per line
+    const std::vector<char> rows = {'e', 'e', 'e', 'e', 'e', '-', 'e', 'L', 'e'};
+    const auto layout = build_stored_lines(
+        rows.size(), 3, 25, [&](std::size_t i) { return rows[i] != 'e'; }, [&](std::size_t i) { return rows[i] == 'L'; });
+    const std::vector<LinePlace> places = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+    EXPECT_EQ(layout.places, places);
+    std::vector<float> heights;
+    std::vector<float> ys;
+    for (const auto& line : layout.lines) {
+        heights.push_back(line.height);
+        ys.push_back(line.y);
+    }
+    // An unlabelled separator is half a row high, rounded up; a labelled one a full row.
+    EXPECT_EQ(heights, (std::vector<float>{25, 25, 13, 25, 25, 25}));
+    EXPECT_EQ(ys, (std::vector<float>{0, 25, 50, 63, 88, 113}));
+    // Steps every 25 px down to 138: the last line starting at or above each step.
+    EXPECT_EQ(layout.steps, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(layout_lines_height(layout), 138);
+}
+
+struct ModelSignals {
+    int resets = 0;
+    std::vector<QList<int>> changes;
+
+    void watch(QAbstractItemModel& model) {
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { ++resets; });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) { changes.push_back(roles); });
+    }
+};
+
+QList<int> roles_named(const QAbstractItemModel& model, std::initializer_list<const char*> names) {
+    QList<int> roles;
+    const auto all = model.roleNames();
+    for (const char* name : names) roles.push_back(all.key(name, -1));
+    std::sort(roles.begin(), roles.end());
+    return roles;
+}
+
+TEST(MenuLevelModels, LineModelsResetTogetherAndRefuseWrites) {
+    auto cell = std::make_shared<LineLayoutCell>();
+    LinesModel lines(cell);
+    LineStepsModel steps(cell);
+    ModelSignals line_signals;
+    ModelSignals step_signals;
+    line_signals.watch(lines);
+    step_signals.watch(steps);
+
+    set_line_layout(lines, steps, GridLines{4, 1, 20});
+    EXPECT_EQ(line_signals.resets, 1);
+    EXPECT_EQ(step_signals.resets, 1);
+    EXPECT_EQ(lines.rowCount(), 4);
+    EXPECT_EQ(steps.rowCount(), 5);
+    const auto roles = lines.roleNames();
+    EXPECT_EQ(lines.data(lines.index(2), roles.key("y")).toFloat(), 40);
+    EXPECT_EQ(steps.data(steps.index(4), steps.roleNames().key("step")).toInt(), 3);
+    EXPECT_FALSE(lines.setData(lines.index(0), 7, roles.key("count")));
+    EXPECT_FALSE(steps.data(steps.index(9), Qt::DisplayRole).isValid());
+}
+
+TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
+    App app;
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));
+    test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"d"}));
+    auto& model = levels_model(app);
+    ASSERT_EQ(model.size(), 2u);
+    ModelSignals level_signals;
+    level_signals.watch(model);
+
+    app.menu.levels[0].selected_row = 1;
+    refresh_level_row(app, 0);
+    ASSERT_EQ(level_signals.changes.size(), 1u);
+    auto roles = level_signals.changes[0];
+    std::sort(roles.begin(), roles.end());
+    EXPECT_EQ(roles, roles_named(model, {"selected_row"}));
+    EXPECT_EQ(model.data(model.index(0), roles[0]).toInt(), 1);
+
+    // Nothing changed: no notification at all.
+    refresh_all_level_rows(app);
+    EXPECT_EQ(level_signals.changes.size(), 1u);
+
+    app.menu.active_level = 1;
+    app.menu.levels[1].open_row = 0;
+    refresh_level_row(app, 1);
+    roles = level_signals.changes.back();
+    std::sort(roles.begin(), roles.end());
+    EXPECT_EQ(roles, roles_named(model, {"open_row", "is_active"}));
+
+    // The path heading's text is also the title's tooltip.
+    app.menu.levels[0].path_text = "/home/anna";
+    refresh_level_row(app, 0);
+    roles = level_signals.changes.back();
+    std::sort(roles.begin(), roles.end());
+    EXPECT_EQ(roles, roles_named(model, {"path_text", "title_tooltip"}));
+}
+
+TEST(MenuLevelModels, EntryRowPatchNotifiesItsRolesAndTheRecord) {
+    EntryRowModel rows;
+    rows.reset_rows({EntryRow{}, EntryRow{}});
+    ModelSignals signals;
+    signals.watch(rows);
+    EntryRow marked = rows.at(1);
+    marked.marked = true;
+    ASSERT_TRUE(rows.set_row(1, marked));
+    ASSERT_EQ(signals.changes.size(), 1u);
+    auto roles = signals.changes[0];
+    std::sort(roles.begin(), roles.end());
+    EXPECT_EQ(roles, roles_named(rows, {"marked", "entry"}));
+    EXPECT_TRUE(rows.data(rows.index(1), rows.roleNames().key("entry")).value<EntryRow>().marked);
+    EXPECT_FALSE(rows.set_row(2, marked));
+}
+
+TEST(MenuLevelRow, EmptyLevelShowsItsStatus) {
+    App app;
+    auto& level = test::open_test_level(app, "/leer", test::menu_listing("/leer", {}));
+    const LevelRow row = build_level_row(app, 0, level);
+    EXPECT_EQ(row.row_count, 0);
+    EXPECT_EQ(row.lines_height, 0);
+    EXPECT_EQ(row.entry_count, 0);
+    EXPECT_EQ(row.status_text, "(leer)");
+    EXPECT_TRUE(row.is_root);
+    EXPECT_EQ(row.rows.get(), level.rows.get());
+    EXPECT_EQ(row.lines_model(), level.lines_model.get());
+}
+
+TEST(MenuLevelRow, CountsEntriesWithoutSeparators) {
+    App app;
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "--- Teil", "b", "---", "c/"}));
+    const LevelRow row = build_level_row(app, 0, level);
+    EXPECT_EQ(row.row_count, 5);
+    EXPECT_EQ(row.entry_count, 3);
+    EXPECT_EQ(row.folder_count, 1);
+}
+
+TEST(MenuLevelRow, EditRowNamesTheEditedEntryOnItsLevelOnly) {
+    App app;
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));
+    test::open_test_level(app, "/n", test::menu_listing("/n", {"x"}));
+    app.menu.edit = EditState{"/m/b", 0, 3};
+    auto row0 = build_level_row(app, 0, app.menu.levels[0]);
+    auto row1 = build_level_row(app, 1, app.menu.levels[1]);
+    EXPECT_EQ(row0.edit_row, 1);
+    EXPECT_EQ(row0.edit_select_len, 3);
+    EXPECT_EQ(row1.edit_row, -1);
+    EXPECT_EQ(row1.edit_select_len, 0);
+
+    // Filtered out: no row, the selection length stays.
+    app.menu.levels[0].visible = {0, 2};
+    row0 = build_level_row(app, 0, app.menu.levels[0]);
+    EXPECT_EQ(row0.edit_row, -1);
+    EXPECT_EQ(row0.edit_select_len, 3);
+}
+
+TEST(MenuLevelRow, SearchTextStopsReordering) {
+    App app;
+    bool asked = false;
+    app.menu.hooks.has_manual_order = [&](const std::filesystem::path&) {
+        asked = true;
+        return true;
+    };
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
+    auto row = build_level_row(app, 0, level);
+    EXPECT_TRUE(row.can_reorder);
+    EXPECT_TRUE(row.has_manual_order);
+
+    level.search_text = "a";
+    asked = false;
+    row = build_level_row(app, 0, level);
+    EXPECT_FALSE(row.can_reorder);
+    EXPECT_FALSE(row.has_manual_order);
+    EXPECT_FALSE(asked);
+}
+
+TEST(MenuLevelRow, FolderRuleWithPatternsFiltersTheLevel) {
+    App app;
+    Config config = config_default_values();
+    FolderFilter blank_rule = test::with_path<FolderFilter>("/m");
+    blank_rule.hide = {"  "};
+    FolderFilter hiding_rule = test::with_path<FolderFilter>("/n");
+    hiding_rule.hide = {"*.bak"};
+    config.folder_filter = {blank_rule, hiding_rule};
+    test::set_menu_config(app, config);
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
+    test::open_test_level(app, "/n", test::menu_listing("/n", {"a"}));
+    EXPECT_FALSE(build_level_row(app, 0, app.menu.levels[0]).filtered);
+    EXPECT_TRUE(build_level_row(app, 1, app.menu.levels[1]).filtered);
+}
+
+TEST(MenuLevelRow, RowPlaceComesFromBuiltRowsElseTheLayout) {
+    App app;
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}), RowBudget{1});
+    EXPECT_EQ(level.rows->size(), 1u);
+    EXPECT_EQ(row_line_place(level, 0), (LinePlace{0, 0}));
+    EXPECT_EQ(row_line_place(level, 2), (LinePlace{2, 0}));
+    EXPECT_FALSE(row_line_place(level, 3));
+    EXPECT_FALSE(row_line_place(level, -1));
+}
+
+TEST(MenuLevelRow, RefreshOfALevelWithoutWindowRowDropsTheRecord) {
+    App app;
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
+    app.menu.levels.push_back(new_menu_level("/m/b", 300));
+    refresh_level_row(app, 1);
+    refresh_level_row(app, 7);
+    EXPECT_EQ(levels_model(app).size(), 1u);
+    sync_level_rows(app);
+    EXPECT_EQ(levels_model(app).size(), 2u);
+    app.menu.levels.pop_back();
+    sync_level_rows(app);
+    EXPECT_EQ(levels_model(app).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""Reads a window of the shared building blocks through AT-SPI, as a screen reader would.
+
+Starts the accessibility bus on the session bus it is given, then the window, walks the
+window's tree and checks roles, names, states and actions; actions are carried out and their
+effect is read from the window's log. Exit status 77 (skipped) without a display.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+DEADLINE = 60.0
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_until(condition, what):
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    fail("timed out waiting for " + what)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
+        return 2
+    if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        print("no display or session bus: skipped")
+        return 77
+    import dbus
+    import pyatspi
+
+    bus = dbus.SessionBus()
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = None
+    folder = tempfile.TemporaryDirectory(prefix="kvn-a11y-")
+    log_path = os.path.join(folder.name, "window.log")
+    try:
+        wait_until(lambda: bus.name_has_owner("org.a11y.Bus"), "the accessibility bus")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QUICK_BACKEND="software",
+                   QT_QPA_PLATFORM="xcb", QT_FORCE_STDERR_LOGGING="1")
+        with open(log_path, "a", encoding="utf-8") as log:
+            window = subprocess.Popen([sys.argv[1], sys.argv[2]], env=env, stdout=log, stderr=log)
+
+        def log_lines():
+            # "qml: " and the line the window logged
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                return [line.strip().removeprefix("qml: ") for line in log.read().splitlines()]
+
+        def app():
+            if window.poll() is not None:
+                fail("the window ended: " + "\n".join(log_lines()))
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                child = desktop.getChildAtIndex(i)
+                if child is not None and child.name == "kvn-a11y-window" and child.childCount > 0:
+                    return child
+            return None
+
+        application = wait_until(app, "the window on the accessibility bus")
+
+        def walk(node, found):
+            found.append(node)
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is not None:
+                    walk(child, found)
+            return found
+
+        def element(role, name):
+            def find():
+                for node in walk(application, []):
+                    if node.getRole() == role and node.name == name:
+                        return node
+                return None
+            return wait_until(find, "%s '%s'" % (role, name))
+
+        def actions(node):
+            action = node.queryAction()
+            return {action.getName(i).lower(): i for i in range(action.nActions)}
+
+        def do(node, name):
+            index = actions(node).get(name)
+            if index is None:
+                fail("'%s' offers no action %s: %s" % (node.name, name, sorted(actions(node))))
+            node.queryAction().doAction(index)
+
+        def logged(line):
+            end = time.monotonic() + DEADLINE
+            while line not in log_lines():
+                if time.monotonic() > end:
+                    fail("no log line '%s'; the log:\n%s" % (line, "\n".join(log_lines())))
+                time.sleep(0.05)
+
+        # Push buttons: a button named by its caption, not checkable; pressing one clicks it,
+        # pressing a disabled one does nothing.
+        save = element(pyatspi.ROLE_PUSH_BUTTON, "Speichern")
+        states = save.getState()
+        if not states.contains(pyatspi.STATE_ENABLED) or states.contains(pyatspi.STATE_CHECKABLE):
+            fail("Speichern: enabled and not checkable expected")
+        replace = element(pyatspi.ROLE_PUSH_BUTTON, "Ersetzen")
+        if replace.getState().contains(pyatspi.STATE_ENABLED):
+            fail("Ersetzen: disabled expected, states %s" % [pyatspi.stateToString(s) for s in replace.getState().getStates()])
+        do(replace, "press")
+        do(save, "press")
+        logged("pressed Speichern")
+        if "pressed Ersetzen" in log_lines():
+            fail("a disabled button acted")
+        do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
+        logged("pressed Entfernen")
+
+        # The switch row: a check box that toggles.
+        switch = element(pyatspi.ROLE_CHECK_BOX, "Abgerundete Ecken")
+        if switch.getState().contains(pyatspi.STATE_CHECKED):
+            fail("switch: off expected")
+        names = actions(switch)
+        do(switch, "toggle" if "toggle" in names else "press")
+        logged("toggled true")
+        wait_until(lambda: switch.getState().contains(pyatspi.STATE_CHECKED), "the switch to be checked")
+
+        # The slider row: title and value texts, a slider that steps and takes a value.
+        slider = element(pyatspi.ROLE_SLIDER, "Transparenz")
+        for step in ("increase", "decrease"):
+            if step not in actions(slider):
+                fail("slider lacks %s: %s" % (step, sorted(actions(slider))))
+        value = slider.queryValue()
+        if round(value.currentValue) != 70:
+            fail("slider value %s, 70 expected" % value.currentValue)
+        do(slider, "increase")
+        logged("moved 75")
+        do(slider, "decrease")
+        logged("moved 70")
+        value.currentValue = 40
+        wait_until(lambda: round(slider.queryValue().currentValue) == 40, "the slider to take 40")
+        text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+        def text(name):
+            def find():
+                for node in walk(application, []):
+                    if node.getRole() in text_roles and node.name == name:
+                        return node
+                return None
+            return wait_until(find, "text '%s'" % name)
+
+        text("Transparenz")
+        text("40 %")
+        text("Ordner antwortet nicht")
+
+        # A choice row's drop-down and a list item with a default action.
+        element(pyatspi.ROLE_COMBO_BOX, "Stil")
+        item = element(pyatspi.ROLE_LIST_ITEM, "Dokumente")
+        do(item, "press")
+        logged("activated Dokumente")
+        print("AT-SPI: roles, names, states and actions as expected")
+        return 0
+    finally:
+        if window is not None:
+            window.terminate()
+            window.wait(10)
+        launcher.terminate()
+        launcher.wait(10)
+        folder.cleanup()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

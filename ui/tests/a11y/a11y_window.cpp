@@ -1,0 +1,29 @@
+// Shows a QML window with a window root's globals until it is ended; for the screen-reader check.
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+#include "text/ui_context.h"
+#include "window_root.h"
+
+Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s WINDOW.qml\n", argv[0]);
+        return 2;
+    }
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("kvn-a11y-window"));
+    QQmlEngine engine;
+    auto window = kvn::create_window_root(engine, QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])), kvn::ui_context());
+    if (!window) {
+        std::fprintf(stderr, "%s\n", window.error().c_str());
+        return 1;
+    }
+    return QGuiApplication::exec();
+}
