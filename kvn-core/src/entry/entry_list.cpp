@@ -9,7 +9,7 @@ namespace kvn {
 
 namespace {
 
-constexpr std::size_t no_block = static_cast<std::size_t>(-1);
+constexpr std::size_t no_entry_block = static_cast<std::size_t>(-1);
 
 // Copies of the entries without the one at `skip` (none when past the end), with room for
 // `extra` more.
@@ -132,7 +132,7 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
     // be written to. Its filter is built last.
     std::shared_ptr<std::vector<MenuEntry>> fresh;
     std::shared_ptr<Block> fresh_block;
-    std::size_t fresh_at = no_block;
+    std::size_t fresh_at = no_entry_block;
     auto put_fresh = [&](std::size_t block, std::vector<MenuEntry> entries) {
         fresh = std::make_shared<std::vector<MenuEntry>>(std::move(entries));
         fresh_block = std::make_shared<Block>();
@@ -151,7 +151,7 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
             out.blocks_.erase(out.blocks_.begin() + at_block(place.block));
             fresh.reset();
             fresh_block.reset();
-            fresh_at = no_block;
+            fresh_at = no_entry_block;
         } else if (left < block_size / 4 && out.blocks_.size() > 1) {
             // Joined to the shorter neighbour, so that removals cannot leave a trail of tiny blocks.
             const std::size_t at = place.block;
@@ -185,7 +185,7 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
         if (place.offset == 0 && place.block > 0 && place.block - 1 == fresh_at)
             place = Place{fresh_at, fresh->size()};
         if (place.block != fresh_at)
-            put_fresh(place.block, entry_copies_without(out.blocks_[place.block]->entries, no_block, 1));
+            put_fresh(place.block, entry_copies_without(out.blocks_[place.block]->entries, no_entry_block, 1));
         fresh->insert(fresh->begin() + at_block(place.offset), std::move(*inserted));
         if (fresh->size() > 2 * block_size) {
             const auto half = fresh->begin() + at_block(fresh->size() / 2);
@@ -205,7 +205,7 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
     for (std::size_t i = 0; i < out.blocks_.size(); ++i) {
         const Block& shared = *out.blocks_[i];
         if (i == fresh_at || shared.owns_storage()) continue;
-        auto copy = std::make_shared<const std::vector<MenuEntry>>(entry_copies_without(shared.entries, no_block, 0));
+        auto copy = std::make_shared<const std::vector<MenuEntry>>(entry_copies_without(shared.entries, no_entry_block, 0));
         auto own = std::make_shared<Block>();
         own->storage = copy;
         own->entries = *copy;
