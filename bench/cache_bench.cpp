@@ -79,11 +79,12 @@ kvn::FolderCache& filled_cache() {
         auto* owner = new std::shared_ptr<kvn::FolderCache>(new_cache("/bench/root"));
         kvn::FolderCache& made = **owner;
         const kvn::SharedPath parent(std::make_shared<const fs::path>("/bench"));
-        std::unique_lock lock(made.maps_lock);
+        kvn::MapsWriter locked = made.maps.write();
         for (int i = 0; i < cached_folders; ++i) {
-            auto entries = std::make_shared<std::vector<kvn::MenuEntry>>();
-            for (int j = 0; j < 20; ++j) entries->push_back(kvn::make_shared_entry(parent, std::to_string(j)));
-            made.insert_cached_folder(made.maps, "/bench/folder/" + std::to_string(i), std::move(entries), {}, {});
+            std::vector<kvn::MenuEntry> entries;
+            for (int j = 0; j < 20; ++j) entries.push_back(kvn::make_shared_entry(parent, std::to_string(j)));
+            made.insert_cached_folder(locked, "/bench/folder/" + std::to_string(i),
+                                      kvn::make_shared_entries(std::move(entries)), {}, {});
         }
         return &made;
     }();

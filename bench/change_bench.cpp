@@ -247,7 +247,7 @@ void BM_patch_listing_build(benchmark::State& state) {
     auto cache = make_cache(big_folder());
     auto read = kvn::read_folder_entries(*cache, big_folder(), kvn::foreground_time_limit, false);
     if (!read) return state.SkipWithError("read failed");
-    std::vector<kvn::MenuEntry> entries = std::move(read->entries);
+    kvn::EntryList entries(std::move(read->entries));
     const fs::path item = changed_item(big_folder());
     kvn::MenuEntry added = kvn::make_shared_entry(std::make_shared<const fs::path>(big_folder()), item.filename());
     added.extension = "txt";
@@ -259,6 +259,25 @@ void BM_patch_listing_build(benchmark::State& state) {
             kvn::patch_listing(entries, old, std::move(next), kvn::SortMode::type_and_name, {});
         state.PauseTiming();
         entries = std::move(patched.entries);  // the old listing freed outside the timing
+        state.ResumeTiming();
+    }
+}
+
+// What storing a read listing adds to the read: its entries moved into blocks, and each
+// block's name filter built.
+void BM_listing_blocks_from_read(benchmark::State& state) {
+    auto cache = make_cache(big_folder());
+    auto read = kvn::read_folder_entries(*cache, big_folder(), kvn::foreground_time_limit, false);
+    if (!read) return state.SkipWithError("read failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<kvn::MenuEntry> entries;
+        kvn::append_entry_copies(entries, read->entries);
+        state.ResumeTiming();
+        kvn::EntryList list(std::move(entries));
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list = kvn::EntryList();  // freed outside the timing
         state.ResumeTiming();
     }
 }
@@ -281,6 +300,7 @@ BENCHMARK(BM_change_event_menu_holds_listing_fresh_process)
 BENCHMARK(BM_change_event_patch)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_change_event_write)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_patch_listing_build)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_listing_blocks_from_read)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_reread_folder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -23,18 +23,18 @@ namespace kvn::test {
 inline FolderListing menu_listing(const std::filesystem::path& folder, const std::vector<std::string>& names,
                                   const std::function<void(std::vector<MenuEntry>&)>& adjust = {}) {
     auto parent = std::make_shared<const std::filesystem::path>(folder);
-    auto entries = std::make_shared<std::vector<MenuEntry>>();
+    std::vector<MenuEntry> entries;
     for (std::string name : names) {
         const bool folder_entry = name.size() > 1 && name.back() == '/';
         if (folder_entry) name.pop_back();
         MenuEntry entry = make_shared_entry(SharedPath(parent), name);
         entry.kind = folder_entry ? DisplayKind::folder : DisplayKind::file;
         entry.extension = ShortText(folder_entry ? std::string() : lowercase_extension(name));
-        entries->push_back(std::move(entry));
+        entries.push_back(std::move(entry));
     }
-    if (adjust) adjust(*entries);
+    if (adjust) adjust(entries);
     FolderListing listing;
-    listing.entries = std::move(entries);
+    listing.entries = make_shared_entries(std::move(entries));
     return listing;
 }
 

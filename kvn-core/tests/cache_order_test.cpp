@@ -124,8 +124,9 @@ TEST(CacheOrder, ReSortLosesToAListingStoredWhileItSorted) {
     OrderFixture f([](Config& config) { config.sort = SortMode::usage; });
     f.files(f.m("f"), {"a.txt", "b.txt"});
     f.read(f.m("f"));
-    auto replacement = std::make_shared<std::vector<MenuEntry>>();
-    replacement->push_back(make_shared_entry(std::make_shared<const fs::path>(f.m("f")), "new.txt"));
+    std::vector<MenuEntry> replacing;
+    replacing.push_back(make_shared_entry(std::make_shared<const fs::path>(f.m("f")), "new.txt"));
+    const SharedEntries replacement = make_shared_entries(std::move(replacing));
 
     std::thread resort;
     {
@@ -136,8 +137,8 @@ TEST(CacheOrder, ReSortLosesToAListingStoredWhileItSorted) {
         const std::uint64_t stamps = f.cache->access_counter.load();
         resort = std::thread([&] { resort_cached_folder(*f.cache, f.m("f")); });
         ASSERT_TRUE(test::eventually([&] { return f.cache->access_counter.load() > stamps; }));
-        std::unique_lock maps(f.cache->maps_lock);
-        f.cache->insert_cached_folder(f.cache->maps, f.m("f"), replacement, {}, {});
+        MapsWriter locked = f.cache->maps.write();
+        f.cache->insert_cached_folder(locked, f.m("f"), replacement, {}, {});
     }
     resort.join();
     EXPECT_EQ(f.cache->lookup_cached_folder(f.m("f"))->get(), replacement.get());
@@ -248,18 +249,18 @@ TEST(CacheOrder, CachedWebLinksBelowTheGivenFolders) {
     f.files(f.m("b"), {"three.url"});
     f.read(f.m("a"));
     f.read(f.m("b"));
-    auto flagged = std::make_shared<std::vector<MenuEntry>>();
+    std::vector<MenuEntry> flagged;
     auto parent = std::make_shared<const fs::path>(f.m("a/c"));
     for (const char* name : {"search.url", "sample.url", "kept.url"}) {
         MenuEntry entry = make_shared_entry(parent, name);
         entry.extension = "url";
-        flagged->push_back(std::move(entry));
+        flagged.push_back(std::move(entry));
     }
-    (*flagged)[0].only_in_search = 1;
-    (*flagged)[1].sample = 1;
+    flagged[0].only_in_search = 1;
+    flagged[1].sample = 1;
     {
-        std::unique_lock lock(f.cache->maps_lock);
-        f.cache->insert_cached_folder(f.cache->maps, f.m("a/c"), flagged, {}, {});
+        MapsWriter locked = f.cache->maps.write();
+        f.cache->insert_cached_folder(locked, f.m("a/c"), make_shared_entries(std::move(flagged)), {}, {});
     }
     struct Case {
         Paths folders;
@@ -272,8 +273,8 @@ TEST(CacheOrder, CachedWebLinksBelowTheGivenFolders) {
         {{f.dir / "elsewhere"}, {}},
     };
     for (const Case& c : cases) {
-        std::shared_lock lock(f.cache->maps_lock);
-        CachedWebLinks links(f.cache->maps, c.folders);
+        const MapsReader locked = f.cache->maps.read();
+        CachedWebLinks links(locked, c.folders);
         Paths got;
         while (auto link = links.next_cached_web_link()) got.push_back(*link);
         std::sort(got.begin(), got.end());

@@ -152,9 +152,9 @@ TEST_F(DeadDrive, MenuWithALinkIntoTheDriveIsListedInTimeAndReadAgainOnceItAnswe
     });
     StderrCapture log;
     const auto timed_out = [&] {
-        std::shared_lock lock(cache->maps_lock);
-        auto slot = cache->maps.slots.find(PathKey(menu));
-        return slot == cache->maps.slots.end() ? std::vector<fs::path>{fs::path("not cached")} : slot->second.timed_out;
+        const MapsReader locked = cache->maps.read();
+        auto slot = locked->slots.find(PathKey(menu));
+        return slot == locked->slots.end() ? std::vector<fs::path>{fs::path("not cached")} : slot->second.timed_out;
     };
 
     const auto start = steady_clock::now();

@@ -56,12 +56,13 @@ TEST(PatchListing, AgreesWithRemovingAndInsertingAndKeepsTheListing) {
             }
 
             const std::vector<MenuEntry> before = listing;
-            const PatchedListing patched = patch_listing(listing, old_at, added, mode, {});
+            const EntryList list{std::vector<MenuEntry>(listing)};
+            const PatchedListing patched = patch_listing(list, old_at, added, mode, {});
             EXPECT_EQ(patched.patch.removed_at, old_at);
             ASSERT_EQ(patched.patch.inserted_at, place);
             ASSERT_TRUE(std::equal(patched.entries.begin(), patched.entries.end(), expected.begin(), expected.end(),
                                    same_entry));
-            ASSERT_TRUE(std::equal(listing.begin(), listing.end(), before.begin(), before.end(), same_entry));
+            ASSERT_TRUE(std::equal(list.begin(), list.end(), before.begin(), before.end(), same_entry));
         }
     }
 }
@@ -153,7 +154,7 @@ TEST_F(EntryUpdate, NothingChangesWhenTheEntryStaysTheSame) {
 // old one or nobody does.
 TEST_F(EntryUpdate, APatchNeverChangesAPublishedListing) {
     const SharedEntries held = *fx.cache->lookup_cached_folder(m);
-    const std::vector<MenuEntry> copy = *held;
+    const std::vector<MenuEntry> copy = held->copy_entries();
 
     write_file(m / "a.txt", "x");
     ASSERT_TRUE(update_cached_entry(*fx.cache, m / "a.txt"));  // new
@@ -172,7 +173,7 @@ TEST_F(EntryUpdate, APatchNeverChangesAPublishedListing) {
     EXPECT_EQ(fx.names(m), read_names(m));
 
     // Held by the cache alone, the listing is replaced all the same (and so freed).
-    std::weak_ptr<const std::vector<MenuEntry>> cache_only = fx.slot(m)->entries;
+    std::weak_ptr<const EntryList> cache_only = fx.slot(m)->entries;
     write_file(m / "g.txt", "x");
     ASSERT_TRUE(update_cached_entry(*fx.cache, m / "g.txt"));
     EXPECT_TRUE(cache_only.expired());
@@ -295,8 +296,8 @@ TEST_F(EntryUpdate, DeclinesWhatOnlyAFullReadCanTell) {
     const fs::path box = fx / "box.zip";
     write_file(box, "");
     {
-        std::unique_lock lock(fx.cache->maps_lock);
-        fx.cache->insert_cached_folder(fx.cache->maps, box / "inner", std::make_shared<std::vector<MenuEntry>>(), {},
+        MapsWriter locked = fx.cache->maps.write();
+        fx.cache->insert_cached_folder(locked, box / "inner", make_shared_entries(), {},
                                        {});
     }
     fs::create_directories(fx / "uncached");

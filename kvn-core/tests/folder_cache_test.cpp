@@ -64,29 +64,29 @@ struct CacheFixture {
     std::uint64_t generation() const { return cache->cache_generation(); }
 };
 
-std::shared_ptr<std::vector<MenuEntry>> dummy_entries(std::size_t count) {
-    auto entries = std::make_shared<std::vector<MenuEntry>>();
+SharedEntries dummy_entries(std::size_t count) {
+    std::vector<MenuEntry> entries;
     auto parent = std::make_shared<const fs::path>("/dummy");
-    for (std::size_t i = 0; i < count; ++i) entries->push_back(make_shared_entry(parent, std::to_string(i)));
-    return entries;
+    for (std::size_t i = 0; i < count; ++i) entries.push_back(make_shared_entry(parent, std::to_string(i)));
+    return make_shared_entries(std::move(entries));
 }
 
 void insert(FolderCache& cache, const fs::path& path, std::size_t count) {
-    std::unique_lock lock(cache.maps_lock);
-    cache.insert_cached_folder(cache.maps, path, dummy_entries(count), {}, {});
+    MapsWriter locked = cache.maps.write();
+    cache.insert_cached_folder(locked, path, dummy_entries(count), {}, {});
 }
 
 std::vector<std::string> cached_paths(FolderCache& cache) {
-    std::shared_lock lock(cache.maps_lock);
+    const MapsReader locked = cache.maps.read();
     std::vector<std::string> out;
-    for (const auto& [key, slot] : cache.maps.slots) out.push_back(key.str());
+    for (const auto& [key, slot] : locked->slots) out.push_back(key.str());
     std::sort(out.begin(), out.end());
     return out;
 }
 
 std::uint64_t total_entries(FolderCache& cache) {
-    std::shared_lock lock(cache.maps_lock);
-    return cache.maps.total_entries;
+    const MapsReader locked = cache.maps.read();
+    return locked->total_entries;
 }
 
 TEST(FolderCache, ReadThroughStoresOnceAndLookupsShareTheListing) {
@@ -123,9 +123,9 @@ TEST(FolderCache, FailedReadStoresAndForgetsNothing) {
     EXPECT_EQ(missing.error().os_error, ENOENT);
     EXPECT_EQ(f.generation(), before);
     EXPECT_EQ(cached_paths(*f.cache), std::vector<std::string>{f.box().string()});
-    std::shared_lock lock(f.cache->maps_lock);
-    EXPECT_TRUE(f.cache->maps.in_flight.empty());
-    EXPECT_TRUE(f.cache->maps.shared_reads.empty());
+    const MapsReader locked = f.cache->maps.read();
+    EXPECT_TRUE(locked->in_flight.empty());
+    EXPECT_TRUE(locked->shared_reads.empty());
 }
 
 TEST(FolderCache, ConcurrentReadersOfOneFolderShareOneRead) {
@@ -137,11 +137,9 @@ TEST(FolderCache, ConcurrentReadersOfOneFolderShareOneRead) {
     // A preload read is content with what the user's read brings.
     std::thread b([&] { second = *f.cache->read_folder_cached(f.box(), preload_time_limit, true); });
     ASSERT_TRUE(eventually([&] {
-        std::shared_lock lock(f.cache->maps_lock);
-        auto it = f.cache->maps.shared_reads.find(PathKey(f.box()));
-        if (it == f.cache->maps.shared_reads.end()) return false;
-        std::lock_guard read_lock(it->second->mutex);
-        return it->second->waiting == 1;
+        const MapsReader locked = f.cache->maps.read();
+        auto it = locked->shared_reads.find(PathKey(f.box()));
+        return it != locked->shared_reads.end() && it->second->state.write()->waiting == 1;
     }));
     f.gate->release();
     a.join();
@@ -171,11 +169,11 @@ TEST(FolderCache, FolderForgottenDuringReadsIsNotStored) {
         FolderCache::ReadToken one = f.cache->begin_folder_read(f.box());
         FolderCache::ReadToken two = f.cache->begin_folder_read(f.box());
         EXPECT_TRUE(f.cache->invalidate_cached_folder(f.box()));
-        std::unique_lock lock(f.cache->maps_lock);
-        EXPECT_FALSE(one.end(f.cache->maps));
-        EXPECT_FALSE(two.end(f.cache->maps));
-        EXPECT_TRUE(f.cache->maps.changed.empty());
-        EXPECT_TRUE(f.cache->maps.in_flight.empty());
+        MapsWriter locked = f.cache->maps.write();
+        EXPECT_FALSE(one.end(locked));
+        EXPECT_FALSE(two.end(locked));
+        EXPECT_TRUE(locked->changed.empty());
+        EXPECT_TRUE(locked->in_flight.empty());
     }
     // A real read overtaken by a forgetting returns its listing unstored; the reader that
     // waited for it reads afresh and stores; a read started after both stores normally.
@@ -184,10 +182,9 @@ TEST(FolderCache, FolderForgottenDuringReadsIsNotStored) {
     ASSERT_TRUE(f.gate->wait_for_blocked(1));
     std::thread b([&] { EXPECT_TRUE(f.cache->read_folder_cached(f.box(), foreground_time_limit, false)); });
     ASSERT_TRUE(eventually([&] {
-        std::shared_lock lock(f.cache->maps_lock);
-        auto it = f.cache->maps.shared_reads.find(PathKey(f.box()));
-        std::lock_guard read_lock(it->second->mutex);
-        return it->second->waiting == 1;
+        const MapsReader locked = f.cache->maps.read();
+        auto it = locked->shared_reads.find(PathKey(f.box()));
+        return it != locked->shared_reads.end() && it->second->state.write()->waiting == 1;
     }));
     f.cache->forget_folder_tree(f.box());
     f.gate->release();
@@ -230,8 +227,8 @@ TEST(FolderCache, ListingWithUnansweredPathsIsKeptWhileTheDriveIsRechecked) {
     ASSERT_EQ(read->entries->size(), 1u);  // the link stays listed
     EXPECT_TRUE(d.registry->is_pending("/mnt/dead"));
     ASSERT_TRUE(d.f->cache->lookup_cached_folder(d.folder));
-    std::shared_lock lock(d.f->cache->maps_lock);
-    EXPECT_EQ(d.f->cache->maps.slots.at(PathKey(d.folder)).timed_out, std::vector<fs::path>{"/mnt/dead"});
+    const MapsReader locked = d.f->cache->maps.read();
+    EXPECT_EQ(locked->slots.at(PathKey(d.folder)).timed_out, std::vector<fs::path>{"/mnt/dead"});
 }
 
 TEST(FolderCache, ListingIsNotKeptWhenTheDriveAnsweredDuringTheRead) {

@@ -73,10 +73,10 @@ TEST(FolderReload, OperationsChooseTheCachedFoldersTheyNameAndReportWhatChanged)
         ReloadFixture f;
         f.cache_folders({"a", "a/b", "ab", "c"});
         {
-            std::unique_lock lock(f.cache->maps_lock);
-            f.cache->maps.slots.at(PathKey(f.at("a/b"))).timed_out = {"/mnt/dead"};
-            f.cache->maps.slots.at(PathKey(f.at("c"))).timed_out = {"/mnt/other", "/mnt/dead"};
-            f.cache->maps.slots.at(PathKey(f.at("ab"))).timed_out = {"/mnt/dead/x"};
+            MapsWriter locked = f.cache->maps.write();
+            locked->slots.at(PathKey(f.at("a/b"))).timed_out = {"/mnt/dead"};
+            locked->slots.at(PathKey(f.at("c"))).timed_out = {"/mnt/other", "/mnt/dead"};
+            locked->slots.at(PathKey(f.at("ab"))).timed_out = {"/mnt/dead/x"};
         }
         for (const char* name : {"a/b", "ab", "c"}) f.touch(name);  // a changes through b's time
         Paths want;
@@ -110,13 +110,13 @@ TEST(FolderReload, AnEqualReReadOnlyRenewsTheUnansweredPaths) {
     ReloadFixture f;
     f.cache_folders({"a"});
     {
-        std::unique_lock lock(f.cache->maps_lock);
-        f.cache->maps.slots.at(PathKey(f.at("a"))).timed_out = {"/mnt/dead"};
+        MapsWriter locked = f.cache->maps.write();
+        locked->slots.at(PathKey(f.at("a"))).timed_out = {"/mnt/dead"};
     }
     EXPECT_EQ(reload_cached_matching(f.cache, "/mnt/dead"), Paths{});
     EXPECT_EQ(f.cached_size("a"), 1u);
-    std::unique_lock lock(f.cache->maps_lock);
-    EXPECT_TRUE(f.cache->maps.slots.at(PathKey(f.at("a"))).timed_out.empty());
+    MapsWriter locked = f.cache->maps.write();
+    EXPECT_TRUE(locked->slots.at(PathKey(f.at("a"))).timed_out.empty());
 }
 
 TEST(FolderReload, JobOfOneFolderTellsItsNotifierOnlyOfAChange) {

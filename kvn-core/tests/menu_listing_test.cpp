@@ -42,7 +42,7 @@ struct ListingFixture {
 };
 
 // "name" for entries of the root, "name@folder" for the others, "+" when only in search.
-std::vector<std::string> describe(const std::vector<MenuEntry>& entries, const fs::path& root) {
+std::vector<std::string> describe(const EntryList& entries, const fs::path& root) {
     std::vector<std::string> out;
     for (const auto& e : entries) {
         std::string text = e.name;

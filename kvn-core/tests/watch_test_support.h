@@ -49,8 +49,8 @@ struct WatchCacheFixture {
     }
 
     bool cached(const std::filesystem::path& folder) const {
-        std::shared_lock lock(cache->maps_lock);
-        return cache->maps.slots.contains(PathKey(folder));
+        const MapsReader locked = cache->maps.read();
+        return locked->slots.contains(PathKey(folder));
     }
 
     // A read of the folder by a reader that shares nothing with the cache.
@@ -67,9 +67,9 @@ struct WatchCacheFixture {
     bool cached_matches_disk(const std::filesystem::path& folder) const {
         std::optional<SharedEntries> cached_entries;
         {
-            std::shared_lock lock(cache->maps_lock);
-            auto it = cache->maps.slots.find(PathKey(folder));
-            if (it == cache->maps.slots.end()) return false;
+            const MapsReader locked = cache->maps.read();
+            auto it = locked->slots.find(PathKey(folder));
+            if (it == locked->slots.end()) return false;
             cached_entries = it->second.entries;
         }
         auto fresh = fresh_read(folder);
@@ -85,20 +85,20 @@ struct WatchCacheFixture {
         std::uint64_t version = 0;
     };
     std::optional<SlotView> slot(const std::filesystem::path& folder) const {
-        std::shared_lock lock(cache->maps_lock);
-        auto it = cache->maps.slots.find(PathKey(folder));
-        if (it == cache->maps.slots.end()) return std::nullopt;
+        const MapsReader locked = cache->maps.read();
+        auto it = locked->slots.find(PathKey(folder));
+        if (it == locked->slots.end()) return std::nullopt;
         return SlotView{it->second.entries, it->second.hidden_desktop_names, it->second.change_log,
                         it->second.version};
     }
 
     std::uint64_t change_counter() const {
-        std::shared_lock lock(cache->maps_lock);
-        return cache->maps.change_counter;
+        const MapsReader locked = cache->maps.read();
+        return locked->change_counter;
     }
     std::uint64_t total_entries() const {
-        std::shared_lock lock(cache->maps_lock);
-        return cache->maps.total_entries;
+        const MapsReader locked = cache->maps.read();
+        return locked->total_entries;
     }
 
     std::vector<std::string> names(const std::filesystem::path& folder) const {
@@ -110,9 +110,9 @@ struct WatchCacheFixture {
     }
 
     std::vector<std::filesystem::path> cached_folders() const {
-        std::shared_lock lock(cache->maps_lock);
+        const MapsReader locked = cache->maps.read();
         std::vector<std::filesystem::path> out;
-        for (const auto& [key, slot] : cache->maps.slots) out.push_back(key.path());
+        for (const auto& [key, slot] : locked->slots) out.push_back(key.path());
         return out;
     }
 

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "entry/menu_entry.h"
+#include "entry/entry_list.h"
 #include "lib/path_key.h"
 #include "search/entry_search.h"
 #include "search/search_query.h"

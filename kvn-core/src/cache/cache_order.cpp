@@ -26,27 +26,27 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
     std::vector<std::string> hidden_desktop_names;
     std::vector<fs::path> timed_out;
     {
-        std::shared_lock lock(cache.maps_lock);
-        auto it = cache.maps.slots.find(key);
-        if (it == cache.maps.slots.end()) return;
+        const MapsReader locked = cache.maps.read();
+        auto it = locked->slots.find(key);
+        if (it == locked->slots.end()) return;
         it->second.store_stamp(cache.access_counter.fetch_add(1));
         started_from = it->second.entries;
         hidden_desktop_names = it->second.hidden_desktop_names;
         timed_out = it->second.timed_out;
     }
 
-    auto sorted = std::make_shared<std::vector<MenuEntry>>();
-    if (started_from) append_entry_copies(*sorted, *started_from);
+    std::vector<MenuEntry> sorted;
+    if (started_from) sorted = started_from->copy_entries();
     const std::shared_ptr<const Config> config = config_for_path(cache, folder);
     if (config) {
-        sort_part_parallel(std::span<MenuEntry>(*sorted), folder_sort_mode(*config, folder));
-        sort_listing_from_stores(cache, *config, folder, *sorted);
+        sort_part_parallel(std::span<MenuEntry>(sorted), folder_sort_mode(*config, folder));
+        sort_listing_from_stores(cache, *config, folder, sorted);
     }
 
-    std::unique_lock lock(cache.maps_lock);
-    auto it = cache.maps.slots.find(key);
-    if (it == cache.maps.slots.end() || it->second.entries != started_from) return;
-    cache.insert_cached_folder(cache.maps, folder, std::move(sorted), std::move(hidden_desktop_names),
+    MapsWriter locked = cache.maps.write();
+    auto it = locked->slots.find(key);
+    if (it == locked->slots.end() || it->second.entries != started_from) return;
+    cache.insert_cached_folder(locked, folder, make_shared_entries(std::move(sorted)), std::move(hidden_desktop_names),
                                std::move(timed_out));
 }
 
@@ -94,8 +94,8 @@ void replace_folder_rules(FolderCache& cache, const std::vector<FolderFilter>& r
             cache.config = std::move(current);
         }
     }
-    std::unique_lock lock(cache.maps_lock);
-    forget_cached_below(cache.maps, folder);
+    MapsWriter locked = cache.maps.write();
+    forget_cached_below(locked, folder);
 }
 
 std::vector<fs::path> reload_order_files(FolderCache& cache) {
@@ -112,8 +112,8 @@ std::vector<fs::path> reload_order_files(FolderCache& cache) {
     return changed;
 }
 
-CachedWebLinks::CachedWebLinks(const CacheMaps& locked_maps, std::vector<fs::path> folders)
-    : maps_(locked_maps), slot_(locked_maps.slots.begin()) {
+CachedWebLinks::CachedWebLinks(const MapsReader& locked, std::vector<fs::path> folders)
+    : maps_(locked.get()), slot_(maps_.slots.begin()) {
     folders_.reserve(folders.size());
     for (const fs::path& folder : folders) folders_.emplace_back(folder);
 }

@@ -45,10 +45,10 @@ void replace_folder_rules(FolderCache& cache, const std::vector<FolderFilter>& r
 std::vector<std::filesystem::path> reload_order_files(FolderCache& cache);
 
 // The web links (".url", ".webloc") among the cached entries at or below the folders, by
-// full path. The caller holds the maps lock for reading while it walks.
+// full path, walked under the lock handle it is given (which must outlive it).
 class CachedWebLinks {
 public:
-    CachedWebLinks(const CacheMaps& locked_maps, std::vector<std::filesystem::path> folders);
+    CachedWebLinks(const MapsReader& locked, std::vector<std::filesystem::path> folders);
     // The next link, or nothing when the walk is done.
     std::optional<std::filesystem::path> next_cached_web_link();
 

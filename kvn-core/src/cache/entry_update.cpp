@@ -117,60 +117,33 @@ std::uint64_t patched_entry_total(std::uint64_t total, std::size_t old_length, s
 
 }  // namespace
 
-std::optional<std::size_t> find_listed_entry(std::span<const MenuEntry> entries, std::string_view name,
+std::optional<std::size_t> find_listed_entry(const EntryList& entries, std::string_view name,
                                              const fs::path& path) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        // The name first: it rules out nearly every entry without building a path.
-        if (entries[i].name == name && entry_has_path(entries[i], path)) return i;
-    }
-    return std::nullopt;
+    return entries.find_named(name, [&path](const MenuEntry& entry) { return entry_has_path(entry, path); });
 }
 
-void append_entry_copies(std::vector<MenuEntry>& out, std::span<const MenuEntry> entries) {
-    // A copy is bound by fetching each name from wherever it lies on the heap: asking for a
-    // few names ahead lets those fetches overlap.
-    constexpr std::size_t ahead = 8;
-    out.reserve(out.size() + entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
-        out.push_back(entries[i]);
-    }
-}
-
-PatchedListing patch_listing(std::span<const MenuEntry> entries, std::optional<std::size_t> old_at,
+PatchedListing patch_listing(const EntryList& entries, std::optional<std::size_t> old_at,
                              std::optional<MenuEntry> new_entry, SortMode mode,
                              const std::function<void(std::vector<MenuEntry>&)>& full_sort) {
     PatchedListing out;
     out.patch.removed_at = old_at;
-    // The listing without the old entry, as two runs around it.
-    const std::size_t cut = old_at.value_or(entries.size());
-    const std::span<const MenuEntry> before = entries.first(cut);
-    const std::span<const MenuEntry> after = old_at ? entries.subspan(cut + 1) : std::span<const MenuEntry>();
-    out.entries.reserve(before.size() + after.size() + (new_entry ? 1 : 0));
-    if (!new_entry || full_sort) {
-        append_entry_copies(out.entries, before);
-        append_entry_copies(out.entries, after);
-        if (new_entry) {
-            out.entries.push_back(std::move(*new_entry));
-            full_sort(out.entries);
-        }
+    if (new_entry && full_sort) {
+        std::vector<MenuEntry> all = entries.copy_entries();
+        if (old_at) all.erase(all.begin() + static_cast<std::ptrdiff_t>(*old_at));
+        all.push_back(std::move(*new_entry));
+        full_sort(all);
+        out.entries = EntryList(std::move(all));
+        return out;
+    }
+    if (!new_entry) {
+        out.entries = entries.changed(old_at, std::nullopt, 0);
         return out;
     }
     // The listing is searched with the old entry still in it, which sorts before the new one
     // exactly when it stands before the found place.
     std::size_t place = sorted_insert_position(entries, *new_entry, mode);
     if (old_at && *old_at < place) --place;
-    if (place <= before.size()) {
-        append_entry_copies(out.entries, before.first(place));
-        out.entries.push_back(std::move(*new_entry));
-        append_entry_copies(out.entries, before.subspan(place));
-        append_entry_copies(out.entries, after);
-    } else {
-        append_entry_copies(out.entries, before);
-        append_entry_copies(out.entries, after.first(place - before.size()));
-        out.entries.push_back(std::move(*new_entry));
-        append_entry_copies(out.entries, after.subspan(place - before.size()));
-    }
+    out.entries = entries.changed(old_at, std::move(new_entry), place);
     out.patch.inserted_at = place;
     return out;
 }
@@ -188,12 +161,12 @@ struct SlotSnapshot {
 };
 
 std::optional<SlotSnapshot> snapshot_slot(FolderCache& cache, const PathKey& key, const std::string& name) {
-    std::shared_lock lock(cache.maps_lock);
-    auto it = cache.maps.slots.find(key);
-    if (it == cache.maps.slots.end() || cache.maps.in_flight.contains(key)) return std::nullopt;
+    const MapsReader locked = cache.maps.read();
+    auto it = locked->slots.find(key);
+    if (it == locked->slots.end() || locked->in_flight.contains(key)) return std::nullopt;
     const CacheSlot& slot = it->second;
     SlotSnapshot snapshot;
-    snapshot.entries = slot.entries ? slot.entries : std::make_shared<const std::vector<MenuEntry>>();
+    snapshot.entries = slot.entries ? slot.entries : make_shared_entries();
     snapshot.version = slot.version;
     snapshot.was_hidden = std::find(slot.hidden_desktop_names.begin(), slot.hidden_desktop_names.end(), name) !=
                           slot.hidden_desktop_names.end();
@@ -209,8 +182,8 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
     const PathKey parent_key(parent);
 
     {
-        std::shared_lock lock(cache.maps_lock);
-        if (!cache.maps.slots.contains(parent_key) || cache.maps.in_flight.contains(parent_key)) return false;
+        const MapsReader locked = cache.maps.read();
+        if (!locked->slots.contains(parent_key) || locked->in_flight.contains(parent_key)) return false;
     }
 
     const std::shared_ptr<const Config> config = config_for_path(cache, parent);
@@ -243,7 +216,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
     for (int attempt = 0; attempt < patch_tries && !stored; ++attempt) {
         std::optional<SlotSnapshot> start = snapshot_slot(cache, parent_key, name);
         if (!start) return false;
-        const std::vector<MenuEntry>& listed = *start->entries;
+        const EntryList& listed = *start->entries;
 
         const std::optional<std::size_t> old = find_listed_entry(listed, name, path);
         const bool entry_unchanged = old ? scan->entry && same_entry(listed[*old], *scan->entry) : !scan->entry;
@@ -253,10 +226,10 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
         std::optional<MenuEntry> added;
         if (scan->entry) added = clone_entry_record(*scan->entry);
         PatchedListing patched = patch_listing(listed, old, std::move(added), mode, sort_all);
-        auto entries = std::make_shared<const std::vector<MenuEntry>>(std::move(patched.entries));
+        auto entries = std::make_shared<const EntryList>(std::move(patched.entries));
 
-        std::unique_lock lock(cache.maps_lock);
-        CacheMaps& maps = cache.maps;
+        MapsWriter locked = cache.maps.write();
+        CacheMaps& maps = *locked;
         auto it = maps.slots.find(parent_key);
         if (it == maps.slots.end() || maps.in_flight.contains(parent_key)) return false;
         CacheSlot& slot = it->second;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/sort_mode.h"
-#include "entry/menu_entry.h"
+#include "entry/entry_list.h"
 
 namespace kvn {
 
@@ -23,23 +23,20 @@ struct ListingPatch {
 
 // A new listing built from a published one, and where the change went.
 struct PatchedListing {
-    std::vector<MenuEntry> entries;
+    EntryList entries;
     ListingPatch patch;
 };
 
 // The first entry named `name` whose own path is `path`.
-std::optional<std::size_t> find_listed_entry(std::span<const MenuEntry> entries, std::string_view name,
+std::optional<std::size_t> find_listed_entry(const EntryList& entries, std::string_view name,
                                              const std::filesystem::path& path);
 
-// Appends copies of the entries, in one pass over them.
-void append_entry_copies(std::vector<MenuEntry>& out, std::span<const MenuEntry> entries);
-
 // The listing that patching one item into `entries` (sorted by `mode`) gives, built beside
-// it: its old entry at `old_at`, when it has one, goes; its new entry, when there is one,
-// comes in at its sorted place. With `full_sort` the new entry is appended and `full_sort`
-// puts the whole listing in order instead (a usage or a manual order cannot be kept by a
-// binary search).
-PatchedListing patch_listing(std::span<const MenuEntry> entries, std::optional<std::size_t> old_at,
+// it and sharing the blocks the change does not touch: its old entry at `old_at`, when it
+// has one, goes; its new entry, when there is one, comes in at its sorted place. With
+// `full_sort` the new entry is appended and `full_sort` puts the whole listing in order
+// instead (a usage or a manual order cannot be kept by a binary search).
+PatchedListing patch_listing(const EntryList& entries, std::optional<std::size_t> old_at,
                              std::optional<MenuEntry> new_entry, SortMode mode,
                              const std::function<void(std::vector<MenuEntry>&)>& full_sort);
 

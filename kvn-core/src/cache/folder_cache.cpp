@@ -47,7 +47,7 @@ std::uint64_t CacheSlot::load_stamp() const {
     return std::atomic_ref<const std::uint64_t>(stamp).load(std::memory_order_relaxed);
 }
 
-void CacheSlot::store_stamp(std::uint64_t value) {
+void CacheSlot::store_stamp(std::uint64_t value) const {
     std::atomic_ref<std::uint64_t>(stamp).store(value, std::memory_order_relaxed);
 }
 
@@ -84,9 +84,9 @@ std::shared_ptr<const Config> FolderCache::current_config() const {
 
 std::optional<SharedEntries> FolderCache::lookup_cached_folder(const fs::path& path) {
     const PathKey key(path);
-    std::shared_lock lock(maps_lock);
-    auto it = maps.slots.find(key);
-    if (it == maps.slots.end()) return std::nullopt;
+    const MapsReader locked = maps.read();
+    auto it = locked->slots.find(key);
+    if (it == locked->slots.end()) return std::nullopt;
     // Several readers may stamp at once under the shared lock; the later value wins.
     it->second.store_stamp(access_counter.fetch_add(1));
     return SharedEntries(it->second.entries);
@@ -94,9 +94,9 @@ std::optional<SharedEntries> FolderCache::lookup_cached_folder(const fs::path& p
 
 std::optional<FolderListing> FolderCache::cached_folder_listing(const fs::path& path) {
     const PathKey key(path);
-    std::shared_lock lock(maps_lock);
-    auto it = maps.slots.find(key);
-    if (it == maps.slots.end()) return std::nullopt;
+    const MapsReader locked = maps.read();
+    auto it = locked->slots.find(key);
+    if (it == locked->slots.end()) return std::nullopt;
     it->second.store_stamp(access_counter.fetch_add(1));
     FolderListing listing;
     listing.entries = it->second.entries;
@@ -115,17 +115,17 @@ public:
     SharedReadScope& operator=(const SharedReadScope&) = delete;
     ~SharedReadScope() {
         if (!withdrawn_) {
-            std::unique_lock lock(cache_.maps_lock);
-            withdraw(cache_.maps);
+            MapsWriter locked = cache_.maps.write();
+            withdraw(locked);
         }
         publish();
     }
 
-    // No new reader joins from now on (the caller holds the maps lock).
-    void withdraw(CacheMaps& maps) {
+    // No new reader joins from now on.
+    void withdraw(MapsWriter& locked) {
         withdrawn_ = true;
-        auto it = maps.shared_reads.find(key_);
-        if (it != maps.shared_reads.end() && it->second == read_) maps.shared_reads.erase(it);
+        auto it = locked->shared_reads.find(key_);
+        if (it != locked->shared_reads.end() && it->second == read_) locked->shared_reads.erase(it);
     }
     void set_listing(const FolderListing& listing) { listing_ = listing; }
     void set_error(const FolderReadError& error) { error_ = error; }
@@ -133,12 +133,12 @@ public:
 private:
     void publish() {
         {
-            std::lock_guard lock(read_->mutex);
-            if (read_->done) return;
-            read_->done = true;
-            if (read_->waiting > 0) {
-                read_->listing = std::move(listing_);
-                read_->error = std::move(error_);
+            auto state = read_->state.write();
+            if (state->done) return;
+            state->done = true;
+            if (state->waiting > 0) {
+                state->listing = std::move(listing_);
+                state->error = std::move(error_);
             }
         }
         read_->done_cv.notify_all();
@@ -170,51 +170,50 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
         std::shared_ptr<SharedRead> joined;
         {
             // Joined or registered under one lock: readers that come at once share one read.
-            std::unique_lock lock(maps_lock);
-            auto it = maps.shared_reads.find(key);
-            if (it != maps.shared_reads.end() && can_join(*it->second, time_limit, idle_io)) {
+            MapsWriter locked = maps.write();
+            auto it = locked->shared_reads.find(key);
+            if (it != locked->shared_reads.end() && can_join(*it->second, time_limit, idle_io)) {
                 joined = it->second;
-                std::lock_guard read_lock(joined->mutex);
-                ++joined->waiting;
+                ++joined->state.write()->waiting;
             } else {
                 // A less patient read under way is replaced: its own kind of reader joins this one.
-                maps.shared_reads.insert_or_assign(key, shared);
-                ++maps.in_flight[key];
+                locked->shared_reads.insert_or_assign(key, shared);
+                ++locked->in_flight[key];
                 token.emplace(*this, path);
             }
         }
         if (!joined) break;
-        std::unique_lock read_lock(joined->mutex);
-        joined->done_cv.wait(read_lock, [&] { return joined->done; });
-        if (joined->error) return std::unexpected(*joined->error);
-        if (joined->listing) return *joined->listing;
+        auto state = joined->state.write();
+        state.wait(joined->done_cv, [&state] { return state->done; });
+        if (state->error) return std::unexpected(*state->error);
+        if (state->listing) return *state->listing;
         // That read went stale before it could be stored: read afresh.
     }
     SharedReadScope scope(*this, key, shared);
 
     FolderReadResult read = read_folder_entries(*this, path, time_limit, idle_io);
     if (!read) {
-        std::unique_lock lock(maps_lock);
-        token->end(maps);
-        scope.withdraw(maps);
+        MapsWriter locked = maps.write();
+        token->end(locked);
+        scope.withdraw(locked);
         scope.set_error(read.error());
         return std::unexpected(std::move(read.error()));
     }
 
-    auto entries = std::make_shared<std::vector<MenuEntry>>(std::move(read->entries));
+    SharedEntries entries = make_shared_entries(std::move(read->entries));
     FolderListing listing;
     listing.entries = entries;
     listing.hidden_desktop_names = std::move(read->hidden_desktop_names);
     {
-        std::unique_lock lock(maps_lock);
-        bool may_store = token->end(maps);
+        MapsWriter locked = maps.write();
+        bool may_store = token->end(locked);
         if (may_store && !read->unanswered_paths.empty()) may_store = timed_out_still_pending(read->unanswered_paths);
         if (may_store) {
-            insert_cached_folder(maps, path, entries, listing.hidden_desktop_names,
+            insert_cached_folder(locked, path, entries, listing.hidden_desktop_names,
                                  std::move(read->unanswered_paths));
             scope.set_listing(listing);
         }
-        scope.withdraw(maps);
+        scope.withdraw(locked);
     }
     return listing;
 }
@@ -232,11 +231,7 @@ std::expected<FolderListing, FolderReadError> FolderCache::cached_listing_job(co
 }
 
 std::uint64_t FolderCache::cache_generation() const {
-    std::uint64_t counter;
-    {
-        std::shared_lock lock(maps_lock);
-        counter = maps.change_counter;
-    }
+    const std::uint64_t counter = maps.read()->change_counter;
     std::shared_lock lock(links.lock);
     return counter + links.link_generation;
 }
@@ -245,10 +240,7 @@ std::uint64_t FolderCache::cache_generation() const {
 
 FolderCache::ReadToken FolderCache::begin_folder_read(const fs::path& path) {
     const PathKey key(path);
-    {
-        std::unique_lock lock(maps_lock);
-        ++maps.in_flight[key];
-    }
+    ++maps.write()->in_flight[key];
     return ReadToken(*this, path);
 }
 
@@ -257,17 +249,18 @@ FolderCache::ReadToken::ReadToken(ReadToken&& other) noexcept
 
 FolderCache::ReadToken::~ReadToken() {
     if (!cache_) return;
-    std::unique_lock lock(cache_->maps_lock);
-    end_folder_read(cache_->maps, path_);
+    MapsWriter locked = cache_->maps.write();
+    end_folder_read(locked, path_);
 }
 
-bool FolderCache::ReadToken::end(CacheMaps& locked_maps) {
+bool FolderCache::ReadToken::end(MapsWriter& locked) {
     if (!cache_) return false;
     cache_ = nullptr;
-    return end_folder_read(locked_maps, path_);
+    return end_folder_read(locked, path_);
 }
 
-bool end_folder_read(CacheMaps& maps, const fs::path& path) {
+bool end_folder_read(MapsWriter& locked, const fs::path& path) {
+    CacheMaps& maps = *locked;
     const PathKey key(path);
     auto it = maps.in_flight.find(key);
     if (it == maps.in_flight.end()) return true;
@@ -284,11 +277,11 @@ bool FolderCache::timed_out_still_pending(const std::vector<fs::path>& timed_out
     return std::all_of(flags.begin(), flags.end(), [](bool pending) { return pending; });
 }
 
-void FolderCache::insert_cached_folder(CacheMaps& locked_maps, const fs::path& path,
+void FolderCache::insert_cached_folder(MapsWriter& locked, const fs::path& path,
                                        SharedEntries entries,
                                        std::vector<std::string> hidden_desktop_names,
                                        std::vector<fs::path> timed_out) {
-    CacheMaps& m = locked_maps;
+    CacheMaps& m = *locked;
     const std::uint64_t stamp = access_counter.fetch_add(1);
     const std::uint64_t count = entries ? entries->size() : 0;
     const PathKey key(path);
@@ -331,7 +324,8 @@ void FolderCache::insert_cached_folder(CacheMaps& locked_maps, const fs::path& p
 
 // --- forgetting ----------------------------------------------------------------------------
 
-void forget_cached_below(CacheMaps& maps, const fs::path& folder) {
+void forget_cached_below(MapsWriter& locked, const fs::path& folder) {
+    CacheMaps& maps = *locked;
     const PathKey top(folder);
     bool removed = false;
     for (auto it = maps.slots.begin(); it != maps.slots.end();) {
@@ -352,7 +346,8 @@ void forget_cached_below(CacheMaps& maps, const fs::path& folder) {
     for (auto& key : in_flight_below) maps.changed.insert(std::move(key));
 }
 
-bool forget_cached_folder(CacheMaps& maps, const fs::path& path) {
+bool forget_cached_folder(MapsWriter& locked, const fs::path& path) {
+    CacheMaps& maps = *locked;
     const PathKey key(path);
     const bool reading = maps.in_flight.contains(key);
     if (reading) maps.changed.insert(key);
@@ -364,15 +359,15 @@ bool forget_cached_folder(CacheMaps& maps, const fs::path& path) {
 }
 
 bool FolderCache::invalidate_cached_folder(const fs::path& path) {
-    std::unique_lock lock(maps_lock);
-    return forget_cached_folder(maps, path);
+    MapsWriter locked = maps.write();
+    return forget_cached_folder(locked, path);
 }
 
 void FolderCache::forget_folder_tree(const fs::path& folder) {
     {
-        std::unique_lock lock(maps_lock);
-        if (!forget_cached_folder(maps, folder)) return;
-        forget_cached_below(maps, folder);
+        MapsWriter locked = maps.write();
+        if (!forget_cached_folder(locked, folder)) return;
+        forget_cached_below(locked, folder);
     }
     std::unique_lock lock(links.lock);
     forget_links_below(links, folder);

@@ -16,7 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "entry/menu_entry.h"
+#include "cache/guarded.h"
+#include "entry/entry_list.h"
 #include "lib/path_key.h"
 #include "read/folder_read.h"
 #include "sort/order_stores.h"
@@ -24,9 +25,6 @@
 namespace kvn {
 
 class ProbeRegistry;
-
-// A listing as the cache hands it out: shared, never changed under its holders.
-using SharedEntries = std::shared_ptr<const std::vector<MenuEntry>>;
 
 // One change patched into a cached listing, for open levels to replay.
 struct EntryChange {
@@ -46,21 +44,15 @@ struct CacheSlot {
     std::vector<std::filesystem::path> timed_out;  // unanswered drive prefixes of the read
     std::deque<EntryChange> change_log;
     // Written through std::atomic_ref: lookups stamp concurrently under the shared lock.
-    alignas(8) std::uint64_t stamp = 0;
+    alignas(8) mutable std::uint64_t stamp = 0;
     std::uint64_t version = 0;
 
     std::uint64_t load_stamp() const;
-    void store_stamp(std::uint64_t value);
+    void store_stamp(std::uint64_t value) const;
 };
 
-// A read of a folder that other readers of the same folder wait for instead of reading it
-// a second time.
-struct SharedRead {
-    std::chrono::nanoseconds time_limit{0};
-    bool idle_io = false;
-
-    std::mutex mutex;
-    std::condition_variable done_cv;
+// How a read that others wait for stands.
+struct SharedReadState {
     bool done = false;
     std::size_t waiting = 0;  // readers waiting for the result
     // Set when done: the listing when the read stored it, or the read's error. Neither
@@ -69,7 +61,17 @@ struct SharedRead {
     std::optional<FolderReadError> error;
 };
 
-// Everything behind the `maps` lock.
+// A read of a folder that other readers of the same folder wait for instead of reading it
+// a second time.
+struct SharedRead {
+    std::chrono::nanoseconds time_limit{0};
+    bool idle_io = false;
+
+    Guarded<SharedReadState, LockRank::shared_read, std::mutex> state;
+    std::condition_variable done_cv;  // waited on through a handle of `state`
+};
+
+// The cached listings and the bookkeeping of the reads under way.
 struct CacheMaps {
     std::unordered_map<PathKey, CacheSlot> slots;
     std::unordered_map<PathKey, std::uint64_t> in_flight;  // reads under way; no zero counts
@@ -78,6 +80,11 @@ struct CacheMaps {
     std::uint64_t total_entries = 0;
     std::uint64_t change_counter = 0;
 };
+
+using GuardedMaps = Guarded<CacheMaps, LockRank::cache_maps>;
+// The proofs that the maps' lock is held, for reading or for writing.
+using MapsReader = GuardedMaps::Reader;
+using MapsWriter = GuardedMaps::Writer;
 
 // The waits of the cache's own reads. Tests shorten them; the program keeps these values.
 struct CacheTimings {
@@ -100,13 +107,16 @@ struct FolderCacheSetup {
 // links and platform directly, and from the order and usage stores, whose changes re-sort
 // the cached listings.
 //
-// Lock order wherever locks nest: `menu_configs_lock` before `config_lock`; `maps_lock`
-// before `config_lock`, before the probe registry's mutex and before `usage_counts` and
-// `manual_orders`; those two are never held together, and nothing takes `maps_lock` while
-// holding one of them. `links.lock` is never taken while `maps_lock` is held. No lock of
-// the cache is held while a folder is read from disk or an order file is read or written,
-// nor while a listing is built, copied or sorted: that works on a snapshot and is stored
-// only over the listing it started from.
+// The cache's own state, the maps, is reached only through a lock handle (MapsReader,
+// MapsWriter), and a function that needs that lock takes the handle. A shared read's state
+// ranks below the maps: it is taken under them, never before (checked where it is taken).
+// The host's locks nest this way: `menu_configs_lock` before `config_lock`; the maps before
+// `config_lock`, before the probe registry's mutex and before `usage_counts` and
+// `manual_orders`; those two are never held together, and nothing takes the maps while
+// holding one of them. `links.lock` is never taken while the maps are held. No lock of the
+// cache is held while a folder is read from disk or an order file is read or written, nor
+// while a listing is built, copied or sorted: that works on a snapshot and is stored only
+// over the listing it was built from.
 class FolderCache : public FolderReadHost, public OrderStores {
 public:
     static std::shared_ptr<FolderCache> create(FolderCacheSetup setup);
@@ -117,8 +127,7 @@ public:
     std::shared_ptr<ProbeRegistry> probe_registry;
     CacheTimings timings;
 
-    mutable std::shared_mutex maps_lock;
-    CacheMaps maps;  // guarded by maps_lock
+    GuardedMaps maps;
 
     std::atomic<std::uint64_t> access_counter{0};
 
@@ -142,22 +151,22 @@ public:
     // Rises with every stored or forgotten listing and every change of the link map.
     std::uint64_t cache_generation() const;
 
-    // --- storing (the caller holds maps_lock for writing where a CacheMaps is passed) --
+    // --- storing ---------------------------------------------------------------------
     class ReadToken;
     ReadToken begin_folder_read(const std::filesystem::path& path);
-    void insert_cached_folder(CacheMaps& locked_maps, const std::filesystem::path& path,
+    void insert_cached_folder(MapsWriter& locked, const std::filesystem::path& path,
                               SharedEntries entries,
                               std::vector<std::string> hidden_desktop_names,
                               std::vector<std::filesystem::path> timed_out);
-    // Whether every timed-out path is still waited for by the probe registry (the caller
-    // holds maps_lock, which comes before the registry's mutex).
+    // Whether every timed-out path is still waited for by the probe registry (the maps may
+    // be held: they come before the registry's mutex).
     bool timed_out_still_pending(const std::vector<std::filesystem::path>& timed_out) const;
 
     // --- forgetting --------------------------------------------------------------------
     // The folder and everything cached below it, with the links below it, but only when
     // the folder itself was cached or being read.
     void forget_folder_tree(const std::filesystem::path& folder);
-    // forget_cached_folder under the write lock of maps_lock.
+    // forget_cached_folder with the maps locked for it.
     bool invalidate_cached_folder(const std::filesystem::path& path);
 
 private:
@@ -174,25 +183,25 @@ public:
     ~ReadToken();
 
     const std::filesystem::path& path() const { return path_; }
-    // end_folder_read on maps the caller has locked for writing.
-    bool end(CacheMaps& locked_maps);
+    // end_folder_read on the locked maps.
+    bool end(MapsWriter& locked);
 
 private:
     FolderCache* cache_;
     std::filesystem::path path_;
 };
 
-// Bookkeeping of the end of one read (caller holds the write lock): true when the result
-// may be stored, false when the folder was forgotten while a read of it was under way.
-bool end_folder_read(CacheMaps& maps, const std::filesystem::path& path);
+// Bookkeeping of the end of one read: true when the result may be stored, false when the
+// folder was forgotten while a read of it was under way.
+bool end_folder_read(MapsWriter& maps, const std::filesystem::path& path);
 
 // Drops every slot at or below the folder and marks the reads under way there as
-// overtaken (caller holds the write lock).
-void forget_cached_below(CacheMaps& maps, const std::filesystem::path& folder);
+// overtaken.
+void forget_cached_below(MapsWriter& maps, const std::filesystem::path& folder);
 
-// Drops the folder's slot and marks a read of it under way as overtaken (caller holds the
-// write lock). True when either happened.
-bool forget_cached_folder(CacheMaps& maps, const std::filesystem::path& path);
+// Drops the folder's slot and marks a read of it under way as overtaken. True when either
+// happened.
+bool forget_cached_folder(MapsWriter& maps, const std::filesystem::path& path);
 
 // Drops the canonical paths and link entries at or below the path (caller holds the write
 // lock of `links`).

@@ -58,9 +58,9 @@ void refresh_changed_folders(Receiver<ChangedFolders> changes, std::shared_ptr<F
         std::vector<PoolJob> jobs;
         {
             // Folders a menu or another reader brought back meanwhile are not read twice.
-            std::shared_lock lock(cache->maps_lock);
+            const MapsReader locked = cache->maps.read();
             for (const PathKey& folder : batch) {
-                if (!cache->maps.slots.contains(folder)) jobs.push_back(PoolJob{folder.path(), 0});
+                if (!locked->slots.contains(folder)) jobs.push_back(PoolJob{folder.path(), 0});
             }
         }
         if (!jobs.empty()) run_reader_pool(refresh_pool_name, std::move(jobs), refresh_pool_worker(cache));

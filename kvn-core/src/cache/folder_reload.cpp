@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool same_entries(const std::vector<MenuEntry>& a, const std::vector<MenuEntry>& b) {
+bool same_entries(const EntryList& a, const std::vector<MenuEntry>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_entry);
 }
 
@@ -24,8 +24,8 @@ bool same_entries(const std::vector<MenuEntry>& a, const std::vector<MenuEntry>&
 template <class Choose>
 std::vector<PoolJob> choose_cached(FolderCache& cache, const Choose& choose) {
     std::vector<PoolJob> jobs;
-    std::shared_lock lock(cache.maps_lock);
-    for (const auto& [key, slot] : cache.maps.slots) {
+    const MapsReader locked = cache.maps.read();
+    for (const auto& [key, slot] : locked->slots) {
         if (choose(key, slot)) jobs.push_back(PoolJob{key.path(), 0});
     }
     return jobs;
@@ -54,8 +54,8 @@ bool reload_folder(FolderCache& cache, const fs::path& path) {
     FolderReadResult read = read_folder_entries(cache, path, cache.timings.foreground_limit, false);
     if (!read) {
         {
-            std::unique_lock lock(cache.maps_lock);
-            token.end(cache.maps);
+            MapsWriter locked = cache.maps.write();
+            token.end(locked);
         }
         cache.invalidate_cached_folder(path);
         return true;
@@ -66,24 +66,24 @@ bool reload_folder(FolderCache& cache, const fs::path& path) {
     const PathKey key(path);
     SharedEntries cached;
     {
-        std::shared_lock lock(cache.maps_lock);
-        if (auto it = cache.maps.slots.find(key); it != cache.maps.slots.end()) cached = it->second.entries;
+        const MapsReader locked = cache.maps.read();
+        if (auto it = locked->slots.find(key); it != locked->slots.end()) cached = it->second.entries;
     }
     const bool same_listing = cached && same_entries(*cached, read->entries);
 
-    std::unique_lock lock(cache.maps_lock);
-    if (!token.end(cache.maps)) return true;
+    MapsWriter locked = cache.maps.write();
+    if (!token.end(locked)) return true;
     if (!cache.timed_out_still_pending(read->unanswered_paths)) {
-        forget_cached_folder(cache.maps, path);
+        forget_cached_folder(locked, path);
         return true;
     }
-    auto it = cache.maps.slots.find(key);
-    if (same_listing && it != cache.maps.slots.end() && it->second.entries == cached &&
+    auto it = locked->slots.find(key);
+    if (same_listing && it != locked->slots.end() && it->second.entries == cached &&
         it->second.hidden_desktop_names == read->hidden_desktop_names) {
         it->second.timed_out = std::move(read->unanswered_paths);
         return false;
     }
-    cache.insert_cached_folder(cache.maps, path, std::make_shared<std::vector<MenuEntry>>(std::move(read->entries)),
+    cache.insert_cached_folder(locked, path, make_shared_entries(std::move(read->entries)),
                                std::move(read->hidden_desktop_names), std::move(read->unanswered_paths));
     return true;
 }

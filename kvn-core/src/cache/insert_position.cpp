@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entry/menu_entry.h"
+#include "entry/entry_list.h"
 #include "sort/menu_order.h"
 #include "sort/natural_order.h"
 
@@ -38,7 +38,10 @@ bool compare_for_insert(const MenuEntry& listed, const MenuEntry& added, std::st
     return sort_name(listed).compare(sort_name(added)) > 0;
 }
 
-std::size_t sorted_insert_position(std::span<const MenuEntry> entries, const MenuEntry& added, SortMode mode) {
+namespace {
+
+template <class Entries>
+std::size_t insert_position_in(const Entries& entries, const MenuEntry& added, SortMode mode) {
     if (entries.empty()) return 0;
     std::string key;
     if (!is_date_mode(mode)) entry_sort_key(key, added, mode);
@@ -51,6 +54,16 @@ std::size_t sorted_insert_position(std::span<const MenuEntry> entries, const Men
         size -= half;
     }
     return compare_for_insert(entries[base], added, key, mode) ? base : base + 1;
+}
+
+}  // namespace
+
+std::size_t sorted_insert_position(std::span<const MenuEntry> entries, const MenuEntry& added, SortMode mode) {
+    return insert_position_in(entries, added, mode);
+}
+
+std::size_t sorted_insert_position(const EntryList& entries, const MenuEntry& added, SortMode mode) {
+    return insert_position_in(entries, added, mode);
 }
 
 }  // namespace kvn

@@ -93,7 +93,7 @@ std::expected<std::optional<SharedEntries>, FolderReadError> root_listing_with_e
         return std::optional<SharedEntries>(std::move(listing.entries));
 
     MergeState state;
-    const std::vector<MenuEntry>& root_entries = *listing.entries;
+    const EntryList& root_entries = *listing.entries;
     state.result.reserve(root_entries.size());
     for (std::size_t i = 0; i < root_entries.size(); ++i) {
         state.result.push_back(clone_entry_record(root_entries[i]));
@@ -130,7 +130,7 @@ std::expected<std::optional<SharedEntries>, FolderReadError> root_listing_with_e
     }
 
     sort_combined(cache, *current, root, state.result);
-    return std::optional<SharedEntries>(std::make_shared<const std::vector<MenuEntry>>(std::move(state.result)));
+    return std::optional<SharedEntries>(make_shared_entries(std::move(state.result)));
 }
 
 std::optional<SharedEntries> merged_folders_listing(FolderCache& cache, const ListingReader& reader) {
@@ -147,7 +147,7 @@ std::optional<SharedEntries> merged_folders_listing(FolderCache& cache, const Li
     const fs::path& first = cache.merged_folders.front();
     const auto governing = config_for_path(cache, first);
     if (governing) sort_combined(cache, *governing, first, state.result);
-    return std::make_shared<const std::vector<MenuEntry>>(std::move(state.result));
+    return make_shared_entries(std::move(state.result));
 }
 
 bool merge_folder_entries(FolderCache& cache, const ExtraPath& extra, const ListingReader& reader,

@@ -32,7 +32,7 @@ std::vector<PoolJob> preload_tree_job(FolderCache& cache, PreloadProgress& progr
         if (!progress.slowest_read || elapsed > progress.slowest_read->second)
             progress.slowest_read.emplace(path, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed));
     }
-    const std::vector<MenuEntry>& entries = **listing;
+    const EntryList& entries = **listing;
     progress.entries_loaded.fetch_add(entries.size(), std::memory_order_relaxed);
 
     if (progress.main_root && PathKey(*progress.main_root) == PathKey(path)) {

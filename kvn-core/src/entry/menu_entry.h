@@ -81,13 +81,6 @@ std::filesystem::path entry_path(const MenuEntry& entry);
 // The link target when there is one, else entry_path.
 std::filesystem::path entry_effective_path(const MenuEntry& entry);
 
-// The sorted, filtered entries of one folder. Copies share `entries`; they are never
-// changed once published.
-struct FolderListing {
-    std::shared_ptr<const std::vector<MenuEntry>> entries = std::make_shared<const std::vector<MenuEntry>>();
-    std::vector<std::string> hidden_desktop_names;
-};
-
 // The archive holding `path` and the inner path ("a/b", "" for the archive itself), or
 // nothing. Only components named "*.zip" (any case) cost a system call.
 std::optional<std::pair<std::filesystem::path, std::string>> split_zip_path(const std::filesystem::path& path);

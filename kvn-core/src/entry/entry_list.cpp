@@ -1,0 +1,272 @@
+#include "entry/entry_list.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace kvn {
+
+namespace {
+
+constexpr std::size_t no_entry_block = static_cast<std::size_t>(-1);
+
+// Copies of the entries without the one at `skip` (none when past the end), with room for
+// `extra` more.
+std::vector<MenuEntry> entry_copies_without(std::span<const MenuEntry> entries, std::size_t skip, std::size_t extra) {
+    std::vector<MenuEntry> copy;
+    copy.reserve(entries.size() + extra);
+    if (skip >= entries.size()) {
+        append_entry_copies(copy, entries);
+    } else {
+        append_entry_copies(copy, entries.first(skip));
+        append_entry_copies(copy, entries.subspan(skip + 1));
+    }
+    return copy;
+}
+
+// Three bits per name in a filter of eight bits per entry: about one name in thirty that
+// is not there passes.
+constexpr std::size_t filter_bits_per_entry = 8;
+constexpr int filter_probes = 3;
+
+template <class Visit>
+void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& visit) {
+    const auto first = static_cast<std::uint32_t>(hash);
+    const auto step = static_cast<std::uint32_t>(hash >> 32) | 1u;
+    for (int probe = 0; probe < filter_probes; ++probe) {
+        const std::uint32_t mixed = first + static_cast<std::uint32_t>(probe) * step;
+        // Scaled into the filter by a multiply, not a division.
+        const std::size_t bit = static_cast<std::size_t>((std::uint64_t{mixed} * bit_count) >> 32);
+        visit(bit / 64, std::uint64_t{1} << (bit % 64));
+    }
+}
+
+}  // namespace
+
+EntryBlock::EntryBlock(std::shared_ptr<const std::vector<MenuEntry>> from, std::size_t start, std::size_t count)
+    : storage(std::move(from)), entries(storage->data() + start, count) {
+    index_names();
+}
+
+std::uint64_t EntryBlock::name_hash(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
+}
+
+void EntryBlock::index_names() {
+    name_filter.assign((entries.size() * filter_bits_per_entry + 63) / 64, 0);
+    const std::size_t bit_count = name_filter.size() * 64;
+    // Names lie wherever the heap put them: asking for a few ahead lets those fetches overlap.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
+        visit_filter_bits(bit_count, name_hash(entries[i].name),
+                          [&](std::size_t word, std::uint64_t mask) { name_filter[word] |= mask; });
+    }
+}
+
+bool EntryBlock::may_hold(std::uint64_t hash) const {
+    if (name_filter.empty()) return false;
+    bool all = true;
+    visit_filter_bits(name_filter.size() * 64, hash,
+                      [&](std::size_t word, std::uint64_t mask) { all = all && (name_filter[word] & mask) != 0; });
+    return all;
+}
+
+EntryList::EntryList(std::vector<MenuEntry> entries) {
+    if (entries.empty()) return;
+    auto storage = std::make_shared<const std::vector<MenuEntry>>(std::move(entries));
+    const std::size_t count = storage->size();
+    blocks_.reserve((count + block_size - 1) / block_size);
+    for (std::size_t start = 0; start < count; start += block_size)
+        blocks_.push_back(std::make_shared<const Block>(storage, start, std::min(block_size, count - start)));
+    recount();
+}
+
+void EntryList::recount() {
+    ends_.resize(blocks_.size());
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        end += blocks_[i]->entries.size();
+        ends_[i] = end;
+    }
+}
+
+EntryList::Place EntryList::locate(std::size_t index) const {
+    // Blocks stay near their built length, so the guess is mostly right; else the table is
+    // searched.
+    std::size_t block = std::min(index / block_size, ends_.size() - 1);
+    const std::size_t guess_start = block == 0 ? 0 : ends_[block - 1];
+    if (index < guess_start || index >= ends_[block]) {
+        block = static_cast<std::size_t>(std::upper_bound(ends_.begin(), ends_.end(), index) - ends_.begin());
+    }
+    return Place{block, index - (block == 0 ? 0 : ends_[block - 1])};
+}
+
+const MenuEntry& EntryList::operator[](std::size_t index) const {
+    const Place place = locate(index);
+    return blocks_[place.block]->entries[place.offset];
+}
+
+const MenuEntry& EntryList::at(std::size_t index) const {
+    if (index >= size())
+        throw std::out_of_range("EntryList::at: " + std::to_string(index) + " >= " + std::to_string(size()));
+    return (*this)[index];
+}
+
+EntryList::const_iterator EntryList::begin() const {
+    return const_iterator(this, 0);
+}
+
+EntryList::const_iterator EntryList::end() const {
+    return const_iterator(this, size());
+}
+
+EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optional<MenuEntry> inserted,
+                             std::size_t insert_at) const {
+    EntryList out;
+    out.blocks_ = blocks_;
+    out.ends_ = ends_;
+    auto at_block = [](std::size_t block) { return static_cast<std::ptrdiff_t>(block); };
+    // The one block this change built: only this list holds it yet, so its entries may still
+    // be written to. Its filter is built last.
+    std::shared_ptr<std::vector<MenuEntry>> fresh;
+    std::shared_ptr<Block> fresh_block;
+    std::size_t fresh_at = no_entry_block;
+    auto put_fresh = [&](std::size_t block, std::vector<MenuEntry> entries) {
+        fresh = std::make_shared<std::vector<MenuEntry>>(std::move(entries));
+        fresh_block = std::make_shared<Block>();
+        fresh_block->storage = fresh;
+        fresh_block->entries = *fresh;
+        out.blocks_[block] = fresh_block;
+        fresh_at = block;
+    };
+
+    if (removed_at && *removed_at < size()) {
+        const Place place = out.locate(*removed_at);
+        put_fresh(place.block,
+                  entry_copies_without(out.blocks_[place.block]->entries, place.offset, inserted ? 1 : 0));
+        const std::size_t left = fresh->size();
+        if (left == 0) {
+            out.blocks_.erase(out.blocks_.begin() + at_block(place.block));
+            fresh.reset();
+            fresh_block.reset();
+            fresh_at = no_entry_block;
+        } else if (left < block_size / 4 && out.blocks_.size() > 1) {
+            // Joined to the shorter neighbour, so that removals cannot leave a trail of tiny blocks.
+            const std::size_t at = place.block;
+            const bool with_next =
+                at + 1 < out.blocks_.size() &&
+                (at == 0 || out.blocks_[at + 1]->entries.size() < out.blocks_[at - 1]->entries.size());
+            const std::size_t first = with_next ? at : at - 1;
+            const std::span<const MenuEntry> neighbour = out.blocks_[with_next ? at + 1 : at - 1]->entries;
+            std::vector<MenuEntry> joined;
+            joined.reserve(left + neighbour.size() + 1);
+            if (!with_next) append_entry_copies(joined, neighbour);
+            std::move(fresh->begin(), fresh->end(), std::back_inserter(joined));
+            if (with_next) append_entry_copies(joined, neighbour);
+            out.blocks_.erase(out.blocks_.begin() + at_block(first + 1));
+            put_fresh(first, std::move(joined));
+        }
+        out.recount();
+    }
+
+    if (inserted) {
+        const std::size_t count = out.size();
+        const std::size_t place_at = std::min(insert_at, count);
+        if (out.blocks_.empty()) {
+            out.blocks_.emplace_back();
+            put_fresh(0, {});
+        }
+        Place place = place_at == count ? Place{out.blocks_.size() - 1, out.blocks_.back()->entries.size()}
+                                        : out.locate(place_at);
+        // At the start of a block, the end of the previous one is the same place; a block
+        // already built by this change takes the entry without a second copy.
+        if (place.offset == 0 && place.block > 0 && place.block - 1 == fresh_at)
+            place = Place{fresh_at, fresh->size()};
+        if (place.block != fresh_at)
+            put_fresh(place.block, entry_copies_without(out.blocks_[place.block]->entries, no_entry_block, 1));
+        fresh->insert(fresh->begin() + at_block(place.offset), std::move(*inserted));
+        if (fresh->size() > 2 * block_size) {
+            const auto half = fresh->begin() + at_block(fresh->size() / 2);
+            auto second = std::make_shared<const std::vector<MenuEntry>>(std::make_move_iterator(half),
+                                                                         std::make_move_iterator(fresh->end()));
+            fresh->erase(half, fresh->end());
+            out.blocks_.insert(out.blocks_.begin() + at_block(place.block + 1),
+                               std::make_shared<const Block>(second, 0, second->size()));
+        }
+        fresh_block->entries = *fresh;
+        out.recount();
+    }
+    if (fresh_block) fresh_block->index_names();
+
+    // One more block still in a read's storage gets storage of its own (same entries, same
+    // filter): the read's storage goes once no block is left in it.
+    for (std::size_t i = 0; i < out.blocks_.size(); ++i) {
+        const Block& shared = *out.blocks_[i];
+        if (i == fresh_at || shared.owns_storage()) continue;
+        auto copy = std::make_shared<const std::vector<MenuEntry>>(entry_copies_without(shared.entries, no_entry_block, 0));
+        auto own = std::make_shared<Block>();
+        own->storage = copy;
+        own->entries = *copy;
+        own->name_filter = shared.name_filter;
+        out.blocks_[i] = std::move(own);
+        break;
+    }
+    return out;
+}
+
+std::vector<MenuEntry> EntryList::copy_entries() const {
+    std::vector<MenuEntry> out;
+    out.reserve(size());
+    for (const auto& block : blocks_) append_entry_copies(out, block->entries);
+    return out;
+}
+
+EntryList::const_iterator::const_iterator(const EntryList* list, std::size_t index) : list_(list), index_(index) {
+    if (index < list->size()) {
+        const Place place = list->locate(index);
+        enter_block(place.block, place.offset);
+    } else {
+        enter_block(list->blocks_.size(), 0);
+    }
+}
+
+void EntryList::const_iterator::enter_block(std::size_t block, std::size_t offset) {
+    block_ = block;
+    if (block < list_->blocks_.size()) {
+        const std::span<const MenuEntry> entries = list_->blocks_[block]->entries;
+        at_ = entries.data() + offset;
+        block_end_ = entries.data() + entries.size();
+    } else {
+        at_ = nullptr;
+        block_end_ = nullptr;
+    }
+}
+
+EntryList::const_iterator& EntryList::const_iterator::operator+=(difference_type n) {
+    if (n >= 0 && at_ && n < block_end_ - at_) {
+        at_ += n;
+        index_ += static_cast<std::size_t>(n);
+        return *this;
+    }
+    *this = const_iterator(list_, static_cast<std::size_t>(static_cast<difference_type>(index_) + n));
+    return *this;
+}
+
+SharedEntries make_shared_entries(std::vector<MenuEntry> entries) {
+    return std::make_shared<const EntryList>(std::move(entries));
+}
+
+void append_entry_copies(std::vector<MenuEntry>& out, std::span<const MenuEntry> entries) {
+    // A copy is bound by fetching each name from wherever it lies on the heap: asking for a
+    // few names ahead lets those fetches overlap.
+    constexpr std::size_t ahead = 8;
+    out.reserve(out.size() + entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
+        out.push_back(entries[i]);
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,154 @@
+#include "entry/entry_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> names_of(const EntryList& list) {
+    std::vector<std::string> names;
+    for (const MenuEntry& entry : list) names.push_back(entry.name);
+    return names;
+}
+
+std::vector<MenuEntry> entries_named(const std::vector<std::string>& names) {
+    static const auto parent = std::make_shared<const fs::path>("/f");
+    std::vector<MenuEntry> entries;
+    for (const auto& name : names) entries.push_back(make_shared_entry(parent, name));
+    return entries;
+}
+
+std::size_t blocks_not_in(const EntryList& list, const EntryList& other) {
+    std::set<const EntryBlock*> shared;
+    for (const auto& block : other.blocks()) shared.insert(block.get());
+    return static_cast<std::size_t>(std::count_if(list.blocks().begin(), list.blocks().end(),
+                                                  [&](const auto& block) { return !shared.contains(block.get()); }));
+}
+
+// Random removals, insertions and replacements (at block edges, the ends, everywhere) agree
+// with the same changes on a plain vector; each copies at most three blocks (the touched one,
+// its split-off half, one more out of the read's storage), keeps the blocks within their
+// bounds and leaves the list it was made from as it was.
+TEST(EntryList, ChangesAgreeWithAPlainVectorAndShareTheUntouchedBlocks) {
+    std::mt19937 random(5);
+    std::vector<std::string> model;
+    for (int i = 0; i < 3000; ++i) model.push_back("e" + std::to_string(i));
+    EntryList list(entries_named(model));
+    ASSERT_EQ(names_of(list), model);
+    // The read's entries stay where they are, shared by the blocks cut from them.
+    const std::weak_ptr<const std::vector<MenuEntry>> read_storage = list.blocks().front()->storage;
+    ASSERT_EQ(list.blocks().back()->storage, read_storage.lock());
+    int next_name = 3000;
+
+    auto pick = [&](std::size_t count) -> std::size_t {
+        if (count == 0) return 0;
+        switch (random() % 4) {
+            case 0: return 0;
+            case 1: return count - 1;
+            case 2: return std::min(count - 1, (random() % 8) * EntryList::block_size);  // a block's first
+            default: return random() % count;
+        }
+    };
+    // Growing, then shrinking to nothing, then growing again from nothing.
+    const int phases[][2] = {{1500, 60}, {8000, 10}, {400, 90}};
+    for (const auto& [steps, insert_percent] : phases) {
+        for (int step = 0; step < steps; ++step) {
+            std::optional<std::size_t> removed;
+            if (!model.empty() && static_cast<int>(random() % 100) >= insert_percent) removed = pick(model.size());
+            const bool inserts = !removed || random() % 3 == 0;
+            std::vector<std::string> expected = model;
+            if (removed) expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(*removed));
+            const std::size_t place = inserts ? std::min(pick(expected.size() + 1), expected.size()) : 0;
+            std::optional<MenuEntry> added;
+            if (inserts) {
+                const std::string name = "e" + std::to_string(next_name++);
+                added = entries_named({name}).front();
+                expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(place), name);
+            }
+
+            const EntryList changed = list.changed(removed, std::move(added), place);
+            ASSERT_EQ(changed.size(), expected.size());
+            ASSERT_EQ(names_of(changed), expected) << "step " << step;
+            ASSERT_LE(blocks_not_in(changed, list), 3u);
+            for (const auto& block : changed.blocks()) {
+                ASSERT_FALSE(block->entries.empty());
+                ASSERT_LE(block->entries.size(), 2 * EntryList::block_size);
+            }
+            if (step % 97 == 0) {
+                ASSERT_EQ(names_of(list), model);  // the old list as it was
+            }
+            list = changed;
+            model = std::move(expected);
+        }
+        EXPECT_TRUE(read_storage.expired()) << "the read's storage outlives its blocks";
+        // Removals cannot leave a trail of tiny blocks.
+        EXPECT_LE(list.blocks().size(), 2 + list.size() / (EntryList::block_size / 4)) << list.size();
+    }
+}
+
+// Changes that all touch the same block still let go of the read's storage: each copies one
+// more block out of it.
+TEST(EntryList, TheReadsStorageGoesAfterAsManyChangesAsItHasBlocks) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < 8 * EntryList::block_size; ++i) names.push_back("n" + std::to_string(i));
+    EntryList list(entries_named(names));
+    const std::weak_ptr<const std::vector<MenuEntry>> read_storage = list.blocks().front()->storage;
+    int changes = 0;
+    for (; !read_storage.expired() && changes < 100; ++changes) list = list.changed(0, entries_named({"n0"}).front(), 0);
+    EXPECT_LE(changes, 8);
+    EXPECT_EQ(names_of(list), names);
+}
+
+TEST(EntryList, IndexingAndIteratorsAgree) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) names.push_back("n" + std::to_string(i));
+    EntryList list(entries_named(names));
+    // Blocks of uneven length, as changes leave them.
+    list = list.changed(1500, std::nullopt, 0).changed(std::nullopt, entries_named({"x"}).front(), 10);
+    names.erase(names.begin() + 1500);
+    names.insert(names.begin() + 10, "x");
+
+    ASSERT_EQ(list.end() - list.begin(), static_cast<std::ptrdiff_t>(names.size()));
+    for (std::size_t i : {std::size_t{0}, std::size_t{10}, std::size_t{1023}, std::size_t{1024}, std::size_t{1025},
+                          std::size_t{2047}, std::size_t{2048}, names.size() - 1}) {
+        EXPECT_EQ(list[i].name, names[i]) << i;
+        EXPECT_EQ(list.at(i).name, names[i]) << i;
+        EXPECT_EQ((list.begin() + static_cast<std::ptrdiff_t>(i))->name, names[i]) << i;
+        EXPECT_EQ((list.end() - static_cast<std::ptrdiff_t>(names.size() - i))->name, names[i]) << i;
+    }
+    auto it = list.begin() + 2000;
+    for (int back = 0; back < 1200; ++back) --it;
+    EXPECT_EQ(it->name, names[800]);
+    EXPECT_EQ(list.back().name, names.back());
+    EXPECT_THROW((void)list.at(names.size()), std::out_of_range);
+    EXPECT_TRUE(EntryList().empty());
+    EXPECT_EQ(EntryList().begin(), EntryList().end());
+}
+
+TEST(EntryList, FindNamedSkipsNothingItShouldFind) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 4000; ++i) names.push_back("name " + std::to_string(i % 2000));  // each twice
+    const EntryList list(entries_named(names));
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = "name " + std::to_string(i);
+        ASSERT_EQ(list.find_named(name, [](const MenuEntry&) { return true; }), std::size_t(i)) << name;
+        int seen = 0;  // the second of the two, by what the match accepts
+        ASSERT_EQ(list.find_named(name, [&](const MenuEntry&) { return ++seen == 2; }), std::size_t(i) + 2000);
+    }
+    EXPECT_FALSE(list.find_named("name 2000", [](const MenuEntry&) { return true; }));
+    const EntryList without = list.changed(7, std::nullopt, 0).changed(2006, std::nullopt, 0);
+    EXPECT_FALSE(without.find_named("name 7", [](const MenuEntry&) { return true; }));
+}
+
+}  // namespace
+}  // namespace kvn
