@@ -458,6 +458,49 @@ TestCase {
         compare(activated.count, 0)
     }
 
+    // Touch moves reach the row with the next frame, and nothing else may ask for one.
+    function next_frame() {
+        stage.Window.window.update()
+        wait(0)
+    }
+
+    function test_touch_moving_before_the_hold_cancels_it() {
+        const row = make({ entry: entry({}) })
+        const pointer = findChild(row, "pointer")
+        const out = createTemporaryObject(spyComponent, test, { target: row, signalName: "drag_out" })
+        const activated = createTemporaryObject(spyComponent, test, { target: row, signalName: "activated" })
+        const touch = touchEvent(row)
+        touch.press(0, row, 50, 10).commit()
+        verify(row.touch_press)
+        touch.move(0, row, 59, 10).commit()
+        tryVerify(() => row.moved_away, 5000)
+        touch.release(0, row, 59, 10).commit()
+        tryVerify(() => !pointer.pressed, 5000)
+        compare(out.count, 0)
+        compare(activated.count, 0)
+    }
+
+    function test_touch_drags_after_the_hold() {
+        const row = make({ entry: entry({}) })
+        const pointer = findChild(row, "pointer")
+        const out = createTemporaryObject(spyComponent, test, { target: row, signalName: "drag_out" })
+        const activated = createTemporaryObject(spyComponent, test, { target: row, signalName: "activated" })
+        const touch = touchEvent(row)
+        touch.press(0, row, 50, 10).commit()
+        tryVerify(() => row.long_pressed, 5000)
+        verify(row.highlighted)
+        for (const [y, dragged] of [[12, 0], [17, 1]]) {
+            touch.move(0, row, 60, y).commit()
+            next_frame()
+            tryCompare(pointer, "mouseY", y, 5000)
+            compare(out.count, dragged, "at " + y)
+        }
+        compare(Array.from(out.signalArguments[0]), [false])
+        touch.release(0, row, 60, 17).commit()
+        tryVerify(() => !pointer.pressed, 5000)
+        compare(activated.count, 0)
+    }
+
     function test_right_drag_drags_out_without_a_menu() {
         const row = make({ entry: entry({}) })
         const out = createTemporaryObject(spyComponent, test, { target: row, signalName: "drag_out" })
