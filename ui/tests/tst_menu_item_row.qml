@@ -98,6 +98,12 @@ TestCase {
         const brief = make({ entry: entry({ location: "a" }) })
         verify(brief.cells.location_w < 20)
         verify(brief.cells.name_w > 200)
+        // Right to left: the name keeps to the icon side (now the right), the folder to the left.
+        look.right_to_left = true
+        compare(part(row, "ItemName").horizontalAlignment, Text.AlignRight)
+        compare(location.horizontalAlignment, Text.AlignLeft)
+        verify(row.cells.location_x < row.cells.name_x)
+        verify(row.cells.name_x < row.cells.icon_x)
     }
 
     function test_icon_only_tile_is_centred_and_never_negative() {
