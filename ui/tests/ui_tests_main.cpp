@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QObject>
+#include <QStyleHints>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtPlugin>
@@ -8,6 +10,8 @@
 #include <memory>
 
 #include "globals/window_globals.h"
+#include "picture_check.h"
+#include "level_ui/row_pictures.h"
 #include "text/ui_context.h"
 #include "window_root.h"
 
@@ -23,10 +27,15 @@ public Q_SLOTS:
         globals_ = kvn::new_ui_globals(nullptr, kvn::ui_context());
         kvn::init_ui_globals(globals_);
         kvn::expose_ui_globals(*engine->rootContext(), *globals_);
+        kvn::install_row_pictures(*engine);
+        // A steady text cursor, so a grab does not depend on the blink phase.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        engine->rootContext()->setContextProperty(QStringLiteral("pictureCheck"), &pictures_);
     }
 
 private:
     std::shared_ptr<kvn::UiGlobals> globals_;
+    PictureCheck pictures_{QStringLiteral(QUICK_TEST_SOURCE_DIR "/pictures")};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(korvelin_ui, Setup)

@@ -1,0 +1,142 @@
+#include "level_ui/row_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+namespace kvn {
+namespace {
+
+struct ByteCase {
+    const char* name;
+    const char16_t* text;
+    int bytes;
+    int position;
+};
+
+TEST(RowPictures, RenameBytesBecomeUtf16Positions) {
+    const ByteCase cases[] = {
+        {"ascii", u"Bericht.txt", 7, 7},
+        {"two-byte letters", u"Grüße.txt", 7, 5},
+        {"inside a letter moves forward", u"Grüße.txt", 3, 3},
+        {"four-byte character is two units", u"a\U0001F600b.txt", 5, 3},
+        {"inside a four-byte character", u"a\U0001F600b.txt", 2, 3},
+        {"zero", u"Bericht.txt", 0, 0},
+        {"negative", u"Bericht.txt", -4, 0},
+        {"beyond the end", u"Bericht", 400, 7},
+        {"empty text", u"", 3, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf16_position_for_byte(QString::fromUtf16(c.text), c.bytes), c.position) << c.name;
+}
+
+TEST(RowPictures, PathCommandsAndTheirEnd) {
+    const QPainterPath chevron = parse_row_path("M 1.25 1 L 4.75 5 L 1.25 9");
+    EXPECT_EQ(chevron.elementCount(), 3);
+    EXPECT_EQ(chevron.boundingRect(), QRectF(1.25, 1, 3.5, 8));
+    const QPainterPath curve = parse_row_path("M 0 2 Q 0 0.5 1.5 0.5 Z");
+    EXPECT_EQ(curve.currentPosition(), QPointF(0, 2));  // closed back to the start
+    // An unknown command or a missing number ends the path where it is.
+    EXPECT_EQ(parse_row_path("M 1 1 L 2 2 X 9 9 L 3 3").elementCount(), 2);
+    EXPECT_EQ(parse_row_path("M 1 1 L 2").elementCount(), 1);
+    EXPECT_TRUE(parse_row_path("").isEmpty());
+}
+
+TEST(RowPictures, EveryGlyphParsesWhole) {
+    for (const char* name : {"chevron_right", "chevron_left", "fold_open", "fold_closed", "fold_closed_mirrored",
+                             "folder", "page", "link_arrow", "badge_arrow", "badge_arrow_mirrored"}) {
+        const RowGlyph* glyph = find_row_glyph(name);
+        ASSERT_NE(glyph, nullptr) << name;
+        const QRectF bounds = parse_row_path(glyph->path).boundingRect();
+        EXPECT_FALSE(bounds.isEmpty() && bounds.width() == 0) << name;
+        EXPECT_TRUE(QRectF(QPointF(0, 0), glyph->box).contains(bounds)) << name;
+    }
+    EXPECT_EQ(find_row_glyph("nonsense"), nullptr);
+}
+
+TEST(RowPictures, StoreKeepsTheMostRecentPictures) {
+    RowPictureStore store(2);
+    QImage a(4, 4, QImage::Format_ARGB32), b(4, 4, QImage::Format_ARGB32), c(4, 4, QImage::Format_ARGB32);
+    a.fill(Qt::red), b.fill(Qt::green), c.fill(Qt::blue);
+    EXPECT_EQ(store.put(QImage()), 0);
+    const qint64 ka = store.put(a), kb = store.put(b);
+    EXPECT_EQ(store.put(a), ka);  // asked again: the most recent now
+    const qint64 kc = store.put(c);
+    EXPECT_EQ(store.size(), 2u);
+    EXPECT_EQ(store.find(ka).pixel(0, 0), QColor(Qt::red).rgba());
+    EXPECT_TRUE(store.find(kb).isNull());
+    EXPECT_FALSE(store.find(kc).isNull());
+    const auto before = store.generation();
+    store.clear();
+    EXPECT_GT(store.generation(), before);
+    EXPECT_TRUE(store.find(ka).isNull());
+}
+
+TEST(RowPictures, ProviderServesTintedIconsScaledToTheAskedSize) {
+    RowPictures pictures;
+    RowPictureProvider provider(pictures.store());
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(200, 10, 10, 128));
+    EXPECT_TRUE(pictures.icon_source(QImage(), QColor()).isEmpty());
+
+    const QString plain = pictures.icon_source(icon, QColor(0, 0, 0, 0));
+    ASSERT_TRUE(plain.startsWith(QStringLiteral("image://rowpictures/icon/")));
+    QSize size;
+    QImage served = provider.requestImage(plain.mid(QStringLiteral("image://rowpictures/").size()), &size, QSize(16, 16));
+    EXPECT_EQ(size, QSize(16, 16));
+    EXPECT_EQ(QColor::fromRgba(served.pixel(8, 8)).red(), 200);
+
+    const QString tinted = pictures.icon_source(icon, QColor(0, 0, 255));
+    EXPECT_NE(tinted, plain);
+    served = provider.requestImage(tinted.mid(QStringLiteral("image://rowpictures/").size()), &size, QSize());
+    const QColor pixel = QColor::fromRgba(served.pixel(5, 5));
+    EXPECT_EQ(pixel.blue(), 255);
+    EXPECT_EQ(pixel.red(), 0);
+    EXPECT_EQ(pixel.alpha(), 128);  // the picture's own alpha stays
+
+    // After the store is cleared an old address finds nothing instead of a wrong picture.
+    pictures.store()->clear();
+    served = provider.requestImage(plain.mid(QStringLiteral("image://rowpictures/").size()), &size, QSize());
+    EXPECT_TRUE(served.isNull());
+    EXPECT_NE(pictures.icon_source(icon, QColor()), plain);
+}
+
+TEST(RowPictures, GlyphsAndShadowsAreDrawnAtTheAskedSize) {
+    RowPictures pictures;
+    RowPictureProvider provider(pictures.store());
+    const QString prefix = QStringLiteral("image://rowpictures/");
+    QSize size;
+    const QImage folder = provider.requestImage(
+        pictures.glyph_source(QStringLiteral("folder"), QColor(79, 180, 245), 0).mid(prefix.size()), &size, QSize(32, 28));
+    EXPECT_EQ(size, QSize(32, 28));
+    EXPECT_EQ(QColor::fromRgba(folder.pixel(16, 16)), QColor(79, 180, 245));
+    EXPECT_EQ(qAlpha(folder.pixel(31, 0)), 0);  // right of the tab stays clear
+
+    const QImage page = provider.requestImage(
+        pictures.outlined_glyph_source(QStringLiteral("page"), QColor(229, 229, 234), QColor(174, 174, 178), 2)
+            .mid(prefix.size()),
+        &size, QSize(24, 30));
+    EXPECT_EQ(QColor::fromRgba(page.pixel(10, 20)), QColor(229, 229, 234));
+    EXPECT_EQ(qAlpha(page.pixel(23, 0)), 0);  // the cut corner
+
+    const QImage shadow = provider.requestImage(
+        pictures.shadow_source(3, 1, QColor(0, 0, 0, 64)).mid(prefix.size()), &size, QSize());
+    EXPECT_EQ(size, QSize(11, 11));
+    EXPECT_NEAR(qAlpha(shadow.pixel(5, 5)), 64, 4);
+    EXPECT_LT(qAlpha(shadow.pixel(0, 0)), 8);
+
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("glyph/unknown/ff000000/1"), &size, QSize(4, 4)).isNull());
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("nonsense"), &size, QSize(4, 4)).isNull());
+}
+
+TEST(RowPictures, HairlineIsWholeDevicePixels) {
+    RowPictures pictures;
+    EXPECT_DOUBLE_EQ(pictures.hairline(1), 1);
+    EXPECT_DOUBLE_EQ(pictures.hairline(1.5), 1 / 1.5);
+    EXPECT_DOUBLE_EQ(pictures.hairline(2), 1);
+    EXPECT_DOUBLE_EQ(pictures.hairline(0), 1);
+}
+
+}  // namespace
+}  // namespace kvn
