@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "globals/window_globals.h"
+#include "level_fixture.h"
 #include "text/ui_context.h"
 #include "window_root.h"
 
@@ -23,6 +24,7 @@ public Q_SLOTS:
         globals_ = kvn::new_ui_globals(nullptr, kvn::ui_context());
         kvn::init_ui_globals(globals_);
         kvn::expose_ui_globals(*engine->rootContext(), *globals_);
+        engine->rootContext()->setContextProperty(QStringLiteral("levelFixture"), kvn::new_level_fixture(engine));
     }
 
 private:
