@@ -12,6 +12,7 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "level_ui/level_parts.h"
+#include "level_ui/row_pictures.h"
 #include "text/texts_global.h"
 #include "text/ui_context.h"
 
@@ -39,6 +40,7 @@ void expose_ui_globals(QQmlContext& qml, const UiGlobals& globals) {
         {QStringLiteral("settingNotesBus"), QVariant::fromValue<QObject*>(globals.setting_notes_bus.get())},
         {QStringLiteral("sharedBindings"), QVariant::fromValue<QObject*>(&shared_bindings())},
         {QStringLiteral("levelParts"), QVariant::fromValue<QObject*>(&level_parts())},
+        {QStringLiteral("rowPictures"), QVariant::fromValue<QObject*>(&row_pictures())},
     };
     qml.setContextProperties(properties);
 }
@@ -66,6 +68,7 @@ WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
 
 Result<WindowRoot> create_window_root(QQmlEngine& engine, const QUrl& url, UiContext& context) {
     install_accessible_states();
+    install_row_pictures(engine);
     WindowRoot window;
     window.globals_ = new_ui_globals(nullptr, context);
     init_ui_globals(window.globals_);

@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QObject>
+#include <QStyleHints>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtPlugin>
@@ -9,6 +11,8 @@
 
 #include "globals/window_globals.h"
 #include "level_fixture.h"
+#include "picture_check.h"
+#include "level_ui/row_pictures.h"
 #include "text/ui_context.h"
 #include "window_root.h"
 
@@ -25,10 +29,15 @@ public Q_SLOTS:
         kvn::init_ui_globals(globals_);
         kvn::expose_ui_globals(*engine->rootContext(), *globals_);
         engine->rootContext()->setContextProperty(QStringLiteral("levelFixture"), kvn::new_level_fixture(engine));
+        kvn::install_row_pictures(*engine);
+        // A steady text cursor, so a grab does not depend on the blink phase.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+        engine->rootContext()->setContextProperty(QStringLiteral("pictureCheck"), &pictures_);
     }
 
 private:
     std::shared_ptr<kvn::UiGlobals> globals_;
+    PictureCheck pictures_{QStringLiteral(QUICK_TEST_SOURCE_DIR "/pictures")};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(korvelin_ui, Setup)

@@ -1,0 +1,13 @@
+import QtQuick
+
+// The folder a dragged entry would be dropped into.
+Rectangle {
+    property Item row
+    x: row ? row.inset : 0
+    width: row ? row.row_width - 2 * row.inset : 0
+    height: row ? row.row_height : 0
+    color: "transparent"
+    border.width: 2
+    border.color: theme.accent
+    radius: theme.retro_style ? 0 : 8
+}

@@ -1,0 +1,12 @@
+import QtQuick
+
+// Where a reordered entry would land: across the row's top edge, or its bottom edge.
+Rectangle {
+    property Item row
+    x: 10
+    width: row ? row.row_width - 20 : 0
+    height: 2
+    y: !row || row.drop_before ? -1 : row.row_height - 1
+    radius: 1
+    color: theme.accent
+}

@@ -1,0 +1,49 @@
+import QtQuick
+
+// The in-place rename box. It takes the keys while it has the focus: Return or leaving the box
+// commits, Escape cancels, and no other key reaches the menu.
+FocusScope {
+    id: part
+    property Item row
+    readonly property alias input: input
+    activeFocusOnTab: true
+
+    Rectangle {
+        y: 2
+        width: part.width
+        height: Math.max(0, part.height - 4)
+        radius: 3
+        color: theme.dark ? "#1e1e1e" : "#ffffff"
+        border.width: 1
+        border.color: theme.accent
+    }
+    TextInput {
+        id: input
+        x: 4
+        width: Math.max(0, part.width - 8)
+        height: part.height
+        text: renameText.text
+        onTextEdited: renameText.text = text
+        font.pixelSize: part.row ? part.row.text_size : 12
+        color: theme.dark ? "#ffffff" : "#000000"
+        selectionColor: theme.accent
+        selectedTextColor: theme.accent_text
+        horizontalAlignment: look.right_to_left ? TextInput.AlignRight : TextInput.AlignLeft
+        verticalAlignment: TextInput.AlignVCenter
+        clip: true
+        focus: true
+        selectByMouse: true
+        Accessible.role: Accessible.EditableText
+        Accessible.name: text
+        onAccepted: if (part.row) part.row.rename_committed()
+        onActiveFocusChanged: if (!activeFocus && part.row) part.row.rename_committed()
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape && part.row) part.row.rename_cancelled()
+        event.accepted = true
+    }
+    Component.onCompleted: {
+        input.forceActiveFocus()
+        input.select(0, part.row ? rowPictures.rename_selection_end(input.text, part.row.edit_cursor) : 0)
+    }
+}

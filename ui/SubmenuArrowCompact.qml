@@ -1,0 +1,14 @@
+import QtQuick
+
+// The chevron over an icon-only tile, at the side where the submenus open.
+RowGlyphImage {
+    property Item row
+    x: !row ? 0 : row.opens_left ? 3 : row.row_width - 7
+    y: row ? (row.row_height - 7) / 2 : 0
+    width: 4
+    height: 7
+    scale_factor: row ? row.scale_factor : 1
+    glyph: row && row.opens_left ? "chevron_left" : "chevron_right"
+    colour: row ? row.dim_colour : "transparent"
+    stroke: 1.4
+}

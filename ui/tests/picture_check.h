@@ -1,0 +1,28 @@
+#pragma once
+// Compares a grabbed picture of the markup with its committed reference, pixel by pixel with a
+// small tolerance, so a change in the look shows up in review. KVN_UPDATE_PICTURES=1 writes the
+// grab as the new reference instead.
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class PictureCheck : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PictureCheck(QString reference_dir, QObject* parent = nullptr);
+
+    // Where the test saves a grab before comparing it.
+    Q_INVOKABLE QString grab_path(const QString& name) const;
+    // "" when the grab matches `name`.png; otherwise what differs and where the grab was kept.
+    Q_INVOKABLE QString compare(const QString& name) const;
+
+    // A channel may differ by `channel_tolerance`; at most `max_bad_share` of the pixels may
+    // differ by more.
+    static QString compare_images(const QImage& actual, const QImage& reference, int channel_tolerance,
+                                  double max_bad_share);
+
+private:
+    QString reference_dir_;
+    QString grab_dir_;
+};
