@@ -108,5 +108,6 @@ Item {
         function onRename_committed() { cell.level.edit_committed(cell.level.level_index) }
         function onRename_cancelled() { cell.level.edit_cancelled(cell.level.level_index) }
         function onOrder_reset_requested() { cell.level.order_reset_requested(cell.level.level_index) }
+        function onPointer_pressed_changed(pressed) { cell.level.pointer_pressed_changed(pressed) }
     }
 }

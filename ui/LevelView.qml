@@ -91,6 +91,7 @@ Item {
     signal edit_cancelled(int level)
     signal order_reset_requested(int level)
     signal reorder_drag_active(bool active)
+    signal pointer_pressed_changed(bool pressed)
     signal row_moved(int level, int source_row, int insert_index)
     signal drop_into_folder_requested(int level, int source_row, int folder_row)
     signal drag_left_list(int level, int row)
