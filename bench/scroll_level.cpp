@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "globals/window_globals.h"
+#include "level_ui/row_pictures.h"
 #include "menu/level_models.h"
 #include "text/ui_context.h"
 #include "window_root.h"
@@ -40,21 +41,24 @@ Window {
         id: level
         level_width: 300; max_level_height: 620; content_height: 620; window_height: 640
         measure_row_height: 24; base_row_height: 24
-        row_component: Component {
-            Item {
-                property var entry; property real row_width; property real row_height
-                property bool selected; property var icon_image; property bool has_own_icon
-                property real icon_cell_width; property bool open_child; property bool held
-                property bool show_selection; property bool opens_left; property bool reorder_enabled
-                property bool selection_muted; property bool has_manual_order; property bool renaming
-                property int edit_cursor; property bool drop_before; property bool drop_after
-                property bool drop_into; property int context_menu_row; property bool arrow_badge
-                property real drag_min_x; property real drag_max_x
-                width: row_width; height: row_height
-                Rectangle { anchors.fill: parent; anchors.margins: 1; radius: 4; color: parent.selected ? "#cce0ff" : "transparent" }
-                Rectangle { x: 6; y: 4; width: 16; height: 16; radius: 3; color: "#4fb4f5" }
-                Text { x: 28; anchors.verticalCenter: parent.verticalCenter; text: parent.entry ? parent.entry.name : "" }
-            }
+        row_component: simple_rows ? simple_row : null
+    }
+    property bool simple_rows: false
+    Component {
+        id: simple_row
+        Item {
+            property var entry; property real row_width; property real row_height
+            property bool selected; property var icon_image; property bool has_own_icon
+            property real icon_cell_width; property bool open_child; property bool held
+            property bool show_selection; property bool opens_left; property bool reorder_enabled
+            property bool selection_muted; property bool has_manual_order; property bool renaming
+            property int edit_cursor; property bool drop_before; property bool drop_after
+            property bool drop_into; property int context_menu_row; property bool arrow_badge
+            property real drag_min_x; property real drag_max_x
+            width: row_width; height: row_height
+            Rectangle { anchors.fill: parent; anchors.margins: 1; radius: 4; color: parent.selected ? "#cce0ff" : "transparent" }
+            Rectangle { x: 6; y: 4; width: 16; height: 16; radius: 3; color: "#4fb4f5" }
+            Text { x: 28; anchors.verticalCenter: parent.verticalCenter; text: parent.entry ? parent.entry.name : "" }
         }
     }
 }
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
     auto globals = kvn::new_ui_globals(nullptr, kvn::ui_context());
     kvn::init_ui_globals(globals);
     kvn::expose_ui_globals(*engine.rootContext(), *globals);
+    kvn::install_row_pictures(engine);
+    // `--simple-rows`: a plain stand-in row instead of the program's own, to see the level's share.
+    const bool simple_rows = app.arguments().contains(QStringLiteral("--simple-rows"));
 
     auto cell = std::make_shared<kvn::LineLayoutCell>(
         kvn::LineLayoutCell{kvn::GridLines{scroll_entries, 1, static_cast<float>(scroll_row_height)}});
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(root.get());
+    root->setProperty("simple_rows", simple_rows);
     auto* level = root->property("level").value<QQuickItem*>();
     level->setProperty("rows", QVariant::fromValue<QObject*>(&rows));
     level->setProperty("lines", QVariant::fromValue<QObject*>(&lines));
@@ -124,9 +132,9 @@ int main(int argc, char** argv) {
     for (double f : frames) total += f;
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("level of %d entries, %zu frames scrolled by %.0f px: %.1f frames/s, mean %.2f ms, "
+    std::printf("%s rows, level of %d entries, %zu frames scrolled by %.0f px: %.1f frames/s, mean %.2f ms, "
                 "median %.2f ms, 99th %.2f ms, longest %.2f ms, scrolled to %.0f px\n",
-                scroll_entries, frames.size(), scroll_step, 1000.0 * static_cast<double>(frames.size()) / total,
+                simple_rows ? "simple" : "menu item", scroll_entries, frames.size(), scroll_step, 1000.0 * static_cast<double>(frames.size()) / total,
                 total / static_cast<double>(frames.size()), sorted[sorted.size() / 2],
                 sorted[sorted.size() * 99 / 100], sorted.back(), -body->property("viewport_y").toDouble());
     return 0;
