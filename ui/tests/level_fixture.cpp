@@ -1,7 +1,9 @@
 // Levels for the markup tests: a level's line and entry models built from a few numbers.
 #include "level_fixture.h"
 
+#include <QMetaProperty>
 #include <QObject>
+#include <QVariantMap>
 #include <QVariantList>
 
 #include <algorithm>
@@ -30,6 +32,18 @@ public:
     QObject* line_steps() { return &steps_; }
     QObject* rows() { return &rows_; }
     double lines_height() const { return layout_lines_height(cell_->layout); }
+
+    // Sets the named fields of entry `row`.
+    Q_INVOKABLE void set_row(int row, const QVariantMap& fields) {
+        if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+        EntryRow entry = rows_.at(static_cast<std::size_t>(row));
+        const QMetaObject& meta = EntryRow::staticMetaObject;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const int index = meta.indexOfProperty(it.key().toUtf8().constData());
+            if (index >= 0) meta.property(index).writeOnGadget(&entry, it.value());
+        }
+        rows_.set_row(static_cast<std::size_t>(row), std::move(entry));
+    }
 
 private:
     std::shared_ptr<LineLayoutCell> cell_;
