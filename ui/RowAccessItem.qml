@@ -37,6 +37,7 @@ Item {
         readonly property bool accessible_expanded: item.entry.separator ? !item.entry.folded
                                                                          : item.level !== null && item.row === item.level.open_row
 
+        Accessible.ignored: !item.exists
         Accessible.role: Accessible.ListItem
         Accessible.name: levelParts.access_label(item.entry, uiContext.language)
         Accessible.description: levelParts.access_kind(item.entry, uiContext.language)
