@@ -15,12 +15,10 @@ Item {
     height: inner_height
     clip: true
 
-    // The picture is drawn by the host's `picture` item (an image provider's source), cropped.
-    property alias picture_source: picture.source
     Image {
-        id: picture
         width: backdrop.inner_width
         height: backdrop.inner_height
+        source: rowPictures.icon_source(theme.background_image, "transparent")
         fillMode: Image.PreserveAspectCrop
     }
     Rectangle {

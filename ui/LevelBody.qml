@@ -62,7 +62,7 @@ Item {
     readonly property real footer_height: levelParts.footer_height(footer_buttons_shown,
         menuGlobals.show_count_of_elements_below, names_shown, level ? level.notice_space : false,
         search_at_bottom, base_row_height)
-    readonly property real hairline: Math.max(1, Math.floor(scale_factor)) / scale_factor
+    readonly property real hairline: rowPictures.hairline(scale_factor)
     readonly property real scale_factor: level ? level.scale_factor : 1
     // The header's content row, its separator line and a spacer.
     readonly property real header_cell_height: header_shown ? base_row_height + 4 + hairline + 4 : 0
@@ -408,6 +408,7 @@ Item {
 
         LevelPressArea {
             id: footer_area
+            objectName: "footer_area_press"
             width: body.inner_width
             height: body.footer_height
             drag_enabled: body.window_drag_enabled
@@ -438,13 +439,13 @@ Item {
         height: body.empty_area_height
 
         LevelPressArea {
+            objectName: "empty_area_press"
             width: body.level_width
             height: body.empty_area_height
             drag_enabled: body.window_drag_enabled
             hoverEnabled: true
             onDrag_started: body.level.window_dragged()
-            onContainsMouseChanged: body.level.hovered_level = containsMouse && height > 0 ? body.level.level_index
-                                    : (body.level.hovered_level === body.level.level_index ? -1 : body.level.hovered_level)
+            onContainsMouseChanged: body.level.empty_area_hover_changed(containsMouse && height > 0)
             onContext_requested: (x, y) => {
                 if (!menuInteraction.own_context_menu) return
                 body.empty_menu_flag = body.level.window_answer("can_paste", [], false)

@@ -25,19 +25,14 @@ Item {
     width: box_width
     height: box_height
 
-    // A soft shadow without shaders: fading outlines around the box.
-    Repeater {
-        model: 4
-        Rectangle {
-            x: -(index + 1)
-            y: -(index + 1)
-            width: tip.width + 2 * (index + 1)
-            height: tip.height + 2 * (index + 1)
-            radius: tip.radius === 0 ? 0 : tip.radius + index + 1
-            color: "transparent"
-            border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 48 / 255 * (4 - index) / 5)
-        }
+    RowShadow {
+        x: -reach
+        y: -reach
+        width: tip.width + 2 * reach
+        height: tip.height + 2 * reach
+        radius: tip.radius
+        blur: 4
+        colour: Qt.rgba(0, 0, 0, 48 / 255)
     }
     Rectangle {
         anchors.fill: parent

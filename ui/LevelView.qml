@@ -40,7 +40,8 @@ Item {
     property bool has_manual_order: false
 
     // --- the window's values ---
-    property var menu_window: null      // answers can_paste, row_tooltip_wanted, row_tooltip, row_path_text
+    // Answers can_paste, row_tooltip_wanted, row_tooltip and row_path_text; holds hovered_level.
+    property var menu_window: null
     property bool from_bottom: false
     property real window_height: 0
     property real max_level_height: 0
@@ -60,7 +61,6 @@ Item {
     property int focus_epoch: 0
     property bool resize_enabled: false
     property bool keys_focused: false
-    property int hovered_level: -1
     property real scale_factor: 1
     // The drag the application runs: its ticks and the pointer in window coordinates.
     property int drag_end_seq: dragImage.cursor_count
@@ -112,6 +112,14 @@ Item {
     function window_answer(name, args, fallback) {
         if (!menu_window || typeof menu_window[name] !== "function") return fallback
         return menu_window[name].apply(menu_window, args)
+    }
+
+    // The window's hovered level follows the pointer over the levels' empty areas; a late leave
+    // of this level keeps a level the pointer has entered since.
+    function empty_area_hover_changed(hovered) {
+        if (!menu_window) return
+        if (hovered) menu_window.hovered_level = level_index
+        else if (menu_window.hovered_level === level_index) menu_window.hovered_level = -1
     }
 
     x: level_x
