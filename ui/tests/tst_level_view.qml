@@ -338,5 +338,49 @@ Item {
             menuGlobals.function_keys_at_bottom = false
             menuGlobals.show_directory_title = true
         }
+    
+        function test_content_shrinking_below_the_view_clamps_the_scroll() {
+            const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
+            const body = level.body
+            body.level_scroll_by(1e9)
+            verify(body.viewport_y < -2000)
+            level.lines_height = 24 * 30
+            compare(body.viewport_y, body.visible_height - 24 * 30)
+            level.lines_height = 24 * 3
+            compare(body.viewport_y, 0)
+        }
+
+        function test_classic_bar_presses() {
+            const level = make_level(levelFixture.level(400, 24), { content_height: 400 })
+            const body = level.body
+            const bar = findChild(level, "classic_bar")
+            const bottom = body.list_area_height - body.arrow_height / 2
+            // The down arrow: a row at once, then a row per tick while held.
+            mousePress(bar, bar.width / 2, bottom)
+            compare(body.arrow_press_mode, 2)
+            compare(body.viewport_y, -24)
+            tryVerify(() => body.viewport_y <= -72, 5000)
+            mouseRelease(bar, bar.width / 2, bottom)
+            compare(body.arrow_press_mode, 0)
+            const held = body.viewport_y
+            // The track below the thumb pages by the visible height.
+            const below = body.arrowbar.thumb_y + body.arrowbar.thumb_length + 5
+            mousePress(bar, bar.width / 2, below)
+            compare(body.arrow_press_mode, 4)
+            compare(body.viewport_y, held - body.visible_height)
+            mouseRelease(bar, bar.width / 2, below)
+            // A new focus epoch ends a held press.
+            mousePress(bar, bar.width / 2, bottom)
+            level.focus_epoch += 1
+            compare(body.arrow_press_mode, 0)
+            mouseRelease(bar, bar.width / 2, bottom)
+            // Dragging the thumb to the end of the track reaches the end of the list.
+            const thumb_mid = body.arrowbar.thumb_y + body.arrowbar.thumb_length / 2
+            mousePress(bar, bar.width / 2, thumb_mid)
+            compare(body.arrow_press_mode, 5)
+            mouseMove(bar, bar.width / 2, thumb_mid + body.list_area_height)
+            compare(body.viewport_y, -body.v_overflow)
+            mouseRelease(bar, bar.width / 2, thumb_mid + body.list_area_height)
+        }
     }
 }
