@@ -15,6 +15,13 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleQuickItem::state();
         if (!item()->isEnabled()) state.disabled = true;
+        // The markup has no words for these: a row says them through its own properties.
+        const QVariant expandable = item()->property("accessible_expandable");
+        if (expandable.isValid()) {
+            state.expandable = expandable.toBool();
+            state.expanded = item()->property("accessible_expanded").toBool();
+            state.collapsed = state.expandable && !state.expanded;
+        }
         return state;
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What screen readers learn about the window markup beyond the toolkit's own answers: a
-// disabled element says so (the toolkit reports every element as enabled).
+// disabled element says so (the toolkit reports every element as enabled), and an element with
+// the properties `accessible_expandable` and `accessible_expanded` says whether it opens and is open.
 
 namespace kvn {
 

@@ -11,6 +11,7 @@
 #include "globals/shared_bindings.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
+#include "level_ui/level_parts.h"
 #include "level_ui/row_pictures.h"
 #include "text/texts_global.h"
 #include "text/ui_context.h"
@@ -38,6 +39,7 @@ void expose_ui_globals(QQmlContext& qml, const UiGlobals& globals) {
         {QStringLiteral("texts"), QVariant::fromValue<QObject*>(globals.texts.get())},
         {QStringLiteral("settingNotesBus"), QVariant::fromValue<QObject*>(globals.setting_notes_bus.get())},
         {QStringLiteral("sharedBindings"), QVariant::fromValue<QObject*>(&shared_bindings())},
+        {QStringLiteral("levelParts"), QVariant::fromValue<QObject*>(&level_parts())},
         {QStringLiteral("rowPictures"), QVariant::fromValue<QObject*>(&row_pictures())},
     };
     qml.setContextProperties(properties);

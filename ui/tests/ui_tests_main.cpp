@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "globals/window_globals.h"
+#include "level_fixture.h"
 #include "picture_check.h"
 #include "level_ui/row_pictures.h"
 #include "text/ui_context.h"
@@ -27,6 +28,7 @@ public Q_SLOTS:
         globals_ = kvn::new_ui_globals(nullptr, kvn::ui_context());
         kvn::init_ui_globals(globals_);
         kvn::expose_ui_globals(*engine->rootContext(), *globals_);
+        engine->rootContext()->setContextProperty(QStringLiteral("levelFixture"), kvn::new_level_fixture(engine));
         kvn::install_row_pictures(*engine);
         // A steady text cursor, so a grab does not depend on the blink phase.
         QGuiApplication::styleHints()->setCursorFlashTime(0);

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Reads a window of the shared building blocks through AT-SPI, as a screen reader would.
+"""Reads a window of the markup through AT-SPI, as a screen reader would.
 
 Starts the accessibility bus on the session bus it is given, then the window, walks the
 window's tree and checks roles, names, states and actions; actions are carried out and their
@@ -28,6 +28,109 @@ def wait_until(condition, what):
             return value
         time.sleep(0.05)
     fail("timed out waiting for " + what)
+
+
+def blocks_window_checks(application, walk, element, actions, do, logged, log_lines):
+    import pyatspi
+
+    # Push buttons: a button named by its caption, not checkable; pressing one clicks it,
+    # pressing a disabled one does nothing.
+    save = element(pyatspi.ROLE_PUSH_BUTTON, "Speichern")
+    states = save.getState()
+    if not states.contains(pyatspi.STATE_ENABLED) or states.contains(pyatspi.STATE_CHECKABLE):
+        fail("Speichern: enabled and not checkable expected")
+    replace = element(pyatspi.ROLE_PUSH_BUTTON, "Ersetzen")
+    if replace.getState().contains(pyatspi.STATE_ENABLED):
+        fail("Ersetzen: disabled expected, states %s" % [pyatspi.stateToString(s) for s in replace.getState().getStates()])
+    do(replace, "press")
+    do(save, "press")
+    logged("pressed Speichern")
+    if "pressed Ersetzen" in log_lines():
+        fail("a disabled button acted")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
+    logged("pressed Entfernen")
+
+    # The switch row: a check box that toggles.
+    switch = element(pyatspi.ROLE_CHECK_BOX, "Abgerundete Ecken")
+    if switch.getState().contains(pyatspi.STATE_CHECKED):
+        fail("switch: off expected")
+    names = actions(switch)
+    do(switch, "toggle" if "toggle" in names else "press")
+    logged("toggled true")
+    wait_until(lambda: switch.getState().contains(pyatspi.STATE_CHECKED), "the switch to be checked")
+
+    # The slider row: title and value texts, a slider that steps and takes a value.
+    slider = element(pyatspi.ROLE_SLIDER, "Transparenz")
+    for step in ("increase", "decrease"):
+        if step not in actions(slider):
+            fail("slider lacks %s: %s" % (step, sorted(actions(slider))))
+    value = slider.queryValue()
+    if round(value.currentValue) != 70:
+        fail("slider value %s, 70 expected" % value.currentValue)
+    do(slider, "increase")
+    logged("moved 75")
+    do(slider, "decrease")
+    logged("moved 70")
+    value.currentValue = 40
+    wait_until(lambda: round(slider.queryValue().currentValue) == 40, "the slider to take 40")
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            for node in walk(application, []):
+                if node.getRole() in text_roles and node.name == name:
+                    return node
+            return None
+        return wait_until(find, "text '%s'" % name)
+
+    text("Transparenz")
+    text("40 %")
+    text("Ordner antwortet nicht")
+
+    # A choice row's drop-down and a list item with a default action.
+    element(pyatspi.ROLE_COMBO_BOX, "Stil")
+    item = element(pyatspi.ROLE_LIST_ITEM, "Dokumente")
+    do(item, "press")
+    logged("activated Dokumente")
+
+
+def level_window_checks(application, walk, element, actions, do, logged, log_lines):
+    """Every row of a level is a list item with its name, kind and state; its action clicks it."""
+    import pyatspi
+
+    def states(node):
+        return node.getState()
+
+    plain = element(pyatspi.ROLE_LIST_ITEM, "Eintrag 0")
+    if plain.description != "Datei":
+        fail("Eintrag 0: description %r" % plain.description)
+    if not states(plain).contains(pyatspi.STATE_SELECTABLE) or states(plain).contains(pyatspi.STATE_EXPANDABLE):
+        fail("Eintrag 0: selectable and not expandable expected")
+    selected = element(pyatspi.ROLE_LIST_ITEM, "Eintrag 1")
+    wait_until(lambda: states(selected).contains(pyatspi.STATE_SELECTED), "the selected row to say so")
+    open_folder = element(pyatspi.ROLE_LIST_ITEM, "Eintrag 2")
+    if open_folder.description != "Ordner":
+        fail("Eintrag 2: description %r" % open_folder.description)
+    for state in (pyatspi.STATE_EXPANDABLE, pyatspi.STATE_EXPANDED):
+        if not states(open_folder).contains(state):
+            fail("Eintrag 2: %s expected" % pyatspi.stateToString(state))
+    link = element(pyatspi.ROLE_LIST_ITEM, "Eintrag 3")
+    if link.description != "Ordner, Verknüpfung":
+        fail("Eintrag 3: description %r" % link.description)
+    if states(link).contains(pyatspi.STATE_EXPANDED):
+        fail("Eintrag 3: a closed folder says it is expanded")
+    separator = element(pyatspi.ROLE_LIST_ITEM, "Trennlinie")
+    if separator.description != "" or states(separator).contains(pyatspi.STATE_SELECTABLE):
+        fail("untitled separator: no description and not selectable expected")
+    section = element(pyatspi.ROLE_LIST_ITEM, "Werkzeuge")
+    if section.description != "Trennlinie" or not states(section).contains(pyatspi.STATE_EXPANDABLE) \
+            or states(section).contains(pyatspi.STATE_EXPANDED):
+        fail("folded section: a collapsed, expandable separator expected")
+    items = [node for node in walk(application, []) if node.getRole() == pyatspi.ROLE_LIST_ITEM]
+    if len(items) != 8:
+        fail("%d list items for 8 entries" % len(items))
+    do(link, "press")
+    logged("row_clicked 0 3")
 
 
 def main():
@@ -103,65 +206,8 @@ def main():
                     fail("no log line '%s'; the log:\n%s" % (line, "\n".join(log_lines())))
                 time.sleep(0.05)
 
-        # Push buttons: a button named by its caption, not checkable; pressing one clicks it,
-        # pressing a disabled one does nothing.
-        save = element(pyatspi.ROLE_PUSH_BUTTON, "Speichern")
-        states = save.getState()
-        if not states.contains(pyatspi.STATE_ENABLED) or states.contains(pyatspi.STATE_CHECKABLE):
-            fail("Speichern: enabled and not checkable expected")
-        replace = element(pyatspi.ROLE_PUSH_BUTTON, "Ersetzen")
-        if replace.getState().contains(pyatspi.STATE_ENABLED):
-            fail("Ersetzen: disabled expected, states %s" % [pyatspi.stateToString(s) for s in replace.getState().getStates()])
-        do(replace, "press")
-        do(save, "press")
-        logged("pressed Speichern")
-        if "pressed Ersetzen" in log_lines():
-            fail("a disabled button acted")
-        do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
-        logged("pressed Entfernen")
-
-        # The switch row: a check box that toggles.
-        switch = element(pyatspi.ROLE_CHECK_BOX, "Abgerundete Ecken")
-        if switch.getState().contains(pyatspi.STATE_CHECKED):
-            fail("switch: off expected")
-        names = actions(switch)
-        do(switch, "toggle" if "toggle" in names else "press")
-        logged("toggled true")
-        wait_until(lambda: switch.getState().contains(pyatspi.STATE_CHECKED), "the switch to be checked")
-
-        # The slider row: title and value texts, a slider that steps and takes a value.
-        slider = element(pyatspi.ROLE_SLIDER, "Transparenz")
-        for step in ("increase", "decrease"):
-            if step not in actions(slider):
-                fail("slider lacks %s: %s" % (step, sorted(actions(slider))))
-        value = slider.queryValue()
-        if round(value.currentValue) != 70:
-            fail("slider value %s, 70 expected" % value.currentValue)
-        do(slider, "increase")
-        logged("moved 75")
-        do(slider, "decrease")
-        logged("moved 70")
-        value.currentValue = 40
-        wait_until(lambda: round(slider.queryValue().currentValue) == 40, "the slider to take 40")
-        text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
-
-        def text(name):
-            def find():
-                for node in walk(application, []):
-                    if node.getRole() in text_roles and node.name == name:
-                        return node
-                return None
-            return wait_until(find, "text '%s'" % name)
-
-        text("Transparenz")
-        text("40 %")
-        text("Ordner antwortet nicht")
-
-        # A choice row's drop-down and a list item with a default action.
-        element(pyatspi.ROLE_COMBO_BOX, "Stil")
-        item = element(pyatspi.ROLE_LIST_ITEM, "Dokumente")
-        do(item, "press")
-        logged("activated Dokumente")
+        checks = level_window_checks if os.path.basename(sys.argv[2]) == "LevelWindow.qml" else blocks_window_checks
+        checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0
     finally:

@@ -1,5 +1,6 @@
 // Shows a QML window with a window root's globals until it is ended; for the screen-reader check.
 #include <QGuiApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QtPlugin>
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 
+#include "../level_fixture.h"
 #include "text/ui_context.h"
 #include "window_root.h"
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kvn-a11y-window"));
     QQmlEngine engine;
+    // Test levels for a window that shows one (LevelWindow.qml).
+    engine.rootContext()->setContextProperty(QStringLiteral("levelFixture"), kvn::new_level_fixture(&engine));
     auto window = kvn::create_window_root(engine, QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])), kvn::ui_context());
     if (!window) {
         std::fprintf(stderr, "%s\n", window.error().c_str());

@@ -1,0 +1,29 @@
+import QtQuick
+
+// One recycled line slot: shows whichever line of the visible window is congruent to its index,
+// so scrolling by a line gives only the leaving slot a new line.
+Item {
+    id: slot
+
+    property Item body: null
+    property int slot_index: 0
+    readonly property int line_index: levelParts.slot_line_index(slot_index, body.first_visible_row, body.rendered_row_count)
+    readonly property var line: (body.lines_revision, body.line_record(line_index))
+    readonly property bool shown: line_index < body.line_count
+
+    x: 0
+    y: line.y
+    width: body.viewport_width
+    height: line.height
+    visible: shown
+
+    Repeater {
+        model: slot.shown ? Math.max(slot.line.count, 0) : 0
+        EntryCell { body: slot.body; line: slot.line; cell_index: index }
+    }
+
+    Loader {
+        active: slot.body.drop_marker_shown && slot.line_index === slot.body.drop_line
+        sourceComponent: ColumnDropMarker { body: slot.body; line_height: slot.line.height }
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+
+// The box beside a resting pointer's entry: its full name, its path and a desktop entry's
+// comment. Opaque, so it stays readable over a translucent menu.
+Item {
+    id: tip
+
+    property Item body: null
+    readonly property Item level: body.level
+    readonly property var entry: (body.rows_revision, body.entry_record(body.tooltip_row))
+    readonly property var entry_line: (body.lines_revision, body.line_record(entry.line))
+    readonly property real line_top: body.list_origin_y + entry_line.y
+    readonly property bool has_comment: body.tooltip_comment !== ""
+    readonly property real box_width: Math.min(body.level_width - 12,
+        Math.max(name_text.implicitWidth, path_text.implicitWidth, has_comment ? comment_text.implicitWidth : 0) + 16)
+    readonly property real box_height: 4 + name_text.implicitHeight + 1 + path_text.implicitHeight + 1
+                                       + (has_comment ? comment_text.implicitHeight : 0) + 4
+    readonly property bool margin: level.columns >= 2
+        || levelParts.row_spans_full_width(level.columns, body.names_shown, entry.separator)
+    readonly property real radius: theme.retro_style ? 0 : 8
+
+    x: levelParts.tooltip_box_x(body.list_x, levelParts.row_content_x(level.columns, body.names_shown, entry,
+                                body.column_width), margin, body.level_width, box_width)
+    y: levelParts.tooltip_box_y(line_top, entry_line.height, box_height, body.height)
+    width: box_width
+    height: box_height
+
+    RowShadow {
+        x: -reach
+        y: -reach
+        width: tip.width + 2 * reach
+        height: tip.height + 2 * reach
+        radius: tip.radius
+        blur: 4
+        colour: Qt.rgba(0, 0, 0, 48 / 255)
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: theme.background
+        border.width: 1
+        border.color: theme.border
+        radius: tip.radius
+    }
+    Text {
+        id: name_text
+        x: 8
+        y: 4
+        width: tip.box_width - 16
+        text: tip.entry.name
+        color: theme.text
+        elide: Text.ElideRight
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+    }
+    Text {
+        id: path_text
+        x: 8
+        y: name_text.y + name_text.implicitHeight + 1
+        width: tip.box_width - 16
+        text: tip.body.tooltip_path
+        font.pixelSize: 0.85 * (Qt.application.font.pixelSize > 0 ? Qt.application.font.pixelSize : 12)
+        color: theme.secondary_text
+        elide: Text.ElideRight
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+    }
+    Text {
+        id: comment_text
+        visible: tip.has_comment
+        x: 8
+        y: path_text.y + path_text.implicitHeight + 1
+        width: tip.box_width - 16
+        text: tip.body.tooltip_comment
+        color: theme.text
+        elide: Text.ElideRight
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+    }
+}

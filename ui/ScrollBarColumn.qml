@@ -1,0 +1,4 @@
+import QtQuick
+
+// Keeps the list clear of the classic scroll bar; draws nothing.
+Item {}

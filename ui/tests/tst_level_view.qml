@@ -1,0 +1,386 @@
+import QtQuick
+import QtTest
+import Korvelin
+
+Item {
+    id: stage
+    width: 400
+    height: 500
+
+    TestCase {
+        id: testCase
+        name: "LevelView"
+        when: windowShown
+
+        // Stands in for the row widget: the inputs the level gives and the events it takes.
+        Component {
+            id: standInRow
+            Item {
+                property var entry
+                property var icon_image
+                property bool has_own_icon
+                property real row_height
+                property real row_width
+                property real icon_cell_width
+                property bool selected
+                property bool open_child
+                property bool held
+                property bool show_selection
+                property bool opens_left
+                property bool reorder_enabled
+                property bool selection_muted
+                property bool has_manual_order
+                property bool renaming
+                property int edit_cursor
+                property bool drop_before
+                property bool drop_after
+                property bool drop_into
+                property int context_menu_row
+                property bool arrow_badge
+                property real drag_min_x
+                property real drag_max_x
+                signal activated()
+                signal hovered()
+                signal tip_requested(bool show, bool forced)
+                width: row_width
+                height: row_height
+                Text { text: parent.entry ? parent.entry.name : ""; font.family: "DejaVu Sans"; font.pixelSize: 12 }
+            }
+        }
+
+        Component {
+            id: levelComponent
+            LevelView {
+                row_component: standInRow
+                level_width: 240
+                max_level_height: 400
+                window_height: 500
+                measure_row_height: 24
+                base_row_height: 24
+            }
+        }
+
+        SignalSpy { id: spy }
+
+        function make_level(fixture, props) {
+            const all = Object.assign({ rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
+                                        lines_height: fixture.lines_height }, props || {})
+            return createTemporaryObject(levelComponent, stage, all)
+        }
+
+        function slots_of(level) {
+            const found = []
+            const flick = findChild(level, "viewport")
+            const children = flick.contentItem.children
+            for (let i = 0; i < children.length; ++i)
+                if (children[i].line_index !== undefined) found.push(children[i])
+            return found
+        }
+
+        function test_level_place_and_height_data() {
+            return [
+                { tag: "from the bottom edge", from_bottom: true, level_y: 10, content: 300, y: 90, height: 300 },
+                { tag: "from the top", from_bottom: false, level_y: 10, content: 300, y: 10, height: 300 },
+                { tag: "asks more than the window allows", from_bottom: false, level_y: 0, content: 900, y: 0, height: 400 },
+                { tag: "asks nothing", from_bottom: false, level_y: 0, content: NaN, y: 0, height: 400 },
+            ]
+        }
+        function test_level_place_and_height(data) {
+            const level = make_level(levelFixture.level(3, 24), { from_bottom: data.from_bottom, window_height: 400,
+                                                                  level_y: data.level_y, content_height: data.content })
+            compare(level.height, data.height)
+            compare(level.y, data.y)
+        }
+
+        function test_lines_are_recycled_slots() {
+            const level = make_level(levelFixture.level(1000, 24), { content_height: 400 })
+            const body = level.body
+            // Only the lines that fit, plus one, have slots.
+            verify(body.rendered_row_count > 0 && body.rendered_row_count < 30)
+            compare(slots_of(level).length, body.rendered_row_count)
+            const before = slots_of(level).map(s => s.line_index)
+            body.level_scroll_by(24)
+            compare(body.first_visible_row, 1)
+            const after = slots_of(level).map(s => s.line_index)
+            let moved = 0
+            for (let i = 0; i < before.length; ++i) if (before[i] !== after[i]) ++moved
+            compare(moved, 1)
+            // Scrolling far keeps the number of slots and shows the lines under the view.
+            body.level_scroll_by(24 * 500)
+            compare(slots_of(level).length, body.rendered_row_count)
+            verify(slots_of(level).some(s => s.line_index === 501))
+            // Never beyond the end.
+            body.level_scroll_by(1e9)
+            compare(body.viewport_y, -body.v_overflow)
+        }
+
+        function test_scroll_bar_sits_by_the_list_and_mirrors() {
+            const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
+            const body = level.body
+            const bar = findChild(level, "classic_bar")
+            verify(body.scrollable)
+            compare(bar.width, menuGlobals.scroll_bar_width)
+            compare(bar.x, body.b - 1 + body.inner_width - bar.width - 4)
+            compare(findChild(level, "list_area").x, 0)
+            look.right_to_left = true
+            compare(bar.x, body.b + 3)
+            compare(findChild(level, "list_area").x, body.arrowbar_cell - body.arrowbar_gap)
+            look.right_to_left = false
+            // Content that fits: no bar cell, the bar hidden.
+            const short_level = make_level(levelFixture.level(3, 24), { content_height: 400 })
+            compare(short_level.body.arrowbar_cell, 0)
+            verify(!short_level.body.scrollable)
+        }
+
+        function test_selected_entry_is_kept_in_view() {
+            const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
+            const body = level.body
+            level.selected_row = 50
+            compare(body.viewport_y, body.visible_height - 51 * 24)
+            level.selected_row = 2
+            compare(body.viewport_y, -48)
+            // A hovered row never scrolls.
+            body.ensure_skip_row = 90
+            level.selected_row = 90
+            compare(body.viewport_y, -48)
+        }
+
+        function test_reorder_drag_reports_what_the_drop_asks() {
+            const level = make_level(levelFixture.level(8, 24, [4]), { content_height: 400 })
+            const body = level.body
+            const moved = []
+            const into = []
+            const active = []
+            level.row_moved.connect((l, s, i) => moved.push([l, s, i]))
+            level.drop_into_folder_requested.connect((l, s, f) => into.push([l, s, f]))
+            level.reorder_drag_active.connect(a => active.push(a))
+
+            body.reorder_drag_move(1, 10, 99)
+            compare(body.drag_source_row, 1)
+            compare(body.drop_row, 4)
+            verify(body.drop_marker_shown)
+            body.reorder_drag_end()
+            compare(moved, [[0, 1, 4]])
+
+            body.reorder_drag_move(1, 10, 108)
+            compare(body.drop_folder_row, 4)
+            verify(!body.drop_marker_shown)
+            body.reorder_drag_end()
+            compare(into, [[0, 1, 4]])
+
+            // Released where it stood: nothing moves.
+            body.reorder_drag_move(3, 10, 3 * 24 + 2)
+            body.reorder_drag_end()
+            compare(moved.length, 1)
+            compare(active, [true, false, true, false, true, false])
+        }
+
+        function test_drag_leaving_the_list_sideways_ends_this_levels_part() {
+            const level = make_level(levelFixture.level(8, 24), { content_height: 400, level_x: 0 })
+            const body = level.body
+            const left = []
+            level.drag_left_list.connect((l, r) => left.push(r))
+            body.reorder_drag_move(2, 10, 30)
+            level.drag_x = body.list_area_window_x + 2 + 20
+            level.drag_y = body.list_area_window_y + 2 + 100
+            level.drag_move_seq += 1
+            compare(body.drop_row, 4)
+            level.drag_x = -50
+            level.drag_move_seq += 1
+            compare(body.drag_source_row, -1)
+            compare(left, [2])
+        }
+
+        function test_row_events_carry_level_and_row() {
+            const level = make_level(levelFixture.level(5, 24), { content_height: 400, level_index: 2, active_level: 2 })
+            const clicked = []
+            level.row_clicked.connect((l, r) => clicked.push([l, r]))
+            const cell = slots_of(level).find(s => s.line_index === 3).children[0]
+            compare(cell.row, 3)
+            compare(cell.widget.entry.name, "Eintrag 3")
+            compare(cell.widget.row_width, level.body.viewport_width)
+            cell.widget.activated()
+            compare(clicked, [[2, 3]])
+            // The picture travels apart from the record the widget shows.
+            verify(!cell.widget.entry.has_icon)
+        }
+
+        function test_tooltip_owner_alone_hides_it() {
+            const level = make_level(levelFixture.level(5, 24), { content_height: 400 })
+            const cells = slots_of(level).map(s => s.children[0])
+            cells[1].widget.tip_requested(true, true)
+            compare(level.body.tooltip_row, 1)
+            cells[2].widget.tip_requested(false, false)
+            compare(level.body.tooltip_row, 1)
+            cells[1].widget.tip_requested(false, false)
+            compare(level.body.tooltip_row, -1)
+            // Not forced, no comment and nobody wants it: no tooltip.
+            cells[1].widget.tip_requested(true, false)
+            compare(level.body.tooltip_row, -1)
+        }
+
+        function test_accessible_rows_follow_the_selection_data() {
+            return [
+                { tag: "first block", selected: 19, first: 0 },
+                { tag: "second block", selected: 20, first: 0 },
+                { tag: "third block", selected: 45, first: 20 },
+            ]
+        }
+        function test_accessible_rows_follow_the_selection(data) {
+            const level = make_level(levelFixture.level(200, 24), { content_height: 400, selected_row: data.selected })
+            const items = []
+            for (let i = 0; i < level.children[0].children[0].children.length; ++i) {
+                const child = level.children[0].children[0].children[i]
+                if (child.slot !== undefined) items.push(child)
+            }
+            compare(items.length, 60)
+            compare(items[0].row, data.first)
+            compare(items[59].row, data.first + 59)
+        }
+
+        function test_accessible_rows_of_a_short_level() {
+            const level = make_level(levelFixture.level(10, 24, [2], [5]), { content_height: 400, is_active: true, open_row: 2 })
+            const items = []
+            const frame = level.children[0].children[0]
+            for (let i = 0; i < frame.children.length; ++i)
+                if (frame.children[i].slot !== undefined) items.push(frame.children[i])
+            verify(items[9].exists)
+            verify(!items[10].exists)
+            const folder = findChild(items[2], "access_row")
+            verify(folder.accessible_expandable)
+            verify(folder.accessible_expanded)
+            compare(folder.item_index, 2)
+            compare(folder.Accessible.description, "Ordner")
+            const separator = findChild(items[5], "access_row")
+            compare(separator.Accessible.name, "Trennlinie")
+            compare(separator.Accessible.description, "")
+            verify(!separator.Accessible.selectable)
+            level.is_active = false
+            compare(folder.item_index, -1)
+        }
+
+        function test_resize_strips_turn_with_the_level() {
+            const level = make_level(levelFixture.level(5, 24), { content_height: 300, resize_enabled: true,
+                                                                  from_bottom: true, opens_left: true })
+            const far = findChild(level, "far_edge_strip")
+            const side = findChild(level, "side_strip")
+            compare(far.y, 0)
+            compare(side.x, 0)
+            const sizes = []
+            level.resize_dragged.connect((dx, dy) => sizes.push([dx, dy]))
+            far.dragged(10)
+            side.dragged(10)
+            compare(sizes, [[0, -10], [-10, 0]])
+            const widths = []
+            level.resize_double_clicked.connect(w => widths.push(w))
+            far.double_clicked()
+            side.double_clicked()
+            compare(widths, [false, true])
+            // Deeper levels have none.
+            const deeper = make_level(levelFixture.level(5, 24), { level_index: 1, resize_enabled: true })
+            compare(findChild(deeper, "side_strip"), null)
+        }
+
+        function test_empty_folder_shows_its_line_and_the_empty_area_below() {
+            const level = make_level(levelFixture.level(0, 24), { content_height: 300, status_text: "(leer)" })
+            const body = level.body
+            compare(body.entry_count, 0)
+            compare(body.empty_area_top, body.list_y - body.base_row_height)
+            compare(body.empty_area_height, body.list_area_height + body.base_row_height)
+        }
+
+        function test_hovered_level_keeps_the_level_entered_last() {
+            const window = Qt.createQmlObject("import QtQuick; QtObject { property int hovered_level: -1 }", testCase)
+            const first = make_level(levelFixture.level(2, 24), { level_index: 1, menu_window: window })
+            const second = make_level(levelFixture.level(2, 24), { level_index: 2, menu_window: window })
+            first.empty_area_hover_changed(true)
+            second.empty_area_hover_changed(true)
+            first.empty_area_hover_changed(false)
+            compare(window.hovered_level, 2)
+            second.empty_area_hover_changed(false)
+            compare(window.hovered_level, -1)
+            window.destroy()
+        }
+
+        function test_footer_context_kind_data() {
+            return [
+                { tag: "counts without a note", note: "", kind: 2 },
+                { tag: "a note", note: "Neue Version", kind: 4 },
+            ]
+        }
+        function test_footer_context_kind(data) {
+            const level = make_level(levelFixture.level(3, 24), { content_height: 300, notice_text: data.note })
+            const kinds = []
+            level.app_menu_requested.connect((l, x, y, kind) => kinds.push(kind))
+            const area = findChild(level, "footer_area_press")
+            verify(area.height > 0)
+            mouseClick(area, 10, area.height / 2, Qt.RightButton)
+            compare(kinds, [data.kind])
+        }
+
+        function test_dragging_the_empty_area_moves_only_a_headerless_first_level() {
+            menuGlobals.function_keys_at_bottom = true
+            menuGlobals.show_directory_title = false
+            const level = make_level(levelFixture.level(2, 24), { content_height: 300 })
+            verify(!level.body.header_shown)
+            verify(level.body.window_drag_enabled)
+            let drags = 0
+            level.window_dragged.connect(() => ++drags)
+            const area = findChild(level, "empty_area_press")
+            mousePress(area, 20, 20)
+            mouseMove(area, 23, 21)
+            compare(drags, 0)
+            mouseMove(area, 26, 22)
+            mouseRelease(area, 26, 22)
+            compare(drags, 1)
+            const deeper = make_level(levelFixture.level(2, 24), { content_height: 300, level_index: 1 })
+            verify(!deeper.body.window_drag_enabled)
+            menuGlobals.function_keys_at_bottom = false
+            menuGlobals.show_directory_title = true
+        }
+    
+        function test_content_shrinking_below_the_view_clamps_the_scroll() {
+            const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
+            const body = level.body
+            body.level_scroll_by(1e9)
+            verify(body.viewport_y < -2000)
+            level.lines_height = 24 * 30
+            compare(body.viewport_y, body.visible_height - 24 * 30)
+            level.lines_height = 24 * 3
+            compare(body.viewport_y, 0)
+        }
+
+        function test_classic_bar_presses() {
+            const level = make_level(levelFixture.level(400, 24), { content_height: 400 })
+            const body = level.body
+            const bar = findChild(level, "classic_bar")
+            const bottom = body.list_area_height - body.arrow_height / 2
+            // The down arrow: a row at once, then a row per tick while held.
+            mousePress(bar, bar.width / 2, bottom)
+            compare(body.arrow_press_mode, 2)
+            compare(body.viewport_y, -24)
+            tryVerify(() => body.viewport_y <= -72, 5000)
+            mouseRelease(bar, bar.width / 2, bottom)
+            compare(body.arrow_press_mode, 0)
+            const held = body.viewport_y
+            // The track below the thumb pages by the visible height.
+            const below = body.arrowbar.thumb_y + body.arrowbar.thumb_length + 5
+            mousePress(bar, bar.width / 2, below)
+            compare(body.arrow_press_mode, 4)
+            compare(body.viewport_y, held - body.visible_height)
+            mouseRelease(bar, bar.width / 2, below)
+            // A new focus epoch ends a held press.
+            mousePress(bar, bar.width / 2, bottom)
+            level.focus_epoch += 1
+            compare(body.arrow_press_mode, 0)
+            mouseRelease(bar, bar.width / 2, bottom)
+            // Dragging the thumb to the end of the track reaches the end of the list.
+            const thumb_mid = body.arrowbar.thumb_y + body.arrowbar.thumb_length / 2
+            mousePress(bar, bar.width / 2, thumb_mid)
+            compare(body.arrow_press_mode, 5)
+            mouseMove(bar, bar.width / 2, thumb_mid + body.list_area_height)
+            compare(body.viewport_y, -body.v_overflow)
+            mouseRelease(bar, bar.width / 2, thumb_mid + body.list_area_height)
+        }
+    }
+}
