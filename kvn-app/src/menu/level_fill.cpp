@@ -276,9 +276,9 @@ void set_level_listing(App& app, std::size_t index, FolderListing listing) {
     RememberedSelection remembered = remember_level_selection(*level);
     level->listing_version.reset();
     if (const auto& cache = app.folder_cache) {
-        std::shared_lock lock(cache->maps_lock);
-        const auto slot = cache->maps.slots.find(PathKey(level->path));
-        if (slot != cache->maps.slots.end() && slot->second.entries == listing.entries)
+        const auto maps = cache->maps.read();
+        const auto slot = maps->slots.find(PathKey(level->path));
+        if (slot != maps->slots.end() && slot->second.entries == listing.entries)
             level->listing_version = slot->second.version;
     }
     level->listing = std::move(listing);
@@ -369,9 +369,9 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
     std::vector<EntryChange> events;
     std::uint64_t version = 0;
     {
-        std::shared_lock lock(cache->maps_lock);
-        const auto slot = cache->maps.slots.find(PathKey(level->path));
-        if (slot == cache->maps.slots.end()) return false;
+        const auto maps = cache->maps.read();
+        const auto slot = maps->slots.find(PathKey(level->path));
+        if (slot == maps->slots.end()) return false;
         const CacheSlot& cached = slot->second;
         if (cached.version == *level->listing_version) return true;
         const auto first = std::find_if(cached.change_log.begin(), cached.change_log.end(), [&](const EntryChange& c) {

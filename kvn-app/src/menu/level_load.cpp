@@ -19,11 +19,11 @@ LevelLoadResult read_level_listing(FolderCache& cache, const fs::path& path, boo
             if (!root) return std::unexpected(std::move(root.error()));
             if (*root) return std::move(**root);
             // The reading reader never answers "not cached"; an empty menu is the safe answer.
-            return std::make_shared<const std::vector<MenuEntry>>();
+            return make_shared_entries();
         }
         if (!cache.merged_folders.empty() && PathKey(path) == PathKey(cache.merged_folders.front())) {
             if (auto merged = merged_folders_listing(cache, listing_job_reader(cache))) return std::move(*merged);
-            return std::make_shared<const std::vector<MenuEntry>>();
+            return make_shared_entries();
         }
     }
     return cache.cached_or_read_listing(path);
