@@ -155,6 +155,9 @@ Item {
     readonly property real footer_x: footer_left + (look.right_to_left ? badge_width : 0)
     readonly property real footer_offset_x: (b - 1) + footer_x
     readonly property real footer_offset_y: footer_y
+    // Where the footer's text shows, in body coordinates; the footer writes them (width 0: none).
+    property real footer_text_x: 0
+    property real footer_text_width: 0
 
     // --- the empty area below the rows ---
     readonly property real empty_area_top: entry_count > 0 ? content_height + list_origin_y : list_y - base_row_height
@@ -323,6 +326,10 @@ Item {
         y: body.header_y
         width: body.inner_width
         height: body.header_cell_height
+        Loader {
+            active: body.header_shown
+            sourceComponent: HeaderBar { objectName: "header_bar"; body: body_item }
+        }
     }
     Loader {
         active: body.entry_count === 0
@@ -430,6 +437,11 @@ Item {
             active: body.badge_width > 0
             sourceComponent: NoteDismissButton { body: body_item }
         }
+    }
+
+    Loader {
+        active: body.feedback_button_shown
+        sourceComponent: FeedbackButton { body: body_item }
     }
 
     Item {

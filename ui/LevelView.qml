@@ -38,6 +38,9 @@ Item {
     property bool can_reorder: false
     property bool has_marked: false
     property bool has_manual_order: false
+    property string title: ""
+    property string title_tooltip: ""
+    property var title_variants: []
 
     // --- the window's values ---
     // Answers can_paste, row_tooltip_wanted, row_tooltip and row_path_text; holds hovered_level.
@@ -62,6 +65,7 @@ Item {
     property bool resize_enabled: false
     property bool keys_focused: false
     property real scale_factor: 1
+    property real window_font_size: 0
     // The drag the application runs: its ticks and the pointer in window coordinates.
     property int drag_end_seq: dragImage.cursor_count
     property int drag_move_seq: dragImage.moved_count
@@ -107,6 +111,36 @@ Item {
     signal resize_dragged(real dx, real dy)
     signal resize_released()
     signal resize_double_clicked(bool width)
+    signal header_pressed(int level, real x, real y, bool title_shown)
+    signal command_chosen(string command)
+    signal command_menu_requested(string command, int level, real x, real y)
+    signal app_menu_button_clicked(real x, real y, real width, real height)
+    signal open_level_folder(int level)
+    signal search_focus_requested(int level)
+    signal feedback_requested()
+    signal new_folder_requested(int level)
+    signal new_divider_requested(int level)
+    signal paste_requested(int level)
+    // A touch tap asks the window for its hidden search input (the window raises level_tapped).
+    signal touch_focus_requested()
+
+    // One background menu per level: a new request closes the one still open.
+    property var background_menu: null
+    function open_background_context_menu(x, y) {
+        if (background_menu) background_menu.close_menu()
+        const at = mapToGlobal(x, y)
+        background_menu = background_menu_component.createObject(view, {
+            level: view, paste_enabled: body.empty_menu_flag, transientParent: view.Window.window,
+            x: at.x, y: at.y })
+        if (!background_menu) return
+        background_menu.visible = true
+        background_menu.requestActivate()
+    }
+    onBackground_menu_requested: (level, x, y) => open_background_context_menu(x, y)
+    Component {
+        id: background_menu_component
+        BackgroundMenu {}
+    }
 
     // Results the window answers; false or empty without an answer.
     function window_answer(name, args, fallback) {

@@ -155,6 +155,15 @@ Item {
         }
     }
 
+    // The width the row needs to show its whole name: what the window measures a level's width by.
+    implicitWidth: names_shown ? content_left + icon_cell_width + 8 + Math.ceil(name_metrics.advanceWidth)
+                                 + (entry.starting ? 24 : 0) + (chevron_shown ? 14 : 0) + 13
+                               : icon_cell_width + 2
+    TextMetrics {
+        id: name_metrics
+        font.pixelSize: root.text_size
+        text: root.names_shown ? root.entry.name : ""
+    }
     TextMetrics {
         id: location_metrics
         font.pixelSize: root.small_font_size

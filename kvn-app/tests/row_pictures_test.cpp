@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cmath>
+
 namespace kvn {
 namespace {
 
@@ -41,6 +43,27 @@ TEST(RowPictures, PathCommandsAndTheirEnd) {
     EXPECT_EQ(parse_row_path("M 1 1 L 2 2 X 9 9 L 3 3").elementCount(), 2);
     EXPECT_EQ(parse_row_path("M 1 1 L 2").elementCount(), 1);
     EXPECT_TRUE(parse_row_path("").isEmpty());
+}
+
+TEST(RowPictures, ArcsFollowTheSvgEndPointForm) {
+    auto near = [](QRectF a, QRectF b) {
+        return std::abs(a.left() - b.left()) < 0.02 && std::abs(a.top() - b.top()) < 0.02
+               && std::abs(a.width() - b.width()) < 0.02 && std::abs(a.height() - b.height()) < 0.02;
+    };
+    // Two half arcs make the dot of the three-dot button: a circle of radius 0.85 around (2.5, 7).
+    const QPainterPath dot = parse_row_path("M 1.65 7 A 0.85 0.85 0 1 0 3.35 7 A 0.85 0.85 0 1 0 1.65 7 Z");
+    EXPECT_TRUE(near(dot.boundingRect(), QRectF(1.65, 6.15, 1.7, 1.7))) << dot.boundingRect().top();
+    // Sweep 0 runs counter-clockwise on screen: from the left point through the bottom.
+    EXPECT_TRUE(dot.contains(QPointF(2.5, 7.6)));
+    // The magnifier's lens: radius 4.5 around (6, 6), then the handle.
+    const QPainterPath lens = parse_row_path("M 6 1.5 A 4.5 4.5 0 1 0 6 10.5 A 4.5 4.5 0 1 0 6 1.5 Z M 9.2 9.2 L 12.5 12.5");
+    EXPECT_TRUE(near(lens.boundingRect(), QRectF(1.5, 1.5, 11, 11)));
+    // Radii too small for the end points grow until they fit; a zero radius is a straight line.
+    const QPainterPath grown = parse_row_path("M 0 0 A 1 1 0 0 1 10 0");
+    EXPECT_TRUE(near(grown.boundingRect(), QRectF(0, -5, 10, 5)));
+    EXPECT_EQ(parse_row_path("M 0 0 A 0 3 0 0 1 4 4").boundingRect(), QRectF(0, 0, 4, 4));
+    // A missing arc number ends the path.
+    EXPECT_EQ(parse_row_path("M 0 0 A 1 1 0 0 1 4").elementCount(), 1);
 }
 
 TEST(RowPictures, EveryGlyphParsesWhole) {

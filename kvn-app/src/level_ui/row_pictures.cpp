@@ -101,6 +101,53 @@ int utf16_position_for_byte(const QString& text, int byte_offset) {
     return static_cast<int>(i);
 }
 
+void add_row_path_arc(QPainterPath& path, double rx, double ry, double rotation_degrees, bool large, bool sweep,
+                      QPointF end) {
+    const QPointF start = path.currentPosition();
+    if (start == end) return;
+    rx = std::abs(rx);
+    ry = std::abs(ry);
+    if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) {
+        path.lineTo(end);
+        return;
+    }
+    // The centre form of an arc given by its end points, as SVG defines it.
+    const double phi = rotation_degrees * M_PI / 180.0;
+    const double c = std::cos(phi);
+    const double s = std::sin(phi);
+    const double hx = (start.x() - end.x()) / 2;
+    const double hy = (start.y() - end.y()) / 2;
+    const double x1 = c * hx + s * hy;
+    const double y1 = -s * hx + c * hy;
+    const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    if (lambda > 1) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    const double k = (large == sweep ? -1.0 : 1.0) * std::sqrt(std::max(0.0, den > 0 ? num / den : 0.0));
+    const double cx1 = k * rx * y1 / ry;
+    const double cy1 = -k * ry * x1 / rx;
+    const double cx = c * cx1 - s * cy1 + (start.x() + end.x()) / 2;
+    const double cy = s * cx1 + c * cy1 + (start.y() + end.y()) / 2;
+    const double theta = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
+    double delta = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx) - theta;
+    if (sweep && delta < 0) delta += 2 * M_PI;
+    if (!sweep && delta > 0) delta -= 2 * M_PI;
+    auto at = [&](double u, double v) { return QPointF(cx + rx * c * u - ry * s * v, cy + rx * s * u + ry * c * v); };
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(delta) / (M_PI / 2) - 1e-9)));
+    const double step = delta / pieces;
+    const double alpha = 4.0 / 3.0 * std::tan(step / 4);
+    for (int i = 0; i < pieces; ++i) {
+        const double t1 = theta + i * step;
+        const double t2 = t1 + step;
+        path.cubicTo(at(std::cos(t1) - alpha * std::sin(t1), std::sin(t1) + alpha * std::cos(t1)),
+                     at(std::cos(t2) + alpha * std::sin(t2), std::sin(t2) - alpha * std::cos(t2)),
+                     i + 1 == pieces ? end : at(std::cos(t2), std::sin(t2)));
+    }
+}
+
 QPainterPath parse_row_path(std::string_view commands) {
     QPainterPath path;
     std::string_view text = commands;
@@ -109,18 +156,35 @@ QPainterPath parse_row_path(std::string_view commands) {
         if (text.empty()) break;
         const char command = text.front();
         text.remove_prefix(1);
-        double v[4] = {};
-        const int wanted = command == 'M' || command == 'L' ? 2 : command == 'Q' ? 4 : 0;
-        if (command != 'M' && command != 'L' && command != 'Q' && command != 'Z') break;
+        double v[7] = {};
+        const int wanted = command == 'M' || command == 'L' ? 2 : command == 'Q' ? 4 : command == 'A' ? 7 : 0;
+        if (command != 'M' && command != 'L' && command != 'Q' && command != 'A' && command != 'Z') break;
         bool ok = true;
         for (int n = 0; n < wanted && ok; ++n) ok = read_row_path_number(text, v[n]);
         if (!ok) break;
         if (command == 'M') path.moveTo(v[0], v[1]);
         else if (command == 'L') path.lineTo(v[0], v[1]);
         else if (command == 'Q') path.quadTo(v[0], v[1], v[2], v[3]);
+        else if (command == 'A') add_row_path_arc(path, v[0], v[1], v[2], v[3] != 0, v[4] != 0, QPointF(v[5], v[6]));
         else path.closeSubpath();
     }
     return path;
+}
+
+QImage render_path_icon(std::string_view commands, QSize size, const QColor& stroke_colour, double stroke,
+                        const QColor& fill) {
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size.width() / 14.0, size.height() / 14.0);
+    const QPainterPath path = parse_row_path(commands);
+    if (fill.alpha() > 0) painter.fillPath(path, fill);
+    QPen pen(stroke_colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(4);
+    pen.setCosmetic(true);
+    if (stroke > 0) painter.strokePath(path, pen);
+    return image;
 }
 
 struct RowPictureStore::Data {
@@ -270,6 +334,11 @@ QImage RowPictureProvider::requestImage(const QString& id, QSize* size, const QS
         if (glyph)
             image = render_row_glyph(*glyph, target, row_colour_from(parts[2]), parts[3].toDouble(),
                                      row_colour_from(parts.value(4)), parts.value(5).toDouble());
+    } else if (kind == u"path" && parts.size() >= 5) {
+        const QByteArray commands = QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
+        const QSize target = requested_size.isValid() && !requested_size.isEmpty() ? requested_size : QSize(14, 14);
+        image = render_path_icon(std::string_view(commands.constData(), static_cast<std::size_t>(commands.size())),
+                                 target, row_colour_from(parts[2]), parts[3].toDouble(), row_colour_from(parts[4]));
     } else if (kind == u"shadow" && parts.size() >= 5) {
         image = render_row_shadow(parts[1].toDouble(), parts[2].toDouble(), row_colour_from(parts[3]),
                                   parts[4].toDouble());
@@ -302,6 +371,16 @@ QString RowPictures::outlined_glyph_source(const QString& name, const QColor& fi
     return QStringLiteral("image://%1/glyph/%2/%3/0/%4/%5")
         .arg(QLatin1String(row_pictures_provider_name), name, row_colour_text(fill), row_colour_text(outline))
         .arg(outline_width);
+}
+
+QString RowPictures::path_source(const QString& commands, const QColor& stroke_colour, double stroke,
+                                 const QColor& fill) const {
+    if (commands.isEmpty()) return {};
+    const QByteArray encoded = commands.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QStringLiteral("image://%1/path/%2/%3/%4/%5")
+        .arg(QLatin1String(row_pictures_provider_name), QLatin1String(encoded), row_colour_text(stroke_colour))
+        .arg(stroke)
+        .arg(row_colour_text(fill));
 }
 
 QString RowPictures::shadow_source(double radius, double blur, const QColor& colour) const {

@@ -110,6 +110,8 @@ QString Texts::file_damaged() const { return text(233); }
 QString Texts::file_without_settings() const { return text(234); }
 QString Texts::whats_new() const { return text(236); }
 QStringList Texts::no_icon_choices() const { return texts({238, 239, 240}); }
+QString Texts::settings_and_more() const { return text(273); }
+QString Texts::show_level_in_file_manager() const { return text(270); }
 
 ContextMenuLabels Texts::context_menu_labels() const {
     ContextMenuLabels labels;
@@ -156,5 +158,13 @@ QString Texts::text_invalid_settings_file(const QString& error) const { return t
 QString Texts::text_update_check_failed(const QString& error) const { return text(229, {error}); }
 QString Texts::text_hidden_undo(const QString& name) const { return text(113, {name}); }
 QString Texts::text_version_available(const QString& version) const { return text(226, {version}); }
+QString Texts::text_match_announcement(int count) const {
+    if (count < 0) return {};
+    return count == 0 ? text(545) : tr_plural(context_, plural_matches, {}, count);
+}
+QString Texts::text_preview_announcement(const QString& title) const {
+    return title.isEmpty() ? QString() : text(544, {title});
+}
+QString Texts::text_search_input_label(const QString& search) const { return text(272, {search}); }
 
 }  // namespace kvn

@@ -142,6 +142,8 @@ class Texts : public QObject {
     Q_PROPERTY(QString file_without_settings READ file_without_settings NOTIFY language_changed)
     Q_PROPERTY(QString whats_new READ whats_new NOTIFY language_changed)
     Q_PROPERTY(QStringList no_icon_choices READ no_icon_choices NOTIFY language_changed)
+    Q_PROPERTY(QString settings_and_more READ settings_and_more NOTIFY language_changed)
+    Q_PROPERTY(QString show_level_in_file_manager READ show_level_in_file_manager NOTIFY language_changed)
 
 public:
     // `window` is not owned: a closed window is not kept alive by its texts.
@@ -239,6 +241,8 @@ public:
     QString file_without_settings() const;
     QString whats_new() const;
     QStringList no_icon_choices() const;
+    QString settings_and_more() const;
+    QString show_level_in_file_manager() const;
 
     Q_INVOKABLE QString modifier_key_hint_text() const;
     Q_INVOKABLE QString text_invalid_regex(const QString& error) const;
@@ -254,6 +258,10 @@ public:
     Q_INVOKABLE QString text_update_check_failed(const QString& error) const;
     Q_INVOKABLE QString text_hidden_undo(const QString& name) const;
     Q_INVOKABLE QString text_version_available(const QString& version) const;
+    // What a screen reader says: empty for a negative count or an empty title.
+    Q_INVOKABLE QString text_match_announcement(int count) const;
+    Q_INVOKABLE QString text_preview_announcement(const QString& title) const;
+    Q_INVOKABLE QString text_search_input_label(const QString& search) const;
 
 Q_SIGNALS:
     void language_changed();

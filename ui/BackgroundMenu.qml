@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Window
+
+// The context menu of a level's empty area, as a popup window of its own so that it may reach
+// beyond the menu window. Each entry calls a handler of the level that opened it.
+Window {
+    id: menu
+
+    // The opening level; its window callbacks carry the level's number.
+    property Item level: null
+    // The clipboard holds something to paste (asked just before the menu opens).
+    property bool paste_enabled: false
+    property int current: -1
+    readonly property var entries: {
+        const all = [{ key: "new_folder", text: texts.new_folder_label, enabled: true }]
+        if (menuGlobals.show_separators) all.push({ key: "new_divider", text: texts.new_divider, enabled: true })
+        all.push({ key: "paste", text: texts.context_menu_labels.paste, enabled: paste_enabled })
+        all.push({ key: "show_in_file_manager", text: texts.show_level_in_file_manager, enabled: true })
+        return all
+    }
+    readonly property real entry_height: 24
+
+    signal chosen(string key)
+
+    flags: Qt.Popup | Qt.FramelessWindowHint
+    color: "transparent"
+    width: Math.max(120, entries.reduce((w, e) => Math.max(w, metrics.advanceWidth(e.text)), 0) + 32)
+    height: entries.length * entry_height + 8
+
+    function activate(index) {
+        if (index < 0 || index >= entries.length || !entries[index].enabled) return
+        const key = entries[index].key
+        close_menu()
+        chosen(key)
+        if (!level) return
+        const n = level.level_index
+        if (key === "new_folder") level.new_folder_requested(n)
+        else if (key === "new_divider") level.new_divider_requested(n)
+        else if (key === "paste") level.paste_requested(n)
+        else level.open_level_folder(n)
+    }
+    function move_current(step) {
+        const count = entries.length
+        for (let i = 1; i <= count; ++i) {
+            const next = ((current < 0 && step < 0 ? count : current) + step * i + count * 2) % count
+            if (entries[next].enabled) { current = next; return }
+        }
+    }
+    function close_menu() {
+        if (!visible) return
+        visible = false
+        if (level && level.background_menu === menu) level.background_menu = null
+        destroy()
+    }
+
+    FontMetrics {
+        id: metrics
+        font.pixelSize: 13
+    }
+
+    onActiveChanged: if (!active && visible) close_menu()
+
+    Rectangle {
+        anchors.fill: parent
+        color: theme.background
+        border.width: 1
+        border.color: theme.border
+        radius: theme.retro_style ? 0 : 6
+        focus: true
+
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Escape) menu.close_menu()
+            else if (event.key === Qt.Key_Down) menu.move_current(1)
+            else if (event.key === Qt.Key_Up) menu.move_current(-1)
+            else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                menu.activate(menu.current)
+            else return
+            event.accepted = true
+        }
+
+        // A press outside the entries closes the menu.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: (mouse) => { if (!column.contains(mapToItem(column, mouse.x, mouse.y))) menu.close_menu() }
+        }
+
+        Column {
+            id: column
+            x: 0
+            y: 4
+            width: menu.width
+            Repeater {
+                model: menu.entries
+                Rectangle {
+                    id: entry
+                    required property int index
+                    required property var modelData
+                    objectName: "entry_" + modelData.key
+                    readonly property bool entry_enabled: modelData.enabled
+                    readonly property string entry_text: modelData.text
+                    width: menu.width
+                    height: menu.entry_height
+                    color: menu.current === index && entry_enabled ? theme.accent : "transparent"
+                    radius: 4
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: modelData.text
+                    Accessible.onPressAction: menu.activate(index)
+                    Text {
+                        id: label
+                        x: 16
+                        height: parent.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: entry.modelData.text
+                        font.pixelSize: 13
+                        color: menu.current === entry.index && entry.entry_enabled ? theme.accent_text : theme.text
+                        opacity: entry.entry_enabled ? 1 : 0.4
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onEntered: menu.current = entry.entry_enabled ? entry.index : -1
+                        onClicked: menu.activate(entry.index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Window
+
+// A hover tooltip as a window of its own, so it may reach beyond the menu window's edge.
+Window {
+    id: tip
+
+    property alias label: frame.label
+    property alias key_hint: frame.key_hint
+    property alias with_modifier: frame.with_modifier
+    readonly property alias frame: frame
+
+    flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    width: Math.max(frame.preferred_width, 18)
+    height: Math.max(frame.preferred_height, 12)
+
+    Rectangle {
+        anchors.fill: parent
+        color: desktopPalette.window
+        border.width: 1
+        border.color: desktopPalette.mid
+        radius: 4
+        PopupFrame {
+            id: frame
+            anchors.fill: parent
+        }
+    }
+}

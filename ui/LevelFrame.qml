@@ -1,0 +1,29 @@
+import QtQuick
+
+// A panel drawn above the levels for one row of the window's frame model, in window
+// coordinates; counted from the bottom edge while the window grows upwards.
+Rectangle {
+    id: frame
+
+    // A LevelFrameRow: x, y, width, height and opaque.
+    property var row: null
+    property int frame_index: 0
+    property bool from_bottom: false
+    property real window_height: 0
+    readonly property real row_x: row ? row.x : 0
+    readonly property real row_y: row ? row.y : 0
+    readonly property real row_width: row ? row.width : 0
+    readonly property real row_height: row ? row.height : 0
+    readonly property bool row_opaque: row ? row.opaque === true : false
+
+    z: frame_index + 1
+    x: row_x
+    y: from_bottom ? window_height - row_y - row_height : row_y
+    width: row_width
+    height: row_height
+    color: row_opaque ? Qt.rgba(theme.window_background.r, theme.window_background.g, theme.window_background.b, 1)
+                      : theme.window_background
+    border.width: theme.border_width
+    border.color: theme.border
+    radius: theme.window_corner_radius
+}

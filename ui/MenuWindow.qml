@@ -1,0 +1,417 @@
+import QtQuick
+import QtQuick.Window
+
+// The one window a menu shows in: its levels side by side, frames above them, and hidden
+// machinery for keys, pasted and composed text, screen-reader announcements and measuring.
+// Every user action inside a level leaves as a signal of this window, with the level's number.
+Window {
+    id: win
+
+    // --- set by the menu logic ---
+    property var levels: null
+    property var level_frames: null
+    property real window_width: 300
+    property real window_height: 400
+    property bool from_bottom: false
+    property real max_level_height: 400
+    property real font_size: 13
+    property real row_height: 26
+    property real icon_size: 18
+    property int active_level: 0
+    property int header_focus: 0
+    property int hovered_level: -1
+    property int drop_level: -1
+    property int drop_row: -1
+    property int dragged_level: -1
+    property int dragged_row: -1
+    property int context_menu_level: -1
+    property int context_menu_request: 0
+    property bool levels_faded: false
+    property int focus_epoch: 0
+    property bool resize_enabled: true
+    property bool search_input_active: false
+    property string preview_title: ""
+    property int match_count: -1
+    // Measuring (set by the logic, read back through the measured widths).
+    property real measure_row_height: 26
+    property string measure_entry_text: ""
+    property bool measure_entry_flag: false
+    property bool measure_title_first_level: false
+    property var measure_title_variants: []
+
+    // Answers the levels ask for; each a function the logic installs, false or "" without one.
+    property var can_paste: null
+    property var row_tooltip_wanted: null
+    property var row_tooltip: null
+    property var row_path_text: null
+    // The key handling: a function (event) → handled; without one no key is consumed.
+    property var key_handler: null
+
+    // Counters the window's event filter raises.
+    property int changeCounter: 0
+    property int hoverCounter: 0
+    property int wheelCounter: 0
+    property int inputModeCounter: 0
+    property int frameCounter: 0
+
+    // --- derived ---
+    readonly property int level_count: levels_revision, levels ? levels.rowCount() : 0
+    readonly property Item active_level_view: (levels_revision, level_repeater.count,
+        active_level >= 0 && active_level < level_repeater.count ? level_repeater.itemAt(active_level) : null)
+    readonly property string active_title: active_level_view ? active_level_view.title : ""
+    readonly property string active_search_text: active_level_view ? active_level_view.search_text : ""
+    readonly property int active_entry_count: active_level_view ? active_level_view.body.entry_count : 0
+    readonly property int active_selected_row: active_level_view ? active_level_view.selected_row : -1
+    readonly property string search_label: texts.search_label, texts.text_search_input_label(active_search_text)
+    readonly property string preview_announcement: texts.search_label, texts.text_preview_announcement(preview_title)
+    readonly property string match_announcement: texts.search_label, texts.text_match_announcement(match_count)
+    readonly property int accessible_focus: {
+        if (header_focus < 1)
+            return active_selected_row >= 0 && active_selected_row < active_entry_count ? active_selected_row : -1
+        return header_focus + active_entry_count - 1
+    }
+    readonly property real border_term: (look.border_width - 1) * 2
+    readonly property real measured_entry_width: border_term + Math.max(entry_measure.implicitWidth, 0) + 4
+    readonly property real measured_title_width: border_term + Math.max(title_measure.implicitWidth, 0)
+    property int levels_revision: 0
+
+    signal key_pressed(var event)
+    signal composition_changed(string text)
+    signal command_menu_requested(string command, int level, real x, real y)
+    signal command_chosen(string command)
+    signal app_menu_button_clicked(real x, real y, real width, real height)
+    signal app_menu_requested(int level, real x, real y, int kind)
+    signal paste_requested(int level)
+    signal new_folder_requested(int level)
+    signal new_divider_requested(int level)
+    signal open_level_folder(int level)
+    signal header_pressed(int level, real x, real y, bool title_shown)
+    signal folder_rules_requested(int level, int row)
+    signal notice_action(int level)
+    signal notice_dismissed(int level)
+    signal search_focus_requested(int level)
+    signal level_tapped(int level)
+    signal level_activated(int level)
+    signal search_cleared(int level)
+    signal edit_committed(int level)
+    signal edit_cancelled(int level)
+    signal row_hovered(int level, int row)
+    signal hover_cancelled(int level)
+    signal drag_left_list(int level, int row)
+    signal row_unhovered(int level, int row)
+    signal row_clicked(int level, int row)
+    signal row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift)
+    signal row_opened(int level, int row)
+    signal row_reveal_requested(int level, int row)
+    signal drag_out_started(int level, int row, bool right_button)
+    signal order_reset_requested(int level)
+    signal drop_into_folder_requested(int level, int source_row, int folder_row)
+    signal row_moved(int level, int source_row, int insert_index)
+    signal row_noop(int level, int row)
+    signal list_origin_changed(int level, real y)
+    signal anchor_changed(int level, real x, real y)
+    signal reorder_drag_active(bool active)
+    signal pointer_pressed_changed(bool pressed)
+    signal ime_area_changed()
+    signal visible_rows_changed(int level, int first_row, int row_count)
+    signal window_dragged()
+    signal resize_dragged(real dx, real dy)
+    signal resize_double_clicked(bool width)
+    signal resize_released()
+    signal feedback_requested()
+
+    // Passes a key to the logic; true when it was consumed.
+    function route_key(event) {
+        key_pressed(event)
+        if (typeof key_handler !== "function") return false
+        return key_handler(event) === true
+    }
+    function focus_menu_keys() {
+        menu_keys.forceActiveFocus()
+        search_input_active = false
+    }
+    function paste_clipboard_text() {
+        paste_input.text = ""
+        paste_input.paste()
+        return paste_input.text
+    }
+    function request_context_menu(level) {
+        context_menu_level = level
+        context_menu_request = Math.min(context_menu_request + 1, 2147483647)
+    }
+    // A touch tap on a level header: typed and composed text then reaches the hidden input.
+    function focus_search_input(level) {
+        search_input_active = true
+        search_input.forceActiveFocus()
+        level_tapped(level)
+    }
+
+    title: "Korvelin"
+    width: window_width
+    height: window_height
+    minimumWidth: window_width
+    maximumWidth: window_width
+    minimumHeight: window_height
+    maximumHeight: window_height
+    flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    color: theme.transparent_window ? "transparent" : theme.window_background
+    onActiveFocusItemChanged: focus_epoch = Math.min(focus_epoch + 1, 2147483647)
+
+    Connections {
+        target: win.levels
+        ignoreUnknownSignals: true
+        function onModelReset() { win.levels_revision++ }
+        function onRowsInserted() { win.levels_revision++ }
+        function onRowsRemoved() { win.levels_revision++ }
+        function onDataChanged() { win.levels_revision++ }
+    }
+
+    // 1, 1a: receives the clipboard's text.
+    Item {
+        width: 0
+        height: 0
+        clip: true
+        TextEdit {
+            id: paste_input
+            objectName: "paste_input"
+            x: win.window_width / 2
+            y: win.window_height / 2
+            width: 0
+            height: 0
+            cursorDelegate: Item { width: 1 }
+            color: desktopPalette.text
+            selectionColor: desktopPalette.accent
+            selectedTextColor: desktopPalette.accent_text
+            Accessible.role: Accessible.EditableText
+        }
+    }
+
+    // 2, 3: announcements for screen readers.
+    Item {
+        objectName: "preview_announcement"
+        width: 1
+        height: 1
+        Accessible.role: Accessible.StaticText
+        Accessible.name: win.preview_announcement
+    }
+    Item {
+        objectName: "match_announcement"
+        width: 1
+        height: 1
+        Accessible.role: Accessible.StaticText
+        Accessible.name: win.match_announcement
+    }
+
+    // 4: the hidden search input that takes the keys after a touch tap on a level header.
+    FocusScope {
+        id: search_keys
+        objectName: "search_keys"
+        x: win.window_width / 2
+        y: win.window_height / 2
+        width: 0
+        height: 0
+        Keys.onPressed: (event) => {
+            if (event.text === "\u001b") {
+                win.focus_menu_keys()
+                event.accepted = true
+                return
+            }
+            event.accepted = win.route_key(event)
+        }
+        Item {
+            width: 0
+            height: 0
+            clip: !win.search_input_active
+            TextInput {
+                id: search_input
+                objectName: "search_input"
+                width: 0
+                height: 0
+                focus: true
+                color: "transparent"
+                cursorDelegate: Item { width: 0 }
+                selectionColor: desktopPalette.accent
+                selectedTextColor: desktopPalette.accent_text
+                Accessible.role: Accessible.EditableText
+                Accessible.name: win.search_label
+                // Every edit reaches the key handling as one key of the whole text; emptying
+                // the input afterwards raises nothing.
+                onTextChanged: {
+                    if (text === "") return
+                    const typed = text.replace(/[\r\n]/g, " ")
+                    win.route_key({ text: typed, key: 0, modifiers: Qt.NoModifier, accepted: false })
+                    text = ""
+                }
+            }
+        }
+    }
+
+    // 5a, 6a: measuring instances, never visible.
+    Item {
+        width: 0
+        height: 0
+        clip: true
+        MenuItemRow {
+            id: entry_measure
+            objectName: "entry_measure"
+            entry: ({ column: 0, folded: false, location: "", has_icon: false, has_marks: false, hidden: false,
+                      icon: undefined, is_folder: win.measure_entry_flag, symlink: false, starting: false,
+                      line: 0, marks: "", name: win.measure_entry_text, other_root: false,
+                      in_archive: false, marked: false, plain_folder: false, separator: false,
+                      submenu: win.measure_entry_flag, target_unanswered: false })
+            icon_cell_width: win.icon_size
+            row_height: win.measure_row_height
+            row_width: win.window_width
+            window_font_size: win.font_size
+        }
+    }
+    Item {
+        width: 0
+        height: 0
+        clip: true
+        TitleLine {
+            id: title_measure
+            objectName: "title_measure"
+            bar_height: win.row_height
+            first_level: win.measure_title_first_level
+            buttons_shown: (menuGlobals.extra_row, menuGlobals.open_folder_key_shown, menuGlobals.app_menu_row_model,
+                            menuGlobals.menu_list_row_count(win.measure_title_first_level) >= 1)
+                           && !menuGlobals.function_keys_at_bottom
+            title_variants: win.measure_title_variants
+            line_width: 0
+            text_height: Math.max(implicitHeight, 0)
+            window_font_size: win.font_size
+        }
+    }
+
+    // 7: the menu's keys and its levels.
+    FocusScope {
+        id: menu_keys
+        objectName: "menu_keys"
+        width: win.window_width
+        height: win.window_height
+        focus: true
+        Accessible.role: Accessible.List
+        Accessible.name: win.active_title
+        Keys.onPressed: (event) => { event.accepted = win.route_key(event) }
+
+        Repeater {
+            id: level_repeater
+            model: win.levels
+            LevelView {
+                required property int index
+                required property var model
+                menu_window: win
+                level_index: index
+                rows: model.rows
+                lines: model.lines
+                line_steps: model.line_steps
+                level_x: model.x
+                level_y: model.anchor_y
+                level_width: model.width
+                content_height: model.content_height
+                lines_height: model.lines_height
+                columns: model.columns
+                is_root: model.is_root
+                loading: model.loading
+                overlapping: model.overlapping
+                opens_left: model.opens_left
+                is_active: model.is_active
+                notice_space: model.notice_space
+                search_text: model.search_text
+                composition_text: model.composition_text
+                search_open: model.search_open
+                selected_row: model.selected_row
+                open_row: model.open_row
+                open_row_clicked: model.open_row_clicked
+                edit_row: model.edit_row
+                edit_select_len: model.edit_select_len
+                notice_text: model.notice_text
+                notice_is_rating: model.notice_is_rating
+                notice_has_action: model.notice_has_action
+                status_text: model.status_text
+                can_reorder: model.can_reorder
+                has_marked: model.has_marked
+                has_manual_order: model.has_manual_order
+                title: model.title
+                title_tooltip: model.title_tooltip
+                title_variants: model.title_variants
+
+                from_bottom: win.from_bottom
+                window_height: win.window_height
+                max_level_height: win.max_level_height
+                levels_faded: win.levels_faded
+                level_frame_count: frame_repeater.count
+                measure_row_height: win.measure_row_height
+                base_row_height: win.row_height
+                icon_size: win.icon_size
+                active_level: win.active_level
+                header_focus: win.header_focus
+                drop_level: win.drop_level
+                window_drop_row: win.drop_row
+                context_menu_level: win.context_menu_level
+                context_menu_request: win.context_menu_request
+                dragged_level: win.dragged_level
+                dragged_row: win.dragged_row
+                focus_epoch: win.focus_epoch
+                resize_enabled: win.resize_enabled
+                keys_focused: win.active
+                scale_factor: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+                window_font_size: win.font_size
+
+                onRow_clicked: (l, r) => win.row_clicked(l, r)
+                onRow_clicked_with_modifiers: (l, r, c, s) => win.row_clicked_with_modifiers(l, r, c, s)
+                onRow_opened: (l, r) => win.row_opened(l, r)
+                onRow_hovered: (l, r) => win.row_hovered(l, r)
+                onRow_unhovered: (l, r) => win.row_unhovered(l, r)
+                onRow_noop: (l, r) => win.row_noop(l, r)
+                onRow_reveal_requested: (l, r) => win.row_reveal_requested(l, r)
+                onDrag_out_started: (l, r, b) => win.drag_out_started(l, r, b)
+                onFolder_rules_requested: (l, r) => win.folder_rules_requested(l, r)
+                onEdit_committed: (l) => win.edit_committed(l)
+                onEdit_cancelled: (l) => win.edit_cancelled(l)
+                onOrder_reset_requested: (l) => win.order_reset_requested(l)
+                onReorder_drag_active: (a) => win.reorder_drag_active(a)
+                onPointer_pressed_changed: (p) => win.pointer_pressed_changed(p)
+                onRow_moved: (l, s, i) => win.row_moved(l, s, i)
+                onDrop_into_folder_requested: (l, s, f) => win.drop_into_folder_requested(l, s, f)
+                onDrag_left_list: (l, r) => win.drag_left_list(l, r)
+                onHover_cancelled: (l) => win.hover_cancelled(l)
+                onVisible_rows_changed: (l, f, c) => win.visible_rows_changed(l, f, c)
+                onList_origin_changed: (l, y) => win.list_origin_changed(l, y)
+                onAnchor_changed: (l, x, y) => win.anchor_changed(l, x, y)
+                onWindow_dragged: win.window_dragged()
+                onApp_menu_requested: (l, x, y, k) => win.app_menu_requested(l, x, y, k)
+                onNotice_action: (l) => win.notice_action(l)
+                onNotice_dismissed: (l) => win.notice_dismissed(l)
+                onResize_dragged: (dx, dy) => win.resize_dragged(dx, dy)
+                onResize_released: win.resize_released()
+                onResize_double_clicked: (w) => win.resize_double_clicked(w)
+                onHeader_pressed: (l, x, y, t) => win.header_pressed(l, x, y, t)
+                onCommand_chosen: (c) => win.command_chosen(c)
+                onCommand_menu_requested: (c, l, x, y) => win.command_menu_requested(c, l, x, y)
+                onApp_menu_button_clicked: (x, y, w, h) => win.app_menu_button_clicked(x, y, w, h)
+                onOpen_level_folder: (l) => win.open_level_folder(l)
+                onSearch_focus_requested: (l) => win.search_focus_requested(l)
+                onFeedback_requested: win.feedback_requested()
+                onNew_folder_requested: (l) => win.new_folder_requested(l)
+                onNew_divider_requested: (l) => win.new_divider_requested(l)
+                onPaste_requested: (l) => win.paste_requested(l)
+                onTouch_focus_requested: win.focus_search_input(level_index)
+            }
+        }
+
+        Repeater {
+            id: frame_repeater
+            model: win.level_frames
+            LevelFrame {
+                required property int index
+                required property var model
+                frame_index: index
+                row: model
+                from_bottom: win.from_bottom
+                window_height: win.window_height
+            }
+        }
+    }
+}

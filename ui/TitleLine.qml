@@ -1,0 +1,104 @@
+import QtQuick
+
+// A level's title in its header: the first variant that fits the room between the paddings,
+// after the program's icon on the first level.
+Item {
+    id: line
+
+    property real line_width: 0
+    property real text_height: 0
+    property real bar_height: 26
+    property string title: ""
+    // Shorter forms of the title, longest first: a list of texts or a model with role `text`.
+    property var title_variants: []
+    property bool first_level: false
+    property bool buttons_shown: false
+    // The window's default font size; 0 while unset.
+    property real window_font_size: 0
+
+    property int variants_revision: 0
+    readonly property bool variants_are_model: title_variants !== null && title_variants !== undefined
+                                               && typeof title_variants.rowCount === "function"
+    readonly property int variant_count: (variants_revision, !title_variants ? 0
+        : variants_are_model ? title_variants.rowCount() : title_variants.length)
+    function variant_at(i) {
+        if (i < 0 || i >= variant_count) return ""
+        return variants_are_model ? String(title_variants.data(title_variants.index(i, 0), Qt.UserRole + 1))
+                                  : String(title_variants[i])
+    }
+    Connections {
+        target: line.variants_are_model ? line.title_variants : null
+        ignoreUnknownSignals: true
+        function onModelReset() { line.variants_revision++ }
+        function onRowsInserted() { line.variants_revision++ }
+        function onRowsRemoved() { line.variants_revision++ }
+        function onDataChanged() { line.variants_revision++ }
+    }
+    readonly property int button_count: (menuGlobals.extra_row, menuGlobals.open_folder_key_shown,
+                                         menuGlobals.app_menu_row_model, menuGlobals.menu_list_row_count(first_level))
+    readonly property bool icon_shown: logoPicture.picture_set && first_level
+    readonly property real end_padding: buttons_shown ? button_count * 32 + 12 : 16
+    readonly property real start_padding: menuGlobals.show_search_bar ? 44 : 16
+    readonly property real icon_size: {
+        const wide = bar_height * 20 / 26
+        return isNaN(wide) ? bar_height - 6 : Math.min(wide, bar_height - 6)
+    }
+    readonly property real title_room: line_width - end_padding - start_padding - (icon_shown ? icon_size + 7 : 0)
+    readonly property real font_size: window_font_size > 0 ? window_font_size : 12
+    readonly property string shown_title: {
+        const n = variant_count
+        if (n === 0) return title
+        const measures = [measure0, measure1, measure2, measure3]
+        for (let k = 1; k <= 4 && k < n; ++k)
+            if (measures[k - 1].implicitWidth <= title_room) return variant_at(k - 1)
+        return variant_at(n - 1)
+    }
+    readonly property real leading: look.right_to_left ? end_padding : start_padding
+    readonly property real trailing: look.right_to_left ? start_padding : end_padding
+
+    implicitWidth: start_padding + end_padding + (icon_shown ? icon_size + 7 : 0) + shownText.implicitWidth
+    implicitHeight: shownText.implicitHeight
+    width: line_width
+    height: text_height
+
+    component MeasureText: Text {
+        visible: false
+        font.pixelSize: line.font_size
+        font.weight: 600
+    }
+    MeasureText { id: measure0; text: (line.variants_revision, line.variant_at(0)) }
+    MeasureText { id: measure1; text: (line.variants_revision, line.variant_at(1)) }
+    MeasureText { id: measure2; text: (line.variants_revision, line.variant_at(2)) }
+    MeasureText { id: measure3; text: (line.variants_revision, line.variant_at(3)) }
+
+    Loader {
+        objectName: "title_icon_cell"
+        active: line.icon_shown
+        x: look.right_to_left ? line.line_width - line.start_padding - line.icon_size : line.start_padding
+        width: line.icon_size
+        height: line.text_height
+        sourceComponent: Image {
+            objectName: "title_icon"
+            width: line.icon_size
+            height: line.text_height
+            source: rowPictures.icon_source(logoPicture.picture, "transparent")
+            sourceSize: Qt.size(Math.max(1, Math.round(width * 2)), Math.max(1, Math.round(height * 2)))
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
+    }
+    Text {
+        id: shownText
+        objectName: "title_text"
+        x: line.leading + (line.icon_shown && !look.right_to_left ? line.icon_size + 7 : 0)
+        width: Math.max(line.title_room, 0)
+        height: line.text_height
+        text: line.shown_title
+        font.pixelSize: line.font_size
+        font.weight: 600
+        color: theme.header_text
+        elide: Text.ElideRight
+        horizontalAlignment: look.right_to_left ? Text.AlignRight : Text.AlignLeft
+        verticalAlignment: Text.AlignVCenter
+    }
+}

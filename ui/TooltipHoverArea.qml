@@ -1,0 +1,54 @@
+import QtQuick
+
+// Shows a tooltip window once the pointer has rested 500 ms over the area, 8 px below the
+// pointer; closes it when the pointer leaves. Watches the pointer only: presses reach the owner.
+Item {
+    id: area
+
+    property string label: ""
+    property string key_hint: ""
+    property bool with_modifier: true
+    property bool enabled_tips: true
+    property var tooltip_popup: null
+    readonly property bool tooltip_shown: tooltip_popup !== null
+    readonly property alias hovered: hover.hovered
+
+    function close_tooltip() {
+        if (tooltip_popup) tooltip_popup.destroy()
+        tooltip_popup = null
+    }
+    function open_tooltip() {
+        close_tooltip()
+        const point = hover.point.position
+        const place = area.mapToGlobal(point.x, point.y + 8)
+        tooltip_popup = tooltip_component.createObject(area, {
+            label: area.label, key_hint: area.key_hint, with_modifier: area.with_modifier,
+            transientParent: area.Window.window, x: place.x, y: place.y })
+        if (tooltip_popup) tooltip_popup.visible = true
+    }
+
+    HoverHandler {
+        id: hover
+        enabled: area.enabled_tips
+        onPointChanged: if (hovered && !area.tooltip_shown) delay.restart()
+        onHoveredChanged: {
+            if (hovered) {
+                if (!area.tooltip_shown) delay.restart()
+                return
+            }
+            delay.stop()
+            area.close_tooltip()
+        }
+    }
+    Component.onDestruction: close_tooltip()
+
+    Timer {
+        id: delay
+        interval: 500
+        onTriggered: area.open_tooltip()
+    }
+    Component {
+        id: tooltip_component
+        ButtonTooltip {}
+    }
+}

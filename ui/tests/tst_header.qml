@@ -1,0 +1,306 @@
+import QtQuick
+import QtTest
+import Korvelin
+
+Item {
+    id: stage
+    width: 400
+    height: 500
+
+    ListModel { id: no_commands }
+    ListModel {
+        id: two_commands
+        ListElement { command: "pin"; label: "Anheften"; key_hint: "P"; icon_path: "M 2 2 L 12 12"; toggle: true }
+        ListElement { command: "quit"; label: "Beenden"; key_hint: "Q"; icon_path: "M 2 12 L 12 2"; toggle: false }
+    }
+    ListModel {
+        id: three_commands
+        ListElement { command: "pin"; label: "Anheften"; key_hint: ""; icon_path: "M 2 2 L 12 12"; toggle: true }
+        ListElement { command: "restart"; label: "Neu starten"; key_hint: ""; icon_path: "M 2 2 L 12 12"; toggle: false }
+        ListElement { command: "quit"; label: "Beenden"; key_hint: ""; icon_path: "M 2 2 L 12 12"; toggle: false }
+    }
+
+    Component {
+        id: titleComponent
+        TitleLine { bar_height: 26; text_height: 20 }
+    }
+    Component {
+        id: buttonsComponent
+        HeaderButtons { row_height: 30; in_header: true }
+    }
+    Component {
+        id: frameComponent
+        PopupFrame {}
+    }
+    Component {
+        id: levelComponent
+        LevelView {
+            level_width: 300
+            max_level_height: 400
+            window_height: 500
+            measure_row_height: 26
+            base_row_height: 26
+            content_height: 300
+            title: "Dokumente"
+        }
+    }
+
+    TestCase {
+        name: "Header"
+        when: windowShown
+
+        function init() {
+            menuGlobals.app_menu_row_model = no_commands
+            menuGlobals.extra_row = true
+            menuGlobals.open_folder_key_shown = true
+            menuGlobals.show_search_bar = true
+            menuGlobals.show_directory_title = true
+            menuGlobals.function_keys_at_bottom = false
+            menuGlobals.pinned = false
+            menuInteraction.header_footer_changes_allowed = true
+            look.right_to_left = false
+            logoPicture.picture_set = false
+        }
+        function cleanup() {
+            init()
+            menuGlobals.app_menu_row_model = null
+            menuInteraction.header_footer_changes_allowed = false
+        }
+
+        // --- title line ---
+
+        function test_title_choice_data() {
+            const long = "/home/anna/Dokumente/Projekte/Haus am See/Rechnungen"
+            return [
+                { tag: "no variants: the title, even too long", title: long, variants: [], width: 100, shown: long },
+                { tag: "one variant is shown", title: "x", variants: ["Rechnungen"], width: 1000, shown: "Rechnungen" },
+                { tag: "the first that fits", title: "x", variants: [long, "Haus am See/Rechnungen", "Rechnungen"],
+                  width: 60 + 200, shown: "Haus am See/Rechnungen" },
+                { tag: "none of the first four fits: the last, the fifth never tried", title: "x",
+                  variants: [long, long, long, long, "kurz", "Ende"], width: 120, shown: "Ende" },
+            ]
+        }
+        function test_title_choice(data) {
+            const line = createTemporaryObject(titleComponent, stage, { title: data.title, title_variants: data.variants,
+                                                                      line_width: data.width })
+            compare(line.shown_title, data.shown)
+        }
+
+        function test_title_paddings_and_icon() {
+            menuGlobals.app_menu_row_model = three_commands
+            menuGlobals.extra_row = false
+            const line = createTemporaryObject(titleComponent, stage, { first_level: true, buttons_shown: true,
+                                                                      line_width: 300, title: "Start" })
+            compare(line.end_padding, 3 * 32 + 12)
+            line.buttons_shown = false
+            compare(line.end_padding, 16)
+            compare(line.start_padding, 44)
+            menuGlobals.show_search_bar = false
+            compare(line.start_padding, 16)
+
+            compare(line.icon_size, 20)
+            line.bar_height = 40
+            compare(line.icon_size, 40 * 20 / 26)
+            line.bar_height = 26
+
+            // The program's icon only on the first level; it takes its width and 7 px from the room.
+            const room = line.title_room
+            logoPicture.picture_set = true
+            verify(line.icon_shown)
+            compare(line.title_room, room - 27)
+            compare(findChild(line, "title_icon_cell").x, 16)
+            compare(findChild(line, "title_text").x, 16 + 27)
+            look.right_to_left = true
+            compare(findChild(line, "title_icon_cell").x, 300 - 16 - 20)
+            compare(findChild(line, "title_text").x, 16)
+            line.first_level = false
+            verify(!line.icon_shown)
+        }
+
+        // --- button row ---
+
+        function test_button_row_places_from_the_outer_edge() {
+            menuGlobals.app_menu_row_model = two_commands
+            const row = createTemporaryObject(buttonsComponent, stage, { first_level: true })
+            row.row_x = 300 - row.row_width
+            compare(row.row_width, 104)
+            compare(row.x, 196)
+            const more = findChild(row, "more_button")
+            compare(more.x, 68)
+            compare(more.y, 2)
+            const commands = findChildren(row, "command_button")
+            compare(commands.length, 2)
+            compare(commands.map(b => b.x), [4, 36])
+            compare(commands.map(b => b.command), ["pin", "quit"])
+
+            // Mirrored: the row at the left, settings and more at 10, the commands to its right.
+            look.right_to_left = true
+            row.row_x = 0
+            compare(more.x, 10)
+            compare(commands.map(b => b.x), [74, 42])
+        }
+
+        function test_button_row_counts_and_looks() {
+            menuGlobals.extra_row = false
+            const empty = createTemporaryObject(buttonsComponent, stage, { first_level: true })
+            compare(empty.row_width, 8)
+            compare(findChild(empty, "more_button"), null)
+
+            menuGlobals.app_menu_row_model = two_commands
+            menuGlobals.extra_row = true
+            const row = createTemporaryObject(buttonsComponent, stage, { first_level: true })
+            const pin = findChildren(row, "command_button")[0]
+            const quit = findChildren(row, "command_button")[1]
+            verify(pin.checkable && !pin.checked)
+            menuGlobals.pinned = true
+            verify(pin.checked && !quit.checked)
+            compare(pin.icon_fill, theme.accent)
+            compare(quit.icon_fill, "#00000000")
+
+            // A deeper level: only the open-folder button, in slot 1; the commands hidden by a clip.
+            const deeper = createTemporaryObject(buttonsComponent, stage, { first_level: false })
+            compare(deeper.row_width, 40)
+            compare(findChild(deeper, "more_button"), null)
+            compare(findChild(deeper, "open_folder_button").x, 4)
+            verify(findChildren(deeper, "command_button").every(b => b.parent.clip))
+        }
+
+        function test_button_row_requests() {
+            menuGlobals.app_menu_row_model = two_commands
+            const row = createTemporaryObject(buttonsComponent, stage, { first_level: true })
+            const seen = []
+            row.command_clicked.connect(c => seen.push("click " + c))
+            row.command_menu_requested.connect((c, x, y) => seen.push("menu " + c))
+            row.more_clicked.connect((x, y, w, h) => seen.push("more " + w + "x" + h))
+            row.menu_requested.connect((x, y) => seen.push("app menu"))
+            const quit = findChildren(row, "command_button")[1]
+            const more = findChild(row, "more_button")
+            mouseClick(quit, 13, 13)
+            mouseClick(quit, 13, 13, Qt.RightButton)
+            mouseClick(more, 13, 13)
+            mousePress(more, 13, 13, Qt.RightButton)
+            mouseRelease(more, 13, 13, Qt.RightButton)
+            compare(seen, ["click quit", "menu quit", "more 26x26", "app menu"])
+        }
+
+        // --- tooltip text ---
+
+        function test_popup_frame_text_data() {
+            return [
+                { tag: "with the modifier", label: "Suche", key: "S", modifier: true, text: "Suche (Strg+S)" },
+                { tag: "a key of its own", label: "Suche leeren", key: "Esc", modifier: false, text: "Suche leeren (Esc)" },
+                { tag: "no key", label: "Dokumente", key: "", modifier: true, text: "Dokumente" },
+                { tag: "no label", label: "", key: "B", modifier: true, text: " (Strg+B)" },
+            ]
+        }
+        function test_popup_frame_text(data) {
+            const frame = createTemporaryObject(frameComponent, stage, { label: data.label, key_hint: data.key,
+                                                                       with_modifier: data.modifier })
+            compare(frame.text, data.text)
+            const text = findChild(frame, "popup_text")
+            compare(frame.implicitWidth, text.implicitWidth + 14)
+            compare(frame.implicitHeight, text.implicitHeight + 6)
+        }
+
+        // --- header bar ---
+
+        function make_level(props) {
+            return createTemporaryObject(levelComponent, stage,
+                Object.assign({ rows: levelFixture.level(3, 26).rows, lines: levelFixture.level(3, 26).lines }, props || {}))
+        }
+
+        function test_header_geometry_and_parts() {
+            const level = make_level()
+            const header = findChild(level, "header_bar")
+            verify(header)
+            compare(header.height, 26 + 1 + 8)
+            compare(findChild(header, "title_row").height, 30)
+            const line = findChild(header, "header_separator")
+            compare([line.x, line.y, line.width, line.height], [14, 30, header.width - 28, 1])
+            // Only the glass style shows the line; it keeps its height in every style.
+            compare(line.color, "#00000000")
+            theme.solid_style = false
+            compare(line.color, theme.separator)
+            theme.solid_style = true
+
+            verify(findChild(header, "title_text"))
+            verify(findChild(header, "search_button"))
+            compare(findChild(header, "title_tooltip_area"), null)
+            level.title_tooltip = "/home/anna/Dokumente"
+            verify(findChild(header, "title_tooltip_area"))
+
+            // The search in the header replaces the title, its tooltip and the search button.
+            level.search_text = "rech"
+            compare(findChild(header, "title_text"), null)
+            compare(findChild(header, "search_button"), null)
+            compare(findChild(header, "title_tooltip_area"), null)
+            verify(findChild(header, "header_search_cell").visible)
+            level.search_text = ""
+
+            // No title: the header stays for its buttons, at its full height.
+            menuGlobals.show_directory_title = false
+            compare(findChild(header, "title_text"), null)
+            compare(header.height, 35)
+        }
+
+        function test_header_pointer_data() {
+            return [
+                { tag: "a press is reported at once", root: true, moves: [], pressed: 1, dragged: 0 },
+                { tag: "5 px is no drag", root: true, moves: [[3, 2]], pressed: 1, dragged: 0 },
+                { tag: "6 px drags the window once", root: true, moves: [[3, 3], [20, 0], [40, 4]], pressed: 1, dragged: 1 },
+                { tag: "a deeper level never drags", root: false, moves: [[30, 0]], pressed: 1, dragged: 0 },
+            ]
+        }
+        function test_header_pointer(data) {
+            const level = make_level({ level_index: data.root ? 0 : 1 })
+            const area = findChild(level, "header_press")
+            const pressed = []
+            let dragged = 0
+            level.header_pressed.connect((l, x, y, shown) => pressed.push([l, x, y, shown]))
+            level.window_dragged.connect(() => ++dragged)
+            mousePress(area, 100, 10)
+            for (const [dx, dy] of data.moves) mouseMove(area, 100 + dx, 10 + dy)
+            mouseRelease(area, 100 + (data.moves.length ? data.moves[data.moves.length - 1][0] : 0), 10)
+            compare(pressed, [[data.root ? 0 : 1, 100, 10, true]])
+            compare(dragged, data.dragged)
+            compare(area.cursorShape, data.root ? Qt.SizeAllCursor : Qt.ArrowCursor)
+        }
+
+        function test_header_right_press_asks_for_the_app_menu() {
+            const level = make_level()
+            const area = findChild(level, "header_press")
+            const asked = []
+            level.app_menu_requested.connect((l, x, y, kind) => asked.push(kind))
+            let pressed = 0
+            level.header_pressed.connect(() => ++pressed)
+            mousePress(area, 50, 10, Qt.RightButton)
+            mouseRelease(area, 50, 10, Qt.RightButton)
+            compare(asked, [0])
+            menuGlobals.show_directory_title = false
+            mouseClick(area, 50, 10, Qt.RightButton)
+            compare(asked, [0, 4])
+            menuInteraction.header_footer_changes_allowed = false
+            mouseClick(area, 50, 10, Qt.RightButton)
+            compare(asked, [0, 4])
+            // A middle press only resets the hold.
+            mouseClick(area, 50, 10, Qt.MiddleButton)
+            compare(pressed, 0)
+        }
+
+        function test_header_buttons_reach_the_window_callbacks() {
+            menuGlobals.app_menu_row_model = two_commands
+            const level = make_level()
+            const seen = []
+            level.command_chosen.connect(c => seen.push("command " + c))
+            level.search_focus_requested.connect(l => seen.push("search " + l))
+            level.app_menu_button_clicked.connect((x, y, w, h) => seen.push("app menu button"))
+            level.app_menu_requested.connect((l, x, y, kind) => seen.push("app menu " + kind))
+            mouseClick(findChildren(level, "command_button")[0], 13, 13)
+            mouseClick(findChild(level, "search_button"), 13, 13)
+            mouseClick(findChild(level, "search_button"), 13, 13, Qt.RightButton)
+            mouseClick(findChild(level, "more_button"), 13, 13)
+            mouseClick(findChild(level, "more_button"), 13, 13, Qt.RightButton)
+            compare(seen, ["command pin", "search 0", "app menu 1", "app menu button", "app menu 3"])
+        }
+    }
+}

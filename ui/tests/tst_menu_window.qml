@@ -1,0 +1,160 @@
+import QtQuick
+import QtTest
+import Korvelin
+
+Item {
+    id: stage
+    width: 400
+    height: 500
+
+    Component {
+        id: windowComponent
+        MenuWindow {}
+    }
+    Component {
+        id: levelComponent
+        LevelView {
+            level_width: 240
+            max_level_height: 400
+            window_height: 500
+            measure_row_height: 24
+            base_row_height: 24
+            content_height: 300
+        }
+    }
+    ListModel {
+        id: frames
+        ListElement { x: 50; y: 10; width: 200; height: 100; opaque: false }
+        ListElement { x: 60; y: 20; width: 100; height: 50; opaque: true }
+    }
+
+    TestCase {
+        name: "MenuWindow"
+        when: windowShown
+
+        function cleanup() {
+            look.border_width = 1
+            menuGlobals.show_separators = true
+            theme.paint_transparency = false
+        }
+
+        function test_match_announcement_data() {
+            return [
+                { tag: "no search", count: -1, text: "" },
+                { tag: "nothing found", count: 0, text: "Keine Treffer" },
+                { tag: "one", count: 1, text: "1 Treffer" },
+                { tag: "five", count: 5, text: "5 Treffer" },
+            ]
+        }
+        function test_match_announcement(data) {
+            const win = createTemporaryObject(windowComponent, stage, { match_count: data.count })
+            compare(win.match_announcement, data.text)
+            compare(findChild(win, "match_announcement").Accessible.name, data.text)
+        }
+
+        function test_preview_and_search_labels() {
+            const win = createTemporaryObject(windowComponent, stage)
+            compare(win.preview_announcement, "")
+            win.preview_title = "Bericht.pdf"
+            compare(win.preview_announcement, "Vorschau: Bericht.pdf")
+            compare(win.search_label, "Suche: ")
+        }
+
+        function test_every_edit_of_the_search_input_is_one_key() {
+            const win = createTemporaryObject(windowComponent, stage)
+            const keys = []
+            win.key_handler = (event) => { keys.push(event.text); return true }
+            const input = findChild(win, "search_input")
+            input.text = "a"
+            compare(input.text, "")
+            input.text = "b"
+            compare(input.text, "")
+            // A pasted line break arrives as a space, and emptying raises nothing more.
+            input.text = "x\ny"
+            compare(keys, ["a", "b", "x y"])
+        }
+
+        function test_context_menu_requests_count() {
+            const win = createTemporaryObject(windowComponent, stage)
+            win.request_context_menu(2)
+            win.request_context_menu(2)
+            compare(win.context_menu_level, 2)
+            compare(win.context_menu_request, 2)
+            win.context_menu_request = 2147483647
+            win.request_context_menu(1)
+            compare(win.context_menu_request, 2147483647)
+        }
+
+        function test_accessible_focus_counts_note_controls_after_the_rows() {
+            const win = createTemporaryObject(windowComponent, stage)
+            // No level at the active index: nothing focused.
+            compare(win.accessible_focus, -1)
+            win.header_focus = 2
+            compare(win.accessible_focus, 1)
+        }
+
+        function test_frames_from_the_bottom_edge() {
+            const win = createTemporaryObject(windowComponent, stage, { level_frames: frames, window_height: 400,
+                                                                       from_bottom: true })
+            const keys = findChild(win, "menu_keys")
+            const drawn = keys.children.filter(c => c.frame_index !== undefined)
+            compare(drawn.length, 2)
+            compare([drawn[0].x, drawn[0].y, drawn[0].width, drawn[0].height], [50, 290, 200, 100])
+            compare(drawn[1].z, 2)
+            win.from_bottom = false
+            compare(drawn[0].y, 10)
+            // An opaque row is drawn at full alpha on a translucent fill.
+            theme.paint_transparency = true
+            verify(theme.window_background.a < 1)
+            compare(drawn[1].color.a, 1)
+            compare(drawn[0].color.a, theme.window_background.a)
+        }
+
+        function test_measured_widths_add_the_border() {
+            const win = createTemporaryObject(windowComponent, stage)
+            const empty_entry = win.measured_entry_width
+            verify(empty_entry > 4)
+            win.measure_entry_text = "Ein ziemlich langer Dateiname.txt"
+            verify(win.measured_entry_width > empty_entry + 100)
+            win.measure_title_variants = ["Dokumente"]
+            const title = win.measured_title_width
+            verify(title > 16 + 44)
+            const entry = win.measured_entry_width
+            look.border_width = 3
+            compare(win.measured_entry_width, entry + 4)
+            compare(win.measured_title_width, title + 4)
+        }
+
+        function test_background_menu() {
+            const level = createTemporaryObject(levelComponent, stage, { level_index: 2,
+                rows: levelFixture.level(3, 24).rows, lines: levelFixture.level(3, 24).lines })
+            const asked = []
+            level.open_level_folder.connect(l => asked.push(["folder", l]))
+            level.paste_requested.connect(l => asked.push(["paste", l]))
+
+            level.open_background_context_menu(10, 10)
+            const first = level.background_menu
+            verify(first && first.visible)
+            compare(first.entries.map(e => e.key), ["new_folder", "new_divider", "paste", "show_in_file_manager"])
+            compare(first.entries[2].enabled, false)
+            // A second request leaves exactly one menu open.
+            level.body.empty_menu_flag = true
+            level.open_background_context_menu(20, 20)
+            verify(level.background_menu !== first)
+            compare(level.background_menu.entries[2].enabled, true)
+
+            // Disabled entries do nothing; the last one opens the level's own folder.
+            level.background_menu.activate(3)
+            compare(asked, [["folder", 2]])
+            compare(level.background_menu, null)
+
+            menuGlobals.show_separators = false
+            level.body.empty_menu_flag = false
+            level.open_background_context_menu(10, 10)
+            compare(level.background_menu.entries.map(e => e.key), ["new_folder", "paste", "show_in_file_manager"])
+            level.background_menu.activate(1)
+            compare(asked, [["folder", 2]])
+            level.background_menu.close_menu()
+        }
+    }
+}
