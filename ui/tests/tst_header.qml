@@ -49,6 +49,20 @@ Item {
         name: "Header"
         when: windowShown
 
+        // Every item below `root` of that object name, in tree order.
+        function find_all(root, name) {
+            const found = []
+            const walk = (item) => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.objectName === name) found.push(child)
+                    walk(child)
+                }
+            }
+            walk(root)
+            return found
+        }
+
         function init() {
             menuGlobals.app_menu_row_model = no_commands
             menuGlobals.extra_row = true
@@ -70,14 +84,14 @@ Item {
         // --- title line ---
 
         function test_title_choice_data() {
-            const long = "/home/anna/Dokumente/Projekte/Haus am See/Rechnungen"
+            const full = "/home/anna/Dokumente/Projekte/Haus am See/Rechnungen"
             return [
-                { tag: "no variants: the title, even too long", title: long, variants: [], width: 100, shown: long },
+                { tag: "no variants: the title, even too full", title: full, variants: [], width: 100, shown: full },
                 { tag: "one variant is shown", title: "x", variants: ["Rechnungen"], width: 1000, shown: "Rechnungen" },
-                { tag: "the first that fits", title: "x", variants: [long, "Haus am See/Rechnungen", "Rechnungen"],
+                { tag: "the first that fits", title: "x", variants: [full, "Haus am See/Rechnungen", "Rechnungen"],
                   width: 60 + 200, shown: "Haus am See/Rechnungen" },
                 { tag: "none of the first four fits: the last, the fifth never tried", title: "x",
-                  variants: [long, long, long, long, "kurz", "Ende"], width: 120, shown: "Ende" },
+                  variants: [full, full, full, full, "kurz", "Ende"], width: 120, shown: "Ende" },
             ]
         }
         function test_title_choice(data) {
@@ -128,7 +142,7 @@ Item {
             const more = findChild(row, "more_button")
             compare(more.x, 68)
             compare(more.y, 2)
-            const commands = findChildren(row, "command_button")
+            const commands = find_all(row, "command_button")
             compare(commands.length, 2)
             compare(commands.map(b => b.x), [4, 36])
             compare(commands.map(b => b.command), ["pin", "quit"])
@@ -149,8 +163,8 @@ Item {
             menuGlobals.app_menu_row_model = two_commands
             menuGlobals.extra_row = true
             const row = createTemporaryObject(buttonsComponent, stage, { first_level: true })
-            const pin = findChildren(row, "command_button")[0]
-            const quit = findChildren(row, "command_button")[1]
+            const pin = find_all(row, "command_button")[0]
+            const quit = find_all(row, "command_button")[1]
             verify(pin.checkable && !pin.checked)
             menuGlobals.pinned = true
             verify(pin.checked && !quit.checked)
@@ -162,7 +176,7 @@ Item {
             compare(deeper.row_width, 40)
             compare(findChild(deeper, "more_button"), null)
             compare(findChild(deeper, "open_folder_button").x, 4)
-            verify(findChildren(deeper, "command_button").every(b => b.parent.clip))
+            verify(find_all(deeper, "command_button").every(b => b.parent.clip))
         }
 
         function test_button_row_requests() {
@@ -173,7 +187,7 @@ Item {
             row.command_menu_requested.connect((c, x, y) => seen.push("menu " + c))
             row.more_clicked.connect((x, y, w, h) => seen.push("more " + w + "x" + h))
             row.menu_requested.connect((x, y) => seen.push("app menu"))
-            const quit = findChildren(row, "command_button")[1]
+            const quit = find_all(row, "command_button")[1]
             const more = findChild(row, "more_button")
             mouseClick(quit, 13, 13)
             mouseClick(quit, 13, 13, Qt.RightButton)
@@ -225,21 +239,20 @@ Item {
 
             verify(findChild(header, "title_text"))
             verify(findChild(header, "search_button"))
-            compare(findChild(header, "title_tooltip_area"), null)
+            verify(!findChild(header, "title_tooltip_area"))
             level.title_tooltip = "/home/anna/Dokumente"
             verify(findChild(header, "title_tooltip_area"))
 
             // The search in the header replaces the title, its tooltip and the search button.
             level.search_text = "rech"
-            compare(findChild(header, "title_text"), null)
-            compare(findChild(header, "search_button"), null)
-            compare(findChild(header, "title_tooltip_area"), null)
+            tryVerify(() => !findChild(header, "title_text") && !findChild(header, "search_button")
+                            && !findChild(header, "title_tooltip_area"))
             verify(findChild(header, "header_search_cell").visible)
             level.search_text = ""
 
             // No title: the header stays for its buttons, at its full height.
             menuGlobals.show_directory_title = false
-            compare(findChild(header, "title_text"), null)
+            tryVerify(() => !findChild(header, "title_text"))
             compare(header.height, 35)
         }
 
@@ -295,7 +308,7 @@ Item {
             level.search_focus_requested.connect(l => seen.push("search " + l))
             level.app_menu_button_clicked.connect((x, y, w, h) => seen.push("app menu button"))
             level.app_menu_requested.connect((l, x, y, kind) => seen.push("app menu " + kind))
-            mouseClick(findChildren(level, "command_button")[0], 13, 13)
+            mouseClick(find_all(level, "command_button")[0], 13, 13)
             mouseClick(findChild(level, "search_button"), 13, 13)
             mouseClick(findChild(level, "search_button"), 13, 13, Qt.RightButton)
             mouseClick(findChild(level, "more_button"), 13, 13)

@@ -97,17 +97,22 @@ Item {
             const win = createTemporaryObject(windowComponent, stage, { level_frames: frames, window_height: 400,
                                                                        from_bottom: true })
             const keys = findChild(win, "menu_keys")
-            const drawn = keys.children.filter(c => c.frame_index !== undefined)
+            const drawn = []
+            for (let i = 0; i < keys.children.length; ++i)
+                if (keys.children[i].frame_index !== undefined) drawn.push(keys.children[i])
             compare(drawn.length, 2)
             compare([drawn[0].x, drawn[0].y, drawn[0].width, drawn[0].height], [50, 290, 200, 100])
             compare(drawn[1].z, 2)
             win.from_bottom = false
             compare(drawn[0].y, 10)
             // An opaque row is drawn at full alpha on a translucent fill.
+            const lift = theme.opacity_lift
+            theme.opacity_lift = 0
             theme.paint_transparency = true
             verify(theme.window_background.a < 1)
             compare(drawn[1].color.a, 1)
             compare(drawn[0].color.a, theme.window_background.a)
+            theme.opacity_lift = lift
         }
 
         function test_measured_widths_add_the_border() {
