@@ -300,6 +300,28 @@ Item {
             compare(pressed, 0)
         }
 
+        function test_header_matches_the_reference_data() {
+            return [
+                { tag: "header_light", mode: 1, solid: true, title: true },
+                { tag: "header_dark", mode: 2, solid: true, title: true },
+                { tag: "header_glass_dark_deeper", mode: 2, solid: false, title: false },
+            ]
+        }
+        function test_header_matches_the_reference(data) {
+            menuGlobals.app_menu_row_model = two_commands
+            menuGlobals.pinned = true
+            theme.colour_scheme_mode = data.mode
+            theme.solid_style = data.solid
+            const level = make_level({ level_index: data.title ? 0 : 1, title: "Haus am See",
+                                       scale_factor: 1, level_width: 280 })
+            const header = findChild(level, "header_bar")
+            waitForRendering(level)
+            grabImage(header).save(pictureCheck.grab_path(data.tag))
+            theme.colour_scheme_mode = 0
+            theme.solid_style = true
+            compare(pictureCheck.compare(data.tag), "")
+        }
+
         function test_header_buttons_reach_the_window_callbacks() {
             menuGlobals.app_menu_row_model = two_commands
             const level = make_level()
