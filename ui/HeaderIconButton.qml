@@ -70,6 +70,7 @@ Item {
 
         LongPressPart {
             id: hold
+            objectName: "hold"
             x: button.width / 2
             y: button.height / 2
             onLong_pressed: {

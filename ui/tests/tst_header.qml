@@ -29,6 +29,14 @@ Item {
         HeaderButtons { row_height: 30; in_header: true }
     }
     Component {
+        id: holdComponent
+        LongPressPart { press_x: 100; press_y: 100 }
+    }
+    Component {
+        id: iconButtonComponent
+        HeaderIconButton { icon_path: "M 2 2 L 12 12"; label: "Suche"; key_hint: "S" }
+    }
+    Component {
         id: frameComponent
         PopupFrame {}
     }
@@ -195,6 +203,58 @@ Item {
             mousePress(more, 13, 13, Qt.RightButton)
             mouseRelease(more, 13, 13, Qt.RightButton)
             compare(seen, ["click quit", "menu quit", "more 26x26", "app menu"])
+        }
+
+        // --- press and hold ---
+
+        function test_hold_cancel_by_distance_data() {
+            return [
+                { tag: "exactly 8 px keeps it", x: 108, y: 92, armed: true },
+                { tag: "8.1 px across cancels", x: 108.1, y: 100, armed: false },
+                { tag: "8.1 px down cancels", x: 100, y: 91.9, armed: false },
+                { tag: "no vertical distance: the horizontal decides", x: 105, y: NaN, armed: true },
+            ]
+        }
+        function test_hold_cancel_by_distance(data) {
+            const hold = createTemporaryObject(holdComponent, stage, { armed: true })
+            hold.cancel_press_after_move(data.x, data.y)
+            compare(hold.armed, data.armed)
+            hold.armed = false
+        }
+
+        function test_hold_fires_once() {
+            const hold = createTemporaryObject(holdComponent, stage)
+            let fired = 0
+            hold.long_pressed.connect(() => ++fired)
+            hold.armed = true
+            tryCompare(hold, "fired", true, 5000)
+            compare(fired, 1)
+            verify(!hold.armed && !hold.running)
+        }
+
+        function test_icon_button_hold_suppresses_the_click() {
+            const button = createTemporaryObject(iconButtonComponent, stage)
+            const seen = []
+            button.clicked.connect(() => seen.push("click"))
+            button.context_requested.connect((x, y) => seen.push("context"))
+            mousePress(button, 13, 13)
+            // A touch press arms the hold; a mouse press in the test stands in for it.
+            const hold = findChild(button, "hold")
+            hold.armed = true
+            tryCompare(hold, "fired", true, 5000)
+            mouseRelease(button, 13, 13)
+            compare(seen, ["context"])
+            mouseClick(button, 13, 13)
+            compare(seen, ["context", "click"])
+            // Hover, press or check colour the icon in the accent; otherwise the header text colour.
+            const idle = createTemporaryObject(iconButtonComponent, stage, { x: 200, in_header: true })
+            compare(idle.icon_colour, theme.header_text)
+            compare(idle.icon_fill, "#00000000")
+            idle.in_header = false
+            compare(idle.icon_colour, theme.text)
+            idle.checked = true
+            compare(idle.icon_colour, theme.accent)
+            compare(idle.icon_fill, theme.accent)
         }
 
         // --- tooltip text ---
