@@ -22,6 +22,10 @@ Item {
             content_height: 300
         }
     }
+    Component {
+        id: levelsComponent
+        ListModel { dynamicRoles: true }
+    }
     ListModel {
         id: frames
         ListElement { x: 50; y: 10; width: 200; height: 100; opaque: false }
@@ -128,6 +132,54 @@ Item {
             look.border_width = 3
             compare(win.measured_entry_width, entry + 4)
             compare(win.measured_title_width, title + 4)
+        }
+
+        // A level record as the menu logic fills it, with a fixture's models.
+        function level_record(index, x, names, title) {
+            const fixture = levelFixture.level(names.length, 26, [0])
+            for (let i = 0; i < names.length; ++i) fixture.set_row(i, { name: names[i] })
+            return { rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
+                     x: x, anchor_y: 0, width: 200, content_height: 20 + names.length * 26 + 60,
+                     lines_height: fixture.lines_height, columns: 1, is_root: index === 0, loading: false,
+                     overlapping: false, opens_left: false, is_active: index === 0, notice_space: false,
+                     search_text: "", composition_text: "", search_open: false, selected_row: index === 0 ? 0 : -1,
+                     open_row: -1, open_row_clicked: false, edit_row: -1, edit_select_len: 0,
+                     notice_text: "", notice_is_rating: false, notice_has_action: false, status_text: "",
+                     can_reorder: false, has_marked: false, has_manual_order: false, title: title,
+                     title_tooltip: "", title_variants: null }
+        }
+
+        function test_whole_window_matches_the_reference_data() {
+            const out = []
+            for (const levels of [2, 3])
+                for (const header of [true, false])
+                    for (const scheme of [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }])
+                        out.push({ tag: "window_" + levels + "_levels_" + (header ? "header" : "plain") + "_" + scheme.tag,
+                                   levels: levels, header: header, mode: scheme.mode })
+            return out
+        }
+        function test_whole_window_matches_the_reference(data) {
+            theme.colour_scheme_mode = data.mode
+            menuGlobals.show_directory_title = data.header
+            menuGlobals.show_search_bar = data.header
+            menuGlobals.show_count_of_elements_below = data.header
+            const model = createTemporaryObject(levelsComponent, stage)
+            model.append(level_record(0, 0, ["Dokumente", "Bilder", "Notizen.txt", "Bericht.pdf"], "Start"))
+            model.append(level_record(1, 200, ["Urlaub", "Haus am See.jpg", "Garten.png"], "Dokumente"))
+            if (data.levels > 2) model.append(level_record(2, 400, ["Belege", "Vertrag.odt"], "Urlaub"))
+            const win = createTemporaryObject(windowComponent, stage, { levels: model, window_width: 200 * data.levels,
+                                                                       window_height: 220, max_level_height: 220,
+                                                                       row_height: 26, measure_row_height: 26,
+                                                                       icon_size: 16, font_size: 12 })
+            win.visible = true
+            waitForRendering(win.contentItem)
+            const image = grabImage(win.contentItem)
+            image.save(pictureCheck.grab_path(data.tag))
+            theme.colour_scheme_mode = 0
+            menuGlobals.show_directory_title = true
+            menuGlobals.show_search_bar = true
+            menuGlobals.show_count_of_elements_below = true
+            compare(pictureCheck.compare(data.tag), "")
         }
 
         function test_background_menu() {
