@@ -4,6 +4,7 @@ import QtQuick
 // walks to the other end of its path; it fades out wherever it would cover the footer text.
 Item {
     id: button
+    objectName: "feedback_button"
 
     property Item body: null
     property bool walk_phase: false

@@ -82,6 +82,8 @@ Item {
             menuInteraction.header_footer_changes_allowed = true
             look.right_to_left = false
             logoPicture.picture_set = false
+            menuGlobals.show_function_key_feedback = false
+            look.reduce_motion = false
         }
         function cleanup() {
             init()
@@ -380,6 +382,39 @@ Item {
             theme.colour_scheme_mode = 0
             theme.solid_style = true
             compare(pictureCheck.compare(data.tag), "")
+        }
+
+        function test_feedback_beetle() {
+            menuGlobals.show_function_key_feedback = true
+            look.reduce_motion = true
+            const level = make_level()
+            const beetle = findChild(level, "feedback_button")
+            verify(beetle)
+            let asked = 0
+            level.feedback_requested.connect(() => ++asked)
+            compare([beetle.x, beetle.y, beetle.width, beetle.height], [14, level.body.body_height - 16, 14, 14])
+            compare(beetle.opacity, 0.35)
+            compare(beetle.heading, -90)
+            mouseClick(beetle, 7, 7)
+            compare(asked, 1)
+
+            // Over the footer text it hides and takes no clicks; no text never hides it.
+            level.body.footer_text_x = 10
+            level.body.footer_text_width = 60
+            compare(beetle.opacity, 0)
+            mouseClick(beetle, 7, 7)
+            compare(asked, 1)
+            level.body.footer_text_width = 0
+            compare(beetle.opacity, beetle.pointer_over ? 0.9 : 0.35)
+
+            // The walk to the far end, mirrored in right-to-left layouts.
+            beetle.walk_phase = true
+            compare(beetle.x, level.body.footer_text_right)
+            compare(beetle.heading, 90)
+            look.right_to_left = true
+            compare(beetle.x, 300 - level.body.footer_text_right - 14)
+            beetle.walk_phase = false
+            compare(beetle.x, 300 - 28)
         }
 
         function test_header_buttons_reach_the_window_callbacks() {
