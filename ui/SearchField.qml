@@ -222,6 +222,7 @@ Rectangle {
         x: search_box.clear_x
         width: search_box.clear_cell
         height: search_box.height
-        sourceComponent: SearchClearIcon { field: search_box; colour: search_box.icon_colour }
+        // The loader sizes its item to the cell: the cross sits inside a cell-sized item.
+        sourceComponent: Item { SearchClearIcon { field: search_box; colour: search_box.icon_colour } }
     }
 }
