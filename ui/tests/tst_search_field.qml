@@ -37,6 +37,10 @@ Item {
         }
     }
     Component {
+        id: headerFieldComponent
+        HeaderSearchField { header_width: 240 }
+    }
+    Component {
         id: boxComponent
         LevelSearchBox { width: 200; height: 24; on_header: false }
     }
@@ -239,6 +243,15 @@ Item {
             const box = createTemporaryObject(boxComponent, stage, { level: level })
             compare(box.search_text, "bild")
             compare(findChild(box, "caret").visible, data.caret)
+        }
+
+        function test_header_field_takes_the_header_colours() {
+            const level = createTemporaryObject(levelComponent, stage)
+            const header_field = createTemporaryObject(headerFieldComponent, stage, { level: level })
+            compare(Qt.rect(header_field.x, header_field.y, header_field.width, header_field.height), Qt.rect(8, 2, 224, 24))
+            verify(header_field.on_header)
+            compare(header_field.text_colour, theme.header_text)
+            compare(header_field.icon_colour, theme.header_secondary_text)
         }
 
         function test_level_wrapper_callbacks() {
