@@ -20,14 +20,15 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(condition, what):
+def wait_until(condition, what, detail=None):
+    """`detail`, when given, says on a time-out what there was instead."""
     end = time.monotonic() + DEADLINE
     while time.monotonic() < end:
         value = condition()
         if value:
             return value
         time.sleep(0.05)
-    fail("timed out waiting for " + what)
+    fail("timed out waiting for " + what + ("; " + detail() if detail else ""))
 
 
 def blocks_window_checks(application, walk, element, actions, do, logged, log_lines):
@@ -199,14 +200,8 @@ def main():
                     if node.getRole() == role and node.name == name:
                         return node
                 return None
-            end = time.monotonic() + DEADLINE
-            while time.monotonic() < end:
-                node = find()
-                if node:
-                    return node
-                time.sleep(0.05)
-            fail("timed out waiting for %s '%s'; the tree: %s" % (
-                role, name, [(node.getRoleName(), node.name) for node in walk(application, [])]))
+            return wait_until(find, "%s '%s'" % (role, name), lambda: "the tree: %s" % [
+                (node.getRoleName(), node.name) for node in walk(application, [])])
 
         def actions(node):
             action = node.queryAction()
