@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.Input
 
 Item {
     id: stage
@@ -19,8 +20,18 @@ Item {
         onText_typed: (text) => typed.push(text)
     }
 
+    // The menu's key scope: keys reach its key handlers while it also takes input methods.
+    InputMethodKeys {
+        id: keys
+        y: 30
+        width: 100
+        height: 20
+        property var pressed: []
+        Keys.onPressed: (event) => { pressed.push(event.text); event.accepted = true }
+    }
+
     TestCase {
-        name: "SearchInputRelay"
+        name: "SearchKeys"
         when: windowShown
 
         function test_each_edit_is_one_key_event() {
@@ -34,6 +45,15 @@ Item {
             input.text = "foto"
             compare(relay.typed, ["a", "b", "foto"])
             compare(input.text, "")
+        }
+
+        function test_key_scope_takes_keys() {
+            keys.pressed = []
+            keys.forceActiveFocus()
+            verify(keys.activeFocus)
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Escape)
+            compare(keys.pressed, ["x", "\u001b"])
         }
     }
 }
