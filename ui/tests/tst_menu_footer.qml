@@ -168,5 +168,18 @@ Item {
             level.search_text = ""
             tryVerify(() => !findChild(level, "level_search_field"))
         }
+
+        function test_search_in_the_header() {
+            const fixture = levelFixture.level(3, 24)
+            const level = createTemporaryObject(levelViewComponent, stage, {
+                rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps, lines_height: fixture.lines_height,
+                search_text: "bild" })
+            verify(!findChild(level, "level_search_field"))
+            const field = findChild(level, "header_search_field")
+            verify(field)
+            verify(field.on_header)
+            compare(field.width, 240 - 16)
+            compare(field.search_text, "bild")
+        }
     }
 }

@@ -45,5 +45,5 @@ ProgramWindow {
             onActivated: console.info("notice_action 0")
         }
     }
-    LiveAnnouncement { text: searchTexts.match_announcement(3, uiContext.language) }
+    LiveAnnouncement { text: texts.text_match_announcement(3) }
 }
