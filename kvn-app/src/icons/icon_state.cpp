@@ -1,8 +1,8 @@
 #include "icons/icon_state.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "app_state.h"
 #include "entry/menu_entry.h"
 #include "log/log.h"
 
@@ -30,10 +30,7 @@ bool remove_icon_job(std::vector<IconJob>& jobs, std::uint64_t job) {
 
 }  // namespace
 
-std::uint32_t icon_worker_limit() {
-    const unsigned count = std::thread::hardware_concurrency();
-    return count == 0 ? 4 : count;
-}
+std::uint32_t icon_worker_limit() { return allowed_cpu_count(); }
 
 std::string icon_location_key(const std::filesystem::path& path) { return drive_prefix(path).native(); }
 
