@@ -207,5 +207,31 @@ TEST(LinkIconCopy, WritesIntoTheHiddenFolderButNeverThroughAPlantedLink) {
     for (const char* name : {"", ".", "..", "x/y"}) EXPECT_NE(write_link_icon_copy(menu, name, "icon"), "") << name;
 }
 
+TEST(LinkIconCopy, ServiceIconsAreStoredBackdatedSoTheyAreLookedAtAgainSooner) {
+    test::TempDir dir("kvn-siteicon-store");
+    const fs::path menu = dir / "menu";
+    fs::create_directories(menu);
+    const fs::path cache = dir / "cache" / "site-icons" / "example.org.ico";
+    const auto age = [](const fs::path& path) {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::now() - fs::last_write_time(path));
+    };
+
+    ASSERT_TRUE(store_site_icon(cache, menu, "ico-bytes", true));
+    EXPECT_EQ(test::read_file(cache), "ico-bytes");
+    EXPECT_EQ(test::read_file(menu / ".kvn-linksymbole" / "example.org.ico"), "ico-bytes");
+    EXPECT_NEAR(age(cache).count(), site_icon_service_backdate.count(), 60);
+    EXPECT_EQ(fs::last_write_time(cache), fs::last_write_time(menu / ".kvn-linksymbole" / "example.org.ico"));
+
+    ASSERT_TRUE(store_site_icon(cache, std::nullopt, "own", false));
+    EXPECT_LT(age(cache).count(), 60);
+
+    // A cache that cannot be written leaves the copy alone.
+    const fs::path blocked = dir / "file-not-folder";
+    test::write_file(blocked, "x");
+    const std::string log = test::logged([&] { EXPECT_FALSE(store_site_icon(blocked / "a.ico", menu, "new", false)); });
+    EXPECT_NE(log.find("Linksymbol nicht gespeichert (" + (blocked / "a.ico").native() + "): "), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(menu / ".kvn-linksymbole" / "a.ico"));
+}
+
 }  // namespace
 }  // namespace kvn

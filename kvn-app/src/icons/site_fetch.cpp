@@ -154,39 +154,82 @@ std::optional<std::string> site_icon_file_name(std::string_view host) {
     return name + ".ico";
 }
 
-std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::string_view file_name,
-                                 std::string_view bytes) {
-    if (file_name.empty() || file_name == "." || file_name == ".." || file_name.find('/') != std::string_view::npos) {
-        return "ungültiger Dateiname";
+namespace {
+
+// Replaces `name` in the open folder atomically with `bytes`, modified at `mtime`. A link in
+// place of the file is replaced, never written through.
+std::string site_write_icon_at(int folder, const std::string& name, std::string_view bytes,
+                               std::chrono::system_clock::time_point mtime) {
+    std::random_device random;
+    const std::string temp = "." + name + "." + std::to_string(random()) + ".tmp";
+    const SiteFd file(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (file.fd < 0) return site_errno_text(errno);
+    const auto fail = [&](int error) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return site_errno_text(error);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
     }
+    const auto since_epoch = mtime.time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(seconds.count()),
+                                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())}};
+    if (::futimens(file.fd, times) != 0 || ::fsync(file.fd) != 0) return fail(errno);
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail(errno);
+    return {};
+}
+
+bool site_valid_file_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::string_view file_name,
+                                 std::string_view bytes, std::chrono::system_clock::time_point mtime) {
+    if (!site_valid_file_name(file_name)) return "ungültiger Dateiname";
     const SiteFd menu(::open(menu_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (menu.fd < 0) return site_errno_text(errno);
     const std::string folder_name(link_icon_folder_name);
     if (::mkdirat(menu.fd, folder_name.c_str(), 0755) != 0 && errno != EEXIST) return site_errno_text(errno);
     const SiteFd folder(::openat(menu.fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.fd < 0) return site_errno_text(errno);
-    std::random_device random;
-    const std::string name(file_name);
-    const std::string temp = "." + name + "." + std::to_string(random()) + ".tmp";
-    const SiteFd file(::openat(folder.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (file.fd < 0) return site_errno_text(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string why = site_errno_text(errno);
-            ::unlinkat(folder.fd, temp.c_str(), 0);
-            return why;
-        }
-        done += static_cast<std::size_t>(n);
+    return site_write_icon_at(folder.fd, std::string(file_name), bytes, mtime);
+}
+
+std::string write_site_icon_file(const std::filesystem::path& path, std::string_view bytes,
+                                 std::chrono::system_clock::time_point mtime) {
+    if (!site_valid_file_name(path.filename().native())) return "ungültiger Dateiname";
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) return error.message();
+    const SiteFd folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0) return site_errno_text(errno);
+    return site_write_icon_at(folder.fd, path.filename().native(), bytes, mtime);
+}
+
+bool store_site_icon(const std::filesystem::path& cache_path, const std::optional<std::filesystem::path>& menu_folder,
+                     std::string_view bytes, bool from_service) {
+    auto mtime = std::chrono::system_clock::now();
+    if (from_service) mtime -= site_icon_service_backdate;
+    if (const std::string error = write_site_icon_file(cache_path, bytes, mtime); !error.empty()) {
+        log_line("Linksymbol nicht gespeichert ({}): {}", cache_path.native(), error);
+        return false;
     }
-    if (::fsync(file.fd) != 0 || ::renameat(folder.fd, temp.c_str(), folder.fd, name.c_str()) != 0) {
-        const std::string why = site_errno_text(errno);
-        ::unlinkat(folder.fd, temp.c_str(), 0);
-        return why;
+    if (!menu_folder) return true;
+    if (const std::string error = write_link_icon_copy(*menu_folder, cache_path.filename().native(), bytes, mtime);
+        !error.empty()) {
+        log_line("Linksymbol nicht gespeichert ({}): {}",
+                 (*menu_folder / link_icon_folder_name / cache_path.filename()).native(), error);
+        return false;
     }
-    return {};
+    return true;
 }
 
 }  // namespace kvn

@@ -44,8 +44,22 @@ inline constexpr std::string_view link_icon_folder_name = ".kvn-linksymbole";
 
 // Writes `bytes` as `file_name` into the link-icon folder of `menu_folder`, creating the folder.
 // Neither the folder nor the file is reached through a symbolic link: a link planted in their
-// place makes the write fail. The file is replaced atomically. Empty on success, else the error.
+// place makes the write fail. The file is replaced atomically and carries `mtime`. Empty on
+// success, else the error.
 std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::string_view file_name,
-                                 std::string_view bytes);
+                                 std::string_view bytes,
+                                 std::chrono::system_clock::time_point mtime = std::chrono::system_clock::now());
+
+// The same for the per-user cache file at `path`, creating its folders.
+std::string write_site_icon_file(const std::filesystem::path& path, std::string_view bytes,
+                                 std::chrono::system_clock::time_point mtime);
+
+// An icon from a public service is looked at again after 7 days instead of 30.
+inline constexpr std::chrono::seconds site_icon_service_backdate{1987200};
+
+// Writes the cache file and, when a menu folder is given, its copy there (named like the cache
+// file). A failed write is logged; after a failed cache write the copy is not written.
+bool store_site_icon(const std::filesystem::path& cache_path, const std::optional<std::filesystem::path>& menu_folder,
+                     std::string_view bytes, bool from_service);
 
 }  // namespace kvn
