@@ -86,9 +86,11 @@ TEST(IconQueue, GivenUpJobsFreeTheirWorkerSlotAndALateAnswerIsStillUsed) {
     f.queue("b", "/d/e/b");
     f.queue("c", "/d/e/c");
     ASSERT_EQ(f.started.size(), 2u);
-    give_up_stuck_icon_jobs(f.state, IconClock::now() + 11s);
+    test::logged([&] {
+        give_up_stuck_icon_jobs(f.state, IconClock::now() + 11s);
+        EXPECT_FALSE(finish_icon_job(f.state, "/d/e", 999, "zz", QImage(), "")) << "unknown job";
+    });
     ASSERT_EQ(f.started.size(), 3u) << "the waiting request gets a worker";
-    EXPECT_FALSE(finish_icon_job(f.state, "/d/e", 999, "zz", QImage(), "")) << "unknown job";
     EXPECT_TRUE(finish_icon_job(f.state, "/d/e", f.started[0].job, "a", icon_test_picture(), ""));
     EXPECT_TRUE(icon_cache_touch(f.state, "a"));
     EXPECT_FALSE(f.state.icon_failures.contains("a"));
@@ -107,7 +109,9 @@ TEST(IconQueue, FailuresBackOffDoublingUpToTheCap) {
     const std::pair<std::uint32_t, std::chrono::seconds> steps[] = {{1, 0s}, {2, 30s}, {3, 60s}, {7, 960s}};
     for (const auto& [count, delay] : steps) {
         IconState s;
-        for (std::uint32_t i = 0; i < count; ++i) record_icon_failure(s, "k", "", false, now);
+        test::logged([&] {
+            for (std::uint32_t i = 0; i < count; ++i) record_icon_failure(s, "k", "", false, now);
+        });
         EXPECT_EQ(s.icon_failures["k"].retry_at, now + delay) << count;
     }
 }
