@@ -72,7 +72,7 @@ TEST(IconQueue, AThreadThatCannotStartIsLoggedAndGivenUpLater) {
     EXPECT_NE(log.find("Thread icons nicht gestartet: no threads"), std::string::npos) << log;
     ASSERT_EQ(f.state.icon_jobs["/x/y"].running.size(), 1u);
     const auto later = IconClock::now() + 11s;
-    EXPECT_FALSE(give_up_stuck_icon_jobs(f.state, later));
+    test::logged([&] { EXPECT_FALSE(give_up_stuck_icon_jobs(f.state, later)); });
     EXPECT_EQ(f.state.icon_jobs["/x/y"].stuck.size(), 1u);
     EXPECT_FALSE(f.state.icons_in_flight.contains("a"));
     // A given-up job waits 30 s before the key is asked for again.

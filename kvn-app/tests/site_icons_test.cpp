@@ -205,6 +205,9 @@ TEST(LinkIconCopy, WritesIntoTheHiddenFolderButNeverThroughAPlantedLink) {
     EXPECT_TRUE(fs::is_empty(elsewhere));
 
     for (const char* name : {"", ".", "..", "x/y"}) EXPECT_NE(write_link_icon_copy(menu, name, "icon"), "") << name;
+
+    EXPECT_EQ(write_link_icon_copy(menu, "big.ico", std::string(70000, 'x')), "");
+    EXPECT_FALSE(fs::exists(menu / ".kvn-linksymbole" / "big.ico"));
 }
 
 TEST(LinkIconCopy, ServiceIconsAreStoredBackdatedSoTheyAreLookedAtAgainSooner) {

@@ -194,6 +194,8 @@ bool site_valid_file_name(std::string_view name) {
 std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::string_view file_name,
                                  std::string_view bytes, std::chrono::system_clock::time_point mtime) {
     if (!site_valid_file_name(file_name)) return "ungültiger Dateiname";
+    // Menu folders travel (sticks, shares): large icons stay in the user's cache only.
+    if (bytes.size() > link_icon_copy_most_bytes) return {};
     const SiteFd menu(::open(menu_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (menu.fd < 0) return site_errno_text(errno);
     const std::string folder_name(link_icon_folder_name);

@@ -42,6 +42,9 @@ std::optional<std::string> site_icon_file_name(std::string_view host);
 // Name of the hidden folder that carries link icons inside a menu folder.
 inline constexpr std::string_view link_icon_folder_name = ".kvn-linksymbole";
 
+// Icons larger than this are not copied into menu folders (the write then succeeds unwritten).
+inline constexpr std::size_t link_icon_copy_most_bytes = 65536;
+
 // Writes `bytes` as `file_name` into the link-icon folder of `menu_folder`, creating the folder.
 // Neither the folder nor the file is reached through a symbolic link: a link planted in their
 // place makes the write fail. The file is replaced atomically and carries `mtime`. Empty on
