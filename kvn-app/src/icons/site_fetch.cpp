@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 
+#include "lib/unique_fd.h"
 #include "linux/command_output.h"
 #include "log/log.h"
 
@@ -22,17 +23,6 @@ namespace kvn {
 namespace {
 
 std::string site_errno_text(int error) { return std::strerror(error); }
-
-// Closes a descriptor when it goes.
-struct SiteFd {
-    int fd = -1;
-    explicit SiteFd(int f) : fd(f) {}
-    ~SiteFd() {
-        if (fd >= 0) ::close(fd);
-    }
-    SiteFd(const SiteFd&) = delete;
-    SiteFd& operator=(const SiteFd&) = delete;
-};
 
 }  // namespace
 
@@ -162,15 +152,15 @@ std::string site_write_icon_at(int folder, const std::string& name, std::string_
                                std::chrono::system_clock::time_point mtime) {
     std::random_device random;
     const std::string temp = "." + name + "." + std::to_string(random()) + ".tmp";
-    const SiteFd file(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (file.fd < 0) return site_errno_text(errno);
+    UniqueFd file(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (file.get() < 0) return site_errno_text(errno);
     const auto fail = [&](int error) {
         ::unlinkat(folder, temp.c_str(), 0);
         return site_errno_text(error);
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return fail(n < 0 ? errno : EIO);
         done += static_cast<std::size_t>(n);
@@ -180,7 +170,8 @@ std::string site_write_icon_at(int folder, const std::string& name, std::string_
     const timespec times[2] = {{0, UTIME_OMIT},
                                {static_cast<time_t>(seconds.count()),
                                 static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())}};
-    if (::futimens(file.fd, times) != 0 || ::fsync(file.fd) != 0) return fail(errno);
+    if (::futimens(file.get(), times) != 0 || ::fsync(file.get()) != 0) return fail(errno);
+    if (const int error = file.close(); error != 0) return fail(error);
     if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail(errno);
     return {};
 }
@@ -196,13 +187,13 @@ std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::
     if (!site_valid_file_name(file_name)) return "ungültiger Dateiname";
     // Menu folders travel (sticks, shares): large icons stay in the user's cache only.
     if (bytes.size() > link_icon_copy_most_bytes) return {};
-    const SiteFd menu(::open(menu_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (menu.fd < 0) return site_errno_text(errno);
+    const UniqueFd menu(::open(menu_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (menu.get() < 0) return site_errno_text(errno);
     const std::string folder_name(link_icon_folder_name);
-    if (::mkdirat(menu.fd, folder_name.c_str(), 0755) != 0 && errno != EEXIST) return site_errno_text(errno);
-    const SiteFd folder(::openat(menu.fd, folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder.fd < 0) return site_errno_text(errno);
-    return site_write_icon_at(folder.fd, std::string(file_name), bytes, mtime);
+    if (::mkdirat(menu.get(), folder_name.c_str(), 0755) != 0 && errno != EEXIST) return site_errno_text(errno);
+    const UniqueFd folder(::openat(menu.get(), folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) return site_errno_text(errno);
+    return site_write_icon_at(folder.get(), std::string(file_name), bytes, mtime);
 }
 
 std::string write_site_icon_file(const std::filesystem::path& path, std::string_view bytes,
@@ -211,9 +202,9 @@ std::string write_site_icon_file(const std::filesystem::path& path, std::string_
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return error.message();
-    const SiteFd folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd < 0) return site_errno_text(errno);
-    return site_write_icon_at(folder.fd, path.filename().native(), bytes, mtime);
+    const UniqueFd folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return site_errno_text(errno);
+    return site_write_icon_at(folder.get(), path.filename().native(), bytes, mtime);
 }
 
 bool store_site_icon(const std::filesystem::path& cache_path, const std::optional<std::filesystem::path>& menu_folder,
