@@ -24,7 +24,7 @@ TEST(IconLoader, AFolderOnADeadDriveNeverHoldsUpTheUiThread) {
     test::UiLoop loop;
     IconLoader loader;
     // The worker's load reads the drive first, as every real load of a file there does.
-    loader.load = [](const IconRequest& request, std::string&) {
+    loader.load = [](const IconRequest& request, std::string&, IconDecodeGate&) {
         std::error_code error;
         (void)fs::exists(request.load_path, error);
         QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -78,7 +78,7 @@ TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {
 TEST(IconLoader, FailedLoadsAreRecordedAndTheirKeyReleased) {
     test::UiLoop loop;
     IconLoader loader;
-    loader.load = [](const IconRequest&, std::string& error) {
+    loader.load = [](const IconRequest&, std::string& error, IconDecodeGate&) {
         error = "kaputt";
         return QImage();
     };

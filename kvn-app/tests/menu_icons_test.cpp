@@ -44,7 +44,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     IconLoader& loader = *app().icons;
     loader.state().worker_limit = 1;
     // The first load holds the one worker until the test opens the gate.
-    loader.load = [this](const IconRequest&, std::string&) {
+    loader.load = [this](const IconRequest&, std::string&, IconDecodeGate&) {
         std::unique_lock lock(gate_lock_);
         gate_changed_.wait(lock, [this] { return gate_open_; });
         QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);

@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 
@@ -16,12 +19,37 @@
 
 namespace kvn {
 
+// Lets a worker decode only while its loader lives: decoding uses the toolkit's image
+// plugins, which must not run once the application object is gone. When the loader ends it
+// waits for decodes in progress (reads from disk happen before `enter`), and gives workers
+// that are still looking up a short grace so that none runs on into the program's exit; one
+// held by a drive that does not answer is left behind.
+class IconDecodeGate {
+public:
+    // False once the loader is gone: the worker then drops its work.
+    bool enter();
+    void leave();
+    void worker_started();
+    void worker_ended();
+    void close(std::chrono::milliseconds grace);
+
+private:
+    std::mutex lock_;
+    std::condition_variable idle_;
+    int decoding_ = 0;
+    int workers_ = 0;
+    bool closed_ = false;
+};
+
 // What an "icons" thread does with its request: the picture at most `edge` pixels on its
 // longer side (alpha premultiplied), or a null picture and why.
-QImage load_entry_icon(const IconRequest& request, std::string& error);
+QImage load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate);
 
-// A picture file decoded and scaled down (never up) to fit `edge`; null when unreadable.
-QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error);
+// Picture bytes decoded and scaled down (never up) to fit `edge`; null when undecodable.
+QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error);
+// The same for a file, read whole first (at most 64 MiB).
+QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
+                        IconDecodeGate* gate = nullptr);
 
 class IconLoader : public QObject {
     Q_OBJECT
@@ -39,7 +67,7 @@ public:
     std::function<void(const std::string& key, const QImage& image)> on_icon;
 
     // Replaces the worker body (tests).
-    std::function<QImage(const IconRequest&, std::string&)> load = load_entry_icon;
+    std::function<QImage(const IconRequest&, std::string&, IconDecodeGate&)> load = load_entry_icon;
 
 private:
     struct Mailbox;
@@ -49,6 +77,7 @@ private:
 
     IconState state_;
     std::shared_ptr<Mailbox> mailbox_;
+    std::shared_ptr<IconDecodeGate> gate_ = std::make_shared<IconDecodeGate>();
     QTimer poll_timer_;
 };
 

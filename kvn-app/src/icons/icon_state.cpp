@@ -78,7 +78,9 @@ void start_icon_workers(IconState& state, const std::string& location) {
         jobs.running.push_back(IconJob{request.key, IconClock::now(), job});
         std::string error = "kein Starter";
         // A thread that does not start leaves its job running: the poll gives it up later.
-        if (!state.start_worker || !state.start_worker(std::move(request), location, job, error)) {
+        // An empty error: the starter reported the refusal itself.
+        if ((!state.start_worker || !state.start_worker(std::move(request), location, job, error)) &&
+            !error.empty()) {
             log_line("Thread {} nicht gestartet: {}", "icons", error);
         }
     }

@@ -60,7 +60,8 @@ struct LocationJobs {
     std::deque<IconRequest> waiting;
 };
 
-// Starts one worker for a request; false (with the error) when the thread could not start.
+// Starts one worker for a request; false (with the error, or an empty one when the starter
+// logged it already) when the thread could not start.
 using IconWorkerStarter =
     std::function<bool(IconRequest request, std::string location, std::uint64_t job, std::string& error)>;
 
