@@ -88,6 +88,21 @@ TEST(IconLoader, FailedLoadsAreRecordedAndTheirKeyReleased) {
     });
     EXPECT_NE(log.find("Kein Symbol für ext:zz: kaputt"), std::string::npos) << log;
     EXPECT_TRUE(loader.state().icons_in_flight.empty());
+
+    // A first failure may be retried at once; the second holds the key back, and the poll
+    // asks again only for keys it held back.
+    int retries = 0;
+    loader.on_retry_due = [&] { ++retries; };
+    const IconRequest again{.key = "ext:zz", .load_path = "/x/y/z.zz", .target_path = "/x/y/z.zz"};
+    test::logged([&] {
+        ASSERT_TRUE(loader.request(again));
+        ASSERT_TRUE(loop.run_until([&] { return loader.state().icon_failures["ext:zz"].failures == 2; }));
+    });
+    EXPECT_FALSE(loader.request(again));
+    loader.poll();
+    EXPECT_EQ(retries, 1);
+    loader.poll();
+    EXPECT_EQ(retries, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <mutex>
+#include <utility>
 
 #include "io/whole_file.h"
 #include "lib/thread.h"
@@ -190,6 +191,7 @@ IconLoader::~IconLoader() {
 bool IconLoader::request(IconRequest request) {
     if (icon_cache_touch(state_, request.key) || state_.icons_in_flight.contains(request.key)) return false;
     if (!icon_retry_due(state_, request.key, IconClock::now())) {
+        retry_pending_ = true;
         if (!poll_timer_.isActive()) poll_timer_.start();
         return false;
     }
@@ -205,7 +207,11 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
 }
 
 void IconLoader::poll() {
-    if (!give_up_stuck_icon_jobs(state_, IconClock::now()) && state_.icon_jobs.empty()) poll_timer_.stop();
+    const bool running = give_up_stuck_icon_jobs(state_, IconClock::now());
+    // A request still held back sets the flag again.
+    const bool retry = std::exchange(retry_pending_, false);
+    if (retry && on_retry_due) on_retry_due();
+    if (!running && !retry_pending_ && state_.icon_jobs.empty()) poll_timer_.stop();
 }
 
 }  // namespace kvn

@@ -65,6 +65,12 @@ public:
 
     // Called on the UI thread for each picture that arrived.
     std::function<void(const std::string& key, const QImage& image)> on_icon;
+    // Called by the poll when a load held back after a failure may be asked for again.
+    std::function<void()> on_retry_due;
+
+    // What the repeating poll does every 5 s: gives up loads without an answer for 10 s and
+    // asks again for held-back loads.
+    void poll();
 
     // Replaces the worker body (tests).
     std::function<QImage(const IconRequest&, std::string&, IconDecodeGate&)> load = load_entry_icon;
@@ -73,9 +79,9 @@ private:
     struct Mailbox;
     void deliver(const std::string& location, std::uint64_t job, const std::string& key, const QImage& image,
                  const std::string& error);
-    void poll();
 
     IconState state_;
+    bool retry_pending_ = false;
     std::shared_ptr<Mailbox> mailbox_;
     std::shared_ptr<IconDecodeGate> gate_ = std::make_shared<IconDecodeGate>();
     QTimer poll_timer_;

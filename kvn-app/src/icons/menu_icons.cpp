@@ -108,6 +108,11 @@ std::shared_ptr<IconLoader> connect_menu_icons(App& app) {
         if (const auto locked = weak.lock()) request_level_icons(*owner, *locked, index);
     };
     loader->on_icon = [owner](const std::string& key, const QImage& image) { patch_waiting_rows(*owner, key, image); };
+    loader->on_retry_due = [owner, weak] {
+        const auto locked = weak.lock();
+        if (!locked) return;
+        for (std::size_t i = 0; i < owner->menu.levels.size(); ++i) request_level_icons(*owner, *locked, i);
+    };
     return loader;
 }
 
