@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "entry/entry_list.h"
 #include "entry/menu_entry.h"
 #include "search/path_queue.h"
 #include "search/search_match.h"
@@ -173,6 +174,13 @@ TEST(SearchParts, PartsGiveTheSameHitsAsOneWalk) {
     EXPECT_EQ(texts.text, serial.text);
     EXPECT_EQ(texts.ends, serial.ends);
     EXPECT_EQ(texts.separator, serial.separator);
+    // A listing's blocks (parts cut across them) fold to the same texts.
+    const SharedEntries listing = make_shared_entries(entries);
+    const SearchTexts from_blocks = build_search_texts(*listing, SearchOverrides(), 7);
+    EXPECT_EQ(from_blocks.text, serial.text);
+    EXPECT_EQ(from_blocks.ends, serial.ends);
+    EXPECT_EQ(from_blocks.separator, serial.separator);
+    EXPECT_EQ(build_search_texts(*listing, SearchOverrides()).text, serial.text);
     const std::vector<EntryOverride> configured = {{entry_path(entries[20001]), "Übersicht", std::nullopt}};
     const SearchTexts renamed = build_search_texts(entries, SearchOverrides(configured), 3);
     EXPECT_EQ(renamed.text, build_search_texts(entries, SearchOverrides(configured)).text);
@@ -181,7 +189,7 @@ TEST(SearchParts, PartsGiveTheSameHitsAsOneWalk) {
     std::vector<std::size_t> all(entries.size());
     std::iota(all.begin(), all.end(), 0);
     std::vector<ListingPosition> below;
-    for (std::size_t i = 0; i < entries.size(); ++i) below.push_back({&entries, i});
+    for (std::size_t i = 0; i < entries.size(); ++i) below.push_back({listing.get(), i});
     for (const char* typed : {"pro dok", "nw", "dkmt", "*", "2024 x", "äRG", "zzz"}) {
         const auto query = prepare_search(typed, true);
         ASSERT_TRUE(query);
@@ -190,6 +198,7 @@ TEST(SearchParts, PartsGiveTheSameHitsAsOneWalk) {
         EXPECT_EQ(search_listing(*query, texts, 5), expected) << typed;  // 5 parts of 6000
         EXPECT_EQ(search_listing_positions(*query, texts, all, 3), expected) << typed;
         EXPECT_EQ(search_entries(*query, entries, all, SearchOverrides(), 3), expected) << typed;
+        EXPECT_EQ(search_entries(*query, *listing, all, SearchOverrides(), 3), expected) << typed;
         EXPECT_EQ(search_entries_below(*query, below, SearchOverrides(), 8), expected) << typed;
     }
 }
@@ -214,7 +223,10 @@ TEST(SearchParts, CandidateNumbersAcrossListings) {
     std::vector<MenuEntry> b;
     b.push_back(make_entry("Alter Bericht"));
     b.push_back(make_entry("bericht-2024"));
-    const std::vector<ListingPosition> candidates = {{&b, 0}, {&a, 1}, {&a, 0}, {&b, 1}};
+    const SharedEntries listing_a = make_shared_entries(std::move(a));
+    const SharedEntries listing_b = make_shared_entries(std::move(b));
+    const std::vector<ListingPosition> candidates = {
+        {listing_b.get(), 0}, {listing_a.get(), 1}, {listing_a.get(), 0}, {listing_b.get(), 1}};
     const auto query = prepare_search("bericht", false);
     EXPECT_EQ(search_entries_below(*query, candidates, SearchOverrides()), (std::vector<std::size_t>{2, 3, 0}));
     // An override renames the entry by its full path.

@@ -1,9 +1,11 @@
 #include "search/entry_search.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "config/config.h"
+#include "entry/entry_list.h"
 #include "entry/menu_entry.h"
 #include "log/log.h"
 #include "search/search_fold.h"
@@ -140,7 +142,11 @@ bool append_search_texts(SearchTexts& texts, const MenuEntry& entry, std::option
     return fits;
 }
 
-SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides) {
+namespace {
+
+// Over a span or a listing's blocks alike; entries are only walked in order.
+template <class Entries>
+SearchTexts fold_search_texts(const Entries& entries, const SearchOverrides& overrides) {
     SearchTexts texts;
     std::size_t expected = 0;  // lower-casing seldom changes a length
     for (const MenuEntry& entry : entries) {
@@ -156,10 +162,10 @@ SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchO
     return texts;
 }
 
-SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides,
-                               std::size_t budget) {
+template <class Entries>
+SearchTexts fold_search_texts_in_parts(const Entries& entries, const SearchOverrides& overrides, std::size_t budget) {
     const SearchPartPlan plan = plan_search_parts(entries.size(), budget);
-    if (plan.parts <= 1) return build_search_texts(entries, overrides);
+    if (plan.parts <= 1) return fold_search_texts(entries, overrides);
     // Two walks, so that the names are folded straight into the one buffer: the first measures
     // each part (folding only the non-ASCII texts, into a side buffer), the second writes.
     SearchTexts texts;
@@ -176,14 +182,15 @@ SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchO
             search_text_fold(side, text);
             return bytes += side.size() - before;
         };
-        for (std::size_t i = begin; i < end; ++i) {
-            const EntryTexts unfolded = entry_texts(entries[i], overrides.name_for(entries[i]));
+        auto entry = std::ranges::begin(entries) + static_cast<std::ptrdiff_t>(begin);
+        for (std::size_t i = begin; i < end; ++i, ++entry) {
+            const EntryTexts unfolded = entry_texts(*entry, overrides.name_for(*entry));
             const std::size_t first_end = measure(unfolded.first);
             const std::size_t second_end = unfolded.second ? measure(*unfolded.second) : first_end;
             // Offsets within the part for now; the second walk adds the part's start.
             texts.ends[i] = {static_cast<std::uint32_t>(std::min(first_end, kMaxTextBytes)),
                              static_cast<std::uint32_t>(std::min(second_end, kMaxTextBytes))};
-            texts.separator[i] = entry_separator_text(entries[i]) ? 1 : 0;
+            texts.separator[i] = entry_separator_text(*entry) ? 1 : 0;
         }
         bases[part + 1] = bytes;
     });
@@ -208,8 +215,9 @@ SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchO
             const char* side = unicode[part].data();
             // The side buffer holds the folded non-ASCII texts in the order they come here.
             std::size_t previous_end = 0;
-            for (std::size_t i = begin; i < end; ++i) {
-                const EntryTexts unfolded = entry_texts(entries[i], overrides.name_for(entries[i]));
+            auto entry = std::ranges::begin(entries) + static_cast<std::ptrdiff_t>(begin);
+            for (std::size_t i = begin; i < end; ++i, ++entry) {
+                const EntryTexts unfolded = entry_texts(*entry, overrides.name_for(*entry));
                 auto& [first_end, second_end] = texts.ends[i];
                 const std::size_t lengths[2] = {first_end - previous_end, second_end - first_end};
                 const std::string_view sources[2] = {unfolded.first, unfolded.second.value_or(std::string_view())};
@@ -230,6 +238,25 @@ SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchO
         return total;
     });
     return texts;
+}
+
+}  // namespace
+
+SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides) {
+    return fold_search_texts(entries, overrides);
+}
+
+SearchTexts build_search_texts(const EntryList& entries, const SearchOverrides& overrides) {
+    return fold_search_texts(entries, overrides);
+}
+
+SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides,
+                               std::size_t budget) {
+    return fold_search_texts_in_parts(entries, overrides, budget);
+}
+
+SearchTexts build_search_texts(const EntryList& entries, const SearchOverrides& overrides, std::size_t budget) {
+    return fold_search_texts_in_parts(entries, overrides, budget);
 }
 
 std::pair<std::string_view, std::optional<std::string_view>> char_boundary_slice(const SearchTexts& texts,

@@ -15,6 +15,7 @@
 
 namespace kvn {
 
+class EntryList;
 struct EntryOverride;
 struct MenuEntry;
 
@@ -64,9 +65,11 @@ struct SearchTexts {
 bool append_search_texts(SearchTexts& texts, const MenuEntry& entry, std::optional<std::string_view> override_name);
 
 SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides);
+SearchTexts build_search_texts(const EntryList& entries, const SearchOverrides& overrides);
 // The same, folded in parallel parts of at most `budget` threads for long listings.
 SearchTexts build_search_texts(std::span<const MenuEntry> entries, const SearchOverrides& overrides,
                                std::size_t budget);
+SearchTexts build_search_texts(const EntryList& entries, const SearchOverrides& overrides, std::size_t budget);
 
 // The first text of entry `position` and its second text when present.
 std::pair<std::string_view, std::optional<std::string_view>> char_boundary_slice(const SearchTexts& texts,

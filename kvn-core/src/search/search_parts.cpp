@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "entry/entry_list.h"
 #include "entry/menu_entry.h"
 #include "lib/thread.h"
 #include "search/entry_search.h"
@@ -113,9 +114,11 @@ HitsByRank search_chunk_b(const SearchQuery& query, const SearchTexts& texts, st
     return hits;
 }
 
-HitsByRank search_chunk_paths(const SearchQuery& query, const std::vector<MenuEntry>& entries,
-                              std::span<const std::size_t> positions, const SearchOverrides& overrides,
-                              std::size_t begin, std::size_t end) {
+namespace {
+
+template <class Entries>
+HitsByRank rank_listed_entries(const SearchQuery& query, const Entries& entries, std::span<const std::size_t> positions,
+                               const SearchOverrides& overrides, std::size_t begin, std::size_t end) {
     HitsByRank hits;
     for (std::size_t i = begin; i < end; ++i) {
         const MenuEntry& entry = entries[positions[i]];
@@ -123,6 +126,32 @@ HitsByRank search_chunk_paths(const SearchQuery& query, const std::vector<MenuEn
         hits.add(entry_search_rank(query, entry, overrides.name_for(entry)), i);
     }
     return hits;
+}
+
+template <class Entries>
+std::vector<std::size_t> search_listed_entries(const SearchQuery& query, const Entries& entries,
+                                               std::span<const std::size_t> positions,
+                                               const SearchOverrides& overrides, std::size_t budget) {
+    return search_in_parts(
+        positions.size(),
+        [&](std::size_t begin, std::size_t end) {
+            return rank_listed_entries(query, entries, positions, overrides, begin, end);
+        },
+        budget);
+}
+
+}  // namespace
+
+HitsByRank search_chunk_paths(const SearchQuery& query, std::span<const MenuEntry> entries,
+                              std::span<const std::size_t> positions, const SearchOverrides& overrides,
+                              std::size_t begin, std::size_t end) {
+    return rank_listed_entries(query, entries, positions, overrides, begin, end);
+}
+
+HitsByRank search_chunk_paths(const SearchQuery& query, const EntryList& entries,
+                              std::span<const std::size_t> positions, const SearchOverrides& overrides,
+                              std::size_t begin, std::size_t end) {
+    return rank_listed_entries(query, entries, positions, overrides, begin, end);
 }
 
 HitsByRank search_chunk_paths_b(const SearchQuery& query, std::span<const ListingPosition> candidates,
@@ -148,15 +177,16 @@ std::vector<std::size_t> search_listing_positions(const SearchQuery& query, cons
         [&](std::size_t begin, std::size_t end) { return search_chunk_a(query, texts, positions, begin, end); }, budget);
 }
 
-std::vector<std::size_t> search_entries(const SearchQuery& query, const std::vector<MenuEntry>& entries,
+std::vector<std::size_t> search_entries(const SearchQuery& query, std::span<const MenuEntry> entries,
                                         std::span<const std::size_t> positions, const SearchOverrides& overrides,
                                         std::size_t budget) {
-    return search_in_parts(
-        positions.size(),
-        [&](std::size_t begin, std::size_t end) {
-            return search_chunk_paths(query, entries, positions, overrides, begin, end);
-        },
-        budget);
+    return search_listed_entries(query, entries, positions, overrides, budget);
+}
+
+std::vector<std::size_t> search_entries(const SearchQuery& query, const EntryList& entries,
+                                        std::span<const std::size_t> positions, const SearchOverrides& overrides,
+                                        std::size_t budget) {
+    return search_listed_entries(query, entries, positions, overrides, budget);
 }
 
 std::vector<std::size_t> search_entries_below(const SearchQuery& query,

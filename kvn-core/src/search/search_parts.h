@@ -11,6 +11,7 @@
 
 namespace kvn {
 
+class EntryList;
 struct MenuEntry;
 struct SearchQuery;
 struct SearchTexts;
@@ -56,7 +57,7 @@ std::vector<std::size_t> search_in_parts(std::size_t count, const SearchPartWork
 
 // One listing entry among several listings (sub-folder search).
 struct ListingPosition {
-    const std::vector<MenuEntry>* entries = nullptr;
+    const EntryList* entries = nullptr;
     std::size_t position = 0;
 };
 
@@ -67,7 +68,10 @@ HitsByRank search_chunk_a(const SearchQuery& query, const SearchTexts& texts, st
 // Every position of the listing in the range; a hit is the listing position.
 HitsByRank search_chunk_b(const SearchQuery& query, const SearchTexts& texts, std::size_t begin, std::size_t end);
 // Positions in one listing, ranked from the entries themselves; a hit is the candidate number.
-HitsByRank search_chunk_paths(const SearchQuery& query, const std::vector<MenuEntry>& entries,
+HitsByRank search_chunk_paths(const SearchQuery& query, std::span<const MenuEntry> entries,
+                              std::span<const std::size_t> positions, const SearchOverrides& overrides,
+                              std::size_t begin, std::size_t end);
+HitsByRank search_chunk_paths(const SearchQuery& query, const EntryList& entries,
                               std::span<const std::size_t> positions, const SearchOverrides& overrides,
                               std::size_t begin, std::size_t end);
 // Entries of several listings; a hit is the candidate number.
@@ -80,7 +84,10 @@ std::vector<std::size_t> search_listing(const SearchQuery& query, const SearchTe
 std::vector<std::size_t> search_listing_positions(const SearchQuery& query, const SearchTexts& texts,
                                                   std::span<const std::size_t> positions,
                                                   std::size_t budget = helper_thread_budget());
-std::vector<std::size_t> search_entries(const SearchQuery& query, const std::vector<MenuEntry>& entries,
+std::vector<std::size_t> search_entries(const SearchQuery& query, std::span<const MenuEntry> entries,
+                                        std::span<const std::size_t> positions, const SearchOverrides& overrides,
+                                        std::size_t budget = helper_thread_budget());
+std::vector<std::size_t> search_entries(const SearchQuery& query, const EntryList& entries,
                                         std::span<const std::size_t> positions, const SearchOverrides& overrides,
                                         std::size_t budget = helper_thread_budget());
 std::vector<std::size_t> search_entries_below(const SearchQuery& query,
