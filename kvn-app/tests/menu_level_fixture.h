@@ -88,8 +88,8 @@ protected:
     void cache_listing(const std::filesystem::path& folder, SharedEntries entries,
                        std::uint64_t version, std::deque<EntryChange> log = {}) {
         auto& cache = *app_->folder_cache;
-        std::unique_lock lock(cache.maps_lock);
-        CacheSlot& slot = cache.maps.slots[PathKey(folder)];
+        MapsWriter locked = cache.maps.write();
+        CacheSlot& slot = locked->slots[PathKey(folder)];
         slot.entries = std::move(entries);
         slot.version = version;
         slot.change_log = std::move(log);

@@ -146,7 +146,7 @@ protected:
         QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [this] { ++resets_; });
 
         std::deque<EntryChange> log;
-        auto now = std::make_shared<std::vector<MenuEntry>>(*entries);
+        auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
         std::uint64_t version = 1;
         for (const Change& change : changes) {
             EntryChange logged;
@@ -162,7 +162,7 @@ protected:
             }
             log.push_back(std::move(logged));
         }
-        cache_listing(root_, now, version, std::move(log));
+        cache_listing(root_, make_shared_entries(*now), version, std::move(log));
         width_before_ = level(0).width;
         reload_levels_under(app(), {root_});
     }
@@ -231,12 +231,12 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     open_submenu(app(), 0, 1);
     ASSERT_EQ(app().menu.levels.size(), 2u);
 
-    auto now = std::make_shared<std::vector<MenuEntry>>(*entries);
+    auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
     now->erase(now->begin() + 1);
     EntryChange removal;
     removal.base_version = 1;
     removal.removed_at = 1;
-    cache_listing(root_, now, 2, {removal});
+    cache_listing(root_, make_shared_entries(*now), 2, {removal});
     reload_levels_under(app(), {root_});
     EXPECT_EQ(app().menu.levels.size(), 1u);
     EXPECT_EQ(level(0).open_row, -1);

@@ -56,7 +56,7 @@ SharedEntries large_listing(const fs::path& folder, std::size_t count) {
         name += std::string(stems[(i * 7) % 8]) + " " + std::to_string((i * 7919) % 100'003) + exts[(i * 3) % 8];
         entries.push_back(listed_entry(parent, std::move(name), i % 20 == 0 ? DisplayKind::folder : DisplayKind::file));
     }
-    return std::make_shared<const std::vector<MenuEntry>>(std::move(entries));
+    return make_shared_entries(std::move(entries));
 }
 
 class LevelSearchTest : public ::testing::Test {
@@ -108,7 +108,7 @@ protected:
     }
 };
 
-std::vector<std::uint32_t> core_search(const std::vector<MenuEntry>& entries, const char* text, bool fuzzy) {
+std::vector<std::uint32_t> core_search(const EntryList& entries, const char* text, bool fuzzy) {
     std::vector<std::size_t> all(entries.size());
     std::iota(all.begin(), all.end(), 0);
     const auto hits = search_entries(*prepare_search(text, fuzzy), entries, all, SearchOverrides(), 1);
@@ -320,7 +320,7 @@ TEST_F(LevelSearchTest, EmptyTextShowsFoldedSectionsShutAndSearchOnlyEntriesOnly
     entries.push_back(listed_entry(parent, "bild versteckt"));
     entries.back().only_in_search = 1;
     app.menu.folded.insert(dir / "m/--- Bilder");
-    open_level(app, dir / "m", std::make_shared<const std::vector<MenuEntry>>(std::move(entries)));
+    open_level(app, dir / "m", make_shared_entries(std::move(entries)));
     EXPECT_EQ(app.menu.levels[0].visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
     EXPECT_TRUE(app.menu.levels[0].has_separators);
 

@@ -43,7 +43,7 @@ std::vector<MenuEntry> mixed_listing(std::size_t count) {
     return entries;
 }
 
-std::vector<std::size_t> core_hits(const SearchQuery& query, const std::vector<MenuEntry>& entries,
+std::vector<std::size_t> core_hits(const SearchQuery& query, const EntryList& entries,
                                    const SearchOverrides& overrides) {
     std::vector<std::size_t> all(entries.size());
     std::iota(all.begin(), all.end(), 0);
@@ -52,7 +52,7 @@ std::vector<std::size_t> core_hits(const SearchQuery& query, const std::vector<M
 }
 
 TEST(LevelSearchWork, HitsEqualTheCoreSearchWholeAndNarrowed) {
-    const auto listing = std::make_shared<const std::vector<MenuEntry>>(mixed_listing(20'000));
+    const SharedEntries listing = make_shared_entries(mixed_listing(20'000));
     std::vector<EntryOverride> named(1);
     named[0].path = entry_path((*listing)[5]);
     named[0].name = "Berufsschule";
@@ -99,15 +99,15 @@ TEST(LevelSearchWork, FoldedSectionsAreLeftOutUntilTheNextDivider) {
         listed_entry(parent, "c"),          listed_entry(parent, "--- Texte"),  listed_entry(parent, "d"),
     };
     const PathSet folded = {"/m/--- Bilder"};
-    UnfoldedRowState state{entries, &folded};
+    UnfoldedRowState state{&folded};
     std::string kept;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (keep_unfolded_entry(state, i)) kept += std::to_string(i);
+        if (keep_unfolded_entry(state, entries[i])) kept += std::to_string(i);
     EXPECT_EQ(kept, "0145");
     EXPECT_TRUE(state.sections_seen);
 
-    UnfoldedRowState plain{std::span(entries).first(1), &folded};
-    EXPECT_TRUE(keep_unfolded_entry(plain, 0));
+    UnfoldedRowState plain{&folded};
+    EXPECT_TRUE(keep_unfolded_entry(plain, entries[0]));
     EXPECT_FALSE(plain.sections_seen);
 }
 
@@ -117,11 +117,12 @@ TEST(LevelSearchWork, ListingSpansFoldersWhenAnEntryLiesElsewhere) {
     std::vector<MenuEntry> entries;
     entries.push_back(listed_entry(here, "a"));
     entries.push_back(make_boxed_entry("/m//b", "b"));
-    EXPECT_FALSE(listing_spans_folders(entries, "/m"));
+    EXPECT_FALSE(listing_spans_folders(EntryList(entries), "/m"));
     entries.push_back(listed_entry(there, "c"));
-    EXPECT_TRUE(listing_spans_folders(entries, "/m"));
-    EXPECT_EQ(entry_path_set(entries, true).size(), 3u);
-    EXPECT_TRUE(entry_path_set(entries, false).empty());
+    const EntryList spanning(std::move(entries));
+    EXPECT_TRUE(listing_spans_folders(spanning, "/m"));
+    EXPECT_EQ(entry_path_set(spanning, true).size(), 3u);
+    EXPECT_TRUE(entry_path_set(spanning, false).empty());
 }
 
 // A menu folder with sub-folders read into a cache: m/{a,b,deep/{inner/{x}}}.
@@ -229,7 +230,7 @@ TEST(LevelSearchWork, RootWithExtraFolderDoesNotRepeatItsOwnRows) {
     // The level lists m and, as an extra folder, m/sub's first file: it is already a row.
     const auto root_parent = std::make_shared<const fs::path>(f / "m");
     const auto sub_parent = std::make_shared<const fs::path>(f / "m/sub");
-    const auto own = std::make_shared<const std::vector<MenuEntry>>([&] {
+    const SharedEntries own = make_shared_entries([&] {
         std::vector<MenuEntry> entries;
         entries.push_back(listed_entry(root_parent, "sub", DisplayKind::folder));
         entries.push_back(listed_entry(sub_parent, "doppelt.txt"));

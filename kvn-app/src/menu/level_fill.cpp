@@ -390,7 +390,8 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
                     level->columns == 1 && level->rows->size() >= level->visible.size();
     const bool fit_names = config.width_fit_names && !config.icon_only;
 
-    auto entries = std::make_shared<std::vector<MenuEntry>>(*level->listing.entries);
+    // Each change shares the untouched blocks with the listing before it.
+    SharedEntries entries = level->listing.entries;
     bool widest_may_be_gone = false;
     bool open_row_removed = false;
     float grown_width = level->column_width;
@@ -406,8 +407,9 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
                 in_place = false;
                 continue;
             }
-            MenuEntry removed = std::move((*entries)[at]);
-            entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(at));
+            const SharedEntries before = entries;
+            const MenuEntry& removed = (*before)[at];
+            entries = std::make_shared<const EntryList>(before->changed(at, std::nullopt, 0));
             if (entry_separator_text(removed)) in_place = false;
             if (in_place) {
                 const auto it = std::find(level->visible.begin(), level->visible.end(), static_cast<std::uint32_t>(at));
@@ -437,7 +439,8 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
         }
         if (event.inserted) {
             const std::size_t at = std::min<std::size_t>(event.inserted->inserted_at, entries->size());
-            entries->insert(entries->begin() + static_cast<std::ptrdiff_t>(at), clone_entry_record(event.inserted->entry));
+            entries = std::make_shared<const EntryList>(
+                entries->changed(std::nullopt, clone_entry_record(event.inserted->entry), at));
             const MenuEntry& added = (*entries)[at];
             if (entry_separator_text(added)) in_place = false;
             if (!in_place) continue;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/config.h"
+#include "entry/entry_list.h"
 #include "entry/menu_entry.h"
 #include "search/search_parts.h"
 
@@ -19,7 +20,7 @@ bool walk_unwanted(const std::weak_ptr<const void>* wanted) {
 
 }  // namespace
 
-bool listing_spans_folders(std::span<const MenuEntry> entries, const fs::path& folder) {
+bool listing_spans_folders(const EntryList& entries, const fs::path& folder) {
     const PathKey key(folder);
     const fs::path* last_parent = nullptr;  // entries of one read share their parent
     for (const MenuEntry& entry : entries) {
@@ -36,7 +37,7 @@ bool listing_spans_folders(std::span<const MenuEntry> entries, const fs::path& f
     return false;
 }
 
-std::unordered_set<PathKey> entry_path_set(std::span<const MenuEntry> entries, bool wanted) {
+std::unordered_set<PathKey> entry_path_set(const EntryList& entries, bool wanted) {
     std::unordered_set<PathKey> paths;
     if (!wanted) return paths;
     paths.reserve(entries.size());
@@ -44,8 +45,7 @@ std::unordered_set<PathKey> entry_path_set(std::span<const MenuEntry> entries, b
     return paths;
 }
 
-bool keep_unfolded_entry(UnfoldedRowState& state, std::size_t position) {
-    const MenuEntry& entry = state.entries[position];
+bool keep_unfolded_entry(UnfoldedRowState& state, const MenuEntry& entry) {
     if (entry_separator_text(entry)) {
         state.sections_seen = true;
         state.in_folded_section = state.folded && state.folded->contains(entry_path(entry));
@@ -54,13 +54,13 @@ bool keep_unfolded_entry(UnfoldedRowState& state, std::size_t position) {
     return !state.in_folded_section;
 }
 
-UnfilteredRows unfiltered_rows(std::span<const MenuEntry> entries, const PathSet* folded) {
+UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded) {
     UnfilteredRows rows;
     rows.visible.reserve(entries.size());
-    UnfoldedRowState sections{entries, folded};
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].only_in_search) continue;
-        if (keep_unfolded_entry(sections, i)) rows.visible.push_back(static_cast<std::uint32_t>(i));
+    UnfoldedRowState sections{folded};
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (entry->only_in_search) continue;
+        if (keep_unfolded_entry(sections, *entry)) rows.visible.push_back(static_cast<std::uint32_t>(entry.index()));
     }
     rows.has_separators = sections.sections_seen;
     return rows;
@@ -93,17 +93,17 @@ SubfolderHits subfolder_search(const SubfolderWalk& walk, const SearchQuery& que
             if (!visited.insert(PathKey(resolve_known_links(cache, folder))).second) continue;
             const std::optional<SharedEntries> listing = cache.lookup_cached_folder(folder);
             if (!listing || !*listing) continue;
-            const std::vector<MenuEntry>& entries = **listing;
+            const EntryList& entries = **listing;
             counted += entries.size();
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const MenuEntry& entry = entries[i];
+            for (auto at = entries.begin(); at != entries.end(); ++at) {
+                const MenuEntry& entry = *at;
                 if (entry_separator_text(entry)) continue;
                 if (entry.kind == DisplayKind::folder) next.push_back(entry_effective_path(entry));
                 const std::uint8_t grade = entry_search_rank(query, entry, overrides.name_for(entry));
                 if (grade >= by_grade.size()) continue;
                 if (walk.spans_folders && walk.own_paths && walk.own_paths->contains(PathKey(entry_path(entry))))
                     continue;
-                by_grade[grade].push_back({FolderListing{*listing, {}}, i});
+                by_grade[grade].push_back({FolderListing{*listing, {}}, at.index()});
             }
         }
         queue = std::move(next);
@@ -130,8 +130,8 @@ std::shared_ptr<const std::vector<ExtraEntry>> narrow_subfolder_hits(const Searc
 
 LevelSearchResult run_level_search(const LevelSearchRequest& request) {
     LevelSearchResult result;
-    static const std::vector<MenuEntry> no_entries;
-    const std::vector<MenuEntry>& entries = request.listing ? *request.listing : no_entries;
+    static const EntryList no_entries;
+    const EntryList& entries = request.listing ? *request.listing : no_entries;
     static const SearchOverrides no_overrides;
     const SearchOverrides& overrides = request.overrides ? *request.overrides : no_overrides;
 

@@ -25,19 +25,18 @@ namespace kvn {
 
 // Whether some entry does not lie directly in `folder` (a root level that also lists its
 // extra folders, or merged application folders).
-bool listing_spans_folders(std::span<const MenuEntry> entries, const std::filesystem::path& folder);
+bool listing_spans_folders(const EntryList& entries, const std::filesystem::path& folder);
 
 // The full paths of the entries, or an empty set when `wanted` is false.
-std::unordered_set<PathKey> entry_path_set(std::span<const MenuEntry> entries, bool wanted);
+std::unordered_set<PathKey> entry_path_set(const EntryList& entries, bool wanted);
 
 // Walks the unfiltered rows of a level in order, leaving out the entries of folded sections.
 struct UnfoldedRowState {
-    std::span<const MenuEntry> entries;
     const PathSet* folded = nullptr;  // separator paths folded shut
     bool in_folded_section = false;
     bool sections_seen = false;
 };
-bool keep_unfolded_entry(UnfoldedRowState& state, std::size_t position);
+bool keep_unfolded_entry(UnfoldedRowState& state, const MenuEntry& entry);
 
 // The rows of a level without search text: every entry but the search-only ones and those of
 // folded sections; and whether a divider was among them.
@@ -45,7 +44,7 @@ struct UnfilteredRows {
     std::vector<std::uint32_t> visible;
     bool has_separators = false;
 };
-UnfilteredRows unfiltered_rows(std::span<const MenuEntry> entries, const PathSet* folded);
+UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded);
 
 // The folded names of one listing, built once by whichever search worker needs them first;
 // the others wait for it instead of folding the same names again.

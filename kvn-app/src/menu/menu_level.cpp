@@ -45,7 +45,7 @@ void drop_row_caches(MenuLevel& level) {
     level.line_count_cache.reset();
 }
 
-std::vector<std::filesystem::path> folder_entry_paths(std::span<const MenuEntry> entries) {
+std::vector<std::filesystem::path> folder_entry_paths(const EntryList& entries) {
     std::vector<std::filesystem::path> paths;
     for (const auto& entry : entries)
         if (entry.kind == DisplayKind::folder) paths.push_back(entry_effective_path(entry));

@@ -137,6 +137,6 @@ void drop_row_caches(MenuLevel& level);
 
 // The effective paths of the folder entries among `entries`, in order (sub-folders a level
 // search looks into).
-std::vector<std::filesystem::path> folder_entry_paths(std::span<const MenuEntry> entries);
+std::vector<std::filesystem::path> folder_entry_paths(const EntryList& entries);
 
 }  // namespace kvn
