@@ -13,6 +13,7 @@
 #include "linux/x11_workarea.h"
 #include "placement/cascade.h"
 #include "placement/monitors.h"
+#include "placement/placement_state.h"
 #include "state/places.h"
 
 namespace kvn {
@@ -22,8 +23,6 @@ struct PlaceMonitor {
     double scale = 1;
     WorkArea work;
 };
-
-enum class AnchorKind : std::uint8_t { top = 0, bottom = 1, unset = 2 };
 
 struct MenuPlaceInput {
     std::vector<PlaceMonitor> monitors;

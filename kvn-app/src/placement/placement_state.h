@@ -1,0 +1,25 @@
+#pragma once
+
+// What the menu placement keeps between placements of the open menu.
+
+#include <cstdint>
+#include <limits>
+
+namespace kvn {
+
+enum class AnchorKind : std::uint8_t { top = 0, bottom = 1, unset = 2 };
+
+struct PlacementState {
+    bool last_direction = false;  // the side chosen last (true = left)
+    // The horizontal room of the cascade, logical, relative to level 0; no limit before the
+    // first placement.
+    float span_left = -std::numeric_limits<float>::infinity();
+    float span_right = std::numeric_limits<float>::infinity();
+    float drag_margin = 0;  // above 0 while the menu is dragged
+    float window_width = 0;  // logical
+    float max_level_height = std::numeric_limits<float>::infinity();
+    std::int32_t anchor_edge_y = 0;
+    AnchorKind anchor_edge_kind = AnchorKind::unset;
+};
+
+}  // namespace kvn

@@ -1,0 +1,77 @@
+// The cascade written into the open levels and their rows.
+
+#include <gtest/gtest.h>
+
+#include "app_state.h"
+#include "menu/level_models.h"
+#include "menu/level_row.h"
+#include "menu_test_support.h"
+#include "placement/level_columns.h"
+
+namespace kvn {
+namespace {
+
+struct ColumnsFixture {
+    App app;
+    ColumnsFixture() {
+        connect_level_columns(app);
+        app.menu.metrics.base_level_width = 200;
+        app.menu.metrics.overlap_offset = 150;
+        app.menu.metrics.submenu_gap = 0;
+        for (const char* folder : {"/m", "/m/a"}) {
+            auto& level = test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(30)));
+            level.width = 200;
+        }
+    }
+    const LevelRow& row(std::size_t i) { return levels_model(app).at(i); }
+};
+
+TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
+    ColumnsFixture f;
+    f.app.menu.placement.span_left = 0;
+    f.app.menu.placement.span_right = 1000;
+    f.app.menu.hooks.relayout_level_columns();
+    EXPECT_EQ(f.app.menu.levels[1].x, 150);
+    EXPECT_TRUE(f.app.menu.levels[1].overlapping);
+    EXPECT_EQ(f.row(1).x, 150);
+    EXPECT_TRUE(f.row(1).overlapping);
+    EXPECT_FALSE(f.row(0).overlapping);
+    EXPECT_EQ(f.app.menu.placement.window_width, 350);
+
+    // Too narrow for either side: the child is kept inside the span, still to the right.
+    f.app.menu.placement.span_right = 300;
+    relayout_level_columns(f.app);
+    EXPECT_EQ(f.row(1).x, 100);
+    EXPECT_FALSE(f.row(0).opens_left);
+
+    // Cascading left shifts every level so none starts left of the window.
+    f.app.menu.placement.span_left = -1000;
+    f.app.menu.placement.last_direction = true;
+    relayout_level_columns(f.app);
+    EXPECT_EQ(f.row(0).x, 150);
+    EXPECT_EQ(f.row(1).x, 0);
+    EXPECT_TRUE(f.row(0).opens_left);
+    EXPECT_EQ(f.app.menu.placement.window_width, 350);
+
+    // While dragged the window is widened by the margin on both sides.
+    f.app.menu.placement.drag_margin = 400;
+    relayout_level_columns(f.app);
+    EXPECT_EQ(f.row(0).x, 400);
+    EXPECT_EQ(f.app.menu.placement.window_width, 1000);
+}
+
+TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
+    ColumnsFixture f;
+    f.app.menu.levels[1].anchor_offset = 120;
+    const auto places = apply_level_anchors(f.app, false, 10000, 10000);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1].y, 120);
+    EXPECT_EQ(f.row(1).anchor_y, 120);
+    // A window too short for the child pulls it up so it ends inside.
+    const auto squeezed = apply_level_anchors(f.app, false, 10000, places[1].height + 50);
+    EXPECT_EQ(squeezed[1].y, 50);
+    EXPECT_EQ(f.row(1).anchor_y, 50);
+}
+
+}  // namespace
+}  // namespace kvn
