@@ -1,12 +1,19 @@
 // The cascade written into the open levels and their rows.
 
+#include <QQuickWindow>
+#include <QScreen>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app_state.h"
+#include "display.h"
 #include "menu/level_models.h"
 #include "menu/level_row.h"
 #include "menu_test_support.h"
 #include "placement/level_columns.h"
+#include "placement/menu_window_place.h"
+#include "ui_loop_support.h"
 
 namespace kvn {
 namespace {
@@ -71,6 +78,64 @@ TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
     const auto squeezed = apply_level_anchors(f.app, false, 10000, places[1].height + 50);
     EXPECT_EQ(squeezed[1].y, 50);
     EXPECT_EQ(f.row(1).anchor_y, 50);
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
+    test::ui_test_application();
+    auto menu_window = build_menu_window();
+    ASSERT_TRUE(menu_window) << menu_window.error();
+    App app;
+    app.menu_window = *menu_window;
+    QQuickWindow* window = app.menu_window->window();
+    window->create();
+    connect_level_columns(app);
+    app.menu.metrics.base_level_width = 300;
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+    level.width = 300;
+    const QRect screen = window->screen()->geometry();
+
+    // No panel counts as one at the bottom: the bottom-left corner, 8 pixels in.
+    place_menu_window(app);
+    EXPECT_EQ(app.menu.metrics.workarea_height, screen.height());
+    EXPECT_EQ(app.menu.placement.anchor_edge_kind, AnchorKind::bottom);
+    EXPECT_TRUE(app.menu.metrics.levels_from_bottom);
+    EXPECT_EQ(window->x(), screen.x() + 8);
+    EXPECT_EQ(window->y() + window->height(), screen.y() + screen.height() - 8);
+    // The work area's height laid the level out again, with its own width.
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width)));
+    EXPECT_EQ(window->height(), static_cast<int>(std::lround(app.menu.placement.content_height)));
+    const auto bottom = app.menu.placement.anchor_edge_y;
+
+    // A deeper level keeps the bottom edge on its row.
+    auto& child = test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(12)));
+    child.width = 300;
+    app.menu.hooks.refit_menu_window();
+    EXPECT_EQ(app.menu.placement.anchor_edge_y, bottom);
+    EXPECT_EQ(window->y() + window->height(), bottom);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));
+    EXPECT_EQ(app.menu.levels[1].x, app.menu.levels[0].width);
+
+    // A saved place is taken as it is.
+    app.menu.placement.menu_position = MenuPosition{};
+    app.menu.placement.menu_position->x = 100;
+    app.menu.placement.menu_position->y = 50;
+    app.menu.placement.anchor_edge_kind = AnchorKind::unset;
+    place_menu_window(app);
+    EXPECT_EQ(window->position(), QPoint(100, 50));
+    EXPECT_FALSE(app.menu.metrics.levels_from_bottom);
+    EXPECT_EQ(app.menu.placement.requested_window_place, (std::pair<std::int32_t, std::int32_t>{100, 50}));
+
+    // While dragged nothing moves.
+    app.menu.placement.drag_margin = 10;
+    app.menu.placement.menu_position->x = 300;
+    place_menu_window(app);
+    EXPECT_EQ(window->position(), QPoint(100, 50));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "menu/level_layout.h"
 #include "menu/level_row.h"
+#include "placement/menu_window_place.h"
 
 namespace kvn {
 
@@ -94,6 +95,7 @@ void update_overlap_flags(App& app) {
 void connect_level_columns(App& app) {
     App* const owner = &app;  // the hook lives in the App it calls back into
     app.menu.hooks.relayout_level_columns = [owner] { relayout_level_columns(*owner); };
+    if (!app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window = [owner] { place_menu_window(*owner); };
 }
 
 }  // namespace kvn

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
+
+#include "state/places.h"
 
 namespace kvn {
 
@@ -20,6 +24,11 @@ struct PlacementState {
     float max_level_height = std::numeric_limits<float>::infinity();
     std::int32_t anchor_edge_y = 0;
     AnchorKind anchor_edge_kind = AnchorKind::unset;
+    std::optional<MenuPosition> menu_position;  // of the open menu; none until moved
+    float content_height = 0;                   // logical; 0 before the first placement
+    float window_max_height = std::numeric_limits<float>::infinity();
+    // Where the last placement put the window; a moved report at exactly this place is its own.
+    std::optional<std::pair<std::int32_t, std::int32_t>> requested_window_place;
 };
 
 }  // namespace kvn

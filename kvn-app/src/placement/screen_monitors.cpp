@@ -5,6 +5,8 @@
 #include <qpa/qplatformscreen.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
+
 namespace kvn {
 
 std::vector<ScreenMonitor> screen_monitors() {
@@ -34,6 +36,14 @@ std::optional<std::size_t> screen_monitor_index(const std::vector<ScreenMonitor>
     for (std::size_t i = 0; i < monitors.size(); ++i)
         if (monitors[i].screen == screen) return i;
     return std::nullopt;
+}
+
+std::pair<int, int> physical_to_toolkit(const QScreen* screen, std::int32_t x, std::int32_t y) {
+    if (!screen || !screen->handle()) return {x, y};
+    const QPoint origin = screen->handle()->geometry().topLeft();
+    const double scale = screen->devicePixelRatio();
+    return {origin.x() + static_cast<int>(std::lround((x - origin.x()) / scale)),
+            origin.y() + static_cast<int>(std::lround((y - origin.y()) / scale))};
 }
 
 std::optional<X11Link> qt_x11_link() {
