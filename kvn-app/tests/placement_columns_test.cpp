@@ -12,7 +12,11 @@
 #include "menu/level_row.h"
 #include "menu_test_support.h"
 #include "placement/level_columns.h"
+#include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
+#include "config/save_queue.h"
+#include "state/places_file.h"
+#include "test_support.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -136,6 +140,65 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     app.menu.placement.menu_position->x = 300;
     place_menu_window(app);
     EXPECT_EQ(window->position(), QPoint(100, 50));
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
+    test::ui_test_application();
+    test::TempDir dir;
+    auto menu_window = build_menu_window();
+    ASSERT_TRUE(menu_window) << menu_window.error();
+    App app;
+    app.menu_window = *menu_window;
+    app.places_path = dir / "position.toml";
+    QQuickWindow* window = app.menu_window->window();
+    window->create();
+    connect_level_columns(app);
+    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+    place_menu_window(app);
+    const QPoint corner = window->position();
+    const QRect screen = window->screen()->geometry();
+
+    // The placement's own move is no move of the user.
+    const auto [own_x, own_y] = *app.menu.placement.requested_window_place;
+    take_menu_window_move(app, own_x, own_y);
+    EXPECT_FALSE(app.menu.placement.menu_position);
+
+    take_menu_window_move(app, screen.x() + 15, screen.y() + 100);
+    ASSERT_TRUE(app.menu.placement.menu_position);
+    EXPECT_TRUE(app.menu.placement.menu_moving);
+    EXPECT_TRUE(app.menu.placement.menu_position->points);
+    EXPECT_FALSE(app.menu.placement.menu_position->from_bottom);
+
+    finish_menu_move(app);  // no button held
+    EXPECT_FALSE(app.menu.placement.menu_moving);
+    EXPECT_EQ(app.menu.placement.menu_position->snap_x, SnapX::left);
+    // (The off-screen platform keeps a window's frame on the screen, so the request is checked.)
+    EXPECT_EQ(app.menu.placement.requested_window_place, (std::pair{screen.x(), screen.y() + 100}));
+    wait_for_pending_save(app.places_path);
+    auto places = load_places(app.places_path);
+    ASSERT_TRUE(places);
+    ASSERT_TRUE(places->main_position);
+    EXPECT_EQ(places->main_position->x, screen.x());
+    EXPECT_EQ(places->main_position->snap_x, SnapX::left);
+
+    // Dropped low on the screen it hangs from its bottom edge.
+    take_menu_window_move(app, screen.x() + 200, screen.y() + screen.height() - window->height() - 40);
+    EXPECT_TRUE(app.menu.placement.menu_position->from_bottom);
+    EXPECT_EQ(app.menu.placement.menu_position->y, screen.y() + screen.height() - 40);
+
+    reset_menu_position(app, true);
+    EXPECT_FALSE(app.menu.placement.menu_position);
+    EXPECT_EQ(window->position(), corner);
+    wait_for_pending_save(app.places_path);
+    places = load_places(app.places_path);
+    ASSERT_TRUE(places);
+    EXPECT_FALSE(places->main_position);
 }
 
 }  // namespace

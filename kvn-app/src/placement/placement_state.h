@@ -3,11 +3,15 @@
 // What the menu placement keeps between placements of the open menu.
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "state/places.h"
+
+class QTimer;
 
 namespace kvn {
 
@@ -29,6 +33,10 @@ struct PlacementState {
     float window_max_height = std::numeric_limits<float>::infinity();
     // Where the last placement put the window; a moved report at exactly this place is its own.
     std::optional<std::pair<std::int32_t, std::int32_t>> requested_window_place;
+    // The key of the open menu's saved position: none for the main menu, else its folder.
+    std::optional<std::filesystem::path> position_key;
+    bool menu_moving = false;
+    std::shared_ptr<QTimer> move_timer;  // 100 ms, repeating, while a move may still run
 };
 
 }  // namespace kvn
