@@ -14,6 +14,7 @@
 #include "placement/level_columns.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
+#include "placement/other_windows.h"
 #include "config/save_queue.h"
 #include "state/places_file.h"
 #include "test_support.h"
@@ -199,6 +200,46 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     places = load_places(app.places_path);
     ASSERT_TRUE(places);
     EXPECT_FALSE(places->main_position);
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
+    test::ui_test_application();
+    auto menu_window = build_menu_window();
+    ASSERT_TRUE(menu_window) << menu_window.error();
+    App app;
+    app.menu_window = *menu_window;
+    QQuickWindow* window = app.menu_window->window();
+    window->create();
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+    level.width = 200;
+    const QRect screen = window->screen()->geometry();
+    window->setPosition(screen.x() + 100, screen.y() + 50);
+
+    QWindow dialog;
+    dialog.resize(300, 200);
+    place_dialog_beside_menu(app, &dialog, false);
+    EXPECT_EQ(dialog.position(), QPoint(0, 0));  // no menu shown
+    place_dialog_beside_menu(app, &dialog, true);
+    EXPECT_EQ(dialog.position(), QPoint(screen.x() + 308, screen.y() + 50));
+
+    const auto centred = center_window_on_monitor(app, &dialog, std::pair{400.0, 300.0});
+    ASSERT_TRUE(centred);
+    EXPECT_EQ(*centred, (CenteredWindow{400, 300, {screen.x() + (screen.width() - 400) / 2,
+                                                   screen.y() + (screen.height() - 340) / 2}}));
+
+    WindowPlace place;
+    place.x = screen.x() + 10;
+    place.y = screen.y() + 10;
+    place.width = 200;
+    EXPECT_TRUE(saved_place_workarea(&dialog, place));
+    place.x = screen.x() + screen.width() + 500;
+    EXPECT_FALSE(saved_place_workarea(&dialog, place));  // a monitor that is gone
 }
 
 }  // namespace

@@ -27,17 +27,9 @@ std::optional<std::size_t> monitor_index_at_point(const std::vector<MonitorRect>
 }
 
 std::optional<std::size_t> monitor_index_for_rect(const std::vector<MonitorRect>& rects, const MonitorRect& rect) {
-    if (rects.empty()) return std::nullopt;
-    std::size_t best = 0;
-    double best_area = -1;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const double area = rect_overlap_area(rects[i], rect);
-        if (area >= best_area) {
-            best_area = area;
-            best = i;
-        }
-    }
-    if (best_area > 0) return best;
+    const auto best = largest_overlap(rects, rect);
+    if (!best) return std::nullopt;
+    if (best->area > 0) return best->index;
     return monitor_index_at_point(rects, rect.x + rect.width / 2, rect.y + rect.height / 2);
 }
 

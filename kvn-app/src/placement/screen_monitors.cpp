@@ -46,6 +46,13 @@ std::pair<int, int> physical_to_toolkit(const QScreen* screen, std::int32_t x, s
             origin.y() + static_cast<int>(std::lround((y - origin.y()) / scale))};
 }
 
+std::pair<double, double> toolkit_to_physical(const QScreen* screen, double x, double y) {
+    if (!screen || !screen->handle()) return {x, y};
+    const QPoint origin = screen->handle()->geometry().topLeft();
+    const double scale = screen->devicePixelRatio();
+    return {origin.x() + (x - origin.x()) * scale, origin.y() + (y - origin.y()) * scale};
+}
+
 std::optional<X11Link> qt_x11_link() {
     auto* app = qGuiApp;
     auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -34,6 +34,8 @@ std::optional<std::size_t> screen_monitor_index(const std::vector<ScreenMonitor>
 // origin and scales from there).
 std::pair<int, int> physical_to_toolkit(const QScreen* screen, std::int32_t x, std::int32_t y);
 
+std::pair<double, double> toolkit_to_physical(const QScreen* screen, double x, double y);
+
 // The application's X11 connection and the root of its first screen; none off X11.
 std::optional<X11Link> qt_x11_link();
 

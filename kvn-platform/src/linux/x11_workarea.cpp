@@ -57,6 +57,16 @@ double rect_overlap_area(const MonitorRect& a, const MonitorRect& b) {
     return w * h;
 }
 
+std::optional<LargestOverlap> largest_overlap(const std::vector<MonitorRect>& rects, const MonitorRect& r) {
+    if (rects.empty()) return std::nullopt;
+    LargestOverlap best{0, -1};
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const double area = rect_overlap_area(rects[i], r);
+        if (area >= best.area) best = {i, area};
+    }
+    return best;
+}
+
 WorkArea workarea_from_properties(const MonitorRect& monitor, const WorkareaProperties& properties) {
     const WorkArea whole{static_cast<float>(monitor.x), static_cast<float>(monitor.y),
                          static_cast<float>(monitor.width), static_cast<float>(monitor.height)};
@@ -71,17 +81,9 @@ WorkArea workarea_from_properties(const MonitorRect& monitor, const WorkareaProp
     } else {
         return whole;
     }
-    if (candidates.empty()) return whole;
-    std::size_t best = 0;
-    double best_area = -1;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const double area = rect_overlap_area(candidates[i], monitor);
-        if (area >= best_area) {
-            best_area = area;
-            best = i;
-        }
-    }
-    const MonitorRect& c = candidates[best];
+    const auto best = largest_overlap(candidates, monitor);
+    if (!best) return whole;
+    const MonitorRect& c = candidates[best->index];
     const double left = std::max(c.x, monitor.x);
     const double top = std::max(c.y, monitor.y);
     const double width = std::min(c.x + c.width, monitor.x + monitor.width) - left;

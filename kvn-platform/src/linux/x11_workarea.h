@@ -4,6 +4,7 @@
 // X11 route to move and size a window.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,14 @@ struct WorkArea {
 
 // Area of the intersection of two rectangles; 0 when they only touch or lie apart.
 double rect_overlap_area(const MonitorRect& a, const MonitorRect& b);
+
+// The rectangle that `r` overlaps most (the later one on a tie) with that area; none for an
+// empty list.
+struct LargestOverlap {
+    std::size_t index = 0;
+    double area = 0;
+};
+std::optional<LargestOverlap> largest_overlap(const std::vector<MonitorRect>& rects, const MonitorRect& r);
 
 // The root properties a desktop publishes about its free area; each absent when missing.
 struct WorkareaProperties {
