@@ -244,3 +244,36 @@ TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
 
 }  // namespace
 }  // namespace kvn
+
+namespace kvn {
+namespace {
+
+TEST(PlacementOtherWindows, MaximizedWindowKeepsItsRememberedPlace) {
+    test::ui_test_application();
+    test::TempDir dir;
+    App app;
+    app.places_path = dir / "position.toml";
+    QWindow window;
+    window.setGeometry(120, 80, 640, 480);
+    window.create();
+    const auto place = window_place_of(&window);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->width, 640u);
+    EXPECT_EQ(place->height, 480u);
+    ASSERT_TRUE(place->work);
+    remember_window_place(app, &window, RememberedWindow::settings);
+    wait_for_pending_save(app.places_path);
+
+    window.setWindowStates(Qt::WindowMaximized);
+    EXPECT_FALSE(window_place_of(&window));
+    remember_window_place(app, &window, RememberedWindow::settings);
+    wait_for_pending_save(app.places_path);
+    const auto places = load_places(app.places_path);
+    ASSERT_TRUE(places);
+    ASSERT_TRUE(places->settings);
+    EXPECT_EQ(*places->settings, *place);
+    EXPECT_FALSE(places->feedback);
+}
+
+}  // namespace
+}  // namespace kvn

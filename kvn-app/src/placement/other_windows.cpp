@@ -4,10 +4,13 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "app_state.h"
 #include "display.h"
+#include "level_ui/level_arithmetic.h"
+#include "state/places_file.h"
 #include "placement/monitors.h"
 #include "placement/screen_monitors.h"
 
@@ -30,6 +33,11 @@ OtherWindowsMonitor other_windows_monitor_at(double x, double y) {
     for (const auto& m : found.monitors) rects.push_back(m.rect);
     found.index = monitor_index_at_point(rects, x, y);
     return found;
+}
+
+std::uint32_t other_windows_u32(double v) {
+    if (!(v > 0)) return 0;
+    return static_cast<std::uint32_t>(std::min(std::round(v), 4294967295.0));
 }
 
 }  // namespace
@@ -83,6 +91,32 @@ std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace&
     const auto on = monitor_index_holding_point(rects, x, place.y);
     if (!on) return std::nullopt;
     return under.monitors[*on].work;
+}
+
+std::optional<WindowPlace> window_place_of(QWindow* window) {
+    if (!window || !window->handle()) return std::nullopt;
+    if (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return std::nullopt;
+    const QRect frame = window->frameGeometry();
+    const auto [x, y] = toolkit_to_physical(window->screen(), frame.x(), frame.y());
+    WindowPlace place;
+    place.x = level_round(x);
+    place.y = level_round(y);
+    place.width = other_windows_u32(window->width());
+    place.height = other_windows_u32(window->height());
+    const auto under = other_windows_monitor_at(x + frame.width() * window->devicePixelRatio() / 2, y);
+    if (under.index) {
+        const auto& work = under.monitors[*under.index].work;
+        place.work = SizePair{other_windows_u32(work.width), other_windows_u32(work.height)};
+    }
+    return place;
+}
+
+void remember_window_place(const App& app, QWindow* window, RememberedWindow which) {
+    const auto place = window_place_of(window);
+    if (!place || app.keys_mode || app.test_mode || app.places_path.empty()) return;
+    queue_places_update(app.places_path, [place, which](Places& places) {
+        (which == RememberedWindow::settings ? places.settings : places.feedback) = place;
+    });
 }
 
 }  // namespace kvn

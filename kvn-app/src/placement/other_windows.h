@@ -3,6 +3,7 @@
 // Dialogs of the open menu beside its levels, and the settings and feedback windows centred
 // on the menu's monitor or back where they were.
 
+#include <cstdint>
 #include <optional>
 
 #include "placement/window_place.h"
@@ -24,5 +25,14 @@ std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* 
 
 // The work area under a remembered place; none when that place lies on no monitor now.
 std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace& place);
+
+enum class RememberedWindow : std::uint8_t { settings, feedback };
+
+// The window's place as position.toml keeps it; none for a window that is not created,
+// minimized or maximized.
+std::optional<WindowPlace> window_place_of(QWindow* window);
+
+// Records the window's place into position.toml, in the background.
+void remember_window_place(const App& app, QWindow* window, RememberedWindow which);
 
 }  // namespace kvn
