@@ -38,6 +38,22 @@ struct ColumnsFixture {
     const LevelRow& row(std::size_t i) { return levels_model(app).at(i); }
 };
 
+// The real menu window, created on the off-screen platform, in an App with the placement's
+// seams; null when the window cannot be built.
+QQuickWindow* placement_menu_window(App& app) {
+    test::ui_test_application();
+    auto menu_window = build_menu_window();
+    if (!menu_window) {
+        ADD_FAILURE() << menu_window.error();
+        return nullptr;
+    }
+    app.menu_window = *menu_window;
+    QQuickWindow* window = app.menu_window->window();
+    window->create();
+    connect_level_columns(app);
+    return window;
+}
+
 TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     ColumnsFixture f;
     f.app.menu.placement.span_left = 0;
@@ -85,21 +101,11 @@ TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
     EXPECT_EQ(f.row(1).anchor_y, 50);
 }
 
-}  // namespace
-}  // namespace kvn
-
-namespace kvn {
-namespace {
 
 TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
-    test::ui_test_application();
-    auto menu_window = build_menu_window();
-    ASSERT_TRUE(menu_window) << menu_window.error();
     App app;
-    app.menu_window = *menu_window;
-    QQuickWindow* window = app.menu_window->window();
-    window->create();
-    connect_level_columns(app);
+    QQuickWindow* window = placement_menu_window(app);
+    ASSERT_TRUE(window);
     app.menu.metrics.base_level_width = 300;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     level.width = 300;
@@ -134,6 +140,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     place_menu_window(app);
     EXPECT_EQ(window->position(), QPoint(100, 50));
     EXPECT_FALSE(app.menu.metrics.levels_from_bottom);
+    EXPECT_TRUE(app.menu.placement.menu_position->points);
     EXPECT_EQ(app.menu.placement.requested_window_place, (std::pair<std::int32_t, std::int32_t>{100, 50}));
 
     // While dragged nothing moves.
@@ -143,23 +150,13 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     EXPECT_EQ(window->position(), QPoint(100, 50));
 }
 
-}  // namespace
-}  // namespace kvn
-
-namespace kvn {
-namespace {
 
 TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
-    test::ui_test_application();
     test::TempDir dir;
-    auto menu_window = build_menu_window();
-    ASSERT_TRUE(menu_window) << menu_window.error();
     App app;
-    app.menu_window = *menu_window;
     app.places_path = dir / "position.toml";
-    QQuickWindow* window = app.menu_window->window();
-    window->create();
-    connect_level_columns(app);
+    QQuickWindow* window = placement_menu_window(app);
+    ASSERT_TRUE(window);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     place_menu_window(app);
     const QPoint corner = window->position();
@@ -202,20 +199,11 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     EXPECT_FALSE(places->main_position);
 }
 
-}  // namespace
-}  // namespace kvn
-
-namespace kvn {
-namespace {
 
 TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
-    test::ui_test_application();
-    auto menu_window = build_menu_window();
-    ASSERT_TRUE(menu_window) << menu_window.error();
     App app;
-    app.menu_window = *menu_window;
-    QQuickWindow* window = app.menu_window->window();
-    window->create();
+    QQuickWindow* window = placement_menu_window(app);
+    ASSERT_TRUE(window);
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     level.width = 200;
     const QRect screen = window->screen()->geometry();
@@ -242,11 +230,6 @@ TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
     EXPECT_FALSE(saved_place_workarea(&dialog, place));  // a monitor that is gone
 }
 
-}  // namespace
-}  // namespace kvn
-
-namespace kvn {
-namespace {
 
 TEST(PlacementOtherWindows, MaximizedWindowKeepsItsRememberedPlace) {
     test::ui_test_application();

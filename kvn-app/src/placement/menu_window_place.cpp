@@ -16,6 +16,7 @@
 #include "menu/level_row.h"
 #include "menu/relayout.h"
 #include "placement/level_columns.h"
+#include "placement/menu_move.h"
 #include "placement/menu_place.h"
 #include "placement/screen_monitors.h"
 
@@ -86,6 +87,12 @@ void place_menu_window(App& app, int attempt) {
     const bool fb = plan->bottom_anchored;
     const std::int32_t edge =
         anchored_edge(fb, placement.anchor_edge_kind, placement.anchor_edge_y, plan->y, window_height * s);
+
+    // A position from before the placement confirmed it is written back once as its own.
+    if (placement.menu_position && !placement.menu_position->points) {
+        placement.menu_position->points = true;
+        store_menu_position(app, placement.position_key, placement.menu_position);
+    }
 
     // A work area of another height changes the levels' room: they are laid out again, and
     // that places the window once more.
