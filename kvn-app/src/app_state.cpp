@@ -15,6 +15,7 @@
 #include "log/log.h"
 #include "icons/menu_icons.h"
 #include "menu/level_fill.h"
+#include "placement/level_columns.h"
 #include "start_switches.h"
 
 namespace kvn {
@@ -134,6 +135,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->hooks = std::move(setup.hooks);
     connect_level_loading(*app);
     app->icons = connect_menu_icons(*app);
+    connect_level_columns(*app);
 
     if (auto places = load_places(app->places_path)) app->start_position = places->main_position;
 
