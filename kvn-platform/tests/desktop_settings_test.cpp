@@ -208,10 +208,11 @@ TEST_F(DesktopSettingsTest, FailedQueriesKeepTheKnownAnswerAndLogOnce) {
     EXPECT_TRUE(settled(reduce_motion_wanted));
     EXPECT_TRUE(settled(desktop_shows_hidden_files));
 
-    // The portal answers errors and gsettings has no schemas left: nothing answers.
-    portal.set_state(R"({"settings_mode": "error"})");
-    desktop_files.remove_schemas();
-    const std::string log = test::logged([] {
+    // The portal answers errors and gsettings has no schemas left: nothing answers. The change
+    // happens inside the capture: a query it sets off may fail before the first round asks.
+    const std::string log = test::logged([&] {
+        portal.set_state(R"({"settings_mode": "error"})");
+        desktop_files.remove_schemas();
         for (int round = 0; round < 2; ++round) {
             EXPECT_EQ(settled(desktop_text_scale), 1.5f);
             EXPECT_TRUE(settled(reduce_motion_wanted));
