@@ -115,6 +115,46 @@ TEST(FolderCache, ReadThroughStoresOnceAndLookupsShareTheListing) {
     EXPECT_EQ(f.generation(), before + 1);
 }
 
+TEST(FolderCache, ListingVersionAndChangesSinceCopyOutTheCachedLog) {
+    CacheFixture f;
+    const fs::path folder = "/t/f";
+    EXPECT_FALSE(f.cache->listing_version(folder, dummy_entries(1)));
+    EXPECT_FALSE(f.cache->changes_since(folder, 0));
+
+    const SharedEntries entries = dummy_entries(2);
+    {
+        MapsWriter locked = FolderCacheState::maps(*f.cache).write();
+        CacheSlot& slot = locked->slots[PathKey(folder)];
+        slot.entries = entries;
+        slot.version = 7;
+        for (std::uint64_t base : {4, 5, 6}) slot.change_log.push_back(EntryChange{base, base, std::nullopt});
+    }
+    EXPECT_EQ(f.cache->listing_version(folder, entries), 7u);
+    EXPECT_FALSE(f.cache->listing_version(folder, dummy_entries(2)));  // equal entries, another listing
+
+    struct Case {
+        std::uint64_t since;
+        std::optional<std::vector<std::uint64_t>> bases;  // nothing: no answer
+    };
+    const std::vector<Case> cases = {
+        {7, std::vector<std::uint64_t>{}},
+        {5, std::vector<std::uint64_t>{5, 6}},
+        {4, std::vector<std::uint64_t>{4, 5, 6}},
+        {3, std::nullopt},  // the log no longer reaches back
+        {9, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.since);
+        const auto since = f.cache->changes_since(folder, c.since);
+        ASSERT_EQ(since.has_value(), c.bases.has_value());
+        if (!since) continue;
+        EXPECT_EQ(since->version, 7u);
+        std::vector<std::uint64_t> bases;
+        for (const EntryChange& change : since->changes) bases.push_back(change.base_version);
+        EXPECT_EQ(bases, *c.bases);
+    }
+}
+
 TEST(FolderCache, FailedReadStoresAndForgetsNothing) {
     CacheFixture f;
     ASSERT_TRUE(f.cache->read_folder_cached(f.box(), foreground_time_limit, false));
