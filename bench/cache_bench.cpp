@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "config/config.h"
 #include "platform/linux_platform.h"
 #include "cache/preload.h"
@@ -79,7 +80,7 @@ kvn::FolderCache& filled_cache() {
         auto* owner = new std::shared_ptr<kvn::FolderCache>(new_cache("/bench/root"));
         kvn::FolderCache& made = **owner;
         const kvn::SharedPath parent(std::make_shared<const fs::path>("/bench"));
-        kvn::MapsWriter locked = made.maps.write();
+        kvn::MapsWriter locked = kvn::FolderCacheState::maps(made).write();
         for (int i = 0; i < cached_folders; ++i) {
             std::vector<kvn::MenuEntry> entries;
             for (int j = 0; j < 20; ++j) entries.push_back(kvn::make_shared_entry(parent, std::to_string(j)));

@@ -176,7 +176,7 @@ std::unique_ptr<kvn::FolderReadHost> make_host(bool one_thread) {
     auto made = std::make_unique<kvn::FolderReadHost>();
     auto config = std::make_shared<kvn::Config>();
     config->hidden_files = kvn::HiddenFiles::hide;
-    made->config = config;
+    *made->config.write() = config;
     made->platform = std::make_shared<kvn::LinuxPlatform>();
     if (one_thread) made->scan_tuning.budget = [] { return std::size_t{1}; };
     return made;
@@ -259,7 +259,8 @@ void BM_read_unsorted(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const fs::path& folder = folder_of(count);
     kvn::FolderReadHost& reader = host(true);
-    const kvn::Config& config = *reader.config;
+    const std::shared_ptr<const kvn::Config> held = *reader.config.read();
+    const kvn::Config& config = *held;
     double cpu = 0;
     for (auto _ : state) {
         const double start = thread_cpu_ms();

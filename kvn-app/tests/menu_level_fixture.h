@@ -18,6 +18,7 @@
 
 #include "app_state.h"
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "fake_platform.h"
@@ -88,7 +89,7 @@ protected:
     void cache_listing(const std::filesystem::path& folder, SharedEntries entries,
                        std::uint64_t version, std::deque<EntryChange> log = {}) {
         auto& cache = *app_->folder_cache;
-        MapsWriter locked = cache.maps.write();
+        MapsWriter locked = FolderCacheState::maps(cache).write();
         CacheSlot& slot = locked->slots[PathKey(folder)];
         slot.entries = std::move(entries);
         slot.version = version;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "config/save_queue.h"
@@ -71,8 +72,7 @@ struct OrderFixture {
         return names;
     }
     ManualOrders orders() {
-        std::shared_lock lock(cache->manual_orders.lock);
-        return cache->manual_orders.orders;
+        return cache->manual_orders.read()->orders;
     }
 };
 
@@ -132,12 +132,11 @@ TEST(CacheOrder, ReSortLosesToAListingStoredWhileItSorted) {
     {
         // The re-sort takes its copy, then waits here for the counts. (Taking maps under the
         // counts' lock is safe only because the re-sort holds no cache lock while it waits.)
-        std::unique_lock counts(f.cache->usage_counts.lock);
-        f.cache->usage_counts.counts[PathKey(f.m("f/b.txt"))] = 3;
-        const std::uint64_t stamps = f.cache->access_counter.load();
+        (*f.cache->usage_counts.write())[PathKey(f.m("f/b.txt"))] = 3;
+        const std::uint64_t stamps = FolderCacheState::access_counter(*f.cache).load();
         resort = std::thread([&] { resort_cached_folder(*f.cache, f.m("f")); });
-        ASSERT_TRUE(test::eventually([&] { return f.cache->access_counter.load() > stamps; }));
-        MapsWriter locked = f.cache->maps.write();
+        ASSERT_TRUE(test::eventually([&] { return FolderCacheState::access_counter(*f.cache).load() > stamps; }));
+        MapsWriter locked = FolderCacheState::maps(*f.cache).write();
         f.cache->insert_cached_folder(locked, f.m("f"), replacement, {}, {});
     }
     resort.join();
@@ -219,8 +218,7 @@ TEST(CacheOrder, ReplacedFolderRulesReachEveryConfigurationAndForgetTheFolder) {
     const fs::path other = f.dir / "other";
     {
         auto menu = std::make_shared<Config>(*f.cache->current_config());
-        std::unique_lock lock(f.cache->menu_configs_lock);
-        f.cache->menu_configs = {MenuRootConfig{f.m(), f.cache->current_config()}, MenuRootConfig{other, menu}};
+        *f.cache->menu_configs.write() = {MenuRootConfig{f.m(), f.cache->current_config()}, MenuRootConfig{other, menu}};
     }
     f.files(f.m("f"), {"a.txt", "b.txt"});
     f.files(other, {"a.txt"});
@@ -233,9 +231,9 @@ TEST(CacheOrder, ReplacedFolderRulesReachEveryConfigurationAndForgetTheFolder) {
     replace_folder_rules(*f.cache, {rule}, f.m());
     EXPECT_EQ(f.cache->current_config()->folder_filter.size(), 1u);
     {
-        std::shared_lock lock(f.cache->menu_configs_lock);
-        EXPECT_EQ(f.cache->menu_configs[0].config, f.cache->current_config());
-        EXPECT_EQ(f.cache->menu_configs[1].config->folder_filter.size(), 1u);
+        const auto menus = f.cache->menu_configs.read();
+        EXPECT_EQ((*menus)[0].config, f.cache->current_config());
+        EXPECT_EQ((*menus)[1].config->folder_filter.size(), 1u);
     }
     EXPECT_EQ(f.cached_names(f.m("f")), Names{"<not cached>"});
     EXPECT_EQ(f.cached_names(other), Names{"a.txt"});
@@ -259,7 +257,7 @@ TEST(CacheOrder, CachedWebLinksBelowTheGivenFolders) {
     flagged[0].only_in_search = 1;
     flagged[1].sample = 1;
     {
-        MapsWriter locked = f.cache->maps.write();
+        MapsWriter locked = FolderCacheState::maps(*f.cache).write();
         f.cache->insert_cached_folder(locked, f.m("a/c"), make_shared_entries(std::move(flagged)), {}, {});
     }
     struct Case {
@@ -273,7 +271,7 @@ TEST(CacheOrder, CachedWebLinksBelowTheGivenFolders) {
         {{f.dir / "elsewhere"}, {}},
     };
     for (const Case& c : cases) {
-        const MapsReader locked = f.cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*f.cache).read();
         CachedWebLinks links(locked, c.folders);
         Paths got;
         while (auto link = links.next_cached_web_link()) got.push_back(*link);

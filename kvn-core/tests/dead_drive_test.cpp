@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
@@ -152,7 +153,7 @@ TEST_F(DeadDrive, MenuWithALinkIntoTheDriveIsListedInTimeAndReadAgainOnceItAnswe
     });
     StderrCapture log;
     const auto timed_out = [&] {
-        const MapsReader locked = cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*cache).read();
         auto slot = locked->slots.find(PathKey(menu));
         return slot == locked->slots.end() ? std::vector<fs::path>{fs::path("not cached")} : slot->second.timed_out;
     };

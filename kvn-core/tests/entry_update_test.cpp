@@ -163,8 +163,7 @@ TEST_F(EntryUpdate, APatchNeverChangesAPublishedListing) {
     fs::remove(m / "d.txt");
     ASSERT_TRUE(update_cached_entry(*fx.cache, m / "d.txt"));  // removed
     {
-        std::unique_lock lock(fx.cache->manual_orders.lock);
-        fx.cache->manual_orders.orders[PathKey(m)] = {"f.txt", "b.txt"};
+        fx.cache->manual_orders.write()->orders[PathKey(m)] = {"f.txt", "b.txt"};
     }
     write_file(m / "e.txt", "x");
     ASSERT_TRUE(update_cached_entry(*fx.cache, m / "e.txt"));  // the whole folder sorted again
@@ -218,8 +217,7 @@ TEST_F(EntryUpdate, ReadersOnAnotherThreadSeeOnlyWholeListings) {
 // the cache go on meanwhile, and the patch that finds its listing replaced patches the new one.
 TEST_F(EntryUpdate, TheListingIsBuiltWithoutTheCacheLock) {
     {
-        std::unique_lock lock(fx.cache->manual_orders.lock);
-        fx.cache->manual_orders.orders[PathKey(m)] = {"f.txt", "b.txt"};
+        fx.cache->manual_orders.write()->orders[PathKey(m)] = {"f.txt", "b.txt"};
     }
     std::promise<void> sorting;
     std::promise<void> go;
@@ -270,8 +268,7 @@ TEST_F(EntryUpdate, ChangeLogKeepsTheLast64) {
 
 TEST_F(EntryUpdate, ManualOrderSortsTheWholeFolderAgain) {
     {
-        std::unique_lock lock(fx.cache->manual_orders.lock);
-        fx.cache->manual_orders.orders[PathKey(m)] = {"f.txt", "new.txt", "b.txt"};
+        fx.cache->manual_orders.write()->orders[PathKey(m)] = {"f.txt", "new.txt", "b.txt"};
     }
     write_file(m / "a.txt", "x");
     ASSERT_TRUE(update_cached_entry(*fx.cache, m / "a.txt"));  // a record first, then the sort
@@ -296,7 +293,7 @@ TEST_F(EntryUpdate, DeclinesWhatOnlyAFullReadCanTell) {
     const fs::path box = fx / "box.zip";
     write_file(box, "");
     {
-        MapsWriter locked = fx.cache->maps.write();
+        MapsWriter locked = FolderCacheState::maps(*fx.cache).write();
         fx.cache->insert_cached_folder(locked, box / "inner", make_shared_entries(), {},
                                        {});
     }
@@ -319,12 +316,12 @@ TEST_F(EntryUpdate, LinkedFolderEntersAndLeavesTheLinkMaps) {
     fs::create_directories(fx / "target");
     fs::create_directory_symlink(fx / "target", m / "link");
     auto link_state = [&] {
-        std::shared_lock lock(fx.cache->links.lock);
-        auto it = fx.cache->links.canonical_paths.find(PathKey(m / "link"));
-        auto list = fx.cache->links.link_entries.find(PathKey(m));
-        return std::tuple(it == fx.cache->links.canonical_paths.end() ? fs::path() : it->second,
-                          list == fx.cache->links.link_entries.end() ? 0u : list->second.size(),
-                          fx.cache->links.link_generation);
+        const auto links = fx.cache->links.read();
+        auto it = links->canonical_paths.find(PathKey(m / "link"));
+        auto list = links->link_entries.find(PathKey(m));
+        return std::tuple(it == links->canonical_paths.end() ? fs::path() : it->second,
+                          list == links->link_entries.end() ? 0u : list->second.size(),
+                          links->link_generation);
     };
     const auto generation = std::get<2>(link_state());
 

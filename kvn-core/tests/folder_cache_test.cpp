@@ -1,4 +1,5 @@
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +73,12 @@ SharedEntries dummy_entries(std::size_t count) {
 }
 
 void insert(FolderCache& cache, const fs::path& path, std::size_t count) {
-    MapsWriter locked = cache.maps.write();
+    MapsWriter locked = FolderCacheState::maps(cache).write();
     cache.insert_cached_folder(locked, path, dummy_entries(count), {}, {});
 }
 
 std::vector<std::string> cached_paths(FolderCache& cache) {
-    const MapsReader locked = cache.maps.read();
+    const MapsReader locked = FolderCacheState::maps(cache).read();
     std::vector<std::string> out;
     for (const auto& [key, slot] : locked->slots) out.push_back(key.str());
     std::sort(out.begin(), out.end());
@@ -85,7 +86,7 @@ std::vector<std::string> cached_paths(FolderCache& cache) {
 }
 
 std::uint64_t total_entries(FolderCache& cache) {
-    const MapsReader locked = cache.maps.read();
+    const MapsReader locked = FolderCacheState::maps(cache).read();
     return locked->total_entries;
 }
 
@@ -114,6 +115,46 @@ TEST(FolderCache, ReadThroughStoresOnceAndLookupsShareTheListing) {
     EXPECT_EQ(f.generation(), before + 1);
 }
 
+TEST(FolderCache, ListingVersionAndChangesSinceCopyOutTheCachedLog) {
+    CacheFixture f;
+    const fs::path folder = "/t/f";
+    EXPECT_FALSE(f.cache->listing_version(folder, dummy_entries(1)));
+    EXPECT_FALSE(f.cache->changes_since(folder, 0));
+
+    const SharedEntries entries = dummy_entries(2);
+    {
+        MapsWriter locked = FolderCacheState::maps(*f.cache).write();
+        CacheSlot& slot = locked->slots[PathKey(folder)];
+        slot.entries = entries;
+        slot.version = 7;
+        for (std::uint64_t base : {4, 5, 6}) slot.change_log.push_back(EntryChange{base, base, std::nullopt});
+    }
+    EXPECT_EQ(f.cache->listing_version(folder, entries), 7u);
+    EXPECT_FALSE(f.cache->listing_version(folder, dummy_entries(2)));  // equal entries, another listing
+
+    struct Case {
+        std::uint64_t since;
+        std::optional<std::vector<std::uint64_t>> bases;  // nothing: no answer
+    };
+    const std::vector<Case> cases = {
+        {7, std::vector<std::uint64_t>{}},
+        {5, std::vector<std::uint64_t>{5, 6}},
+        {4, std::vector<std::uint64_t>{4, 5, 6}},
+        {3, std::nullopt},  // the log no longer reaches back
+        {9, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.since);
+        const auto since = f.cache->changes_since(folder, c.since);
+        ASSERT_EQ(since.has_value(), c.bases.has_value());
+        if (!since) continue;
+        EXPECT_EQ(since->version, 7u);
+        std::vector<std::uint64_t> bases;
+        for (const EntryChange& change : since->changes) bases.push_back(change.base_version);
+        EXPECT_EQ(bases, *c.bases);
+    }
+}
+
 TEST(FolderCache, FailedReadStoresAndForgetsNothing) {
     CacheFixture f;
     ASSERT_TRUE(f.cache->read_folder_cached(f.box(), foreground_time_limit, false));
@@ -123,7 +164,7 @@ TEST(FolderCache, FailedReadStoresAndForgetsNothing) {
     EXPECT_EQ(missing.error().os_error, ENOENT);
     EXPECT_EQ(f.generation(), before);
     EXPECT_EQ(cached_paths(*f.cache), std::vector<std::string>{f.box().string()});
-    const MapsReader locked = f.cache->maps.read();
+    const MapsReader locked = FolderCacheState::maps(*f.cache).read();
     EXPECT_TRUE(locked->in_flight.empty());
     EXPECT_TRUE(locked->shared_reads.empty());
 }
@@ -137,7 +178,7 @@ TEST(FolderCache, ConcurrentReadersOfOneFolderShareOneRead) {
     // A preload read is content with what the user's read brings.
     std::thread b([&] { second = *f.cache->read_folder_cached(f.box(), preload_time_limit, true); });
     ASSERT_TRUE(eventually([&] {
-        const MapsReader locked = f.cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*f.cache).read();
         auto it = locked->shared_reads.find(PathKey(f.box()));
         return it != locked->shared_reads.end() && it->second->state.write()->waiting == 1;
     }));
@@ -169,7 +210,7 @@ TEST(FolderCache, FolderForgottenDuringReadsIsNotStored) {
         FolderCache::ReadToken one = f.cache->begin_folder_read(f.box());
         FolderCache::ReadToken two = f.cache->begin_folder_read(f.box());
         EXPECT_TRUE(f.cache->invalidate_cached_folder(f.box()));
-        MapsWriter locked = f.cache->maps.write();
+        MapsWriter locked = FolderCacheState::maps(*f.cache).write();
         EXPECT_FALSE(one.end(locked));
         EXPECT_FALSE(two.end(locked));
         EXPECT_TRUE(locked->changed.empty());
@@ -182,7 +223,7 @@ TEST(FolderCache, FolderForgottenDuringReadsIsNotStored) {
     ASSERT_TRUE(f.gate->wait_for_blocked(1));
     std::thread b([&] { EXPECT_TRUE(f.cache->read_folder_cached(f.box(), foreground_time_limit, false)); });
     ASSERT_TRUE(eventually([&] {
-        const MapsReader locked = f.cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*f.cache).read();
         auto it = locked->shared_reads.find(PathKey(f.box()));
         return it != locked->shared_reads.end() && it->second->state.write()->waiting == 1;
     }));
@@ -227,7 +268,7 @@ TEST(FolderCache, ListingWithUnansweredPathsIsKeptWhileTheDriveIsRechecked) {
     ASSERT_EQ(read->entries->size(), 1u);  // the link stays listed
     EXPECT_TRUE(d.registry->is_pending("/mnt/dead"));
     ASSERT_TRUE(d.f->cache->lookup_cached_folder(d.folder));
-    const MapsReader locked = d.f->cache->maps.read();
+    const MapsReader locked = FolderCacheState::maps(*d.f->cache).read();
     EXPECT_EQ(locked->slots.at(PathKey(d.folder)).timed_out, std::vector<fs::path>{"/mnt/dead"});
 }
 
@@ -288,10 +329,10 @@ TEST(FolderCache, ForgettingATreeTakesItsFoldersAndLinks) {
     insert(cache, "/t/s", 1);
     insert(cache, "/tx", 1);
     {
-        std::unique_lock lock(cache.links.lock);
-        cache.links.canonical_paths[PathKey("/t/s/link")] = "/real";
-        cache.links.canonical_paths[PathKey("/tx/link")] = "/real2";
-        cache.links.link_entries[PathKey("/t/s")] = {"/t/s/link"};
+        auto links = cache.links.write();
+        links->canonical_paths[PathKey("/t/s/link")] = "/real";
+        links->canonical_paths[PathKey("/tx/link")] = "/real2";
+        links->link_entries[PathKey("/t/s")] = {"/t/s/link"};
     }
 
     // Neither cached nor being read: nothing below it is touched.
@@ -306,9 +347,9 @@ TEST(FolderCache, ForgettingATreeTakesItsFoldersAndLinks) {
     EXPECT_EQ(total_entries(cache), 1u);
     // one insertion; the folder, then the folders below it; one change of the link map
     EXPECT_EQ(cache.cache_generation(), before + 4);
-    std::shared_lock lock(cache.links.lock);
-    EXPECT_EQ(cache.links.canonical_paths.size(), 1u);
-    EXPECT_TRUE(cache.links.link_entries.empty());
+    const auto links = cache.links.read();
+    EXPECT_EQ(links->canonical_paths.size(), 1u);
+    EXPECT_TRUE(links->link_entries.empty());
 }
 
 TEST(FolderCache, ReadsTakeTheUsersOrderFromTheCache) {
@@ -328,8 +369,8 @@ TEST(FolderCache, ReadsTakeTheUsersOrderFromTheCache) {
             config.manual_order = c.manual;
         });
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) write_file(f.dir / "f" / name, "x");
-        f.cache->manual_orders.orders[PathKey(f.dir / "f")] = {"c.txt", "a.txt"};
-        f.cache->usage_counts.counts[PathKey(f.dir / "f" / "b.txt")] = 5;
+        f.cache->manual_orders.write()->orders[PathKey(f.dir / "f")] = {"c.txt", "a.txt"};
+        (*f.cache->usage_counts.write())[PathKey(f.dir / "f" / "b.txt")] = 5;
         auto read = f.cache->read_folder_cached(f.dir / "f", foreground_time_limit, false);
         ASSERT_TRUE(read);
         std::vector<std::string> got;
@@ -373,11 +414,11 @@ TEST(FolderCache, EntryHasPath) {
 TEST(FolderCache, KnownLinksRewritePathsWithoutTouchingFiles) {
     CacheFixture f;
     {
-        std::unique_lock lock(f.cache->links.lock);
-        f.cache->links.canonical_paths[PathKey("/home/u/link")] = "/data/real";
-        f.cache->links.canonical_paths[PathKey("/data/real/inner")] = "/elsewhere";
-        f.cache->links.canonical_paths[PathKey("/loop/a")] = "/loop/b";
-        f.cache->links.canonical_paths[PathKey("/loop/b")] = "/loop/a";
+        auto links = f.cache->links.write();
+        links->canonical_paths[PathKey("/home/u/link")] = "/data/real";
+        links->canonical_paths[PathKey("/data/real/inner")] = "/elsewhere";
+        links->canonical_paths[PathKey("/loop/a")] = "/loop/b";
+        links->canonical_paths[PathKey("/loop/b")] = "/loop/a";
     }
     const std::pair<const char*, const char*> cases[] = {
         {"/home/u/link", "/data/real"},

@@ -43,7 +43,7 @@ struct Reader {
 
     FolderReadResult try_read(const fs::path& path, bool idle = false,
                               std::chrono::nanoseconds limit = foreground_time_limit) {
-        host.config = std::make_shared<const Config>(config);
+        *host.config.write() = std::make_shared<const Config>(config);
         return read_folder_entries(host, path, limit, idle);
     }
     FolderRead read() { return read(dir.path()); }
@@ -407,8 +407,8 @@ TEST(FolderRead, MenuConfigForPath) {
         c->sort = sort;
         return std::shared_ptr<const Config>(c);
     };
-    host.config = make(SortMode::usage);
-    host.menu_configs = {{"/a/b", make(SortMode::name)},
+    *host.config.write() = make(SortMode::usage);
+    *host.menu_configs.write() = {{"/a/b", make(SortMode::name)},
                          {"/a", make(SortMode::date)},
                          {"/a/c", make(SortMode::type_and_date)},
                          {"/a/c/", make(SortMode::files_and_name)}};
@@ -430,19 +430,19 @@ TEST(FolderRead, LinkReport) {
 
     r.read(r / "root");
     {
-        std::shared_lock lock(r.host.links.lock);
-        EXPECT_EQ(r.host.links.canonical_paths.at(PathKey(r / "root")), fs::canonical(r / "real"));
-        EXPECT_EQ(r.host.links.canonical_paths.at(PathKey(r / "root/linked")), fs::canonical(r / "real/target"));
-        EXPECT_EQ(r.host.links.link_entries.at(PathKey(r / "root")), std::vector<fs::path>{r / "root/linked"});
+        const auto links = r.host.links.read();
+        EXPECT_EQ(links->canonical_paths.at(PathKey(r / "root")), fs::canonical(r / "real"));
+        EXPECT_EQ(links->canonical_paths.at(PathKey(r / "root/linked")), fs::canonical(r / "real/target"));
+        EXPECT_EQ(links->link_entries.at(PathKey(r / "root")), std::vector<fs::path>{r / "root/linked"});
     }
-    const auto generation = r.host.links.link_generation;
+    const auto generation = r.host.links.read()->link_generation;
     fs::remove(r / "real/linked");
     r.read(r / "root");  // the root is known already: only the withdrawn entry counts
-    std::shared_lock lock(r.host.links.lock);
-    EXPECT_EQ(r.host.links.link_generation, generation + 1);
-    EXPECT_FALSE(r.host.links.link_entries.contains(PathKey(r / "root")));
-    EXPECT_FALSE(r.host.links.canonical_paths.contains(PathKey(r / "root/linked")));
-    EXPECT_TRUE(r.host.links.canonical_paths.contains(PathKey(r / "root")));
+    const auto links = r.host.links.read();
+    EXPECT_EQ(links->link_generation, generation + 1);
+    EXPECT_FALSE(links->link_entries.contains(PathKey(r / "root")));
+    EXPECT_FALSE(links->canonical_paths.contains(PathKey(r / "root/linked")));
+    EXPECT_TRUE(links->canonical_paths.contains(PathKey(r / "root")));
 }
 
 int thread_io_priority() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "config/config.h"
 #include "fake_platform.h"
 #include "test_support.h"
@@ -73,7 +74,7 @@ TEST(FolderReload, OperationsChooseTheCachedFoldersTheyNameAndReportWhatChanged)
         ReloadFixture f;
         f.cache_folders({"a", "a/b", "ab", "c"});
         {
-            MapsWriter locked = f.cache->maps.write();
+            MapsWriter locked = FolderCacheState::maps(*f.cache).write();
             locked->slots.at(PathKey(f.at("a/b"))).timed_out = {"/mnt/dead"};
             locked->slots.at(PathKey(f.at("c"))).timed_out = {"/mnt/other", "/mnt/dead"};
             locked->slots.at(PathKey(f.at("ab"))).timed_out = {"/mnt/dead/x"};
@@ -110,12 +111,12 @@ TEST(FolderReload, AnEqualReReadOnlyRenewsTheUnansweredPaths) {
     ReloadFixture f;
     f.cache_folders({"a"});
     {
-        MapsWriter locked = f.cache->maps.write();
+        MapsWriter locked = FolderCacheState::maps(*f.cache).write();
         locked->slots.at(PathKey(f.at("a"))).timed_out = {"/mnt/dead"};
     }
     EXPECT_EQ(reload_cached_matching(f.cache, "/mnt/dead"), Paths{});
     EXPECT_EQ(f.cached_size("a"), 1u);
-    MapsWriter locked = f.cache->maps.write();
+    MapsWriter locked = FolderCacheState::maps(*f.cache).write();
     EXPECT_TRUE(locked->slots.at(PathKey(f.at("a"))).timed_out.empty());
 }
 

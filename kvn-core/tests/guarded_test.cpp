@@ -1,4 +1,4 @@
-#include "cache/guarded.h"
+#include "lib/guarded.h"
 
 #include <gtest/gtest.h>
 

@@ -82,12 +82,10 @@ public:
     }
 
     ManualOrders orders() const {
-        std::shared_lock lock(stores->manual_orders.lock);
-        return stores->manual_orders.orders;
+        return stores->manual_orders.read()->orders;
     }
     UsageCounts counts() const {
-        std::shared_lock lock(stores->usage_counts.lock);
-        return stores->usage_counts.counts;
+        return *stores->usage_counts.read();
     }
     void settle() const { wait_for_pending_save(usage_store()); }
 
@@ -419,8 +417,7 @@ TEST(OrderStoresUsage, CountingNeverWaitsForTheFileAndSortingNeverWaitsForTheWri
     EXPECT_EQ(rig.counts(), (UsageCounts{{key("/m/a"), 2}}));
     {
         // What a sort takes is free while the file waits to be written.
-        std::shared_lock<std::shared_mutex> sorting(rig.stores->usage_counts.lock, std::try_to_lock);
-        EXPECT_TRUE(sorting.owns_lock());
+        EXPECT_TRUE(rig.stores->usage_counts.try_read().has_value());
     }
     EXPECT_FALSE(fs::exists(rig.usage_store()));
     go.set_value();

@@ -113,7 +113,7 @@ struct ScanFixture {
     FolderRead read(const ScanTuning& tuning) {
         FolderReadHost host;
         host.platform = platform;
-        host.config = std::make_shared<const Config>(config);
+        *host.config.write() = std::make_shared<const Config>(config);
         host.scan_tuning = tuning;
         auto result = read_folder_entries(host, dir.path(), foreground_time_limit, false);
         EXPECT_TRUE(result) << (result ? "" : result.error().text);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "fake_platform.h"
@@ -49,14 +50,14 @@ struct WatchCacheFixture {
     }
 
     bool cached(const std::filesystem::path& folder) const {
-        const MapsReader locked = cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*cache).read();
         return locked->slots.contains(PathKey(folder));
     }
 
     // A read of the folder by a reader that shares nothing with the cache.
     std::optional<std::vector<MenuEntry>> fresh_read(const std::filesystem::path& folder) const {
         FolderReadHost host;
-        host.config = cache->current_config();
+        *host.config.write() = cache->current_config();
         host.platform = platform;
         auto read = read_folder_entries(host, folder, std::chrono::seconds(2), false);
         if (!read) return std::nullopt;
@@ -67,7 +68,7 @@ struct WatchCacheFixture {
     bool cached_matches_disk(const std::filesystem::path& folder) const {
         std::optional<SharedEntries> cached_entries;
         {
-            const MapsReader locked = cache->maps.read();
+            const MapsReader locked = FolderCacheState::maps(*cache).read();
             auto it = locked->slots.find(PathKey(folder));
             if (it == locked->slots.end()) return false;
             cached_entries = it->second.entries;
@@ -85,7 +86,7 @@ struct WatchCacheFixture {
         std::uint64_t version = 0;
     };
     std::optional<SlotView> slot(const std::filesystem::path& folder) const {
-        const MapsReader locked = cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*cache).read();
         auto it = locked->slots.find(PathKey(folder));
         if (it == locked->slots.end()) return std::nullopt;
         return SlotView{it->second.entries, it->second.hidden_desktop_names, it->second.change_log,
@@ -93,11 +94,11 @@ struct WatchCacheFixture {
     }
 
     std::uint64_t change_counter() const {
-        const MapsReader locked = cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*cache).read();
         return locked->change_counter;
     }
     std::uint64_t total_entries() const {
-        const MapsReader locked = cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*cache).read();
         return locked->total_entries;
     }
 
@@ -110,7 +111,7 @@ struct WatchCacheFixture {
     }
 
     std::vector<std::filesystem::path> cached_folders() const {
-        const MapsReader locked = cache->maps.read();
+        const MapsReader locked = FolderCacheState::maps(*cache).read();
         std::vector<std::filesystem::path> out;
         for (const auto& [key, slot] : locked->slots) out.push_back(key.path());
         return out;

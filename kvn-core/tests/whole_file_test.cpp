@@ -108,8 +108,7 @@ std::vector<Kind> kinds() {
          [=](const fs::path& dir, const fs::path&) {
              OrderStores stores;
              central_stores(dir, stores);
-             std::shared_lock lock(stores.usage_counts.lock);
-             return stores.usage_counts.counts.contains(PathKey(fs::path("/x")));
+             return stores.usage_counts.read()->contains(PathKey(fs::path("/x")));
          }},
         {".gitignore", "sub/.gitignore", gitignore_file_max_bytes, "inner\n",
          [](const fs::path& dir, const fs::path&) {

@@ -275,12 +275,8 @@ void set_level_listing(App& app, std::size_t index, FolderListing listing) {
     if (!level) return;
     RememberedSelection remembered = remember_level_selection(*level);
     level->listing_version.reset();
-    if (const auto& cache = app.folder_cache) {
-        const auto maps = cache->maps.read();
-        const auto slot = maps->slots.find(PathKey(level->path));
-        if (slot != maps->slots.end() && slot->second.entries == listing.entries)
-            level->listing_version = slot->second.version;
-    }
+    if (const auto& cache = app.folder_cache)
+        level->listing_version = cache->listing_version(level->path, listing.entries);
     level->listing = std::move(listing);
     apply_listing_to_level(app, index, std::move(remembered));
 }
@@ -366,23 +362,12 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
     }
     if (!level->listing_version) return false;
 
-    std::vector<EntryChange> events;
-    std::uint64_t version = 0;
-    {
-        const auto maps = cache->maps.read();
-        const auto slot = maps->slots.find(PathKey(level->path));
-        if (slot == maps->slots.end()) return false;
-        const CacheSlot& cached = slot->second;
-        if (cached.version == *level->listing_version) return true;
-        const auto first = std::find_if(cached.change_log.begin(), cached.change_log.end(), [&](const EntryChange& c) {
-            return c.base_version == *level->listing_version;
-        });
-        if (first == cached.change_log.end()) return false;
-        events.assign(first, cached.change_log.end());
-        version = cached.version;
-    }
+    auto since = cache->changes_since(level->path, *level->listing_version);
+    if (!since) return false;
+    if (since->version == *level->listing_version) return true;
+    std::vector<EntryChange> events = std::move(since->changes);
 
-    level->listing_version = version;
+    level->listing_version = since->version;
     const std::optional<fs::path> pending = level->pending_select;
     RememberedSelection remembered = remember_level_selection(*level);
     const Config& config = menu_config(app);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cache/entry_update.h"
+#include "cache/folder_cache_state.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
@@ -26,10 +27,10 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
     std::vector<std::string> hidden_desktop_names;
     std::vector<fs::path> timed_out;
     {
-        const MapsReader locked = cache.maps.read();
+        const MapsReader locked = FolderCacheState::maps(cache).read();
         auto it = locked->slots.find(key);
         if (it == locked->slots.end()) return;
-        it->second.store_stamp(cache.access_counter.fetch_add(1));
+        it->second.store_stamp(FolderCacheState::access_counter(cache).fetch_add(1));
         started_from = it->second.entries;
         hidden_desktop_names = it->second.hidden_desktop_names;
         timed_out = it->second.timed_out;
@@ -43,7 +44,7 @@ void resort_cached_folder(FolderCache& cache, const fs::path& folder) {
         sort_listing_from_stores(cache, *config, folder, sorted);
     }
 
-    MapsWriter locked = cache.maps.write();
+    MapsWriter locked = FolderCacheState::maps(cache).write();
     auto it = locked->slots.find(key);
     if (it == locked->slots.end() || it->second.entries != started_from) return;
     cache.insert_cached_folder(locked, folder, make_shared_entries(std::move(sorted)), std::move(hidden_desktop_names),
@@ -70,31 +71,27 @@ void replace_folder_rules(FolderCache& cache, const std::vector<FolderFilter>& r
         return copy;
     };
     {
-        std::unique_lock menus_lock(cache.menu_configs_lock);
-        for (MenuRootConfig& menu : cache.menu_configs) {
+        auto menus = cache.menu_configs.write();
+        for (MenuRootConfig& menu : *menus) {
             if (!menu.config) continue;
             auto changed = std::make_shared<Config>(*menu.config);
             changed->folder_filter = rules_copy();
             menu.config = std::move(changed);
         }
         std::shared_ptr<Config> current;
-        {
-            std::shared_lock lock(cache.config_lock);
-            if (cache.config) current = std::make_shared<Config>(*cache.config);
-        }
+        if (const auto config = cache.current_config()) current = std::make_shared<Config>(*config);
         if (current) {
             current->folder_filter = rules_copy();
             const PathKey root(current->root);
-            for (MenuRootConfig& menu : cache.menu_configs) {
+            for (MenuRootConfig& menu : *menus) {
                 if (PathKey(menu.root) != root) continue;
                 menu.config = current;
                 break;
             }
-            std::unique_lock lock(cache.config_lock);
-            cache.config = std::move(current);
+            *cache.config.write() = std::move(current);
         }
     }
-    MapsWriter locked = cache.maps.write();
+    MapsWriter locked = FolderCacheState::maps(cache).write();
     forget_cached_below(locked, folder);
 }
 

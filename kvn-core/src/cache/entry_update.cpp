@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "cache/insert_position.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
@@ -92,13 +93,12 @@ std::optional<ItemScan> scan_item(FolderCache& cache, const Config& config, cons
 // sort mode's order would break.
 bool needs_full_sort(const FolderCache& cache, const Config& config, const fs::path& parent, SortMode mode) {
     if (mode == SortMode::usage) {
-        std::shared_lock lock(cache.usage_counts.lock);
-        if (!cache.usage_counts.counts.empty()) return true;
+        if (!cache.usage_counts.read()->empty()) return true;
     }
     if (config.manual_order) {
-        std::shared_lock lock(cache.manual_orders.lock);
-        auto it = cache.manual_orders.orders.find(PathKey(parent));
-        if (it != cache.manual_orders.orders.end() && !it->second.empty()) return true;
+        const auto orders = cache.manual_orders.read();
+        auto it = orders->orders.find(PathKey(parent));
+        if (it != orders->orders.end() && !it->second.empty()) return true;
     }
     return false;
 }
@@ -161,7 +161,7 @@ struct SlotSnapshot {
 };
 
 std::optional<SlotSnapshot> snapshot_slot(FolderCache& cache, const PathKey& key, const std::string& name) {
-    const MapsReader locked = cache.maps.read();
+    const MapsReader locked = FolderCacheState::maps(cache).read();
     auto it = locked->slots.find(key);
     if (it == locked->slots.end() || locked->in_flight.contains(key)) return std::nullopt;
     const CacheSlot& slot = it->second;
@@ -182,7 +182,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
     const PathKey parent_key(parent);
 
     {
-        const MapsReader locked = cache.maps.read();
+        const MapsReader locked = FolderCacheState::maps(cache).read();
         if (!locked->slots.contains(parent_key) || locked->in_flight.contains(parent_key)) return false;
     }
 
@@ -228,7 +228,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
         PatchedListing patched = patch_listing(listed, old, std::move(added), mode, sort_all);
         auto entries = std::make_shared<const EntryList>(std::move(patched.entries));
 
-        MapsWriter locked = cache.maps.write();
+        MapsWriter locked = FolderCacheState::maps(cache).write();
         CacheMaps& maps = *locked;
         auto it = maps.slots.find(parent_key);
         if (it == maps.slots.end() || maps.in_flight.contains(parent_key)) return false;
@@ -267,8 +267,8 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
     if (!stored) return false;
 
     if (new_target || old_linked_folder) {
-        std::unique_lock lock(cache.links.lock);
-        FolderLinks& links = cache.links;
+        LinksWriter locked = cache.links.write();
+        FolderLinks& links = *locked;
         std::vector<fs::path> list;
         if (auto it = links.link_entries.find(parent_key); it != links.link_entries.end()) {
             list = std::move(it->second);

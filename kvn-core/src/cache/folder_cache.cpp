@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cache/cache_order.h"
+#include "cache/folder_cache_state.h"
 #include "cache/folder_reload.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
@@ -56,8 +57,8 @@ std::shared_ptr<FolderCache> FolderCache::create(FolderCacheSetup setup) {
     cache->merged_folders = std::move(setup.merged_folders);
     cache->platform = std::move(setup.platform);
     cache->probe_registry = std::move(setup.probe_registry);
-    cache->config = std::move(setup.config);
-    cache->menu_configs = std::move(setup.menu_configs);
+    *cache->config.write() = std::move(setup.config);
+    *cache->menu_configs.write() = std::move(setup.menu_configs);
     cache->timings = setup.timings;
     if (cache->probe_registry) {
         cache->probe_targets = guarded_probe_targets(cache->probe_registry);
@@ -76,28 +77,27 @@ std::shared_ptr<FolderCache> FolderCache::create(FolderCacheSetup setup) {
 }
 
 std::shared_ptr<const Config> FolderCache::current_config() const {
-    std::shared_lock lock(config_lock);
-    return config;
+    return *config.read();
 }
 
 // --- reading ---------------------------------------------------------------------------
 
 std::optional<SharedEntries> FolderCache::lookup_cached_folder(const fs::path& path) {
     const PathKey key(path);
-    const MapsReader locked = maps.read();
+    const MapsReader locked = maps_.read();
     auto it = locked->slots.find(key);
     if (it == locked->slots.end()) return std::nullopt;
     // Several readers may stamp at once under the shared lock; the later value wins.
-    it->second.store_stamp(access_counter.fetch_add(1));
+    it->second.store_stamp(access_counter_.fetch_add(1));
     return SharedEntries(it->second.entries);
 }
 
 std::optional<FolderListing> FolderCache::cached_folder_listing(const fs::path& path) {
     const PathKey key(path);
-    const MapsReader locked = maps.read();
+    const MapsReader locked = maps_.read();
     auto it = locked->slots.find(key);
     if (it == locked->slots.end()) return std::nullopt;
-    it->second.store_stamp(access_counter.fetch_add(1));
+    it->second.store_stamp(access_counter_.fetch_add(1));
     FolderListing listing;
     listing.entries = it->second.entries;
     listing.hidden_desktop_names = it->second.hidden_desktop_names;
@@ -115,7 +115,7 @@ public:
     SharedReadScope& operator=(const SharedReadScope&) = delete;
     ~SharedReadScope() {
         if (!withdrawn_) {
-            MapsWriter locked = cache_.maps.write();
+            MapsWriter locked = FolderCacheState::maps(cache_).write();
             withdraw(locked);
         }
         publish();
@@ -170,7 +170,7 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
         std::shared_ptr<SharedRead> joined;
         {
             // Joined or registered under one lock: readers that come at once share one read.
-            MapsWriter locked = maps.write();
+            MapsWriter locked = maps_.write();
             auto it = locked->shared_reads.find(key);
             if (it != locked->shared_reads.end() && can_join(*it->second, time_limit, idle_io)) {
                 joined = it->second;
@@ -193,7 +193,7 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
 
     FolderReadResult read = read_folder_entries(*this, path, time_limit, idle_io);
     if (!read) {
-        MapsWriter locked = maps.write();
+        MapsWriter locked = maps_.write();
         token->end(locked);
         scope.withdraw(locked);
         scope.set_error(read.error());
@@ -205,7 +205,7 @@ std::expected<FolderListing, FolderReadError> FolderCache::read_folder_cached(co
     listing.entries = entries;
     listing.hidden_desktop_names = std::move(read->hidden_desktop_names);
     {
-        MapsWriter locked = maps.write();
+        MapsWriter locked = maps_.write();
         bool may_store = token->end(locked);
         if (may_store && !read->unanswered_paths.empty()) may_store = timed_out_still_pending(read->unanswered_paths);
         if (may_store) {
@@ -231,16 +231,35 @@ std::expected<FolderListing, FolderReadError> FolderCache::cached_listing_job(co
 }
 
 std::uint64_t FolderCache::cache_generation() const {
-    const std::uint64_t counter = maps.read()->change_counter;
-    std::shared_lock lock(links.lock);
-    return counter + links.link_generation;
+    const std::uint64_t counter = maps_.read()->change_counter;
+    return counter + links.read()->link_generation;
+}
+
+std::optional<std::uint64_t> FolderCache::listing_version(const fs::path& path, const SharedEntries& entries) const {
+    const MapsReader locked = maps_.read();
+    const auto slot = locked->slots.find(PathKey(path));
+    if (slot == locked->slots.end() || slot->second.entries != entries) return std::nullopt;
+    return slot->second.version;
+}
+
+std::optional<FolderCache::ChangesSince> FolderCache::changes_since(const fs::path& path,
+                                                                    std::uint64_t version) const {
+    const MapsReader locked = maps_.read();
+    const auto slot = locked->slots.find(PathKey(path));
+    if (slot == locked->slots.end()) return std::nullopt;
+    const CacheSlot& cached = slot->second;
+    if (cached.version == version) return ChangesSince{cached.version, {}};
+    const auto first = std::find_if(cached.change_log.begin(), cached.change_log.end(),
+                                    [&](const EntryChange& change) { return change.base_version == version; });
+    if (first == cached.change_log.end()) return std::nullopt;
+    return ChangesSince{cached.version, std::vector<EntryChange>(first, cached.change_log.end())};
 }
 
 // --- storing -----------------------------------------------------------------------------
 
 FolderCache::ReadToken FolderCache::begin_folder_read(const fs::path& path) {
     const PathKey key(path);
-    ++maps.write()->in_flight[key];
+    ++maps_.write()->in_flight[key];
     return ReadToken(*this, path);
 }
 
@@ -249,7 +268,7 @@ FolderCache::ReadToken::ReadToken(ReadToken&& other) noexcept
 
 FolderCache::ReadToken::~ReadToken() {
     if (!cache_) return;
-    MapsWriter locked = cache_->maps.write();
+    MapsWriter locked = cache_->maps_.write();
     end_folder_read(locked, path_);
 }
 
@@ -282,7 +301,7 @@ void FolderCache::insert_cached_folder(MapsWriter& locked, const fs::path& path,
                                        std::vector<std::string> hidden_desktop_names,
                                        std::vector<fs::path> timed_out) {
     CacheMaps& m = *locked;
-    const std::uint64_t stamp = access_counter.fetch_add(1);
+    const std::uint64_t stamp = access_counter_.fetch_add(1);
     const std::uint64_t count = entries ? entries->size() : 0;
     const PathKey key(path);
 
@@ -359,35 +378,35 @@ bool forget_cached_folder(MapsWriter& locked, const fs::path& path) {
 }
 
 bool FolderCache::invalidate_cached_folder(const fs::path& path) {
-    MapsWriter locked = maps.write();
+    MapsWriter locked = maps_.write();
     return forget_cached_folder(locked, path);
 }
 
 void FolderCache::forget_folder_tree(const fs::path& folder) {
     {
-        MapsWriter locked = maps.write();
+        MapsWriter locked = maps_.write();
         if (!forget_cached_folder(locked, folder)) return;
         forget_cached_below(locked, folder);
     }
-    std::unique_lock lock(links.lock);
-    forget_links_below(links, folder);
+    LinksWriter locked = links.write();
+    forget_links_below(locked, folder);
 }
 
-void forget_links_below(FolderLinks& links, const fs::path& path) {
+void forget_links_below(LinksWriter& links, const fs::path& path) {
     const PathKey top(path);
-    const auto erased = std::erase_if(links.canonical_paths,
+    const auto erased = std::erase_if(links->canonical_paths,
                                       [&](const auto& item) { return item.first.is_at_or_below(top); });
-    std::erase_if(links.link_entries, [&](const auto& item) { return item.first.is_at_or_below(top); });
-    if (erased > 0) ++links.link_generation;
+    std::erase_if(links->link_entries, [&](const auto& item) { return item.first.is_at_or_below(top); });
+    if (erased > 0) ++links->link_generation;
 }
 
 // --- small operations ------------------------------------------------------------------------
 
 fs::path resolve_known_links(const FolderCache& cache, const fs::path& path) {
     constexpr int max_rewrites = 16;
-    std::shared_lock lock(cache.links.lock);
+    const auto links = cache.links.read();
     fs::path current = path;
-    if (cache.links.canonical_paths.empty()) return current;
+    if (links->canonical_paths.empty()) return current;
     for (int rewrite = 0; rewrite < max_rewrites; ++rewrite) {
         const std::string text = PathKey(current).str();
         if (text.empty()) break;
@@ -396,8 +415,8 @@ fs::path resolve_known_links(const FolderCache& cache, const fs::path& path) {
         std::size_t cut = text.size();
         for (;;) {
             const std::string_view prefix = cut == 0 ? std::string_view("/") : std::string_view(text).substr(0, cut);
-            auto it = cache.links.canonical_paths.find(PathKey(prefix));
-            if (it != cache.links.canonical_paths.end()) {
+            auto it = links->canonical_paths.find(PathKey(prefix));
+            if (it != links->canonical_paths.end()) {
                 const std::string_view rest =
                     cut >= text.size() ? std::string_view() : std::string_view(text).substr(cut + 1);
                 replaced = rest.empty() ? it->second : it->second / fs::path(rest);

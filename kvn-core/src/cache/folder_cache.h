@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cache/guarded.h"
+#include "lib/guarded.h"
 #include "entry/entry_list.h"
 #include "lib/path_key.h"
 #include "read/folder_read.h"
@@ -107,13 +107,13 @@ struct FolderCacheSetup {
 // links and platform directly, and from the order and usage stores, whose changes re-sort
 // the cached listings.
 //
-// The cache's own state, the maps, is reached only through a lock handle (MapsReader,
-// MapsWriter), and a function that needs that lock takes the handle. A shared read's state
-// ranks below the maps: it is taken under them, never before (checked where it is taken).
-// The host's locks nest this way: `menu_configs_lock` before `config_lock`; the maps before
-// `config_lock`, before the probe registry's mutex and before `usage_counts` and
-// `manual_orders`; those two are never held together, and nothing takes the maps while
-// holding one of them. `links.lock` is never taken while the maps are held. No lock of the
+// The cache's own state, the maps, is private: outside the cache it is reached through the
+// named operations below. Every lock of the cache guards its value (Guarded), which is
+// reached only through a lock handle, and a function that needs a lock takes the handle.
+// The locks rank in this order (LockRank), a thread only ever taking a higher rank than any
+// it holds (checked where a lock is taken, in builds with assertions): the links, the maps,
+// a shared read's state, the menus' configurations, the current configuration, the probe
+// registry, and last the manual orders or the usage counts, never both. No lock of the
 // cache is held while a folder is read from disk or an order file is read or written, nor
 // while a listing is built, copied or sorted: that works on a snapshot and is stored only
 // over the listing it was built from.
@@ -126,10 +126,6 @@ public:
 
     std::shared_ptr<ProbeRegistry> probe_registry;
     CacheTimings timings;
-
-    GuardedMaps maps;
-
-    std::atomic<std::uint64_t> access_counter{0};
 
     // The configuration the cache works with (budget, root, extra folders, rules).
     std::shared_ptr<const Config> current_config() const;
@@ -150,6 +146,17 @@ public:
     std::expected<FolderListing, FolderReadError> cached_listing_job(const std::filesystem::path& path);
     // Rises with every stored or forgotten listing and every change of the link map.
     std::uint64_t cache_generation() const;
+    // The version of the folder's cached listing while it is still `entries`; nothing when
+    // another listing (or none) is cached.
+    std::optional<std::uint64_t> listing_version(const std::filesystem::path& path,
+                                                 const SharedEntries& entries) const;
+    struct ChangesSince {
+        std::uint64_t version = 0;  // the cached listing's version now
+        std::vector<EntryChange> changes;
+    };
+    // The changes patched into the folder's cached listing since `version`, in order; nothing
+    // when the folder is not cached or its change log no longer reaches back that far.
+    std::optional<ChangesSince> changes_since(const std::filesystem::path& path, std::uint64_t version) const;
 
     // --- storing ---------------------------------------------------------------------
     class ReadToken;
@@ -170,8 +177,13 @@ public:
     bool invalidate_cached_folder(const std::filesystem::path& path);
 
 private:
+    friend struct FolderCacheState;  // cache/folder_cache_state.h
     FolderCache() = default;
+
+    GuardedMaps maps_;
+    std::atomic<std::uint64_t> access_counter_{0};  // the stamps of the listings' last use
 };
+
 
 // The registration of one read of a folder. Ending it tells whether the read may store
 // its result; a token that was never ended ends itself (the answer is dropped).
@@ -203,9 +215,8 @@ void forget_cached_below(MapsWriter& maps, const std::filesystem::path& folder);
 // happened.
 bool forget_cached_folder(MapsWriter& maps, const std::filesystem::path& path);
 
-// Drops the canonical paths and link entries at or below the path (caller holds the write
-// lock of `links`).
-void forget_links_below(FolderLinks& links, const std::filesystem::path& path);
+// Drops the canonical paths and link entries at or below the path.
+void forget_links_below(LinksWriter& links, const std::filesystem::path& path);
 
 // Rewrites the path through the canonical paths the reads learned; touches no file.
 std::filesystem::path resolve_known_links(const FolderCache& cache, const std::filesystem::path& path);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "cache/pool_workers.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
@@ -58,7 +59,7 @@ void refresh_changed_folders(Receiver<ChangedFolders> changes, std::shared_ptr<F
         std::vector<PoolJob> jobs;
         {
             // Folders a menu or another reader brought back meanwhile are not read twice.
-            const MapsReader locked = cache->maps.read();
+            const MapsReader locked = FolderCacheState::maps(*cache).read();
             for (const PathKey& folder : batch) {
                 if (!locked->slots.contains(folder)) jobs.push_back(PoolJob{folder.path(), 0});
             }

@@ -6,6 +6,7 @@
 #include <shared_mutex>
 
 #include "cache/folder_cache.h"
+#include "cache/folder_cache_state.h"
 #include "cache/pool_workers.h"
 #include "config/config.h"
 #include "pool/reader_pool.h"
@@ -24,7 +25,7 @@ bool same_entries(const EntryList& a, const std::vector<MenuEntry>& b) {
 template <class Choose>
 std::vector<PoolJob> choose_cached(FolderCache& cache, const Choose& choose) {
     std::vector<PoolJob> jobs;
-    const MapsReader locked = cache.maps.read();
+    const MapsReader locked = FolderCacheState::maps(cache).read();
     for (const auto& [key, slot] : locked->slots) {
         if (choose(key, slot)) jobs.push_back(PoolJob{key.path(), 0});
     }
@@ -54,7 +55,7 @@ bool reload_folder(FolderCache& cache, const fs::path& path) {
     FolderReadResult read = read_folder_entries(cache, path, cache.timings.foreground_limit, false);
     if (!read) {
         {
-            MapsWriter locked = cache.maps.write();
+            MapsWriter locked = FolderCacheState::maps(cache).write();
             token.end(locked);
         }
         cache.invalidate_cached_folder(path);
@@ -66,12 +67,12 @@ bool reload_folder(FolderCache& cache, const fs::path& path) {
     const PathKey key(path);
     SharedEntries cached;
     {
-        const MapsReader locked = cache.maps.read();
+        const MapsReader locked = FolderCacheState::maps(cache).read();
         if (auto it = locked->slots.find(key); it != locked->slots.end()) cached = it->second.entries;
     }
     const bool same_listing = cached && same_entries(*cached, read->entries);
 
-    MapsWriter locked = cache.maps.write();
+    MapsWriter locked = FolderCacheState::maps(cache).write();
     if (!token.end(locked)) return true;
     if (!cache.timed_out_still_pending(read->unanswered_paths)) {
         forget_cached_folder(locked, path);

@@ -216,11 +216,7 @@ bool merge_folder_entries(FolderCache& cache, const ExtraPath& extra, const List
 bool paths_share_menu_root(const FolderCache& cache, const fs::path& menu_path, const fs::path& path) {
     const PathKey p(menu_path);
     const PathKey q(path);
-    std::shared_ptr<const Config> current;
-    {
-        std::shared_lock lock(cache.config_lock);
-        current = cache.config;
-    }
+    const std::shared_ptr<const Config> current = cache.current_config();
     if (current && p == PathKey(current->root)) {
         if (q == p) return true;
         for (const auto& extra : current->extra_paths) {

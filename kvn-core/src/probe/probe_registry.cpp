@@ -147,23 +147,22 @@ ProbeRegistry::~ProbeRegistry() {
 
 bool ProbeRegistry::is_pending(const fs::path& path) const {
     PathKey key(path);
-    std::lock_guard lock(mutex_);
-    return pending_.contains(key);
+    return state_.write()->pending.contains(key);
 }
 
 std::vector<bool> ProbeRegistry::pending_flags(const std::vector<fs::path>& paths) const {
     std::vector<PathKey> keys(paths.begin(), paths.end());
     std::vector<bool> flags(paths.size());
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < keys.size(); ++i) flags[i] = pending_.contains(keys[i]);
+    const auto state = state_.write();
+    for (std::size_t i = 0; i < keys.size(); ++i) flags[i] = state->pending.contains(keys[i]);
     return flags;
 }
 
 std::vector<fs::path> ProbeRegistry::pending_paths() const {
     std::vector<fs::path> out;
     {
-        std::lock_guard lock(mutex_);
-        for (const auto& key : pending_) out.push_back(key.path());
+        const auto state = state_.write();
+        for (const auto& key : state->pending) out.push_back(key.path());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -171,13 +170,12 @@ std::vector<fs::path> ProbeRegistry::pending_paths() const {
 
 void ProbeRegistry::install_on_answered(AnsweredCallback callback) {
     auto shared = std::make_shared<const AnsweredCallback>(std::move(callback));
-    std::lock_guard lock(mutex_);
-    if (!on_answered_) on_answered_ = std::move(shared);
+    auto state = state_.write();
+    if (!state->on_answered) state->on_answered = std::move(shared);
 }
 
 std::shared_ptr<const AnsweredCallback> ProbeRegistry::on_answered() const {
-    std::lock_guard lock(mutex_);
-    return on_answered_;
+    return state_.write()->on_answered;
 }
 
 std::size_t ProbeRegistry::stuck_probes(const fs::path& key) const {
@@ -189,11 +187,11 @@ std::vector<bool> ProbeRegistry::skip_flags(const std::vector<PathKey>& keys, st
     over_limit.assign(keys.size(), false);
     // A batch has few distinct prefixes; look each up once.
     std::vector<std::pair<const PathKey*, std::pair<bool, bool>>> seen;
-    std::lock_guard lock(mutex_);
+    const auto state = state_.write();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return *s.first == keys[i]; });
         if (it == seen.end()) {
-            bool pending = pending_.contains(keys[i]);
+            bool pending = state->pending.contains(keys[i]);
             bool over = !pending && stuck_->count(keys[i]) >= timings_.max_stuck_per_prefix;
             seen.push_back({&keys[i], {pending || over, over}});
             it = seen.end() - 1;
@@ -205,14 +203,12 @@ std::vector<bool> ProbeRegistry::skip_flags(const std::vector<PathKey>& keys, st
 }
 
 bool ProbeRegistry::remove_pending(const PathKey& key) {
-    std::lock_guard lock(mutex_);
-    return pending_.erase(key) > 0;
+    return state_.write()->pending.erase(key) > 0;
 }
 
 void probe_again(const std::shared_ptr<ProbeRegistry>& registry, const fs::path& key, const fs::path& probe_path) {
     {
-        std::lock_guard lock(registry->mutex_);
-        if (!registry->pending_.insert(PathKey(key)).second) return;
+        if (!registry->state_.write()->pending.insert(PathKey(key)).second) return;
     }
     log_line("Laufwerk antwortet nicht: {}", key.string());
     auto thread = std::make_shared<RecheckThread>(RecheckThread{

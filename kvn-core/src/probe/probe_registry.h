@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lib/guarded.h"
 #include "lib/path_key.h"
 #include "probe/probe_answer.h"
 
@@ -69,9 +70,11 @@ private:
     std::shared_ptr<StuckProbes> stuck_;
     std::shared_ptr<Life> life_;
 
-    mutable std::mutex mutex_;  // guards pending_ and on_answered_; never held while probing
-    std::unordered_set<PathKey> pending_;
-    std::shared_ptr<const AnsweredCallback> on_answered_;
+    struct State {
+        std::unordered_set<PathKey> pending;
+        std::shared_ptr<const AnsweredCallback> on_answered;
+    };
+    mutable Guarded<State, LockRank::probe_registry, std::mutex> state_;  // never held while probing
 };
 
 // Marks the prefix `key` pending and starts its "probe-again" thread, which asks

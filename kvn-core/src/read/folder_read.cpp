@@ -32,8 +32,7 @@ FolderReadError system_error(int error) {
 }
 
 std::shared_ptr<const Config> current_config(const FolderReadHost& host) {
-    std::shared_lock lock(host.config_lock);
-    return host.config;
+    return *host.config.read();
 }
 
 void sort_in_mode_order(const FolderReadHost& host, std::vector<MenuEntry>& entries, const Config& config,
@@ -133,7 +132,6 @@ std::expected<CompletedEntries, FolderReadError> read_archive_folder(FolderReadH
 }
 
 void report_links(FolderReadHost& host, const fs::path& folder, const std::vector<MenuEntry>& entries) {
-    FolderLinks& links = host.links;
     const PathKey folder_key(folder);
 
     // A menu root reached through a link.
@@ -142,11 +140,11 @@ void report_links(FolderReadHost& host, const fs::path& folder, const std::vecto
         std::error_code ec;
         const fs::path canonical = fs::canonical(folder, ec);
         if (!ec && !same_path(canonical, folder)) {
-            std::unique_lock lock(links.lock);
-            auto it = links.canonical_paths.find(folder_key);
-            if (it == links.canonical_paths.end() || !same_path(it->second, canonical)) {
-                links.canonical_paths[folder_key] = canonical;
-                ++links.link_generation;
+            auto links = host.links.write();
+            auto it = links->canonical_paths.find(folder_key);
+            if (it == links->canonical_paths.end() || !same_path(it->second, canonical)) {
+                links->canonical_paths[folder_key] = canonical;
+                ++links->link_generation;
             }
         }
     }
@@ -157,25 +155,24 @@ void report_links(FolderReadHost& host, const fs::path& folder, const std::vecto
         if (auto target = canonical_entry_target(entry)) linked.emplace_back(entry_path(entry), std::move(*target));
     }
     if (linked.empty()) {
-        std::shared_lock lock(links.lock);
-        if (!links.link_entries.contains(folder_key)) return;
+        if (!host.links.read()->link_entries.contains(folder_key)) return;
     }
 
-    std::unique_lock lock(links.lock);
-    if (auto it = links.link_entries.find(folder_key); it != links.link_entries.end()) {
-        for (const auto& old : it->second) links.canonical_paths.erase(PathKey(old));
-        links.link_entries.erase(it);
+    auto links = host.links.write();
+    if (auto it = links->link_entries.find(folder_key); it != links->link_entries.end()) {
+        for (const auto& old : it->second) links->canonical_paths.erase(PathKey(old));
+        links->link_entries.erase(it);
     }
     if (!linked.empty()) {
         std::vector<fs::path> paths;
         paths.reserve(linked.size());
         for (auto& [entry_path_, canonical] : linked) {
             paths.push_back(entry_path_);
-            links.canonical_paths[PathKey(entry_path_)] = std::move(canonical);
+            links->canonical_paths[PathKey(entry_path_)] = std::move(canonical);
         }
-        links.link_entries[folder_key] = std::move(paths);
+        links->link_entries[folder_key] = std::move(paths);
     }
-    ++links.link_generation;
+    ++links->link_generation;
 }
 
 }  // namespace
@@ -198,10 +195,10 @@ std::expected<std::vector<ArchiveRow>, FolderReadError> list_zip_folder(const fs
 
 std::shared_ptr<const Config> config_for_path(const FolderReadHost& host, const fs::path& path) {
     {
-        std::shared_lock lock(host.menu_configs_lock);
+        const auto menus = host.menu_configs.read();
         const PathKey key(path);
         const MenuRootConfig* found = nullptr;
-        for (const auto& menu : host.menu_configs) {
+        for (const auto& menu : *menus) {
             if (!key.is_at_or_below(PathKey(menu.root))) continue;
             if (!found || menu.root.native().size() >= found->root.native().size()) found = &menu;
         }

@@ -16,6 +16,7 @@
 #include "config/menu_root_config.h"
 #include "entry/menu_entry.h"
 #include "io/idle_io.h"
+#include "lib/guarded.h"
 #include "lib/path_key.h"
 #include "platform/platform.h"
 #include "read/entry_completion.h"
@@ -64,11 +65,13 @@ using ReadGuard = std::function<FolderReadResult(const std::filesystem::path& fo
 // The canonical paths of menu roots and of linked folders, so that a link and its target
 // can be mapped onto each other.
 struct FolderLinks {
-    mutable std::shared_mutex lock;
     std::unordered_map<PathKey, std::filesystem::path> canonical_paths;
     std::unordered_map<PathKey, std::vector<std::filesystem::path>> link_entries;
     std::uint64_t link_generation = 0;
 };
+
+using GuardedLinks = Guarded<FolderLinks, LockRank::folder_links>;
+using LinksWriter = GuardedLinks::Writer;
 
 // One row of a folder inside a ZIP archive.
 struct ArchiveRow {
@@ -95,13 +98,11 @@ using SortListing =
 // maps, and the pieces the cache plugs in (the target probe, the archive reader, the order
 // of usage and manual lists). Tests put in doubles.
 struct FolderReadHost {
-    mutable std::shared_mutex menu_configs_lock;
-    std::vector<MenuRootConfig> menu_configs;
-    mutable std::shared_mutex config_lock;
-    std::shared_ptr<const Config> config;
+    Guarded<std::vector<MenuRootConfig>, LockRank::menu_configs> menu_configs;
+    Guarded<std::shared_ptr<const Config>, LockRank::config> config;
     std::vector<std::filesystem::path> merged_folders;
     std::shared_ptr<const DesktopPlatform> platform;
-    FolderLinks links;
+    GuardedLinks links;
     ProbeTargets probe_targets = probe_targets_in_turn;
     ListArchiveFolder list_archive_folder = list_zip_folder;
     SortListing sort_listing;               // none: the sort mode's order stands

@@ -74,8 +74,7 @@ void queue_usage_write(OrderStores& stores, UsageWriteCause cause) {
         [&stores, path = *path, cause]() -> IoResult<> {
             std::string text;
             {
-                std::shared_lock lock(stores.usage_counts.lock);
-                text = usage_store_text(stores.usage_counts.counts);
+                text = usage_store_text(*stores.usage_counts.read());
             }
             auto result = write_store_text(path, text);
             if (!result && cause == UsageWriteCause::counted_use) {
@@ -89,8 +88,7 @@ void queue_usage_write(OrderStores& stores, UsageWriteCause cause) {
 }
 
 std::uint64_t orders_generation(const OrderStores& stores) {
-    std::shared_lock lock(stores.manual_orders.lock);
-    return stores.manual_orders.generation;
+    return stores.manual_orders.read()->generation;
 }
 
 // Writes the central order file from the snapshot, and again from a fresh one while the
@@ -189,9 +187,9 @@ void load_order_stores(OrderStores& stores, const fs::path& config_file) {
         if (auto file_orders = load_folder_order(root)) merge_menu_folder_orders(orders, root, *file_orders);
     }
     {
-        std::unique_lock lock(stores.manual_orders.lock);
-        stores.manual_orders.orders = std::move(orders);
-        ++stores.manual_orders.generation;
+        auto state = stores.manual_orders.write();
+        state->orders = std::move(orders);
+        ++state->generation;
     }
 
     UsageCounts counts;
@@ -203,8 +201,7 @@ void load_order_stores(OrderStores& stores, const fs::path& config_file) {
         log_line("{} nicht lesbar ({}), bis zum Neustart nicht gespeichert", usage_path.string(),
                  read.error().message);
     }
-    std::unique_lock lock(stores.usage_counts.lock);
-    stores.usage_counts.counts = std::move(counts);
+    *stores.usage_counts.write() = std::move(counts);
 }
 
 std::vector<fs::path> merge_menu_folder_orders(ManualOrders& orders, const fs::path& menu_folder,
@@ -229,32 +226,31 @@ std::vector<fs::path> merge_menu_folder_orders(ManualOrders& orders, const fs::p
 }
 
 OrdersSnapshot snapshot_manual_orders(const OrderStores& stores) {
-    std::shared_lock lock(stores.manual_orders.lock);
-    return OrdersSnapshot{stores.manual_orders.orders, stores.manual_orders.generation};
+    const auto state = stores.manual_orders.read();
+    return OrdersSnapshot{state->orders, state->generation};
 }
 
 std::vector<fs::path> merge_order_files(OrderStores& stores,
                                         const std::vector<std::pair<fs::path, ManualOrders>>& loaded) {
     std::vector<fs::path> changed;
-    std::unique_lock lock(stores.manual_orders.lock);
+    auto state = stores.manual_orders.write();
     for (const auto& [root, lists] : loaded) {
-        for (fs::path& folder : merge_menu_folder_orders(stores.manual_orders.orders, root, lists))
+        for (fs::path& folder : merge_menu_folder_orders(state->orders, root, lists))
             changed.push_back(std::move(folder));
     }
-    if (!changed.empty()) ++stores.manual_orders.generation;
+    if (!changed.empty()) ++state->generation;
     return changed;
 }
 
 bool remove_manual_order(OrderStores& stores, const fs::path& folder) {
-    std::unique_lock lock(stores.manual_orders.lock);
-    if (stores.manual_orders.orders.erase(PathKey(folder)) == 0) return false;
-    ++stores.manual_orders.generation;
+    auto state = stores.manual_orders.write();
+    if (state->orders.erase(PathKey(folder)) == 0) return false;
+    ++state->generation;
     return true;
 }
 
 bool has_manual_order(const OrderStores& stores, const fs::path& folder) {
-    std::shared_lock lock(stores.manual_orders.lock);
-    return stores.manual_orders.orders.contains(PathKey(folder));
+    return stores.manual_orders.read()->orders.contains(PathKey(folder));
 }
 
 std::vector<fs::path> order_file_roots_holding(const OrderStores& stores, const fs::path& path) {
@@ -297,9 +293,9 @@ IoResult<> rewrite_order_files(const OrderStores& stores, const OrdersSnapshot& 
 IoResult<> store_manual_order(OrderStores& stores, const fs::path& folder, OrderList list) {
     const PathKey key(folder);
     {
-        std::unique_lock lock(stores.manual_orders.lock);
-        stores.manual_orders.orders.insert_or_assign(key, list);
-        ++stores.manual_orders.generation;
+        auto state = stores.manual_orders.write();
+        state->orders.insert_or_assign(key, list);
+        ++state->generation;
     }
     resort_folder(stores, folder);
 
@@ -338,14 +334,13 @@ void rename_in_stores(OrderStores& stores, const fs::path& old_path, const fs::p
     if (!old_split) return;
     bool changed = false;
     {
-        std::unique_lock lock(stores.manual_orders.lock);
-        changed = rename_in_orders(stores.manual_orders.orders, old_path, new_path);
-        if (changed) ++stores.manual_orders.generation;
+        auto state = stores.manual_orders.write();
+        changed = rename_in_orders(state->orders, old_path, new_path);
+        if (changed) ++state->generation;
     }
     bool moved = false;
     {
-        std::unique_lock lock(stores.usage_counts.lock);
-        moved = rename_in_usage_counts(stores.usage_counts.counts, old_path, new_path);
+        moved = rename_in_usage_counts(*stores.usage_counts.write(), old_path, new_path);
     }
 
     if (changed) {
@@ -372,8 +367,8 @@ void rename_in_stores(OrderStores& stores, const fs::path& old_path, const fs::p
 
 void count_use(OrderStores& stores, const fs::path& entry_path) {
     {
-        std::unique_lock lock(stores.usage_counts.lock);
-        std::uint32_t& count = stores.usage_counts.counts[PathKey(entry_path)];
+        auto counts = stores.usage_counts.write();
+        std::uint32_t& count = (*counts)[PathKey(entry_path)];
         if (count < max_use_count) ++count;
     }
     queue_usage_write(stores, UsageWriteCause::counted_use);
@@ -424,8 +419,8 @@ void sort_listing_from_stores(const OrderStores& stores, const Config& config, c
                               std::vector<MenuEntry>& entries) {
     std::span<MenuEntry> slice(entries);
     if (folder_sort_mode(config, folder) == SortMode::usage && entries.size() >= 2) {
-        std::shared_lock lock(stores.usage_counts.lock);
-        const UsageCounts& counts = stores.usage_counts.counts;
+        const auto locked = stores.usage_counts.read();
+        const UsageCounts& counts = *locked;
         if (!counts.empty()) {
             apply_usage_order(slice, [&counts](const fs::path& entry) -> std::uint32_t {
                 auto it = counts.find(PathKey(entry));
@@ -434,9 +429,9 @@ void sort_listing_from_stores(const OrderStores& stores, const Config& config, c
         }
     }
     if (config.manual_order && !entries.empty()) {
-        std::shared_lock lock(stores.manual_orders.lock);
-        auto it = stores.manual_orders.orders.find(PathKey(folder));
-        if (it != stores.manual_orders.orders.end() && !it->second.empty()) apply_manual_order(slice, it->second);
+        const auto state = stores.manual_orders.read();
+        auto it = state->orders.find(PathKey(folder));
+        if (it != state->orders.end() && !it->second.empty()) apply_manual_order(slice, it->second);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "io/io_error.h"
+#include "lib/guarded.h"
 #include "sort/order_lock.h"
 #include "sort/order_maps.h"
 
@@ -50,9 +51,15 @@ struct OrderStoreHooks {
     std::function<void(const std::filesystem::path& folder)> resort_cached_folder;
 };
 
-// The two stores. `manual_orders` and `usage_counts` are never locked together; sorting
-// takes each read lock in turn. Neither lock is held while a file is read or written: files
-// are written from a snapshot.
+// Every folder's manual order, with a generation that rises with every change.
+struct ManualOrderState {
+    ManualOrders orders;
+    std::uint64_t generation = 0;
+};
+
+// The two stores. `manual_orders` and `usage_counts` share a lock rank, so they are never
+// locked together; sorting takes each read lock in turn. Neither lock is held while a file
+// is read or written: files are written from a snapshot.
 struct OrderStores {
     OrderStores() = default;
     OrderStores(const OrderStores&) = delete;
@@ -60,17 +67,10 @@ struct OrderStores {
     // Waits for the usage file writes still queued for these stores.
     ~OrderStores();
 
-    struct GuardedOrders {
-        mutable std::shared_mutex lock;
-        ManualOrders orders;
-        std::uint64_t generation = 0;  // rises with every change of `orders`
-    } manual_orders;
+    Guarded<ManualOrderState, LockRank::order_stores> manual_orders;
     StoreFilePath order_store_path;
 
-    struct GuardedUsage {
-        mutable std::shared_mutex lock;
-        UsageCounts counts;
-    } usage_counts;
+    Guarded<UsageCounts, LockRank::order_stores> usage_counts;
     StoreFilePath usage_store_path;
 
     OrderStoreHooks order_hooks;

@@ -4,17 +4,24 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <type_traits>
 #include <utility>
 
 namespace kvn {
 
-// The order in which a thread may take the cache's locks: only ever to a higher rank than
-// any it holds. A rank is part of the guarded value's type.
+// The order in which a thread may take the folder cache's locks: only ever to a higher rank
+// than any it holds. Locks of one rank are never held together. A rank is part of the
+// guarded value's type.
 enum class LockRank : std::uint8_t {
-    cache_maps = 1,   // the cached listings and their bookkeeping
-    shared_read = 2,  // one read that others wait for; taken under the maps, never before
+    folder_links = 1,    // canonical paths of links and menu roots; never taken under the maps
+    cache_maps = 2,      // the cached listings and their bookkeeping
+    shared_read = 3,     // one read that others wait for; taken under the maps, never before
+    menu_configs = 4,    // the configurations of the menus
+    config = 5,          // the current configuration
+    probe_registry = 6,  // the drives that did not answer
+    order_stores = 7,    // manual orders and usage counts, each alone
 };
 
 namespace lock_rank {
@@ -82,6 +89,19 @@ public:
         requires std::same_as<Mutex, std::shared_mutex>
     {
         return take<Reader, std::shared_lock<Mutex>>(mutex_, value_);
+    }
+
+    // A read handle when the lock is free for readers now; nothing otherwise.
+    std::optional<Reader> try_read() const
+        requires std::same_as<Mutex, std::shared_mutex>
+    {
+        lock_rank::enter(Rank);
+        std::shared_lock<Mutex> lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            lock_rank::leave(Rank);
+            return std::nullopt;
+        }
+        return Reader(std::move(lock), value_);
     }
 
 private:
