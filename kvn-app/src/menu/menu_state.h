@@ -45,6 +45,13 @@ struct MenuMetrics {
     float window_height = 0;
     bool levels_from_bottom = false;  // the window anchors its levels at the bottom
     bool right_to_left = false;
+    float icon_size = 18;
+    float font_size = 13;
+    // Horizontal shift of a cascading level; +infinity: levels stand side by side.
+    float overlap_offset = 150;
+    float submenu_gap = 0;  // negative: neighbouring levels share their border line
+    float border_allowance = 2;
+    bool touch_mode = false;  // touch input was seen: larger rows and scroll bars
 };
 
 // The icon key of an entry and whether a custom icon applies.
