@@ -149,6 +149,11 @@ Item {
             width: header.bar_width
             height: header.title_row_height
             visible: header.search_in_header
+
+            Loader {
+                active: header.search_in_header
+                sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }
+            }
         }
 
         Loader {

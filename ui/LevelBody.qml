@@ -397,12 +397,10 @@ Item {
         }
     }
 
-    Item {
+    Loader {
         objectName: "search_cell"
-        x: body.b - 1
-        y: body.search_y
-        width: body.inner_width
-        height: body.search_cell_height
+        active: body.search_at_bottom
+        sourceComponent: LevelSearchField { body: body_item }
     }
 
     Item {
@@ -427,11 +425,15 @@ Item {
                                               body.level.y + footer_cell.y + y, kind)
             }
         }
-        Item {
+        MenuFooter {
             objectName: "footer"
             x: body.footer_x
             width: body.footer_width
             height: body.footer_height
+            level: body.level
+            has_focus: body.focus_row === 1
+            alignment: !body.footer_buttons_shown ? 3 : (look.right_to_left ? 4 : 2)
+            onActivated: body.level.notice_action(body.level.level_index)
         }
         Loader {
             active: body.badge_width > 0

@@ -26,6 +26,11 @@ Item {
     property string search_text: ""
     property string composition_text: ""
     property bool search_open: false
+    property bool search_selected: false
+    property int entry_count: 0
+    property int folder_count: 0
+    property bool filtered: false
+    property bool notice_is_error: false
     property int selected_row: -1
     property int open_row: -1
     property bool open_row_clicked: false
@@ -123,6 +128,8 @@ Item {
     signal paste_requested(int level)
     // A touch tap asks the window for its hidden search input (the window raises level_tapped).
     signal touch_focus_requested()
+    signal search_cleared(int level)
+    signal level_activated(int level)
 
     // One background menu per level: a new request closes the one still open.
     property var background_menu: null

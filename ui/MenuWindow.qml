@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.Input
 import QtQuick.Window
 
 // The one window a menu shows in: its levels side by side, frames above them, and hidden
@@ -187,19 +188,13 @@ Window {
     }
 
     // 2, 3: announcements for screen readers.
-    Item {
+    LiveAnnouncement {
         objectName: "preview_announcement"
-        width: 1
-        height: 1
-        Accessible.role: Accessible.StaticText
-        Accessible.name: win.preview_announcement
+        text: win.preview_announcement
     }
-    Item {
+    LiveAnnouncement {
         objectName: "match_announcement"
-        width: 1
-        height: 1
-        Accessible.role: Accessible.StaticText
-        Accessible.name: win.match_announcement
+        text: win.match_announcement
     }
 
     // 4: the hidden search input that takes the keys after a touch tap on a level header.
@@ -295,6 +290,18 @@ Window {
         Accessible.name: win.active_title
         Keys.onPressed: (event) => { event.accepted = win.route_key(event) }
 
+        // Holds the focus inside the scope: the markup's key handlers never see input-method
+        // composition, this item does. Keys it leaves alone reach the scope's handler.
+        InputMethodKeys {
+            id: menu_input
+            objectName: "menu_input"
+            width: win.window_width
+            height: win.window_height
+            focus: true
+            onComposition_changed: (text) => win.composition_changed(text)
+            onCommitted: (text) => win.route_key({ text: text, key: 0, modifiers: Qt.NoModifier, accepted: false })
+        }
+
         Repeater {
             id: level_repeater
             model: win.levels
@@ -329,6 +336,11 @@ Window {
                 notice_text: model.notice_text
                 notice_is_rating: model.notice_is_rating
                 notice_has_action: model.notice_has_action
+                notice_is_error: model.notice_is_error
+                search_selected: model.search_selected
+                entry_count: model.entry_count
+                folder_count: model.folder_count
+                filtered: model.filtered
                 status_text: model.status_text
                 can_reorder: model.can_reorder
                 has_marked: model.has_marked
@@ -398,6 +410,8 @@ Window {
                 onNew_divider_requested: (l) => win.new_divider_requested(l)
                 onPaste_requested: (l) => win.paste_requested(l)
                 onTouch_focus_requested: win.focus_search_input(level_index)
+                onSearch_cleared: (l) => win.search_cleared(l)
+                onLevel_activated: (l) => win.level_activated(l)
             }
         }
 

@@ -13,7 +13,9 @@
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "log/log.h"
+#include "icons/menu_icons.h"
 #include "menu/level_fill.h"
+#include "placement/level_columns.h"
 #include "start_switches.h"
 
 namespace kvn {
@@ -132,6 +134,8 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->tray_menu_window = std::move(setup.tray_menu_window);
     app->hooks = std::move(setup.hooks);
     connect_level_loading(*app);
+    app->icons = connect_menu_icons(*app);
+    connect_level_columns(*app);
 
     if (auto places = load_places(app->places_path)) app->start_position = places->main_position;
 

@@ -32,6 +32,7 @@ class QQuickWindow;
 namespace kvn {
 
 class FolderCache;
+class IconLoader;
 class MenuWindow;
 class TrayMenuWindow;
 
@@ -108,6 +109,8 @@ struct App {
     std::shared_ptr<MenuWindow> menu_window;
     std::shared_ptr<FolderCache> folder_cache;
     std::shared_ptr<TrayMenuWindow> tray_menu_window;
+    // Entry icons: loads on worker threads, the cache and its queues.
+    std::shared_ptr<IconLoader> icons;
 
     // The watcher's hand-over: it holds this only weakly and ends once the App is gone.
     std::shared_ptr<ConfigWatchState> config_watch_slot;

@@ -13,6 +13,7 @@
 #include "globals/window_globals.h"
 #include "level_ui/level_parts.h"
 #include "level_ui/row_pictures.h"
+#include "level_ui/search_field_texts.h"
 #include "text/texts_global.h"
 #include "text/ui_context.h"
 
@@ -41,7 +42,9 @@ void expose_ui_globals(QQmlContext& qml, const UiGlobals& globals) {
         {QStringLiteral("sharedBindings"), QVariant::fromValue<QObject*>(&shared_bindings())},
         {QStringLiteral("levelParts"), QVariant::fromValue<QObject*>(&level_parts())},
         {QStringLiteral("rowPictures"), QVariant::fromValue<QObject*>(&row_pictures())},
+        {QStringLiteral("searchTexts"), QVariant::fromValue<QObject*>(&search_field_texts())},
     };
+    register_input_types();
     qml.setContextProperties(properties);
 }
 

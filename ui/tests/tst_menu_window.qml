@@ -53,7 +53,7 @@ Item {
         function test_match_announcement(data) {
             const win = createTemporaryObject(windowComponent, stage, { match_count: data.count })
             compare(win.match_announcement, data.text)
-            compare(findChild(win, "match_announcement").Accessible.name, data.text)
+            compare(findChild(win, "match_announcement").text, data.text)
         }
 
         function test_preview_and_search_labels() {
@@ -76,6 +76,22 @@ Item {
             // A pasted line break arrives as a space, and emptying raises nothing more.
             input.text = "x\ny"
             compare(keys, ["a", "b", "x y"])
+        }
+
+        // The item that holds the menu's focus passes the input method's composition on, and a
+        // committed text reaches the key handling as one key.
+        function test_menu_keys_take_input_method_text() {
+            const win = createTemporaryObject(windowComponent, stage)
+            const seen = []
+            win.key_handler = (event) => { seen.push("key " + event.text); return true }
+            win.composition_changed.connect((text) => seen.push("compose " + text))
+            win.focus_menu_keys()
+            const input = findChild(win, "menu_input")
+            verify(input.activeFocus)
+            input.composition_changed("にほん")
+            input.composition_changed("")
+            input.committed("日本")
+            compare(seen, ["compose にほん", "compose ", "key 日本"])
         }
 
         function test_context_menu_requests_count() {
@@ -142,7 +158,9 @@ Item {
                      x: x, anchor_y: 0, width: 200, content_height: 20 + names.length * 26 + 60,
                      lines_height: fixture.lines_height, columns: 1, is_root: index === 0, loading: false,
                      overlapping: false, opens_left: false, is_active: index === 0, notice_space: false,
-                     search_text: "", composition_text: "", search_open: false, selected_row: index === 0 ? 0 : -1,
+                     search_text: "", composition_text: "", search_open: false, search_selected: false,
+                     entry_count: names.length, folder_count: 1, filtered: false, notice_is_error: false,
+                     selected_row: index === 0 ? 0 : -1,
                      open_row: -1, open_row_clicked: false, edit_row: -1, edit_select_len: 0,
                      notice_text: "", notice_is_rating: false, notice_has_action: false, status_text: "",
                      can_reorder: false, has_marked: false, has_manual_order: false, title: title,

@@ -19,7 +19,7 @@ namespace {
 
 constexpr auto row_pictures_provider_name = "rowpictures";
 
-constexpr std::array<std::pair<std::string_view, RowGlyph>, 10> row_glyph_table = {{
+constexpr std::array<std::pair<std::string_view, RowGlyph>, 12> row_glyph_table = {{
     {"chevron_right", {{6, 10}, "M 1.25 1 L 4.75 5 L 1.25 9"}},
     {"chevron_left", {{6, 10}, "M 4.75 1 L 1.25 5 L 4.75 9"}},
     {"fold_open", {{10, 10}, "M 1 3 L 5 7 L 9 3"}},
@@ -34,6 +34,9 @@ constexpr std::array<std::pair<std::string_view, RowGlyph>, 10> row_glyph_table 
     {"link_arrow", {{10, 10}, "M 2 9 L 2 5 Q 2 2 6 2 L 9 2 M 6 0 L 9 2 L 6 4"}},
     {"badge_arrow", {{10, 10}, "M 1 5 L 9 5 M 5.5 1.5 L 9 5 L 5.5 8.5"}},
     {"badge_arrow_mirrored", {{10, 10}, "M 9 5 L 1 5 M 4.5 1.5 L 1 5 L 4.5 8.5"}},
+    // The search field's magnifier (a circle of radius 4 about (5, 5)) and clear cross.
+    {"magnifier", {{12, 12}, "M 9 5 A 4 4 0 1 1 1 5 A 4 4 0 1 1 9 5 Z M 8 8 L 11 11"}},
+    {"clear_cross", {{10, 10}, "M 1.5 1.5 L 8.5 8.5 M 8.5 1.5 L 1.5 8.5"}},
 }};
 
 QString row_colour_text(const QColor& colour) { return colour.name(QColor::HexArgb).mid(1); }

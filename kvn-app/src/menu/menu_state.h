@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "menu/level_activity.h"
 #include "menu/level_search.h"
 #include "menu/menu_level.h"
+#include "placement/placement_state.h"
 #include "state/places.h"
 
 namespace kvn {
@@ -37,6 +39,9 @@ struct MenuMetrics {
     float row_height = 24;
     float heading_height = 28;       // the level heading and the search bar
     float base_level_width = 300;    // width when widths do not follow the names
+    // A child level starts this far after its parent's near edge, then the gap.
+    float overlap_offset = std::numeric_limits<float>::infinity();
+    float submenu_gap = 0;
     float workarea_height = 1000;    // of the work area last used
     float scroll_gap = 2;            // room beside a scroll bar
     std::uint32_t entries_per_line = 1;  // above 1 only in icon grids
@@ -102,6 +107,7 @@ struct MenuState {
     MenuSearchState search;
     // Loading, opening and selecting levels: timers, the hovered row, seams.
     LevelActivity activity;
+    PlacementState placement;
 };
 
 }  // namespace kvn

@@ -20,14 +20,15 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(condition, what):
+def wait_until(condition, what, detail=None):
+    """`detail`, when given, says on a time-out what there was instead."""
     end = time.monotonic() + DEADLINE
     while time.monotonic() < end:
         value = condition()
         if value:
             return value
         time.sleep(0.05)
-    fail("timed out waiting for " + what)
+    fail("timed out waiting for " + what + ("; " + detail() if detail else ""))
 
 
 def blocks_window_checks(application, walk, element, actions, do, logged, log_lines):
@@ -133,6 +134,18 @@ def level_window_checks(application, walk, element, actions, do, logged, log_lin
     logged("row_clicked 0 3")
 
 
+def search_window_checks(application, walk, element, actions, do, logged, log_lines):
+    """The search field and its clear button, the footer's note link and the match announcement."""
+    import pyatspi
+
+    element(pyatspi.ROLE_LABEL, "Suche: bild")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Suche leeren"), "press")
+    logged("search_cleared 0")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Rückgängig"), "press")
+    logged("notice_action 0")
+    element(pyatspi.ROLE_LABEL, "3 Treffer")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -187,7 +200,8 @@ def main():
                     if node.getRole() == role and node.name == name:
                         return node
                 return None
-            return wait_until(find, "%s '%s'" % (role, name))
+            return wait_until(find, "%s '%s'" % (role, name), lambda: "the tree: %s" % [
+                (node.getRoleName(), node.name) for node in walk(application, [])])
 
         def actions(node):
             action = node.queryAction()
@@ -206,7 +220,8 @@ def main():
                     fail("no log line '%s'; the log:\n%s" % (line, "\n".join(log_lines())))
                 time.sleep(0.05)
 
-        checks = level_window_checks if os.path.basename(sys.argv[2]) == "LevelWindow.qml" else blocks_window_checks
+        checks = {"LevelWindow.qml": level_window_checks,
+                  "SearchWindow.qml": search_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

@@ -1,0 +1,217 @@
+#include "icons/icon_loader.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <mutex>
+#include <utility>
+
+#include "io/whole_file.h"
+#include "lib/thread.h"
+#include "linux/icon_lookup.h"
+#include "linux/thumbnails.h"
+#include "log/log.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr int icon_poll_interval_ms = 5000;
+constexpr std::size_t icon_file_most_bytes = 64 * 1024 * 1024;
+constexpr std::chrono::milliseconds icon_worker_grace{2000};
+
+QImage theme_icon_for(const IconRequest& request, bool as_folder, std::string& error, IconDecodeGate& gate) {
+    const auto file = find_icon_for_path(request.load_path, as_folder, request.edge);
+    if (!file) {
+        error = "kein Symbol im Symbolthema";
+        return {};
+    }
+    return decode_icon_file(*file, request.edge, error, &gate);
+}
+
+// Holds the gate for one decode.
+class IconDecodeTurn {
+public:
+    explicit IconDecodeTurn(IconDecodeGate* gate) : gate_(gate), open_(gate == nullptr || gate->enter()) {}
+    ~IconDecodeTurn() {
+        if (gate_ != nullptr && open_) gate_->leave();
+    }
+    IconDecodeTurn(const IconDecodeTurn&) = delete;
+    IconDecodeTurn& operator=(const IconDecodeTurn&) = delete;
+    bool open() const { return open_; }
+
+private:
+    IconDecodeGate* gate_;
+    bool open_;
+};
+
+// Counts a worker out when its answer is posted (or dropped).
+class IconWorkerEnd {
+public:
+    explicit IconWorkerEnd(IconDecodeGate& gate) : gate_(gate) {}
+    ~IconWorkerEnd() { gate_.worker_ended(); }
+    IconWorkerEnd(const IconWorkerEnd&) = delete;
+    IconWorkerEnd& operator=(const IconWorkerEnd&) = delete;
+
+private:
+    IconDecodeGate& gate_;
+};
+
+}  // namespace
+
+bool IconDecodeGate::enter() {
+    const std::lock_guard guard(lock_);
+    if (closed_) return false;
+    ++decoding_;
+    return true;
+}
+
+void IconDecodeGate::leave() {
+    const std::lock_guard guard(lock_);
+    if (--decoding_ == 0) idle_.notify_all();
+}
+
+void IconDecodeGate::worker_started() {
+    const std::lock_guard guard(lock_);
+    ++workers_;
+}
+
+void IconDecodeGate::worker_ended() {
+    const std::lock_guard guard(lock_);
+    if (--workers_ == 0) idle_.notify_all();
+}
+
+void IconDecodeGate::close(std::chrono::milliseconds grace) {
+    std::unique_lock guard(lock_);
+    closed_ = true;
+    idle_.wait_for(guard, grace, [this] { return workers_ == 0; });
+    idle_.wait(guard, [this] { return decoding_ == 0; });
+}
+
+QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(static_cast<int>(thumbnail_decode_limit_bytes / (1024 * 1024)));
+    const QSize size = reader.size();
+    if (size.isValid() && edge > 0 &&
+        (static_cast<std::uint32_t>(size.width()) > edge || static_cast<std::uint32_t>(size.height()) > edge)) {
+        reader.setScaledSize(size.scaled(static_cast<int>(edge), static_cast<int>(edge), Qt::KeepAspectRatio));
+    } else if (!size.isValid() && edge > 0) {
+        // A drawing without its own size is rendered at the edge.
+        reader.setScaledSize(QSize(static_cast<int>(edge), static_cast<int>(edge)));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        error = reader.errorString().toStdString();
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
+                        IconDecodeGate* gate) {
+    auto bytes = read_whole_file(path, WholeFileRead{.max_bytes = icon_file_most_bytes, .log_refusal = false});
+    if (!bytes) {
+        error = bytes.error().message;
+        return {};
+    }
+    const IconDecodeTurn turn(gate);
+    if (!turn.open()) return {};
+    return decode_icon_bytes(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), edge, error);
+}
+
+QImage load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate) {
+    if (request.custom) return decode_icon_file(request.load_path, request.edge, error, &gate);
+    // Members of archives and entries whose drive did not answer are never opened.
+    if (request.in_archive || request.hold) return theme_icon_for(request, request.is_folder, error, gate);
+    if (request.thumbnail) {
+        // The picture's drive answers before the thumbnail (decoded in the cache) is looked up.
+        std::error_code missing;
+        if (std::filesystem::exists(request.load_path, missing)) {
+            const IconDecodeTurn turn(&gate);
+            if (!turn.open()) return {};
+            if (auto thumbnail = thumbnail_path(request.load_path, request.edge)) return *thumbnail;
+        }
+        return theme_icon_for(request, false, error, gate);
+    }
+    if (request.bare_shortcut) return theme_icon_for(request, false, error, gate);
+    return theme_icon_for(request, request.is_folder, error, gate);
+}
+
+struct IconLoader::Mailbox {
+    std::mutex lock;
+    IconLoader* target = nullptr;
+};
+
+IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->target = this;
+    state_.worker_limit = icon_worker_limit();
+    state_.start_worker = [this](IconRequest request, std::string location, std::uint64_t job, std::string& error) {
+        gate_->worker_started();
+    const bool started = start_detached_thread(
+            "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
+                      location = std::move(location), job]() {
+                std::string why;
+                QImage image;
+                try {
+                    image = load(request, why, *gate);
+                } catch (const std::exception& e) {
+                    why = e.what();
+                }
+                const IconWorkerEnd end(*gate);
+                const std::lock_guard guard(mailbox->lock);
+                if (mailbox->target == nullptr) return;
+                QMetaObject::invokeMethod(
+                    mailbox->target,
+                    [target = mailbox->target, location, job, key = request.key, image, why]() {
+                        target->deliver(location, job, key, image, why);
+                    },
+                    Qt::QueuedConnection);
+            });
+        if (!started) gate_->worker_ended();
+        // A refused thread is reported where it is started.
+        error.clear();
+        if (started && !poll_timer_.isActive()) poll_timer_.start();
+        return started;
+    };
+    poll_timer_.setInterval(icon_poll_interval_ms);
+    connect(&poll_timer_, &QTimer::timeout, this, &IconLoader::poll);
+}
+
+IconLoader::~IconLoader() {
+    {
+        const std::lock_guard guard(mailbox_->lock);
+        mailbox_->target = nullptr;
+    }
+    gate_->close(icon_worker_grace);
+}
+
+bool IconLoader::request(IconRequest request) {
+    if (icon_cache_touch(state_, request.key) || state_.icons_in_flight.contains(request.key)) return false;
+    if (!icon_retry_due(state_, request.key, IconClock::now())) {
+        retry_pending_ = true;
+        if (!poll_timer_.isActive()) poll_timer_.start();
+        return false;
+    }
+    state_.icons_in_flight.insert(request.key);
+    queue_icon_request(state_, std::move(request));
+    return true;
+}
+
+void IconLoader::deliver(const std::string& location, std::uint64_t job, const std::string& key,
+                         const QImage& image, const std::string& error) {
+    finish_icon_job(state_, location, job, key, image, error);
+    if (!image.isNull() && on_icon) on_icon(key, image);
+}
+
+void IconLoader::poll() {
+    const bool running = give_up_stuck_icon_jobs(state_, IconClock::now());
+    // A request still held back sets the flag again.
+    const bool retry = std::exchange(retry_pending_, false);
+    if (retry && on_retry_due) on_retry_due();
+    if (!running && !retry_pending_ && state_.icon_jobs.empty()) poll_timer_.stop();
+}
+
+}  // namespace kvn

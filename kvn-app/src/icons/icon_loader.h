@@ -1,0 +1,90 @@
+#pragma once
+
+// Loads entry icons on short-lived "icons" threads and hands the pictures back to the UI
+// thread. The UI thread only queues and later wraps finished pixels: a folder on a drive that
+// stopped answering keeps its rows on the built-in icon until (and unless) the real one comes.
+
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <memory>
+#include <string>
+
+#include "icons/icon_state.h"
+
+namespace kvn {
+
+// Lets a worker decode only while its loader lives: decoding uses the toolkit's image
+// plugins, which must not run once the application object is gone. When the loader ends it
+// waits for decodes in progress (reads from disk happen before `enter`), and gives workers
+// that are still looking up a short grace so that none runs on into the program's exit; one
+// held by a drive that does not answer is left behind.
+class IconDecodeGate {
+public:
+    // False once the loader is gone: the worker then drops its work.
+    bool enter();
+    void leave();
+    void worker_started();
+    void worker_ended();
+    void close(std::chrono::milliseconds grace);
+
+private:
+    std::mutex lock_;
+    std::condition_variable idle_;
+    int decoding_ = 0;
+    int workers_ = 0;
+    bool closed_ = false;
+};
+
+// What an "icons" thread does with its request: the picture at most `edge` pixels on its
+// longer side (alpha premultiplied), or a null picture and why.
+QImage load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate);
+
+// Picture bytes decoded and scaled down (never up) to fit `edge`; null when undecodable.
+QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error);
+// The same for a file, read whole first (at most 64 MiB).
+QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
+                        IconDecodeGate* gate = nullptr);
+
+class IconLoader : public QObject {
+    Q_OBJECT
+
+public:
+    explicit IconLoader(QObject* parent = nullptr);
+    ~IconLoader() override;
+
+    IconState& state() { return state_; }
+
+    // Queues the request unless its key is cached, loading or held back; true when queued.
+    bool request(IconRequest request);
+
+    // Called on the UI thread for each picture that arrived.
+    std::function<void(const std::string& key, const QImage& image)> on_icon;
+    // Called by the poll when a load held back after a failure may be asked for again.
+    std::function<void()> on_retry_due;
+
+    // What the repeating poll does every 5 s: gives up loads without an answer for 10 s and
+    // asks again for held-back loads.
+    void poll();
+
+    // Replaces the worker body (tests).
+    std::function<QImage(const IconRequest&, std::string&, IconDecodeGate&)> load = load_entry_icon;
+
+private:
+    struct Mailbox;
+    void deliver(const std::string& location, std::uint64_t job, const std::string& key, const QImage& image,
+                 const std::string& error);
+
+    IconState state_;
+    bool retry_pending_ = false;
+    std::shared_ptr<Mailbox> mailbox_;
+    std::shared_ptr<IconDecodeGate> gate_ = std::make_shared<IconDecodeGate>();
+    QTimer poll_timer_;
+};
+
+}  // namespace kvn

@@ -1,0 +1,121 @@
+#pragma once
+
+// The UI thread's icon bookkeeping: the cache of loaded icons, the keys being loaded, the
+// back-off after failed loads and the per-location queues that keep a slow drive from taking
+// every worker. No threads here: the queue hands requests to a starter that the loader owns.
+
+#include <QImage>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace kvn {
+
+using IconClock = std::chrono::steady_clock;
+
+struct IconRequest {
+    std::string key;
+    std::filesystem::path load_path;
+    std::filesystem::path target_path;  // its location chooses the queue
+    std::uint32_t edge = 0;
+    bool is_folder = false;
+    bool custom = false;
+    bool thumbnail = false;
+    bool hold = false;
+    bool bare_shortcut = false;
+    bool in_archive = false;
+    bool from_level = false;
+};
+
+struct CachedIcon {
+    QImage image;
+    std::uint64_t last_use = 0;
+};
+
+struct IconFailure {
+    IconClock::time_point retry_at;
+    std::uint32_t failures = 0;
+};
+
+struct IconJob {
+    std::string key;
+    IconClock::time_point started;
+    std::uint64_t job = 0;
+};
+
+struct LocationJobs {
+    std::vector<IconJob> running;
+    std::vector<IconJob> stuck;  // given up without an answer; they never block new workers
+    std::deque<IconRequest> waiting;
+};
+
+// Starts one worker for a request; false (with the error, or an empty one when the starter
+// logged it already) when the thread could not start.
+using IconWorkerStarter =
+    std::function<bool(IconRequest request, std::string location, std::uint64_t job, std::string& error)>;
+
+struct IconState {
+    std::unordered_map<std::string, CachedIcon> icon_cache;
+    std::uint64_t icon_use_counter = 0;
+    std::unordered_set<std::string> icons_in_flight;
+    std::unordered_map<std::string, IconFailure> icon_failures;
+    std::unordered_map<std::string, LocationJobs> icon_jobs;
+    std::uint32_t worker_limit = 4;
+    std::uint64_t job_counter = 0;
+    std::uint32_t icon_edge = 0;
+    IconWorkerStarter start_worker;
+};
+
+// The processors this process may use (cgroup quota included), 4 when that cannot be told.
+std::uint32_t icon_worker_limit();
+
+// The queue of a path: its first three components (/home/anna for every file below it).
+std::string icon_location_key(const std::filesystem::path& path);
+
+// A hit stamps the icon as just used and shares its pixels.
+std::optional<QImage> icon_cache_get(IconState& state, const std::string& key);
+bool icon_cache_touch(IconState& state, const std::string& key);
+void icon_cache_insert(IconState& state, const std::string& key, QImage image);
+// Keeps the `keep` most recently used icons.
+void trim_icon_cache(IconState& state, std::size_t keep);
+
+void queue_icon_request(IconState& state, IconRequest request);
+void start_icon_workers(IconState& state, const std::string& location);
+
+// Back-off: a first failed load may be retried at once; a given-up job (`repeated`) or a
+// second failure waits 30 s, doubling up to 960 s.
+void record_icon_failure(IconState& state, const std::string& key, std::string_view error, bool repeated,
+                         IconClock::time_point now = IconClock::now());
+// Whether the key may be requested now (false while its back-off runs).
+bool icon_retry_due(const IconState& state, const std::string& key, IconClock::time_point now);
+
+// A worker's answer: the job leaves its location (running or stuck), the next waiting request
+// starts; a picture goes into the cache, a null one counts as a failure. False for a job the
+// state does not know (the result is still cached: the work was done).
+bool finish_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key,
+                     const QImage& image, std::string_view error);
+
+// Jobs without an answer for 10 s are given up (moved to stuck, their key released with a
+// repeated failure). Returns whether any job is still running, so the poll keeps going.
+bool give_up_stuck_icon_jobs(IconState& state, IconClock::time_point now);
+
+// Drops waiting level requests whose key is not in `keep`, releasing their keys.
+void prune_icon_queue(IconState& state, const std::unordered_set<std::string>& keep);
+
+// The display lines to visit for a level showing `count` lines from `first`: the shown ones,
+// one screen below, then one screen above (80 lines a screen while the count is unknown).
+std::vector<std::pair<std::size_t, std::size_t>> icon_visit_ranges(std::size_t first, std::size_t count,
+                                                                   std::size_t line_count);
+
+}  // namespace kvn

@@ -1,0 +1,276 @@
+#include "icons/site_icons.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app_state.h"
+#include "log/log.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr std::uint32_t touch_icon_default_size = 180;
+constexpr std::uint32_t raster_icon_default_size = 16;
+
+char site_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool site_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+std::string site_decode_entities(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        const std::size_t end = text.find(';', i);
+        if (end == std::string_view::npos || end - i > 10) {
+            out += text[i];
+            continue;
+        }
+        const std::string_view name = text.substr(i + 1, end - i - 1);
+        std::optional<char32_t> code;
+        if (name == "amp") code = U'&';
+        else if (name == "lt") code = U'<';
+        else if (name == "gt") code = U'>';
+        else if (name == "quot") code = U'"';
+        else if (name == "apos") code = U'\'';
+        else if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const std::string digits(name.substr(hex ? 2 : 1));
+            char* stop = nullptr;
+            const unsigned long value = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+            if (!digits.empty() && stop != nullptr && *stop == '\0' && value > 0 && value < 0x110000) {
+                code = static_cast<char32_t>(value);
+            }
+        }
+        if (!code) {
+            out += text[i];
+            continue;
+        }
+        out += QString::fromUcs4(&*code, 1).toStdString();
+        i = end;
+    }
+    return out;
+}
+
+// Attribute names (lower case) and decoded values of one tag's text.
+std::vector<std::pair<std::string, std::string>> site_tag_attributes(std::string_view tag) {
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::size_t i = 0;
+    while (i < tag.size()) {
+        while (i < tag.size() && (site_space(tag[i]) || tag[i] == '/')) ++i;
+        std::size_t start = i;
+        while (i < tag.size() && !site_space(tag[i]) && tag[i] != '=' && tag[i] != '/') ++i;
+        std::string name;
+        for (std::size_t k = start; k < i; ++k) name += site_lower(tag[k]);
+        while (i < tag.size() && site_space(tag[i])) ++i;
+        std::string value;
+        if (i < tag.size() && tag[i] == '=') {
+            ++i;
+            while (i < tag.size() && site_space(tag[i])) ++i;
+            if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+                const char quote = tag[i++];
+                start = i;
+                while (i < tag.size() && tag[i] != quote) ++i;
+                value = tag.substr(start, i - start);
+                if (i < tag.size()) ++i;
+            } else {
+                start = i;
+                while (i < tag.size() && !site_space(tag[i])) ++i;
+                value = tag.substr(start, i - start);
+            }
+        }
+        if (name.empty()) {
+            if (i == start) ++i;
+            continue;
+        }
+        attributes.emplace_back(std::move(name), site_decode_entities(value));
+    }
+    return attributes;
+}
+
+std::vector<std::string> site_split_space(std::string_view text) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && site_space(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !site_space(text[i])) ++i;
+        if (i > start) parts.emplace_back(text.substr(start, i - start));
+    }
+    return parts;
+}
+
+std::optional<std::uint32_t> site_size_token_width(std::string_view token) {
+    const std::size_t x = token.find_first_of("xX");
+    if (x == std::string_view::npos || x == 0 || x + 1 >= token.size()) return std::nullopt;
+    std::uint64_t width = 0;
+    for (std::size_t i = 0; i < x; ++i) {
+        if (token[i] < '0' || token[i] > '9') return std::nullopt;
+        width = std::min<std::uint64_t>(width * 10 + static_cast<std::uint64_t>(token[i] - '0'), 0xFFFFFFFF);
+    }
+    for (std::size_t i = x + 1; i < token.size(); ++i) {
+        if (token[i] < '0' || token[i] > '9') return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(width);
+}
+
+std::optional<std::string> site_resolve(const QUrl& base, std::string_view href) {
+    const QUrl relative(QString::fromUtf8(href.data(), static_cast<qsizetype>(href.size())));
+    if (!relative.isValid()) return std::nullopt;
+    const QUrl resolved = base.resolved(relative);
+    if (!resolved.isValid() || resolved.host().isEmpty()) return std::nullopt;
+    const QString scheme = resolved.scheme().toLower();
+    if (scheme != "http" && scheme != "https") return std::nullopt;
+    return resolved.toString(QUrl::FullyEncoded).toStdString();
+}
+
+void site_put_le16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void site_put_le32(std::string& out, std::uint32_t value) {
+    site_put_le16(out, value & 0xFFFF);
+    site_put_le16(out, value >> 16);
+}
+
+std::uint32_t site_be32(std::string_view data, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(data[at + i]);
+    return value;
+}
+
+}  // namespace
+
+std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text) {
+    const QUrl base(QString::fromStdString(page_url));
+    std::string lower(page_text);
+    std::ranges::transform(lower, lower.begin(), site_lower);
+    std::vector<IconCandidate> candidates;
+    for (std::size_t at = lower.find("<link"); at != std::string::npos; at = lower.find("<link", at + 5)) {
+        const std::size_t end = std::min(lower.find('>', at), page_text.size());
+        const auto attributes = site_tag_attributes(page_text.substr(at + 5, end - at - 5));
+        const auto value_of = [&](std::string_view name) -> const std::string* {
+            for (const auto& [n, v] : attributes) {
+                if (n == name) return &v;
+            }
+            return nullptr;
+        };
+        const std::string* rel = value_of("rel");
+        const std::string* href = value_of("href");
+        if (!rel || !href || href->empty() || href->starts_with("data:")) continue;
+        std::string rel_lower = *rel;
+        std::ranges::transform(rel_lower, rel_lower.begin(), site_lower);
+        const auto tokens = site_split_space(rel_lower);
+        IconCandidate candidate;
+        if (std::ranges::any_of(tokens, [](const std::string& t) {
+                return t.size() >= 16 && t.starts_with("apple-touch-icon");
+            })) {
+            candidate = {2, touch_icon_default_size, {}};
+        } else if (std::ranges::find(tokens, "icon") != tokens.end()) {
+            std::string href_lower = *href;
+            std::ranges::transform(href_lower, href_lower.begin(), site_lower);
+            candidate = href_lower.find(".svg") != std::string::npos ? IconCandidate{0, 0, {}}
+                                                                     : IconCandidate{1, raster_icon_default_size, {}};
+        } else {
+            continue;
+        }
+        if (const std::string* sizes = value_of("sizes"); sizes && candidate.kind != 0) {
+            std::optional<std::uint32_t> largest;
+            for (const auto& token : site_split_space(*sizes)) {
+                if (const auto width = site_size_token_width(token)) largest = std::max(largest.value_or(0), *width);
+            }
+            if (largest) candidate.size = *largest;
+        }
+        auto resolved = site_resolve(base, *href);
+        if (!resolved) continue;
+        candidate.url = std::move(*resolved);
+        candidates.push_back(std::move(candidate));
+    }
+    std::ranges::stable_sort(candidates, [](const IconCandidate& a, const IconCandidate& b) {
+        return a.kind != b.kind ? a.kind > b.kind : a.size > b.size;
+    });
+    std::vector<std::string> addresses;
+    for (auto& candidate : candidates) addresses.push_back(std::move(candidate.url));
+    if (auto favicon = site_resolve(base, "/favicon.ico")) addresses.push_back(std::move(*favicon));
+
+    std::string host = base.host().toStdString();
+    if (host.ends_with('.')) host.pop_back();
+    if (host.starts_with("www.")) host.erase(0, 4);
+    const std::string last_label = host.substr(host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1);
+    const bool numeric = !last_label.empty() && std::ranges::all_of(last_label, [](char c) { return c >= '0' && c <= '9'; });
+    if (!host.empty() && host.find(':') == std::string::npos && host.find('.') != std::string::npos && !numeric) {
+        addresses.push_back(std::string(site_icon_service_one) + host + ".ico");
+        addresses.push_back(std::string(site_icon_service_two) + "?domain=" + host + "&sz=128");
+    }
+    return addresses;
+}
+
+std::optional<std::string> icon_data_to_ico(std::string_view data) {
+    if (data.size() >= 6 && data.substr(0, 4) == std::string_view("\0\0\1\0", 4) &&
+        (static_cast<unsigned char>(data[4]) | static_cast<unsigned char>(data[5])) != 0) {
+        return std::string(data);
+    }
+    static constexpr std::string_view png_signature("\x89PNG\r\n\x1A\n", 8);
+    if (data.size() < 24 || data.substr(0, 8) != png_signature || data.substr(12, 4) != "IHDR") return std::nullopt;
+    const std::uint32_t width = site_be32(data, 16);
+    const std::uint32_t height = site_be32(data, 20);
+    std::string ico;
+    site_put_le16(ico, 0);
+    site_put_le16(ico, 1);
+    site_put_le16(ico, 1);
+    ico += static_cast<char>(width >= 256 ? 0 : width);  // 0 stands for 256 and more
+    ico += static_cast<char>(height >= 256 ? 0 : height);
+    ico += '\0';
+    ico += '\0';
+    site_put_le16(ico, 1);
+    site_put_le16(ico, 32);
+    site_put_le32(ico, static_cast<std::uint32_t>(data.size()));
+    site_put_le32(ico, 22);
+    ico += data;
+    return ico;
+}
+
+std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_view page_text,
+                                       const std::function<std::optional<std::string>(const std::string&)>& fetch) {
+    for (const auto& address : site_icon_addresses(page_url, page_text)) {
+        const auto body = fetch(address);
+        if (!body) continue;
+        if (auto ico = icon_data_to_ico(*body)) {
+            const bool from_service =
+                address.starts_with(site_icon_service_one) || address.starts_with(site_icon_service_two);
+            return SiteIcon{std::move(*ico), from_service};
+        }
+    }
+    log_line("Kein Seitensymbol gefunden für {}", page_url);
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> link_icon_menu_folder(const std::vector<LinkIconRoot>& roots,
+                                                           const std::filesystem::path& folder) {
+    if (roots.empty()) return std::nullopt;
+    const LinkIconRoot* chosen = nullptr;
+    std::size_t chosen_depth = 0;
+    const auto normal = folder.lexically_normal();
+    for (const auto& root : roots) {
+        const auto menu = root.root.lexically_normal();
+        const auto menu_end = std::ranges::mismatch(menu, normal).in1;
+        const bool contains = menu_end == menu.end() || (std::next(menu_end) == menu.end() && menu_end->empty());
+        if (!contains) continue;
+        const std::size_t depth = menu.native().size();
+        if (!chosen || depth >= chosen_depth) {
+            chosen = &root;
+            chosen_depth = depth;
+        }
+    }
+    if (!chosen) chosen = &roots.front();
+    if (!chosen->link_icons_in_menu_folder) return std::nullopt;
+    return chosen->root;
+}
+
+}  // namespace kvn

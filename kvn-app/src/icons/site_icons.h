@@ -1,0 +1,50 @@
+#pragma once
+
+// Site icons of web links: the candidates a page offers, in the order they are tried, their
+// conversion to ICO, and the choice of the menu folder that keeps a copy of them.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvn {
+
+struct LinkIconRoot;
+
+// The two public icon services, by the host of the page.
+inline constexpr std::string_view site_icon_service_one = "https://icons.duckduckgo.com/ip3/";
+inline constexpr std::string_view site_icon_service_two = "https://www.google.com/s2/favicons";
+
+struct IconCandidate {
+    std::uint8_t kind = 1;  // 2 touch icon, 1 raster icon, 0 SVG icon
+    std::uint32_t size = 0;
+    std::string url;
+};
+
+// The icon links in the page's head, best first, then /favicon.ico, then the two services
+// (only for a host name with a dot whose last label is not all digits).
+std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text);
+
+// ICO data as it is, PNG data wrapped in a one-image ICO; none for anything else.
+std::optional<std::string> icon_data_to_ico(std::string_view data);
+
+struct SiteIcon {
+    std::string ico;
+    bool from_service = false;
+};
+
+// The first address whose answer converts to ICO. `fetch` gives an address's body.
+std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_view page_text,
+                                       const std::function<std::optional<std::string>(const std::string&)>& fetch);
+
+// The menu folder whose hidden link-icon folder keeps icons for links in `folder`: the
+// deepest menu folder holding it (the later one on a tie), else the first menu; none when
+// that menu keeps no link icons or there are no menus.
+std::optional<std::filesystem::path> link_icon_menu_folder(const std::vector<LinkIconRoot>& roots,
+                                                           const std::filesystem::path& folder);
+
+}  // namespace kvn

@@ -1,0 +1,26 @@
+#pragma once
+// Texts of the search field's clear button and of the footer for the markup: one object
+// per process, exposed to every window as `searchTexts`. `language` only re-evaluates bindings.
+#include <QObject>
+#include <QString>
+
+namespace kvn {
+
+class SearchFieldTexts : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QString clear_label(int language) const;
+    // The footer's line: the note, else the counts when they are shown, else nothing.
+    Q_INVOKABLE QString footer_text(const QString& notice_text, bool counts_shown, bool filtered, int entry_count,
+                                    int folder_count, int language) const;
+};
+
+SearchFieldTexts& search_field_texts();
+
+// The C++ items of the search and key handling, under `import Korvelin.Input`; once per process.
+void register_input_types();
+
+}  // namespace kvn

@@ -1,0 +1,34 @@
+#pragma once
+
+// The open levels as columns of the menu window: the cascade applied to the levels, their
+// overlap flags and their vertical anchors.
+
+#include <cstddef>
+#include <vector>
+
+#include "placement/cascade.h"
+
+namespace kvn {
+
+struct App;
+
+// Each open level's width; the base level width when none is open.
+std::vector<float> level_widths(const App& app);
+
+// Writes the cascade into the levels (x shifted so none starts left of the window) and sets
+// the window width; refreshes the rows of the levels that changed.
+void apply_level_columns(App& app, const std::vector<CascadeEntry>& entries, const std::vector<float>& widths);
+
+// The cascade again inside the span the last placement kept.
+void relayout_level_columns(App& app);
+
+// Vertical places of the levels, written into them; (y, height) per level.
+std::vector<AnchorPlace> apply_level_anchors(App& app, bool bottom_anchored, float max_level_height,
+                                             float window_height);
+
+void update_overlap_flags(App& app);
+
+// Fills the menu's seams for the columns and for fitting the window to them.
+void connect_level_columns(App& app);
+
+}  // namespace kvn

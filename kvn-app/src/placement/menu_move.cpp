@@ -1,0 +1,130 @@
+#include "placement/menu_move.h"
+
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "app_state.h"
+#include "display.h"
+#include "linux/pointer_button.h"
+#include "state/places_file.h"
+#include "placement/level_columns.h"
+#include "placement/menu_place.h"
+#include "placement/menu_window_place.h"
+#include "placement/screen_monitors.h"
+
+namespace kvn {
+
+namespace {
+
+struct MoveMonitor {
+    PlaceMonitor monitor;
+    float level_width = 0;
+    float visible_height = 0;
+};
+
+// The monitor under the menu's top band and the menu's logical sizes.
+std::optional<MoveMonitor> menu_move_monitor(const App& app, std::int32_t x, std::int32_t top) {
+    const auto screens = screen_monitors();
+    const auto link = qt_x11_link();
+    const auto monitors = place_monitors(screens, link ? &*link : nullptr);
+    std::vector<MonitorRect> rects;
+    for (const auto& m : monitors) rects.push_back(m.rect);
+    const auto& metrics = app.menu.metrics;
+    const float width = app.menu.levels.empty() ? metrics.base_level_width : app.menu.levels.front().width;
+    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    const double scale = window ? window->devicePixelRatio() : 1.0;
+    const auto index = monitor_index_for_rect(rects, {static_cast<double>(x), static_cast<double>(top), width * scale,
+                                                      std::max(metrics.heading_height, 1.0f) * scale});
+    if (!index) return std::nullopt;
+    float height = window ? static_cast<float>(window->height()) : 0;
+    if (app.menu.placement.content_height > 0) height = std::min(height, app.menu.placement.content_height);
+    return MoveMonitor{monitors[*index], width, height};
+}
+
+}  // namespace
+
+void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
+    auto& placement = app.menu.placement;
+    if (placement.requested_window_place == std::pair{x, y}) return;
+    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    const double scale = window ? window->devicePixelRatio() : 1.0;
+    const double height = (window ? window->height() : 0) * scale;
+    MenuPosition position;
+    position.x = x;
+    position.y = y;
+    position.points = true;
+    if (const auto under = menu_move_monitor(app, x, y)) {
+        const auto& rect = under->monitor.rect;
+        if (y + height / 2 > rect.y + rect.height / 2) {
+            position.from_bottom = true;
+            position.y = static_cast<std::int32_t>(std::min<double>(y + height, 2147483647.0));
+        }
+    }
+    placement.menu_position = position;
+    placement.anchor_edge_y = position.y;
+    placement.anchor_edge_kind = position.from_bottom ? AnchorKind::bottom : AnchorKind::top;
+    relayout_level_columns(app);
+    start_move_timer(app);
+}
+
+void start_move_timer(App& app) {
+    auto& placement = app.menu.placement;
+    placement.menu_moving = true;
+    if (!placement.move_timer) {
+        placement.move_timer = std::make_shared<QTimer>();
+        placement.move_timer->setInterval(100);
+        App* const owner = &app;  // the timer lives in the App it calls back into
+        QObject::connect(placement.move_timer.get(), &QTimer::timeout, [owner] { finish_menu_move(*owner); });
+    }
+    placement.move_timer->start();
+}
+
+void finish_menu_move(App& app) {
+    if (pointer_button_held()) return;
+    auto& placement = app.menu.placement;
+    if (placement.move_timer) placement.move_timer->stop();
+    placement.menu_moving = false;
+    if (placement.drag_margin > 0) {
+        placement.drag_margin = 0;
+        relayout_level_columns(app);
+    }
+    if (!placement.menu_position) {
+        place_menu_window(app);
+        return;
+    }
+    auto& position = *placement.menu_position;
+    if (const auto under = menu_move_monitor(app, position.x, position.y)) {
+        position = snap_menu_position(position, under->monitor.work, under->monitor.scale, under->level_width,
+                                      under->visible_height);
+    }
+    place_menu_window(app);
+    if (placement.menu_position) store_menu_position(app, placement.position_key, placement.menu_position);
+}
+
+void reset_menu_position(App& app, bool menu_shown) {
+    auto& placement = app.menu.placement;
+    const std::optional<std::filesystem::path> target = menu_shown ? placement.position_key : std::nullopt;
+    if (placement.move_timer) placement.move_timer->stop();
+    placement.menu_moving = false;
+    if (placement.drag_margin > 0) {
+        placement.drag_margin = 0;
+        relayout_level_columns(app);
+    }
+    if (target == placement.position_key) {
+        placement.menu_position.reset();
+        placement.anchor_edge_kind = AnchorKind::unset;
+    }
+    store_menu_position(app, target, std::nullopt);
+    if (menu_shown && app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+}
+
+void store_menu_position(App& app, const std::optional<std::filesystem::path>& menu_key,
+                         const std::optional<MenuPosition>& position) {
+    if (app.keys_mode || app.test_mode || app.places_path.empty()) return;
+    queue_places_update(app.places_path,
+                        [menu_key, position](Places& places) { set_menu_position_in_places(places, menu_key, position); });
+}
+
+}  // namespace kvn

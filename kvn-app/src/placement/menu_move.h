@@ -1,0 +1,36 @@
+#pragma once
+
+// Moving the menu: the window's moves taken into its saved position, the end of a move
+// snapped to the work area's edges and stored, and the reset of the position.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "state/places.h"
+
+namespace kvn {
+
+struct App;
+
+// A move of the window to the physical (x, y): the position follows with the edge the menu
+// hangs from (the bottom one when the window's centre lies below its monitor's). The place the
+// placement itself asked for is no move.
+void take_menu_window_move(App& app, std::int32_t x, std::int32_t y);
+
+// Starts (or restarts) the 100 ms timer that ends a move once no mouse button is held.
+void start_move_timer(App& app);
+
+// The timer's body: nothing while a button is held; then the position is snapped, the menu
+// placed and the position stored.
+void finish_menu_move(App& app);
+
+// Forgets the saved position of the open menu (or of the main menu when none is shown) and
+// places the menu by its corner again.
+void reset_menu_position(App& app, bool menu_shown);
+
+// Stores (or, with none, removes) a menu's position in position.toml, in the background.
+void store_menu_position(App& app, const std::optional<std::filesystem::path>& menu_key,
+                         const std::optional<MenuPosition>& position);
+
+}  // namespace kvn

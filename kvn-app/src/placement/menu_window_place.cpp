@@ -1,0 +1,141 @@
+#include "placement/menu_window_place.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app_state.h"
+#include "display.h"
+#include "level_ui/level_arithmetic.h"
+#include "menu/level_layout.h"
+#include "menu/level_row.h"
+#include "menu/relayout.h"
+#include "placement/level_columns.h"
+#include "placement/menu_move.h"
+#include "placement/menu_place.h"
+#include "placement/screen_monitors.h"
+
+namespace kvn {
+
+namespace {
+
+void window_place_retry(int attempt) {
+    if (attempt > 4 || !QCoreApplication::instance()) return;
+    QTimer::singleShot(10, QCoreApplication::instance(),
+                       [attempt] { with_app([attempt](App& app) { place_menu_window(app, attempt + 1); }); });
+}
+
+float window_place_first_level_height(const App& app) {
+    if (app.menu.levels.empty()) return 0;
+    return std::min(level_content_height(app, 0, app.menu.levels.front()), app.menu.placement.max_level_height);
+}
+
+}  // namespace
+
+bool move_menu_window_x11(QWindow* window, std::int32_t x, std::int32_t y, double scale, float width,
+                          float height) {
+    if (!window || window->devicePixelRatio() != scale || x < 0 || y < 0) return false;
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return false;
+    const auto link = qt_x11_link();
+    if (!link) return false;
+    const auto w = static_cast<std::uint32_t>(std::max(level_round(width * scale), 1));
+    const auto h = static_cast<std::uint32_t>(std::max(level_round(height * scale), 1));
+    return configure_window_x11(*link, static_cast<std::uint32_t>(window->winId()), x, y, w, h);
+}
+
+void place_menu_window(App& app, int attempt) {
+    auto& placement = app.menu.placement;
+    auto& metrics = app.menu.metrics;
+    if (placement.drag_margin > 0) return;
+    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    if (!window || !window->handle()) {
+        window_place_retry(attempt);
+        return;
+    }
+    const Config& config = menu_config(app);
+    const auto screens = screen_monitors();
+    const auto link = qt_x11_link();
+
+    MenuPlaceInput in;
+    in.monitors = place_monitors(screens, link ? &*link : nullptr);
+    QScreen* corner = link ? QGuiApplication::primaryScreen() : nullptr;
+    in.corner_monitor = screen_monitor_index(screens, corner ? corner : window->screen());
+    if (!in.corner_monitor && corner) in.corner_monitor = screen_monitor_index(screens, window->screen());
+    in.window_scale = window->devicePixelRatio();
+    in.saved = placement.menu_position;
+    in.open_left = config.open_direction == OpenDirection::left;
+    in.direction_when_moved = config.open_direction_when_moved;
+    in.last_direction = placement.last_direction;
+    in.widths = level_widths(app);
+    in.first_level_height = window_place_first_level_height(app);
+    in.heading_height = metrics.heading_height;
+    in.cascade = {metrics.base_level_width, metrics.overlap_offset, metrics.submenu_gap};
+    float window_height = static_cast<float>(window->height());
+    if (placement.content_height > 0) window_height = std::min(window_height, placement.content_height);
+
+    const auto plan = plan_menu_place(in, window_height);
+    if (!plan) {
+        window_place_retry(attempt);
+        return;
+    }
+    const double s = plan->scale;
+    const bool fb = plan->bottom_anchored;
+    const std::int32_t edge =
+        anchored_edge(fb, placement.anchor_edge_kind, placement.anchor_edge_y, plan->y, window_height * s);
+
+    // A position from before the placement confirmed it is written back once as its own.
+    if (placement.menu_position && !placement.menu_position->points) {
+        placement.menu_position->points = true;
+        store_menu_position(app, placement.position_key, placement.menu_position);
+    }
+
+    // A work area of another height changes the levels' room: they are laid out again, and
+    // that places the window once more.
+    const auto work_height = static_cast<float>(plan->work.height / s);
+    if (work_height != metrics.workarea_height) {
+        metrics.workarea_height = work_height;
+        if (!app.menu.levels.empty()) {
+            relayout_levels(app);
+            return;
+        }
+    }
+
+    const float available = menu_available_height(fb, edge, plan->work, s, metrics.heading_height);
+    const float window_max = std::max(available, 6 * metrics.row_height);
+    const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
+    const float max_level_height = std::max(metrics.workarea_height * percent / 100.0f, 6 * metrics.row_height);
+    float content = level_content_extent(app, 0, 0, false, false, false);
+    for (const auto& place : apply_level_anchors(app, fb, max_level_height, window_max))
+        content = std::max(content, place.y + place.height);
+    placement.content_height = content;
+    const auto vertical = menu_vertical_place(fb, edge, plan->work, s, metrics.heading_height, metrics.row_height,
+                                              content, plan->layout.window_x);
+
+    placement.window_max_height = vertical.window_max_height;
+    placement.span_left = plan->layout.span_left;
+    placement.span_right = plan->layout.span_right;
+    placement.last_direction = plan->opens_left;
+    apply_level_columns(app, plan->layout.entries, in.widths);
+    metrics.levels_from_bottom = fb;
+    metrics.window_height = vertical.height;
+    placement.anchor_edge_y = vertical.anchor_edge;
+    placement.anchor_edge_kind = fb ? AnchorKind::bottom : AnchorKind::top;
+    placement.requested_window_place = std::pair{vertical.x, vertical.y};
+
+    const int width = std::max(level_round(placement.window_width), 1);
+    const int height = std::max(level_round(vertical.height), 1);
+    if (window->width() != width || window->height() != height) window->resize(width, height);
+    const bool moved = !app.test_mode && move_menu_window_x11(window, vertical.x, vertical.y, s,
+                                                             placement.window_width, vertical.height);
+    if (!moved) {
+        const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
+        window->setPosition(x, y);
+    }
+}
+
+}  // namespace kvn

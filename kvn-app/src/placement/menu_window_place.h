@@ -1,0 +1,23 @@
+#pragma once
+
+// Places the menu window on the screen: its monitor, the corner or saved place it grows
+// from, the side its levels cascade to, the edge it hangs from and its height.
+
+#include <cstdint>
+
+class QWindow;
+
+namespace kvn {
+
+struct App;
+
+// attempt is 0 except from the retry timer: a window or monitor not there yet is tried again
+// after 10 ms, at most five more times.
+void place_menu_window(App& app, int attempt = 0);
+
+// Moves and sizes the window through X11 directly (width and height logical); false when
+// that route does not apply (other scale, not X11, negative place).
+bool move_menu_window_x11(QWindow* window, std::int32_t x, std::int32_t y, double scale, float width,
+                          float height);
+
+}  // namespace kvn

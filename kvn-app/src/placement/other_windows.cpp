@@ -1,0 +1,122 @@
+#include "placement/other_windows.h"
+
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app_state.h"
+#include "display.h"
+#include "level_ui/level_arithmetic.h"
+#include "state/places_file.h"
+#include "placement/monitors.h"
+#include "placement/screen_monitors.h"
+
+namespace kvn {
+
+namespace {
+
+struct OtherWindowsMonitor {
+    std::vector<PlaceMonitor> monitors;
+    std::vector<ScreenMonitor> screens;
+    std::optional<std::size_t> index;
+};
+
+OtherWindowsMonitor other_windows_monitor_at(double x, double y) {
+    OtherWindowsMonitor found;
+    found.screens = screen_monitors();
+    const auto link = qt_x11_link();
+    found.monitors = place_monitors(found.screens, link ? &*link : nullptr);
+    std::vector<MonitorRect> rects;
+    for (const auto& m : found.monitors) rects.push_back(m.rect);
+    found.index = monitor_index_at_point(rects, x, y);
+    return found;
+}
+
+std::uint32_t other_windows_u32(double v) {
+    if (!(v > 0)) return 0;
+    return static_cast<std::uint32_t>(std::min(std::round(v), 4294967295.0));
+}
+
+}  // namespace
+
+void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown) {
+    QQuickWindow* menu = app.menu_window ? app.menu_window->window() : nullptr;
+    if (!menu_shown || !menu || !dialog) return;
+    const double s = menu->devicePixelRatio();
+    const auto [menu_x, menu_top] = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    for (const auto& level : app.menu.levels) {
+        left = std::min(left, menu_x + level.x * s);
+        right = std::max(right, menu_x + (level.x + level.width) * s);
+    }
+    if (app.menu.levels.empty()) left = right = menu_x;
+    double width = dialog->width() * s;
+    double height = dialog->height() * s + 40 * s;  // a title bar still to come
+    if (dialog->handle()) {
+        const QMargins frame = dialog->frameMargins();
+        width = (dialog->width() + frame.left() + frame.right()) * s;
+        height = (dialog->height() + frame.top() + frame.bottom()) * s;
+    }
+    const auto under = other_windows_monitor_at(left, menu_top);
+    if (!under.index) return;
+    const auto place =
+        dialog_beside_menu(left, right, menu_top, s, width, height, under.monitors[*under.index].work);
+    const auto [x, y] = physical_to_toolkit(under.screens[*under.index].screen, place.x, place.y);
+    dialog->setPosition(x, y);
+}
+
+std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* window,
+                                                       std::optional<std::pair<double, double>> size) {
+    QQuickWindow* menu = app.menu_window ? app.menu_window->window() : nullptr;
+    if (!menu) return std::nullopt;
+    const auto requested = size.value_or(std::pair<double, double>{window ? window->width() : 0.0,
+                                                                   window ? window->height() : 0.0});
+    const auto [x, y] = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
+    const auto under = other_windows_monitor_at(x, y);
+    if (!under.index) return std::nullopt;
+    const auto& monitor = under.monitors[*under.index];
+    return center_in_workarea(requested.first, requested.second, monitor.work, monitor.scale);
+}
+
+std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace& place) {
+    const double s = window ? window->devicePixelRatio() : 1.0;
+    const double x = place.x + place.width * s / 2;
+    const auto under = other_windows_monitor_at(x, place.y);
+    std::vector<MonitorRect> rects;
+    for (const auto& m : under.monitors) rects.push_back(m.rect);
+    const auto on = monitor_index_holding_point(rects, x, place.y);
+    if (!on) return std::nullopt;
+    return under.monitors[*on].work;
+}
+
+std::optional<WindowPlace> window_place_of(QWindow* window) {
+    if (!window || !window->handle()) return std::nullopt;
+    if (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return std::nullopt;
+    const QRect frame = window->frameGeometry();
+    const auto [x, y] = toolkit_to_physical(window->screen(), frame.x(), frame.y());
+    WindowPlace place;
+    place.x = level_round(x);
+    place.y = level_round(y);
+    place.width = other_windows_u32(window->width());
+    place.height = other_windows_u32(window->height());
+    const auto under = other_windows_monitor_at(x + frame.width() * window->devicePixelRatio() / 2, y);
+    if (under.index) {
+        const auto& work = under.monitors[*under.index].work;
+        place.work = SizePair{other_windows_u32(work.width), other_windows_u32(work.height)};
+    }
+    return place;
+}
+
+void remember_window_place(const App& app, QWindow* window, RememberedWindow which) {
+    const auto place = window_place_of(window);
+    if (!place || app.keys_mode || app.test_mode || app.places_path.empty()) return;
+    queue_places_update(app.places_path, [place, which](Places& places) {
+        (which == RememberedWindow::settings ? places.settings : places.feedback) = place;
+    });
+}
+
+}  // namespace kvn

@@ -1,0 +1,38 @@
+#pragma once
+
+// Dialogs of the open menu beside its levels, and the settings and feedback windows centred
+// on the menu's monitor or back where they were.
+
+#include <cstdint>
+#include <optional>
+
+#include "placement/window_place.h"
+#include "state/places.h"
+
+class QWindow;
+
+namespace kvn {
+
+struct App;
+
+// Positions the dialog beside the menu's levels; nothing unless the menu is shown.
+void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown);
+
+// Size (logical) and place (physical) for a window centred in the work area of the menu's
+// monitor; none without the menu window or a monitor.
+std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* window,
+                                                       std::optional<std::pair<double, double>> size);
+
+// The work area under a remembered place; none when that place lies on no monitor now.
+std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace& place);
+
+enum class RememberedWindow : std::uint8_t { settings, feedback };
+
+// The window's place as position.toml keeps it; none for a window that is not created,
+// minimized or maximized.
+std::optional<WindowPlace> window_place_of(QWindow* window);
+
+// Records the window's place into position.toml, in the background.
+void remember_window_place(const App& app, QWindow* window, RememberedWindow which);
+
+}  // namespace kvn

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the menu placement keeps between placements of the open menu.
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "state/places.h"
+
+class QTimer;
+
+namespace kvn {
+
+enum class AnchorKind : std::uint8_t { top = 0, bottom = 1, unset = 2 };
+
+struct PlacementState {
+    bool last_direction = false;  // the side chosen last (true = left)
+    // The horizontal room of the cascade, logical, relative to level 0; no limit before the
+    // first placement.
+    float span_left = -std::numeric_limits<float>::infinity();
+    float span_right = std::numeric_limits<float>::infinity();
+    float drag_margin = 0;  // above 0 while the menu is dragged
+    float window_width = 0;  // logical
+    float max_level_height = std::numeric_limits<float>::infinity();
+    std::int32_t anchor_edge_y = 0;
+    AnchorKind anchor_edge_kind = AnchorKind::unset;
+    std::optional<MenuPosition> menu_position;  // of the open menu; none until moved
+    float content_height = 0;                   // logical; 0 before the first placement
+    float window_max_height = std::numeric_limits<float>::infinity();
+    // Where the last placement put the window; a moved report at exactly this place is its own.
+    std::optional<std::pair<std::int32_t, std::int32_t>> requested_window_place;
+    // The key of the open menu's saved position: none for the main menu, else its folder.
+    std::optional<std::filesystem::path> position_key;
+    bool menu_moving = false;
+    std::shared_ptr<QTimer> move_timer;  // 100 ms, repeating, while a move may still run
+};
+
+}  // namespace kvn

@@ -1,0 +1,66 @@
+#include "placement/screen_monitors.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <qpa/qplatformscreen.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+
+namespace kvn {
+
+std::vector<ScreenMonitor> screen_monitors() {
+    std::vector<ScreenMonitor> monitors;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        // The platform screen keeps the native geometry; QScreen's own is scaled down by the
+        // toolkit's factor around the native origin.
+        const QRect native = screen->handle() ? screen->handle()->geometry() : screen->geometry();
+        monitors.push_back({screen,
+                            {static_cast<double>(native.x()), static_cast<double>(native.y()),
+                             static_cast<double>(native.width()), static_cast<double>(native.height())},
+                            screen->devicePixelRatio()});
+    }
+    return monitors;
+}
+
+std::vector<PlaceMonitor> place_monitors(const std::vector<ScreenMonitor>& monitors, const X11Link* link) {
+    std::optional<WorkareaProperties> properties;
+    if (link) properties = read_workarea_properties(*link);
+    std::vector<PlaceMonitor> places;
+    for (const auto& m : monitors)
+        places.push_back({m.rect, m.scale, workarea_from_properties(m.rect, properties.value_or(WorkareaProperties{}))});
+    return places;
+}
+
+std::optional<std::size_t> screen_monitor_index(const std::vector<ScreenMonitor>& monitors, const QScreen* screen) {
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+        if (monitors[i].screen == screen) return i;
+    return std::nullopt;
+}
+
+std::pair<int, int> physical_to_toolkit(const QScreen* screen, std::int32_t x, std::int32_t y) {
+    if (!screen || !screen->handle()) return {x, y};
+    const QPoint origin = screen->handle()->geometry().topLeft();
+    const double scale = screen->devicePixelRatio();
+    return {origin.x() + static_cast<int>(std::lround((x - origin.x()) / scale)),
+            origin.y() + static_cast<int>(std::lround((y - origin.y()) / scale))};
+}
+
+std::pair<double, double> toolkit_to_physical(const QScreen* screen, double x, double y) {
+    if (!screen || !screen->handle()) return {x, y};
+    const QPoint origin = screen->handle()->geometry().topLeft();
+    const double scale = screen->devicePixelRatio();
+    return {origin.x() + (x - origin.x()) * scale, origin.y() + (y - origin.y()) * scale};
+}
+
+std::optional<X11Link> qt_x11_link() {
+    auto* app = qGuiApp;
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection)) return std::nullopt;
+    const auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (!screens.rem) return std::nullopt;
+    return X11Link{connection, screens.data->root};
+}
+
+}  // namespace kvn

@@ -1,0 +1,42 @@
+#pragma once
+
+// The toolkit's screens as placement monitors: the one place where the toolkit's geometry
+// becomes the physical pixels the placement works in.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "linux/pointer_button.h"
+#include "placement/menu_place.h"
+
+class QScreen;
+
+namespace kvn {
+
+struct ScreenMonitor {
+    QScreen* screen = nullptr;
+    MonitorRect rect;  // physical pixels
+    double scale = 1;
+};
+
+// Every screen of the application, in its order.
+std::vector<ScreenMonitor> screen_monitors();
+
+// The monitors with the work area of each; without an X11 link the monitors themselves.
+std::vector<PlaceMonitor> place_monitors(const std::vector<ScreenMonitor>& monitors, const X11Link* link);
+
+// The position of `screen` in `monitors`, found by identity.
+std::optional<std::size_t> screen_monitor_index(const std::vector<ScreenMonitor>& monitors, const QScreen* screen);
+
+// A physical screen point as the toolkit's coordinates on `screen` (which keeps its native
+// origin and scales from there).
+std::pair<int, int> physical_to_toolkit(const QScreen* screen, std::int32_t x, std::int32_t y);
+
+std::pair<double, double> toolkit_to_physical(const QScreen* screen, double x, double y);
+
+// The application's X11 connection and the root of its first screen; none off X11.
+std::optional<X11Link> qt_x11_link();
+
+}  // namespace kvn

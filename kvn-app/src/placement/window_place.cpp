@@ -1,0 +1,71 @@
+#include "placement/window_place.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level_ui/level_arithmetic.h"
+
+namespace kvn {
+
+namespace {
+
+std::uint32_t window_place_u32(double v) {
+    if (!(v > 0)) return 0;
+    return static_cast<std::uint32_t>(std::min(std::round(v), 4294967295.0));
+}
+
+}  // namespace
+
+WindowPoint dialog_beside_menu(double menu_left, double menu_right, double menu_top, double scale,
+                               double outer_width, double outer_height, const WorkArea& work) {
+    const double gap = 8 * scale;
+    const double w = std::min<double>(outer_width, work.width);
+    double x = 0;
+    if (work.x + work.width - menu_right - gap >= w)
+        x = menu_right + gap;
+    else if (menu_left - work.x - gap >= w)
+        x = menu_left - gap - w;
+    else
+        x = work.x + (work.width - w) / 2;
+    const double lowest = work.y + work.height - std::min<double>(outer_height, work.height);
+    const double y = std::max<double>(std::min(menu_top, lowest), work.y);
+    return {level_round(x), level_round(y)};
+}
+
+CenteredWindow center_in_workarea(double width, double height, const WorkArea& work, double scale) {
+    const double w = std::min(width, work.width / scale);
+    const double h = std::min(height, work.height / scale - 40);
+    CenteredWindow c;
+    c.width = window_place_u32(w);
+    c.height = window_place_u32(h);
+    c.place = {level_round(work.x + std::max((work.width - w * scale) / 2, 0.0)),
+               level_round(work.y + std::max((work.height - (h + 40) * scale) / 2, 0.0))};
+    return c;
+}
+
+std::optional<WindowCorrection> keep_inside_workarea(double x, double y, double width, double height,
+                                                     const WorkArea& work, double scale, bool off_monitor) {
+    const double m = 16 * scale;
+    double w = width, h = height;
+    const bool shrink = w > work.width + m || h > work.height + m;
+    if (shrink) {
+        w = std::min<double>(w, work.width);
+        h = std::min<double>(h, work.height);
+    }
+    WindowCorrection c;
+    if (off_monitor) {
+        x = work.x + std::max((work.width - w) / 2, 0.0);
+        y = work.y + std::max((work.height - h) / 2, 0.0);
+    } else {
+        const bool sticks_out = x < work.x - m || y < work.y - m || x + w > work.x + work.width + m ||
+                                y + h > work.y + work.height + m;
+        if (!sticks_out && !shrink) return std::nullopt;
+        x = std::max<double>(std::min(x, work.x + work.width - w), work.x);
+        y = std::max<double>(std::min(y, work.y + work.height - h), work.y);
+    }
+    c.place = {level_round(x), level_round(y)};
+    if (shrink) c.smaller_size = std::pair{w, h};
+    return c;
+}
+
+}  // namespace kvn

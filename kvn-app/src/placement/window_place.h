@@ -1,0 +1,42 @@
+#pragma once
+
+// Where dialogs of the menu and the program's own windows open, in physical pixels.
+
+#include <cstdint>
+#include <optional>
+
+#include "linux/x11_workarea.h"
+
+namespace kvn {
+
+struct WindowPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const WindowPoint&) const = default;
+};
+
+// Right of the menu's levels, else left of them, else centred; never above or below the work
+// area. `menu_left`/`menu_right` are the levels' screen extent.
+WindowPoint dialog_beside_menu(double menu_left, double menu_right, double menu_top, double scale,
+                               double outer_width, double outer_height, const WorkArea& work);
+
+// A window of the requested logical size centred in the work area, 40 logical pixels kept for
+// its decorations; sizes logical, the place physical.
+struct CenteredWindow {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    WindowPoint place;
+    bool operator==(const CenteredWindow&) const = default;
+};
+CenteredWindow center_in_workarea(double width, double height, const WorkArea& work, double scale);
+
+// A shown window (outer place and size, physical) pulled back into the work area when it
+// sticks out by more than 16 × scale pixels; `off_monitor` centres it instead.
+struct WindowCorrection {
+    WindowPoint place;
+    std::optional<std::pair<double, double>> smaller_size;  // outer size, when it had to shrink
+};
+std::optional<WindowCorrection> keep_inside_workarea(double x, double y, double width, double height,
+                                                     const WorkArea& work, double scale, bool off_monitor);
+
+}  // namespace kvn

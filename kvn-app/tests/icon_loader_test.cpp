@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "fuse_drive.h"
+#include "icons/icon_loader.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(IconLoader, AFolderOnADeadDriveNeverHoldsUpTheUiThread) {
+    test::TempDir root("kvn-icon-fuse");
+    test::FuseDeadDrive drive(root.path());
+    std::string why;
+    switch (drive.mount(why)) {
+        case test::FuseDeadDrive::Mount::mounted: break;
+        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+    }
+    test::UiLoop loop;
+    IconLoader loader;
+    // The worker's load reads the drive first, as every real load of a file there does.
+    loader.load = [](const IconRequest& request, std::string&, IconDecodeGate&) {
+        std::error_code error;
+        (void)fs::exists(request.load_path, error);
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        return image;
+    };
+    std::vector<std::string> arrived;
+    loader.on_icon = [&](const std::string& key, const QImage&) { arrived.push_back(key); };
+
+    // Requests return while their workers hang in the drive; the rows keep the built-in icon.
+    const fs::path menu = drive.root() / "menu";
+    for (const char* name : {"a.txt", "b.txt"}) {
+        const fs::path path = menu / name;
+        EXPECT_TRUE(loader.request(IconRequest{.key = "path:" + path.native(), .load_path = path, .target_path = path,
+                                               .edge = 16, .from_level = true}));
+    }
+    EXPECT_FALSE(loader.request(IconRequest{.key = "path:" + (menu / "a.txt").native(), .load_path = menu / "a.txt",
+                                            .target_path = menu / "a.txt", .edge = 16}))
+        << "a key is loaded once at a time";
+    loop.settle();
+    EXPECT_TRUE(arrived.empty());
+    EXPECT_FALSE(icon_cache_get(loader.state(), "path:" + (menu / "a.txt").native()));
+
+    // When the drive answers, the real icons replace the built-in one.
+    drive.release();
+    ASSERT_TRUE(loop.run_until([&] { return arrived.size() == 2; }));
+    EXPECT_TRUE(icon_cache_get(loader.state(), "path:" + (menu / "a.txt").native()));
+    EXPECT_TRUE(loader.state().icon_jobs.empty());
+    EXPECT_TRUE(loader.state().icons_in_flight.empty());
+}
+
+TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {
+    test::TempDir dir("kvn-icon-decode");
+    const std::pair<QSize, QSize> cases[] = {{{16, 16}, {16, 16}}, {{100, 50}, {32, 16}}, {{64, 64}, {32, 32}}};
+    for (const auto& [size, expected] : cases) {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        const fs::path file = dir / "p.png";
+        ASSERT_TRUE(picture.save(QString::fromStdString(file.native())));
+        std::string error;
+        const QImage icon = decode_icon_file(file, 32, error);
+        EXPECT_EQ(icon.size(), expected) << error;
+        EXPECT_EQ(icon.format(), QImage::Format_ARGB32_Premultiplied);
+    }
+    test::write_file(dir / "broken.png", "not a picture");
+    std::string error;
+    EXPECT_TRUE(decode_icon_file(dir / "broken.png", 32, error).isNull());
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(IconLoader, FailedLoadsAreRecordedAndTheirKeyReleased) {
+    test::UiLoop loop;
+    IconLoader loader;
+    loader.load = [](const IconRequest&, std::string& error, IconDecodeGate&) {
+        error = "kaputt";
+        return QImage();
+    };
+    const std::string log = test::logged([&] {
+        ASSERT_TRUE(loader.request(IconRequest{.key = "ext:zz", .load_path = "/x/y/z.zz", .target_path = "/x/y/z.zz"}));
+        ASSERT_TRUE(loop.run_until([&] { return loader.state().icon_failures.contains("ext:zz"); }));
+    });
+    EXPECT_NE(log.find("Kein Symbol für ext:zz: kaputt"), std::string::npos) << log;
+    EXPECT_TRUE(loader.state().icons_in_flight.empty());
+
+    // A first failure may be retried at once; the second holds the key back, and the poll
+    // asks again only for keys it held back.
+    int retries = 0;
+    loader.on_retry_due = [&] { ++retries; };
+    const IconRequest again{.key = "ext:zz", .load_path = "/x/y/z.zz", .target_path = "/x/y/z.zz"};
+    test::logged([&] {
+        ASSERT_TRUE(loader.request(again));
+        ASSERT_TRUE(loop.run_until([&] { return loader.state().icon_failures["ext:zz"].failures == 2; }));
+    });
+    EXPECT_FALSE(loader.request(again));
+    loader.poll();
+    EXPECT_EQ(retries, 1);
+    loader.poll();
+    EXPECT_EQ(retries, 1);
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "app_state.h"
+#include "icons/site_icons.h"
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+using Addresses = std::vector<std::string>;
+
+const std::string ddg(site_icon_service_one);
+const std::string google(site_icon_service_two);
+
+TEST(SiteIconPages, CandidatesAreTriedBestFirstThenFaviconThenServices) {
+    const std::string page = R"(<HTML><head>
+        <link rel="icon" href="/a.png" sizes="32x32 64x64">
+        <LINK REL="apple-touch-icon" HREF="/t.png">
+        <link rel="icon" href="/logo.SVG">
+        <link rel="shortcut icon" href="s.ico?a=1&amp;b=2">
+        <link rel="icon" href="data:image/png;base64,AAAA">
+        <link rel="apple-touch-icon-precomposed" href="/p.png" sizes="any 152x152">
+        <link rel="stylesheet" href="/x.css">
+        </head>)";
+    EXPECT_EQ(site_icon_addresses("https://www.example.org/dir/page", page),
+              (Addresses{"https://www.example.org/t.png", "https://www.example.org/p.png",
+                         "https://www.example.org/a.png", "https://www.example.org/dir/s.ico?a=1&b=2",
+                         "https://www.example.org/logo.SVG", "https://www.example.org/favicon.ico",
+                         ddg + "example.org.ico", google + "?domain=example.org&sz=128"}));
+}
+
+TEST(SiteIconPages, NoServicesForAddressesOrSingleLabelHosts) {
+    const std::pair<const char*, Addresses> cases[] = {
+        {"http://192.0.2.7/x", {"http://192.0.2.7/favicon.ico"}},
+        {"http://intranet/x", {"http://intranet/favicon.ico"}},
+        {"http://[2001:db8::1]/x", {"http://[2001:db8::1]/favicon.ico"}},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(site_icon_addresses(url, ""), expected) << url;
+}
+
+TEST(SiteIconPages, TheFirstConvertibleAnswerWinsAndServiceAnswersAreMarked) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x10", 24) + "rest";
+    std::vector<std::string> asked;
+    const auto found = find_site_icon("https://example.org/", "", [&](const std::string& url) -> std::optional<std::string> {
+        asked.push_back(url);
+        if (url.starts_with(google)) return png;
+        return url.ends_with("favicon.ico") ? std::optional<std::string>("<html>not an icon") : std::nullopt;
+    });
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->from_service);
+    EXPECT_EQ(asked.size(), 3u);
+    // The PNG is wrapped in a one-image ICO: header, 32 × 16 entry, then the data at byte 22.
+    EXPECT_EQ(found->ico.substr(0, 6), std::string("\0\0\1\0\1\0", 6));
+    EXPECT_EQ(found->ico[6], 32);
+    EXPECT_EQ(found->ico[7], 16);
+    EXPECT_EQ(found->ico.substr(22), png);
+
+    const std::string log = test::logged([&] {
+        EXPECT_FALSE(find_site_icon("http://intranet/", "", [](const std::string&) { return std::nullopt; }));
+    });
+    EXPECT_NE(log.find("Kein Seitensymbol gefunden für http://intranet/"), std::string::npos) << log;
+}
+
+TEST(SiteIconPages, IcoDataIsKeptAndOtherDataRefused) {
+    const std::string ico("\0\0\1\0\1\0rest", 10);
+    EXPECT_EQ(icon_data_to_ico(ico), ico);
+    EXPECT_EQ(icon_data_to_ico("GIF89a......................"), std::nullopt);
+    EXPECT_EQ(icon_data_to_ico(std::string("\0\0\1\0\0\0", 6)), std::nullopt);
+}
+
+TEST(SiteIconPages, TheDeepestMenuHoldingTheLinkKeepsItsIcon) {
+    const std::vector<LinkIconRoot> roots{{"/m", true}, {"/m/sub", true}, {"/n", false}};
+    EXPECT_EQ(link_icon_menu_folder(roots, "/m/sub/x"), std::filesystem::path("/m/sub"));
+    EXPECT_EQ(link_icon_menu_folder(roots, "/m/subway"), std::filesystem::path("/m"));
+    EXPECT_EQ(link_icon_menu_folder(roots, "/n/a"), std::nullopt) << "that menu keeps no link icons";
+    EXPECT_EQ(link_icon_menu_folder(roots, "/elsewhere"), std::filesystem::path("/m")) << "the first menu";
+    EXPECT_EQ(link_icon_menu_folder({}, "/m"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,78 @@
+import QtQuick
+
+// The one-line footer of a level: the level's note, else its counts. A note with an action is a
+// link that a click or a screen reader's default action runs.
+Text {
+    id: footer
+
+    property QtObject level: null
+    property bool has_focus: false
+    // 2 left, 3 centred, 4 right.
+    property int alignment: 3
+
+    signal activated()
+
+    readonly property string notice_text: level ? level.notice_text : ""
+    readonly property bool is_link: notice_text !== "" && level.notice_has_action
+    readonly property string footer_text: searchTexts.footer_text(notice_text, menuGlobals.show_count_of_elements_below,
+        level ? level.filtered : false, level ? level.entry_count : 0, level ? level.folder_count : 0,
+        uiContext.language)
+
+    text: footer_text
+    font.pixelSize: 11
+    textFormat: Text.PlainText
+    elide: Text.ElideRight
+    verticalAlignment: Text.AlignVCenter
+    horizontalAlignment: alignment === 2 ? Text.AlignLeft : alignment === 4 ? Text.AlignRight : Text.AlignHCenter
+    color: {
+        if (is_link) {
+            if (!pointer.containsMouse) return theme.accent
+            return theme.dark ? Qt.lighter(theme.accent, 1.25) : Qt.darker(theme.accent, 1.25)
+        }
+        if (notice_text !== "" && level.notice_is_error) return theme.warning
+        return theme.secondary_text
+    }
+
+    Loader {
+        active: footer.footer_text !== "" && !footer.is_link
+        sourceComponent: Item {
+            objectName: "footer_label_node"
+            width: footer.width
+            height: footer.height
+            Accessible.role: Accessible.StaticText
+            Accessible.name: footer.footer_text
+        }
+    }
+    Loader {
+        active: footer.is_link && footer.has_focus
+        sourceComponent: Rectangle {
+            objectName: "footer_focus_ring"
+            width: footer.width
+            height: footer.height
+            radius: 3
+            color: "transparent"
+            border.width: 1
+            border.color: theme.accent
+        }
+    }
+    Loader {
+        active: footer.is_link && !footer.has_focus
+        sourceComponent: Item {
+            objectName: "footer_button_node"
+            width: footer.width
+            height: footer.height
+            Accessible.role: Accessible.Button
+            Accessible.name: footer.footer_text
+            Accessible.onPressAction: footer.activated()
+        }
+    }
+    MouseArea {
+        id: pointer
+        objectName: "footer_pointer"
+        anchors.fill: parent
+        enabled: footer.is_link
+        hoverEnabled: footer.is_link
+        cursorShape: footer.is_link ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: footer.activated()
+    }
+}

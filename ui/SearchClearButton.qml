@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Window
+
+// The search field's clear button: the cross in the accent colour while pointed at or pressed,
+// its tooltip after the pointer rested on it, and a button for screen readers.
+Item {
+    id: button
+    property Item field
+    objectName: "clear_button"
+    width: 18
+    height: field ? field.height : 0
+
+    readonly property bool lit: area.containsMouse || area.pressed
+    readonly property string label: searchTexts.clear_label(uiContext.language)
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: if (field) field.clear_clicked()
+
+    MouseArea {
+        id: area
+        objectName: "clear_area"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        onClicked: if (button.field) button.field.clear_clicked()
+        onPositionChanged: if (!tip.visible) tip_wait.restart()
+        onContainsMouseChanged: {
+            tip.close()
+            if (containsMouse) tip_wait.restart()
+            else tip_wait.stop()
+        }
+    }
+    Timer {
+        id: tip_wait
+        interval: 500
+        onTriggered: tip.open_at(area.mouseX, area.mouseY + 8)
+    }
+    SearchClearTip {
+        id: tip
+        anchor: button
+        text: button.label + " (Esc)"
+    }
+    SearchClearIcon {
+        field: button.field
+        colour: button.lit ? theme.accent : (button.field ? button.field.icon_colour : "transparent")
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Window
+
+// The clear button's tooltip: a window of its own, so it may reach past the menu's edge.
+Window {
+    id: tip
+    property Item anchor
+    property string text: ""
+
+    function open_at(x, y) {
+        if (!anchor || !anchor.Window.window) return
+        const p = anchor.mapToGlobal(x, y)
+        tip.x = p.x
+        tip.y = p.y
+        tip.show()
+    }
+    function close() { tip.hide() }
+
+    flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
+    transientParent: anchor ? anchor.Window.window : null
+    color: "transparent"
+    width: Math.ceil(label.implicitWidth) + 18
+    height: Math.ceil(label.implicitHeight) + 12
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 4
+        color: theme.background
+        border.width: 1
+        border.color: theme.border
+        Text {
+            id: label
+            objectName: "tip_text"
+            x: 9
+            y: 6
+            text: tip.text
+            font.pixelSize: 12
+            color: theme.text
+            textFormat: Text.PlainText
+        }
+    }
+}
