@@ -52,9 +52,6 @@ struct MenuMetrics {
     bool right_to_left = false;
     float icon_size = 18;
     float font_size = 13;
-    // Horizontal shift of a cascading level; +infinity: levels stand side by side.
-    float overlap_offset = 150;
-    float submenu_gap = 0;  // negative: neighbouring levels share their border line
     float border_allowance = 2;
     bool touch_mode = false;  // touch input was seen: larger rows and scroll bars
 };
