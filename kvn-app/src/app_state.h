@@ -22,6 +22,7 @@
 #include "folder_watching.h"
 #include "menu/menu_state.h"
 #include "menu_callbacks.h"
+#include "menu_look/undo_list.h"
 #include "menu_window_events.h"
 #include "start_notices.h"
 #include "state/state_files.h"
@@ -147,6 +148,8 @@ struct App {
 
     // The open menu's levels and what they are laid out with.
     MenuState menu;
+    // The last undoable steps; shared with an "undo" thread's result.
+    std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
 };
 
 // What the start hands to the construction.

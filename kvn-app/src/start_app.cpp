@@ -33,6 +33,7 @@
 #include "instance_run.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
+#include "menu_look/menu_look_hooks.h"
 #include "menu_window_filter.h"
 #include "report/running_marker.h"
 #include "linux/child_process.h"
@@ -291,6 +292,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
                              ask_desktop && reduce_motion_wanted());
     };
     std::shared_ptr<App> app = build_app_state(std::move(setup));
+    install_menu_look(app, *menu_window);
     app->config_defaulted = info.config_defaulted;
     app->size_drag_allowed = (*menu_window)->size_changes_allowed;
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;

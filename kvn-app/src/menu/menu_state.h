@@ -50,6 +50,10 @@ struct MenuMetrics {
     float window_height = 0;
     bool levels_from_bottom = false;  // the window anchors its levels at the bottom
     bool right_to_left = false;
+    float icon_size = 18;
+    float font_size = 13;
+    float border_allowance = 2;
+    bool touch_mode = false;  // touch input was seen: larger rows and scroll bars
 };
 
 // The icon key of an entry and whether a custom icon applies.

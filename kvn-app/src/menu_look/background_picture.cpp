@@ -1,0 +1,107 @@
+#include "menu_look/background_picture.h"
+
+#include <QImageReader>
+#include <QString>
+
+#include <system_error>
+#include <utility>
+
+#include "lib/main_thread.h"
+#include "lib/path_key.h"
+#include "lib/thread.h"
+#include "log/log.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int background_side_limit = 2048;
+constexpr std::uint64_t background_decode_bytes_limit = 0xc000000;
+
+}  // namespace
+
+bool same_background_request(const BackgroundRequest& a, const BackgroundRequest& b) {
+    return a.size == b.size && a.modified == b.modified && same_path(a.path, b.path);
+}
+
+std::optional<BackgroundRequest> background_request_for(const fs::path& config_path, const Config& config) {
+    if (!config.background_image) return std::nullopt;
+    fs::path base = config_path.parent_path();
+    if (base.empty()) base = ".";
+    BackgroundRequest request;
+    request.path = base / *config.background_image;  // an absolute setting replaces the base
+    std::error_code error;
+    const fs::file_status status = fs::status(request.path, error);
+    if (!error && fs::is_regular_file(status)) {
+        const auto size = fs::file_size(request.path, error);
+        if (!error) request.size = size;
+        const auto modified = fs::last_write_time(request.path, error);
+        if (!error) request.modified = modified;
+    }
+    return request;
+}
+
+std::expected<QImage, std::string> read_background_picture(const fs::path& path) {
+    QImageReader reader(QString::fromStdString(path.string()));
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) return std::unexpected(reader.errorString().toStdString());
+    const QSize size = reader.size();
+    if (size.isValid() && std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4 > background_decode_bytes_limit)
+        return std::unexpected(std::string("Bild zu groß zum Entpacken"));
+    QImage image = reader.read();
+    if (image.isNull()) return std::unexpected(reader.errorString().toStdString());
+    if (std::max(image.width(), image.height()) > background_side_limit)
+        image = image.scaled(background_side_limit, background_side_limit, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+}
+
+std::shared_ptr<BackgroundPictureLoader> BackgroundPictureLoader::create(fs::path config_path, Apply apply,
+                                                                         StartThread start_thread) {
+    return std::shared_ptr<BackgroundPictureLoader>(
+        new BackgroundPictureLoader(std::move(config_path), std::move(apply), std::move(start_thread)));
+}
+
+BackgroundPictureLoader::BackgroundPictureLoader(fs::path config_path, Apply apply, StartThread start_thread)
+    : config_path_(std::move(config_path)), apply_(std::move(apply)), start_thread_(std::move(start_thread)) {
+    if (!start_thread_) start_thread_ = start_detached_thread;
+}
+
+void BackgroundPictureLoader::load(const Config& config) {
+    std::optional<BackgroundRequest> wanted = background_request_for(config_path_, config);
+    if (!wanted && !request_) return;
+    if (wanted && request_ && same_background_request(*wanted, *request_)) return;
+    request_ = wanted;
+    if (!wanted) {
+        if (apply_) apply_(QImage());
+        return;
+    }
+    std::weak_ptr<BackgroundPictureLoader> owner = weak_from_this();
+    const bool started = start_thread_("background", [owner, request = *wanted] {
+        auto result = read_background_picture(request.path);
+        post_to_main_thread([owner, request, result = std::move(result)]() mutable {
+            if (auto loader = owner.lock()) loader->take_result(request, std::move(result));
+        });
+    });
+    if (!started) {
+        // Forget the request, so that the next apply of the same setting tries again: the
+        // picture shown must follow the setting.
+        log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
+        request_.reset();
+    }
+}
+
+void BackgroundPictureLoader::take_result(const BackgroundRequest& request, std::expected<QImage, std::string> result) {
+    if (!request_ || !same_background_request(*request_, request)) return;
+    if (!result) {
+        log_line("Hintergrundbild nicht geladen ({}): {}", request.path.string(), result.error());
+        if (apply_) apply_(QImage());
+        return;
+    }
+    if (apply_) apply_(*result);
+}
+
+}  // namespace kvn

@@ -1,0 +1,65 @@
+#pragma once
+
+// The picture behind the menu's levels: the file is read and decoded on a "background"
+// thread, and only the result that still matches the current setting and file is shown.
+
+#include <QImage>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/config.h"
+
+namespace kvn {
+
+// The identity of one load: a changed path, size or modification time is a new picture.
+struct BackgroundRequest {
+    std::filesystem::path path;
+    std::uint64_t size = 0;
+    std::optional<std::filesystem::file_time_type> modified;  // none: unreadable
+};
+
+bool same_background_request(const BackgroundRequest& a, const BackgroundRequest& b);
+
+// The request for the configuration's `background_image`, relative to the folder of the
+// configuration file; none when no picture is set. Asks the file system for metadata only.
+std::optional<BackgroundRequest> background_request_for(const std::filesystem::path& config_path,
+                                                        const Config& config);
+
+// Reads and decodes the file by its contents, upright, at most 2048 × 2048, as 8-bit RGB
+// without alpha and RGBA with it; the error text otherwise. Runs off the UI thread.
+std::expected<QImage, std::string> read_background_picture(const std::filesystem::path& path);
+
+class BackgroundPictureLoader : public std::enable_shared_from_this<BackgroundPictureLoader> {
+public:
+    // Shows the picture (a null image: none) on the UI thread.
+    using Apply = std::function<void(const QImage&)>;
+    // Starts a detached thread; false when the system refuses it (and it logged why).
+    using StartThread = std::function<bool(std::string name, std::function<void()> body)>;
+
+    static std::shared_ptr<BackgroundPictureLoader> create(std::filesystem::path config_path, Apply apply,
+                                                           StartThread start_thread = {});
+
+    // UI thread: requests the configuration's picture unless the same one is already
+    // requested; never waits for the file.
+    void load(const Config& config);
+    // UI thread: the decoded picture or error of `request`; dropped unless still current.
+    void take_result(const BackgroundRequest& request, std::expected<QImage, std::string> result);
+
+    const std::optional<BackgroundRequest>& request() const { return request_; }
+
+private:
+    BackgroundPictureLoader(std::filesystem::path config_path, Apply apply, StartThread start_thread);
+
+    std::filesystem::path config_path_;
+    Apply apply_;
+    StartThread start_thread_;
+    std::optional<BackgroundRequest> request_;
+};
+
+}  // namespace kvn

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "globals/window_globals.h"
+#include "menu/menu_state.h"
+#include "menu_look/background_picture.h"
+#include "menu_look/look_settings.h"
+#include "menu_look/undo_list.h"
+#include "test_support.h"
+#include "text/ui_language.h"
+#include "ui_loop_support.h"
+
+namespace fs = std::filesystem;
+using namespace kvn;
+using kvn::test::logged;
+using kvn::test::TempDir;
+using kvn::test::write_file;
+
+// --- size and look settings ---
+
+TEST(MenuLookSettings, DefaultsGiveTheBaseSizes) {
+    const MenuLook look = compute_menu_look(default_config(), false);
+    EXPECT_EQ(look.row_height, 26);
+    EXPECT_EQ(look.heading_height, 26);
+    EXPECT_EQ(look.level_width, 300);
+    EXPECT_EQ(look.icon_size, 18);
+    EXPECT_EQ(look.font_size, 13);
+    EXPECT_EQ(look.scroll_gap, 15);
+    EXPECT_EQ(look.entries_per_line, 1u);
+}
+
+TEST(MenuLookSettings, OutOfRangeSettingsAreClamped) {
+    struct Case {
+        const char* what;
+        std::function<void(Config&, std::uint32_t)> set;
+        std::uint32_t given, used;
+        bool touch = false;
+    };
+    const Case cases[] = {
+        {"size low", [](Config& c, std::uint32_t v) { c.size_percent = v; }, 20, 50},
+        {"size high", [](Config& c, std::uint32_t v) { c.size_percent = v; }, 400, 300},
+        {"row low", [](Config& c, std::uint32_t v) { c.row_height_percent = v; }, 60, 70},
+        {"row high", [](Config& c, std::uint32_t v) { c.row_height_percent = v; }, 250, 200},
+        {"icon low", [](Config& c, std::uint32_t v) { c.icon_size_percent = v; }, 40, 50},
+        {"icon high", [](Config& c, std::uint32_t v) { c.icon_size_percent = v; }, 250, 200},
+        {"width low", [](Config& c, std::uint32_t v) { c.width_max_percent = v; }, 40, 50},
+        {"width high", [](Config& c, std::uint32_t v) { c.width_max_percent = v; }, 400, 300},
+        {"bar low", [](Config& c, std::uint32_t v) { c.scroll_bar_width_pixels = v; }, 3, 8},
+        {"bar high", [](Config& c, std::uint32_t v) { c.scroll_bar_width_pixels = v; }, 50, 40},
+        {"touch bar low", [](Config& c, std::uint32_t v) { c.scroll_bar_width_percent_touch = v; }, 50, 100, true},
+        {"touch bar high", [](Config& c, std::uint32_t v) { c.scroll_bar_width_percent_touch = v; }, 400, 300, true},
+    };
+    for (const Case& c : cases) {
+        Config given = default_config(), used = default_config();
+        given.row_height_percent = used.row_height_percent = 200;  // room for big icons
+        c.set(given, c.given);
+        c.set(used, c.used);
+        const MenuLook a = compute_menu_look(given, c.touch), b = compute_menu_look(used, c.touch);
+        EXPECT_EQ(a.row_height, b.row_height) << c.what;
+        EXPECT_EQ(a.level_width, b.level_width) << c.what;
+        EXPECT_EQ(a.icon_size, b.icon_size) << c.what;
+        EXPECT_EQ(a.scroll_gap, b.scroll_gap) << c.what;
+    }
+}
+
+TEST(MenuLookSettings, IconsBorderGapsAndGrid) {
+    Config config = default_config();
+    config.row_height_percent = 70;
+    config.icon_size_percent = 200;
+    MenuLook look = compute_menu_look(config, false);
+    EXPECT_EQ(look.row_height, 18);
+    EXPECT_EQ(look.icon_size, 14);
+
+    for (auto [border, allowance] : {std::pair{0u, 1.0f}, {1u, 1.0f}, {4u, 4.0f}, {9u, 4.0f}}) {
+        config = default_config();
+        config.border_width_pixels = border;
+        config.submenu_gap_pixels = 0;
+        look = compute_menu_look(config, false);
+        EXPECT_EQ(look.border_allowance, allowance) << border;
+        EXPECT_EQ(look.submenu_gap, -allowance) << border;  // levels share their border line
+    }
+    config = default_config();
+    config.submenu_gap_pixels = 35;
+    EXPECT_EQ(compute_menu_look(config, false).submenu_gap, 20);
+    config.appear_next_to_previous_menu = false;
+    config.overlapping_offset_pixels = 5;
+    EXPECT_EQ(compute_menu_look(config, false).overlap_offset, 20);
+    EXPECT_EQ(compute_menu_look(config, false).submenu_gap, 0);
+
+    config = default_config();
+    config.icon_only = true;
+    EXPECT_EQ(compute_menu_look(config, false).entries_per_line, 8u);  // floor(276 / 32)
+}
+
+TEST(MenuLookSettings, ApplyReportsChangesOnceAndSetsTheGlobals) {
+    MenuMetrics metrics;
+    MenuGlobals globals(nullptr);
+    Config config = default_config();
+    config.tray_menu_hidden = {"open_folder"};
+    config.separators = Separators::off;
+    EXPECT_TRUE(apply_menu_look_settings(metrics, &globals, config));
+    EXPECT_FALSE(apply_menu_look_settings(metrics, &globals, config));
+    EXPECT_FALSE(globals.open_folder_key_shown());
+    EXPECT_FALSE(globals.show_separators());
+    EXPECT_EQ(globals.scroll_bar_width(), 15);
+    EXPECT_EQ(metrics.row_height, 26);
+    config.border_width_pixels = 4;
+    EXPECT_TRUE(apply_menu_look_settings(metrics, &globals, config));
+}
+
+// --- background picture ---
+
+namespace {
+
+fs::path save_picture(const fs::path& path, int width, int height, bool alpha) {
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(alpha ? QColor(10, 20, 30, 100) : QColor(10, 20, 30));
+    EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
+    return path;
+}
+
+Config with_background(fs::path picture) {
+    Config config = default_config();
+    config.background_image = std::move(picture);
+    return config;
+}
+
+// Records the thread bodies instead of running them; refuses while `refuse` is set.
+struct FakeThreads {
+    int started = 0;
+    bool refuse = false;
+    BackgroundPictureLoader::StartThread starter() {
+        return [this](std::string, std::function<void()>) {
+            if (refuse) return false;
+            ++started;
+            return true;
+        };
+    }
+};
+
+}  // namespace
+
+TEST(BackgroundPicture, DecodesBoundedAndByContents) {
+    TempDir dir;
+    auto wide = read_background_picture(save_picture(dir.path() / "wide.png", 4000, 1000, false));
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(wide->size(), QSize(2048, 512));
+    EXPECT_EQ(wide->format(), QImage::Format_RGB888);
+
+    auto clear = read_background_picture(save_picture(dir.path() / "clear.png", 10, 10, true));
+    ASSERT_TRUE(clear.has_value());
+    EXPECT_EQ(clear->format(), QImage::Format_RGBA8888);
+
+    // A PNG under a JPEG name is read by its contents.
+    fs::rename(dir.path() / "clear.png", dir.path() / "named.jpg");
+    EXPECT_TRUE(read_background_picture(dir.path() / "named.jpg").has_value());
+
+    write_file(dir.path() / "broken.png", "not a picture");
+    EXPECT_FALSE(read_background_picture(dir.path() / "broken.png").has_value());
+    EXPECT_FALSE(read_background_picture(dir.path() / "missing.png").has_value());
+}
+
+TEST(BackgroundPicture, RequestsFollowTheSettingAndTheFile) {
+    TempDir dir;
+    save_picture(dir.path() / "a.png", 4, 4, false);
+    FakeThreads threads;
+    std::vector<QImage> applied;
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml",
+                                                  [&](const QImage& p) { applied.push_back(p); }, threads.starter());
+    loader->load(with_background("a.png"));  // relative to the configuration's folder
+    loader->load(with_background("a.png"));
+    EXPECT_EQ(threads.started, 1);
+    ASSERT_TRUE(loader->request());
+    EXPECT_EQ(loader->request()->path, dir.path() / "a.png");
+
+    save_picture(dir.path() / "a.png", 8, 8, false);  // another size: a new picture
+    loader->load(with_background("a.png"));
+    EXPECT_EQ(threads.started, 2);
+
+    loader->load(default_config());  // cleared: removed at once, no thread
+    EXPECT_EQ(threads.started, 2);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_TRUE(applied.back().isNull());
+}
+
+TEST(BackgroundPicture, RefusedThreadIsRetriedOnTheNextApply) {
+    TempDir dir;
+    save_picture(dir.path() / "a.png", 4, 4, false);
+    FakeThreads threads;
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", {}, threads.starter());
+    threads.refuse = true;
+    const std::string log = logged([&] { loader->load(with_background("a.png")); });
+    EXPECT_NE(log.find("Hintergrundbild nicht geladen: "), std::string::npos) << log;
+    EXPECT_FALSE(loader->request());
+    threads.refuse = false;
+    loader->load(with_background("a.png"));
+    EXPECT_EQ(threads.started, 1);
+}
+
+TEST(BackgroundPicture, OnlyTheCurrentResultIsShownAndErrorsAreLogged) {
+    TempDir dir;
+    save_picture(dir.path() / "a.png", 4, 4, false);
+    save_picture(dir.path() / "b.png", 6, 6, false);
+    FakeThreads threads;
+    std::vector<QImage> applied;
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml",
+                                                  [&](const QImage& p) { applied.push_back(p); }, threads.starter());
+    loader->load(with_background("a.png"));
+    const BackgroundRequest first = *loader->request();
+    loader->load(with_background("b.png"));
+    const BackgroundRequest second = *loader->request();
+    loader->take_result(second, read_background_picture(second.path));
+    loader->take_result(first, read_background_picture(first.path));  // late: dropped
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].size(), QSize(6, 6));
+
+    write_file(dir.path() / "b.png", "damaged");
+    loader->load(with_background("b.png"));
+    const BackgroundRequest damaged = *loader->request();
+    const std::string log = logged([&] { loader->take_result(damaged, read_background_picture(damaged.path)); });
+    EXPECT_NE(log.find("Hintergrundbild nicht geladen (" + damaged.path.string() + "): "), std::string::npos) << log;
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_TRUE(applied[1].isNull());
+}
+
+TEST(BackgroundPicture, DecodedOnItsThreadAndDeliveredToTheUiThread) {
+    kvn::test::UiLoop loop;
+    TempDir dir;
+    save_picture(dir.path() / "a.png", 3000, 100, true);
+    QImage shown;
+    auto loader = BackgroundPictureLoader::create(dir.path() / "config.toml", [&](const QImage& p) { shown = p; });
+    loader->load(with_background(dir.path() / "a.png"));
+    ASSERT_TRUE(loop.run_until([&] { return !shown.isNull(); }));
+    EXPECT_EQ(shown.width(), 2048);
+    EXPECT_EQ(shown.format(), QImage::Format_RGBA8888);
+}
+
+// --- undo list ---
+
+namespace {
+
+struct UndoFixture {
+    std::shared_ptr<UndoList> list = std::make_shared<UndoList>();
+    std::vector<std::string> offers;
+    std::vector<fs::path> reloaded;
+    UndoFixture() {
+        set_ui_language("de");
+        list->run_inline = true;
+        list->hooks.set_undo_offer = [this](std::size_t, const std::string& text) { offers.push_back(text); };
+        list->hooks.reload_levels_of_folder = [this](const fs::path& folder) { reloaded.push_back(folder); };
+    }
+    void order_move(const fs::path& folder, std::optional<std::vector<std::string>> before) {
+        push_undo_step(*list, 0, "order", ManualOrderStep{folder, std::move(before)});
+    }
+};
+
+}  // namespace
+
+TEST(UndoList, KeepsTheNewestTen) {
+    UndoFixture f;
+    for (int i = 0; i < 11; ++i) push_undo_step(*f.list, 0, "rename " + std::to_string(i), FileStep{});
+    ASSERT_EQ(f.list->steps.size(), 10u);
+    EXPECT_EQ(f.list->steps.front().description, "rename 1");
+    EXPECT_EQ(f.offers.back(), "rename 10 (Strg+Z)");
+}
+
+TEST(UndoList, MovesInOneFolderMergeIntoOneStep) {
+    UndoFixture f;
+    push_undo_step(*f.list, 0, "rename", FileStep{});
+    f.order_move("/m/a", std::vector<std::string>{"1", "2", "3"});
+    f.order_move("/m/a/", std::vector<std::string>{"2", "1", "3"});
+    f.order_move("/m/b", std::nullopt);
+    f.order_move("/m/a", std::vector<std::string>{"x"});
+    ASSERT_EQ(f.list->steps.size(), 4u);
+    std::vector<std::string> written;
+    f.list->hooks.write_manual_order = [&](const fs::path&, const std::vector<std::string>& order) {
+        written = order;
+        return std::optional<std::string>();
+    };
+    f.list->steps.pop_back();
+    f.list->steps.pop_back();
+    undo_last(f.list, 0);
+    EXPECT_EQ(written, (std::vector<std::string>{"1", "2", "3"}));  // the order before the first move
+    EXPECT_EQ(f.offers.back(), "rename (Strg+Z)");
+}
+
+TEST(UndoList, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethingWent) {
+    UndoFixture f;
+    bool had_order = true;
+    f.list->hooks.reset_manual_order = [&](const fs::path&) { return std::expected<bool, std::string>(had_order); };
+    f.order_move("/m/a", std::nullopt);
+    undo_last(f.list, 0);
+    EXPECT_EQ(f.reloaded.size(), 1u);
+    EXPECT_EQ(f.offers.back(), "");  // the offer disappears
+
+    had_order = false;
+    f.order_move("/m/a", std::nullopt);
+    undo_last(f.list, 0);
+    EXPECT_EQ(f.reloaded.size(), 1u);
+
+    const std::size_t offers = f.offers.size();
+    undo_last(f.list, 0);  // empty: nothing happens, nothing shown
+    EXPECT_EQ(f.offers.size(), offers);
+}
+
+TEST(UndoList, TrashNoticeBecomesTheOffer) {
+    UndoFixture f;
+    std::vector<std::string> timed;
+    f.list->hooks.show_timed_notice = [&](std::size_t, const std::string& text) { timed.push_back(text); };
+    record_undo_with_notice(*f.list, 0, "„a.txt“ liegt im Papierkorb", {});
+    EXPECT_EQ(timed.size(), 1u);
+    EXPECT_TRUE(f.list->steps.empty());
+    record_undo_with_notice(*f.list, 0, "„a.txt“ liegt im Papierkorb", {{"/x/a.txt", "/t/files/a.txt"}});
+    EXPECT_EQ(f.offers.back(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
+}
+
+TEST(UndoList, HeaderFooterStepRestoresTheEarlierSettings) {
+    UndoFixture f;
+    auto before = std::make_shared<Config>(default_config());
+    before->show_search_bar = false;
+    std::optional<bool> restored;
+    f.list->hooks.restore_header_footer = [&](const Config& c) { restored = c.show_search_bar; };
+    push_undo_step(*f.list, 0, "hidden", HeaderFooterStep{before});
+    undo_last(f.list, 0);
+    EXPECT_EQ(restored, false);
+}
+
+TEST(UndoFileStep, EachSortIsReversedOnDisk) {
+    TempDir dir;
+    const fs::path d = dir.path();
+    fs::create_directories(d / "sub");
+    fs::create_directories(d / "Trash/files");
+    fs::create_directories(d / "Trash/info");
+    write_file(d / "new-name", "r");
+    write_file(d / "sub/moved", "m");
+    write_file(d / "source", "c");
+    fs::create_directories(d / "sub/copy");
+    write_file(d / "sub/copy/inside", "c");
+    write_file(d / "Trash/files/gone", "t");
+    write_file(d / "Trash/info/gone.trashinfo", "[Trash Info]\n");
+    fs::create_directories(d / "made");
+
+    struct Case {
+        FileStep step;
+        fs::path present, absent;
+    };
+    const Case cases[] = {
+        {{FileStepSort::renamed, {{d / "old-name", d / "new-name"}}}, d / "old-name", d / "new-name"},
+        {{FileStepSort::moved, {{d / "moved", d / "sub/moved"}}}, d / "moved", d / "sub/moved"},
+        {{FileStepSort::copied, {{d / "source", d / "sub/copy"}}}, d / "source", d / "sub/copy"},
+        {{FileStepSort::trashed, {{d / "gone", d / "Trash/files/gone"}}}, d / "gone", d / "Trash/info/gone.trashinfo"},
+        {{FileStepSort::created, {{d / "made", {}}}}, d, d / "made"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(undo_file_step(c.step).empty()) << c.present;
+        EXPECT_TRUE(fs::exists(c.present)) << c.present;
+        EXPECT_FALSE(fs::exists(c.absent)) << c.absent;
+    }
+}
+
+TEST(UndoFileStep, NeverOverwritesNorDropsWhatTheUserAdded) {
+    TempDir dir;
+    const fs::path d = dir.path();
+    write_file(d / "old-name", "someone else's");
+    write_file(d / "new-name", "renamed");
+    fs::create_directories(d / "made");
+    write_file(d / "made/kept", "k");
+    EXPECT_EQ(undo_file_step({FileStepSort::renamed, {{d / "old-name", d / "new-name"}}}).size(), 1u);
+    EXPECT_EQ(kvn::test::read_file(d / "old-name"), "someone else's");
+    EXPECT_TRUE(fs::exists(d / "new-name"));
+    EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "made", {}}}}).size(), 1u);
+    EXPECT_TRUE(fs::exists(d / "made/kept"));
+}
+
+TEST(UndoFileStep, RunsOnTheUndoThreadAndReportsOnTheUiThread) {
+    kvn::test::UiLoop loop;
+    TempDir dir;
+    write_file(dir.path() / "b", "x");
+    UndoFixture f;
+    f.list->run_inline = false;
+    std::optional<std::vector<std::string>> reported;
+    f.list->hooks.file_step_undone = [&](std::size_t, const FileStep&, const std::vector<std::string>& e) { reported = e; };
+    push_undo_step(*f.list, 0, "renamed", FileStep{FileStepSort::renamed, {{dir.path() / "a", dir.path() / "b"}}});
+    undo_last(f.list, 0);
+    EXPECT_TRUE(f.list->steps.empty());
+    ASSERT_TRUE(loop.run_until([&] { return reported.has_value(); }));
+    EXPECT_TRUE(reported->empty());
+    EXPECT_TRUE(fs::exists(dir.path() / "a"));
+}
