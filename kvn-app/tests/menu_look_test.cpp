@@ -379,6 +379,13 @@ TEST(UndoFileStep, NeverOverwritesNorDropsWhatTheUserAdded) {
     EXPECT_TRUE(fs::exists(d / "new-name"));
     EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "made", {}}}}).size(), 1u);
     EXPECT_TRUE(fs::exists(d / "made/kept"));
+    // A divider file written into since it was made stays; one still empty goes.
+    write_file(d / "-----", "notes");
+    write_file(d / "---- b", "");
+    EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "-----", {}}}}).size(), 1u);
+    EXPECT_EQ(kvn::test::read_file(d / "-----"), "notes");
+    EXPECT_TRUE(undo_file_step({FileStepSort::created, {{d / "---- b", {}}}}).empty());
+    EXPECT_FALSE(fs::exists(d / "---- b"));
 }
 
 TEST(UndoFileStep, RunsOnTheUndoThreadAndReportsOnTheUiThread) {

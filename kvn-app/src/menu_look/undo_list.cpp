@@ -92,11 +92,22 @@ std::vector<std::string> undo_file_step(const FileStep& step) {
                 error = undo_move_back(after, before);
                 if (!error) fs::remove(undo_trash_info_of(after), code);
                 break;
-            case FileStepSort::created:
-                // Only an entry still empty goes: what the user put into it since stays.
-                fs::remove(before, code);
+            case FileStepSort::created: {
+                // Only an entry still empty goes: what the user put into it since stays. A
+                // folder with entries refuses removal itself; a file is looked at first.
+                const fs::file_status status = fs::symlink_status(before, code);
+                if (status.type() == fs::file_type::not_found) {
+                    code.clear();
+                    break;
+                }
+                if (!code && fs::is_regular_file(status)) {
+                    const std::uintmax_t size = fs::file_size(before, code);
+                    if (!code && size > 0) code = std::make_error_code(std::errc::file_exists);
+                }
+                if (!code) fs::remove(before, code);
                 if (code) error = before.string() + ": " + code.message();
                 break;
+            }
         }
         if (error) errors.push_back(std::move(*error));
     }
