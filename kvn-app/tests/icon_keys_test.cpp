@@ -78,8 +78,8 @@ TEST(IconKeys, FirstMatchingRuleGivesTheKey) {
 
 TEST(IconKeys, PixelSizeRoundsHalvesUpAndKeepsAtLeast16) {
     EXPECT_EQ(icon_pixel_size(24, 1.25), 30u);
-    EXPECT_EQ(icon_pixel_size(20, 1.25), 25u);  // 25.0
-    EXPECT_EQ(icon_pixel_size(21, 1.5), 32u);   // 31.5 rounds away from zero
+    EXPECT_EQ(icon_pixel_size(20, 1.25), 25u);  // 20 × 1.25 is exactly 25
+    EXPECT_EQ(icon_pixel_size(21, 1.5), 32u);   // 21 × 1.5 is 31.5: rounded away from zero
     EXPECT_EQ(icon_pixel_size(8, 1), 16u);
     EXPECT_EQ(icon_pixel_size(-40, 1), 16u);
     EXPECT_EQ(icon_pixel_size(1e12, 1), 0xFFFFFFFFu);
