@@ -35,10 +35,12 @@
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
 #include "menu_window_filter.h"
+#include "placement/screen_monitors.h"
 #include "report/running_marker.h"
 #include "linux/child_process.h"
 #include "linux/desktop_hooks.h"
 #include "linux/desktop_settings.h"
+#include "linux/pointer_button.h"
 #include "linux/qt_main_thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -293,6 +295,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     };
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app, *menu_window);
+    // A held button keeps a window move going; a scripted run asks the desktop nothing.
+    if (!app->test_mode) set_x11_link_source([] { return qt_x11_link(); });
     app->config_defaulted = info.config_defaulted;
     app->size_drag_allowed = (*menu_window)->size_changes_allowed;
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
