@@ -241,8 +241,9 @@ TEST(ConfigWatch, TheThreadEndsWithTheState) {
     EXPECT_EQ(threads_named("config-watch", 1), 1);
     EXPECT_EQ(threads_named("config-notify", 1), 1);
     watched.stop();  // joins "config-watch", which ends "config-notify" on its way out
-    EXPECT_EQ(test::threads_named("config-watch"), 0);
-    EXPECT_EQ(test::threads_named("config-notify"), 0);
+    // A joined thread's task can stay listed under /proc a moment after the join returns.
+    EXPECT_EQ(threads_named("config-watch", 0), 0);
+    EXPECT_EQ(threads_named("config-notify", 0), 0);
 }
 
 TEST(ConfigWatch, AFolderThatCannotBeWatchedIsLoggedOnce) {
