@@ -25,42 +25,15 @@ TEST(WindowOpacity, CardinalSpansTheWholeRange) {
     for (const auto& c : cases) EXPECT_EQ(opacity_cardinal(c.opacity), c.value) << c.opacity;
 }
 
-struct LookDisplay {
-    xcb_connection_t* connection = nullptr;
-    X11Link link;
-    ~LookDisplay() {
-        if (connection) xcb_disconnect(connection);
-    }
-    xcb_window_t new_window(std::uint16_t width, std::uint16_t height) const {
-        const xcb_window_t window = xcb_generate_id(connection);
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, link.root, 0, 0, width, height, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_flush(connection);
-        return window;
-    }
-};
-
-std::unique_ptr<LookDisplay> look_open_display() {
-    if (!std::getenv("DISPLAY")) return nullptr;
-    auto display = std::make_unique<LookDisplay>();
-    int screen_number = 0;
-    // The server resets when its last client leaves and refuses connections meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        display->connection = xcb_connect(nullptr, &screen_number);
-        if (!xcb_connection_has_error(display->connection)) break;
-        xcb_disconnect(display->connection);
-        display->connection = nullptr;
-        if (std::chrono::steady_clock::now() > deadline) return nullptr;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(display->connection));
-    for (int i = 0; i < screen_number; ++i) xcb_screen_next(&screens);
-    display->link = {display->connection, screens.data->root};
-    return display;
+xcb_window_t look_new_window(const test::X11TestDisplay& display, std::uint16_t width, std::uint16_t height) {
+    const xcb_window_t window = xcb_generate_id(display.connection);
+    xcb_create_window(display.connection, XCB_COPY_FROM_PARENT, window, display.link.root, 0, 0, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(display.connection);
+    return window;
 }
 
-std::vector<X11ShapeRect> look_input_rects(const LookDisplay& display, xcb_window_t window) {
+std::vector<X11ShapeRect> look_input_rects(const test::X11TestDisplay& display, xcb_window_t window) {
     std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
         xcb_shape_get_rectangles_reply(
             display.connection, xcb_shape_get_rectangles(display.connection, window, XCB_SHAPE_SK_INPUT), nullptr),
@@ -75,9 +48,9 @@ std::vector<X11ShapeRect> look_input_rects(const LookDisplay& display, xcb_windo
 }
 
 TEST(WindowInputShape, SetAndClearedOnARealWindow) {
-    auto display = look_open_display();
+    auto display = test::open_x11_test_display();
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
-    const xcb_window_t window = display->new_window(600, 400);
+    const xcb_window_t window = look_new_window(*display, 600, 400);
 
     // Two levels side by side, the second one out of the wire's range on its right edge.
     const std::vector<X11ShapeRect> levels{{0, 10, 300, 200}, {280, 0, 70000, 390}};
@@ -106,16 +79,16 @@ std::string look_xprop_opacity(xcb_window_t window) {
 }
 
 TEST(WindowOpacity, SetWhileACompositorRunsElseRemoved) {
-    auto display = look_open_display();
+    auto display = test::open_x11_test_display();
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
-    const xcb_window_t window = display->new_window(100, 100);
+    const xcb_window_t window = look_new_window(*display, 100, 100);
 
     // No compositor: a translucent window would look opaque anyway, so nothing is set.
     ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.5));
     EXPECT_NE(look_xprop_opacity(window).find("not found"), std::string::npos) << look_xprop_opacity(window);
 
     // Stand in for a compositing manager by holding its selection.
-    const xcb_window_t compositor = display->new_window(1, 1);
+    const xcb_window_t compositor = look_new_window(*display, 1, 1);
     int screen_number = 0;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(display->connection)); it.rem && it.data->root != display->link.root;
          xcb_screen_next(&it)) {
