@@ -15,6 +15,7 @@
 #include "log/log.h"
 #include "icons/menu_icons.h"
 #include "menu/level_fill.h"
+#include "menu_fade/menu_fade.h"
 #include "placement/level_columns.h"
 #include "start_switches.h"
 
@@ -136,6 +137,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     connect_level_loading(*app);
     app->icons = connect_menu_icons(*app);
     connect_level_columns(*app);
+    connect_menu_fade(*app);
 
     if (auto places = load_places(app->places_path)) app->start_position = places->main_position;
 

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "linux/pointer_button.h"
 #include "test_support.h"
 
 namespace kvn::test {
@@ -57,6 +63,38 @@ inline ShellRun run_python(const std::filesystem::path& dir, std::string_view pr
     const auto script = dir / "peer.py";
     write_file(script, program);
     return run_shell(std::string(system_python) + " " + shell_quoted(script.string()) + " 2>&1");
+}
+
+// A connection of its own to the test display; none without one.
+struct X11TestDisplay {
+    xcb_connection_t* connection = nullptr;
+    X11Link link;
+    X11TestDisplay() = default;
+    X11TestDisplay(const X11TestDisplay&) = delete;
+    X11TestDisplay& operator=(const X11TestDisplay&) = delete;
+    ~X11TestDisplay() {
+        if (connection) xcb_disconnect(connection);
+    }
+};
+
+inline std::unique_ptr<X11TestDisplay> open_x11_test_display() {
+    if (!std::getenv("DISPLAY")) return nullptr;
+    auto display = std::make_unique<X11TestDisplay>();
+    int screen_number = 0;
+    // The server resets when its last client leaves and refuses connections meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        display->connection = xcb_connect(nullptr, &screen_number);
+        if (!xcb_connection_has_error(display->connection)) break;
+        xcb_disconnect(display->connection);
+        display->connection = nullptr;
+        if (std::chrono::steady_clock::now() > deadline) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(display->connection));
+    for (int i = 0; i < screen_number; ++i) xcb_screen_next(&screens);
+    display->link = {display->connection, screens.data->root};
+    return display;
 }
 
 }  // namespace kvn::test

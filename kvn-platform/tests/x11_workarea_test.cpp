@@ -1,6 +1,7 @@
 #include "linux/x11_workarea.h"
 
 #include <gtest/gtest.h>
+
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "platform_test_support.h"
 
 namespace kvn {
 namespace {
@@ -69,41 +72,13 @@ TEST(WindowHints, PlacedWindowKeepsAFixedSizeFixed) {
     EXPECT_EQ(hints_for_window_place({}, 1, 2, 3, 4)[0], 3u);
 }
 
-struct WorkareaDisplay {
-    xcb_connection_t* connection = nullptr;
-    X11Link link;
-    ~WorkareaDisplay() {
-        if (connection) xcb_disconnect(connection);
-    }
-};
-
-std::unique_ptr<WorkareaDisplay> workarea_open_display() {
-    if (!std::getenv("DISPLAY")) return nullptr;
-    auto display = std::make_unique<WorkareaDisplay>();
-    int screen_number = 0;
-    // The server resets when its last client leaves and refuses connections meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        display->connection = xcb_connect(nullptr, &screen_number);
-        if (!xcb_connection_has_error(display->connection)) break;
-        xcb_disconnect(display->connection);
-        display->connection = nullptr;
-        if (std::chrono::steady_clock::now() > deadline) return nullptr;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(display->connection));
-    for (int i = 0; i < screen_number; ++i) xcb_screen_next(&screens);
-    display->link = {display->connection, screens.data->root};
-    return display;
-}
-
 int workarea_xprop(const std::string& arguments) {
     return std::system(("xprop -root " + arguments + " >/dev/null 2>&1").c_str());
 }
 
 // One test sets and removes the root properties, so parallel tests never see them half set.
 TEST(Workarea, ReadFromTheRootWindow) {
-    auto display = workarea_open_display();
+    auto display = test::open_x11_test_display();
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
     const auto cleanup = [] {
         workarea_xprop("-remove _NET_CURRENT_DESKTOP");
@@ -124,7 +99,7 @@ TEST(Workarea, ReadFromTheRootWindow) {
 }
 
 TEST(WindowHints, ConfigureWindowMovesAndSizes) {
-    auto display = workarea_open_display();
+    auto display = test::open_x11_test_display();
     if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
     xcb_connection_t* c = display->connection;
     const xcb_window_t window = xcb_generate_id(c);

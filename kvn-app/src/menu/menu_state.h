@@ -20,6 +20,7 @@
 #include "menu/level_activity.h"
 #include "menu/level_search.h"
 #include "menu/menu_level.h"
+#include "menu_fade/fade_state.h"
 #include "placement/placement_state.h"
 #include "state/places.h"
 
@@ -105,6 +106,8 @@ struct MenuState {
     // Loading, opening and selecting levels: timers, the hovered row, seams.
     LevelActivity activity;
     PlacementState placement;
+    // Dimming, opacity fades and the input shape of the menu window.
+    MenuWindowLookState look;
 };
 
 }  // namespace kvn

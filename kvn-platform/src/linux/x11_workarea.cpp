@@ -9,6 +9,20 @@
 
 namespace kvn {
 
+std::optional<std::uint32_t> x11_intern_atom(xcb_connection_t* connection, std::string_view name,
+                                             bool only_if_exists) {
+    const auto cookie =
+        xcb_intern_atom(connection, only_if_exists ? 1 : 0, static_cast<std::uint16_t>(name.size()), name.data());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->atom == XCB_ATOM_NONE) return std::nullopt;
+    return reply->atom;
+}
+
+bool x11_link_usable(const X11Link& link) {
+    return link.connection && !xcb_connection_has_error(link.connection);
+}
+
 namespace {
 
 constexpr std::uint32_t hint_us_position = 1;
@@ -18,19 +32,6 @@ constexpr std::uint32_t hint_max_size = 32;
 
 template <class T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-std::optional<xcb_atom_t> workarea_intern_atom(xcb_connection_t* connection, std::string_view name,
-                                               bool only_if_exists) {
-    const auto cookie =
-        xcb_intern_atom(connection, only_if_exists ? 1 : 0, static_cast<std::uint16_t>(name.size()), name.data());
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    if (!reply || reply->atom == XCB_ATOM_NONE) return std::nullopt;
-    return reply->atom;
-}
-
-bool workarea_link_usable(const X11Link& link) {
-    return link.connection && !xcb_connection_has_error(link.connection);
-}
 
 std::optional<std::vector<std::uint32_t>> workarea_read_cardinals(const X11Link& link, std::uint32_t window,
                                                                   xcb_atom_t property, xcb_atom_t type) {
@@ -93,8 +94,8 @@ WorkArea workarea_from_properties(const MonitorRect& monitor, const WorkareaProp
 }
 
 std::optional<std::vector<std::uint32_t>> read_root_cardinals(const X11Link& link, std::string_view name) {
-    if (!workarea_link_usable(link)) return std::nullopt;
-    const auto atom = workarea_intern_atom(link.connection, name, true);
+    if (!x11_link_usable(link)) return std::nullopt;
+    const auto atom = x11_intern_atom(link.connection, name, true);
     if (!atom) return std::nullopt;
     return workarea_read_cardinals(link, link.root, *atom, XCB_ATOM_CARDINAL);
 }
@@ -110,7 +111,7 @@ WorkareaProperties read_workarea_properties(const X11Link& link) {
 }
 
 WorkArea read_workarea(const X11Link* link, const MonitorRect& monitor) {
-    if (!link || !workarea_link_usable(*link)) return workarea_from_properties(monitor, {});
+    if (!link || !x11_link_usable(*link)) return workarea_from_properties(monitor, {});
     return workarea_from_properties(monitor, read_workarea_properties(*link));
 }
 
@@ -134,7 +135,7 @@ std::array<std::uint32_t, 18> hints_for_window_place(const std::vector<std::uint
 
 bool configure_window_x11(const X11Link& link, std::uint32_t window, std::int32_t x, std::int32_t y,
                           std::uint32_t width, std::uint32_t height) {
-    if (!workarea_link_usable(link) || window == 0) return false;
+    if (!x11_link_usable(link) || window == 0) return false;
     const auto old = workarea_read_cardinals(link, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
     const auto hints = hints_for_window_place(old.value_or(std::vector<std::uint32_t>{}), x, y, width, height);
     xcb_change_property(link.connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,

@@ -30,6 +30,13 @@ struct WorkArea {
     bool operator==(const WorkArea&) const = default;
 };
 
+// The atom of `name`; none when the server does not answer or, with `only_if_exists`, does not
+// know the name.
+std::optional<std::uint32_t> x11_intern_atom(xcb_connection_t* connection, std::string_view name, bool only_if_exists);
+
+// Whether the link has a connection that has not failed.
+bool x11_link_usable(const X11Link& link);
+
 // Area of the intersection of two rectangles; 0 when they only touch or lie apart.
 double rect_overlap_area(const MonitorRect& a, const MonitorRect& b);
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the menu window's look keeps between events: the flags its dimming follows, the last
+// opacity set and the running fade.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "menu_fade/fade_logic.h"
+
+class QTimer;
+
+namespace kvn {
+
+struct App;
+
+struct MenuWindowLookState {
+    bool menu_shown = false;
+    bool focus_seen = false;
+    bool has_focus = false;
+    bool pinned = false;
+    bool app_menu_open = false;
+    bool button_recheck_running = false;
+    double opacity = 1.0;  // last set on the window
+    bool fade_restart_pending = false;
+    std::optional<bool> pending_focus;  // a focus request still to make after showing
+    std::shared_ptr<QTimer> fade_timer;  // 16 ms steps while a fade runs
+    FadeCourse fade;
+    std::function<void(App&, double reached)> fade_done;
+};
+
+}  // namespace kvn

@@ -1,0 +1,89 @@
+#include "linux/x11_window_look.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "linux/x11_workarea.h"
+
+namespace kvn {
+
+namespace {
+
+bool window_look_shape_present(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+// Waits for the server's verdict on one request.
+bool window_look_accepted(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+// Whether a compositing manager holds _NET_WM_CM_S<n> of the link's screen.
+bool window_look_compositor_runs(const X11Link& link) {
+    int screen_number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(link.connection)); it.rem; xcb_screen_next(&it)) {
+        if (it.data->root == link.root) break;
+        ++screen_number;
+    }
+    const auto atom = x11_intern_atom(link.connection, "_NET_WM_CM_S" + std::to_string(screen_number), false);
+    if (!atom) return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(link.connection, xcb_get_selection_owner(link.connection, *atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+}  // namespace
+
+bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects) {
+    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+    std::vector<xcb_rectangle_t> wire;
+    wire.reserve(rects.size());
+    for (const auto& r : rects) {
+        wire.push_back({static_cast<std::int16_t>(std::clamp(r.x, -32768, 32767)),
+                        static_cast<std::int16_t>(std::clamp(r.y, -32768, 32767)),
+                        static_cast<std::uint16_t>(std::clamp(r.width, 0, 65535)),
+                        static_cast<std::uint16_t>(std::clamp(r.height, 0, 65535))});
+    }
+    const auto cookie = xcb_shape_rectangles_checked(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                                     XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                                                     static_cast<std::uint32_t>(wire.size()), wire.data());
+    return window_look_accepted(link.connection, cookie);
+}
+
+bool clear_input_shape_x11(const X11Link& link, std::uint32_t window) {
+    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+    const auto cookie =
+        xcb_shape_mask_checked(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_PIXMAP_NONE);
+    return window_look_accepted(link.connection, cookie);
+}
+
+std::uint32_t opacity_cardinal(double opacity) {
+    if (!(opacity > 0)) return 0;  // also not a number
+    if (opacity >= 1) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(std::round(opacity * 4294967295.0));
+}
+
+bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity) {
+    if (!x11_link_usable(link) || window == 0) return false;
+    const auto atom = x11_intern_atom(link.connection, "_NET_WM_WINDOW_OPACITY", false);
+    if (!atom) return false;
+    const std::uint32_t value = opacity_cardinal(opacity);
+    if (value == 0xFFFFFFFFu || !window_look_compositor_runs(link)) {
+        return window_look_accepted(link.connection, xcb_delete_property_checked(link.connection, window, *atom));
+    }
+    const auto cookie = xcb_change_property_checked(link.connection, XCB_PROP_MODE_REPLACE, window, *atom,
+                                                    XCB_ATOM_CARDINAL, 32, 1, &value);
+    return window_look_accepted(link.connection, cookie);
+}
+
+}  // namespace kvn

@@ -1,0 +1,122 @@
+#include "linux/x11_window_look.h"
+
+#include <gtest/gtest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform_test_support.h"
+
+namespace kvn {
+namespace {
+
+TEST(WindowOpacity, CardinalSpansTheWholeRange) {
+    const struct {
+        double opacity;
+        std::uint32_t value;
+    } cases[] = {{0.0, 0u}, {-0.5, 0u}, {std::nan(""), 0u}, {0.5, 0x80000000u}, {1.0, 0xFFFFFFFFu}, {3.0, 0xFFFFFFFFu}};
+    for (const auto& c : cases) EXPECT_EQ(opacity_cardinal(c.opacity), c.value) << c.opacity;
+}
+
+xcb_window_t look_new_window(const test::X11TestDisplay& display, std::uint16_t width, std::uint16_t height) {
+    const xcb_window_t window = xcb_generate_id(display.connection);
+    xcb_create_window(display.connection, XCB_COPY_FROM_PARENT, window, display.link.root, 0, 0, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(display.connection);
+    return window;
+}
+
+std::vector<X11ShapeRect> look_input_rects(const test::X11TestDisplay& display, xcb_window_t window) {
+    std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+        xcb_shape_get_rectangles_reply(
+            display.connection, xcb_shape_get_rectangles(display.connection, window, XCB_SHAPE_SK_INPUT), nullptr),
+        &std::free);
+    std::vector<X11ShapeRect> rects;
+    if (!reply) return rects;
+    const xcb_rectangle_t* wire = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
+        rects.push_back({wire[i].x, wire[i].y, wire[i].width, wire[i].height});
+    }
+    return rects;
+}
+
+TEST(WindowInputShape, SetAndClearedOnARealWindow) {
+    auto display = test::open_x11_test_display();
+    if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    const xcb_window_t window = look_new_window(*display, 600, 400);
+
+    // Two levels side by side, the second one out of the wire's range on its right edge.
+    const std::vector<X11ShapeRect> levels{{0, 10, 300, 200}, {280, 0, 70000, 390}};
+    ASSERT_TRUE(set_input_shape_x11(display->link, window, levels));
+    auto rects = look_input_rects(*display, window);
+    std::sort(rects.begin(), rects.end(), [](auto& a, auto& b) { return a.x < b.x; });
+    // The server splits the region into bands and ends coordinates at 32767; its area tells
+    // that the wide level was clamped, not wrapped into a narrow one.
+    long area = 0;
+    for (const auto& r : rects) area += long{r.width} * r.height;
+    EXPECT_EQ(area, 300L * 200 + (32767L - 280) * 390 - 20L * 200);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects.front().x, 0);
+
+    ASSERT_TRUE(clear_input_shape_x11(display->link, window));
+    EXPECT_EQ(look_input_rects(*display, window), (std::vector<X11ShapeRect>{{0, 0, 600, 400}}));
+
+    EXPECT_FALSE(set_input_shape_x11(display->link, 0, levels));
+    EXPECT_FALSE(set_input_shape_x11(X11Link{}, window, levels));
+    xcb_destroy_window(display->connection, window);
+    xcb_flush(display->connection);
+}
+
+std::string look_xprop_opacity(xcb_window_t window) {
+    return test::run_shell("xprop -id " + std::to_string(window) + " _NET_WM_WINDOW_OPACITY 2>&1").output;
+}
+
+TEST(WindowOpacity, SetWhileACompositorRunsElseRemoved) {
+    auto display = test::open_x11_test_display();
+    if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    const xcb_window_t window = look_new_window(*display, 100, 100);
+
+    // No compositor: a translucent window would look opaque anyway, so nothing is set.
+    ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.5));
+    EXPECT_NE(look_xprop_opacity(window).find("not found"), std::string::npos) << look_xprop_opacity(window);
+
+    // Stand in for a compositing manager by holding its selection.
+    const xcb_window_t compositor = look_new_window(*display, 1, 1);
+    int screen_number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(display->connection)); it.rem && it.data->root != display->link.root;
+         xcb_screen_next(&it)) {
+        ++screen_number;
+    }
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(screen_number);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(display->connection,
+                              xcb_intern_atom(display->connection, 0, static_cast<std::uint16_t>(selection.size()),
+                                              selection.data()),
+                              nullptr),
+        &std::free);
+    ASSERT_TRUE(atom);
+    xcb_set_selection_owner(display->connection, compositor, atom->atom, XCB_CURRENT_TIME);
+    xcb_flush(display->connection);
+
+    ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.5));
+    EXPECT_NE(look_xprop_opacity(window).find("= 2147483648"), std::string::npos) << look_xprop_opacity(window);
+    ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.0));
+    EXPECT_NE(look_xprop_opacity(window).find("= 0"), std::string::npos) << look_xprop_opacity(window);
+    // Fully opaque: the property goes.
+    ASSERT_TRUE(set_window_opacity_x11(display->link, window, 1.0));
+    EXPECT_NE(look_xprop_opacity(window).find("not found"), std::string::npos) << look_xprop_opacity(window);
+
+    xcb_destroy_window(display->connection, compositor);
+    xcb_destroy_window(display->connection, window);
+    xcb_flush(display->connection);
+}
+
+}  // namespace
+}  // namespace kvn
