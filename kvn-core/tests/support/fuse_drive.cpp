@@ -1,8 +1,10 @@
 #include "fuse_drive.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -11,7 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
+
+#include "lib/unique_fd.h"
 
 extern char** environ;
 
@@ -24,6 +27,23 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* fuse_python = "/usr/bin/python3";
+
+// Waits until the server ends or (when `mounts` is given) the mount table changes, at most
+// until `end`; false once the time is up. Without the events it needs it wakes every 20 ms,
+// so the caller's own checks still run.
+bool wait_for_drive_event(const UniqueFd& server, const UniqueFd* mounts, steady_clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - steady_clock::now());
+    if (left <= 0ms) return false;
+    pollfd fds[2] = {{server.get(), POLLIN, 0}, {mounts ? mounts->get() : -1, POLLPRI, 0}};
+    const bool events = server.get() >= 0 && (!mounts || mounts->get() >= 0);
+    const int timeout = static_cast<int>((events ? left : std::min<std::chrono::milliseconds>(left, 20ms)).count());
+    ::poll(fds, 2, timeout);
+    return true;
+}
+
+UniqueFd open_process_fd(pid_t pid) {
+    return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+}
 
 constexpr std::string_view fuse_drive_script = R"(import os, stat, sys, time
 from fusepy import FUSE, Operations
@@ -93,6 +113,8 @@ FuseDeadDrive::Mount FuseDeadDrive::mount(std::string& why) {
     }
 
     const auto end = steady_clock::now() + 20s;
+    const UniqueFd server_fd = open_process_fd(server_);
+    const UniqueFd mounts(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
     while (!fuse_is_mount_point(mount_)) {
         int status = 0;
         if (::waitpid(server_, &status, WNOHANG) == server_) {
@@ -106,11 +128,10 @@ FuseDeadDrive::Mount FuseDeadDrive::mount(std::string& why) {
             why = "the FUSE file system ended: " + why;
             return Mount::failed;
         }
-        if (steady_clock::now() > end) {
+        if (!wait_for_drive_event(server_fd, &mounts, end)) {
             why = "the FUSE file system did not mount";
             return Mount::failed;
         }
-        std::this_thread::sleep_for(20ms);
     }
     mounted_ = true;
     return Mount::mounted;
@@ -132,16 +153,16 @@ FuseDeadDrive::~FuseDeadDrive() {
         }
     }
     if (server_ > 0) {
+        const UniqueFd server_fd = open_process_fd(server_);
         ::kill(server_, SIGTERM);
         int status = 0;
         const auto end = steady_clock::now() + 5s;
         while (::waitpid(server_, &status, WNOHANG) == 0) {
-            if (steady_clock::now() > end) {
+            if (!wait_for_drive_event(server_fd, nullptr, end)) {
                 ::kill(server_, SIGKILL);
                 ::waitpid(server_, &status, 0);
                 break;
             }
-            std::this_thread::sleep_for(10ms);
         }
     }
     if (mounted_ && fuse_is_mount_point(mount_)) {
