@@ -150,6 +150,8 @@ struct App {
     MenuState menu;
     // The last undoable steps; shared with an "undo" thread's result.
     std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
+    // What test mode would have written, in order ("würde Größe merken: …").
+    std::vector<std::string> test_messages;
 };
 
 // What the start hands to the construction.
