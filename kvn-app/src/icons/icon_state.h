@@ -74,6 +74,8 @@ struct IconState {
     std::uint32_t worker_limit = 4;
     std::uint64_t job_counter = 0;
     std::uint32_t icon_edge = 0;
+    std::uint32_t overlay_edge = 0;  // the edge the link overlay was last made for
+    std::uint32_t link_overlay_generation = 0;
     IconWorkerStarter start_worker;
 };
 
