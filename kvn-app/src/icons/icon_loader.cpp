@@ -176,6 +176,9 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
         if (started && !poll_timer_.isActive()) poll_timer_.start();
         return started;
     };
+    apply_timer_.setSingleShot(true);
+    apply_timer_.setInterval(16);
+    connect(&apply_timer_, &QTimer::timeout, this, &IconLoader::apply_arrived);
     poll_timer_.setInterval(icon_poll_interval_ms);
     connect(&poll_timer_, &QTimer::timeout, this, &IconLoader::poll);
 }
@@ -202,6 +205,11 @@ bool IconLoader::request(IconRequest request) {
 
 void IconLoader::deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
                          const IconAnswer& answer, std::string error) {
+    if (state_.icon_edge != 0 && edge != state_.icon_edge) {
+        drop_icon_job(state_, location, job, key);
+        if (on_retry_due) on_retry_due();
+        return;
+    }
     QImage image = answer.image;
     // A small drawing with text is drawn here, where the fonts live.
     if (answer.svg_on_ui) {
@@ -209,7 +217,22 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
         if (image.isNull()) error = "Bild nicht lesbar";
     }
     finish_icon_job(state_, location, job, key, image, error);
-    if (!image.isNull() && on_icon) on_icon(key, image);
+    if (image.isNull()) return;
+    keys_to_apply_.insert(key);
+    if (!apply_timer_.isActive()) apply_timer_.start();
+}
+
+void IconLoader::apply_arrived() {
+    const auto keys = std::exchange(keys_to_apply_, {});
+    if (!on_icon) return;
+    for (const auto& key : keys)
+        if (const auto image = icon_cache_get(state_, key)) on_icon(key, *image);
+}
+
+void IconLoader::reset_cache() {
+    state_.icon_cache.clear();
+    state_.icons_in_flight.clear();
+    keys_to_apply_.clear();
 }
 
 bool IconLoader::start_link_overlay(std::uint32_t generation) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "icons/icon_files.h"
 #include "icons/icon_state.h"
@@ -65,15 +66,21 @@ public:
     // Queues the request unless its key is cached, loading or held back; true when queued.
     bool request(IconRequest request);
 
-    // Called on the UI thread for each picture that arrived.
+    // Called on the UI thread for each picture that arrived; pictures arriving close together
+    // are handed over in one pass, 16 ms after the first.
     std::function<void(const std::string& key, const QImage& image)> on_icon;
     // Called on the UI thread with the link overlay made for `generation` (null: none).
     std::function<void(std::uint32_t generation, const QImage& overlay)> on_link_overlay;
-    // Called by the poll when a load held back after a failure may be asked for again.
+    // Called by the poll when a load held back after a failure may be asked for again, and when
+    // an answer made for an old edge was dropped.
     std::function<void()> on_retry_due;
 
     // Starts the "link-overlay" worker for `generation`; false when it could not start.
     bool start_link_overlay(std::uint32_t generation);
+
+    // Forgets every cached picture and every load under way (the window's scale changed);
+    // answers still coming are kept when they suit the present edge.
+    void reset_cache();
 
     // What the repeating poll does every 5 s: gives up loads without an answer for 10 s and
     // asks again for held-back loads.
@@ -88,7 +95,11 @@ private:
                  const IconAnswer& answer, std::string error);
 
     IconState state_;
+    void apply_arrived();
+
     bool retry_pending_ = false;
+    std::unordered_set<std::string> keys_to_apply_;
+    QTimer apply_timer_;
     std::shared_ptr<Mailbox> mailbox_;
     std::shared_ptr<IconDecodeGate> gate_ = std::make_shared<IconDecodeGate>();
     QTimer poll_timer_;

@@ -108,6 +108,10 @@ bool icon_retry_due(const IconState& state, const std::string& key, IconClock::t
 bool finish_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key,
                      const QImage& image, std::string_view error);
 
+// The answer of a job made for another edge than the present one: the job leaves its
+// location and its key is free to be asked for again; nothing is cached or counted as failed.
+void drop_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key);
+
 // Jobs without an answer for 10 s are given up (moved to stuck, their key released with a
 // repeated failure). Returns whether any job is still running, so the poll keeps going.
 bool give_up_stuck_icon_jobs(IconState& state, IconClock::time_point now);

@@ -115,6 +115,14 @@ std::shared_ptr<IconLoader> connect_menu_icons(App& app) {
     loader->on_link_overlay = [owner, weak](std::uint32_t generation, const QImage& overlay) {
         if (const auto locked = weak.lock()) deliver_link_overlay(*owner, *locked, generation, overlay);
     };
+    if (!app.hooks.clear_icon_cache) {
+        app.hooks.clear_icon_cache = [owner, weak] {
+            const auto locked = weak.lock();
+            if (!locked) return;
+            locked->reset_cache();
+            for (std::size_t i = 0; i < owner->menu.levels.size(); ++i) request_level_icons(*owner, *locked, i);
+        };
+    }
     loader->on_retry_due = [owner, weak] {
         const auto locked = weak.lock();
         if (!locked) return;
