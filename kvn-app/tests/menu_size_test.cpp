@@ -126,6 +126,10 @@ struct SizeWindow {
         place_menu_window(app);
     }
 
+    ~SizeWindow() { wait_for_all_saves(); }
+    SizeWindow(const SizeWindow&) = delete;
+    SizeWindow& operator=(const SizeWindow&) = delete;
+
     Config stored() {
         wait_for_pending_save(app.config_path);
         auto loaded = load_config(app.config_path);
@@ -169,6 +173,27 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
 }
 
+TEST(MenuSizeWindow, AnAdditionalMenuKeepsItsLimitsInItsOwnSettings) {
+    Config config = config_default_values();
+    OtherRoot extra;
+    extra.path = "/extra";
+    config.other_roots.push_back(extra);
+    SizeWindow f(config);
+    ASSERT_TRUE(f.window);
+    f.app.menu.placement.position_key = "/extra/";
+    resize_menu_live(f.app, 450, 0);
+    remember_menu_size(f.app);
+    EXPECT_EQ(size_limits_of(*f.app.raw_config), size_limits_of(config_default_values()));
+    EXPECT_EQ(f.app.menu_configs.at(0), f.app.effective_config);
+    const Config stored = f.stored();
+    EXPECT_EQ(size_limits_of(stored), size_limits_of(config_default_values()));
+    ASSERT_EQ(stored.other_roots.size(), 1u);
+    const auto& own = stored.other_roots[0].settings;
+    EXPECT_EQ(own.table()["width_max_percent"].value<std::int64_t>(), std::optional<std::int64_t>(150));
+    EXPECT_EQ(own.table()["width_min_percent"].value<std::int64_t>(), std::optional<std::int64_t>(150));
+    EXPECT_FALSE(own.contains("height_max_percent"));
+}
+
 TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     SizeWindow f(config_default_values(), true);
     ASSERT_TRUE(f.window);
@@ -199,7 +224,6 @@ TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
     apply_menu_width_setting(app, true);
     EXPECT_EQ(app.menu.levels[0].column_width, 300);
     EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 850);
-    wait_for_pending_save(app.places_path);
 }
 
 TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {

@@ -14,6 +14,7 @@
 #include "config_apply.h"
 #include "display.h"
 #include "level_ui/level_arithmetic.h"
+#include "lib/path_key.h"
 #include "log/log.h"
 #include "menu/level_layout.h"
 #include "menu/level_row.h"
@@ -241,7 +242,7 @@ void save_menu_size_limits(App& app) {
     if (key) {
         const auto& roots = app.raw_config->other_roots;
         for (std::size_t i = 0; i < roots.size(); ++i)
-            if (roots[i].path.lexically_normal() == key->lexically_normal()) app.menu_configs[i] = effective;
+            if (same_path(roots[i].path, *key)) app.menu_configs[i] = effective;
     }
 
     const std::string message = fmt::format("würde Größe merken: Breite {} ({}) %, Höhe {} ({}) %", limits.width_max,
