@@ -96,22 +96,6 @@ QImage icon_files_fit(QImage image, std::uint32_t edge) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Lets one decode run while the loader lives; an icon file's reading has happened before.
-class IconFilesTurn {
-public:
-    explicit IconFilesTurn(IconDecodeGate* gate) : gate_(gate), open_(gate == nullptr || gate->enter()) {}
-    ~IconFilesTurn() {
-        if (gate_ != nullptr && open_) gate_->leave();
-    }
-    IconFilesTurn(const IconFilesTurn&) = delete;
-    IconFilesTurn& operator=(const IconFilesTurn&) = delete;
-    bool open() const { return open_; }
-
-private:
-    IconDecodeGate* gate_;
-    bool open_;
-};
-
 QImage icon_files_draw_svg(const QByteArray& data, std::uint32_t edge) {
     QSvgRenderer renderer(data);
     if (!renderer.isValid() || edge == 0) return {};
@@ -190,7 +174,7 @@ IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, 
         answer.svg_on_ui = path;
         return answer;
     }
-    const IconFilesTurn turn(gate);
+    const IconDecodeTurn turn(gate);
     if (!turn.open()) return {};
     QImage image = icon_files_draw_svg(QByteArray(data.data(), static_cast<qsizetype>(data.size())), edge);
     if (image.isNull()) error = "SVG nicht lesbar";
@@ -262,7 +246,7 @@ IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edg
             buffer.setData(bytes->data(), static_cast<qsizetype>(bytes->size()));
             buffer.open(QIODevice::ReadOnly);
             if (const auto index = ico_image_for_edge(buffer, edge)) {
-                const IconFilesTurn turn(gate);
+                const IconDecodeTurn turn(gate);
                 if (!turn.open()) return {};
                 buffer.seek(0);
                 QImageReader reader(&buffer, "ico");

@@ -29,22 +29,6 @@ IconAnswer theme_icon_for(const IconRequest& request, bool as_folder, std::strin
     return load_icon_file(*file, request.edge, error, &gate);
 }
 
-// Holds the gate for one decode.
-class IconDecodeTurn {
-public:
-    explicit IconDecodeTurn(IconDecodeGate* gate) : gate_(gate), open_(gate == nullptr || gate->enter()) {}
-    ~IconDecodeTurn() {
-        if (gate_ != nullptr && open_) gate_->leave();
-    }
-    IconDecodeTurn(const IconDecodeTurn&) = delete;
-    IconDecodeTurn& operator=(const IconDecodeTurn&) = delete;
-    bool open() const { return open_; }
-
-private:
-    IconDecodeGate* gate_;
-    bool open_;
-};
-
 // Counts a worker out when its answer is posted (or dropped).
 class IconWorkerEnd {
 public:

@@ -43,6 +43,22 @@ private:
     bool closed_ = false;
 };
 
+// Holds the gate for one decode; `open` is false once the loader is gone.
+class IconDecodeTurn {
+public:
+    explicit IconDecodeTurn(IconDecodeGate* gate) : gate_(gate), open_(gate == nullptr || gate->enter()) {}
+    ~IconDecodeTurn() {
+        if (gate_ != nullptr && open_) gate_->leave();
+    }
+    IconDecodeTurn(const IconDecodeTurn&) = delete;
+    IconDecodeTurn& operator=(const IconDecodeTurn&) = delete;
+    bool open() const { return open_; }
+
+private:
+    IconDecodeGate* gate_;
+    bool open_;
+};
+
 // What an "icons" thread does with its request: the picture at most `edge` pixels on its
 // longer side (alpha premultiplied), an SVG drawing for the UI thread, or a null picture and
 // why.
