@@ -139,7 +139,10 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     connect_level_columns(*app);
     connect_menu_fade(*app);
 
-    if (auto places = load_places(app->places_path)) app->start_position = places->main_position;
+    if (auto places = load_places(app->places_path)) {
+        app->start_position = places->main_position;
+        app->menu.placement.pending_menu_size = places->menu_size;
+    }
 
     app->raw_config = std::make_shared<const Config>(clone_config(config));
     app->effective_config = std::make_shared<const Config>(clone_config(config));

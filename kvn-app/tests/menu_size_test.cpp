@@ -22,10 +22,13 @@
 #include "placement/menu_size.h"
 #include "placement/menu_window_place.h"
 #include "placement_window_support.h"
+#include "state/places_file.h"
 #include "test_support.h"
 
 namespace kvn {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(MenuSizeLimits, DraggedSizeBecomesTheLimits) {
     SizeDragFacts names;  // base 300 px, one column whose names need 250 px
@@ -67,6 +70,14 @@ TEST(MenuSizeLimits, DraggedSizeBecomesTheLimits) {
     for (const auto& c : cases) EXPECT_EQ(dragged_size_limits(start, c.facts, c.width, c.height), c.expected) << c.what;
     // A lower minimum is kept when the height shrinks below it.
     EXPECT_EQ(dragged_size_limits({80, 100, 30, 60}, names, 0, 100), (SizeLimits{80, 100, 10, 20}));
+}
+
+TEST(MenuSizeLimits, AStoredMenuSizeBecomesTheLimits) {
+    const SizeLimits defaults = size_limits_of(config_default_values());
+    EXPECT_EQ(stored_size_limits(defaults, {450, 600}, 100, true, 1000), (SizeLimits{150, 150, 60, 60}));
+    EXPECT_EQ(stored_size_limits(defaults, {450, 600}, 100, false, 1000), (SizeLimits{50, 150, 60, 60}));
+    EXPECT_EQ(stored_size_limits(defaults, {150, 300}, 100, true, 1000), (SizeLimits{50, 100, 30, 60}));
+    EXPECT_EQ(stored_size_limits(defaults, {450, 3000}, 150, true, 1000), (SizeLimits{100, 100, 100, 100}));
 }
 
 TEST(MenuSizeLimits, ResetWidthAndTheRightEdge) {
@@ -171,6 +182,33 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     EXPECT_EQ(app.menu.levels[0].column_width, start);
     apply_menu_width_setting(app, false);
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
+}
+
+TEST(MenuSizeWindow, AMenuSizeFromAnOlderPositionFileIsTakenOverOnce) {
+    Config config = config_default_values();
+    test::TempDir dir;
+    const fs::path places = dir / "position.toml";
+    ASSERT_TRUE(update_places_file(places, [](Places& p) { p.menu_size = SizePair{450, 600}; }));
+    App app;
+    app.config_path = dir / "config.toml";
+    app.places_path = places;
+    ASSERT_TRUE(save_config(config, app.config_path));
+    test::set_menu_config(app, config);
+    app.menu.placement.pending_menu_size = SizePair{450, 600};
+    ASSERT_TRUE(test::placement_menu_window(app));
+    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+    place_menu_window(app);
+    EXPECT_FALSE(app.menu.placement.pending_menu_size);
+    const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.metrics.workarea_height), 100L));
+    const SizeLimits expected{150, 150, height, std::max<std::uint32_t>(height, 60)};
+    EXPECT_EQ(size_limits_of(*app.effective_config), expected);
+    wait_for_all_saves();
+    auto loaded = load_config(app.config_path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(size_limits_of(*loaded), expected);
+    auto kept = load_places(places);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->menu_size);
 }
 
 TEST(MenuSizeWindow, AnAdditionalMenuKeepsItsLimitsInItsOwnSettings) {

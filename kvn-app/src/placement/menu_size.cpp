@@ -20,6 +20,8 @@
 #include "menu/level_row.h"
 #include "menu/relayout.h"
 #include "placement/menu_move.h"
+#include "placement/menu_place.h"
+#include "state/places_file.h"
 
 namespace kvn {
 
@@ -104,6 +106,40 @@ float size_limit_base(std::uint32_t size_percent) {
 float dragged_column_width(std::uint32_t size_percent, std::uint32_t columns, float width) {
     const float base = size_limit_base(size_percent);
     return std::clamp(width / static_cast<float>(std::max<std::uint32_t>(columns, 1)), 0.5f * base, 3.0f * base);
+}
+
+SizeLimits stored_size_limits(SizeLimits limits, SizePair size, std::uint32_t size_percent, bool follows_names,
+                              float workarea_height) {
+    const SizePercents p = menu_size_percents(size.width, size.height, static_cast<std::int32_t>(std::min<std::uint32_t>(size_percent, 300)),
+                                              workarea_height);
+    const auto width = static_cast<std::uint32_t>(p.width);
+    const auto height = static_cast<std::uint32_t>(std::max(p.height, 0));
+    if (follows_names) {
+        limits.width_min = width;
+        limits.width_max = std::max(limits.width_max, width);
+    } else {
+        limits.width_max = width;
+    }
+    limits.height_min = height;
+    limits.height_max = std::max(limits.height_max, height);
+    return limits;
+}
+
+bool take_pending_menu_size(App& app, float workarea_height) {
+    auto& pending = app.menu.placement.pending_menu_size;
+    if (!pending) return false;
+    const SizePair size = *std::exchange(pending, std::nullopt);
+    if (!app.keys_mode && !app.test_mode && !app.places_path.empty())
+        queue_places_update(app.places_path, [](Places& places) { places.menu_size.reset(); });
+    if (!app.size_drag_allowed || !(workarea_height > 0)) return false;
+    const Config& current = menu_config(app);
+    Config changed = clone_config(current);
+    set_size_limits(changed, stored_size_limits(size_limits_of(current), size, current.size_percent,
+                                                current.width_fit_names && !current.icon_only, workarea_height));
+    const std::uint32_t columns = app.menu.levels.empty() ? 1 : std::max<std::uint32_t>(app.menu.levels.front().columns, 1);
+    if (!apply_menu_size_limits(app, std::move(changed), 0, columns)) return false;
+    save_menu_size_limits(app);
+    return true;
 }
 
 SizeLimits dragged_size_limits(SizeLimits limits, const SizeDragFacts& facts, float width, float height) {

@@ -26,6 +26,16 @@ struct SizeLimits {
 SizeLimits size_limits_of(const Config& config);
 void set_size_limits(Config& config, const SizeLimits& limits);
 
+// The limits a menu size kept by an older position.toml stands for (logical pixels, the work
+// area's height the base of the height).
+SizeLimits stored_size_limits(SizeLimits limits, SizePair size, std::uint32_t size_percent, bool follows_names,
+                              float workarea_height);
+
+// Takes over a pending stored menu size once: removed from position.toml and, when the size
+// may be changed, made the open menu's limits. True when that changed the limits (the menu
+// was laid out and placed again).
+bool take_pending_menu_size(App& app, float workarea_height);
+
 // The level size 100 % stands for: 300 px at the menu's size percentage (50–300 %).
 float size_limit_base(std::uint32_t size_percent);
 

@@ -18,6 +18,7 @@
 #include "placement/level_columns.h"
 #include "placement/menu_move.h"
 #include "placement/menu_place.h"
+#include "placement/menu_size.h"
 #include "placement/screen_monitors.h"
 
 namespace kvn {
@@ -94,9 +95,13 @@ void place_menu_window(App& app, int attempt) {
         store_menu_position(app, placement.position_key, placement.menu_position);
     }
 
+    const auto work_height = static_cast<float>(plan->work.height / s);
+    // A size an older position.toml kept becomes the menu's limits; the new limits lay the
+    // menu out and place it again.
+    if (take_pending_menu_size(app, work_height)) return;
+
     // A work area of another height changes the levels' room: they are laid out again, and
     // that places the window once more.
-    const auto work_height = static_cast<float>(plan->work.height / s);
     if (work_height != metrics.workarea_height) {
         metrics.workarea_height = work_height;
         if (!app.menu.levels.empty()) {

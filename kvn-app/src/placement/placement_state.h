@@ -49,6 +49,8 @@ struct PlacementState {
     // The levels after the first as frames while the menu is dragged; empty otherwise.
     std::shared_ptr<LevelFramesModel> frames;
     std::optional<SizeDragStart> size_drag;  // while the menu's size is dragged
+    // The menu size an older position.toml held; turned into size limits at the first placement.
+    std::optional<SizePair> pending_menu_size;
 };
 
 }  // namespace kvn
