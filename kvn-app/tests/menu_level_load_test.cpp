@@ -70,10 +70,16 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
     load_level(app(), 1);
     EXPECT_NE(level(1).load_generation, first);
 
-    // What the first worker hands back, whenever it arrives, changes nothing.
+    // What the first worker hands back, whenever it arrives, changes nothing. (When the first
+    // worker had cached the folder already, the newest load answered from the cache at once.)
+    const bool answered = !level(1).loading;
     fill_level(app(), 1, first, level_entries(root_ / "sub", {"stale 1", "stale 2"}));
-    EXPECT_TRUE(level(1).visible.empty());
-    EXPECT_EQ(level(1).status_text, catalogue(130));
+    if (answered) {
+        EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
+    } else {
+        EXPECT_TRUE(level(1).visible.empty());
+        EXPECT_EQ(level(1).status_text, catalogue(130));
+    }
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
 
