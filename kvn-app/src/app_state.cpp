@@ -7,6 +7,7 @@
 
 #include "config/menu_settings.h"
 #include "state/places_file.h"
+#include "menu_show/show_wiring.h"
 #include "config/policy.h"
 #include "config_apply.h"
 #include "log/timed_step.h"
@@ -136,10 +137,15 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->hooks = std::move(setup.hooks);
     connect_level_loading(*app);
     app->icons = connect_menu_icons(*app);
+    connect_menu_show(*app);
     connect_level_columns(*app);
     connect_menu_fade(*app);
 
-    if (auto places = load_places(app->places_path)) app->start_position = places->main_position;
+    if (auto places = load_places(app->places_path)) {
+        app->start_position = places->main_position;
+        app->menu.show.main_position = places->main_position;
+        app->menu.show.menu_positions = std::move(places->menus);
+    }
 
     app->raw_config = std::make_shared<const Config>(clone_config(config));
     app->effective_config = std::make_shared<const Config>(clone_config(config));

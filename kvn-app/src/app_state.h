@@ -88,6 +88,10 @@ struct WindowHooks {
     std::function<void()> refresh_after_preload;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
+    // Opens additional menu n (closes it when it is the one shown).
+    std::function<void(std::size_t n)> open_folder_menu;
+    // Forgets the saved position of the open menu (of the main menu when none is shown).
+    std::function<void()> reset_menu_position;
 };
 
 struct App {

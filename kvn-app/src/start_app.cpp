@@ -34,6 +34,7 @@
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
+#include "menu_show/show_wiring.h"
 #include "menu_window_filter.h"
 #include "placement/screen_monitors.h"
 #include "report/running_marker.h"
@@ -295,6 +296,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     };
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app, *menu_window);
+    follow_menu_look_sizes(*app);
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->test_mode) set_x11_link_source([] { return qt_x11_link(); });
     app->config_defaulted = info.config_defaulted;
