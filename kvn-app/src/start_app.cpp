@@ -52,6 +52,7 @@
 #include "scripted_run.h"
 #include "start_files.h"
 #include "start_notices.h"
+#include "notices/level_notices.h"
 #include "start_switches.h"
 #include "text/ui_context.h"
 #include "text/ui_language.h"
@@ -306,6 +307,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
     install_previewer_key_hook();
+    connect_notices(*app);
     show_start_notices(info, *app, hints.folder_hint);
     // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
