@@ -35,6 +35,7 @@
 #include "menu_fade/menu_fade.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
+#include "notices/level_notices.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"
@@ -291,7 +292,6 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     if (cfg->log_timing) show.open_timing = new_open_timing(requested.value_or(began), began);
 
     show_stop(show.release_timer);
-    if (show.notices.stop_start_notice_timer) show.notices.stop_start_notice_timer(app);
     app.menu.placement.anchor_edge_kind = AnchorKind::unset;
     app.menu.placement.window_max_height = std::numeric_limits<float>::infinity();
 
@@ -318,7 +318,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     show.shown_root = path;
     show_mark(app, open_mark::folder);
 
-    if (show.notices.on_opening) show.notices.on_opening(app);
+    show_opening_notices(app);
     show_mark(app, open_mark::notices);
 
     if (app.test_mode) {
@@ -468,6 +468,10 @@ void on_focus_lost(App& app, bool focused) {
     auto& look = app.menu.look;
     if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus {}", focused ? "da" : "weg");
     if (focused) {
+        // The window has what the activation asked for; asking again would take the focus
+        // back from a window the user chose since.
+        show.activation_attempts = 0;
+        show_stop(show.activation_timer);
         look.focus_seen = true;
         look.has_focus = true;
         update_active_look(app);
