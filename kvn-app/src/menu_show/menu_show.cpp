@@ -189,7 +189,8 @@ void show_release_levels(App& app) {
                 if (later.menu.look.menu_shown) return;
                 later.menu.levels.clear();
                 later.menu.active_level.reset();
-                levels_model(later).truncate(0);
+                // The first level's component stays for the next opening, which replaces its record.
+                levels_model(later).truncate(1);
                 later.menu.show.level0_prepared = false;
             });
         });
@@ -307,7 +308,9 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     close_levels_after(app, 0, false);
     app.menu.levels.clear();
     app.menu.active_level.reset();
-    if (!show.level0_prepared) levels_model(app).truncate(0);
+    // The window keeps its first level's component from the last opening (or the prepared
+    // one): building it anew costs more than all else an opening does.
+    levels_model(app).truncate(1);
     show.level0_prepared = false;
 
     MenuLevel level = new_menu_level(path, starting_level_width(app));
