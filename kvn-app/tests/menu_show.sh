@@ -102,6 +102,19 @@ colours = {raw[i:i + 3] for i in range(1, len(raw), 3)}
 sys.exit(0 if len(colours) > 20 else 1)
 PY
 
+# Another window taking the focus closes the menu (the pointer never came near it).
+other_window() {
+  xev -name other -geometry 200x200+900+100 >/dev/null 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 100); do other=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1); [ -n "$other" ] && return 0; sleep 0.05; done
+  fail "the other window did not show"
+}
+other_window
+xdotool windowactivate "$other" 2>/dev/null
+wait_menu hidden
+second_start
+wait_menu shown
+
 # A second start while the menu is shown leaves it open.
 second_start
 sleep 0.5
@@ -112,14 +125,6 @@ xprop -spy -id "$win" _NET_WM_WINDOW_OPACITY >"$work/opacity" 2>/dev/null &
 spy=$!
 started_pids+=("$spy")
 sleep 0.3
-other_window() {
-  xev -name other -geometry 200x200+900+100 >/dev/null 2>&1 &
-  started_pids+=("$!")
-  for _ in $(seq 1 100); do other=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1); [ -n "$other" ] && return 0; sleep 0.05; done
-  fail "the other window did not show"
-}
-xdotool mousemove 1200 700
-other_window
 xdotool windowactivate "$other" 2>/dev/null
 wait_menu hidden
 sleep 0.3

@@ -357,6 +357,9 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         log_line("Fenster konnte nicht angezeigt werden: {}", "kein Menüfenster");
         return;
     }
+    // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
+    window->create();
+    place_menu_window(app, 0);
     sync_menu_window(app);
     window->show();
     show_mark(app, open_mark::window);

@@ -21,7 +21,12 @@ void connect_menu_show(App& app) {
     fill(hooks.last_close_time, [owner] { return owner->menu.show.closed_at; });
     fill(hooks.open_main_menu, [owner](Instant requested) { open_main_menu(*owner, requested); });
     fill(hooks.open_folder_menu, [owner](std::size_t n) { open_folder_menu(*owner, n); });
-    fill(hooks.reset_menu_position, [owner] { reset_menu_position(*owner, menu_is_shown(*owner)); });
+    fill(hooks.reset_menu_position, [owner] {
+        const bool shown = menu_is_shown(*owner);
+        reset_menu_position(*owner, shown);
+        // A hidden menu resets the main menu's position, whichever menu was shown last.
+        if (!shown) owner->menu.show.main_position.reset();
+    });
     fill(hooks.prepare_first_open, [owner] {
         if (owner->menu.show.prewarm_started) return;
         owner->menu.show.prewarm_started = true;
