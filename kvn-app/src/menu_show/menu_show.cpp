@@ -327,6 +327,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     if (app.test_mode) {
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
+        if (QQuickWindow* window = show_window(app)) window->create();
         place_menu_window(app, 0);
         sync_menu_window(app);
         show_mark(app, open_mark::prepare);
