@@ -201,9 +201,9 @@ struct ShownMenu {
         drop_app_state();
     }
     App& a() { return *app; }
-    bool shown() { return menu_is_shown(*app) && app->menu_window->window()->isVisible(); }
+    bool shown() { return is_menu_shown(*app) && app->menu_window->window()->isVisible(); }
     // The window is hidden and the release timer has run.
-    bool hidden() { return !menu_is_shown(*app) && !app->menu_window->window()->isVisible(); }
+    bool hidden() { return !is_menu_shown(*app) && !app->menu_window->window()->isVisible(); }
     fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
 };
 
@@ -225,7 +225,7 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     EXPECT_EQ(m.a().menu.placement.position_key, m.dir / "music");
 
     open_folder_menu(m.a(), 0);  // the same again: it closes
-    EXPECT_FALSE(menu_is_shown(m.a()));
+    EXPECT_FALSE(is_menu_shown(m.a()));
     EXPECT_TRUE(m.a().menu.show.closed_at);
     // The levels are released once the window stayed hidden.
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
@@ -248,7 +248,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     EXPECT_TRUE(m.shown());
     set_pointer_inside(app, false);
     EXPECT_TRUE(app.menu.show.close_timer && app.menu.show.close_timer->isActive());
-    EXPECT_TRUE(m.loop.run_until([&] { return !menu_is_shown(app); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app); }));
 
     // Out and back in within the delay: still open well after it.
     open_main_menu(app);
@@ -270,7 +270,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     close_delay_elapsed(app);
     EXPECT_TRUE(m.shown());
     close_menu(app);
-    EXPECT_FALSE(menu_is_shown(app));
+    EXPECT_FALSE(is_menu_shown(app));
     EXPECT_TRUE(app.menu.look.pinned);
     EXPECT_TRUE(app.menu_window->globals()->menu_globals->pinned());
     toggle_pin(app);

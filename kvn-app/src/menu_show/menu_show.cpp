@@ -98,11 +98,7 @@ bool show_preview_open(const App& app) {
 }
 
 void show_tell_watcher(App& app, bool shown) {
-    if (!app.folder_watch_commands) return;
-    WatchCommand command;
-    command.kind = WatchCommand::Kind::menu_shown;
-    command.shown = shown;
-    app.folder_watch_commands->send(std::move(command));
+    if (app.folder_watch_commands) app.folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
 }
 
 void show_mark(App& app, std::size_t mark) {
@@ -231,7 +227,7 @@ void show_reduced_motion(App& app, bool reduced) {
 
 }  // namespace
 
-bool menu_is_shown(const App& app) {
+bool is_menu_shown(const App& app) {
     return app.menu.look.menu_shown;
 }
 
@@ -267,7 +263,7 @@ void open_main_menu(App& app, std::optional<Instant> requested) {
 
 void open_folder_menu(App& app, std::size_t n) {
     const Config& config = show_raw_config(app);
-    const auto shown_root = menu_is_shown(app) ? app.menu.show.shown_root : std::nullopt;
+    const auto shown_root = is_menu_shown(app) ? app.menu.show.shown_root : std::nullopt;
     switch (folder_menu_step(config, n, shown_root)) {
         case FolderMenuStep::nothing: return;
         case FolderMenuStep::close_only: close_menu(app); return;
