@@ -193,7 +193,13 @@ struct ShownMenu {
         setup.keys_mode = true;
         setup.menu_window = window ? *window : nullptr;
         setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
+        // Cached: each level fills at once, no reading thread outlives a test.
+        for (const char* folder : {"menu", "music", "work"})
+            EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(dir / folder));
         app = build_app_state(std::move(setup));
+        // No rating prompt or search hint, whose state files are saved on threads of their own.
+        app->rating_state.reset();
+        app->search_hint_state.reset();
     }
     ~ShownMenu() {
         if (app->menu_window && app->menu_window->window()) app->menu_window->window()->hide();
@@ -303,7 +309,6 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     ShownMenu m([](Config& config) { config.log_timing = true; });
     App& app = m.a();
-    ASSERT_TRUE(app.folder_cache->cached_or_read_listing(m.dir / "menu"));
     ASSERT_TRUE(app.folder_cache->lookup_cached_folder(m.dir / "menu"));
     // Undisturbed, the seven steps prepare level 0.
     const std::string log = test::logged([&] {
