@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The menu window of the real program under a window manager: a second start shows it at
 # its place in the work area with the menu folder's entries, it fades in and out while a
-# compositor runs, closes when another window takes the focus and when the pointer leaves it,
-# and a second start never closes it. The test runs its own display and window manager, so
-# that it never meets the windows of tests running beside it.
+# compositor runs, closes when another window takes the focus and when the pointer leaves it;
+# a second start never closes it, a request for another menu toggles that one. The test runs
+# its own display and window manager, so that it never meets the windows of tests running
+# beside it. With KVN_PICTURE_DIR set, the picture of the menu is kept there.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -36,7 +37,9 @@ desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop/Unterordner"
 for name in Alpha.txt Beta.txt Gamma.txt; do printf 'x\n' >"$desktop/$name"; done
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
-printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n' >"$config"
+mkdir -p "$HOME/Musik"
+printf 'x\n' >"$HOME/Musik/Lied.txt"
+printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n\n[[other_roots]]\npath = "%s"\n' "$HOME/Musik" >"$config"
 
 menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
@@ -144,5 +147,14 @@ sleep 0.8
 [ -n "$(menu_window)" ] || fail "losing the focus with the pointer over the menu closed it"
 xdotool mousemove 1200 700
 wait_menu hidden
+# Another menu by request: shown, and the same request again closes it.
+second_start --task menu:0
+wait_menu shown
+second_start --task menu:0
+wait_menu hidden
+# A menu past the configured ones opens nothing.
+second_start --task menu:3
+sleep 0.5
+[ -z "$(menu_window)" ] || fail "a request for a menu that does not exist showed one"
 kill -0 "$first" 2>/dev/null || fail "the program ended"
 report
