@@ -7,6 +7,7 @@
 #include "cache/folder_cache.h"
 #include "display.h"
 #include "folder_probe.h"
+#include "hotkey_handover.h"
 #include "globals/window_globals.h"
 #include "linux/desktop_hooks.h"
 #include "menu/level_models.h"
@@ -237,6 +238,35 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
     close_menu(m.a());  // closing a hidden menu is harmless
     EXPECT_TRUE(m.hidden());
+}
+
+TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
+    ShownMenu m;
+    App& app = m.a();
+    using Kind = HotkeyAction::Kind;
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    hotkey_menu_action(app, {Kind::main_menu, 0}, now());
+    EXPECT_TRUE(m.shown());
+    hotkey_menu_action(app, {Kind::main_menu, 0}, now());
+    EXPECT_FALSE(is_menu_shown(app));
+    // The focus loss the press caused closed the menu a moment before the press arrived.
+    const auto closed = *app.menu.show.closed_at;
+    hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 100ms);
+    EXPECT_FALSE(is_menu_shown(app));
+    hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 151ms);
+    EXPECT_TRUE(m.shown());
+
+    // Menu 1's key right after the main menu closed opens menu 1; pressed again it closes it.
+    close_menu(app);
+    hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(m.level0(), m.dir / "music");
+    hotkey_menu_action(app, {Kind::folder_menu, 0}, now());
+    EXPECT_FALSE(is_menu_shown(app));
+    hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
+    EXPECT_FALSE(is_menu_shown(app));
+    hotkey_menu_action(app, {Kind::folder_menu, 7}, now());  // no such menu
+    EXPECT_FALSE(is_menu_shown(app));
 }
 
 TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
