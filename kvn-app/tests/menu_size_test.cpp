@@ -238,7 +238,7 @@ TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     const std::string before = test::read_file(f.app.config_path);
     resize_menu_live(f.app, 450, 0.6f * f.app.menu.metrics.workarea_height);
     remember_menu_size(f.app);
-    EXPECT_EQ(f.app.test_messages, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
+    EXPECT_EQ(f.app.recorded_actions, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
     wait_for_all_saves();
     EXPECT_EQ(test::read_file(f.app.config_path), before);
 }

@@ -285,7 +285,7 @@ void save_menu_size_limits(App& app) {
                                             limits.width_min, limits.height_max, limits.height_min);
     if (app.test_mode) {
         log_line("[test] {}", message);
-        app.test_messages.push_back(message);
+        app.recorded_actions.push_back(message);
         return;
     }
     if (app.config_path.empty()) return;
