@@ -32,6 +32,7 @@ class QQuickWindow;
 namespace kvn {
 
 class FolderCache;
+struct HotkeySlots;
 class IconLoader;
 class MenuWindow;
 class TrayMenuWindow;
@@ -88,6 +89,8 @@ struct WindowHooks {
     std::function<void()> refresh_after_preload;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
+    // Tells the user that a hot key is held by another program (with its hot-key text).
+    std::function<void(const std::string&)> queue_hotkey_taken_notice;
 };
 
 struct App {
@@ -150,6 +153,8 @@ struct App {
     MenuState menu;
     // The last undoable steps; shared with an "undo" thread's result.
     std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
+    // The hot-key listeners and grabs; they end with the App.
+    std::shared_ptr<HotkeySlots> hotkey_slots;
 };
 
 // What the start hands to the construction.
