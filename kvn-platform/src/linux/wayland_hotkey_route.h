@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/hotkey.h"
@@ -27,6 +29,10 @@ struct HotkeyRouteLimits {
 };
 
 inline constexpr char portal_application_id[] = "de.korvelin.app";
+
+// The program an Exec value names (the first word, or the quoted text, "env " and "%%"
+// undone); none when it names none.
+std::optional<std::string> exec_program_of(std::string_view stored);
 
 // Chooses the route, prepares it (the portal's hidden desktop entry and its registration)
 // and starts the route's thread; the route's name ("kglobalaccel" or "Portal") or why there
