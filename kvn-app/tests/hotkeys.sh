@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The global hot keys with the real program on a display of the test's own (grabs are
-# display-wide): a grabbed combination and an additional menu's hot key pressed with xdotool,
-# a modifier-only chord through the raw key events, the mouse trigger, and a hot key and a
-# button that another program holds already.
+# display-wide): a grabbed combination and an additional menu's hot key pressed with xdotool
+# open and close the menu window, so do a modifier-only chord through the raw key events and
+# the mouse trigger; a hot key and a button that another program holds already are reported.
 set -u
 exe="$1"
 here="$(dirname "$0")"
 . "$here/run_support.sh"
-command -v xdotool >/dev/null || { echo "xdotool missing (scripts/setup installs it)" >&2; exit 1; }
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
+done
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
@@ -20,7 +22,26 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
+# A port of its own for the single instance.
+export USERNAME="kvn-hotkeys-$$"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 trace="$XDG_STATE_HOME/Korvelin/Korvelin.hotkey.log"
+
+menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
+# Waits until the menu window is shown (or, with "hidden", until it is gone); 30 s at most.
+wait_menu() {
+  local found
+  for _ in $(seq 1 300); do
+    found=$(menu_window)
+    if [ "$1" = shown ] && [ -n "$found" ]; then return 0; fi
+    if [ "$1" = hidden ] && [ -z "$found" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "the menu is not $1 ($2)"
+  return 1
+}
 
 # Waits until the hot-key trace holds a line matching the pattern; 60 s at most.
 wait_for_trace() {
@@ -49,13 +70,22 @@ wait_for_log "$all_stages"
 wait_for_log '^Hotkey:        control\+super\+KeyM$'
 wait_for_log '^Hotkey:        control\+shift\+Digit2$'
 wait_for_log "^Hotkey \"control\+Nonsense\" ungültig: Couldn't recognize \"Nonsense\""
+[ -z "$(menu_window)" ] || fail "the menu shows before anyone asked for it"
 xdotool key ctrl+super+m
-wait_for_log '^Tastenkürzel: Hauptmenü'
+wait_menu shown "main hot key"
+xdotool key ctrl+super+m
+wait_menu hidden "main hot key again"
+# A press within 150 ms of the menu closing is taken for the closing press itself.
+after_close() { sleep 0.3; }
+after_close
 xdotool key ctrl+shift+2
-wait_for_log '^Tastenkürzel: Menü 1'
+wait_menu shown "additional menu's hot key"
+xdotool key ctrl+shift+2
+wait_menu hidden "additional menu's hot key again"
+after_close
 # Num Lock on: the grab's lock variants still take the combination.
 xdotool key Num_Lock ctrl+super+m Num_Lock
-wait_for_count '^Tastenkürzel: Hauptmenü' 2
+wait_menu shown "main hot key with Num Lock"
 end_program grabs
 
 # A chord of modifiers alone and the forward side button, followed in the hot-key trace.
@@ -67,12 +97,17 @@ wait_for_log '^Maustaste:     forward$'
 xdotool keydown Control_L keydown Alt_L keyup Alt_L keyup Control_L
 wait_for_trace 'XInput: Alt los -> Fire'
 wait_for_trace 'App: öffnen'
+wait_menu shown "modifier chord"
+# The side button closes it again.
+xdotool click 9
+wait_for_trace 'X11: Maustaste gedrückt'
+wait_menu hidden "mouse trigger"
+after_close
 # Another key while the chord is held spoils it.
 xdotool keydown Control_L keydown Alt_L key a keyup Alt_L keyup Control_L
 wait_for_trace 'XInput: Strg los -> Nothing \[unten  gesehen \]'
 [ "$(grep -c 'Fire' "$trace")" -eq 1 ] || fail "a spoiled chord fired"
-xdotool click 9
-wait_for_trace 'X11: Maustaste gedrückt'
+[ -z "$(menu_window)" ] || fail "a spoiled chord opened the menu"
 end_program chord
 grep -q 'Maustaste gedrückt' "$work/log.chord" && fail "trace lines in the program log"
 

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "app_state.h"
+#include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkey_slots.h"
 #include "hotkeys/register_hotkeys.h"
 #include "linux/x11_key_grab.h"
 #include "test_support.h"
+#include "ui_loop_support.h"
 
 namespace kvn {
 namespace {
@@ -65,9 +67,8 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     ASSERT_TRUE(other.has_value()) << other.error();
     ASSERT_TRUE((*other)->register_hotkey(*parse_grab_hotkey("control+alt+shift+super+KeyQ")).has_value());
 
+    test::ui_test_application();
     App app;
-    std::vector<std::string> told;
-    app.hooks.queue_hotkey_taken_notice = [&](const std::string& text) { told.push_back(text); };
     Config config;
     config.hotkey = "control+alt+shift+super+KeyQ";
     config.other_roots.resize(1);
@@ -77,7 +78,9 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     bool result = true;
     const std::string log = test::logged([&] { result = register_hotkeys(false, app, config); });
     EXPECT_FALSE(result);
-    EXPECT_EQ(told, std::vector<std::string>{"control+alt+shift+super+KeyQ"});
+    ASSERT_EQ(app.queued_notices.size(), 1u);
+    EXPECT_EQ(app.queued_notices[0].text, "Strg+Alt+Umschalt+Win+Q ist belegt – anderes Kürzel wählen");
+    EXPECT_EQ(app.queued_notices[0].action, NoticeAction::open_general_settings);
     const auto lines = test::split_lines(log);
     ASSERT_GE(lines.size(), 3u) << log;
     EXPECT_TRUE(lines[0].starts_with("Hotkey \"control+alt+shift+super+KeyQ+KeyW\" ungültig: Unexpected hotkey string "
@@ -90,14 +93,21 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     EXPECT_TRUE(hotkeys_in_force(app));
     ASSERT_TRUE(app.hotkey_slots);
     EXPECT_EQ(app.hotkey_slots->registered_ids.size(), 1u);
+    EXPECT_EQ(app.hotkey_slots->failed_hotkey, "control+alt+shift+super+KeyQ");
 
-    // The same again while the first App holds the second combination: nothing is in force.
+    // The same again while the first App holds the second combination: nothing is in force,
+    // and only the main hot key is told about.
     App second;
-    second.hooks.queue_hotkey_taken_notice = [&](const std::string& text) { told.push_back(text); };
     config.link_hotkey.clear();
     static_cast<void>(test::logged([&] { register_hotkeys(false, second, config); }));
     EXPECT_FALSE(hotkeys_in_force(second));
-    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(second.queued_notices.size(), 1u);
+
+    // Under Wayland the desktop decides: no notice.
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-9");
+    App third;
+    queue_hotkey_taken_notice(third, "control+KeyM");
+    EXPECT_TRUE(third.queued_notices.empty());
 }
 
 }  // namespace

@@ -168,5 +168,24 @@ TEST(HotkeyText, KeysymsOfKeyParts) {
     for (const Case& c : cases) EXPECT_EQ(hotkey_keysym(c.key), c.keysym) << c.key;
 }
 
+TEST(HotkeyText, DisplayTexts) {
+    const HotkeyDisplayNames english{{"Ctrl", "Alt", "Shift", "Win"}, {"Middle button", "Back button", "Forward button"}, "Space"};
+    struct Case {
+        std::string_view text;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"control+super+KeyM", "Ctrl+Win+M"},  {"super+control+KeyM", "Ctrl+Win+M"},
+        {"alt+shift+Digit1", "Alt+Shift+1"},   {"control+Comma", "Ctrl+,"},
+        {"super+ArrowUp", "Win+\u2191"},       {"control+alt+Space", "Ctrl+Alt+Space"},
+        {"alt+middle", "Alt+Middle button"},   {"F5", "F5"},
+        {"control+alt", "Ctrl+Alt"},           {"", ""},
+        {"cmdorctrl+Quote", "Win+\u2018"},     {"ctrl+KeyA+KeyB", "Ctrl+B"},
+        {"ctrl+KeyA+", "Ctrl"},                {"Key", ""},
+        {"shift+Tab", "Shift+\u21E5"},         {"FORWARD", "Forward button"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hotkey_display_text(c.text, english), c.shown) << c.text;
+}
+
 }  // namespace
 }  // namespace kvn

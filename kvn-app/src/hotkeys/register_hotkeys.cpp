@@ -7,6 +7,7 @@
 
 #include "app_state.h"
 #include "hotkey_log.h"
+#include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkey_slots.h"
 #include "lib/thread.h"
 #include "linux/wayland_hotkey_route.h"
@@ -23,11 +24,6 @@ namespace {
 HotkeySlots& hotkey_slots_of(App& app) {
     if (!app.hotkey_slots) app.hotkey_slots = std::make_shared<HotkeySlots>();
     return *app.hotkey_slots;
-}
-
-void tell_hotkey_taken(App& app, const std::string& text) {
-    if (wayland_session()) return;
-    if (app.hooks.queue_hotkey_taken_notice) app.hooks.queue_hotkey_taken_notice(text);
 }
 
 // The X11 route: every entry grabbed by the key-grab manager.
@@ -61,7 +57,7 @@ void register_with_key_grab(App& app, const std::vector<HotkeyEntry>& entries) {
         const HotkeyEntry& entry = entries[i];
         if (auto done = (*manager)->register_hotkey(*parsed[i]); !done) {
             log_line("Hotkey {} nicht registriert: {}", entry.text, done.error());
-            if (entry.action.kind == HotkeyAction::Kind::main_menu) tell_hotkey_taken(app, entry.text);
+            if (entry.action.kind == HotkeyAction::Kind::main_menu) queue_hotkey_taken_notice(app, entry.text);
             continue;
         }
         log_line("Hotkey:        {}", entry.text);
@@ -164,7 +160,7 @@ bool register_hotkeys(bool snapshot, App& app, const Config& config) {
     if (modifier_only) {
         if (auto started = start_modifier_listener(app, main_text, *combination); !started) {
             log_line("Hotkey {} nicht registriert: {}", main_text, started.error());
-            tell_hotkey_taken(app, main_text);
+            queue_hotkey_taken_notice(app, main_text);
         }
         start_mouse_button_trigger(app, config);
         with_main = false;

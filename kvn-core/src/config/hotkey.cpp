@@ -256,4 +256,56 @@ std::optional<std::uint32_t> hotkey_keysym(std::string_view key) {
     return std::nullopt;
 }
 
+std::string hotkey_display_text(std::string_view text, const HotkeyDisplayNames& names) {
+    ModifierSet modifiers = 0;
+    std::string key;
+    for (std::string_view part : hotkey_pieces(text)) {
+        const std::string lower = ascii_lower(part);
+        if (const auto index = modifier_index(part)) {
+            modifiers |= modifier_bit(*index);
+            continue;
+        }
+        if (lower == "cmdorctrl") {
+            modifiers |= modifier_bit(3);
+            continue;
+        }
+        std::string_view bare = part;
+        if (part.size() >= 3 && part.starts_with("Key")) {
+            bare.remove_prefix(3);
+        } else if (part.size() >= 5 && part.starts_with("Digit")) {
+            bare.remove_prefix(5);
+        }
+        key = std::string(bare);
+        if (part.size() >= 4 && part.size() <= 13) {
+            if (lower == "middle") key = names.buttons[0];
+            if (lower == "back") key = names.buttons[1];
+            if (lower == "forward") key = names.buttons[2];
+            if (const PunctuationKey* punctuation = punctuation_by_code(part)) {
+                key.clear();
+                append_utf8(key, punctuation->character);
+                continue;
+            }
+            if (lower == "middle" || lower == "back" || lower == "forward") continue;
+        }
+        if (bare == "Tab") key = "\u21E5";
+        if (bare == "Space") key = names.space;
+        if (bare == "Enter") key = "\u21A9";
+        if (bare == "ArrowUp") key = "\u2191";
+        if (bare == "ArrowDown") key = "\u2193";
+        if (bare == "ArrowLeft") key = "\u2190";
+        if (bare == "ArrowRight") key = "\u2192";
+    }
+    std::string shown;
+    for (unsigned i = 0; i < modifier_count; ++i) {
+        if (!(modifiers & modifier_bit(i))) continue;
+        if (!shown.empty()) shown += '+';
+        shown += names.modifiers[i];
+    }
+    if (!key.empty()) {
+        if (!shown.empty()) shown += '+';
+        shown += key;
+    }
+    return shown;
+}
+
 }  // namespace kvn

@@ -4,6 +4,7 @@
 // "shift+forward"): modifier words and one key name or mouse button word, joined by "+".
 // Everything here is pure and callable from any thread.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,16 @@ struct HotkeyBinding {
     std::string description;
     bool operator==(const HotkeyBinding&) const = default;
 };
+
+// The names a hot key is shown with, in the user's language.
+struct HotkeyDisplayNames {
+    std::array<std::string, 4> modifiers;  // control, alt, shift, super
+    std::array<std::string, 3> buttons;    // middle, back, forward
+    std::string space;
+};
+
+// What the user reads for a stored hot-key text: "control+super+KeyM" gives "Ctrl+Win+M".
+std::string hotkey_display_text(std::string_view text, const HotkeyDisplayNames& names);
 
 // The X keysym of a key part: key code names ("KeyM", "Digit1", "F5", "Escape", "Comma" ...)
 // and single typed characters; none for anything else.
