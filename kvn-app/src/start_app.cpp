@@ -312,7 +312,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     show_start_notices(info, *app, hints.folder_hint);
     // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
-    const bool wayland_hotkeys = register_hotkeys(info.snapshot_path.has_value(), *app, *effective);
+    // A scripted run grabs nothing on the desktop.
+    const bool wayland_hotkeys = register_hotkeys(info.snapshot_path.has_value() || info.keys_mode, *app, *effective);
     mark_start_stage(stages, start_stage::keys);
 
     start_folder_watching(*app, cache, configured_menu_folders(*effective));

@@ -18,6 +18,7 @@
 #include "linux/file_chooser.h"
 #include "linux/kglobalaccel_hotkeys.h"
 #include "linux/portal_hotkeys.h"
+#include "linux/session_kind.h"
 #include "linux/wayland_hotkey_route.h"
 #include "platform_test_support.h"
 #include "test_support.h"
@@ -72,6 +73,18 @@ TEST(HotkeyRoutes, PortalPathsAndKnownIds) {
     EXPECT_FALSE(shortcut_ids_match({"0", "1", "2"}, 2));
     EXPECT_FALSE(shortcut_ids_match({"0", "0", "1"}, 3));
     EXPECT_FALSE(shortcut_ids_match({"0"}, 0));
+}
+
+TEST(HotkeyRoutes, SessionKindFromWaylandDisplayAlone) {
+    test::ScopedEnv display("DISPLAY", ":0");
+    {
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        EXPECT_TRUE(wayland_session());
+        EXPECT_FALSE(x11_session());
+    }
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    EXPECT_FALSE(wayland_session());
+    EXPECT_TRUE(x11_session());
 }
 
 TEST(HotkeyRoutes, ProgramOfAStoredExecValue) {

@@ -2,7 +2,7 @@
 
 #include "app_state.h"
 #include "hotkeys/hotkey_slots.h"
-#include "hotkeys/register_hotkeys.h"
+#include "linux/session_kind.h"
 #include "notices/notice_types.h"
 #include "text/ui_context.h"
 

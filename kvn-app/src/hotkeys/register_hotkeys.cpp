@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "app_state.h"
 #include "hotkey_log.h"
 #include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkey_slots.h"
 #include "lib/thread.h"
+#include "linux/session_kind.h"
 #include "linux/wayland_hotkey_route.h"
 #include "linux/x11_input_listeners.h"
 #include "log/log.h"
@@ -71,14 +71,6 @@ void register_with_key_grab(App& app, const std::vector<HotkeyEntry>& entries) {
 }
 
 }  // namespace
-
-bool wayland_session() {
-    return std::getenv("WAYLAND_DISPLAY") != nullptr;
-}
-
-bool x11_session() {
-    return !wayland_session();
-}
 
 std::vector<HotkeyEntry> hotkey_entries(const Config& config, bool with_main, std::string_view main_text) {
     std::vector<HotkeyEntry> entries;

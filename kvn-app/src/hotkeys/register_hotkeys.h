@@ -31,10 +31,6 @@ std::string hotkey_description(const HotkeyEntry& entry, const Config& config);
 
 std::vector<HotkeyBinding> hotkey_bindings(const std::vector<HotkeyEntry>& entries, const Config& config);
 
-// Whether the session is a Wayland one: WAYLAND_DISPLAY present, even empty.
-bool wayland_session();
-bool x11_session();
-
 // Starts the raw key listener for a main hot key of modifiers alone; the failure text.
 Result<void> start_modifier_listener(App& app, std::string_view text, ModifierSet combination);
 
