@@ -29,29 +29,8 @@ started_pids+=("$!")
 for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 trace="$XDG_STATE_HOME/Korvelin/Korvelin.hotkey.log"
 
-menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
-# Waits until the menu window is shown (or, with "hidden", until it is gone); 30 s at most.
-wait_menu() {
-  local found
-  for _ in $(seq 1 300); do
-    found=$(menu_window)
-    if [ "$1" = shown ] && [ -n "$found" ]; then return 0; fi
-    if [ "$1" = hidden ] && [ -z "$found" ]; then return 0; fi
-    sleep 0.1
-  done
-  fail "the menu is not $1 ($2)"
-  return 1
-}
-
-# Waits until the hot-key trace holds a line matching the pattern; 60 s at most.
-wait_for_trace() {
-  for _ in $(seq 1 600); do
-    if [ -f "$trace" ] && grep -Eq -- "$1" "$trace"; then return 0; fi
-    sleep 0.1
-  done
-  fail "no trace line matching: $1"
-  return 1
-}
+# The trace's lines, waited for as the log's are.
+wait_for_trace() { log="$trace" wait_for_log "$1"; }
 
 end_program() {
   kill -TERM "$pid"
