@@ -199,20 +199,20 @@ CapturedKey key_code_name(std::string_view code, std::optional<std::string_view>
     const CapturedKey unchanged{CapturedKey::Kind::code, std::string(code)};
     const bool layout_dependent = is_letter_code(code) || is_digit_code(code) || punctuation_by_code(code);
     if (!layout_dependent) return unchanged;
-    const std::optional<char32_t> c = typed ? single_character(*typed) : std::nullopt;
-    if (c) {
-        if (*c >= U'a' && *c <= U'z') return {CapturedKey::Kind::code, "Key" + std::string(1, static_cast<char>(*c - 32))};
-        if (*c >= U'A' && *c <= U'Z') return {CapturedKey::Kind::code, "Key" + std::string(1, static_cast<char>(*c))};
-        if (*c >= U'0' && *c <= U'9') return {CapturedKey::Kind::code, "Digit" + std::string(1, static_cast<char>(*c))};
-        // Backslash is found first, so it wins over the second key that types it.
-        for (const PunctuationKey& key : punctuation_keys) {
-            if (key.character == *c) return {CapturedKey::Kind::code, std::string(key.code)};
-        }
+    const std::optional<char32_t> typed_character = typed ? single_character(*typed) : std::nullopt;
+    if (!typed_character) return unchanged;
+    const char32_t c = *typed_character;
+    if (c >= U'a' && c <= U'z') return {CapturedKey::Kind::code, "Key" + std::string(1, static_cast<char>(c - 32))};
+    if (c >= U'A' && c <= U'Z') return {CapturedKey::Kind::code, "Key" + std::string(1, static_cast<char>(c))};
+    if (c >= U'0' && c <= U'9') return {CapturedKey::Kind::code, "Digit" + std::string(1, static_cast<char>(c))};
+    // Backslash is found first, so it wins over the second key that types it.
+    for (const PunctuationKey& key : punctuation_keys) {
+        if (key.character == c) return {CapturedKey::Kind::code, std::string(key.code)};
     }
-    if (code.starts_with("Digit") || !c) return unchanged;
-    if (code.starts_with("Key") && u_isalpha(static_cast<UChar32>(*c))) return unchanged;
+    if (code.starts_with("Digit")) return unchanged;
+    if (code.starts_with("Key") && u_isalpha(static_cast<UChar32>(c))) return unchanged;
     std::string text;
-    append_utf8(text, static_cast<char32_t>(u_toupper(static_cast<UChar32>(*c))));
+    append_utf8(text, static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))));
     return {CapturedKey::Kind::character, std::move(text)};
 }
 
