@@ -87,6 +87,14 @@ xdotool keydown Control_L keydown Alt_L key a keyup Alt_L keyup Control_L
 wait_for_trace 'XInput: Strg los -> Nothing \[unten  gesehen \]'
 [ "$(grep -c 'Fire' "$trace")" -eq 1 ] || fail "a spoiled chord fired"
 [ -z "$(menu_window)" ] || fail "a spoiled chord opened the menu"
+# A layout change moves Alt to the key of A: the listener follows the new keyboard map.
+after_close
+alt_key=$(xmodmap -pke | awk '$4 == "Alt_L" {print $2; exit}')
+a_key=$(xmodmap -pke | awk '$4 == "a" {print $2; exit}')
+xmodmap -e "keycode $alt_key = a A" -e "keycode $a_key = Alt_L Meta_L"
+xdotool keydown Control_L keydown Alt_L keyup Alt_L keyup Control_L
+log="$trace" wait_for_count 'XInput: Alt los -> Fire' 2
+wait_menu shown "modifier chord after the layout change"
 end_program chord
 grep -q 'Maustaste gedrückt' "$work/log.chord" && fail "trace lines in the program log"
 
