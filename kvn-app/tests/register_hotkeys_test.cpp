@@ -110,5 +110,28 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     EXPECT_TRUE(third.queued_notices.empty());
 }
 
+TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test display";
+    test::TempDir dir{"kvn-hotkey-route"};
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-kvn-test");
+    // No session bus to hand the keys to.
+    test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "kein-bus").string());
+    test::UiLoop loop;
+    auto app = test::build_hooked_app(dir / "config.toml", {});
+    Config config;
+    config.hotkey = "control+alt+shift+super+KeyE";
+    bool result = false;
+    const std::string log = test::logged([&] {
+        result = register_hotkeys(false, *app, config);
+        EXPECT_TRUE(loop.run_until([&] { return hotkeys_in_force(*app); }));
+    });
+    // Handed to the route's thread; the grabs come after it failed.
+    EXPECT_TRUE(result);
+    EXPECT_NE(log.find("Hotkeys unter Wayland nicht möglich: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Hotkey:        control+alt+shift+super+KeyE\n"), std::string::npos) << log;
+    app.reset();
+    drop_app_state();
+}
+
 }  // namespace
 }  // namespace kvn
