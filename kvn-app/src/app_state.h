@@ -34,6 +34,7 @@ class QTimer;
 namespace kvn {
 
 class FolderCache;
+struct HotkeySlots;
 class IconLoader;
 class MenuWindow;
 class TrayMenuWindow;
@@ -162,6 +163,8 @@ struct App {
     NoticeHooks notice_hooks;
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;
+    // The hot-key listeners and grabs; they end with the App.
+    std::shared_ptr<HotkeySlots> hotkey_slots;
 };
 
 // What the start hands to the construction.
