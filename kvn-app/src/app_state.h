@@ -33,6 +33,7 @@ class QTimer;
 
 namespace kvn {
 
+struct AppMenuState;
 class FolderCache;
 class IconLoader;
 class MenuWindow;
@@ -158,6 +159,8 @@ struct App {
     NoticeHooks notice_hooks;
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;
+    // The app menu's window and open list; made at the first request.
+    std::shared_ptr<AppMenuState> app_menu;
 };
 
 // What the start hands to the construction.
