@@ -232,6 +232,13 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
     EXPECT_EQ(settled_calls(),
               (std::vector<std::string>{"timers stopped", "pointer", "timers stopped", "pointer", "pin"}));
+
+    open_from_button();
+    ASSERT_TRUE(open());
+    menu->hide();
+    EXPECT_FALSE(open()) << "closing the menu closes its app menu";
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(app.menu.look.app_menu_open);
     root->root()->deleteLater();
 }
 

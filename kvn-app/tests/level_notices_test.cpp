@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <atomic>
+
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -171,6 +173,34 @@ TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
     run_notice_action(app, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"reveal " + (archive / "inner.txt").string(),
                                                "open " + (dir / "a").string()}));
+}
+
+TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
+    std::vector<std::string> calls;
+    app.hooks.open_settings_at = [&](std::optional<std::int32_t> page, std::optional<std::string>) {
+        calls.push_back("settings " + std::to_string(page.value_or(-1)));
+    };
+    app.hooks.close_menu = [&] { calls.push_back("close"); };
+    std::atomic<int> picked = 0;
+    fs::path picked_config;
+    app.notice_hooks.pick_menu_folder = [&](const fs::path& config, const std::optional<std::string>&) {
+        picked_config = config;
+        ++picked;
+    };
+    for (NoticeAction action : {NoticeAction::open_advanced_settings, NoticeAction::open_general_settings,
+                                NoticeAction::choose_menu_folder}) {
+        set_level_notice(app, 1, "x", action, 0);
+        run_notice_action(app, 1);
+    }
+    run_notice_action(app, 7);  // no such level
+    ASSERT_TRUE(loop.run_until([&] { return picked.load() == 1; }));
+    EXPECT_EQ(picked_config, app.config_path);
+    EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "close"}));
+
+    app.test_mode = true;
+    run_notice_action(app, 1);
+    EXPECT_EQ(app.recorded_actions.back(), "würde Menüordner wählen lassen");
+    EXPECT_EQ(picked.load(), 1);
 }
 
 TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {

@@ -14,20 +14,20 @@ namespace {
 using Kind = InstanceRequest::Kind;
 using ItemKind = AppMenuItem::Kind;
 
-bool listed_in(const TextList& list, std::string_view word) {
+bool app_command_listed(const TextList& list, std::string_view word) {
     return std::ranges::find(list, word) != list.end();
 }
 
-std::string command_text(std::uint32_t number, const QStringList& arguments = {}) {
+std::string app_command_text(std::uint32_t number, const QStringList& arguments = {}) {
     return tr(ui_context(), number, arguments).toStdString();
 }
 
-std::string option_label(ItemKind kind, std::uint8_t value) {
+std::string app_option_label(ItemKind kind, std::uint8_t value) {
     if (kind == ItemKind::title_mode) {
         constexpr std::uint32_t names[] = {108, 109, 110};
-        return command_text(names[std::min<std::uint8_t>(value, 2)]);
+        return app_command_text(names[std::min<std::uint8_t>(value, 2)]);
     }
-    return command_text(value == 0 ? 112 : 100);
+    return app_command_text(value == 0 ? 112 : 100);
 }
 
 }  // namespace
@@ -35,16 +35,16 @@ std::string option_label(ItemKind kind, std::uint8_t value) {
 std::vector<InstanceRequest> app_commands(const Config& config) {
     const TextList& hidden = config.tray_menu_hidden;
     std::vector<InstanceRequest> commands;
-    if (!listed_in(hidden, "open_menu")) commands.push_back({Kind::menu, std::nullopt});
-    if (!listed_in(hidden, "other_menus")) {
+    if (!app_command_listed(hidden, "open_menu")) commands.push_back({Kind::menu, std::nullopt});
+    if (!app_command_listed(hidden, "other_menus")) {
         for (std::size_t i = 0; i < config.other_roots.size(); ++i) commands.push_back({Kind::menu_at, i});
     }
-    if (!listed_in(hidden, "open_folder")) commands.push_back({Kind::folder, std::nullopt});
-    if (!listed_in(hidden, "settings") && !config.settings_locked) commands.push_back({Kind::settings, std::nullopt});
-    if (!listed_in(hidden, "reset_position")) commands.push_back({Kind::reset, std::nullopt});
-    if (!listed_in(hidden, "feedback")) commands.push_back({Kind::feedback, std::nullopt});
-    if (!listed_in(hidden, "restart")) commands.push_back({Kind::restart, std::nullopt});
-    if (!listed_in(hidden, "quit")) commands.push_back({Kind::quit, std::nullopt});
+    if (!app_command_listed(hidden, "open_folder")) commands.push_back({Kind::folder, std::nullopt});
+    if (!app_command_listed(hidden, "settings") && !config.settings_locked) commands.push_back({Kind::settings, std::nullopt});
+    if (!app_command_listed(hidden, "reset_position")) commands.push_back({Kind::reset, std::nullopt});
+    if (!app_command_listed(hidden, "feedback")) commands.push_back({Kind::feedback, std::nullopt});
+    if (!app_command_listed(hidden, "restart")) commands.push_back({Kind::restart, std::nullopt});
+    if (!app_command_listed(hidden, "quit")) commands.push_back({Kind::quit, std::nullopt});
     return commands;
 }
 
@@ -88,20 +88,20 @@ std::string_view app_command_icon(const InstanceRequest& request) {
 
 std::string app_command_label(const InstanceRequest& request, const std::vector<OtherRoot>& other_roots) {
     switch (request.kind) {
-        case Kind::menu: return command_text(205);
+        case Kind::menu: return app_command_text(205);
         case Kind::menu_at: {
             std::string name;
             if (request.index && *request.index < other_roots.size()) {
                 name = other_root_display_name(other_roots[*request.index]);
             }
-            return command_text(206, {QString::fromStdString(name)});
+            return app_command_text(206, {QString::fromStdString(name)});
         }
-        case Kind::folder: return command_text(204);
-        case Kind::settings: return command_text(211);
-        case Kind::reset: return command_text(209);
-        case Kind::feedback: return command_text(202);
-        case Kind::restart: return command_text(210);
-        case Kind::quit: return command_text(208);
+        case Kind::folder: return app_command_text(204);
+        case Kind::settings: return app_command_text(211);
+        case Kind::reset: return app_command_text(209);
+        case Kind::feedback: return app_command_text(202);
+        case Kind::restart: return app_command_text(210);
+        case Kind::quit: return app_command_text(208);
     }
     return {};
 }
@@ -119,9 +119,9 @@ AppCommandSplit split_app_menu_commands(const Config& config, std::optional<std:
     AppCommandSplit split;
     const auto place = [&](AppMenuItem item) {
         const auto id = app_menu_item_id(item);
-        (id && listed_in(config.header_buttons, *id) ? split.header : split.menu).push_back(std::move(item));
+        (id && app_command_listed(config.header_buttons, *id) ? split.header : split.menu).push_back(std::move(item));
     };
-    if (!listed_in(config.tray_menu_hidden, "pin")) place(AppMenuItem{ItemKind::pin_command, 0, {}, {}});
+    if (!app_command_listed(config.tray_menu_hidden, "pin")) place(AppMenuItem{ItemKind::pin_command, 0, {}, {}});
     for (InstanceRequest request : app_commands(config)) {
         if (request == own_menu) continue;
         if (request.kind == Kind::folder) request.index = current_menu;
@@ -136,7 +136,7 @@ std::vector<HeadButton> header_button_rows(const Config& config) {
         auto id = app_menu_item_id(item);
         if (!id) continue;
         if (item.kind == ItemKind::pin_command) {
-            rows.push_back({*id, command_text(207), "P", std::string(app_icon::pin), true});
+            rows.push_back({*id, app_command_text(207), "P", std::string(app_icon::pin), true});
         } else {
             rows.push_back({*id, app_command_label(item.request, config.other_roots),
                             std::string(app_command_letter(item.request)), std::string(app_command_icon(item.request)),
@@ -159,28 +159,28 @@ std::optional<std::size_t> current_other_root(const App& app) {
 
 std::string part_name_text(MenuPart part) {
     switch (part) {
-        case MenuPart::search: return command_text(105);
-        case MenuPart::count_below: return command_text(101);
-        case MenuPart::function_buttons: return command_text(103);
-        case MenuPart::position_and_size: return command_text(102);
+        case MenuPart::search: return app_command_text(105);
+        case MenuPart::count_below: return app_command_text(101);
+        case MenuPart::function_buttons: return app_command_text(103);
+        case MenuPart::position_and_size: return app_command_text(102);
         case MenuPart::title: break;
     }
-    return command_text(107);
+    return app_command_text(107);
 }
 
 std::string app_menu_item_label(const AppMenuItem& item, const std::vector<OtherRoot>& other_roots) {
     switch (item.kind) {
         case ItemKind::title_mode:
         case ItemKind::search_bar_position:
-        case ItemKind::function_keys_position: return option_label(item.kind, item.payload);
-        case ItemKind::hide_part: return command_text(82);
-        case ItemKind::reset_size: return command_text(104);
-        case ItemKind::new_folder: return command_text(57);
-        case ItemKind::new_separator: return command_text(144);
+        case ItemKind::function_keys_position: return app_option_label(item.kind, item.payload);
+        case ItemKind::hide_part: return app_command_text(82);
+        case ItemKind::reset_size: return app_command_text(104);
+        case ItemKind::new_folder: return app_command_text(57);
+        case ItemKind::new_separator: return app_command_text(144);
         case ItemKind::part_settings:
-            return command_text(106, {QString::fromStdString(part_name_text(static_cast<MenuPart>(item.payload)))});
-        case ItemKind::header_button: return command_text(item.payload == 1 ? 111 : 82);
-        case ItemKind::pin_command: return command_text(207);
+            return app_command_text(106, {QString::fromStdString(part_name_text(static_cast<MenuPart>(item.payload)))});
+        case ItemKind::header_button: return app_command_text(item.payload == 1 ? 111 : 82);
+        case ItemKind::pin_command: return app_command_text(207);
         case ItemKind::command: return app_command_label(item.request, other_roots);
     }
     return {};

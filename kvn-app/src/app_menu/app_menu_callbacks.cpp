@@ -125,6 +125,11 @@ void connect_app_menu_callbacks(App& app, QQuickWindow& menu_window) {
     join(SIGNAL(command_chosen(QString)), SLOT(command(QString)));
     join(SIGNAL(notice_action(int)), SLOT(notice_action(int)));
     join(SIGNAL(notice_dismissed(int)), SLOT(notice_dismissed(int)));
+    // The app menu belongs to the shown menu: it goes when the menu window goes.
+    QObject::connect(&menu_window, &QWindow::visibleChanged, bridge, [&app](bool visible) {
+        if (visible || !close_app_menu(app)) return;
+        app.menu.look.app_menu_open = false;
+    });
 }
 
 void MenuWindowAppMenuBridge::app_button(double x, double y, double width, double height) {

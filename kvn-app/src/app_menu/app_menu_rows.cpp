@@ -12,17 +12,17 @@ namespace {
 using ItemKind = AppMenuItem::Kind;
 using Kind = InstanceRequest::Kind;
 
-AppMenuItem plain_item(ItemKind kind, std::uint8_t payload = 0) {
+AppMenuItem app_menu_plain_item(ItemKind kind, std::uint8_t payload = 0) {
     return AppMenuItem{kind, payload, {}, {}};
 }
 
-std::uint8_t effective_title_mode(const Config& config) {
+std::uint8_t app_menu_title_mode(const Config& config) {
     if (config.title_mode) return static_cast<std::uint8_t>(*config.title_mode);
     return config.root_name.empty() ? 0 : 2;
 }
 
 // A position that is neither top nor bottom checks no row.
-bool position_is(BarPosition position, std::uint8_t payload) {
+bool app_menu_position_is(BarPosition position, std::uint8_t payload) {
     return (position == BarPosition::top && payload == 0) || (position == BarPosition::bottom && payload == 1);
 }
 
@@ -52,7 +52,7 @@ std::string_view app_menu_item_letter(const AppMenuItem& item) {
     return {};
 }
 
-char ascii_upper(char c) {
+char app_menu_ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
@@ -76,49 +76,49 @@ std::vector<AppMenuItem> app_menu_items(const AppMenuRequest& request, const Con
     std::vector<AppMenuItem> items;
     const auto new_entries = [&] {
         if (!part_menu.new_entries_allowed) return;
-        items.push_back(plain_item(ItemKind::new_folder));
-        if (new_separators) items.push_back(plain_item(ItemKind::new_separator));
+        items.push_back(app_menu_plain_item(ItemKind::new_folder));
+        if (new_separators) items.push_back(app_menu_plain_item(ItemKind::new_separator));
     };
     switch (part_menu.part) {
         case MenuPart::title:
             if (part_menu.title_options_allowed) {
-                items.push_back(plain_item(ItemKind::title_mode, 0));
-                items.push_back(plain_item(ItemKind::title_mode, 1));
-                if (!config.root_name.empty()) items.push_back(plain_item(ItemKind::title_mode, 2));
+                items.push_back(app_menu_plain_item(ItemKind::title_mode, 0));
+                items.push_back(app_menu_plain_item(ItemKind::title_mode, 1));
+                if (!config.root_name.empty()) items.push_back(app_menu_plain_item(ItemKind::title_mode, 2));
             }
-            items.push_back(plain_item(ItemKind::hide_part, part));
+            items.push_back(app_menu_plain_item(ItemKind::hide_part, part));
             break;
         case MenuPart::search:
-            items.push_back(plain_item(ItemKind::search_bar_position, 0));
-            items.push_back(plain_item(ItemKind::search_bar_position, 1));
-            items.push_back(plain_item(ItemKind::hide_part, part));
+            items.push_back(app_menu_plain_item(ItemKind::search_bar_position, 0));
+            items.push_back(app_menu_plain_item(ItemKind::search_bar_position, 1));
+            items.push_back(app_menu_plain_item(ItemKind::hide_part, part));
             break;
         case MenuPart::count_below:
             new_entries();
-            items.push_back(plain_item(ItemKind::hide_part, part));
+            items.push_back(app_menu_plain_item(ItemKind::hide_part, part));
             break;
         case MenuPart::function_buttons: {
-            items.push_back(plain_item(ItemKind::function_keys_position, 0));
-            items.push_back(plain_item(ItemKind::function_keys_position, 1));
+            items.push_back(app_menu_plain_item(ItemKind::function_keys_position, 0));
+            items.push_back(app_menu_plain_item(ItemKind::function_keys_position, 1));
             // On the main menu's first level the buttons are the only way back from a hidden
             // tray icon: hidden only while a tray icon stands in.
             const bool hideable =
                 !part_menu.command_id &&
                 (part_menu.level != 0 || (part_menu.title_options_allowed && config.show_tray_icon &&
                                           facts.tray_host_registered && facts.tray_host_registered()));
-            if (hideable) items.push_back(plain_item(ItemKind::hide_part, part));
+            if (hideable) items.push_back(app_menu_plain_item(ItemKind::hide_part, part));
             break;
         }
         case MenuPart::position_and_size:
             new_entries();
-            if (part_menu.size_reset_allowed) items.push_back(plain_item(ItemKind::reset_size));
+            if (part_menu.size_reset_allowed) items.push_back(app_menu_plain_item(ItemKind::reset_size));
             break;
     }
     if (part_menu.command_id) items.push_back(AppMenuItem{ItemKind::header_button, 0, {}, *part_menu.command_id});
     if (part_menu.part == MenuPart::position_and_size) {
         items.push_back(AppMenuItem{ItemKind::command, 0, InstanceRequest{Kind::reset, std::nullopt}, {}});
     }
-    items.push_back(plain_item(ItemKind::part_settings, part));
+    items.push_back(app_menu_plain_item(ItemKind::part_settings, part));
     return items;
 }
 
@@ -139,10 +139,10 @@ std::vector<AppMenuRow> app_menu_rows(const AppMenuRequest& request, const std::
         }
         switch (item.kind) {
             case ItemKind::pin_command: row.checked = pinned; break;
-            case ItemKind::title_mode: row.checked = item.payload == effective_title_mode(config); break;
-            case ItemKind::search_bar_position: row.checked = position_is(config.search_bar_position, item.payload); break;
+            case ItemKind::title_mode: row.checked = item.payload == app_menu_title_mode(config); break;
+            case ItemKind::search_bar_position: row.checked = app_menu_position_is(config.search_bar_position, item.payload); break;
             case ItemKind::function_keys_position:
-                row.checked = position_is(config.function_keys_position, item.payload);
+                row.checked = app_menu_position_is(config.function_keys_position, item.payload);
                 break;
             default: break;
         }
@@ -161,7 +161,7 @@ std::optional<std::size_t> app_menu_letter_row(const std::vector<AppMenuItem>& i
         const std::string_view letter = app_menu_item_letter(items[i]);
         if (letter.size() != 1) continue;
         const char own = letter.front();
-        if (ascii_upper(typed) == ascii_upper(own)) return i;
+        if (app_menu_ascii_upper(typed) == app_menu_ascii_upper(own)) return i;
         if (own >= 'A' && own <= 'Z' && typed == (own & 0x1F)) return i;
     }
     return std::nullopt;

@@ -31,7 +31,7 @@ constexpr int app_menu_place_attempts = 21;
 
 const char* const app_menu_window_url = "qrc:/qt-project.org/imports/Korvelin/AppMenuWindow.qml";
 
-QQuickWindow* menu_quick_window(const App& app) {
+QQuickWindow* app_menu_owner_window(const App& app) {
     return app.menu_window ? app.menu_window->window() : nullptr;
 }
 
@@ -40,15 +40,15 @@ bool app_menu_menu_shown(const App& app) {
 }
 
 // The menu window's scale and its screen position (0, 0 where the window system keeps it).
-struct MenuWindowFrame {
+struct AppMenuAnchorFrame {
     double scale = 1;
     double x = 0;
     double y = 0;
 };
 
-MenuWindowFrame menu_window_frame(const App& app) {
-    MenuWindowFrame frame;
-    if (QQuickWindow* menu = menu_quick_window(app)) {
+AppMenuAnchorFrame app_menu_anchor_frame(const App& app) {
+    AppMenuAnchorFrame frame;
+    if (QQuickWindow* menu = app_menu_owner_window(app)) {
         frame.scale = menu->devicePixelRatio() > 0 ? menu->devicePixelRatio() : 1.0;
         if (QGuiApplication::platformName() != QStringLiteral("wayland")) {
             std::tie(frame.x, frame.y) = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
@@ -190,7 +190,7 @@ void open_app_menu_from_button(App& app, double x, double y, double width, doubl
     const auto dismissed = std::exchange(state.dismissed_at, std::nullopt);
     // The click that took the focus from the app menu closed it: it does not open it again.
     if (dismissed && now - *dismissed < app_menu_reopen_pause) return;
-    const MenuWindowFrame frame = menu_window_frame(app);
+    const AppMenuAnchorFrame frame = app_menu_anchor_frame(app);
     ButtonMenuRequest request{frame.x + x * frame.scale, frame.y + y * frame.scale, width * frame.scale,
                               height * frame.scale, current_other_root(app)};
     show_app_menu_request(app, request);
@@ -200,7 +200,7 @@ void open_part_menu(App& app, std::int64_t level, MenuPart part, std::optional<s
                     double y) {
     if (!app.header_footer_changes_allowed || app_menu_config(app).settings_locked) return;
     const std::uint64_t index = level < 0 ? 0 : static_cast<std::uint64_t>(level);
-    const MenuWindowFrame frame = menu_window_frame(app);
+    const AppMenuAnchorFrame frame = app_menu_anchor_frame(app);
     PartMenuRequest request;
     request.part = part;
     request.title_options_allowed = index == 0 && !current_other_root(app);
@@ -232,7 +232,7 @@ bool build_app_menu_window(App& app, const AppMenuRequest& request) {
     window->setProperty("separator_count", separators);
     window->setProperty("highlighted", -1);
 
-    const MenuWindowFrame frame = menu_window_frame(app);
+    const AppMenuAnchorFrame frame = app_menu_anchor_frame(app);
     const bool right_to_left = state.root.globals() && state.root.globals()->look->right_to_left;
     const WindowPoint place = app_menu_position(request, app_menu_workarea(request), window->width(),
                                                 window->height(), frame.scale, right_to_left);
@@ -247,7 +247,7 @@ bool build_app_menu_window(App& app, const AppMenuRequest& request) {
     state.open_request = request;
     state.open_items = std::move(items);
 
-    if (QQuickWindow* menu = menu_quick_window(app)) window->setTransientParent(menu);
+    if (QQuickWindow* menu = app_menu_owner_window(app)) window->setTransientParent(menu);
     const auto [x, y] = physical_to_toolkit(window->screen(), place.x, place.y);
     window->setPosition(x, y);
     window->show();
