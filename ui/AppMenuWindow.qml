@@ -13,6 +13,8 @@ Window {
     property int highlighted: -1
     // Takes the Ctrl and Shift keys the list did not use: key_pressed(text) → used.
     property QtObject keys: null
+    // Drawn faded, as the menu's levels are while the menu looks inactive.
+    property bool inactive: false
 
     signal chosen(int index)
     signal context(int index, real x, real y)
@@ -39,6 +41,7 @@ Window {
 
     Rectangle {
         anchors.fill: parent
+        opacity: win.inactive ? 0.7 : 1.0
         radius: 8 * look.corner_factor
         color: win.dark ? "#2c2c2c" : "#f9f9f9"
         border.width: 1
@@ -49,6 +52,7 @@ Window {
         id: key_area
         anchors.fill: parent
         focus: true
+        opacity: win.inactive ? 0.7 : 1.0
 
         Accessible.role: Accessible.PopupMenu
         Accessible.name: texts.settings_and_more

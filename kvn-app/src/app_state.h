@@ -161,6 +161,8 @@ struct App {
     std::vector<std::string> recorded_actions;
     // The app menu's window and open list; made at the first request.
     std::shared_ptr<AppMenuState> app_menu;
+    // The global hot key that could not be registered, for the settings.
+    std::optional<std::string> refused_hotkey;
 };
 
 // What the start hands to the construction.

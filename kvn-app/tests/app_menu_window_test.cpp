@@ -12,6 +12,7 @@
 #include "app_menu/app_menu_window.h"
 #include "app_state.h"
 #include "menu/level_models.h"
+#include "menu_fade/menu_fade.h"
 #include "menu_test_support.h"
 #include "test_support.h"
 #include "text/ui_context.h"
@@ -103,6 +104,14 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_EQ(window(), first) << "kept hidden and shown again";
     choose_app_menu_row(app, 99);  // past the rows: as if closed without a choice
     EXPECT_EQ(settled_calls(), (std::vector<std::string>{"timers stopped", "pointer", "focus lost"}));
+
+    // The menu looks inactive: the app menu window with it.
+    app.menu.look.menu_shown = app.menu.look.focus_seen = true;
+    update_active_look(app);
+    EXPECT_TRUE(first->property("inactive").toBool());
+    app.menu.look.has_focus = true;
+    update_active_look(app);
+    EXPECT_FALSE(first->property("inactive").toBool());
 }
 
 TEST_F(AppMenuWindowTest, AClickRightAfterAFocusDismissalDoesNotReopenEscapeDoes) {

@@ -261,6 +261,22 @@ TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
     EXPECT_FALSE(fs::exists(state_file("suchhinweis.txt")));
 }
 
+TEST_F(LevelNotices, ATakenHotKeyIsToldAtTheNextOpeningButNotUnderWayland) {
+    {
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        queue_hotkey_taken_notice(app, "control+super+KeyM");
+        EXPECT_TRUE(app.queued_notices.empty());
+        EXPECT_FALSE(app.refused_hotkey);
+    }
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    app.notice_hooks.hotkey_display_text = [](const std::string&) { return std::string("Strg+Super+M"); };
+    queue_hotkey_taken_notice(app, "control+super+KeyM");
+    EXPECT_EQ(app.refused_hotkey, "control+super+KeyM");
+    show_queued_notice(app, day);
+    EXPECT_EQ(level(0).notice_text, "Strg+Super+M ist belegt – anderes Kürzel wählen");
+    EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);
+}
+
 TEST(NoticeStateFiles, ReadForgivinglyAndLogDamage) {
     test::TempDir dir("kvn-notice-files");
     struct Case {

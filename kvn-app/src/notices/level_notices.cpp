@@ -186,6 +186,16 @@ void show_whats_new_notice(App& app) {
     app.queued_notices.push_back(std::move(notice));
 }
 
+void queue_hotkey_taken_notice(App& app, const std::string& hotkey) {
+    if (std::getenv("WAYLAND_DISPLAY")) return;
+    app.refused_hotkey = hotkey;
+    const auto& shown = app.notice_hooks.hotkey_display_text;
+    QueuedNotice notice;
+    notice.text = notice_catalogue_text(115, {QString::fromStdString(shown ? shown(hotkey) : hotkey)});
+    notice.action = NoticeAction::open_general_settings;
+    app.queued_notices.push_back(std::move(notice));
+}
+
 void connect_notices(App& app) {
     // The hook lives inside the App it points to.
     app.menu.search.search_hint_seen = [current = &app] { end_search_hint(*current); };
