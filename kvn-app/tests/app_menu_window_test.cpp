@@ -146,6 +146,31 @@ TEST_F(AppMenuWindowTest, AClickRightAfterAFocusDismissalDoesNotReopenEscapeDoes
     }
 }
 
+TEST_F(AppMenuWindowTest, LosingTheFocusToAnotherWindowDismissesTheButtonMenu) {
+    QQuickWindow other;
+    other.resize(50, 50);
+    other.show();
+    open_from_button();
+    ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
+    (void)settled_calls();
+    other.requestActivate();
+    ASSERT_TRUE(loop.run_until([&] { return !open(); }));
+    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"pointer", "focus lost"}));
+    open_from_button();
+    EXPECT_FALSE(open()) << "the click that took the focus does not reopen it";
+
+    // Hidden after a choice, the window's lost focus dismisses nothing more.
+    open_from_button();
+    ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
+    (void)settled_calls();
+    choose_app_menu_row(app, -1);
+    other.requestActivate();
+    loop.run_until([&] { return other.isActive(); });
+    EXPECT_EQ(settled_calls(), std::vector<std::string>{"pointer"});
+    open_from_button();
+    EXPECT_TRUE(open());
+}
+
 TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     open_from_button();
     ASSERT_TRUE(open());

@@ -263,11 +263,13 @@ bool build_app_menu_window(App& app, const AppMenuRequest& request) {
 
 std::optional<ClosedAppMenu> close_app_menu(App& app) {
     AppMenuState& state = app_menu_state(app);
-    if (state.window) state.window->hide();
-    if (!state.open_request) return std::nullopt;
-    ClosedAppMenu closed{std::move(*state.open_request), std::move(state.open_items)};
+    std::optional<ClosedAppMenu> closed;
+    if (state.open_request) closed = ClosedAppMenu{std::move(*state.open_request), std::move(state.open_items)};
     state.open_request.reset();
     state.open_items.clear();
+    // Hiding takes the focus away: that is no dismissal of a menu that is already closed.
+    state.had_focus = false;
+    if (state.window) state.window->hide();
     return closed;
 }
 
