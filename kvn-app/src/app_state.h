@@ -33,6 +33,7 @@ class QTimer;
 
 namespace kvn {
 
+struct AppMenuState;
 class FolderCache;
 struct HotkeySlots;
 class IconLoader;
@@ -165,6 +166,10 @@ struct App {
     std::vector<std::string> recorded_actions;
     // The hot-key listeners and grabs; they end with the App.
     std::shared_ptr<HotkeySlots> hotkey_slots;
+    // The app menu's window and open list; made at the first request.
+    std::shared_ptr<AppMenuState> app_menu;
+    // The global hot key that could not be registered, for the settings.
+    std::optional<std::string> refused_hotkey;
 };
 
 // What the start hands to the construction.

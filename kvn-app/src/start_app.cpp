@@ -54,6 +54,7 @@
 #include "start_files.h"
 #include "start_notices.h"
 #include "notices/level_notices.h"
+#include "app_menu/app_menu_callbacks.h"
 #include "start_switches.h"
 #include "text/ui_context.h"
 #include "text/ui_language.h"
@@ -307,6 +308,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::app);
 
     if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
+    connect_app_menu(*app);
+    if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
     install_previewer_key_hook();
     connect_notices(*app);
     show_start_notices(info, *app, hints.folder_hint);

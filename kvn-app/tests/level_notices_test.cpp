@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <atomic>
+
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -173,6 +175,34 @@ TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
                                                "open " + (dir / "a").string()}));
 }
 
+TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
+    std::vector<std::string> calls;
+    app.hooks.open_settings_at = [&](std::optional<std::int32_t> page, std::optional<std::string>) {
+        calls.push_back("settings " + std::to_string(page.value_or(-1)));
+    };
+    app.hooks.close_menu = [&] { calls.push_back("close"); };
+    std::atomic<int> picked = 0;
+    fs::path picked_config;
+    app.notice_hooks.pick_menu_folder = [&](const fs::path& config, const std::optional<std::string>&) {
+        picked_config = config;
+        ++picked;
+    };
+    for (NoticeAction action : {NoticeAction::open_advanced_settings, NoticeAction::open_general_settings,
+                                NoticeAction::choose_menu_folder}) {
+        set_level_notice(app, 1, "x", action, 0);
+        run_notice_action(app, 1);
+    }
+    run_notice_action(app, 7);  // no such level
+    ASSERT_TRUE(loop.run_until([&] { return picked.load() == 1; }));
+    EXPECT_EQ(picked_config, app.config_path);
+    EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "close"}));
+
+    app.test_mode = true;
+    run_notice_action(app, 1);
+    EXPECT_EQ(app.recorded_actions.back(), "würde Menüordner wählen lassen");
+    EXPECT_EQ(picked.load(), 1);
+}
+
 TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
     for (std::uint64_t d = 0; d < 5; ++d) {
         set_level_notice(app, 0, {}, NoticeAction::none, 0);
@@ -229,6 +259,22 @@ TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
     loop.settle();
     EXPECT_FALSE(fs::exists(state_file("bewertung.txt")));
     EXPECT_FALSE(fs::exists(state_file("suchhinweis.txt")));
+}
+
+TEST_F(LevelNotices, ATakenHotKeyIsToldAtTheNextOpeningButNotUnderWayland) {
+    {
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        queue_hotkey_taken_notice(app, "control+super+KeyM");
+        EXPECT_TRUE(app.queued_notices.empty());
+        EXPECT_FALSE(app.refused_hotkey);
+    }
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    app.notice_hooks.hotkey_display_text = [](const std::string&) { return std::string("Strg+Super+M"); };
+    queue_hotkey_taken_notice(app, "control+super+KeyM");
+    EXPECT_EQ(app.refused_hotkey, "control+super+KeyM");
+    show_queued_notice(app, day);
+    EXPECT_EQ(level(0).notice_text, "Strg+Super+M ist belegt – anderes Kürzel wählen");
+    EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);
 }
 
 TEST(NoticeStateFiles, ReadForgivinglyAndLogDamage) {

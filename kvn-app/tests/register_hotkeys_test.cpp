@@ -6,6 +6,7 @@
 
 #include "app_state.h"
 #include "hotkeys/hotkey_notice.h"
+#include "notices/level_notices.h"
 #include "hotkeys/hotkey_slots.h"
 #include "hotkeys/register_hotkeys.h"
 #include "linux/x11_key_grab.h"
@@ -93,7 +94,7 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     EXPECT_TRUE(hotkeys_in_force(app));
     ASSERT_TRUE(app.hotkey_slots);
     EXPECT_EQ(app.hotkey_slots->registered_ids.size(), 1u);
-    EXPECT_EQ(app.hotkey_slots->failed_hotkey, "control+alt+shift+super+KeyQ");
+    EXPECT_EQ(app.refused_hotkey, "control+alt+shift+super+KeyQ");
 
     // The same again while the first App holds the second combination: nothing is in force,
     // and only the main hot key is told about.

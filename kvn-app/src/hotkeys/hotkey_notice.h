@@ -1,6 +1,6 @@
 #pragma once
 
-// The notice that a hot key is held by another program, shown at the next opening of the menu.
+// How the notice that a hot key is held by another program names the key.
 
 #include <string>
 
@@ -13,9 +13,7 @@ struct App;
 // The modifier, button and key names of the user's language.
 HotkeyDisplayNames hotkey_display_names();
 
-// Keeps the hot key for the settings and queues "<hot key> ist belegt – anderes Kürzel
-// wählen" with a button to the general settings. Nothing under Wayland, where the desktop
-// decides about its keys.
-void queue_hotkey_taken_notice(App& app, const std::string& hotkey);
+// A refused hot key's notice shows it in these names.
+void connect_hotkey_display_text(App& app);
 
 }  // namespace kvn

@@ -19,8 +19,6 @@ struct HotkeySlots {
     X11Listener mouse_listener;
     std::unique_ptr<X11HotkeyManager> grab_manager;
     std::vector<std::int32_t> registered_ids;
-    // The hot key of the last registration another program's grab refused.
-    std::optional<std::string> failed_hotkey;
 };
 
 }  // namespace kvn

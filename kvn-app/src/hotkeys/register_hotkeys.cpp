@@ -7,6 +7,7 @@
 #include "app_state.h"
 #include "hotkey_log.h"
 #include "hotkeys/hotkey_notice.h"
+#include "notices/level_notices.h"
 #include "hotkeys/hotkey_slots.h"
 #include "lib/thread.h"
 #include "linux/session_kind.h"
@@ -139,6 +140,7 @@ void start_mouse_button_trigger(App& app, const Config& config) {
 }
 
 bool register_hotkeys(bool snapshot, App& app, const Config& config) {
+    connect_hotkey_display_text(app);
     std::string main_text = config.hotkey;
     if (wayland_session() && parse_modifier_combo(main_text)) {
         log_line("Hotkey {} unter Wayland nicht möglich, stattdessen {}", config.hotkey, default_hotkey);

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "app_menu/app_menu_window.h"
 #include "app_state.h"
 #include "display.h"
 #include "level_ui/level_arithmetic.h"
@@ -72,7 +73,10 @@ void update_active_look(App& app) {
                                   look.has_focus,     look.pinned,
                                   look.app_menu_open, look.button_recheck_running,
                                   app.menu.pending_start.has_value()};
-    if (QQuickWindow* window = menu_fade_window(app)) window->setProperty("levels_faded", menu_looks_inactive(facts));
+    const bool inactive = menu_looks_inactive(facts);
+    if (QQuickWindow* window = menu_fade_window(app)) window->setProperty("levels_faded", inactive);
+    // The app menu draws its inactive look together with the levels.
+    if (app.app_menu && app.app_menu->window) app.app_menu->window->setProperty("inactive", inactive);
 }
 
 bool start_opacity_fade(App& app, std::uint32_t window, FadeDone on_done, double target) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "app_menu/app_menu_callbacks.h"
 #include "globals/window_globals.h"
 #include "menu/menu_state.h"
 
@@ -105,6 +106,7 @@ bool apply_menu_look_settings(MenuMetrics& metrics, MenuGlobals* globals, const 
         globals->set_show_link_overlay(config.show_link_overlay);
         globals->set_show_item_tooltips(config.show_item_tooltips);
         globals->set_show_separators(config.separators != Separators::off);
+        show_header_buttons(*globals, config);
     }
     return changed;
 }

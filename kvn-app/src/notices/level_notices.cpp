@@ -9,6 +9,8 @@
 #include "entry/menu_entry.h"
 #include "lib/install.h"
 #include "lib/thread.h"
+#include "linux/session_kind.h"
+#include "log/log.h"
 #include "log/timed_step.h"
 #include "menu/level_row.h"
 #include "menu/menu_state.h"
@@ -21,8 +23,8 @@ namespace kvn {
 
 namespace {
 
-constexpr std::int32_t general_settings_page = 0;
-constexpr std::int32_t advanced_settings_page = 10;
+constexpr std::int32_t notice_general_settings_page = 0;
+constexpr std::int32_t notice_advanced_settings_page = 10;
 
 std::string notice_catalogue_text(std::uint32_t number, const QStringList& arguments = {}) {
     return tr(ui_context(), number, arguments).toStdString();
@@ -63,6 +65,7 @@ void open_notice_target(App& app, const std::string& target) {
 
 void choose_menu_folder_from_notice(App& app) {
     if (app.test_mode) {
+        log_line("[test] würde Menüordner wählen lassen");
         app.recorded_actions.emplace_back("würde Menüordner wählen lassen");
         return;
     }
@@ -142,8 +145,8 @@ void run_notice_action(App& app, std::size_t level) {
         case NoticeAction::open_general_settings:
             if (app.hooks.open_settings_at) {
                 app.hooks.open_settings_at(notice.notice_action == NoticeAction::open_advanced_settings
-                                               ? advanced_settings_page
-                                               : general_settings_page,
+                                               ? notice_advanced_settings_page
+                                               : notice_general_settings_page,
                                            std::nullopt);
             }
             return;
@@ -181,6 +184,16 @@ void show_whats_new_notice(App& app) {
     notice.text = notice_catalogue_text(232, {QString::fromStdString(version)}) + " · " + notice_catalogue_text(236);
     notice.action = NoticeAction::open;
     notice.payload = localized_page_url(whats_new_page_base, notice_language(app)) + "#v" + version;
+    app.queued_notices.push_back(std::move(notice));
+}
+
+void queue_hotkey_taken_notice(App& app, const std::string& hotkey) {
+    if (wayland_session()) return;
+    app.refused_hotkey = hotkey;
+    const auto& shown = app.notice_hooks.hotkey_display_text;
+    QueuedNotice notice;
+    notice.text = notice_catalogue_text(115, {QString::fromStdString(shown ? shown(hotkey) : hotkey)});
+    notice.action = NoticeAction::open_general_settings;
     app.queued_notices.push_back(std::move(notice));
 }
 

@@ -48,6 +48,11 @@ void show_queued_notice(App& app, std::uint64_t today);
 // After an update: "Updated to <version> · What's new?" with the version's page.
 void show_whats_new_notice(App& app);
 
+// A global hot key that could not be registered: kept for the settings and told at the next
+// opening, with the general settings a click away. Not under Wayland, where the desktop owns
+// the hot keys.
+void queue_hotkey_taken_notice(App& app, const std::string& hotkey);
+
 // Lets the menu's search end the search hint.
 void connect_notices(App& app);
 

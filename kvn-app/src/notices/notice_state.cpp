@@ -18,11 +18,11 @@ namespace kvn {
 
 namespace {
 
-constexpr std::uint64_t seconds_per_day = 86'400;
-constexpr std::uint64_t rating_usage_days_needed = 7;
-constexpr std::uint64_t rating_starts_needed = 3;
-constexpr std::uint64_t rating_days_between = 30;
-constexpr std::uint64_t search_hint_days = 5;
+constexpr std::uint64_t notice_seconds_per_day = 86'400;
+constexpr std::uint64_t rating_prompt_usage_days = 7;
+constexpr std::uint64_t rating_prompt_starts = 3;
+constexpr std::uint64_t rating_prompt_days_between = 30;
+constexpr std::uint64_t search_hint_show_days = 5;
 
 std::uint64_t notice_saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -48,7 +48,7 @@ NoticeSaveOrder& notice_save_order(std::string_view file_name) {
 }
 
 // The save threads get copies: the App may be gone before they finish.
-void save_state_file(const App& app, std::string_view file_name, std::string thread_name, std::string text) {
+void save_notice_state_file(const App& app, std::string_view file_name, std::string thread_name, std::string text) {
     if (app.test_mode) return;
     std::filesystem::path folder = app.config_path.parent_path();
     if (folder.empty()) return;
@@ -66,7 +66,7 @@ void save_state_file(const App& app, std::string_view file_name, std::string thr
 
 std::uint64_t day_number(std::chrono::system_clock::time_point now) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    return seconds <= 0 ? 0 : static_cast<std::uint64_t>(seconds) / seconds_per_day;
+    return seconds <= 0 ? 0 : static_cast<std::uint64_t>(seconds) / notice_seconds_per_day;
 }
 
 std::uint64_t today_day_number() {
@@ -105,12 +105,12 @@ bool maybe_show_rating_prompt(App& app, std::uint64_t today) {
     auto& state = *app.rating_state;
     const std::uint64_t shown = state[rating_field::times_shown];
     const std::uint64_t last = state[rating_field::last_shown_day];
-    const bool used_enough = state[rating_field::usage_days] >= rating_usage_days_needed &&
-                             state[rating_field::starts] >= rating_starts_needed;
+    const bool used_enough = state[rating_field::usage_days] >= rating_prompt_usage_days &&
+                             state[rating_field::starts] >= rating_prompt_starts;
     const bool first_time = shown == 0 && used_enough;
     const bool same_day_again = shown >= 1 && today == last;
     const bool second_time = shown == 1 && today > last && used_enough &&
-                             today >= notice_saturating_add(last, rating_days_between);
+                             today >= notice_saturating_add(last, rating_prompt_days_between);
     const bool clock_set_back = shown < 2 && today < last && used_enough;
     if (!first_time && !same_day_again && !second_time && !clock_set_back) return false;
 
@@ -132,7 +132,7 @@ void show_search_hint(App& app, std::uint64_t today) {
     auto& state = *app.search_hint_state;
     const std::uint64_t last = state[search_hint_field::last_shown_day];
     const std::uint64_t days = state[search_hint_field::days_shown];
-    if (days >= search_hint_days && today != last) return;
+    if (days >= search_hint_show_days && today != last) return;
     if (app.menu.levels.empty() || !app.menu.levels.front().notice_text.empty()) return;
     show_level_notice_timed(app, 0, notice_state_text(182), 0);
     if (days > 0 && today == last) return;
@@ -158,11 +158,11 @@ void write_notice_state_file(const std::filesystem::path& target, const std::str
 }
 
 void save_rating_state(App& app) {
-    save_state_file(app, rating_file_name, "review-save", rating_state_text(app.rating_state));
+    save_notice_state_file(app, rating_file_name, "review-save", rating_state_text(app.rating_state));
 }
 
 void save_search_hint_state(App& app) {
-    save_state_file(app, search_hint_file_name, "search-hint-save", search_hint_state_text(app.search_hint_state));
+    save_notice_state_file(app, search_hint_file_name, "search-hint-save", search_hint_state_text(app.search_hint_state));
 }
 
 }  // namespace kvn

@@ -24,6 +24,8 @@ struct NoticeHooks {
     // The settings' folder chooser for the menu folder; runs on its own "file-picker" thread.
     std::function<void(const std::filesystem::path& config_path, const std::optional<std::string>& home)>
         pick_menu_folder;
+    // A hot-key text ("control+super+KeyM") as the user reads it; the text itself without it.
+    std::function<std::string(const std::string& hotkey)> hotkey_display_text;
 };
 
 }  // namespace kvn

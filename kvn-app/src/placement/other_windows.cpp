@@ -82,6 +82,12 @@ std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* 
     return center_in_workarea(requested.first, requested.second, monitor.work, monitor.scale);
 }
 
+std::optional<WorkArea> workarea_at_point(double x, double y) {
+    const auto under = other_windows_monitor_at(x, y);
+    if (!under.index) return std::nullopt;
+    return under.monitors[*under.index].work;
+}
+
 std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace& place) {
     const double s = window ? window->devicePixelRatio() : 1.0;
     const double x = place.x + place.width * s / 2;

@@ -23,6 +23,9 @@ void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown);
 std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* window,
                                                        std::optional<std::pair<double, double>> size);
 
+// The work area of the monitor under a screen point; none off every monitor.
+std::optional<WorkArea> workarea_at_point(double x, double y);
+
 // The work area under a remembered place; none when that place lies on no monitor now.
 std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace& place);
 

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Window
+
+// The app menu: a small list of command and option rows beside the menu window, created once
+// and shown for each request. Every choice leaves through `chosen`, `context` or `keys`.
+Window {
+    id: win
+
+    // The rows: key_text, label, icon, image_source, row_index, checked, separator_before,
+    // has_image, checkable.
+    property var rows: null
+    property int separator_count: 0
+    property int highlighted: -1
+    // Takes the Ctrl and Shift keys the list did not use: key_pressed(text) → used.
+    property QtObject keys: null
+    // Drawn faded, as the menu's levels are while the menu looks inactive.
+    property bool inactive: false
+
+    signal chosen(int index)
+    signal context(int index, real x, real y)
+
+    readonly property bool dark: look.dark
+    readonly property int row_count: list.count
+
+    function content_width() {
+        let widest = 0
+        for (let i = 0; i < list.count; ++i) {
+            const item = list.itemAt(i)
+            if (item) widest = Math.max(widest, item.preferred_width)
+        }
+        return widest
+    }
+
+    title: "Korvelin"
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    color: "transparent"
+    width: Math.min(400, Math.max(200, content_width() + 8))
+    height: 8 + 32 * row_count + 9 * separator_count
+
+    onVisibleChanged: if (visible) key_area.forceActiveFocus()
+
+    Rectangle {
+        anchors.fill: parent
+        opacity: win.inactive ? 0.7 : 1.0
+        radius: 8 * look.corner_factor
+        color: win.dark ? "#2c2c2c" : "#f9f9f9"
+        border.width: 1
+        border.color: win.dark ? "#1affffff" : "#1a000000"
+    }
+
+    Item {
+        id: key_area
+        anchors.fill: parent
+        focus: true
+        opacity: win.inactive ? 0.7 : 1.0
+
+        Accessible.role: Accessible.PopupMenu
+        Accessible.name: texts.settings_and_more
+
+        Keys.onPressed: (event) => {
+            const count = list.count
+            if (event.key === Qt.Key_Escape) {
+                win.chosen(-1)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Down && count > 0) {
+                win.highlighted = (win.highlighted + 1) % count
+                event.accepted = true
+            } else if (event.key === Qt.Key_Up && count > 0) {
+                win.highlighted = win.highlighted <= 0 ? count - 1 : win.highlighted - 1
+                event.accepted = true
+            } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                       && win.highlighted >= 0 && win.highlighted < count) {
+                win.chosen(list.itemAt(win.highlighted).row_index)
+                event.accepted = true
+            } else if ((event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) && event.text !== "") {
+                event.accepted = win.keys ? win.keys.key_pressed(event.text) : false
+            } else {
+                event.accepted = false
+            }
+        }
+
+        Column {
+            x: 4
+            y: 4
+            width: win.width - 8
+
+            Repeater {
+                id: list
+                model: win.rows
+                AppMenuRow {
+                    required property var model
+                    required property int index
+                    width: win.width - 8
+                    row_index: model.row_index
+                    label: model.label
+                    icon: model.icon
+                    key_text: model.key_text
+                    image_source: model.image_source
+                    has_image: model.has_image
+                    checked: model.checked
+                    checkable: model.checkable
+                    separator_before: model.separator_before
+                    highlighted: win.highlighted === index
+                    dark: win.dark
+                    right_to_left: look.right_to_left
+                    accent: look.accent
+                    onEntered_row: win.highlighted = index
+                    onLeft_row: if (win.highlighted === index) win.highlighted = -1
+                    onChosen: win.chosen(row_index)
+                    onContext_requested: (x, y) => win.context(row_index, x, y)
+                }
+            }
+        }
+    }
+}
