@@ -28,13 +28,18 @@
 #include "state/state_files.h"
 
 class QQuickWindow;
+class QTimer;
 
 namespace kvn {
 
 class FolderCache;
 class IconLoader;
 class MenuWindow;
-class TrayMenuWindow;
+class MainTray;
+class OtherTray;
+class TrayNoticeWindow;
+struct LauncherQuestion;
+struct SettingsSession;
 
 struct ActiveLevelState {
     std::string search;
@@ -88,6 +93,14 @@ struct WindowHooks {
     std::function<void()> refresh_after_preload;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
+    // Opens another menu by its index in other_roots, or closes it when that menu is open.
+    std::function<void(std::size_t)> open_folder_menu;
+    // Opens the feedback window.
+    std::function<void()> open_feedback_window;
+    // The display form of a hot-key text; the text itself while none is installed.
+    std::function<std::string(const std::string&)> hotkey_display_text;
+    // Whether a hot-key text names modifiers alone.
+    std::function<bool(const std::string&)> hotkey_modifiers_only;
 };
 
 struct App {
@@ -108,7 +121,7 @@ struct App {
     std::filesystem::path policy_path = system_policy_path();
     std::shared_ptr<MenuWindow> menu_window;
     std::shared_ptr<FolderCache> folder_cache;
-    std::shared_ptr<TrayMenuWindow> tray_menu_window;
+    std::shared_ptr<MainTray> tray_menu_window;
     // Entry icons: loads on worker threads, the cache and its queues.
     std::shared_ptr<IconLoader> icons;
 
@@ -150,6 +163,24 @@ struct App {
     MenuState menu;
     // The last undoable steps; shared with an "undo" thread's result.
     std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
+
+    // The icons of the other menus that have one, in the order of other_roots.
+    std::vector<std::shared_ptr<OtherTray>> other_trays;
+    // When a press closed the menu, so that the tray click of that same press does not open it
+    // again; its timer forgets it.
+    std::optional<std::chrono::steady_clock::time_point> pending_close_at;
+    std::shared_ptr<QTimer> pending_close_timer;
+    // The open tray notice, at most one.
+    std::shared_ptr<TrayNoticeWindow> tray_notice;
+
+    // The settings window captures a key.
+    bool key_capture = false;
+    // The open settings window; none while it is closed.
+    std::shared_ptr<SettingsSession> settings_session;
+    // The page the settings window opens on next.
+    std::optional<std::int32_t> last_settings_page;
+    // The launcher question waiting for an answer.
+    std::shared_ptr<LauncherQuestion> launcher_question;
 };
 
 // What the start hands to the construction.
@@ -158,7 +189,7 @@ struct AppSetup {
     std::shared_ptr<const Config> config;  // the effective configuration, policy applied
     std::filesystem::path config_path;
     std::shared_ptr<FolderCache> folder_cache;
-    std::shared_ptr<TrayMenuWindow> tray_menu_window;
+    std::shared_ptr<MainTray> tray_menu_window;
     bool test_mode = false;
     bool keys_mode = false;
     bool contrast_look = false;

@@ -1,5 +1,6 @@
 #include "start_app.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -54,6 +55,8 @@
 #include "start_switches.h"
 #include "text/ui_context.h"
 #include "text/ui_language.h"
+#include "tray/tray_icons.h"
+#include "tray/tray_item.h"
 #include "update_handover.h"
 #include "window_look.h"
 #include "window_steps.h"
@@ -235,7 +238,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // The software scene graph: no GL context, identical pictures under X11 and offscreen.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     qInstallMessageHandler(forward_qt_message);
-    QGuiApplication application(argc, argv);
+    // The tray item and its menu are widgets.
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     install_qt_main_thread_poster(&application);
@@ -262,7 +266,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     mark_start_stage(stages, start_stage::update);
 
-    // The tray menu windows and the desktop's text scale come here with the tray.
+    // The desktop's text scale comes here with the tray.
+    const bool scripted = info.keys_mode || info.snapshot_path.has_value();
+    const TrayIconSet tray_icons;
+    std::shared_ptr<MainTray> main_tray = build_main_tray(*effective, scripted, tray_icons.program_icon);
     mark_start_stage(stages, start_stage::tray);
 
     auto menu_window = build_menu_window();
@@ -282,6 +289,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.config = effective;
     setup.config_path = info.config_path;
     setup.folder_cache = cache;
+    setup.tray_menu_window = main_tray;
+    setup.hooks.set_tray_title = [tray = std::weak_ptr<MainTray>(main_tray)](const std::string& title) {
+        if (auto shown = tray.lock()) shown->set_custom_title(title);
+    };
     // A scripted run is repeatable: it opens nothing and writes no state, picture or not.
     setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
@@ -305,7 +316,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
     install_previewer_key_hook();
     show_start_notices(info, *app, hints.folder_hint);
-    // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
+    create_tray_icons(scripted, *app, *effective, tray_icons);
+    // The version-1 import offer (with `hints`) and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     set_hotkey_trace(effective->debug_hotkey);
     mark_start_stage(stages, start_stage::keys);
@@ -322,8 +334,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
     StartReachability reach;
     reach.keys_mode = info.keys_mode;
-    reach.tray_icon = !info.keys_mode;
-    reach.tray_menu = !info.keys_mode;
+    reach.tray_icon = app->tray_menu_window || !app->other_trays.empty();
+    reach.tray_menu = reach.tray_icon;
     if (!info.snapshot_path) post_start_settings(info, reach);
 
     app.reset();
