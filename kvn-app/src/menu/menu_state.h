@@ -21,6 +21,7 @@
 #include "menu/level_search.h"
 #include "menu/menu_level.h"
 #include "menu_fade/fade_state.h"
+#include "menu_show/show_state.h"
 #include "placement/placement_state.h"
 #include "state/places.h"
 
@@ -108,6 +109,8 @@ struct MenuState {
     PlacementState placement;
     // Dimming, opacity fades and the input shape of the menu window.
     MenuWindowLookState look;
+    // Opening, showing and closing: the pointer, the timers, the opening's timing.
+    MenuShowState show;
 };
 
 }  // namespace kvn

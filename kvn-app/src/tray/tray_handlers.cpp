@@ -5,7 +5,6 @@
 #include "app_state.h"
 #include "hotkey_log.h"
 #include "instance_run.h"
-#include "placement/menu_move.h"
 #include "tray/tray_rules.h"
 
 namespace kvn {
@@ -13,6 +12,8 @@ namespace kvn {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int closing_press_memory_ms = 1000;
 
 bool tray_menu_shown(App& app) {
     return app.hooks.menu_shown && app.hooks.menu_shown();
@@ -82,11 +83,11 @@ void on_other_tray_settings(App& app) {
 }
 
 void on_main_tray_reset_position(App& app) {
-    reset_menu_position(app, tray_menu_shown(app));
+    run_instance_request(app, InstanceRequest{InstanceRequest::Kind::reset, std::nullopt});
 }
 
 void on_main_tray_feedback(App& app) {
-    if (app.hooks.open_feedback_window) app.hooks.open_feedback_window();
+    run_instance_request(app, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
 }
 
 void on_main_tray_restart(App& app) {
@@ -113,6 +114,29 @@ void on_other_tray_open_menu(App& app, std::size_t index) {
 
 void on_other_tray_quit(App&) {
     end_event_loop("Beenden im Menü eines weiteren Tray-Symbols");
+}
+
+void follow_closing_presses(App& app) {
+    App* const owner = &app;  // the hook lives in the App it calls back into
+    auto& hook = app.menu_input.hooks.on_focus_lost;
+    hook = [owner, inner = std::move(hook)](bool focused) {
+        const bool was_shown = tray_menu_shown(*owner);
+        if (inner) inner(focused);
+        if (!focused && was_shown && !tray_menu_shown(*owner)) note_menu_closed_by_press(*owner, Clock::now());
+    };
+}
+
+void note_menu_closed_by_press(App& app, Clock::time_point now) {
+    app.pending_close_at = now;
+    if (!app.pending_close_timer) {
+        app.pending_close_timer = std::make_shared<QTimer>();
+        app.pending_close_timer->setSingleShot(true);
+        app.pending_close_timer->setInterval(closing_press_memory_ms);
+        QObject::connect(app.pending_close_timer.get(), &QTimer::timeout, [] {
+            with_app([](App& current) { current.pending_close_at.reset(); });
+        });
+    }
+    app.pending_close_timer->start();
 }
 
 }  // namespace kvn

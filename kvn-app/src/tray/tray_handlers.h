@@ -32,4 +32,10 @@ void other_tray_activated_at(App& app, std::size_t index, std::chrono::steady_cl
 void on_other_tray_open_menu(App& app, std::size_t index);
 void on_other_tray_quit(App& app);
 
+// A press outside the menu (on a tray icon above all) takes the focus and closes the menu
+// before the icon's click arrives: such a close is remembered for a second, so that the click
+// does not open the menu again.
+void follow_closing_presses(App& app);
+void note_menu_closed_by_press(App& app, std::chrono::steady_clock::time_point now);
+
 }  // namespace kvn

@@ -154,6 +154,7 @@ void create_tray_icons(bool scripted, App& app, const Config& config, const Tray
         trays.push_back(std::move(tray));
     }
     app.other_trays = std::move(trays);
+    if (app.tray_menu_window || !app.other_trays.empty()) follow_closing_presses(app);
 }
 
 }  // namespace kvn
