@@ -76,6 +76,21 @@ expected=$'Menü öffnen\nMenü „Bilder“ öffnen\nMenü „Musik“ öffnen\
 menu=$(tray menu "$item_name")
 [ "$menu" = "$expected" ] || fail "main tray menu: got
 $menu"
+# A click (what a panel sends) opens the menu window, a second one closes it.
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+wait_for_windows() {
+  for _ in $(seq 1 600); do
+    [ "$(visible_windows)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+  return 1
+}
+[ "$(visible_windows)" -eq 0 ] || fail "a window shows before the tray click"
+tray activate "$item_name"
+wait_for_windows 1 "the tray click showed no menu window"
+tray activate "$item_name"
+wait_for_windows 0 "the second tray click left the menu window shown"
 titles=$(tray title "$item_name")
 [ "$(sed -n 2p <<<"$titles")" = "KVN" ] || fail "main tray tool tip: $titles"
 tray click "$item_name" "Beenden" || fail "no quit entry"
