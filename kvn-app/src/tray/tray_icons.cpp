@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::uint32_t tray_row_icon_edge = 32;
 constexpr std::size_t tray_icon_file_max_bytes = std::size_t{8} << 20;
-constexpr const char* no_tray_host_text = "kein Infobereich auf dem Desktop (org.kde.StatusNotifierWatcher fehlt)";
+constexpr const char* no_tray_host_text = "kein Infobereich auf dem Desktop (org.kde.StatusNotifierWatcher fehlt oder antwortet nicht)";
 
 // Where a tray picture comes from: a folder's desktop icon or a picture file.
 struct TrayIconSource {

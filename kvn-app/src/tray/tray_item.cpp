@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "linux/tray_host_check.h"
 #include "log/timed_step.h"
 #include "text/ui_context.h"
 
@@ -27,6 +28,8 @@ std::function<void()> tray_callback(const std::function<void()>& callback) {
         if (callback) callback();
     };
 }
+
+constexpr int tray_watcher_reply_ms = 500;
 
 constexpr std::uint32_t text_send_feedback = 202;
 constexpr std::uint32_t text_open_folder = 204;
@@ -81,9 +84,16 @@ void TrayItem::set_tray_icon_image(const QImage& image) {
 }
 
 bool TrayItem::show() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    if (!desktop_shows_tray_items()) return false;
     icon_->show();
     return true;
+}
+
+bool desktop_shows_tray_items() {
+    // The toolkit asks the watcher without a time limit of its own: it is asked only after the
+    // watcher has answered quickly. Asked once: the toolkit keeps its first answer as well.
+    static const bool shown = query_tray_host({}, tray_watcher_reply_ms) && QSystemTrayIcon::isSystemTrayAvailable();
+    return shown;
 }
 
 void TrayItem::refresh() {

@@ -127,6 +127,9 @@ private:
     OtherTrayEntries entries_;
 };
 
+// Whether the desktop has a tray host that shows StatusNotifierItems; asked once per process.
+bool desktop_shows_tray_items();
+
 // The picture of every tray item without one of its own, drawn at `edge` pixels.
 QImage builtin_tray_picture(int edge = 64);
 
