@@ -7,6 +7,7 @@
 
 #include "config/menu_settings.h"
 #include "state/places_file.h"
+#include "menu_show/show_wiring.h"
 #include "config/policy.h"
 #include "config_apply.h"
 #include "log/timed_step.h"
@@ -17,6 +18,7 @@
 #include "menu/level_fill.h"
 #include "menu_fade/menu_fade.h"
 #include "placement/level_columns.h"
+#include "safe_text.h"
 #include "start_switches.h"
 
 namespace kvn {
@@ -47,9 +49,20 @@ void publish_link_icon_roots(const Config& config, bool test_mode) {
     link_icon_roots_list = std::move(roots);
 }
 
-std::optional<std::string> read_small_text(const fs::path& path) {
+// A state file that is missing is a fresh start; one that cannot be read starts fresh too,
+// but says so, since the user's counters are lost.
+std::string read_state_text(const fs::path& path) {
     auto bytes = read_whole_file(path, WholeFileRead{.max_bytes = lock_file_max_bytes});
-    if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
+    if (!bytes) {
+        if (bytes.error().kind != IoErrorKind::not_found) {
+            log_line("{} nicht lesbar, Zähler beginnen neu: {}", path.filename().string(), bytes.error().message);
+        }
+        return {};
+    }
+    if (!is_valid_utf8(*bytes)) {
+        log_line("{} nicht lesbar, Zähler beginnen neu: kein UTF-8", path.filename().string());
+        return {};
+    }
     return std::move(*bytes);
 }
 
@@ -61,7 +74,8 @@ bool is_unicode_space(char32_t c) {
 
 // Forgiving on purpose: a counter that does not read counts as 0, the rest stay.
 template <std::size_t N>
-std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_view text, std::string_view done_word) {
+std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_view text, std::string_view done_word,
+                                                                  std::string_view file_name) {
     if (trim_unicode_space(text) == done_word) return std::nullopt;
     std::array<std::uint64_t, N> counters{};
     std::size_t field = 0;
@@ -69,7 +83,12 @@ std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_vie
     std::size_t start = std::string_view::npos;
     const auto take = [&](std::size_t end) {
         if (start == std::string_view::npos) return;
-        if (field < N) counters[field] = parse_unsigned_text(text.substr(start, end - start)).value_or(0);
+        if (field < N) {
+            const auto word = text.substr(start, end - start);
+            const auto value = parse_unsigned_text(word);
+            if (!value) log_line("{}: Zahl „{}“ beschädigt, zählt als 0", file_name, escaped_for_log(word));
+            counters[field] = value.value_or(0);
+        }
         ++field;
         start = std::string_view::npos;
     };
@@ -103,15 +122,14 @@ unsigned allowed_cpu_count() {
 }
 
 std::optional<std::array<std::uint64_t, 5>> read_rating_state(const fs::path& config_folder) {
-    const auto text = read_small_text(config_folder / rating_file_name);
-    if (!text) return std::nullopt;
-    return parse_state_counters<5>(*text, "gefragt");
+    if (config_folder.empty()) return std::nullopt;
+    return parse_state_counters<5>(read_state_text(config_folder / rating_file_name), "gefragt", rating_file_name);
 }
 
 std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const fs::path& config_folder) {
-    const auto text = read_small_text(config_folder / search_hint_file_name);
-    if (!text) return std::nullopt;
-    return parse_state_counters<2>(*text, "gesucht");
+    if (config_folder.empty()) return std::nullopt;
+    return parse_state_counters<2>(read_state_text(config_folder / search_hint_file_name), "gesucht",
+                                   search_hint_file_name);
 }
 
 std::vector<LinkIconRoot> link_icon_roots() {
@@ -136,10 +154,15 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->hooks = std::move(setup.hooks);
     connect_level_loading(*app);
     app->icons = connect_menu_icons(*app);
+    connect_menu_show(*app);
     connect_level_columns(*app);
     connect_menu_fade(*app);
 
-    if (auto places = load_places(app->places_path)) app->start_position = places->main_position;
+    if (auto places = load_places(app->places_path)) {
+        app->start_position = places->main_position;
+        app->menu.show.main_position = places->main_position;
+        app->menu.show.menu_positions = std::move(places->menus);
+    }
 
     app->raw_config = std::make_shared<const Config>(clone_config(config));
     app->effective_config = std::make_shared<const Config>(clone_config(config));

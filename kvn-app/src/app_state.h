@@ -24,10 +24,12 @@
 #include "menu_callbacks.h"
 #include "menu_look/undo_list.h"
 #include "menu_window_events.h"
+#include "notices/notice_types.h"
 #include "start_notices.h"
 #include "state/state_files.h"
 
 class QQuickWindow;
+class QTimer;
 
 namespace kvn {
 
@@ -88,6 +90,10 @@ struct WindowHooks {
     std::function<void()> refresh_after_preload;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
+    // Opens additional menu n (closes it when it is the one shown).
+    std::function<void(std::size_t n)> open_folder_menu;
+    // Forgets the saved position of the open menu (of the main menu when none is shown).
+    std::function<void()> reset_menu_position;
 };
 
 struct App {
@@ -137,8 +143,9 @@ struct App {
     // Never set; set to no entry; set to a label.
     std::optional<std::optional<std::string>> file_manager_entry_label;
 
-    // What the user is told about this start, shown by the notices.
-    std::deque<StartNotice> start_notices;
+    // Notices waiting for the next opening of the menu, oldest first: those of the start, the
+    // what-is-new notice.
+    std::deque<QueuedNotice> queued_notices;
     // A tray host was there at the first start.
     bool tray_host_at_first_start = false;
 
@@ -150,6 +157,11 @@ struct App {
     MenuState menu;
     // The last undoable steps; shared with an "undo" thread's result.
     std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
+    // Hides the timed notices of the levels; made on first use.
+    std::shared_ptr<QTimer> notice_timer;
+    NoticeHooks notice_hooks;
+    // What a test-mode run would have done or shown, in order.
+    std::vector<std::string> recorded_actions;
 };
 
 // What the start hands to the construction.
@@ -185,8 +197,9 @@ void drop_app_state();
 // The processors this process may run on; 4 when that cannot be read.
 unsigned allowed_cpu_count();
 
-// The counters of the rating prompt and the search hint, absent once asked or searched, or
-// when the file is missing or unreadable.
+// The counters of the rating prompt and the search hint, absent once asked or searched (and
+// without a configuration folder). A missing, unreadable or damaged file starts the counters
+// afresh; damage is logged.
 std::optional<std::array<std::uint64_t, 5>> read_rating_state(const std::filesystem::path& config_folder);
 std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const std::filesystem::path& config_folder);
 

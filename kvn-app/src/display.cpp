@@ -45,7 +45,7 @@ MenuWindow::~MenuWindow() {
 Result<std::shared_ptr<MenuWindow>> build_menu_window() {
     auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
     menu->engine_ = std::make_unique<QQmlEngine>();
-    auto root = create_window_root(*menu->engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")),
+    auto root = create_window_root(*menu->engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
                                    ui_context());
     if (!root) return fail("Menüfenster nicht gebaut: " + root.error());
     menu->root_ = std::move(*root);

@@ -8,20 +8,23 @@
 #include "hotkey_log.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "menu/level_row.h"
+#include "menu_show/menu_show.h"
+#include "menu_show/show_rules.h"
 
 namespace kvn {
 
 namespace {
 
-bool menu_shown(const App& app) {
+bool handover_menu_shown(const App& app) {
     return app.hooks.menu_shown && app.hooks.menu_shown();
 }
 
-void close_menu(App& app) {
+void handover_close_menu(App& app) {
     if (app.hooks.close_menu) app.hooks.close_menu();
 }
 
-void open_main_menu(App& app, EventTime requested) {
+void handover_open_main_menu(App& app, EventTime requested) {
     if (app.hooks.open_main_menu) app.hooks.open_main_menu(requested);
 }
 
@@ -41,26 +44,26 @@ HotkeyToggle decide_hotkey_toggle(bool shown, std::optional<EventTime> last_clos
 
 void toggle_by_hotkey(App& app, EventTime press, EventTime event) {
     const auto last_close = app.hooks.last_close_time ? app.hooks.last_close_time() : std::nullopt;
-    switch (decide_hotkey_toggle(menu_shown(app), last_close, press)) {
+    switch (decide_hotkey_toggle(handover_menu_shown(app), last_close, press)) {
         case HotkeyToggle::close:
             hotkey_log("App", "schließen");
-            close_menu(app);
+            handover_close_menu(app);
             return;
         case HotkeyToggle::swallow:
             hotkey_log("App", "verschluckt: Menü schloss sich, während die Tasten gehalten wurden");
             return;
         case HotkeyToggle::open:
             hotkey_log("App", "öffnen");
-            open_main_menu(app, event);
+            handover_open_main_menu(app, event);
             return;
     }
 }
 
 void toggle_by_trigger(App& app, EventTime event) {
-    if (menu_shown(app)) {
-        close_menu(app);
+    if (handover_menu_shown(app)) {
+        handover_close_menu(app);
     } else {
-        open_main_menu(app, event);
+        handover_open_main_menu(app, event);
     }
 }
 
@@ -81,9 +84,31 @@ std::string hotkey_action_text(const HotkeyAction& action) {
     return "Hauptmenü";
 }
 
-void hotkey_menu_action(App&, const HotkeyAction& action, EventTime) {
-    // The menus take this over; until then the press is only noted.
-    log_line("Tastenkürzel: {} (noch kein Menü)", hotkey_action_text(action));
+void hotkey_menu_action(App& app, const HotkeyAction& action, EventTime pressed) {
+    const bool shown = menu_is_shown(app);
+    const auto last_close = app.menu.show.closed_at;
+    switch (action.kind) {
+        case HotkeyAction::Kind::main_menu:
+            if (shown) {
+                close_menu(app);
+            } else if (!main_hotkey_swallowed(last_close, pressed)) {
+                open_main_menu(app, pressed);
+            }
+            return;
+        case HotkeyAction::Kind::folder_menu: {
+            const Config& config = app.raw_config ? *app.raw_config : menu_config(app);
+            if (!shown && folder_hotkey_swallowed(config, action.menu_index, last_close, pressed,
+                                                  app.menu.show.shown_root))
+                return;
+            open_folder_menu(app, action.menu_index);
+            return;
+        }
+        case HotkeyAction::Kind::link_from_clipboard:
+            if (!shown) open_main_menu(app, pressed);
+            // The link save dialog takes the clipboard's address once it exists.
+            log_line("Tastenkürzel: {} (kein Link-Dialog)", hotkey_action_text(action));
+            return;
+    }
 }
 
 bool on_hotkey_id(const ShortcutTable& table, std::int32_t id, bool released, CallSite site) {

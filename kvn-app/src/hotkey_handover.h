@@ -49,7 +49,8 @@ struct ShortcutEntry {
 };
 using ShortcutTable = std::vector<ShortcutEntry>;
 
-// On the UI thread: what a shortcut press does to the menus.
+// On the UI thread: what a shortcut press does to the menus. A press within 150 ms of the
+// close it caused opens nothing again.
 void hotkey_menu_action(App& app, const HotkeyAction& action, EventTime pressed);
 
 // Listener-thread callbacks of the shortcut routes: post hotkey_menu_action with the time of

@@ -61,9 +61,15 @@ void run_instance_request(App& app, const InstanceRequest& request, RequestOrigi
             if (app.hooks.open_settings_at) app.hooks.open_settings_at(std::nullopt, std::nullopt);
             return;
         case Kind::folder: open_menu_folder(app, request.index); return;
-        // The menus and the feedback window take these once they exist.
         case Kind::menu_at:
+            if (app.hooks.open_folder_menu && request.index && app.raw_config &&
+                *request.index < app.raw_config->other_roots.size())
+                app.hooks.open_folder_menu(static_cast<std::size_t>(*request.index));
+            return;
         case Kind::reset:
+            if (app.hooks.reset_menu_position) app.hooks.reset_menu_position();
+            return;
+        // The feedback window takes this once it exists.
         case Kind::feedback: return;
     }
 }

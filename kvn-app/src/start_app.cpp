@@ -34,6 +34,7 @@
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
+#include "menu_show/show_wiring.h"
 #include "menu_window_filter.h"
 #include "placement/screen_monitors.h"
 #include "report/running_marker.h"
@@ -51,6 +52,7 @@
 #include "scripted_run.h"
 #include "start_files.h"
 #include "start_notices.h"
+#include "notices/level_notices.h"
 #include "start_switches.h"
 #include "text/ui_context.h"
 #include "text/ui_language.h"
@@ -295,6 +297,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     };
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app, *menu_window);
+    follow_menu_look_sizes(*app);
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->test_mode) set_x11_link_source([] { return qt_x11_link(); });
     app->config_defaulted = info.config_defaulted;
@@ -304,6 +307,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
     install_previewer_key_hook();
+    connect_notices(*app);
     show_start_notices(info, *app, hints.folder_hint);
     // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);

@@ -4,6 +4,8 @@
 
 #include "app_state.h"
 #include "linux/tray_host_check.h"
+#include "notices/level_notices.h"
+#include "notices/notice_state.h"
 #include "start_switches.h"
 
 namespace kvn {
@@ -48,10 +50,21 @@ std::deque<StartNotice> start_notices(const StartInfo& info) {
 }
 
 void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hint) {
-    for (auto& notice : start_notices(info)) app.start_notices.push_back(std::move(notice));
+    for (auto& notice : start_notices(info)) {
+        QueuedNotice queued;
+        if (notice.action) {
+            queued.action = NoticeAction::reveal;
+            queued.payload = notice.action->string();
+        }
+        queued.text = std::move(notice.text);
+        queued.style = notice.flag ? 1 : 0;
+        app.queued_notices.push_back(std::move(queued));
+    }
+    if (info.show_whats_new) show_whats_new_notice(app);
     if (info.keys_mode) return;
     app.tray_host_at_first_start = folder_hint == 1 && info.config_missing && app.tray_menu_window &&
                                    tray_host_registered().value_or(false);
+    count_start(app);
 }
 
 }  // namespace kvn

@@ -15,9 +15,9 @@ namespace kvn {
 struct App;
 
 struct StartNotice {
-    std::optional<std::filesystem::path> action;  // shows this file
+    std::optional<std::filesystem::path> action;  // shows this file in the file manager
     std::string text;
-    bool flag = false;
+    bool flag = false;  // a failure
 };
 
 // The list of keys not taken over: the first three, then ", …" when there are more.
@@ -26,8 +26,8 @@ std::string not_taken_list(const std::vector<std::string>& keys);
 // The notices of this start, in the order they are shown.
 std::deque<StartNotice> start_notices(const StartInfo& info);
 
-// Queues the start notices in the App; the what-is-new notice is shown by the notices part
-// when `show_whats_new` is set. The tray-host flag is set on a first start only.
+// Queues the start notices and the what-is-new notice in the App and counts the start for the
+// rating prompt (not in a scripted run). The tray-host flag is set on a first start only.
 void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hint);
 
 }  // namespace kvn

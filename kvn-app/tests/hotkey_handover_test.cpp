@@ -70,9 +70,11 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
         listener.join();
         EXPECT_TRUE(loop.run_until([&] { return done; }));
     });
-    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Tastenkürzel: Hauptmenü (noch kein Menü)",
-                                                                 "Tastenkürzel: Menü 2 (noch kein Menü)",
-                                                                 "Tastenkürzel: Link aus der Zwischenablage (noch kein Menü)"}));
+    // The App has no window: each opening of the main menu ends at the show. Menu 2 does not
+    // exist and opens nothing; the link key opens the main menu first.
+    const std::string no_window = "Fenster konnte nicht angezeigt werden: kein Menüfenster";
+    EXPECT_EQ(test::split_lines(log),
+              (std::vector<std::string>{no_window, no_window, "Tastenkürzel: Link aus der Zwischenablage (kein Link-Dialog)"}));
     drop_app_state();
 }
 

@@ -28,8 +28,17 @@ class LineStepsModel;
 class PathPartsModel;
 struct LineLayoutCell;
 
-// What a level's notice offers.
-enum class NoticeAction : std::uint8_t { none, choose_menu_folder, rating_prompt, undo };
+// What a level's notice offers. `open` and `reveal` act on the level's notice payload.
+enum class NoticeAction : std::uint8_t {
+    none,
+    choose_menu_folder,
+    rating_prompt,
+    undo,
+    open,
+    reveal,
+    open_advanced_settings,
+    open_general_settings,
+};
 
 // An entry of another listing shown in a level (a search hit from a sub-folder).
 struct ExtraEntry {
@@ -79,6 +88,7 @@ struct MenuLevel {
     std::string status_text;
     std::string notice_text;
     NoticeAction notice_action = NoticeAction::none;
+    std::string notice_payload;  // the path or address of an open or reveal action
     std::optional<std::filesystem::path> pending_select;
     std::uint64_t load_generation = 0;  // 0: never loaded
     std::uint32_t columns = 1;

@@ -22,6 +22,7 @@
 #include "menu/menu_level.h"
 #include "menu_fade/fade_state.h"
 #include "menu_keys/key_state.h"
+#include "menu_show/show_state.h"
 #include "placement/placement_state.h"
 #include "state/places.h"
 
@@ -113,6 +114,8 @@ struct MenuState {
     MenuWindowLookState look;
     // Keys and window callbacks: pointer row, level positions, input-method area.
     MenuKeyState keys;
+    // Opening, showing and closing: the pointer, the timers, the opening's timing.
+    MenuShowState show;
 };
 
 }  // namespace kvn

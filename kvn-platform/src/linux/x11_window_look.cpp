@@ -86,4 +86,20 @@ bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double op
     return window_look_accepted(link.connection, cookie);
 }
 
+bool request_window_activation_x11(const X11Link& link, std::uint32_t window) {
+    if (!x11_link_usable(link) || window == 0) return false;
+    const auto atom = x11_intern_atom(link.connection, "_NET_ACTIVE_WINDOW", false);
+    if (!atom) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = *atom;
+    message.data.data32[0] = 2;  // a pager or a direct user action
+    const auto cookie = xcb_send_event_checked(
+        link.connection, 0, link.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    return window_look_accepted(link.connection, cookie);
+}
+
 }  // namespace kvn

@@ -33,4 +33,8 @@ std::uint32_t opacity_cardinal(double opacity);
 // deletes it, as an opaque window carries none. False when the request could not be made.
 bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity);
 
+// Asks the window manager to give the window the keyboard focus (_NET_ACTIVE_WINDOW as a
+// direct user action, no timestamp). False when the request could not be made.
+bool request_window_activation_x11(const X11Link& link, std::uint32_t window);
+
 }  // namespace kvn

@@ -1,0 +1,561 @@
+#include "menu_show/menu_show.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app_state.h"
+#include "cache/folder_cache.h"
+#include "cache/folder_reload.h"
+#include "config_apply.h"
+#include "display.h"
+#include "globals/look.h"
+#include "globals/theme.h"
+#include "globals/window_globals.h"
+#include "hotkey_log.h"
+#include "icons/icon_loader.h"
+#include "icons/icon_state.h"
+#include "lib/thread.h"
+#include "linux/desktop_settings.h"
+#include "linux/pointer_button.h"
+#include "linux/x11_window_look.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "menu/level_fill.h"
+#include "menu/level_layout.h"
+#include "menu/level_models.h"
+#include "menu/level_open.h"
+#include "menu/level_row.h"
+#include "menu/menu_level.h"
+#include "menu_fade/menu_fade.h"
+#include "menu_show/open_timing.h"
+#include "menu_show/show_rules.h"
+#include "placement/level_columns.h"
+#include "placement/menu_window_place.h"
+#include "placement/screen_monitors.h"
+#include "title/folder_title.h"
+
+namespace kvn {
+
+namespace {
+
+QQuickWindow* show_window(const App& app) {
+    return app.menu_window ? app.menu_window->window() : nullptr;
+}
+
+MenuGlobals* show_menu_globals(const App& app) {
+    if (!app.menu_window || !app.menu_window->globals()) return nullptr;
+    return app.menu_window->globals()->menu_globals.get();
+}
+
+bool show_set_opacity(std::uint32_t window, double opacity) {
+    const auto link = qt_x11_link();
+    return link && set_window_opacity_x11(*link, window, opacity);
+}
+
+// A timer of the App, made on first use; `repeating` for the watch and activation timers.
+QTimer& show_timer(std::shared_ptr<QTimer>& slot, App& app, void (*action)(App&), bool repeating) {
+    if (!slot) {
+        slot = std::make_shared<QTimer>();
+        slot->setSingleShot(!repeating);
+        App* const owner = &app;  // the timer lives in the App it calls back into
+        QObject::connect(slot.get(), &QTimer::timeout, [owner, action] {
+            const TimedStep step = open_timed_step();
+            action(*owner);
+        });
+    }
+    return *slot;
+}
+
+void show_stop(const std::shared_ptr<QTimer>& timer) {
+    if (timer) timer->stop();
+}
+
+bool show_timer_running(const std::shared_ptr<QTimer>& timer) {
+    return timer && timer->isActive();
+}
+
+const Config& show_raw_config(const App& app) {
+    return app.raw_config ? *app.raw_config : menu_config(app);
+}
+
+bool show_drag_out(const App& app) {
+    return app.menu.show.hooks.drag_out_running && app.menu.show.hooks.drag_out_running(app);
+}
+
+bool show_dialog_open(const App& app) {
+    return app.menu.show.hooks.dialog_open && app.menu.show.hooks.dialog_open(app);
+}
+
+bool show_preview_open(const App& app) {
+    return app.menu.show.hooks.preview_is_open && app.menu.show.hooks.preview_is_open(app);
+}
+
+void show_tell_watcher(App& app, bool shown) {
+    if (!app.folder_watch_commands) return;
+    WatchCommand command;
+    command.kind = WatchCommand::Kind::menu_shown;
+    command.shown = shown;
+    app.folder_watch_commands->send(std::move(command));
+}
+
+void show_mark(App& app, std::size_t mark) {
+    if (app.menu.show.open_timing) app.menu.show.open_timing->mark(mark);
+}
+
+// The saved position of the menu with this key, the moves of this run included.
+void show_switch_menu_key(App& app, const std::optional<std::filesystem::path>& key) {
+    auto& show = app.menu.show;
+    auto& placement = app.menu.placement;
+    if (show.key_known && placement.position_key == key) return;
+    if (show.key_known) {
+        if (placement.position_key) {
+            if (placement.menu_position)
+                show.menu_positions[*placement.position_key] = *placement.menu_position;
+            else
+                show.menu_positions.erase(*placement.position_key);
+        } else {
+            show.main_position = placement.menu_position;
+        }
+    }
+    std::optional<MenuPosition> saved = show.main_position;
+    if (key) {
+        const auto found = show.menu_positions.find(*key);
+        saved = found == show.menu_positions.end() ? std::nullopt : std::optional<MenuPosition>(found->second);
+    }
+    placement.menu_position = saved;
+    placement.anchor_edge_kind = AnchorKind::unset;
+    placement.position_key = key;
+    show.key_known = true;
+}
+
+// The desktop's hidden-files choice changed since the last show: every cached folder is read
+// again, off the UI thread, and the open levels follow.
+void show_follow_hidden_files(App& app, const Config& cfg) {
+    if (cfg.hidden_files != HiddenFiles::system) return;
+    const bool shown = desktop_shows_hidden_files();
+    auto& last = app.menu.show.shown_hidden_files;
+    const bool changed = last && *last != shown;
+    last = shown;
+    if (!changed || !app.folder_cache) return;
+    start_detached_thread("reload", [cache = app.folder_cache] {
+        auto changed_folders = reload_all_cached(cache);
+        if (changed_folders.empty()) return;
+        post_timed_to_main_thread([folders = std::move(changed_folders)] {
+            with_app([&](App& later) { reload_levels_under(later, folders); });
+        });
+    });
+}
+
+void show_activation_tick(App& app) {
+    auto& show = app.menu.show;
+    if (!app.menu.look.menu_shown) {
+        show.activation_attempts = 0;
+        show_stop(show.activation_timer);
+        return;
+    }
+    const auto before = show.activation_attempts;
+    show.activation_attempts = before > 0 ? before - 1 : 0;
+    if (before <= 1) {
+        show_stop(show.activation_timer);
+        return;
+    }
+    const auto window = menu_x11_window(app);
+    if (window && !app.menu.look.has_focus) {
+        if (const auto link = qt_x11_link()) request_window_activation_x11(*link, *window);
+    }
+}
+
+void show_pointer_watch_tick(App& app) {
+    const auto& look = app.menu.look;
+    // Held buttons, drags and moves are followed by their own handlers here; the watch only
+    // ends itself once it is no longer wanted.
+    if (!look.menu_shown || look.has_focus || look.pinned || !app.menu.show.pointer_inside)
+        show_stop(app.menu.show.pointer_watch_timer);
+}
+
+void show_release_levels(App& app) {
+    // A show in between keeps them.
+    if (app.menu.look.menu_shown) return;
+    if (QCoreApplication::instance()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            with_app([](App& later) {
+                if (later.menu.look.menu_shown) return;
+                later.menu.levels.clear();
+                later.menu.active_level.reset();
+                levels_model(later).truncate(0);
+                later.menu.show.level0_prepared = false;
+            });
+        });
+    }
+}
+
+void show_fade_restart(App& app) {
+    if (app.menu.look.fade_restart_pending) finish_show_fade(app);
+}
+
+void show_hide_after_fade(App& app, double) {
+    hide_menu_window(app);
+}
+
+void show_focus_menu_keys(QQuickWindow* window) {
+    if (window) QMetaObject::invokeMethod(window, "focus_menu_keys");
+}
+
+void show_trim_icons(App& app) {
+    if (!app.icons) return;
+    IconState& state = app.icons->state();
+    if (state.icon_cache.size() >= 501) trim_icon_cache(state, 375);
+    prune_icon_queue(state, {});
+}
+
+void show_surface_opacity(App& app, const Config& cfg) {
+    if (!app.menu_window || !app.menu_window->globals() || !app.menu_window->globals()->theme) return;
+    app.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
+}
+
+void show_reduced_motion(App& app, bool reduced) {
+    if (!app.menu_window || !app.menu_window->globals() || !app.menu_window->globals()->look) return;
+    Look& look = *app.menu_window->globals()->look;
+    if (look.reduce_motion == reduced) return;
+    look.reduce_motion = reduced;
+    look.notify();
+}
+
+}  // namespace
+
+bool menu_is_shown(const App& app) {
+    return app.menu.look.menu_shown;
+}
+
+void sync_menu_window(App& app) {
+    QQuickWindow* window = show_window(app);
+    if (!window) return;
+    LevelsModel& model = levels_model(app);
+    if (window->property("levels").value<QObject*>() != &model)
+        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&model)));
+    const auto& metrics = app.menu.metrics;
+    const auto& placement = app.menu.placement;
+    const auto finite_or = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
+    const double width = std::max(1.0f, placement.window_width > 0 ? placement.window_width : metrics.base_level_width);
+    const double height = std::max(1.0f, metrics.window_height > 0 ? metrics.window_height : metrics.workarea_height);
+    window->setProperty("font_size", metrics.font_size);
+    window->setProperty("row_height", metrics.row_height);
+    window->setProperty("measure_row_height", metrics.row_height);
+    window->setProperty("icon_size", metrics.icon_size);
+    window->setProperty("from_bottom", metrics.levels_from_bottom);
+    window->setProperty("max_level_height", finite_or(placement.max_level_height, static_cast<float>(height)));
+    window->setProperty("active_level", static_cast<int>(app.menu.active_level.value_or(0)));
+    window->setProperty("window_width", width);
+    window->setProperty("window_height", height);
+    // The size bindings may have met the window's old limits first.
+    const int w = static_cast<int>(std::lround(width));
+    const int h = static_cast<int>(std::lround(height));
+    if (window->width() != w || window->height() != h) window->resize(w, h);
+}
+
+void open_main_menu(App& app, std::optional<Instant> requested) {
+    show_menu(app, show_raw_config(app).root, requested);
+}
+
+void open_folder_menu(App& app, std::size_t n) {
+    const Config& config = show_raw_config(app);
+    const auto shown_root = menu_is_shown(app) ? app.menu.show.shown_root : std::nullopt;
+    switch (folder_menu_step(config, n, shown_root)) {
+        case FolderMenuStep::nothing: return;
+        case FolderMenuStep::close_only: close_menu(app); return;
+        case FolderMenuStep::close_and_open: close_menu(app); break;
+        case FolderMenuStep::open: break;
+    }
+    const std::filesystem::path path = config.other_roots[n].path;
+    show_menu(app, path);
+}
+
+void show_menu(App& app, const std::filesystem::path& path, std::optional<Instant> requested) {
+    const Instant began = std::chrono::steady_clock::now();
+    auto& show = app.menu.show;
+    auto& look = app.menu.look;
+
+    std::shared_ptr<const Config> cfg = config_for_menu(app, path);
+    if (cfg != app.effective_config) apply_config_to_windows(app, cfg);
+    if (cfg->use_fading && !app.test_mode) (void)reduce_motion_wanted();
+
+    show_switch_menu_key(app, menu_key_for(show_raw_config(app), path));
+
+    show.open_timing.reset();
+    if (cfg->log_timing) show.open_timing = new_open_timing(requested.value_or(began), began);
+
+    show_stop(show.release_timer);
+    if (show.notices.stop_start_notice_timer) show.notices.stop_start_notice_timer(app);
+    app.menu.placement.anchor_edge_kind = AnchorKind::unset;
+    app.menu.placement.window_max_height = std::numeric_limits<float>::infinity();
+
+    show_surface_opacity(app, *cfg);
+    show_reduced_motion(app, !app.test_mode && reduce_motion_wanted());
+    if (!app.test_mode) show_follow_hidden_files(app, *cfg);
+
+    if (cfg->pin_on_open) {
+        look.pinned = true;
+        if (MenuGlobals* globals = show_menu_globals(app)) globals->set_pinned(true);
+    }
+
+    close_levels_after(app, 0, false);
+    app.menu.levels.clear();
+    app.menu.active_level.reset();
+    if (!show.level0_prepared) levels_model(app).truncate(0);
+    show.level0_prepared = false;
+
+    MenuLevel level = new_menu_level(path, starting_level_width(app));
+    set_level_header(level, menu_title_for_folder(*cfg, path));
+    push_level(app, std::move(level));
+    set_active_level(app, 0);
+    load_level(app, 0);
+    show.shown_root = path;
+    show_mark(app, open_mark::folder);
+
+    if (show.notices.on_opening) show.notices.on_opening(app);
+    show_mark(app, open_mark::notices);
+
+    if (app.test_mode) {
+        look.menu_shown = true;
+        // Nothing is shown, but the window is laid out as it would be, for a picture.
+        place_menu_window(app, 0);
+        sync_menu_window(app);
+        show_mark(app, open_mark::prepare);
+        show_mark(app, open_mark::show);
+        show_mark(app, open_mark::window);
+        show_mark(app, open_mark::focus);
+        return;
+    }
+
+    const bool fade_wanted = cfg->use_fading && !reduce_motion_wanted();
+    const bool fade_running = show_timer_running(look.fade_timer);
+    show_stop(look.fade_timer);
+    show_stop(show.fade_restart_timer);
+    look.fade_restart_pending = false;
+    const auto x11 = menu_x11_window(app);
+    bool armed = false;
+    const ShowFade fade = show_fade_start(x11.has_value(), fade_running, look.opacity);
+    if (fade == ShowFade::from_zero && show_set_opacity(*x11, 0.0)) {
+        look.opacity = 0.0;
+        armed = true;
+    }
+    update_active_look(app);
+    show_mark(app, open_mark::prepare);
+    show_mark(app, open_mark::show);
+
+    QQuickWindow* window = show_window(app);
+    if (!window) {
+        log_line("Fenster konnte nicht angezeigt werden: {}", "kein Menüfenster");
+        return;
+    }
+    sync_menu_window(app);
+    window->show();
+    show_mark(app, open_mark::window);
+
+    look.menu_shown = true;
+    place_menu_window(app, 0);
+    sync_menu_window(app);
+    show_focus_menu_keys(window);
+    look.pending_focus.reset();
+    show.activation_attempts = 20;
+    if (x11) {
+        window->requestActivate();
+        show_timer(show.activation_timer, app, show_activation_tick, true).start(50);
+    }
+
+    if (!armed) {
+        const bool faded = fade == ShowFade::from_current && fade_wanted && x11 &&
+                           start_opacity_fade(app, *x11, nullptr, 1.0);
+        if (!faded) {
+            show_stop(look.fade_timer);
+            look.fade_restart_pending = false;
+            if (x11 && look.opacity < 1.0 && show_set_opacity(*x11, 1.0)) look.opacity = 1.0;
+        }
+    } else {
+        // Mapped fully transparent: it becomes visible once it has drawn, never showing the
+        // previous opening's content.
+        look.fade_restart_pending = true;
+        show.waiting_for_first_frame = true;
+        show_timer(show.fade_restart_timer, app, show_fade_restart, false).start(50);
+    }
+
+    show_tell_watcher(app, true);
+    show_mark(app, open_mark::focus);
+}
+
+void close_menu(App& app) {
+    auto& show = app.menu.show;
+    auto& look = app.menu.look;
+    if (show.hooks.commit_rename) show.hooks.commit_rename(app);
+    if (show.hooks.close_preview) show.hooks.close_preview(app);
+    if (look.app_menu_open && show.hooks.close_app_menu) show.hooks.close_app_menu(app);
+    look.app_menu_open = false;
+
+    QQuickWindow* window = show_window(app);
+    if (show.head_button_focus != 0) {
+        show.head_button_focus = 0;
+        if (window) window->setProperty("header_focus", 0);
+    }
+
+    if (app.menu.search.count_timer) app.menu.search.count_timer->stop();
+    if (window) window->setProperty("match_count", -1);
+    if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
+    show_stop(show.close_timer);
+    show_stop(show.pointer_watch_timer);
+    show_stop(show.activation_timer);
+
+    look.menu_shown = false;
+    look.pending_focus.reset();
+    show.closed_at = std::chrono::steady_clock::now();
+    show.activation_attempts = 0;
+
+    show.open_timing.reset();
+    show.waiting_for_first_frame = false;
+    show.first_frame_drawn = false;
+
+    look.focus_seen = false;
+    look.has_focus = false;
+    app.menu.placement.menu_moving = false;
+    if (app.menu.placement.drag_margin > 0) {
+        app.menu.placement.drag_margin = 0;
+        relayout_level_columns(app);
+    }
+
+    show_stop(look.fade_timer);
+    show_stop(show.fade_restart_timer);
+    look.fade_restart_pending = false;
+    const auto x11 = menu_x11_window(app);
+    const bool faded = menu_config(app).use_fading && !app.test_mode && !reduce_motion_wanted() && x11 &&
+                       start_opacity_fade(app, *x11, show_hide_after_fade, 0.0);
+    if (!faded) hide_menu_window(app);
+
+    show_tell_watcher(app, false);
+    show_trim_icons(app);
+}
+
+void hide_menu_window(App& app) {
+    auto& look = app.menu.look;
+    if (QQuickWindow* window = show_window(app)) window->hide();
+    if (const auto x11 = menu_x11_window(app); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))
+        look.opacity = 0.0;
+    update_active_look(app);
+    show_timer(app.menu.show.release_timer, app, show_release_levels, false).start(100);
+}
+
+void close_delay_elapsed(App& app) {
+    auto& show = app.menu.show;
+    if (show.pointer_inside) return;
+    const bool deferred = show.hooks.defer_close_while_button_held ? show.hooks.defer_close_while_button_held(app)
+                                                                    : pointer_button_held();
+    if (deferred) {
+        // Without a check of its own the delay simply runs once more.
+        if (!show.hooks.defer_close_while_button_held) show_timer(show.close_timer, app, close_delay_elapsed, false).start();
+        return;
+    }
+    if (!close_delay_closes(show.pointer_inside, false, app.menu.look.pinned)) return;
+    if (show.hooks.close_preview) show.hooks.close_preview(app);
+    close_menu(app);
+}
+
+void on_focus_lost(App& app, bool focused) {
+    auto& show = app.menu.show;
+    auto& look = app.menu.look;
+    if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus {}", focused ? "da" : "weg");
+    if (focused) {
+        look.focus_seen = true;
+        look.has_focus = true;
+        update_active_look(app);
+        set_pointer_inside(app, show.pointer_inside);
+        return;
+    }
+    if (show.pointer_inside) refresh_pointer_look(app);
+    look.has_focus = false;
+
+    if (app.menu.pending_start) {
+        // The focus went to the program just started from the menu.
+        update_active_look(app);
+        return;
+    }
+    if (show_preview_open(app)) {
+        update_active_look(app);
+        set_pointer_inside(app, show.pointer_inside);
+        return;
+    }
+    const FocusLossFacts facts{look.menu_shown,   look.focus_seen,          menu_config(app).close_on_focus_lost,
+                               show.pointer_inside, show_drag_out(app),     look.app_menu_open,
+                               show_dialog_open(app)};
+    const bool held = focus_loss_closes(facts) && show.hooks.defer_close_while_button_held &&
+                      show.hooks.defer_close_while_button_held(app);
+    if (focus_loss_closes(facts) && !held) {
+        if (!look.pinned) close_menu(app);
+        if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus weg schließt Menü, Taskleiste vorne: false");
+        return;
+    }
+    update_active_look(app);
+    set_pointer_inside(app, show.pointer_inside);
+}
+
+void set_pointer_inside(App& app, bool inside) {
+    auto& show = app.menu.show;
+    const auto& look = app.menu.look;
+    show.pointer_inside = inside;
+    const PointerFacts facts{look.menu_shown,
+                             inside,
+                             look.has_focus,
+                             look.pinned,
+                             show_drag_out(app),
+                             look.app_menu_open,
+                             app.menu.placement.menu_moving,
+                             app.menu.pending_start.has_value(),
+                             show_preview_open(app),
+                             show_dialog_open(app)};
+    switch (close_timer_step(facts)) {
+        case CloseTimerStep::start: {
+            const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(app).close_delay_ms, 1u << 30));
+            show_timer(show.close_timer, app, close_delay_elapsed, false).start(delay);
+            break;
+        }
+        case CloseTimerStep::stop: show_stop(show.close_timer); break;
+        case CloseTimerStep::leave: break;
+    }
+    if (pointer_watch_wanted(facts)) {
+        QTimer& watch = show_timer(show.pointer_watch_timer, app, show_pointer_watch_tick, true);
+        if (!watch.isActive()) watch.start(250);
+    } else {
+        show_stop(show.pointer_watch_timer);
+    }
+}
+
+void toggle_pin(App& app) {
+    auto& look = app.menu.look;
+    look.pinned = !look.pinned;
+    if (MenuGlobals* globals = show_menu_globals(app)) globals->set_pinned(look.pinned);
+    update_active_look(app);
+    set_pointer_inside(app, app.menu.show.pointer_inside);
+}
+
+bool no_window_open(const App& app) {
+    if (app.menu.look.menu_shown) return false;
+    const auto& hooks = app.menu.show.hooks;
+    if (hooks.settings_window_visible && hooks.settings_window_visible()) return false;
+    if (hooks.feedback_window_visible && hooks.feedback_window_visible()) return false;
+    return true;
+}
+
+void refresh_pointer_look(App& app) {
+    if (QQuickWindow* window = show_window(app)) window->requestUpdate();
+    if (app.menu_window && app.menu_window->globals() && app.menu_window->globals()->hover_refresh) {
+        auto& refresh = *app.menu_window->globals()->hover_refresh;
+        refresh.set_hover_refresh_count(refresh.hover_refresh_count() == std::numeric_limits<int>::max()
+                                            ? 0
+                                            : refresh.hover_refresh_count() + 1);
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,65 @@
+#pragma once
+
+// Opening, showing and closing the menu: the one way in for the tray, the hot keys, the app
+// menu and a second start, and the rules that close a shown menu by themselves (focus loss,
+// the pointer leaving) unless it is pinned.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+
+#include "log/timing.h"
+
+namespace kvn {
+
+struct App;
+
+// The menu of the configured menu folder. Never toggles: callers that do close it themselves.
+void open_main_menu(App& app, std::optional<Instant> requested = std::nullopt);
+
+// Additional menu n. A shown menu is closed first; when it was menu n, that is all (a second
+// request closes it). An index past the end does nothing.
+void open_folder_menu(App& app, std::size_t n);
+
+// Shows the menu of `path` from level 0; while shown, rebuilds it in place.
+void show_menu(App& app, const std::filesystem::path& path, std::optional<Instant> requested = std::nullopt);
+
+// Hides the menu (fading out where the window system can) and ends the opening. Safe to call
+// when it is hidden.
+void close_menu(App& app);
+
+bool menu_is_shown(const App& app);
+
+// The window's keyboard focus came (true) or went (false).
+void on_focus_lost(App& app, bool focused);
+
+// The pointer entered or left the window; starts or stops the close delay and the pointer watch.
+void set_pointer_inside(App& app, bool inside);
+
+void toggle_pin(App& app);
+
+// Neither the menu nor the settings or feedback window is visible.
+bool no_window_open(const App& app);
+
+// Redraws the window so that hover highlights follow the pointer again.
+void refresh_pointer_look(App& app);
+
+// Hides the window at once, leaves it transparent for the next show and releases the levels'
+// rows 100 ms later unless the menu opens again meanwhile.
+void hide_menu_window(App& app);
+
+// The close delay passed: closes the menu unless the pointer is back, a button is held or the
+// menu is pinned.
+void close_delay_elapsed(App& app);
+
+// One step of the preparation of the first opening; each step queues the next. Stops once the
+// menu was shown or closed.
+void prewarm_first_open(App& app, unsigned step);
+
+// Rebuilds level 0's component ahead of the first show.
+void prerender_level0(App& app);
+
+// Writes the levels model and the sizes the menu logic decided into the window's properties.
+void sync_menu_window(App& app);
+
+}  // namespace kvn

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the opening and closing of the menu keep between events: the pointer over the window,
+// when the menu last closed, which menu is shown, the timing of the opening in progress, the
+// preparation of the first opening and the timers that close, activate and release the menu.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "log/timing.h"
+#include "state/places.h"
+
+class QTimer;
+
+namespace kvn {
+
+struct App;
+
+// The marks of one opening, in the order they are reached.
+namespace open_mark {
+inline constexpr std::size_t folder = 0;
+inline constexpr std::size_t notices = 1;
+inline constexpr std::size_t prepare = 2;
+inline constexpr std::size_t show = 3;
+inline constexpr std::size_t window = 4;
+inline constexpr std::size_t focus = 5;
+inline constexpr std::size_t until_drawn = 6;
+inline constexpr std::size_t drawn = 7;
+inline constexpr std::size_t count = 8;
+}  // namespace open_mark
+
+// The opening in progress, kept only with `log_timing` on.
+struct OpenTiming {
+    Instant requested;  // the trigger, else when the show began
+    Instant started;    // when the show began
+    std::chrono::system_clock::time_point requested_wall;
+    std::optional<ResourceSample> before;
+    std::array<std::optional<Instant>, open_mark::count> marks{};
+
+    // Sets a mark once.
+    void mark(std::size_t k, Instant now = std::chrono::steady_clock::now()) {
+        if (!marks[k]) marks[k] = now;
+    }
+};
+
+// What the opening asks of the notices part; each may stay empty.
+struct OpeningNoticeHooks {
+    // Counts the day of the rating prompt, puts the oldest queued notice (or the rating
+    // prompt) on level 0 and shows the search hint where it is due.
+    std::function<void(App&)> on_opening;
+    // Stops the timer that shows the start notices.
+    std::function<void(App&)> stop_start_notice_timer;
+};
+
+// The menu's own things that hold it open or need closing with it; each may stay empty.
+struct ShowHooks {
+    std::function<void(App&)> commit_rename;
+    std::function<void(App&)> close_preview;
+    std::function<bool(const App&)> preview_is_open;
+    std::function<void(App&)> close_app_menu;
+    std::function<bool(const App&)> drag_out_running;
+    std::function<bool(const App&)> dialog_open;
+    // True when a held mouse button keeps the menu open for now (it then checks again later).
+    std::function<bool(App&)> defer_close_while_button_held;
+    std::function<bool()> settings_window_visible;
+    std::function<bool()> feedback_window_visible;
+};
+
+struct MenuShowState {
+    bool pointer_inside = false;
+    std::uint8_t head_button_focus = 0;
+    bool level0_prepared = false;
+    std::optional<Instant> closed_at;
+    // The root folder of the menu shown now or last.
+    std::optional<std::filesystem::path> shown_root;
+    bool key_known = false;  // a menu was shown: `placement.position_key` names it
+    std::optional<OpenTiming> open_timing;
+    // The first frame after a show is still to come.
+    bool waiting_for_first_frame = false;
+    bool first_frame_drawn = false;
+    // The saved positions of the menus, kept up to date while the program runs.
+    std::optional<MenuPosition> main_position;
+    PathMap<MenuPosition> menu_positions;
+    // The hidden-files answer of the desktop at the last show.
+    std::optional<bool> shown_hidden_files;
+    // The first opening: the chain of preparation steps runs once.
+    bool prewarm_started = false;
+    std::vector<Duration> prewarm_durations;
+    std::uint32_t activation_attempts = 0;
+    std::shared_ptr<QTimer> close_timer;
+    std::shared_ptr<QTimer> pointer_watch_timer;
+    std::shared_ptr<QTimer> activation_timer;
+    std::shared_ptr<QTimer> release_timer;
+    std::shared_ptr<QTimer> fade_restart_timer;
+    OpeningNoticeHooks notices;
+    ShowHooks hooks;
+};
+
+}  // namespace kvn

@@ -1,0 +1,54 @@
+#pragma once
+
+// The one short notice a menu level can carry: set, timed (hidden after five seconds unless
+// it has a button), dismissed, its button run; the queue of notices for the next opening of
+// the menu.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "menu/menu_level.h"
+
+namespace kvn {
+
+struct App;
+
+inline constexpr std::chrono::milliseconds notice_expiry{5000};
+
+// Puts the notice on the level (an empty text clears it); a level that is not open is left
+// alone. In test mode the text is recorded as "Meldung: <text>".
+void set_level_notice(App& app, std::size_t level, std::string text, NoticeAction action, std::uint8_t style,
+                      std::string payload = {});
+
+// A notice without a button that goes away with the next expiry (restarted by every call).
+void show_level_notice_timed(App& app, std::size_t level, std::string text, std::uint8_t style);
+
+// The notice timer's body: every notice without a button loses its text.
+void expire_level_notices(App& app);
+
+void refresh_level_after_notice(App& app, std::size_t level);
+
+// The notice's close control: only the rating prompt answers (it is then done for good).
+void dismiss_level_notice(App& app, std::size_t level);
+
+// The notice's button.
+void run_notice_action(App& app, std::size_t level);
+
+// What the menu does with notices each time it opens, in this order: counts the day of use,
+// shows one queued notice (or else perhaps the rating prompt) and the search hint.
+void show_opening_notices(App& app, std::uint64_t today);
+void show_opening_notices(App& app);
+
+// One queued notice on the first level; the rating prompt when the queue was empty.
+void show_queued_notice(App& app, std::uint64_t today);
+
+// After an update: "Updated to <version> · What's new?" with the version's page.
+void show_whats_new_notice(App& app);
+
+// Lets the menu's search end the search hint.
+void connect_notices(App& app);
+
+}  // namespace kvn

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "app_state.h"
+#include "menu_test_support.h"
+#include "notices/level_notices.h"
+#include "notices/notice_state.h"
+#include "start_notices.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::string_view rating_text = "Gefällt dir Korvelin? Bewerten";
+constexpr std::string_view hint_text = "Einfach tippen, um zu suchen";
+constexpr std::uint64_t day = 20'450;
+
+class LevelNotices : public testing::Test {
+protected:
+    LevelNotices() {
+        test::ui_test_application();
+        app.config_path = dir / "korvelin/config.toml";
+        fs::create_directories(dir / "korvelin");
+        app.rating_state = RatingCounters{};
+        app.search_hint_state = SearchHintCounters{};
+        test::open_test_level(app, dir.path(), test::menu_listing(dir.path(), {"a", "b/"}));
+        test::open_test_level(app, dir / "b", test::menu_listing(dir / "b", {"c"}));
+    }
+
+    // The saves of a test end before its folder goes.
+    ~LevelNotices() override {
+        loop.run_until([] { return test::threads_named("review-save") + test::threads_named("search-hint-save") == 0; });
+    }
+
+    const MenuLevel& level(std::size_t index) const { return app.menu.levels[index]; }
+    fs::path state_file(std::string_view name) const { return dir / "korvelin" / name; }
+
+    // Saves run on their own threads: wait for the file to say `text`.
+    bool file_says(std::string_view name, std::string_view text) {
+        return loop.run_until([&] { return fs::exists(state_file(name)) && test::read_file(state_file(name)) == text; },
+                              10s);
+    }
+
+    test::TempDir dir{"kvn-notices"};
+    test::UiLoop loop;
+    App app;
+};
+
+TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
+    show_level_notice_timed(app, 1, "Umbenennen fehlgeschlagen", 1);
+    set_level_notice(app, 0, "Anderen Menüordner wählen", NoticeAction::choose_menu_folder, 0);
+    set_level_notice(app, 5, "kein solcher", NoticeAction::none, 0);  // no level 5: dropped
+    EXPECT_TRUE(level(1).notice_is_error);
+    EXPECT_TRUE(level(1).notice_space);
+    ASSERT_TRUE(app.notice_timer && app.notice_timer->isActive());
+    EXPECT_EQ(app.notice_timer->interval(), 5000);
+
+    expire_level_notices(app);
+    EXPECT_EQ(level(1).notice_text, "");
+    EXPECT_TRUE(level(1).notice_space) << "the room stays once a notice was seen";
+    EXPECT_EQ(level(0).notice_text, "Anderen Menüordner wählen");
+}
+
+TEST_F(LevelNotices, QueuedNoticesOnePerOpeningBeforeTheRatingPrompt) {
+    app.rating_state = RatingCounters{7, day, 3, 0, 0};
+    app.queued_notices.push_back({NoticeAction::reveal, "/c/config.toml.fehlerhaft", "Kopie", 1});
+    app.queued_notices.push_back({NoticeAction::none, {}, "Installiert.", 0});
+    app.menu.levels.resize(1);
+
+    show_queued_notice(app, day);
+    EXPECT_EQ(level(0).notice_text, "Kopie");
+    EXPECT_EQ(level(0).notice_action, NoticeAction::reveal);
+    EXPECT_EQ(level(0).notice_payload, "/c/config.toml.fehlerhaft");
+    EXPECT_FALSE(level(0).notice_is_error) << "a notice with a button shows as information";
+    EXPECT_EQ(app.queued_notices.size(), 1u);
+
+    show_queued_notice(app, day);
+    EXPECT_EQ(level(0).notice_text, "Installiert.");
+    EXPECT_TRUE(app.notice_timer->isActive());
+
+    show_queued_notice(app, day);
+    EXPECT_EQ(level(0).notice_text, rating_text);
+    EXPECT_EQ(level(0).notice_action, NoticeAction::rating_prompt);
+    EXPECT_TRUE(file_says("bewertung.txt", "7 20450 3 1 20450\n"));
+}
+
+TEST_F(LevelNotices, RatingPromptShowsTwiceOnDifferentDaysAtMost) {
+    struct Case {
+        const char* what;
+        RatingCounters before;
+        std::uint64_t today;
+        bool shown;
+        bool changed;
+        std::uint64_t times_after;
+    };
+    const Case cases[] = {
+        {"first time", {7, day, 3, 0, 0}, day, true, true, 1},
+        {"six days of use", {6, day, 3, 0, 0}, day, false, false, 0},
+        {"two starts", {7, day, 2, 0, 0}, day, false, false, 0},
+        {"ignored: again that day", {7, day, 3, 1, day}, day, true, false, 1},
+        {"not the next day", {8, day, 3, 1, day}, day + 1, false, false, 1},
+        {"29 days later", {9, day, 3, 1, day}, day + 29, false, false, 1},
+        {"30 days later", {9, day, 3, 1, day}, day + 30, true, true, 2},
+        {"after two, that day", {9, day, 3, 2, day}, day, true, false, 2},
+        {"after two, never again", {9, day, 3, 2, day}, day + 400, false, false, 2},
+        {"clock set back", {7, day, 3, 1, day}, day - 3, true, true, 2},
+        {"thirty days past the last day saturate", {9, day, 3, 1, UINT64_MAX - 5}, UINT64_MAX - 1, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.rating_state = c.before;
+        set_level_notice(app, 0, {}, NoticeAction::none, 0);
+        EXPECT_EQ(maybe_show_rating_prompt(app, c.today), c.changed);
+        EXPECT_EQ(level(0).notice_text, c.shown ? rating_text : "");
+        EXPECT_EQ((*app.rating_state)[rating_field::times_shown], c.times_after);
+        if (c.changed) {
+            EXPECT_EQ((*app.rating_state)[rating_field::last_shown_day], c.today);
+        }
+    }
+    app.rating_state.reset();
+    EXPECT_FALSE(maybe_show_rating_prompt(app, day));
+}
+
+TEST_F(LevelNotices, DismissingTheRatingPromptEndsItForGood) {
+    app.rating_state = RatingCounters{7, day, 3, 0, 0};
+    show_level_notice_timed(app, 1, "Zeitweilig", 0);
+    dismiss_level_notice(app, 1);  // not the prompt: nothing happens
+    EXPECT_EQ(level(1).notice_text, "Zeitweilig");
+    ASSERT_TRUE(maybe_show_rating_prompt(app, day));
+    dismiss_level_notice(app, 0);
+    EXPECT_EQ(level(0).notice_text, "");
+    EXPECT_FALSE(app.rating_state.has_value());
+    EXPECT_TRUE(file_says("bewertung.txt", "gefragt\n"));
+    EXPECT_FALSE(read_rating_state(dir / "korvelin").has_value());
+    show_opening_notices(app, day + 60);
+    EXPECT_NE(level(0).notice_text, rating_text);
+}
+
+TEST_F(LevelNotices, RatingButtonOpensTheLocalisedPageAndEndsThePrompt) {
+    std::vector<fs::path> opened;
+    app.menu.activity.hooks.open_path = [&](const fs::path& path) { opened.push_back(path); };
+    Config config = config_default_values();
+    config.language = "en";
+    test::set_menu_config(app, config);
+    app.rating_state = RatingCounters{7, day, 3, 0, 0};
+    ASSERT_TRUE(maybe_show_rating_prompt(app, day));
+    run_notice_action(app, 0);
+    EXPECT_EQ(opened, std::vector<fs::path>{"https://korvelin.de/korvelin/bewerten/en.html?ref=app-bewertung"});
+    EXPECT_FALSE(app.rating_state.has_value());
+    EXPECT_EQ(level(0).notice_text, "");
+}
+
+TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
+    std::vector<std::string> calls;
+    app.menu.activity.hooks.open_path = [&](const fs::path& path) { calls.push_back("open " + path.string()); };
+    app.menu.activity.hooks.reveal_path = [&](const fs::path& path) { calls.push_back("reveal " + path.string()); };
+    const fs::path archive = dir / "a.zip";
+    test::write_file(archive, "PK\x05\x06" + std::string(18, '\0'));
+    set_level_notice(app, 1, "Entpackt", NoticeAction::open, 0, (archive / "inner.txt").string());
+    run_notice_action(app, 1);
+    set_level_notice(app, 1, "Offen", NoticeAction::open, 0, (dir / "a").string());
+    run_notice_action(app, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"reveal " + (archive / "inner.txt").string(),
+                                               "open " + (dir / "a").string()}));
+}
+
+TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
+    for (std::uint64_t d = 0; d < 5; ++d) {
+        set_level_notice(app, 0, {}, NoticeAction::none, 0);
+        show_search_hint(app, day + d);
+        EXPECT_EQ(level(0).notice_text, hint_text);
+        show_search_hint(app, day + d);  // a second opening that day does not count
+    }
+    EXPECT_EQ(app.search_hint_state, (SearchHintCounters{5, day + 4}));
+    EXPECT_TRUE(file_says("suchhinweis.txt", "5 20454\n"));
+    set_level_notice(app, 0, {}, NoticeAction::none, 0);
+    show_search_hint(app, day + 5);
+    EXPECT_EQ(level(0).notice_text, "") << "no sixth day";
+    show_search_hint(app, day + 4);
+    EXPECT_EQ(level(0).notice_text, hint_text) << "the last day still shows it";
+
+    app.search_hint_state = SearchHintCounters{};
+    set_level_notice(app, 0, "Etwas anderes", NoticeAction::none, 0);
+    show_search_hint(app, day);
+    EXPECT_EQ(level(0).notice_text, "Etwas anderes");
+    EXPECT_EQ(app.search_hint_state, SearchHintCounters{});
+
+    connect_notices(app);
+    set_level_notice(app, 0, {}, NoticeAction::none, 0);
+    show_search_hint(app, day);
+    set_search_text(app, 0, "a");
+    EXPECT_FALSE(app.search_hint_state.has_value());
+    EXPECT_EQ(level(0).notice_text, "") << "the hint leaves with the first search";
+    EXPECT_TRUE(file_says("suchhinweis.txt", "gesucht\n"));
+    set_search_text(app, 0, "");
+    show_search_hint(app, day);
+    EXPECT_EQ(level(0).notice_text, "");
+}
+
+TEST_F(LevelNotices, UsageDaysAndStartsAreCountedOncePerDay) {
+    app.rating_state = RatingCounters{2, day - 1, 4, 0, 0};
+    count_usage_day(app, day);
+    count_usage_day(app, day);
+    count_start(app);
+    EXPECT_EQ(app.rating_state, (RatingCounters{3, day, 5, 0, 0}));
+    EXPECT_TRUE(file_says("bewertung.txt", "3 20450 5 0 0\n"));
+    app.rating_state = RatingCounters{UINT64_MAX, 0, UINT64_MAX, 0, 0};
+    count_usage_day(app, day);
+    count_start(app);
+    EXPECT_EQ(app.rating_state, (RatingCounters{UINT64_MAX, day, UINT64_MAX, 0, 0}));
+}
+
+TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
+    app.test_mode = true;
+    show_opening_notices(app, day);
+    count_start(app);
+    set_level_notice(app, 9, "Nirgends", NoticeAction::none, 0);
+    EXPECT_EQ(app.recorded_actions, (std::vector<std::string>{"Meldung: " + std::string(hint_text), "Meldung: Nirgends"}));
+    EXPECT_EQ(app.search_hint_state, (SearchHintCounters{1, day}));
+    loop.settle();
+    EXPECT_FALSE(fs::exists(state_file("bewertung.txt")));
+    EXPECT_FALSE(fs::exists(state_file("suchhinweis.txt")));
+}
+
+TEST(NoticeStateFiles, ReadForgivinglyAndLogDamage) {
+    test::TempDir dir("kvn-notice-files");
+    struct Case {
+        const char* text;
+        std::optional<RatingCounters> state;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"12 x 5", RatingCounters{12, 0, 5, 0, 0}, true},
+        {" \n gefragt\r\n\n", std::nullopt, false},
+        {"Gefragt", RatingCounters{}, true},
+        {"+3 -1 + 18446744073709551616 9 10 11", RatingCounters{3, 0, 0, 0, 9}, true},
+        {"", RatingCounters{}, false},
+        {"\xff\xfe", RatingCounters{}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::write_file(dir / "bewertung.txt", c.text);
+        std::optional<RatingCounters> read;
+        const std::string log = test::logged([&] { read = read_rating_state(dir.path()); });
+        EXPECT_EQ(read, c.state);
+        EXPECT_EQ(log.find("bewertung.txt") != std::string::npos, c.logs) << log;
+    }
+    fs::remove(dir / "bewertung.txt");
+    EXPECT_EQ(read_rating_state(dir.path()), RatingCounters{}) << "a fresh start may be asked later";
+    EXPECT_EQ(read_search_hint_state(dir.path()), SearchHintCounters{});
+    EXPECT_FALSE(read_rating_state({}).has_value()) << "without a configuration folder nothing is asked";
+    fs::create_directories(dir / "suchhinweis.txt");
+    EXPECT_NE(test::logged([&] { EXPECT_EQ(read_search_hint_state(dir.path()), SearchHintCounters{}); })
+                  .find("suchhinweis.txt nicht lesbar"),
+              std::string::npos);
+
+    EXPECT_EQ(rating_state_text(RatingCounters{12, 20450, 5, 1, 20440}), "12 20450 5 1 20440\n");
+    EXPECT_EQ(search_hint_state_text(std::nullopt), "gesucht\n");
+    EXPECT_EQ(day_number(std::chrono::system_clock::time_point{} - 1s), 0u);
+    EXPECT_EQ(day_number(std::chrono::system_clock::time_point{} + 86'399s), 0u);
+    EXPECT_EQ(day_number(std::chrono::system_clock::time_point{} + 86'400s), 1u);
+}
+
+TEST(NoticeStateFiles, AFailedSaveIsLoggedAndAWriteReplacesTheWholeFile) {
+    test::TempDir dir("kvn-notice-save");
+    const std::string log = test::logged([&] { write_notice_state_file(dir / "missing/bewertung.txt", "1 2 3 4 5\n"); });
+    EXPECT_NE(log.find("bewertung.txt nicht gespeichert: "), std::string::npos) << log;
+    test::write_file(dir / "bewertung.txt", "a much longer old content\n");
+    write_notice_state_file(dir / "bewertung.txt", "gefragt\n");
+    EXPECT_EQ(test::read_file(dir / "bewertung.txt"), "gefragt\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+TEST(NoticeStart, StartNoticesQueueWithTheWhatIsNewNoticeAndCountTheStart) {
+    test::ui_test_application();
+    App app;
+    Config config = config_default_values();
+    config.language = "de";
+    test::set_menu_config(app, config);
+    app.rating_state = RatingCounters{0, 0, 2, 0, 0};
+    app.test_mode = true;
+    StartInfo info;
+    info.args = {"korvelin"};
+    info.show_whats_new = true;
+    info.config_damage = DamageReport{{"a"}, fs::path("/c/config.toml.fehlerhaft")};
+    show_start_notices(info, app, 0);
+    ASSERT_EQ(app.queued_notices.size(), 2u);
+    EXPECT_EQ(app.queued_notices[0].action, NoticeAction::reveal);
+    EXPECT_EQ(app.queued_notices[0].style, 1);
+    EXPECT_EQ(app.queued_notices[1].action, NoticeAction::open);
+    EXPECT_EQ(app.queued_notices[1].payload, "https://korvelin.de/korvelin/neu/#v3.2.8");
+    EXPECT_EQ(app.queued_notices[1].text, "Aktualisiert auf 3.2.8 · Was ist neu?");
+    EXPECT_EQ((*app.rating_state)[rating_field::starts], 3u);
+
+    info.keys_mode = true;
+    show_start_notices(info, app, 0);
+    EXPECT_EQ((*app.rating_state)[rating_field::starts], 3u) << "a scripted run is no start of the user's";
+}
+
+}  // namespace
+}  // namespace kvn
