@@ -77,9 +77,7 @@ protected:
         actions.move_entry_in_order = [this](std::size_t, std::int32_t row, std::int32_t target) {
             log.push_back("move " + std::to_string(row) + ">" + std::to_string(target));
         };
-        actions.run_notice_action = [this](std::size_t) { log.push_back("notice action"); };
-        actions.dismiss_level_notice = [this](std::size_t) { log.push_back("notice dismiss"); };
-        actions.show_level_notice_timed = [this](std::size_t, const std::string& text) { log.push_back("notice " + text); };
+        hooks.open_path = [this](const fs::path& path) { log.push_back("open path " + path.string()); };
         app().hooks.close_menu = [this] { log.push_back("close"); };
     }
 };
@@ -352,15 +350,23 @@ TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
     EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 2, 0, 2, 1, 0, 1, 0, 1}));
 
     // The focused button runs with Return; Escape only takes the focus away.
+    level(0).notice_action = NoticeAction::open;
+    level(0).notice_payload = "ziel";
+    ASSERT_EQ(app().menu.activity.notice_focus, 1);
     EXPECT_TRUE(key(menu_key::line_feed));
-    cycle(NoticeAction::rating_prompt, true);  // ends at 0
-    key(menu_key::f6, false, true);
-    EXPECT_TRUE(key(menu_key::space));
+    EXPECT_EQ(log, (std::vector<std::string>{"open path ziel"}));
     key(menu_key::f6);
     EXPECT_TRUE(key(menu_key::escape));
     EXPECT_EQ(app().menu.activity.notice_focus, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"notice action", "notice dismiss"}));
+    EXPECT_EQ(level(0).notice_text, "Hinweis") << "Escape only took the focus";
 
+    // The rating prompt's second button closes it.
+    cycle(NoticeAction::rating_prompt, true);  // ends at 0
+    key(menu_key::f6, false, true);
+    EXPECT_TRUE(key(menu_key::space));
+    EXPECT_EQ(level(0).notice_text, "");
+
+    level(0).notice_text = "Hinweis";
     level(0).notice_action = NoticeAction::none;
     EXPECT_FALSE(key(menu_key::f6)) << "a notice without a button";
 }
@@ -432,13 +438,14 @@ TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
     EXPECT_TRUE(key_text("\x18", true));  // Ctrl+X as its control character
     select(-1);
     EXPECT_FALSE(key_text("c", true)) << "nothing to copy";
-    EXPECT_EQ(app().menu.keys.test_log,
+    EXPECT_EQ(app().recorded_actions,
               (std::vector<std::string>{"würde kopieren: " + (root_ / "Notiz").string(),
                                         "würde kopieren: " + (root_ / "Liste").string(),
                                         "würde kopieren: " + (root_ / "f").string(),
-                                        "würde ausschneiden: " + (root_ / "Brief").string()}));
-    EXPECT_EQ(log, (std::vector<std::string>{"notice 3 Einträge kopiert – im Dateimanager einfügen",
-                                             "notice „Brief“ ausgeschnitten – im Dateimanager einfügen"}));
+                                        "Meldung: 3 Einträge kopiert – im Dateimanager einfügen",
+                                        "würde ausschneiden: " + (root_ / "Brief").string(),
+                                        "Meldung: „Brief“ ausgeschnitten – im Dateimanager einfügen"}));
+    EXPECT_EQ(level(0).notice_text, "„Brief“ ausgeschnitten – im Dateimanager einfügen");
 }
 
 TEST_F(MenuKeys, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
@@ -447,8 +454,7 @@ TEST_F(MenuKeys, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
     app().menu.keys.window.clipboard_usable = [] { return false; };
     select(0);
     EXPECT_TRUE(key_text("c", true));
-    EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(app().menu.keys.test_log.empty());
+    EXPECT_EQ(level(0).notice_text, "");
 }
 
 TEST_F(MenuKeys, PasteTypesTheClipboardsFirstLineIntoTheSearch) {
@@ -471,13 +477,13 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     auto& actions = app().menu.hooks.key_actions;
     actions.request_restart = [&] { ran.push_back("restart"); };
     actions.open_feedback_window = [&] { ran.push_back("feedback"); };
-    app().menu_callbacks.toggle_pin = [&] { ran.push_back("pin"); };
     app().hooks.open_settings_at = [&](auto, auto) { ran.push_back("settings"); };
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
     for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
-    EXPECT_EQ(ran, (std::vector<std::string>{"restart", "feedback", "pin", "settings"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"restart", "feedback", "settings"}));
+    EXPECT_TRUE(app().menu.look.pinned);
     EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));
 }
 

@@ -17,6 +17,8 @@
 #include "menu_keys/entry_clipboard.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
+#include "menu_show/menu_show.h"
+#include "notices/level_notices.h"
 #include "search/entry_search.h"
 #include "text/text_resource.h"
 #include "text/ui_context.h"
@@ -59,9 +61,7 @@ void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
         text = tr_plural(ui_context(), cut ? plural_cut_hint : plural_copied_hint, {}, count);
     }
-    const auto& show = app.menu.hooks.key_actions.show_level_notice_timed;
-    if (show) show(level, text.toStdString());
-    else log_key_action_unavailable("Hinweis");
+    show_level_notice_timed(app, level, text.toStdString(), 0);
 }
 
 QString ctrl_keys_clipboard_text(const App& app) {
@@ -98,7 +98,7 @@ bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row
             return true;
         case U'v': ctrl_keys_paste(app, level); return true;
         case U'z': undo_last(app.undo_list, level); return true;
-        case U'p': ctrl_keys_run(app.menu_callbacks.toggle_pin, "Anheften"); return true;
+        case U'p': toggle_pin(app); return true;
         case U',':
             if (app.hooks.open_settings_at) app.hooks.open_settings_at(std::nullopt, std::nullopt);
             else log_key_action_unavailable("Einstellungen");
@@ -155,7 +155,7 @@ bool log_action_items(App& app, std::string_view verb, const std::vector<std::fi
     for (const auto& item : items) {
         std::string line = "würde " + std::string(verb) + ": " + item.string();
         log_line("[test] {}", line);
-        app.menu.keys.test_log.push_back(std::move(line));
+        app.recorded_actions.push_back(std::move(line));
     }
     return true;
 }

@@ -26,11 +26,6 @@ struct MenuKeyHooks {
     std::function<void(std::size_t level, std::int32_t row)> trash_entries;
     std::function<void(std::size_t level, std::int32_t row, std::int32_t insert_index)> move_entry_in_order;
     std::function<void(std::size_t level, std::int32_t row, QPointF level_position)> open_entry_context_menu;
-    // The buttons of a level's notice.
-    std::function<void(std::size_t level)> run_notice_action;
-    std::function<void(std::size_t level)> dismiss_level_notice;
-    // A notice on the level that hides itself after a while.
-    std::function<void(std::size_t level, const std::string& text)> show_level_notice_timed;
     // The preview of a row: whether one is open, toggling it (true when handled), closing it,
     // and paging it (-2 top, -1 back, +1 on, +2 end).
     std::function<bool()> preview_is_open;
@@ -80,8 +75,6 @@ struct MenuKeyState {
     std::optional<QRectF> ime_area;
     // The window size when a size drag began; none between drags.
     std::optional<std::pair<float, float>> resize_start;
-    // What a headless run would have done with entries ("würde …" lines).
-    std::vector<std::string> test_log;
     MenuKeyWindow window;
 };
 

@@ -21,6 +21,7 @@
 #include "menu_fade/fade_logic.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
+#include "notices/level_notices.h"
 #include "search/entry_search.h"
 #include "text/utf8.h"
 #include "window_root.h"
@@ -334,9 +335,8 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
         keys_set_notice_focus(app, 0);
         if (focus != 0) {
             if (key == menu_key::line_feed || key == menu_key::space) {
-                const auto& run = focus == 1 ? actions.run_notice_action : actions.dismiss_level_notice;
-                if (run) run(index);
-                else log_key_action_unavailable(focus == 1 ? "Hinweis-Aktion" : "Hinweis schließen");
+                if (focus == 1) run_notice_action(app, index);
+                else dismiss_level_notice(app, index);
                 return true;
             }
             if (key == menu_key::escape) return true;
