@@ -162,6 +162,8 @@ struct App {
     NoticeHooks notice_hooks;
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;
+    // What test mode would have written, in order ("würde Größe merken: …").
+    std::vector<std::string> test_messages;
 };
 
 // What the start hands to the construction.
