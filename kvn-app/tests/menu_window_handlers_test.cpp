@@ -137,26 +137,6 @@ TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
 }
 
-TEST_F(WindowHandlers, SizeDragsGoFromTheSizeAtThePress) {
-    open_names({"a"});
-    std::vector<std::pair<float, float>> sizes;
-    std::pair<float, float> window_size{300, 400};
-    app().menu.keys.window.window_size = [&] { return window_size; };
-    auto& actions = app().menu.hooks.key_actions;
-    actions.resize_menu_live = [&](float width, float height) {
-        sizes.emplace_back(width, height);
-        window_size = {width, height};
-    };
-    int remembered = 0;
-    actions.remember_menu_size = [&] { ++remembered; };
-    on_size_dragged(app(), 10, 0);
-    on_size_dragged(app(), 20, -5);
-    on_size_drag_finished(app());
-    on_size_dragged(app(), 0, 10);
-    EXPECT_EQ(sizes, (std::vector<std::pair<float, float>>{{310, 400}, {320, 395}, {320, 405}}));
-    EXPECT_EQ(remembered, 1);
-}
-
 TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {
     cache_listing(root_, level_entries(root_, {"f/", "a"}), 1);
     cache_listing(root_ / "f", level_entries(root_ / "f", {"x"}), 1);
@@ -181,7 +161,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     auto* window = qobject_cast<QQuickWindow*>(root->root());
     ASSERT_TRUE(window);
     window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
-    install_menu_window_handlers(app(), *window, root->globals());
+    EXPECT_TRUE(install_menu_window_handlers(app(), *window, root->globals()));
     int closed = 0;
     app().hooks.close_menu = [&] { ++closed; };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the menu's key and window handlers keep between calls, and the seams to the parts they
-// call that are built elsewhere (entry actions, previews, notices, clipboard paste, dialogs,
-// moving and sizing the window). An empty seam is logged as not available.
+// call that are built elsewhere (entry actions, previews, clipboard paste, dialogs and
+// the restart). An empty seam is logged as not available.
 
 #include <QPointF>
 #include <QRectF>
@@ -39,11 +39,6 @@ struct MenuKeyHooks {
     std::function<void()> open_settings_window;
     std::function<void()> request_restart;
     std::function<void()> open_feedback_window;
-    // Moving and sizing the window by the user.
-    std::function<void()> begin_user_move;
-    std::function<void(float width, float height)> resize_menu_live;
-    std::function<void()> remember_menu_size;
-    std::function<void(bool width)> apply_menu_width_setting;
 };
 
 // What the menu window itself offers the handlers; filled when they are installed on it.
@@ -73,8 +68,6 @@ struct MenuKeyState {
     std::vector<QPointF> level_positions;
     // The input-method area last given.
     std::optional<QRectF> ime_area;
-    // The window size when a size drag began; none between drags.
-    std::optional<std::pair<float, float>> resize_start;
     MenuKeyWindow window;
 };
 

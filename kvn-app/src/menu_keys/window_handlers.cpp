@@ -16,6 +16,7 @@
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
 #include "level_ui/input_method_keys.h"
+#include "log/log.h"
 #include "menu/level_layout.h"
 #include "menu/level_open.h"
 #include "menu/level_row.h"
@@ -24,6 +25,8 @@
 #include "menu/row_select.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
+#include "placement/menu_move.h"
+#include "placement/menu_size.h"
 #include "search/entry_search.h"
 
 namespace kvn {
@@ -37,12 +40,6 @@ bool handler_commit_rename(App& app) {
     if (app.menu.activity.hooks.commit_rename) app.menu.activity.hooks.commit_rename();
     else log_key_action_unavailable("Umbenennen übernehmen");
     return true;
-}
-
-template <class F>
-void handler_run(const F& action, std::string_view name) {
-    if (action) action();
-    else log_key_action_unavailable(name);
 }
 
 }  // namespace
@@ -143,39 +140,30 @@ void on_search_cleared(App& app, std::int32_t level) { clear_level_search(app, h
 
 void on_search_focus_requested(App& app, std::int32_t level) { focus_level_search(app, handler_level(level)); }
 
-void on_window_close_requested(App& app) { handler_run(app.hooks.close_menu, "Menü schließen"); }
+void on_window_close_requested(App& app) {
+    if (app.hooks.close_menu) app.hooks.close_menu();
+    else log_key_action_unavailable("Menü schließen");
+}
 
-void on_move_started(App& app) { handler_run(app.menu.hooks.key_actions.begin_user_move, "Menü verschieben"); }
+void on_move_started(App& app) { begin_user_move(app); }
 
 void on_size_dragged(App& app, double dx, double dy) {
-    auto& keys = app.menu.keys;
-    // The window reports the distance from the press; the size is the one it had then.
-    if (!keys.resize_start) {
-        keys.resize_start = keys.window.window_size ? keys.window.window_size() : std::pair(0.0f, 0.0f);
-    }
-    const auto& resize = app.menu.hooks.key_actions.resize_menu_live;
-    if (!resize) {
-        log_key_action_unavailable("Menügröße ziehen");
-        return;
-    }
-    resize(std::max(keys.resize_start->first + static_cast<float>(dx), 1.0f),
-           std::max(keys.resize_start->second + static_cast<float>(dy), 1.0f));
+    resize_menu_by(app, static_cast<float>(dx), static_cast<float>(dy));
 }
 
-void on_size_drag_finished(App& app) {
-    app.menu.keys.resize_start.reset();
-    handler_run(app.menu.hooks.key_actions.remember_menu_size, "Menügröße merken");
-}
+void on_size_drag_finished(App& app) { remember_menu_size(app); }
 
-void on_size_limits_reset(App& app, bool width) {
-    const auto& apply = app.menu.hooks.key_actions.apply_menu_width_setting;
-    if (apply) apply(width);
-    else log_key_action_unavailable("Menügröße zurücksetzen");
-}
+void on_size_limits_reset(App& app, bool width) { apply_menu_width_setting(app, width); }
 
-void install_menu_window_handlers(App& app, QQuickWindow& window, const std::shared_ptr<UiGlobals>& globals) {
+bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::shared_ptr<UiGlobals>& globals) {
     auto* receiver = new MenuWindowSignals(&window);
-    const auto link = [&](const char* signal, const char* slot) { QObject::connect(&window, signal, receiver, slot); };
+    bool complete = true;
+    const auto link = [&](const char* signal, const char* slot) {
+        if (QObject::connect(&window, signal, receiver, slot)) return;
+        // SIGNAL() puts a code digit before the signature.
+        log_line("Menüfenster ohne Signal {}", signal + 1);
+        complete = false;
+    };
     link(SIGNAL(row_clicked(int,int)), SLOT(row_clicked(int,int)));
     link(SIGNAL(row_clicked_with_modifiers(int,int,bool,bool)), SLOT(row_clicked_with_modifiers(int,int,bool,bool)));
     link(SIGNAL(row_hovered(int,int)), SLOT(row_hovered(int,int)));
@@ -261,6 +249,7 @@ void install_menu_window_handlers(App& app, QQuickWindow& window, const std::sha
             with_app([&](App& current) { run_key_command(current, text, control, false); });
         };
     }
+    return complete;
 }
 
 }  // namespace kvn

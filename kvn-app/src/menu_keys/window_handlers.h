@@ -36,7 +36,7 @@ void on_size_limits_reset(App& app, bool width);
 
 // Connects the handlers to the signals of a window made from MenuWindow.qml, installs its key
 // handler and gives the menu's key code what it needs of the window. The connections end
-// with the window.
-void install_menu_window_handlers(App& app, QQuickWindow& window, const std::shared_ptr<UiGlobals>& globals);
+// with the window. False (and logged) when the window lacks one of the signals.
+bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::shared_ptr<UiGlobals>& globals);
 
 }  // namespace kvn
