@@ -170,6 +170,8 @@ struct App {
     NoticeHooks notice_hooks;
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;
+    // What test mode would have written, in order ("würde Größe merken: …").
+    std::vector<std::string> test_messages;
 
     // The icons of the other menus that have one, in the order of other_roots.
     std::vector<std::shared_ptr<OtherTray>> other_trays;

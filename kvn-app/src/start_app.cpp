@@ -35,6 +35,7 @@
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
+#include "menu_keys/window_handlers.h"
 #include "menu_show/show_wiring.h"
 #include "menu_window_filter.h"
 #include "placement/screen_monitors.h"
@@ -316,7 +317,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
+    if (QQuickWindow* window = (*menu_window)->window()) {
+        install_menu_window_events(*window);
+        install_menu_window_handlers(*app, *window, (*menu_window)->globals());
+    }
     install_previewer_key_hook();
     connect_notices(*app);
     show_start_notices(info, *app, hints.folder_hint);

@@ -2,6 +2,9 @@
 
 #include <QImage>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "fuse_drive.h"
 #include "icons/icon_loader.h"
 #include "test_support.h"
@@ -103,6 +106,45 @@ TEST(IconLoader, FailedLoadsAreRecordedAndTheirKeyReleased) {
     EXPECT_EQ(retries, 1);
     loader.poll();
     EXPECT_EQ(retries, 1);
+}
+
+TEST(IconLoader, AnAnswerForAnOldEdgeIsDroppedAndAskedForAgain) {
+    test::UiLoop loop;
+    IconLoader loader;
+    std::mutex lock;
+    std::condition_variable released;
+    bool go = false;
+    loader.load = [&](const IconRequest& request, std::string&, IconDecodeGate&) {
+        std::unique_lock guard(lock);
+        released.wait(guard, [&] { return go; });
+        QImage image(static_cast<int>(request.edge), static_cast<int>(request.edge), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        return image;
+    };
+    int arrived = 0;
+    int asked_again = 0;
+    loader.on_icon = [&](const std::string&, const QImage&) { ++arrived; };
+    loader.on_retry_due = [&] { ++asked_again; };
+    loader.state().icon_edge = 16;
+    ASSERT_TRUE(loader.request(IconRequest{.key = "ext:txt", .load_path = "/a/b/c.txt", .target_path = "/a/b/c.txt",
+                                           .edge = 16}));
+    loader.state().icon_edge = 24;  // the window moved to a screen of another scale
+    {
+        const std::lock_guard guard(lock);
+        go = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(loop.run_until([&] { return asked_again == 1; }));
+    loop.settle();
+    EXPECT_EQ(arrived, 0);
+    EXPECT_FALSE(icon_cache_get(loader.state(), "ext:txt"));
+    EXPECT_FALSE(loader.state().icon_failures.contains("ext:txt"));
+    EXPECT_TRUE(loader.state().icon_jobs.empty());
+    // The key is free: asked for at the new edge it loads.
+    ASSERT_TRUE(loader.request(IconRequest{.key = "ext:txt", .load_path = "/a/b/c.txt", .target_path = "/a/b/c.txt",
+                                           .edge = 24}));
+    ASSERT_TRUE(loop.run_until([&] { return arrived == 1; }));
+    EXPECT_EQ(icon_cache_get(loader.state(), "ext:txt")->size(), QSize(24, 24));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "menu/level_models.h"
 #include "menu/level_row.h"
 #include "menu_test_support.h"
+#include "placement_window_support.h"
 #include "placement/level_columns.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
@@ -37,22 +38,6 @@ struct ColumnsFixture {
     }
     const LevelRow& row(std::size_t i) { return levels_model(app).at(i); }
 };
-
-// The real menu window, created on the off-screen platform, in an App with the placement's
-// seams; null when the window cannot be built.
-QQuickWindow* placement_menu_window(App& app) {
-    test::ui_test_application();
-    auto menu_window = build_menu_window();
-    if (!menu_window) {
-        ADD_FAILURE() << menu_window.error();
-        return nullptr;
-    }
-    app.menu_window = *menu_window;
-    QQuickWindow* window = app.menu_window->window();
-    window->create();
-    connect_level_columns(app);
-    return window;
-}
 
 TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     ColumnsFixture f;
@@ -104,7 +89,7 @@ TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
 
 TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     App app;
-    QQuickWindow* window = placement_menu_window(app);
+    QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     app.menu.metrics.base_level_width = 300;
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
@@ -155,7 +140,7 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     test::TempDir dir;
     App app;
     app.places_path = dir / "position.toml";
-    QQuickWindow* window = placement_menu_window(app);
+    QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     place_menu_window(app);
@@ -202,7 +187,7 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
 
 TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
     App app;
-    QQuickWindow* window = placement_menu_window(app);
+    QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     level.width = 200;

@@ -20,13 +20,13 @@ constexpr int icon_poll_interval_ms = 5000;
 constexpr std::size_t icon_file_most_bytes = 64 * 1024 * 1024;
 constexpr std::chrono::milliseconds icon_worker_grace{2000};
 
-QImage theme_icon_for(const IconRequest& request, bool as_folder, std::string& error, IconDecodeGate& gate) {
+IconAnswer theme_icon_for(const IconRequest& request, bool as_folder, std::string& error, IconDecodeGate& gate) {
     const auto file = find_icon_for_path(request.load_path, as_folder, request.edge);
     if (!file) {
         error = "kein Symbol im Symbolthema";
         return {};
     }
-    return decode_icon_file(*file, request.edge, error, &gate);
+    return load_icon_file(*file, request.edge, error, &gate);
 }
 
 // Holds the gate for one decode.
@@ -122,8 +122,8 @@ QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, s
     return decode_icon_bytes(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), edge, error);
 }
 
-QImage load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate) {
-    if (request.custom) return decode_icon_file(request.load_path, request.edge, error, &gate);
+IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate) {
+    if (request.custom) return load_custom_icon(request.load_path, request.edge, error, &gate);
     // Members of archives and entries whose drive did not answer are never opened.
     if (request.in_archive || request.hold) return theme_icon_for(request, request.is_folder, error, gate);
     if (request.thumbnail) {
@@ -154,9 +154,9 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
             "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
                       location = std::move(location), job]() {
                 std::string why;
-                QImage image;
+                IconAnswer answer;
                 try {
-                    image = load(request, why, *gate);
+                    answer = load(request, why, *gate);
                 } catch (const std::exception& e) {
                     why = e.what();
                 }
@@ -165,8 +165,8 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
                 if (mailbox->target == nullptr) return;
                 QMetaObject::invokeMethod(
                     mailbox->target,
-                    [target = mailbox->target, location, job, key = request.key, image, why]() {
-                        target->deliver(location, job, key, image, why);
+                    [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why]() {
+                        target->deliver(location, job, key, edge, answer, why);
                     },
                     Qt::QueuedConnection);
             });
@@ -176,6 +176,9 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
         if (started && !poll_timer_.isActive()) poll_timer_.start();
         return started;
     };
+    apply_timer_.setSingleShot(true);
+    apply_timer_.setInterval(16);
+    connect(&apply_timer_, &QTimer::timeout, this, &IconLoader::apply_arrived);
     poll_timer_.setInterval(icon_poll_interval_ms);
     connect(&poll_timer_, &QTimer::timeout, this, &IconLoader::poll);
 }
@@ -200,10 +203,50 @@ bool IconLoader::request(IconRequest request) {
     return true;
 }
 
-void IconLoader::deliver(const std::string& location, std::uint64_t job, const std::string& key,
-                         const QImage& image, const std::string& error) {
+void IconLoader::deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
+                         const IconAnswer& answer, std::string error) {
+    if (state_.icon_edge != 0 && edge != state_.icon_edge) {
+        drop_icon_job(state_, location, job, key);
+        if (on_retry_due) on_retry_due();
+        return;
+    }
+    QImage image = answer.image;
+    // A small drawing with text is drawn here, where the fonts live.
+    if (answer.svg_on_ui) {
+        image = render_svg_file(*answer.svg_on_ui, edge, svg_ui_most_bytes);
+        if (image.isNull()) error = "Bild nicht lesbar";
+    }
     finish_icon_job(state_, location, job, key, image, error);
-    if (!image.isNull() && on_icon) on_icon(key, image);
+    if (image.isNull()) return;
+    keys_to_apply_.insert(key);
+    if (!apply_timer_.isActive()) apply_timer_.start();
+}
+
+void IconLoader::apply_arrived() {
+    const auto keys = std::exchange(keys_to_apply_, {});
+    if (!on_icon) return;
+    for (const auto& key : keys)
+        if (const auto image = icon_cache_get(state_, key)) on_icon(key, *image);
+}
+
+void IconLoader::reset_cache() {
+    state_.icon_cache.clear();
+    state_.icons_in_flight.clear();
+    keys_to_apply_.clear();
+}
+
+bool IconLoader::start_link_overlay(std::uint32_t generation) {
+    // Links are marked by the badge the rows draw themselves: the worker makes no picture.
+    return start_detached_thread("link-overlay", [mailbox = mailbox_, generation] {
+        const std::lock_guard guard(mailbox->lock);
+        if (mailbox->target == nullptr) return;
+        QMetaObject::invokeMethod(
+            mailbox->target,
+            [target = mailbox->target, generation] {
+                if (target->on_link_overlay) target->on_link_overlay(generation, QImage());
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void IconLoader::poll() {

@@ -14,7 +14,9 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
+#include "icons/icon_files.h"
 #include "icons/icon_state.h"
 
 namespace kvn {
@@ -42,8 +44,9 @@ private:
 };
 
 // What an "icons" thread does with its request: the picture at most `edge` pixels on its
-// longer side (alpha premultiplied), or a null picture and why.
-QImage load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate);
+// longer side (alpha premultiplied), an SVG drawing for the UI thread, or a null picture and
+// why.
+IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate);
 
 // Picture bytes decoded and scaled down (never up) to fit `edge`; null when undecodable.
 QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error);
@@ -63,25 +66,40 @@ public:
     // Queues the request unless its key is cached, loading or held back; true when queued.
     bool request(IconRequest request);
 
-    // Called on the UI thread for each picture that arrived.
+    // Called on the UI thread for each picture that arrived; pictures arriving close together
+    // are handed over in one pass, 16 ms after the first.
     std::function<void(const std::string& key, const QImage& image)> on_icon;
-    // Called by the poll when a load held back after a failure may be asked for again.
+    // Called on the UI thread with the link overlay made for `generation` (null: none).
+    std::function<void(std::uint32_t generation, const QImage& overlay)> on_link_overlay;
+    // Called by the poll when a load held back after a failure may be asked for again, and when
+    // an answer made for an old edge was dropped.
     std::function<void()> on_retry_due;
+
+    // Starts the "link-overlay" worker for `generation`; false when it could not start.
+    bool start_link_overlay(std::uint32_t generation);
+
+    // Forgets every cached picture and every load under way (the window's scale changed);
+    // answers still coming are kept when they suit the present edge.
+    void reset_cache();
 
     // What the repeating poll does every 5 s: gives up loads without an answer for 10 s and
     // asks again for held-back loads.
     void poll();
 
     // Replaces the worker body (tests).
-    std::function<QImage(const IconRequest&, std::string&, IconDecodeGate&)> load = load_entry_icon;
+    std::function<IconAnswer(const IconRequest&, std::string&, IconDecodeGate&)> load = load_entry_icon;
 
 private:
     struct Mailbox;
-    void deliver(const std::string& location, std::uint64_t job, const std::string& key, const QImage& image,
-                 const std::string& error);
+    void deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
+                 const IconAnswer& answer, std::string error);
 
     IconState state_;
+    void apply_arrived();
+
     bool retry_pending_ = false;
+    std::unordered_set<std::string> keys_to_apply_;
+    QTimer apply_timer_;
     std::shared_ptr<Mailbox> mailbox_;
     std::shared_ptr<IconDecodeGate> gate_ = std::make_shared<IconDecodeGate>();
     QTimer poll_timer_;

@@ -133,6 +133,13 @@ bool finish_icon_job(IconState& state, const std::string& location, std::uint64_
     return known;
 }
 
+void drop_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key) {
+    if (const auto it = state.icon_jobs.find(location); it != state.icon_jobs.end())
+        if (!remove_icon_job(it->second.running, job)) remove_icon_job(it->second.stuck, job);
+    state.icons_in_flight.erase(key);
+    start_icon_workers(state, location);
+}
+
 bool give_up_stuck_icon_jobs(IconState& state, IconClock::time_point now) {
     bool any_running = false;
     std::vector<std::string> given_up;

@@ -74,6 +74,8 @@ struct IconState {
     std::uint32_t worker_limit = 4;
     std::uint64_t job_counter = 0;
     std::uint32_t icon_edge = 0;
+    std::uint32_t overlay_edge = 0;  // the edge the link overlay was last made for
+    std::uint32_t link_overlay_generation = 0;
     IconWorkerStarter start_worker;
 };
 
@@ -105,6 +107,10 @@ bool icon_retry_due(const IconState& state, const std::string& key, IconClock::t
 // state does not know (the result is still cached: the work was done).
 bool finish_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key,
                      const QImage& image, std::string_view error);
+
+// The answer of a job made for another edge than the present one: the job leaves its
+// location and its key is free to be asked for again; nothing is cached or counted as failed.
+void drop_icon_job(IconState& state, const std::string& location, std::uint64_t job, const std::string& key);
 
 // Jobs without an answer for 10 s are given up (moved to stuck, their key released with a
 // repeated failure). Returns whether any job is still running, so the poll keeps going.

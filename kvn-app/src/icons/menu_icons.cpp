@@ -1,8 +1,12 @@
 #include "icons/menu_icons.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 #include "app_state.h"
+#include "display.h"
+#include "globals/window_globals.h"
+#include "menu/level_row.h"
 #include "entry/menu_entry.h"
 #include "icons/icon_keys.h"
 #include "icons/icon_loader.h"
@@ -108,6 +112,17 @@ std::shared_ptr<IconLoader> connect_menu_icons(App& app) {
         if (const auto locked = weak.lock()) request_level_icons(*owner, *locked, index);
     };
     loader->on_icon = [owner](const std::string& key, const QImage& image) { patch_waiting_rows(*owner, key, image); };
+    loader->on_link_overlay = [owner, weak](std::uint32_t generation, const QImage& overlay) {
+        if (const auto locked = weak.lock()) deliver_link_overlay(*owner, *locked, generation, overlay);
+    };
+    if (!app.hooks.clear_icon_cache) {
+        app.hooks.clear_icon_cache = [owner, weak] {
+            const auto locked = weak.lock();
+            if (!locked) return;
+            locked->reset_cache();
+            for (std::size_t i = 0; i < owner->menu.levels.size(); ++i) request_level_icons(*owner, *locked, i);
+        };
+    }
     loader->on_retry_due = [owner, weak] {
         const auto locked = weak.lock();
         if (!locked) return;
@@ -119,6 +134,7 @@ std::shared_ptr<IconLoader> connect_menu_icons(App& app) {
 void request_level_icons(App& app, IconLoader& loader, std::size_t index) {
     const std::uint32_t edge = menu_icons_edge(app);
     loader.state().icon_edge = edge;
+    start_link_overlay_thread(app, loader, edge);
     if (index >= app.menu.levels.size()) return;
     for_each_entry_in_view(app.menu.levels[index], [&](const MenuEntry& entry) {
         const IconKeyResult key = menu_entry_icon_key(app, entry);
@@ -145,6 +161,19 @@ void set_level_shown_lines(App& app, IconLoader& loader, std::size_t index, std:
                                [&](const MenuEntry& entry) { keep.insert(menu_entry_icon_key(app, entry).key); });
     }
     prune_icon_queue(loader.state(), keep);
+}
+
+void start_link_overlay_thread(App& app, IconLoader& loader, std::uint32_t edge) {
+    auto& state = loader.state();
+    if (!menu_config(app).show_link_overlay || edge == state.overlay_edge) return;
+    state.overlay_edge = edge;
+    loader.start_link_overlay(++state.link_overlay_generation);
+}
+
+void deliver_link_overlay(App& app, IconLoader& loader, std::uint32_t generation, const QImage& overlay) {
+    if (generation != loader.state().link_overlay_generation) return;
+    if (app.menu_window && app.menu_window->globals() && app.menu_window->globals()->menu_globals)
+        app.menu_window->globals()->menu_globals->set_link_overlay_picture(overlay);
 }
 
 void menu_icons_closed(IconLoader& loader) {

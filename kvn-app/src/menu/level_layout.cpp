@@ -158,6 +158,10 @@ float starting_level_width(const App& app) {
     return std::min(s * 300 * lo / 100, s * 300 * hi / 100);
 }
 
+float level_fit_width(App& app, const MenuLevel& level) {
+    return level.listing.entries ? widest_name_width(app, level) : 0;
+}
+
 float level_column_width(App& app, std::size_t, const MenuLevel& level) {
     const Config& config = menu_config(app);
     const float base = app.menu.metrics.base_level_width;

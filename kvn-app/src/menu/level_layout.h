@@ -18,6 +18,8 @@ struct MenuLevel;
 float starting_level_width(const App& app);
 // Width of one column of the level (its `column_width` to be).
 float level_column_width(App& app, std::size_t index, const MenuLevel& level);
+// The column width the level's names need to show in full (cached per listing).
+float level_fit_width(App& app, const MenuLevel& level);
 std::uint32_t level_column_count(const App& app, std::size_t index, MenuLevel& level);
 float level_scrollbar_allowance(const App& app, std::size_t index, MenuLevel& level);
 float level_content_height(const App& app, std::size_t index, MenuLevel& level);

@@ -13,6 +13,7 @@
 #include "linux/x11_window_look.h"
 #include "menu/level_layout.h"
 #include "menu/level_row.h"
+#include "placement/level_frames.h"
 #include "placement/screen_monitors.h"
 
 namespace kvn {
@@ -123,7 +124,10 @@ std::vector<LogicalRect> level_rects(const App& app) {
                           level_content_height(app, static_cast<std::size_t>(&level - app.menu.levels.data()), level),
                           level.loading});
     }
-    return level_rects(window, levels, {});
+    std::vector<ShapeColumn> frames;
+    if (const auto& model = app.menu.placement.frames)
+        for (const auto& frame : model->rows()) frames.push_back({frame.x, frame.y, frame.width, frame.height, false});
+    return level_rects(window, levels, frames);
 }
 
 void set_window_shape(App& app) {

@@ -5,18 +5,15 @@
 #include "app_state.h"
 #include "menu/level_layout.h"
 #include "menu/level_row.h"
+#include "placement/level_frames.h"
 #include "placement/menu_window_place.h"
 
 namespace kvn {
 
-namespace {
-
-CascadeMetrics level_columns_metrics(const App& app) {
+CascadeMetrics level_cascade_metrics(const App& app) {
     const auto& m = app.menu.metrics;
     return {m.base_level_width, m.overlap_offset, m.submenu_gap};
 }
-
-}  // namespace
 
 std::vector<float> level_widths(const App& app) {
     if (app.menu.levels.empty()) return {app.menu.metrics.base_level_width};
@@ -51,10 +48,14 @@ void apply_level_columns(App& app, const std::vector<CascadeEntry>& entries, con
 }
 
 void relayout_level_columns(App& app) {
+    if (app.menu.placement.drag_margin > 0) {
+        layout_level_columns(app);
+        return;
+    }
     const auto widths = level_widths(app);
     const auto& placement = app.menu.placement;
     apply_level_columns(app,
-                        cascade_levels(widths, placement.last_direction, level_columns_metrics(app),
+                        cascade_levels(widths, placement.last_direction, level_cascade_metrics(app),
                                        placement.span_left, placement.span_right),
                         widths);
 }

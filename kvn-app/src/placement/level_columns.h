@@ -12,6 +12,8 @@ namespace kvn {
 
 struct App;
 
+CascadeMetrics level_cascade_metrics(const App& app);
+
 // Each open level's width; the base level width when none is open.
 std::vector<float> level_widths(const App& app);
 
@@ -19,7 +21,8 @@ std::vector<float> level_widths(const App& app);
 // the window width; refreshes the rows of the levels that changed.
 void apply_level_columns(App& app, const std::vector<CascadeEntry>& entries, const std::vector<float>& widths);
 
-// The cascade again inside the span the last placement kept.
+// The cascade again inside the span the last placement kept; while the menu is dragged, the
+// drag layout with its frames.
 void relayout_level_columns(App& app);
 
 // Vertical places of the levels, written into them; (y, height) per level.

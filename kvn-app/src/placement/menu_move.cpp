@@ -7,9 +7,14 @@
 
 #include "app_state.h"
 #include "display.h"
+#include "level_ui/level_arithmetic.h"
+#include "globals/theme.h"
+#include "globals/window_globals.h"
+#include "log/log.h"
 #include "linux/pointer_button.h"
 #include "state/places_file.h"
 #include "placement/level_columns.h"
+#include "placement/level_frames.h"
 #include "placement/menu_place.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"
@@ -43,7 +48,56 @@ std::optional<MoveMonitor> menu_move_monitor(const App& app, std::int32_t x, std
     return MoveMonitor{monitors[*index], width, height};
 }
 
+double menu_move_scale(const App& app) {
+    const QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    return window ? window->devicePixelRatio() : 1.0;
+}
+
+bool menu_move_transparent(const App& app) {
+    if (!app.menu_window || !app.menu_window->globals()) return false;
+    const auto& theme = app.menu_window->globals()->theme;
+    return theme && theme->transparent_window();
+}
+
+// The room the deeper levels may take on either side of the first level while dragged.
+float menu_move_margin(const App& app) {
+    const auto& levels = app.menu.levels;
+    const float gap = app.menu.metrics.submenu_gap;
+    if (levels.size() <= 1) return app.menu.metrics.base_level_width + gap;
+    float room = 0;
+    for (std::size_t i = 1; i < levels.size(); ++i) room += levels[i].width + gap;
+    return room;
+}
+
 }  // namespace
+
+void begin_user_move(App& app) {
+    auto& placement = app.menu.placement;
+    if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
+    placement.user_dragging = true;
+    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    if (!placement.menu_moving && !app.menu.levels.empty()) {
+        const float margin = menu_move_margin(app);
+        if (margin > 0 && menu_move_transparent(app)) {
+            const float first_x = app.menu.levels.front().x;
+            placement.drag_margin = margin;
+            if (layout_level_columns(app) && window) window->requestUpdate();
+            if (window) {
+                const double scale = menu_move_scale(app);
+                const auto [px, py] = toolkit_to_physical(window->screen(), window->x(), window->y());
+                const std::int32_t x = level_round(px + (first_x - margin) * scale);
+                const std::int32_t y = level_round(py);
+                const int width = std::max(level_round(placement.window_width), 1);
+                if (window->width() != width) window->resize(width, window->height());
+                const auto [tx, ty] = physical_to_toolkit(window->screen(), x, y);
+                window->setPosition(tx, ty);
+                placement.requested_window_place = std::pair{x, y};
+            }
+        }
+    }
+    start_move_timer(app);
+    if (window && !window->startSystemMove()) log_line("Verschieben nicht möglich: {}", "vom Fenstersystem abgelehnt");
+}
 
 void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
     auto& placement = app.menu.placement;
@@ -52,10 +106,13 @@ void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const double height = (window ? window->height() : 0) * scale;
     MenuPosition position;
-    position.x = x;
+    // The saved place is the first level's: deeper levels cascading left or the drag margin
+    // put it to the right of the window's edge.
+    const float first_x = app.menu.levels.empty() ? 0 : app.menu.levels.front().x;
+    position.x = level_round(x + first_x * scale);
     position.y = y;
     position.points = true;
-    if (const auto under = menu_move_monitor(app, x, y)) {
+    if (const auto under = menu_move_monitor(app, position.x, y)) {
         const auto& rect = under->monitor.rect;
         if (y + height / 2 > rect.y + rect.height / 2) {
             position.from_bottom = true;
@@ -66,6 +123,7 @@ void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
     placement.anchor_edge_y = position.y;
     placement.anchor_edge_kind = position.from_bottom ? AnchorKind::bottom : AnchorKind::top;
     relayout_level_columns(app);
+    if (placement.drag_margin > 0 && window) window->requestUpdate();
     start_move_timer(app);
 }
 
@@ -86,10 +144,7 @@ void finish_menu_move(App& app) {
     auto& placement = app.menu.placement;
     if (placement.move_timer) placement.move_timer->stop();
     placement.menu_moving = false;
-    if (placement.drag_margin > 0) {
-        placement.drag_margin = 0;
-        relayout_level_columns(app);
-    }
+    if (placement.drag_margin > 0) end_drag_layout(app);
     if (!placement.menu_position) {
         place_menu_window(app);
         return;
@@ -108,10 +163,7 @@ void reset_menu_position(App& app, bool menu_shown) {
     const std::optional<std::filesystem::path> target = menu_shown ? placement.position_key : std::nullopt;
     if (placement.move_timer) placement.move_timer->stop();
     placement.menu_moving = false;
-    if (placement.drag_margin > 0) {
-        placement.drag_margin = 0;
-        relayout_level_columns(app);
-    }
+    if (placement.drag_margin > 0) end_drag_layout(app);
     if (target == placement.position_key) {
         placement.menu_position.reset();
         placement.anchor_edge_kind = AnchorKind::unset;

@@ -13,6 +13,12 @@ namespace kvn {
 
 struct App;
 
+// The user starts to drag the menu: the open delay stops; when the window can show
+// transparent areas it is widened so deeper levels can be shown as frames on either side
+// while the first level keeps its place on the screen; the move timer starts and the window
+// system is asked for an interactive move.
+void begin_user_move(App& app);
+
 // A move of the window to the physical (x, y): the position follows with the edge the menu
 // hangs from (the bottom one when the window's centre lies below its monitor's). The place the
 // placement itself asked for is no move.

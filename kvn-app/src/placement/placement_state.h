@@ -15,6 +15,14 @@ class QTimer;
 
 namespace kvn {
 
+class LevelFramesModel;
+
+// Where a size drag began: level 0's column area and shown height, logical.
+struct SizeDragStart {
+    float width = 0;
+    float height = 0;
+};
+
 enum class AnchorKind : std::uint8_t { top = 0, bottom = 1, unset = 2 };
 
 struct PlacementState {
@@ -36,7 +44,11 @@ struct PlacementState {
     // The key of the open menu's saved position: none for the main menu, else its folder.
     std::optional<std::filesystem::path> position_key;
     bool menu_moving = false;
+    bool user_dragging = false;  // the user moved the open menu; cleared when it closes
     std::shared_ptr<QTimer> move_timer;  // 100 ms, repeating, while a move may still run
+    // The levels after the first as frames while the menu is dragged; empty otherwise.
+    std::shared_ptr<LevelFramesModel> frames;
+    std::optional<SizeDragStart> size_drag;  // while the menu's size is dragged
 };
 
 }  // namespace kvn

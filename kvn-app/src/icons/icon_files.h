@@ -1,0 +1,72 @@
+#pragma once
+
+// Icon files turned into pictures of a requested edge: SVG drawings within their size and
+// entity limits, ICO files by the image that suits the edge, and the 64-pixel squares of the
+// tray. Worker-side functions touch no UI state; SVG drawings with text are drawn on the UI
+// thread, which owns the fonts.
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QIODevice;
+
+namespace kvn {
+
+class IconDecodeGate;
+
+// What a worker hands back: a finished picture, or an SVG file the UI thread is to draw.
+struct IconAnswer {
+    IconAnswer(QImage picture = {}) : image(std::move(picture)) {}  // NOLINT: a picture is an answer
+    QImage image;
+    std::optional<std::filesystem::path> svg_on_ui;
+};
+
+inline constexpr std::size_t svg_icon_read_bytes = 262145;
+inline constexpr std::uint64_t svg_icon_expanded_bytes = 262144;
+inline constexpr std::size_t svg_ui_most_bytes = 4096;
+
+// True for a last name ending in .svg or .svgz (any case); a name whose only dot is its
+// first character has no extension.
+bool is_svg_path(const std::filesystem::path& path);
+
+// The size of an XML text once the entities its internal subset declares are expanded;
+// saturates for definitions that refer to themselves.
+std::uint64_t svg_entity_expansion_size(std::string_view data);
+
+// An SVG file on a worker: drawn into an edge × edge square, or handed to the UI thread when
+// it is small and holds text. Compressed, oversized and entity-bloated files fail.
+IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
+                         IconDecodeGate* gate = nullptr);
+
+// On the UI thread: an SVG file of at most `most_bytes` drawn into an edge × edge square;
+// null when it is larger or cannot be read or parsed.
+QImage render_svg_file(const std::filesystem::path& path, std::uint32_t edge, std::size_t most_bytes);
+
+// Width and height of one image of an ICO file whose data starts at `offset`: a PNG's IHDR or
+// a bitmap header (whose height counts the mask too).
+std::optional<QSize> read_image_header_size(QIODevice& file, qint64 offset);
+
+// The image of ICO data best for `edge`: the smallest that is at least that big, else the
+// largest. None when the directory cannot be read.
+std::optional<int> ico_image_for_edge(QIODevice& file, std::uint32_t edge);
+
+// A custom icon of an entry or a menu: ICO by its best image, SVG and other pictures as
+// themselves, scaled down to the edge.
+IconAnswer load_custom_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
+                            IconDecodeGate* gate = nullptr);
+
+// Any icon file: SVG drawn, other pictures decoded and scaled down.
+IconAnswer load_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
+                          IconDecodeGate* gate = nullptr);
+
+// A picture centred in a transparent 64 × 64 square, each pixel the alpha-weighted mean of
+// the pixels it covers; straight (not premultiplied) RGBA.
+QImage square_icon_64(const QImage& picture);
+
+}  // namespace kvn

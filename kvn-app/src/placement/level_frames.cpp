@@ -1,0 +1,94 @@
+#include "placement/level_frames.h"
+
+#include <QQuickWindow>
+
+#include <algorithm>
+
+#include "app_state.h"
+#include "display.h"
+#include "menu/level_layout.h"
+#include "placement/level_columns.h"
+
+namespace kvn {
+
+namespace {
+
+enum LevelFrameRole : int { frame_x = Qt::UserRole + 1, frame_y, frame_width, frame_height, frame_opaque };
+
+}  // namespace
+
+int LevelFramesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant LevelFramesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
+    const auto& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case frame_x: return row.x;
+    case frame_y: return row.y;
+    case frame_width: return row.width;
+    case frame_height: return row.height;
+    case frame_opaque: return row.overlapping;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LevelFramesModel::roleNames() const {
+    return {{frame_x, "x"}, {frame_y, "y"}, {frame_width, "width"}, {frame_height, "height"}, {frame_opaque, "opaque"}};
+}
+
+bool LevelFramesModel::replace(std::vector<LevelFrameRow> rows) {
+    if (rows == rows_) return false;
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    return true;
+}
+
+LevelFramesModel& level_frames(App& app) {
+    auto& frames = app.menu.placement.frames;
+    if (!frames) {
+        frames = std::make_shared<LevelFramesModel>();
+        if (QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr)
+            window->setProperty("level_frames", QVariant::fromValue(static_cast<QObject*>(frames.get())));
+    }
+    return *frames;
+}
+
+bool layout_level_columns(App& app) {
+    auto& levels = app.menu.levels;
+    if (levels.empty()) return false;
+    const auto& placement = app.menu.placement;
+    const auto& metrics = app.menu.metrics;
+    const bool first_side = levels.front().opens_left;
+
+    // With one level open the place of its first child is kept free as well.
+    auto widths = level_widths(app);
+    if (levels.size() == 1) widths.push_back(metrics.base_level_width);
+    const auto entries = cascade_levels(widths, placement.last_direction, level_cascade_metrics(app),
+                                        placement.span_left, placement.span_right);
+    apply_level_columns(app, entries, widths);
+
+    std::vector<LevelRect> rects;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        rects.push_back({entries[i].x + placement.drag_margin, levels[i].anchor_y, widths[i],
+                         std::min(level_content_height(app, i, levels[i]), placement.max_level_height)});
+    }
+    if (levels.size() == 1)
+        rects.push_back({entries[1].x + placement.drag_margin, rects[0].y, widths[1], rects[0].height});
+    const auto overlapping = overlap_flags(rects);
+    std::vector<LevelFrameRow> rows;
+    for (std::size_t i = 1; i < rects.size(); ++i)
+        rows.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height, overlapping[i]});
+    const bool replaced = level_frames(app).replace(std::move(rows));
+    return replaced || levels.front().opens_left != first_side;
+}
+
+void end_drag_layout(App& app) {
+    app.menu.placement.drag_margin = 0;
+    if (app.menu.placement.frames) app.menu.placement.frames->replace({});
+    relayout_level_columns(app);
+}
+
+}  // namespace kvn

@@ -1,0 +1,259 @@
+#include "placement/menu_size.h"
+
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app_state.h"
+#include "config/config_load.h"
+#include "config/config_save.h"
+#include "config/menu_settings.h"
+#include "config/save_queue.h"
+#include "config_apply.h"
+#include "display.h"
+#include "level_ui/level_arithmetic.h"
+#include "lib/path_key.h"
+#include "log/log.h"
+#include "menu/level_layout.h"
+#include "menu/level_row.h"
+#include "menu/relayout.h"
+#include "placement/menu_move.h"
+
+namespace kvn {
+
+namespace {
+
+std::uint32_t size_percent_of(float value, float base) {
+    return static_cast<std::uint32_t>(std::max(level_round(100.0 * value / base), 0));
+}
+
+SizeDragFacts menu_size_facts(App& app) {
+    const Config& config = menu_config(app);
+    const auto& metrics = app.menu.metrics;
+    SizeDragFacts facts;
+    facts.size_percent = config.size_percent;
+    facts.follows_names = config.width_fit_names && !config.icon_only;
+    facts.max_menu_height = app.menu.placement.window_max_height;
+    facts.workarea_height = metrics.workarea_height;
+    if (!app.menu.levels.empty()) {
+        MenuLevel& level = app.menu.levels.front();
+        facts.columns = std::max<std::uint32_t>(level.columns, 1);
+        facts.fit_width = facts.follows_names ? level_fit_width(app, level) : 0;
+        facts.level_offset = level.anchor_y;
+        facts.content_height = level_content_height(app, 0, level);
+    }
+    return facts;
+}
+
+bool menu_size_cascades_left(const App& app) {
+    return app.menu.levels.empty() ? app.menu.placement.last_direction : app.menu.levels.front().opens_left;
+}
+
+double menu_size_scale(const App& app) {
+    const QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    return window ? window->devicePixelRatio() : 1.0;
+}
+
+// The save job: config.toml read again, the limits put where they belong, written when that
+// changed anything.
+void queue_size_limits_save(const std::filesystem::path& path, std::optional<std::filesystem::path> menu_key,
+                            SizeLimits limits) {
+    queue_save(
+        path,
+        [path, menu_key = std::move(menu_key), limits]() -> IoResult<> {
+            auto loaded = load_config(path);
+            if (!loaded) {
+                log_line("Nicht gespeichert ({}): {}", path.string(), loaded.error().message);
+                return std::unexpected(loaded.error());
+            }
+            Config changed = clone_config(*loaded);
+            if (menu_key) {
+                Config values = clone_config(*loaded);
+                set_size_limits(values, limits);
+                if (!set_menu_size_limits(changed, *menu_key, values)) return {};
+            } else {
+                set_size_limits(changed, limits);
+            }
+            if (config_eq(changed, *loaded)) return {};
+            auto saved = save_config(changed, path);
+            if (!saved) log_line("Nicht gespeichert ({}): {}", path.string(), saved.error().message);
+            return saved;
+        },
+        [] {});
+}
+
+}  // namespace
+
+SizeLimits size_limits_of(const Config& config) {
+    return {config.width_min_percent, config.width_max_percent, config.height_min_percent, config.height_max_percent};
+}
+
+void set_size_limits(Config& config, const SizeLimits& limits) {
+    config.width_min_percent = limits.width_min;
+    config.width_max_percent = limits.width_max;
+    config.height_min_percent = limits.height_min;
+    config.height_max_percent = limits.height_max;
+}
+
+float size_limit_base(std::uint32_t size_percent) {
+    return static_cast<float>(std::clamp<std::uint32_t>(size_percent, 50, 300)) / 100.0f * 300.0f;
+}
+
+float dragged_column_width(std::uint32_t size_percent, std::uint32_t columns, float width) {
+    const float base = size_limit_base(size_percent);
+    return std::clamp(width / static_cast<float>(std::max<std::uint32_t>(columns, 1)), 0.5f * base, 3.0f * base);
+}
+
+SizeLimits dragged_size_limits(SizeLimits limits, const SizeDragFacts& facts, float width, float height) {
+    if (width != 0) {
+        const float column = dragged_column_width(facts.size_percent, facts.columns, width);
+        const std::uint32_t p =
+            std::clamp<std::uint32_t>(size_percent_of(column, size_limit_base(facts.size_percent)), 50, 300);
+        if (!facts.follows_names) {
+            limits.width_max = p;
+        } else if (column < facts.fit_width) {
+            limits.width_max = p;
+            limits.width_min = std::min(limits.width_min, p);
+        } else {
+            limits.width_min = p;
+            limits.width_max = std::max(limits.width_max, p);
+        }
+    }
+    if (height != 0 && facts.workarea_height > 0) {
+        const float tallest = std::max(facts.max_menu_height, 0.0f);
+        const float shown = std::clamp(height + facts.level_offset, 0.0f, tallest);
+        const std::uint32_t p = std::min<std::uint32_t>(size_percent_of(shown, facts.workarea_height), 100);
+        if (facts.columns == 1 && shown >= facts.content_height) {
+            limits.height_min = p;
+            limits.height_max = std::max(limits.height_max, p);
+        } else {
+            limits.height_max = std::max<std::uint32_t>(p, 20);
+            limits.height_min = std::min(limits.height_min, p);
+        }
+    }
+    return limits;
+}
+
+float limited_column_width(const SizeLimits& limits, std::uint32_t size_percent, bool follows_names,
+                           std::optional<float> fit_width, float present_width) {
+    const float base = size_limit_base(size_percent);
+    const float widest = base * static_cast<float>(std::clamp<std::uint32_t>(limits.width_max, 50, 300)) / 100.0f;
+    const float narrowest = base * static_cast<float>(std::clamp<std::uint32_t>(limits.width_min, 50, 300)) / 100.0f;
+    if (!follows_names) return widest;
+    if (!fit_width) return present_width;
+    return std::clamp(*fit_width, std::min(narrowest, widest), widest);
+}
+
+MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth) {
+    const std::int64_t x = std::int64_t{position.x} - growth;
+    position.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),
+                                                                    std::numeric_limits<std::int32_t>::max()));
+    if (position.snap_x == SnapX::left) position.snap_x.reset();
+    return position;
+}
+
+void resize_menu_live(App& app, float width, float height) {
+    if (!app.size_drag_allowed || (width == 0 && height == 0)) return;
+    const Config& current = menu_config(app);
+    const SizeDragFacts facts = menu_size_facts(app);
+    Config changed = clone_config(current);
+    set_size_limits(changed, dragged_size_limits(size_limits_of(current), facts, width, height));
+    float growth = 0;
+    if (width != 0 && !app.menu.levels.empty())
+        growth = dragged_column_width(facts.size_percent, facts.columns, width) - app.menu.levels.front().column_width;
+    apply_menu_size_limits(app, std::move(changed), growth, facts.columns);
+}
+
+void resize_menu_by(App& app, float dx, float dy) {
+    auto& drag = app.menu.placement.size_drag;
+    if (!drag) {
+        drag = SizeDragStart{app.menu.metrics.base_level_width, 0};
+        if (!app.menu.levels.empty()) {
+            MenuLevel& level = app.menu.levels.front();
+            drag->width = static_cast<float>(std::max<std::uint32_t>(level.columns, 1)) * level.column_width;
+            drag->height = std::min(level_content_height(app, 0, level), app.menu.placement.max_level_height);
+        }
+    }
+    resize_menu_live(app, dx != 0 ? std::max(drag->width + dx, 1.0f) : 0, dy != 0 ? std::max(drag->height + dy, 1.0f) : 0);
+}
+
+void remember_menu_size(App& app) {
+    app.menu.placement.size_drag.reset();
+    save_menu_size_limits(app);
+}
+
+void apply_menu_width_setting(App& app, bool width) { reset_menu_size_limits(app, width); }
+
+void reset_menu_size_limits(App& app, bool width) {
+    const std::uint32_t columns = app.menu.levels.empty() ? 1 : std::max<std::uint32_t>(app.menu.levels.front().columns, 1);
+    const float present = app.menu.levels.empty() ? app.menu.metrics.base_level_width : app.menu.levels.front().column_width;
+    const Config& current = menu_config(app);
+    Config changed = clone_config(current);
+    SizeLimits limits = size_limits_of(current);
+    const SizeLimits defaults = size_limits_of(config_default_values());
+    if (width) {
+        limits.width_min = defaults.width_min;
+        limits.width_max = defaults.width_max;
+    } else {
+        limits.height_min = defaults.height_min;
+        limits.height_max = defaults.height_max;
+    }
+    set_size_limits(changed, limits);
+    const bool follows_names = current.width_fit_names && !current.icon_only;
+    std::optional<float> fit;
+    if (!app.menu.levels.empty()) fit = level_fit_width(app, app.menu.levels.front());
+    const float target = limited_column_width(limits, current.size_percent, follows_names, fit, present);
+    apply_menu_size_limits(app, std::move(changed), target - present, columns);
+    save_menu_size_limits(app);
+}
+
+bool apply_menu_size_limits(App& app, Config config, float width_change, std::uint32_t columns) {
+    if (size_limits_of(config) == size_limits_of(menu_config(app))) return false;
+    auto& placement = app.menu.placement;
+    if (width_change != 0 && menu_size_cascades_left(app) && placement.menu_position) {
+        const auto growth = static_cast<std::int64_t>(
+            std::llround(menu_size_scale(app) * static_cast<double>(width_change) * static_cast<double>(columns)));
+        placement.menu_position = keep_right_edge(*placement.menu_position, growth);
+    }
+    std::shared_ptr<const Config> installed = placement.position_key
+                                                  ? std::make_shared<const Config>(std::move(config))
+                                                  : replace_config(app, std::move(config));
+    if (app.hooks.apply_menu_look_settings) app.hooks.apply_menu_look_settings(*installed);
+    app.effective_config = std::move(installed);
+    relayout_levels(app);
+    return true;
+}
+
+void save_menu_size_limits(App& app) {
+    const auto& placement = app.menu.placement;
+    if (placement.menu_position) store_menu_position(app, placement.position_key, placement.menu_position);
+    if (!app.raw_config || !app.effective_config) return;
+    const auto effective = app.effective_config;
+    const SizeLimits limits = size_limits_of(*effective);
+    const auto& key = placement.position_key;
+    Config raw = clone_config(*app.raw_config);
+    if (!key)
+        set_size_limits(raw, limits);
+    else if (!set_menu_size_limits(raw, *key, *effective))
+        return;
+    replace_config(app, std::move(raw));
+    if (key) {
+        const auto& roots = app.raw_config->other_roots;
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (same_path(roots[i].path, *key)) app.menu_configs[i] = effective;
+    }
+
+    const std::string message = fmt::format("würde Größe merken: Breite {} ({}) %, Höhe {} ({}) %", limits.width_max,
+                                            limits.width_min, limits.height_max, limits.height_min);
+    if (app.test_mode) {
+        log_line("[test] {}", message);
+        app.test_messages.push_back(message);
+        return;
+    }
+    if (app.config_path.empty()) return;
+    queue_size_limits_save(app.config_path, key, limits);
+}
+
+}  // namespace kvn

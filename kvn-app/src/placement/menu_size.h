@@ -1,0 +1,85 @@
+#pragma once
+
+// The menu's size limits: a dragged size turned into the width and height percentages, the
+// limits reset to their defaults, applied to the open menu at once and stored per menu in
+// config.toml when the drag ends. Sizes are logical pixels; the position shift that keeps a
+// left-cascading menu's right edge is physical.
+
+#include <cstdint>
+#include <optional>
+
+#include "config/config.h"
+#include "state/places.h"
+
+namespace kvn {
+
+struct App;
+
+struct SizeLimits {
+    std::uint32_t width_min = 50;
+    std::uint32_t width_max = 100;
+    std::uint32_t height_min = 0;
+    std::uint32_t height_max = 60;
+    bool operator==(const SizeLimits&) const = default;
+};
+
+SizeLimits size_limits_of(const Config& config);
+void set_size_limits(Config& config, const SizeLimits& limits);
+
+// The level size 100 % stands for: 300 px at the menu's size percentage (50–300 %).
+float size_limit_base(std::uint32_t size_percent);
+
+// What a size drag is measured against, from the open menu's first level.
+struct SizeDragFacts {
+    std::uint32_t size_percent = 100;
+    bool follows_names = false;  // width_fit_names on and icon_only off
+    std::uint32_t columns = 1;
+    float fit_width = 0;           // column width the names need
+    float level_offset = 0;        // the first level's offset in the window
+    float max_menu_height = 0;     // the tallest the menu may be
+    float workarea_height = 1000;  // the base of the height percentages
+    float content_height = 0;      // of the first level
+};
+
+// The limits after dragging the column area to `width` and the first level to `height`; a 0
+// leaves that dimension as it is.
+SizeLimits dragged_size_limits(SizeLimits limits, const SizeDragFacts& facts, float width, float height);
+
+// One column's width for a dragged column area: kept within half and three times the base.
+float dragged_column_width(std::uint32_t size_percent, std::uint32_t columns, float width);
+
+// The column width the limits give: the names' width kept within the limits when widths
+// follow the names (the present width while no level is open), else the largest.
+float limited_column_width(const SizeLimits& limits, std::uint32_t size_percent, bool follows_names,
+                           std::optional<float> fit_width, float present_width);
+
+// The saved place of a menu whose levels cascade to the left, after its columns grew by
+// `growth` (physical pixels): it moves left so its right edge stays, and leaves a left snap.
+MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth);
+
+// The size-dragged handler: `width` is the first level's column area, `height` its shown
+// height; 0 keeps a dimension. The limits change at once; they are stored when the drag ends.
+void resize_menu_live(App& app, float width, float height);
+
+// The same for distances from where the drag began (the menu window reports those).
+void resize_menu_by(App& app, float dx, float dy);
+
+// The size-drag-finished handler: the dragged limits are stored for the open menu.
+void remember_menu_size(App& app);
+
+// The size-limits-reset handler: the width (true) or height limits back to their defaults,
+// applied and stored.
+void apply_menu_width_setting(App& app, bool width);
+void reset_menu_size_limits(App& app, bool width);
+
+// Installs `config` (the open menu's with other limits) and lays the menu out again; the
+// saved place follows a left-cascading menu's growth of `width_change` per column. False when
+// the limits are those in force.
+bool apply_menu_size_limits(App& app, Config config, float width_change, std::uint32_t columns);
+
+// The limits in force written into the running configuration and, in the background, into
+// config.toml (the main menu's keys, or the open menu's own settings). Test mode only logs
+// what it would store.
+void save_menu_size_limits(App& app);
+
+}  // namespace kvn

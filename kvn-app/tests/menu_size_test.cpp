@@ -1,0 +1,285 @@
+// The menu's size limits from a size drag and their reset, and the level frames of a dragged
+// menu: worked examples, then the real menu window on the off-screen platform.
+
+#include <QQuickWindow>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app_state.h"
+#include "config/config_load.h"
+#include "config/config_save.h"
+#include "config/save_queue.h"
+#include "globals/theme.h"
+#include "globals/window_globals.h"
+#include "menu_fade/menu_fade.h"
+#include "menu_look/look_settings.h"
+#include "menu_test_support.h"
+#include "placement/level_frames.h"
+#include "placement/menu_move.h"
+#include "placement/menu_size.h"
+#include "placement/menu_window_place.h"
+#include "placement_window_support.h"
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+TEST(MenuSizeLimits, DraggedSizeBecomesTheLimits) {
+    SizeDragFacts names;  // base 300 px, one column whose names need 250 px
+    names.follows_names = true;
+    names.fit_width = 250;
+    names.max_menu_height = 1000;
+    names.workarea_height = 1000;
+    names.content_height = 800;
+    const SizeLimits start{80, 100, 0, 60};
+    struct Case {
+        const char* what;
+        SizeDragFacts facts;
+        float width, height;
+        SizeLimits expected;
+    };
+    auto with = [&](auto change) {
+        SizeDragFacts facts = names;
+        change(facts);
+        return facts;
+    };
+    const Case cases[] = {
+        {"narrower than the names: the maximum, the minimum lowered", names, 210, 0, {70, 70, 0, 60}},
+        {"as wide as the names: the minimum, the maximum raised", names, 450, 0, {150, 150, 0, 60}},
+        {"widths not following names: the maximum only", with([](auto& f) { f.follows_names = false; }), 450, 0,
+         {80, 150, 0, 60}},
+        {"two columns share the width", with([](auto& f) { f.columns = 2; }), 600, 0, {100, 100, 0, 60}},
+        {"at most three times the base", names, 2000, 0, {300, 300, 0, 60}},
+        {"at least half the base", names, 20, 0, {50, 50, 0, 60}},
+        {"size 200 %: the base is 600 px", with([](auto& f) { f.size_percent = 200; }), 900, 0, {150, 150, 0, 60}},
+        {"10 % of the height keeps 20 as the maximum", names, 0, 100, {80, 100, 0, 20}},
+        {"short of the content: the maximum", names, 0, 500, {80, 100, 0, 50}},
+        {"reaching the content: the minimum, the maximum raised", names, 0, 850, {80, 100, 85, 85}},
+        {"no taller than the menu may be", with([](auto& f) { f.max_menu_height = 900; }), 0, 2000,
+         {80, 100, 90, 90}},
+        {"the level's offset counts", with([](auto& f) { f.level_offset = 40; }), 0, 560, {80, 100, 0, 60}},
+        {"two columns never reach their content", with([](auto& f) { f.columns = 2; }), 0, 900, {80, 100, 0, 90}},
+        {"nothing dragged", names, 0, 0, start},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dragged_size_limits(start, c.facts, c.width, c.height), c.expected) << c.what;
+    // A lower minimum is kept when the height shrinks below it.
+    EXPECT_EQ(dragged_size_limits({80, 100, 30, 60}, names, 0, 100), (SizeLimits{80, 100, 10, 20}));
+}
+
+TEST(MenuSizeLimits, ResetWidthAndTheRightEdge) {
+    const SizeLimits defaults = size_limits_of(config_default_values());
+    struct Case {
+        const char* what;
+        SizeLimits limits;
+        bool follows;
+        std::optional<float> fit;
+        float expected;
+    };
+    const Case cases[] = {
+        {"names within the limits", defaults, true, 200, 200},
+        {"short names: the minimum", defaults, true, 40, 150},
+        {"long names: the maximum", defaults, true, 900, 300},
+        {"no level open: the present width", defaults, true, std::nullopt, 222},
+        {"widths not following names: the maximum", defaults, false, 40, 300},
+        {"a minimum above the maximum yields", {200, 100, 0, 60}, true, 40, 300},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(limited_column_width(c.limits, 100, c.follows, c.fit, 222), c.expected) << c.what;
+
+    MenuPosition left_snapped;
+    left_snapped.x = 500;
+    left_snapped.snap_x = SnapX::left;
+    const auto moved = keep_right_edge(left_snapped, 60);
+    EXPECT_EQ(moved.x, 440);
+    EXPECT_FALSE(moved.snap_x);  // it no longer starts at the left edge
+    MenuPosition right_snapped = left_snapped;
+    right_snapped.snap_x = SnapX::right;
+    EXPECT_EQ(keep_right_edge(right_snapped, -60).snap_x, SnapX::right);
+    MenuPosition far;
+    far.x = std::numeric_limits<std::int32_t>::min() + 5;
+    EXPECT_EQ(keep_right_edge(far, 100).x, std::numeric_limits<std::int32_t>::min());
+}
+
+// The real window with the size settings applied through the look, config.toml in a
+// temporary folder.
+struct SizeWindow {
+    test::TempDir dir;
+    App app;
+    QQuickWindow* window = nullptr;
+
+    explicit SizeWindow(const Config& config, bool test_mode = false) {
+        app.test_mode = test_mode;
+        app.config_path = dir / "config.toml";
+        app.places_path = dir / "position.toml";
+        EXPECT_TRUE(save_config(config, app.config_path));
+        test::set_menu_config(app, config);
+        app.hooks.apply_menu_look_settings = [this](const Config& c) {
+            return apply_menu_look_settings(app.menu.metrics, nullptr, c);
+        };
+        app.hooks.apply_menu_look_settings(config);
+        window = test::placement_menu_window(app);
+        if (!window) return;
+        test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+        place_menu_window(app);
+    }
+
+    ~SizeWindow() { wait_for_all_saves(); }
+    SizeWindow(const SizeWindow&) = delete;
+    SizeWindow& operator=(const SizeWindow&) = delete;
+
+    Config stored() {
+        wait_for_pending_save(app.config_path);
+        auto loaded = load_config(app.config_path);
+        EXPECT_TRUE(loaded);
+        return loaded ? clone_config(*loaded) : config_default_values();
+    }
+};
+
+TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
+    SizeWindow f(config_default_values());
+    ASSERT_TRUE(f.window);
+    App& app = f.app;
+    const float start = app.menu.levels[0].column_width;
+    ASSERT_LT(start, 450);
+
+    // The window reports distances from the press; the size at the press is kept for the drag.
+    resize_menu_by(app, 150, 0);
+    resize_menu_by(app, 450 - start, 0);
+    EXPECT_EQ(size_limits_of(*app.effective_config), (SizeLimits{150, 150, 0, 60}));
+    EXPECT_EQ(app.menu.levels[0].column_width, 450);
+    EXPECT_EQ(f.window->width(), static_cast<int>(std::lround(app.menu.levels[0].width)));
+    // Nothing is stored while the drag goes on.
+    EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
+
+    remember_menu_size(app);
+    EXPECT_FALSE(app.menu.placement.size_drag);
+    EXPECT_EQ(size_limits_of(*app.raw_config), (SizeLimits{150, 150, 0, 60}));
+    EXPECT_EQ(size_limits_of(f.stored()), (SizeLimits{150, 150, 0, 60}));
+
+    // A taller drag than the folder needs makes the menu that tall.
+    resize_menu_by(app, 0, 0.5f * app.menu.metrics.workarea_height);
+    remember_menu_size(app);
+    const auto tall = size_limits_of(*app.effective_config);
+    EXPECT_GT(tall.height_min, 0u);
+    EXPECT_EQ(tall.height_max, std::max<std::uint32_t>(tall.height_min, 60));
+    EXPECT_EQ(size_limits_of(f.stored()), tall);
+
+    apply_menu_width_setting(app, true);
+    EXPECT_EQ(app.menu.levels[0].column_width, start);
+    apply_menu_width_setting(app, false);
+    EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
+}
+
+TEST(MenuSizeWindow, AnAdditionalMenuKeepsItsLimitsInItsOwnSettings) {
+    Config config = config_default_values();
+    OtherRoot extra;
+    extra.path = "/extra";
+    config.other_roots.push_back(extra);
+    SizeWindow f(config);
+    ASSERT_TRUE(f.window);
+    f.app.menu.placement.position_key = "/extra/";
+    resize_menu_live(f.app, 450, 0);
+    remember_menu_size(f.app);
+    EXPECT_EQ(size_limits_of(*f.app.raw_config), size_limits_of(config_default_values()));
+    EXPECT_EQ(f.app.menu_configs.at(0), f.app.effective_config);
+    const Config stored = f.stored();
+    EXPECT_EQ(size_limits_of(stored), size_limits_of(config_default_values()));
+    ASSERT_EQ(stored.other_roots.size(), 1u);
+    const auto& own = stored.other_roots[0].settings;
+    EXPECT_EQ(own.table()["width_max_percent"].value<std::int64_t>(), std::optional<std::int64_t>(150));
+    EXPECT_EQ(own.table()["width_min_percent"].value<std::int64_t>(), std::optional<std::int64_t>(150));
+    EXPECT_FALSE(own.contains("height_max_percent"));
+}
+
+TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
+    SizeWindow f(config_default_values(), true);
+    ASSERT_TRUE(f.window);
+    const std::string before = test::read_file(f.app.config_path);
+    resize_menu_live(f.app, 450, 0.6f * f.app.menu.metrics.workarea_height);
+    remember_menu_size(f.app);
+    EXPECT_EQ(f.app.test_messages, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
+    wait_for_all_saves();
+    EXPECT_EQ(test::read_file(f.app.config_path), before);
+}
+
+TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
+    Config config = config_default_values();
+    config.width_fit_names = false;
+    config.width_max_percent = 50;
+    SizeWindow f(config);
+    ASSERT_TRUE(f.window);
+    App& app = f.app;
+    ASSERT_EQ(app.menu.levels[0].column_width, 150);
+    const QRect screen = f.window->screen()->geometry();
+    MenuPosition moved;
+    moved.x = screen.x() + 1000;
+    moved.y = screen.y() + 50;
+    moved.points = true;
+    app.menu.placement.menu_position = moved;
+    app.menu.levels[0].opens_left = true;
+
+    apply_menu_width_setting(app, true);
+    EXPECT_EQ(app.menu.levels[0].column_width, 300);
+    EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 850);
+}
+
+TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
+    App app;
+    QQuickWindow* window = test::placement_menu_window(app);
+    ASSERT_TRUE(window);
+    app.menu_window->globals()->theme->set_paint_transparency(true);
+    app.menu.metrics.submenu_gap = 4;
+    for (const char* folder : {"/m", "/m/a"}) test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(5)));
+    place_menu_window(app);
+    const QPoint before = window->position();
+    const float first_x = app.menu.levels[0].x;
+    const float w0 = app.menu.levels[0].width;
+    const float w1 = app.menu.levels[1].width;
+    const float margin = w1 + 4;
+
+    begin_user_move(app);
+    const auto& placement = app.menu.placement;
+    EXPECT_EQ(placement.drag_margin, margin);
+    EXPECT_TRUE(placement.menu_moving);
+    EXPECT_TRUE(placement.user_dragging);
+    EXPECT_EQ(app.menu.levels[0].x, margin);
+    EXPECT_EQ(placement.window_width, 2 * margin + w0);
+    // The first level keeps its place on the screen.
+    EXPECT_EQ(placement.requested_window_place,
+              (std::pair<std::int32_t, std::int32_t>{before.x() + static_cast<int>(first_x - margin), before.y()}));
+    ASSERT_TRUE(placement.frames);
+    ASSERT_EQ(placement.frames->rows().size(), 1u);
+    const auto frame = placement.frames->rows()[0];
+    EXPECT_EQ(frame.x, margin + w0 + 4);
+    EXPECT_EQ(frame.width, w1);
+    EXPECT_FALSE(frame.overlapping);
+    EXPECT_EQ(window->property("level_frames").value<QObject*>(), placement.frames.get());
+    // The input shape takes the first level and the frame.
+    EXPECT_EQ(level_rects(app).size(), 2u);
+
+    // A move of the widened window is the first level's move.
+    take_menu_window_move(app, before.x() + 100, before.y());
+    EXPECT_EQ(placement.menu_position->x, before.x() + 100 + static_cast<int>(margin));
+
+    finish_menu_move(app);
+    EXPECT_EQ(placement.drag_margin, 0);
+    EXPECT_TRUE(placement.frames->rows().empty());
+    EXPECT_FALSE(placement.menu_moving);
+    EXPECT_EQ(level_rects(app).size(), 2u);
+
+    // With one level open, the place of its first child is shown.
+    app.menu.levels.pop_back();
+    app.menu.placement.menu_position.reset();
+    place_menu_window(app);
+    begin_user_move(app);
+    EXPECT_EQ(placement.drag_margin, app.menu.metrics.base_level_width + 4);
+    ASSERT_EQ(placement.frames->rows().size(), 1u);
+    EXPECT_EQ(placement.frames->rows()[0].width, app.menu.metrics.base_level_width);
+    finish_menu_move(app);
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include "app_state.h"
+#include "display.h"
+#include "placement/level_columns.h"
+#include "ui_loop_support.h"
+
+namespace kvn::test {
+
+// The real menu window, created on the off-screen platform, in an App with the placement's
+// seams; null when the window cannot be built.
+inline QQuickWindow* placement_menu_window(App& app) {
+    ui_test_application();
+    auto menu_window = build_menu_window();
+    if (!menu_window) {
+        ADD_FAILURE() << menu_window.error();
+        return nullptr;
+    }
+    app.menu_window = *menu_window;
+    QQuickWindow* window = app.menu_window->window();
+    window->create();
+    connect_level_columns(app);
+    return window;
+}
+
+}  // namespace kvn::test
