@@ -271,8 +271,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     // The desktop's text scale comes here with the tray.
     const bool scripted = info.keys_mode || info.snapshot_path.has_value();
-    const TrayIconSet tray_icons;
-    std::shared_ptr<MainTray> main_tray = build_main_tray(*effective, scripted, tray_icons.program_icon);
+    std::shared_ptr<MainTray> main_tray = build_main_tray(*effective, config_folder, scripted);
     mark_start_stage(stages, start_stage::tray);
 
     auto menu_window = build_menu_window();
@@ -324,7 +323,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     install_previewer_key_hook();
     connect_notices(*app);
     show_start_notices(info, *app, hints.folder_hint);
-    create_tray_icons(scripted, *app, *effective, tray_icons);
+    create_tray_icons(scripted, *app, *effective);
     // The version-1 import offer (with `hints`) and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     set_hotkey_trace(effective->debug_hotkey);

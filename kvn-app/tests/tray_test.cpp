@@ -101,7 +101,7 @@ TEST(TrayMenus, HiddenWordsAndTheLockChooseTheEntries) {
         app.tray_menu_window = main;
         fill_main_tray(*main, app, config);
         EXPECT_EQ(tray_menu_lines(main->menu()), c.main);
-        auto other = build_other_tray(app, config, 1, {});
+        auto other = build_other_tray(app, config, 1);
         EXPECT_EQ(tray_menu_lines(other->menu()), c.other);
     }
 }
@@ -127,8 +127,8 @@ TEST(TrayMenus, TitlesFollowTheMenusOwnNames) {
     }
     App app;
     app.test_mode = true;
-    EXPECT_EQ(build_other_tray(app, config, 0, {})->tray_title(), "Bilder");
-    EXPECT_EQ(build_other_tray(app, config, 1, {})->tray_title(), "KVN – Musik");
+    EXPECT_EQ(build_other_tray(app, config, 0)->tray_title(), "Bilder");
+    EXPECT_EQ(build_other_tray(app, config, 1)->tray_title(), "KVN – Musik");
 }
 
 TEST(TrayMenus, AClickJustAfterAPressThatClosedTheMenuIsSwallowed) {
@@ -226,7 +226,7 @@ TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     auto main = std::make_shared<MainTray>();
     app.tray_menu_window = main;
     fill_main_tray(*main, app, config);
-    auto other = build_other_tray(app, config, 1, {});
+    auto other = build_other_tray(app, config, 1);
 
     main->menu().actions().first()->trigger();
     EXPECT_TRUE(stage.calls.empty()) << "a chosen entry runs after the menu's own event";
