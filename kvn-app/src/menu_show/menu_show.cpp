@@ -35,6 +35,7 @@
 #include "menu_fade/menu_fade.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
+#include "notices/level_notices.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"
@@ -188,7 +189,8 @@ void show_release_levels(App& app) {
                 if (later.menu.look.menu_shown) return;
                 later.menu.levels.clear();
                 later.menu.active_level.reset();
-                levels_model(later).truncate(0);
+                // The first level's component stays for the next opening, which replaces its record.
+                levels_model(later).truncate(1);
                 later.menu.show.level0_prepared = false;
             });
         });
@@ -291,7 +293,6 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     if (cfg->log_timing) show.open_timing = new_open_timing(requested.value_or(began), began);
 
     show_stop(show.release_timer);
-    if (show.notices.stop_start_notice_timer) show.notices.stop_start_notice_timer(app);
     app.menu.placement.anchor_edge_kind = AnchorKind::unset;
     app.menu.placement.window_max_height = std::numeric_limits<float>::infinity();
 
@@ -307,7 +308,9 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     close_levels_after(app, 0, false);
     app.menu.levels.clear();
     app.menu.active_level.reset();
-    if (!show.level0_prepared) levels_model(app).truncate(0);
+    // The window keeps its first level's component from the last opening (or the prepared
+    // one): building it anew costs more than all else an opening does.
+    levels_model(app).truncate(1);
     show.level0_prepared = false;
 
     MenuLevel level = new_menu_level(path, starting_level_width(app));
@@ -318,7 +321,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     show.shown_root = path;
     show_mark(app, open_mark::folder);
 
-    if (show.notices.on_opening) show.notices.on_opening(app);
+    show_opening_notices(app);
     show_mark(app, open_mark::notices);
 
     if (app.test_mode) {
@@ -468,6 +471,10 @@ void on_focus_lost(App& app, bool focused) {
     auto& look = app.menu.look;
     if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus {}", focused ? "da" : "weg");
     if (focused) {
+        // The window has what the activation asked for; asking again would take the focus
+        // back from a window the user chose since.
+        show.activation_attempts = 0;
+        show_stop(show.activation_timer);
         look.focus_seen = true;
         look.has_focus = true;
         update_active_look(app);
