@@ -6,57 +6,7 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-need_display
-watcher_script="$(dirname "$0")/tray_watcher.py"
-python=/usr/bin/python3
-
-# A private session bus: the watcher's name must not meet another test's stand-in.
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-exec 4>"$work/bus.address"
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=4 &
-started_pids+=("$!")
-disown "$!"
-exec 4>&-
-for _ in $(seq 1 100); do [ -s "$work/bus.address" ] && break; sleep 0.05; done
-DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
-export DBUS_SESSION_BUS_ADDRESS
-
-items="$work/items"
-start_watcher() {
-  : >"$items"
-  "$python" "$watcher_script" serve "$items" >"$work/watcher.out" 2>&1 &
-  watcher_pid=$!
-  started_pids+=("$watcher_pid")
-  for _ in $(seq 1 200); do grep -q ready "$work/watcher.out" && return 0; sleep 0.05; done
-  fail "the watcher stand-in did not start: $(cat "$work/watcher.out")"
-}
-stop_watcher() {
-  kill "$watcher_pid" 2>/dev/null
-  wait "$watcher_pid" 2>/dev/null
-}
-# Waits until n items registered; 60 s at most.
-wait_for_items() {
-  for _ in $(seq 1 600); do
-    [ "$(wc -l <"$items")" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "fewer than $1 tray items registered"
-  return 1
-}
-tray() { "$python" "$watcher_script" "$@"; }
+. "$(dirname "$0")/tray_support.sh"
 
 mkdir -p "$HOME/Desktop" "$HOME/Fotos" "$HOME/Musik"
 
@@ -71,7 +21,7 @@ start_watcher
 start_program
 wait_for_log '^\[start\] bis Ereignisschleife'
 wait_for_items 1
-item_name=$(head -n1 "$items" | cut -d' ' -f1)
+item_name=$(tray_item 1)
 expected=$'Menü öffnen\nMenü „Bilder“ öffnen\nMenü „Musik“ öffnen\nOrdner im Dateimanager öffnen\nEinstellungen …\nMenüposition zurücksetzen\n-\nNeu starten\nBeenden'
 menu=$(tray menu "$item_name")
 [ "$menu" = "$expected" ] || fail "main tray menu: got
@@ -110,7 +60,7 @@ TOML
 start_program
 wait_for_count '^\[start\] bis Ereignisschleife' 2
 wait_for_items 1
-item_name=$(head -n1 "$items" | cut -d' ' -f1)
+item_name=$(tray_item 1)
 menu=$(tray menu "$item_name")
 [ "$menu" = $'Menü „Musik“ öffnen\nOrdner im Dateimanager öffnen\nEinstellungen …\n-\nBeenden' ] || fail "other tray menu: got
 $menu"
