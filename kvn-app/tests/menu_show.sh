@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The menu window of the real program under a window manager: a second start shows it at
 # its place in the work area with the menu folder's entries, it fades in and out while a
-# compositor runs, closes when another window takes the focus and when the pointer leaves it,
-# and a second start never closes it. The test runs its own display and window manager, so
-# that it never meets the windows of tests running beside it.
+# compositor runs, closes when another window takes the focus and when the pointer leaves it;
+# a second start never closes it, a request for another menu toggles that one. The test runs
+# its own display and window manager, so that it never meets the windows of tests running
+# beside it. With KVN_PICTURE_DIR set, the picture of the menu is kept there.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -36,7 +37,9 @@ desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop/Unterordner"
 for name in Alpha.txt Beta.txt Gamma.txt; do printf 'x\n' >"$desktop/$name"; done
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
-printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n' >"$config"
+mkdir -p "$HOME/Musik"
+printf 'x\n' >"$HOME/Musik/Lied.txt"
+printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n\n[[other_roots]]\npath = "%s"\n' "$HOME/Musik" >"$config"
 
 menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
@@ -102,6 +105,19 @@ colours = {raw[i:i + 3] for i in range(1, len(raw), 3)}
 sys.exit(0 if len(colours) > 20 else 1)
 PY
 
+# Another window taking the focus closes the menu (the pointer never came near it).
+other_window() {
+  xev -name other -geometry 200x200+900+100 >/dev/null 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 100); do other=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1); [ -n "$other" ] && return 0; sleep 0.05; done
+  fail "the other window did not show"
+}
+other_window
+xdotool windowactivate "$other" 2>/dev/null
+wait_menu hidden
+second_start
+wait_menu shown
+
 # A second start while the menu is shown leaves it open.
 second_start
 sleep 0.5
@@ -112,14 +128,6 @@ xprop -spy -id "$win" _NET_WM_WINDOW_OPACITY >"$work/opacity" 2>/dev/null &
 spy=$!
 started_pids+=("$spy")
 sleep 0.3
-other_window() {
-  xev -name other -geometry 200x200+900+100 >/dev/null 2>&1 &
-  started_pids+=("$!")
-  for _ in $(seq 1 100); do other=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1); [ -n "$other" ] && return 0; sleep 0.05; done
-  fail "the other window did not show"
-}
-xdotool mousemove 1200 700
-other_window
 xdotool windowactivate "$other" 2>/dev/null
 wait_menu hidden
 sleep 0.3
@@ -139,5 +147,14 @@ sleep 0.8
 [ -n "$(menu_window)" ] || fail "losing the focus with the pointer over the menu closed it"
 xdotool mousemove 1200 700
 wait_menu hidden
+# Another menu by request: shown, and the same request again closes it.
+second_start --task menu:0
+wait_menu shown
+second_start --task menu:0
+wait_menu hidden
+# A menu past the configured ones opens nothing.
+second_start --task menu:3
+sleep 0.5
+[ -z "$(menu_window)" ] || fail "a request for a menu that does not exist showed one"
 kill -0 "$first" 2>/dev/null || fail "the program ended"
 report

@@ -193,7 +193,13 @@ struct ShownMenu {
         setup.keys_mode = true;
         setup.menu_window = window ? *window : nullptr;
         setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
+        // Cached: each level fills at once, no reading thread outlives a test.
+        for (const char* folder : {"menu", "music", "work"})
+            EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(dir / folder));
         app = build_app_state(std::move(setup));
+        // No rating prompt or search hint, whose state files are saved on threads of their own.
+        app->rating_state.reset();
+        app->search_hint_state.reset();
     }
     ~ShownMenu() {
         if (app->menu_window && app->menu_window->window()) app->menu_window->window()->hide();
@@ -201,9 +207,9 @@ struct ShownMenu {
         drop_app_state();
     }
     App& a() { return *app; }
-    bool shown() { return menu_is_shown(*app) && app->menu_window->window()->isVisible(); }
+    bool shown() { return is_menu_shown(*app) && app->menu_window->window()->isVisible(); }
     // The window is hidden and the release timer has run.
-    bool hidden() { return !menu_is_shown(*app) && !app->menu_window->window()->isVisible(); }
+    bool hidden() { return !is_menu_shown(*app) && !app->menu_window->window()->isVisible(); }
     fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
 };
 
@@ -225,7 +231,7 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     EXPECT_EQ(m.a().menu.placement.position_key, m.dir / "music");
 
     open_folder_menu(m.a(), 0);  // the same again: it closes
-    EXPECT_FALSE(menu_is_shown(m.a()));
+    EXPECT_FALSE(is_menu_shown(m.a()));
     EXPECT_TRUE(m.a().menu.show.closed_at);
     // The levels are released once the window stayed hidden.
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
@@ -248,7 +254,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     EXPECT_TRUE(m.shown());
     set_pointer_inside(app, false);
     EXPECT_TRUE(app.menu.show.close_timer && app.menu.show.close_timer->isActive());
-    EXPECT_TRUE(m.loop.run_until([&] { return !menu_is_shown(app); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app); }));
 
     // Out and back in within the delay: still open well after it.
     open_main_menu(app);
@@ -270,7 +276,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     close_delay_elapsed(app);
     EXPECT_TRUE(m.shown());
     close_menu(app);
-    EXPECT_FALSE(menu_is_shown(app));
+    EXPECT_FALSE(is_menu_shown(app));
     EXPECT_TRUE(app.menu.look.pinned);
     EXPECT_TRUE(app.menu_window->globals()->menu_globals->pinned());
     toggle_pin(app);
@@ -303,7 +309,6 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     ShownMenu m([](Config& config) { config.log_timing = true; });
     App& app = m.a();
-    ASSERT_TRUE(app.folder_cache->cached_or_read_listing(m.dir / "menu"));
     ASSERT_TRUE(app.folder_cache->lookup_cached_folder(m.dir / "menu"));
     // Undisturbed, the seven steps prepare level 0.
     const std::string log = test::logged([&] {

@@ -81,6 +81,15 @@ bool show_timer_running(const std::shared_ptr<QTimer>& timer) {
     return timer && timer->isActive();
 }
 
+// A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
+bool show_asks_desktop(const App& app) {
+    return !app.test_mode && !app.keys_mode;
+}
+
+bool show_motion_reduced(const App& app) {
+    return show_asks_desktop(app) && reduce_motion_wanted();
+}
+
 const Config& show_raw_config(const App& app) {
     return app.raw_config ? *app.raw_config : menu_config(app);
 }
@@ -98,11 +107,7 @@ bool show_preview_open(const App& app) {
 }
 
 void show_tell_watcher(App& app, bool shown) {
-    if (!app.folder_watch_commands) return;
-    WatchCommand command;
-    command.kind = WatchCommand::Kind::menu_shown;
-    command.shown = shown;
-    app.folder_watch_commands->send(std::move(command));
+    if (app.folder_watch_commands) app.folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
 }
 
 void show_mark(App& app, std::size_t mark) {
@@ -231,7 +236,7 @@ void show_reduced_motion(App& app, bool reduced) {
 
 }  // namespace
 
-bool menu_is_shown(const App& app) {
+bool is_menu_shown(const App& app) {
     return app.menu.look.menu_shown;
 }
 
@@ -267,7 +272,7 @@ void open_main_menu(App& app, std::optional<Instant> requested) {
 
 void open_folder_menu(App& app, std::size_t n) {
     const Config& config = show_raw_config(app);
-    const auto shown_root = menu_is_shown(app) ? app.menu.show.shown_root : std::nullopt;
+    const auto shown_root = is_menu_shown(app) ? app.menu.show.shown_root : std::nullopt;
     switch (folder_menu_step(config, n, shown_root)) {
         case FolderMenuStep::nothing: return;
         case FolderMenuStep::close_only: close_menu(app); return;
@@ -285,7 +290,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
 
     std::shared_ptr<const Config> cfg = config_for_menu(app, path);
     if (cfg != app.effective_config) apply_config_to_windows(app, cfg);
-    if (cfg->use_fading && !app.test_mode) (void)reduce_motion_wanted();
+    if (cfg->use_fading && show_asks_desktop(app)) (void)reduce_motion_wanted();
 
     show_switch_menu_key(app, menu_key_for(show_raw_config(app), path));
 
@@ -297,8 +302,8 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     app.menu.placement.window_max_height = std::numeric_limits<float>::infinity();
 
     show_surface_opacity(app, *cfg);
-    show_reduced_motion(app, !app.test_mode && reduce_motion_wanted());
-    if (!app.test_mode) show_follow_hidden_files(app, *cfg);
+    show_reduced_motion(app, show_motion_reduced(app));
+    if (show_asks_desktop(app)) show_follow_hidden_files(app, *cfg);
 
     if (cfg->pin_on_open) {
         look.pinned = true;
@@ -327,6 +332,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     if (app.test_mode) {
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
+        if (QQuickWindow* window = show_window(app)) window->create();
         place_menu_window(app, 0);
         sync_menu_window(app);
         show_mark(app, open_mark::prepare);
@@ -336,7 +342,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         return;
     }
 
-    const bool fade_wanted = cfg->use_fading && !reduce_motion_wanted();
+    const bool fade_wanted = cfg->use_fading && !show_motion_reduced(app);
     const bool fade_running = show_timer_running(look.fade_timer);
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
@@ -357,6 +363,9 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         log_line("Fenster konnte nicht angezeigt werden: {}", "kein Menüfenster");
         return;
     }
+    // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
+    window->create();
+    place_menu_window(app, 0);
     sync_menu_window(app);
     window->show();
     show_mark(app, open_mark::window);
@@ -434,7 +443,7 @@ void close_menu(App& app) {
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
     const auto x11 = menu_x11_window(app);
-    const bool faded = menu_config(app).use_fading && !app.test_mode && !reduce_motion_wanted() && x11 &&
+    const bool faded = menu_config(app).use_fading && !app.test_mode && !show_motion_reduced(app) && x11 &&
                        start_opacity_fade(app, *x11, show_hide_after_fade, 0.0);
     if (!faded) hide_menu_window(app);
 
