@@ -272,6 +272,7 @@ TEST_F(MenuKeys, TypeAheadFollowsTheSearchCycle) {
 
     key(menu_key::escape);
     ASSERT_EQ(level(0).search_text, "");
+    EXPECT_EQ(row_names(0), (std::vector<std::string>{"ab", "abc", "c d", "a b"})) << "every row is back";
     EXPECT_TRUE(key_text("\u00A0")) << "white space alone on an empty search";
     EXPECT_EQ(level(0).search_text, "");
     for (char32_t function_key : {menu_key::f10, char32_t{0x85}, char32_t{0x01}}) EXPECT_FALSE(key(function_key));

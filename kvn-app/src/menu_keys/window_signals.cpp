@@ -1,7 +1,6 @@
 #include "menu_keys/window_signals.h"
 
 #include <QEvent>
-#include <QWindow>
 
 #include "app_state.h"
 #include "log/timed_step.h"
@@ -96,14 +95,13 @@ void MenuWindowSignals::resize_double_clicked(bool width) {
     with_app([&](App& app) { on_size_limits_reset(app, width); });
 }
 
-bool MenuWindowSignals::eventFilter(QObject* watched, QEvent* event) {
+bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::Close) return false;
-    // The menu window is reused: a close request closes the menu and only hides the window.
-    event->ignore();
+    // The close goes on and hides the window (it shows again with the next menu). Refusing it
+    // would also refuse the program's own quit, which closes every visible window first.
     const TimedStep step = open_timed_step();
     with_app([&](App& app) { on_window_close_requested(app); });
-    if (auto* window = qobject_cast<QWindow*>(watched)) window->hide();
-    return true;
+    return false;
 }
 
 }  // namespace kvn

@@ -1,7 +1,7 @@
 #pragma once
 
 // The receiver of the menu window's signals: each slot opens a timed step and hands the call
-// to its handler with the App of this thread. It also answers the window's close request.
+// to its handler with the App of this thread. It also sees the window's close requests.
 
 #include <QObject>
 #include <QString>
