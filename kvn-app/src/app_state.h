@@ -34,6 +34,7 @@ class QTimer;
 namespace kvn {
 
 class FolderCache;
+struct HotkeySlots;
 class IconLoader;
 class MenuWindow;
 class MainTray;
@@ -98,10 +99,6 @@ struct WindowHooks {
     std::function<void(std::size_t n)> open_folder_menu;
     // Forgets the saved position of the open menu (of the main menu when none is shown).
     std::function<void()> reset_menu_position;
-    // The display form of a hot-key text; the text itself while none is installed.
-    std::function<std::string(const std::string&)> hotkey_display_text;
-    // Whether a hot-key text names modifiers alone.
-    std::function<bool(const std::string&)> hotkey_modifiers_only;
 };
 
 struct App {
@@ -190,6 +187,8 @@ struct App {
     std::optional<std::int32_t> last_settings_page;
     // The launcher question waiting for an answer.
     std::shared_ptr<LauncherQuestion> launcher_question;
+    // The hot-key listeners and grabs; they end with the App.
+    std::shared_ptr<HotkeySlots> hotkey_slots;
 };
 
 // What the start hands to the construction.

@@ -21,9 +21,11 @@ namespace {
 
 std::atomic<bool> trace_switch{false};
 
+// Never destroyed: the detached writer still waits on it while the process exits, and
+// destroying a condition variable with a waiter blocks the exit for good.
 LogQueue& hotkey_queue() {
-    static LogQueue queue;
-    return queue;
+    static LogQueue* const queue = new LogQueue;
+    return *queue;
 }
 
 std::chrono::steady_clock::time_point trace_origin() {

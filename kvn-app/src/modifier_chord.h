@@ -8,11 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace kvn {
+#include "config/hotkey.h"
 
-// Bits in the order Strg, Alt, Umschalt, Win.
-using ModifierSet = std::uint8_t;
-inline constexpr unsigned modifier_count = 4;
+namespace kvn {
 
 std::string modifier_set_text(ModifierSet set);
 

@@ -30,6 +30,7 @@
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "hotkey_log.h"
+#include "hotkeys/register_hotkeys.h"
 #include "instance_claim.h"
 #include "instance_run.h"
 #include "lib/home_folder.h"
@@ -326,7 +327,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     create_tray_icons(scripted, *app, *effective);
     // The version-1 import offer (with `hints`) and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
-    set_hotkey_trace(effective->debug_hotkey);
+    // A scripted run grabs nothing on the desktop.
+    const bool wayland_hotkeys = register_hotkeys(info.snapshot_path.has_value() || info.keys_mode, *app, *effective);
     mark_start_stage(stages, start_stage::keys);
 
     start_folder_watching(*app, cache, configured_menu_folders(*effective));
@@ -341,6 +343,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
     StartReachability reach;
     reach.keys_mode = info.keys_mode;
+    reach.hotkeys_ok = wayland_hotkeys || hotkeys_in_force(*app);
     reach.tray_icon = app->tray_menu_window || !app->other_trays.empty();
     reach.tray_menu = reach.tray_icon;
     if (!info.snapshot_path) post_start_settings(info, reach);

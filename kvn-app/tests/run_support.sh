@@ -62,6 +62,22 @@ wait_for_count() {
   return 1
 }
 
+# The shown menu window of the program, if any.
+menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
+# Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is
+# gone); 30 s at most.
+wait_menu() {
+  local found
+  for _ in $(seq 1 300); do
+    found=$(menu_window)
+    if [ "$1" = shown ] && [ -n "$found" ]; then win=$found; return 0; fi
+    if [ "$1" = hidden ] && [ -z "$found" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "the menu is not $1${2:+ ($2)}"
+  return 1
+}
+
 # Waits for the program to end (60 s at most); its exit status in $status.
 wait_for_end() {
   for _ in $(seq 1 600); do

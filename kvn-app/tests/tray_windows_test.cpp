@@ -26,9 +26,7 @@ struct WindowStage {
     test::UiLoop loop;
     std::shared_ptr<App> app;
 
-    explicit WindowStage(WindowHooks hooks = {}) {
-        app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
-    }
+    WindowStage() { app = test::build_hooked_app(dir / "config.toml", {}); }
     ~WindowStage() {
         app.reset();
         drop_app_state();
@@ -56,7 +54,7 @@ TEST(TrayNotice, ShowsOnceWhenDueAndGoesWithOk) {
     QPointer<QQuickWindow> window = app.tray_notice->window();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("control+super+KeyM"));
+    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("Strg+Win+M"));
     EXPECT_GE(window->width(), 400);
     EXPECT_GE(window->height(), 210);
 
@@ -72,20 +70,17 @@ TEST(TrayNotice, ShowsOnceWhenDueAndGoesWithOk) {
 }
 
 TEST(TrayNotice, TheWindowSystemsCloseLeavesNothingBehind) {
-    WindowHooks hooks;
-    hooks.hotkey_display_text = [](const std::string& text) { return "«" + text + "»"; };
-    hooks.hotkey_modifiers_only = [](const std::string& text) { return text == "control+super"; };
-    WindowStage stage(std::move(hooks));
+    WindowStage stage;
     App& app = *stage.app;
     QQmlEngine engine;
     stage.configure("control+super");
-    test::ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+    test::ScopedEnv session("WAYLAND_DISPLAY", "wayland-0");
 
     app.tray_host_at_first_start = true;
     open_tray_notice_window(app, &engine);
     ASSERT_TRUE(app.tray_notice);
     QPointer<QQuickWindow> window = app.tray_notice->window();
-    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("«control+super+KeyM»"));
+    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("Strg+Win+M"));
 
     window->close();
     EXPECT_FALSE(app.tray_notice);
@@ -94,10 +89,13 @@ TEST(TrayNotice, TheWindowSystemsCloseLeavesNothingBehind) {
     EXPECT_FALSE(app.tray_notice);
 }
 
-TEST(TrayNotice, NoHotKeyNoLine) {
-    WindowStage stage;
-    stage.configure("");
-    EXPECT_EQ(notice_hotkey_text(*stage.app, *stage.app->raw_config), "");
+TEST(TrayNotice, TheHotKeyLineNamesTheKeyInItsDisplayForm) {
+    test::ScopedEnv session("WAYLAND_DISPLAY", std::nullopt);
+    Config config = default_config();
+    config.hotkey.clear();
+    EXPECT_EQ(notice_hotkey_text(config), "");
+    config.hotkey = "control+super";  // X11 takes modifiers alone
+    EXPECT_EQ(notice_hotkey_text(config), "Strg+Win");
 }
 
 // The settings window as a stand-in that notes what was done to it.

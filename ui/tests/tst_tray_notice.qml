@@ -60,8 +60,8 @@ TestCase {
         compare(child(win, "usage").text,
                 "Ein Klick auf das Symbol öffnet das Menü, ein Rechtsklick führt zu den Einstellungen.")
         compare(child(win, "hotkey").text, "")
-        win.notice_hotkey_text = "Strg+Super+M"
-        compare(child(win, "hotkey").text, "Das Menü öffnet auch das Tastenkürzel Strg+Super+M.")
+        win.notice_hotkey_text = "Strg+Win+M"
+        compare(child(win, "hotkey").text, "Das Menü öffnet auch das Tastenkürzel Strg+Win+M.")
         compare(child(win, "ok").text, "OK")
     }
 
@@ -94,7 +94,7 @@ TestCase {
     function test_look_matches_the_reference(data) {
         look.colour_scheme_mode = data.mode
         const win = shown_notice()
-        win.notice_hotkey_text = "Strg+Super+M"
+        win.notice_hotkey_text = "Strg+Win+M"
         waitForRendering(win.contentItem)
         grabImage(win.contentItem).save(pictureCheck.grab_path(data.tag))
         compare(pictureCheck.compare(data.tag), "")

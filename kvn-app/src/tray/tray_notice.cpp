@@ -7,12 +7,12 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <cstdlib>
-
 #include "app_state.h"
 #include "display.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
+#include "hotkeys/hotkey_notice.h"
+#include "linux/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "text/ui_context.h"
@@ -22,13 +22,6 @@
 namespace kvn {
 
 namespace {
-
-bool notice_session_is_wayland() {
-    const char* type = std::getenv("XDG_SESSION_TYPE");
-    if (type && std::string_view(type) == "wayland") return true;
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    return display && *display;
-}
 
 // Takes the notice out of the App; the window goes once the current event is handled.
 void release_tray_notice(App& app, bool hide) {
@@ -67,12 +60,10 @@ Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window(QQmlEngine& e
     return notice;
 }
 
-std::string notice_hotkey_text(const App& app, const Config& config) {
-    const auto& hooks = app.hooks;
-    const bool modifiers_only = hooks.hotkey_modifiers_only && hooks.hotkey_modifiers_only(config.hotkey);
-    const std::string hotkey = tray_notice_hotkey(config.hotkey, notice_session_is_wayland(), modifiers_only);
-    if (hotkey.empty() || !hooks.hotkey_display_text) return hotkey;
-    return hooks.hotkey_display_text(hotkey);
+std::string notice_hotkey_text(const Config& config) {
+    const bool modifiers_only = parse_modifier_combo(config.hotkey).has_value();
+    const std::string hotkey = tray_notice_hotkey(config.hotkey, wayland_session(), modifiers_only);
+    return hotkey.empty() ? hotkey : hotkey_display_text(hotkey, hotkey_display_names());
 }
 
 void open_tray_notice_window(App& app, QQmlEngine* engine) {
@@ -90,7 +81,7 @@ void open_tray_notice_window(App& app, QQmlEngine* engine) {
     QQuickWindow& window = *(*notice)->window();
     if (app.raw_config) {
         apply_appearance(*(*notice)->globals(), *app.raw_config, std::nullopt, false);
-        window.setProperty("notice_hotkey_text", QString::fromStdString(notice_hotkey_text(app, *app.raw_config)));
+        window.setProperty("notice_hotkey_text", QString::fromStdString(notice_hotkey_text(*app.raw_config)));
     }
     window.show();
     release_tray_notice(app, true);

@@ -42,7 +42,7 @@ private:
 Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window(QQmlEngine& engine);
 
 // The hot key the notice names, in its display form; empty without one.
-std::string notice_hotkey_text(const App& app, const Config& config);
+std::string notice_hotkey_text(const Config& config);
 
 // Shows the notice when it is due, in the menu window's engine (or `engine` when given); from
 // then on it is not due any more, whatever becomes of the window.

@@ -53,13 +53,13 @@ std::uint32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {
     }
 }
 
+}  // namespace
+
 bool is_unicode_space(std::uint32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
            c == 0x205F || c == 0x3000;
 }
-
-}  // namespace
 
 char32_t decode_utf8(std::string_view text, std::size_t& pos) {
     std::size_t bad = 0;

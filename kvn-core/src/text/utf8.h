@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ bool is_valid_utf8(std::string_view text);
 // Every ill-formed sequence (each maximal ill-formed subpart) becomes U+FFFD; valid text
 // comes back unchanged.
 std::string lossy_utf8(std::string_view bytes);
+// Whether a code point is Unicode white space.
+bool is_unicode_space(std::uint32_t c);
 // Cuts Unicode white space from both ends of a UTF-8 text.
 std::string_view trim_unicode_space(std::string_view text);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);

@@ -16,6 +16,7 @@
 #include "lib/thread.h"
 #include "linux/previewer_names.h"
 #include "linux/previewer_signals.h"
+#include "linux/session_kind.h"
 #include "log/log.h"
 
 namespace kvn {
@@ -186,7 +187,7 @@ bool PreviewerLink::show_file(std::string uri, std::uint32_t menu_window) {
         .uri = std::move(uri),
         .parent_handle = parent_handle_for(menu_window),
         // Under XWayland the previewer cannot be stacked above a kept-above menu.
-        .lower_menu = menu_window != 0 && std::getenv("WAYLAND_DISPLAY") != nullptr,
+        .lower_menu = menu_window != 0 && wayland_session(),
         .menu_window = menu_window,
         .seq = seq,
     };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "linux/x11_window_properties.h"
 #include "linux/x11_workarea.h"
 
 namespace kvn {
@@ -25,21 +26,6 @@ bool window_look_accepted(xcb_connection_t* connection, xcb_void_cookie_t cookie
     xcb_generic_error_t* error = xcb_request_check(connection, cookie);
     std::free(error);
     return error == nullptr;
-}
-
-// Whether a compositing manager holds _NET_WM_CM_S<n> of the link's screen.
-bool window_look_compositor_runs(const X11Link& link) {
-    int screen_number = 0;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(link.connection)); it.rem; xcb_screen_next(&it)) {
-        if (it.data->root == link.root) break;
-        ++screen_number;
-    }
-    const auto atom = x11_intern_atom(link.connection, "_NET_WM_CM_S" + std::to_string(screen_number), false);
-    if (!atom) return false;
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(link.connection, xcb_get_selection_owner(link.connection, *atom), nullptr),
-        &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 }  // namespace
@@ -78,7 +64,7 @@ bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double op
     const auto atom = x11_intern_atom(link.connection, "_NET_WM_WINDOW_OPACITY", false);
     if (!atom) return false;
     const std::uint32_t value = opacity_cardinal(opacity);
-    if (value == 0xFFFFFFFFu || !window_look_compositor_runs(link)) {
+    if (value == 0xFFFFFFFFu || !compositor_running(link)) {
         return window_look_accepted(link.connection, xcb_delete_property_checked(link.connection, window, *atom));
     }
     const auto cookie = xcb_change_property_checked(link.connection, XCB_PROP_MODE_REPLACE, window, *atom,

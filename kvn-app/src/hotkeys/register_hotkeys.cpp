@@ -1,0 +1,198 @@
+#include "hotkeys/register_hotkeys.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+#include "app_state.h"
+#include "hotkey_log.h"
+#include "hotkeys/hotkey_notice.h"
+#include "hotkeys/hotkey_slots.h"
+#include "lib/thread.h"
+#include "linux/session_kind.h"
+#include "linux/wayland_hotkey_route.h"
+#include "linux/x11_input_listeners.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "modifier_chord.h"
+#include "text/utf8.h"
+
+namespace kvn {
+
+namespace {
+
+HotkeySlots& hotkey_slots_of(App& app) {
+    if (!app.hotkey_slots) app.hotkey_slots = std::make_shared<HotkeySlots>();
+    return *app.hotkey_slots;
+}
+
+// The X11 route: every entry grabbed by the key-grab manager.
+void register_with_key_grab(App& app, const std::vector<HotkeyEntry>& entries) {
+    // Texts are read before anything is grabbed, so the manager's thread gets a complete
+    // table; an id whose grab fails never comes back from the server.
+    std::vector<std::optional<GrabbedHotkey>> parsed;
+    auto table = std::make_shared<ShortcutTable>();
+    for (const HotkeyEntry& entry : entries) {
+        auto hotkey = parse_grab_hotkey(entry.text);
+        if (!hotkey) {
+            log_line("Hotkey \"{}\" ungültig: {}", entry.text, hotkey.error());
+            parsed.emplace_back();
+            continue;
+        }
+        table->push_back({hotkey->id, entry.action});
+        parsed.emplace_back(*hotkey);
+    }
+    if (table->empty()) return;
+    auto manager = X11HotkeyManager::create(
+        [table = std::shared_ptr<const ShortcutTable>(table)](std::int32_t id, bool pressed) {
+            on_hotkey_id(*table, id, !pressed);
+        });
+    if (!manager) {
+        log_line("Hotkeys nicht registriert: {}", manager.error());
+        return;
+    }
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!parsed[i]) continue;
+        const HotkeyEntry& entry = entries[i];
+        if (auto done = (*manager)->register_hotkey(*parsed[i]); !done) {
+            log_line("Hotkey {} nicht registriert: {}", entry.text, done.error());
+            if (entry.action.kind == HotkeyAction::Kind::main_menu) queue_hotkey_taken_notice(app, entry.text);
+            continue;
+        }
+        log_line("Hotkey:        {}", entry.text);
+        ids.push_back(parsed[i]->id);
+    }
+    if (ids.empty()) return;
+    HotkeySlots& slots = hotkey_slots_of(app);
+    slots.grab_manager.reset();
+    slots.grab_manager = std::move(*manager);
+    slots.registered_ids = std::move(ids);
+}
+
+}  // namespace
+
+std::vector<HotkeyEntry> hotkey_entries(const Config& config, bool with_main, std::string_view main_text) {
+    std::vector<HotkeyEntry> entries;
+    if (with_main) entries.push_back({std::string(main_text), {HotkeyAction::Kind::main_menu, 0}});
+    for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
+        const std::string& text = config.other_roots[i].hotkey;
+        if (!text.empty()) entries.push_back({text, {HotkeyAction::Kind::folder_menu, i}});
+    }
+    if (!config.link_hotkey.empty())
+        entries.push_back({config.link_hotkey, {HotkeyAction::Kind::link_from_clipboard, 0}});
+    return entries;
+}
+
+std::string hotkey_description(const HotkeyEntry& entry, const Config& config) {
+    switch (entry.action.kind) {
+        case HotkeyAction::Kind::main_menu: return "Menü öffnen";
+        case HotkeyAction::Kind::folder_menu: {
+            const std::size_t index = entry.action.menu_index;
+            const std::string path = index < config.other_roots.size() ? config.other_roots[index].path.string() : "";
+            return fmt::format("Menü {} öffnen", lossy_utf8(path));
+        }
+        case HotkeyAction::Kind::link_from_clipboard: return "Kopierte Webadresse ins Menü";
+    }
+    return "Menü öffnen";
+}
+
+std::vector<HotkeyBinding> hotkey_bindings(const std::vector<HotkeyEntry>& entries, const Config& config) {
+    std::vector<HotkeyBinding> bindings;
+    bindings.reserve(entries.size());
+    for (const HotkeyEntry& entry : entries)
+        bindings.push_back({shortcut_trigger_text(entry.text), hotkey_description(entry, config)});
+    return bindings;
+}
+
+Result<void> start_modifier_listener(App& app, std::string_view text, ModifierSet combination) {
+    ModifierChord chord;
+    chord.required = combination;
+    chord.chord_time = std::chrono::steady_clock::now();
+    auto listener = start_raw_key_listener([chord](bool is_modifier, unsigned position, bool released) mutable {
+        if (log_key_event(chord, "XInput", is_modifier, position, released) == ChordStep::fire)
+            on_main_hotkey(chord.chord_time, std::chrono::steady_clock::now());
+    });
+    if (!listener) return fail(listener.error());
+    log_line("Hotkey:        {}", text);
+    hotkey_slots_of(app).modifier_listener = std::move(*listener);
+    return {};
+}
+
+void start_mouse_button_trigger(App& app, const Config& config) {
+    const auto hotkey = parse_mouse_hotkey(config.mouse_hotkey);
+    if (!hotkey) return;
+    if (wayland_session()) {
+        log_line("Maustaste {} nicht registriert: {}", config.mouse_hotkey, "unter Wayland nicht möglich");
+        return;
+    }
+    auto listener = start_mouse_button_listener(*hotkey, [] {
+        hotkey_log("X11", "Maustaste gedrückt");
+        on_mouse_trigger(std::chrono::steady_clock::now());
+    });
+    if (!listener) {
+        log_line("Maustaste {} nicht registriert: {}", config.mouse_hotkey, listener.error());
+        return;
+    }
+    log_line("Maustaste:     {}", config.mouse_hotkey);
+    hotkey_slots_of(app).mouse_listener = std::move(*listener);
+}
+
+bool register_hotkeys(bool snapshot, App& app, const Config& config) {
+    std::string main_text = config.hotkey;
+    if (wayland_session() && parse_modifier_combo(main_text)) {
+        log_line("Hotkey {} unter Wayland nicht möglich, stattdessen {}", config.hotkey, default_hotkey);
+        main_text = default_hotkey;
+    }
+    const auto combination = parse_modifier_combo(main_text);
+    const bool modifier_only = combination && !snapshot;
+    set_hotkey_trace(modifier_only && config.debug_hotkey);
+
+    bool with_main = true;
+    if (modifier_only) {
+        if (auto started = start_modifier_listener(app, main_text, *combination); !started) {
+            log_line("Hotkey {} nicht registriert: {}", main_text, started.error());
+            queue_hotkey_taken_notice(app, main_text);
+        }
+        start_mouse_button_trigger(app, config);
+        with_main = false;
+    } else if (!snapshot) {
+        start_mouse_button_trigger(app, config);
+    }
+    std::vector<HotkeyEntry> entries = hotkey_entries(config, with_main, main_text);
+    if (snapshot || entries.empty()) return false;
+
+    if (wayland_session()) {
+        // The route talks to the session bus, which the UI thread never waits on; when it
+        // cannot be set up, the X11 grabs are tried on the UI thread.
+        auto table = std::make_shared<ShortcutTable>();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            table->push_back({static_cast<std::int32_t>(i), entries[i].action});
+        std::vector<HotkeyBinding> bindings = hotkey_bindings(entries, config);
+        const bool started = start_detached_thread(
+            "hotkey-route", [entries, bindings = std::move(bindings), table]() mutable {
+                auto route = setup_wayland_hotkey_route(
+                    std::move(bindings), [table](std::size_t action) { on_hotkey_index(*table, action); });
+                if (route) {
+                    for (const HotkeyEntry& entry : entries) log_line("Hotkey:        {} ({})", entry.text, *route);
+                    return;
+                }
+                log_line("Hotkeys unter Wayland nicht möglich: {}", route.error());
+                post_timed_to_main_thread([entries = std::move(entries)] {
+                    with_app([&](App& later) { register_with_key_grab(later, entries); });
+                });
+            });
+        if (started) return true;
+    }
+    register_with_key_grab(app, entries);
+    return false;
+}
+
+bool hotkeys_in_force(const App& app) {
+    const HotkeySlots* slots = app.hotkey_slots.get();
+    if (!slots) return false;
+    return slots->modifier_listener.thread.has_value() || slots->mouse_listener.thread.has_value() ||
+           !slots->registered_ids.empty();
+}
+
+}  // namespace kvn

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "hotkeys/hotkey_notice.h"
+#include "hotkeys/hotkey_slots.h"
+#include "hotkeys/register_hotkeys.h"
+#include "linux/x11_key_grab.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+using Kind = HotkeyAction::Kind;
+
+Config hotkey_config() {
+    Config config;
+    config.hotkey = "control+alt";
+    config.link_hotkey = "control+KeyL";
+    config.other_roots.resize(3);
+    config.other_roots[0].path = "/m/Musik";
+    config.other_roots[0].hotkey = "alt+KeyN";
+    config.other_roots[1].path = "/m/leer";  // no hot key: the later numbers close up
+    config.other_roots[2].path = "/m/\xff";
+    config.other_roots[2].hotkey = "shift+F5";
+    return config;
+}
+
+TEST(RegisterHotkeys, EntriesAndBindingsInActionOrder) {
+    const Config config = hotkey_config();
+    const auto entries = hotkey_entries(config, true, "control+super+KeyM");
+    ASSERT_EQ(entries.size(), 4u);
+    const std::vector<HotkeyAction> actions = {
+        {Kind::main_menu, 0}, {Kind::folder_menu, 0}, {Kind::folder_menu, 2}, {Kind::link_from_clipboard, 0}};
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].action, actions[i]) << i;
+    EXPECT_EQ(hotkey_bindings(entries, config),
+              (std::vector<HotkeyBinding>{{"CTRL+LOGO+m", "Menü öffnen"},
+                                          {"ALT+n", "Menü /m/Musik öffnen"},
+                                          {"SHIFT+F5", "Menü /m/\uFFFD öffnen"},
+                                          {"CTRL+l", "Kopierte Webadresse ins Menü"}}));
+    // Served by the chord listener, the main hot key is no entry.
+    EXPECT_EQ(hotkey_entries(config, false, "").front().action, (HotkeyAction{Kind::folder_menu, 0}));
+    EXPECT_TRUE(hotkey_entries(Config{.hotkey = {}, .link_hotkey = {}}, false, "").empty());
+}
+
+TEST(RegisterHotkeys, SnapshotRegistersNothingButTellsOfTheWaylandReplacement) {
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    App app;
+    Config config = hotkey_config();
+    config.mouse_hotkey = "forward";
+    bool result = true;
+    const std::string log = test::logged([&] { result = register_hotkeys(true, app, config); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(log, "Hotkey control+alt unter Wayland nicht möglich, stattdessen control+super+KeyM\n");
+    EXPECT_FALSE(hotkeys_in_force(app));
+}
+
+TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test display";
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    // Combinations nothing else on the shared test display uses.
+    auto other = X11HotkeyManager::create([](std::int32_t, bool) {});
+    ASSERT_TRUE(other.has_value()) << other.error();
+    ASSERT_TRUE((*other)->register_hotkey(*parse_grab_hotkey("control+alt+shift+super+KeyQ")).has_value());
+
+    test::ui_test_application();
+    App app;
+    Config config;
+    config.hotkey = "control+alt+shift+super+KeyQ";
+    config.other_roots.resize(1);
+    config.other_roots[0].path = "/m";
+    config.other_roots[0].hotkey = "control+alt+shift+super+KeyW";
+    config.link_hotkey = "control+alt+shift+super+KeyQ+KeyW";
+    bool result = true;
+    const std::string log = test::logged([&] { result = register_hotkeys(false, app, config); });
+    EXPECT_FALSE(result);
+    ASSERT_EQ(app.queued_notices.size(), 1u);
+    EXPECT_EQ(app.queued_notices[0].text, "Strg+Alt+Umschalt+Win+Q ist belegt – anderes Kürzel wählen");
+    EXPECT_EQ(app.queued_notices[0].action, NoticeAction::open_general_settings);
+    const auto lines = test::split_lines(log);
+    ASSERT_GE(lines.size(), 3u) << log;
+    EXPECT_TRUE(lines[0].starts_with("Hotkey \"control+alt+shift+super+KeyQ+KeyW\" ungültig: Unexpected hotkey string "
+                                     "format"))
+        << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("Hotkey control+alt+shift+super+KeyQ nicht registriert: Unable to register "
+                                     "hotkey: "))
+        << lines[1];
+    EXPECT_EQ(lines[2], "Hotkey:        control+alt+shift+super+KeyW");
+    EXPECT_TRUE(hotkeys_in_force(app));
+    ASSERT_TRUE(app.hotkey_slots);
+    EXPECT_EQ(app.hotkey_slots->registered_ids.size(), 1u);
+    EXPECT_EQ(app.hotkey_slots->failed_hotkey, "control+alt+shift+super+KeyQ");
+
+    // The same again while the first App holds the second combination: nothing is in force,
+    // and only the main hot key is told about.
+    App second;
+    config.link_hotkey.clear();
+    static_cast<void>(test::logged([&] { register_hotkeys(false, second, config); }));
+    EXPECT_FALSE(hotkeys_in_force(second));
+    EXPECT_EQ(second.queued_notices.size(), 1u);
+
+    // Under Wayland the desktop decides: no notice.
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-9");
+    App third;
+    queue_hotkey_taken_notice(third, "control+KeyM");
+    EXPECT_TRUE(third.queued_notices.empty());
+}
+
+}  // namespace
+}  // namespace kvn
