@@ -22,18 +22,6 @@ for name in Inhalt.md Innen.txt Zebra.txt; do printf 'x\n' >"$desktop/Unterordne
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 printf 'language = "de"\n' >"$config"
 
-menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
-wait_menu() {
-  local found
-  for _ in $(seq 1 300); do
-    found=$(menu_window)
-    if [ "$1" = shown ] && [ -n "$found" ]; then win=$found; return 0; fi
-    if [ "$1" = hidden ] && [ -z "$found" ]; then return 0; fi
-    sleep 0.1
-  done
-  fail "the menu is not $1"
-  return 1
-}
 window_width() { xwininfo -id "$win" | awk '/Width:/{print $NF}'; }
 # Waits until the window is at least (or, with "below", less than) that wide; 30 s at most.
 wait_width() {

@@ -3,17 +3,7 @@
 # stand-in and the panel's calls. Sourced after run_support.sh.
 watcher_script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tray_watcher.py"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
-started_pids+=("$!")
-disown "$!"
-exec 3>&-
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; report; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-# A port of its own for the single instance.
-export USERNAME="kvn-tray-$$"
+own_display tray
 
 cat >"$work/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
