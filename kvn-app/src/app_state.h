@@ -38,7 +38,11 @@ class FolderCache;
 struct HotkeySlots;
 class IconLoader;
 class MenuWindow;
-class TrayMenuWindow;
+class MainTray;
+class OtherTray;
+class TrayNoticeWindow;
+struct LauncherQuestion;
+struct SettingsSession;
 
 struct ActiveLevelState {
     std::string search;
@@ -116,7 +120,7 @@ struct App {
     std::filesystem::path policy_path = system_policy_path();
     std::shared_ptr<MenuWindow> menu_window;
     std::shared_ptr<FolderCache> folder_cache;
-    std::shared_ptr<TrayMenuWindow> tray_menu_window;
+    std::shared_ptr<MainTray> tray_menu_window;
     // Entry icons: loads on worker threads, the cache and its queues.
     std::shared_ptr<IconLoader> icons;
 
@@ -164,6 +168,24 @@ struct App {
     NoticeHooks notice_hooks;
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;
+
+    // The icons of the other menus that have one, in the order of other_roots.
+    std::vector<std::shared_ptr<OtherTray>> other_trays;
+    // When a press closed the menu, so that the tray click of that same press does not open it
+    // again; its timer forgets it.
+    std::optional<std::chrono::steady_clock::time_point> pending_close_at;
+    std::shared_ptr<QTimer> pending_close_timer;
+    // The open tray notice, at most one.
+    std::shared_ptr<TrayNoticeWindow> tray_notice;
+
+    // The settings window captures a key.
+    bool key_capture = false;
+    // The open settings window; none while it is closed.
+    std::shared_ptr<SettingsSession> settings_session;
+    // The page the settings window opens on next.
+    std::optional<std::int32_t> last_settings_page;
+    // The launcher question waiting for an answer.
+    std::shared_ptr<LauncherQuestion> launcher_question;
     // The hot-key listeners and grabs; they end with the App.
     std::shared_ptr<HotkeySlots> hotkey_slots;
     // The app menu's window and open list; made at the first request.
@@ -178,7 +200,7 @@ struct AppSetup {
     std::shared_ptr<const Config> config;  // the effective configuration, policy applied
     std::filesystem::path config_path;
     std::shared_ptr<FolderCache> folder_cache;
-    std::shared_ptr<TrayMenuWindow> tray_menu_window;
+    std::shared_ptr<MainTray> tray_menu_window;
     bool test_mode = false;
     bool keys_mode = false;
     bool contrast_look = false;

@@ -52,8 +52,6 @@ private:
     QPointer<QQuickWindow> window_;
 };
 
-class TrayMenuWindow {};
-
 Result<std::shared_ptr<MenuWindow>> build_menu_window();
 
 // The flags of the menu window from the settings and the policy.

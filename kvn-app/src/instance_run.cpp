@@ -16,20 +16,22 @@ namespace {
 // Only the UI thread reads and writes it.
 bool restart_wish = false;
 
-// The file manager may take its time, and the folder may lie on a drive that hangs: never on
-// the UI thread. A failure stays silent, as a click on a folder that is gone would.
 void open_menu_folder(const App& app, std::optional<std::uint64_t> index) {
     if (!app.raw_config) return;
-    auto folder = requested_menu_folder(*app.raw_config, index);
-    if (!folder) return;
-    if (app.test_mode) {
-        log_line("würde öffnen: {}", folder->string());
-        return;
-    }
-    start_detached_thread("open-folder", [folder = std::move(*folder)] { (void)open_with_default_app(folder); });
+    if (auto folder = requested_menu_folder(*app.raw_config, index)) open_folder_in_file_manager(app, *folder);
 }
 
 }  // namespace
+
+// The file manager may take its time, and the folder may lie on a drive that hangs: never on
+// the UI thread. A failure stays silent, as a click on a folder that is gone would.
+void open_folder_in_file_manager(const App& app, const std::filesystem::path& folder) {
+    if (app.test_mode) {
+        log_line("würde öffnen: {}", folder.string());
+        return;
+    }
+    start_detached_thread("open-folder", [folder] { (void)open_with_default_app(folder); });
+}
 
 std::optional<std::filesystem::path> requested_menu_folder(const Config& config, std::optional<std::uint64_t> index) {
     if (!index) return config.root;

@@ -32,6 +32,9 @@ void run_instance_request(App& app, const InstanceRequest& request,
 // past the other menus.
 std::optional<std::filesystem::path> requested_menu_folder(const Config& config, std::optional<std::uint64_t> index);
 
+// Opens a folder with the desktop's file manager, away from the UI thread.
+void open_folder_in_file_manager(const App& app, const std::filesystem::path& folder);
+
 // Set by a Restart request; read once after the event loop has ended.
 bool restart_wished();
 

@@ -1,5 +1,6 @@
 #include "start_app.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -35,6 +36,7 @@
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
+#include "menu_keys/window_handlers.h"
 #include "menu_show/show_wiring.h"
 #include "menu_window_filter.h"
 #include "placement/screen_monitors.h"
@@ -58,6 +60,8 @@
 #include "start_switches.h"
 #include "text/ui_context.h"
 #include "text/ui_language.h"
+#include "tray/tray_icons.h"
+#include "tray/tray_item.h"
 #include "update_handover.h"
 #include "window_look.h"
 #include "window_steps.h"
@@ -239,7 +243,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // The software scene graph: no GL context, identical pictures under X11 and offscreen.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     qInstallMessageHandler(forward_qt_message);
-    QGuiApplication application(argc, argv);
+    // The tray item and its menu are widgets.
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     install_qt_main_thread_poster(&application);
@@ -266,7 +271,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     mark_start_stage(stages, start_stage::update);
 
-    // The tray menu windows and the desktop's text scale come here with the tray.
+    // The desktop's text scale comes here with the tray.
+    const bool scripted = info.keys_mode || info.snapshot_path.has_value();
+    std::shared_ptr<MainTray> main_tray = build_main_tray(*effective, config_folder, scripted);
     mark_start_stage(stages, start_stage::tray);
 
     auto menu_window = build_menu_window();
@@ -286,6 +293,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.config = effective;
     setup.config_path = info.config_path;
     setup.folder_cache = cache;
+    setup.tray_menu_window = main_tray;
+    setup.hooks.set_tray_title = [tray = std::weak_ptr<MainTray>(main_tray)](const std::string& title) {
+        if (auto shown = tray.lock()) shown->set_custom_title(title);
+    };
     // A scripted run is repeatable: it opens nothing and writes no state, picture or not.
     setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
@@ -307,13 +318,17 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    if (QQuickWindow* window = (*menu_window)->window()) install_menu_window_events(*window);
+    if (QQuickWindow* window = (*menu_window)->window()) {
+        install_menu_window_events(*window);
+        install_menu_window_handlers(*app, *window, (*menu_window)->globals());
+    }
     connect_app_menu(*app);
     if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
     install_previewer_key_hook();
     connect_notices(*app);
     show_start_notices(info, *app, hints.folder_hint);
-    // The version-1 import offer (with `hints`), the tray icons and the hot keys join here.
+    create_tray_icons(scripted, *app, *effective);
+    // The version-1 import offer (with `hints`) and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     // A scripted run grabs nothing on the desktop.
     const bool wayland_hotkeys = register_hotkeys(info.snapshot_path.has_value() || info.keys_mode, *app, *effective);
@@ -332,8 +347,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     StartReachability reach;
     reach.keys_mode = info.keys_mode;
     reach.hotkeys_ok = wayland_hotkeys || hotkeys_in_force(*app);
-    reach.tray_icon = !info.keys_mode;
-    reach.tray_menu = !info.keys_mode;
+    reach.tray_icon = app->tray_menu_window || !app->other_trays.empty();
+    reach.tray_menu = reach.tray_icon;
     if (!info.snapshot_path) post_start_settings(info, reach);
 
     app.reset();

@@ -62,6 +62,22 @@ wait_for_count() {
   return 1
 }
 
+# A display of the test's own, so that no other test's windows meet ours, and a port of its
+# own for the single instance (named after `name`).
+own_display() {
+  local name="$1"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+  started_pids+=("$!")
+  disown "$!"
+  exec 3>&-
+  for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; report; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+  unset WAYLAND_DISPLAY
+  export USERNAME="kvn-$name-$$"
+}
+
 # The shown menu window of the program, if any.
 menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 # Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is

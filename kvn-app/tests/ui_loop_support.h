@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
@@ -21,15 +21,15 @@
 
 namespace kvn::test {
 
-inline QGuiApplication& ui_test_application() {
-    static QGuiApplication* app = [] {
+inline QApplication& ui_test_application() {
+    static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         static int argc = 1;
         static char name[] = "kvn_app_tests";
         static char* argv[] = {name, nullptr};
         // Never destroyed: Qt allows one application object per process.
-        return new QGuiApplication(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *app;
 }

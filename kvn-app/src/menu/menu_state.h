@@ -21,6 +21,7 @@
 #include "menu/level_search.h"
 #include "menu/menu_level.h"
 #include "menu_fade/fade_state.h"
+#include "menu_keys/key_state.h"
 #include "menu_show/show_state.h"
 #include "placement/placement_state.h"
 #include "state/places.h"
@@ -79,6 +80,8 @@ struct MenuHooks {
     std::function<bool(const std::filesystem::path& folder)> has_manual_order;
     std::function<void(std::size_t level, bool reuse_slot)> close_levels_after;
     std::function<void(std::size_t level, bool keep_passes)> search_levels;
+    // The actions keys and window callbacks reach that other parts of the program own.
+    MenuKeyHooks key_actions;
 };
 
 // The widest measured name of one listing under one configuration.
@@ -109,6 +112,8 @@ struct MenuState {
     PlacementState placement;
     // Dimming, opacity fades and the input shape of the menu window.
     MenuWindowLookState look;
+    // Keys and window callbacks: pointer row, level positions, input-method area.
+    MenuKeyState keys;
     // Opening, showing and closing: the pointer, the timers, the opening's timing.
     MenuShowState show;
 };

@@ -112,6 +112,10 @@ QString Texts::whats_new() const { return text(236); }
 QStringList Texts::no_icon_choices() const { return texts({238, 239, 240}); }
 QString Texts::settings_and_more() const { return text(273); }
 QString Texts::show_level_in_file_manager() const { return text(270); }
+QString Texts::tray_notice_headline() const { return text(790); }
+QString Texts::tray_notice_usage() const { return text(791); }
+QString Texts::tray_notice_tip() const { return text(794); }
+QString Texts::ok_label() const { return text(533); }
 
 ContextMenuLabels Texts::context_menu_labels() const {
     ContextMenuLabels labels;
@@ -166,5 +170,8 @@ QString Texts::text_preview_announcement(const QString& title) const {
     return title.isEmpty() ? QString() : text(544, {title});
 }
 QString Texts::text_search_input_label(const QString& search) const { return text(272, {search}); }
+QString Texts::text_tray_notice_hotkey(const QString& hotkey) const {
+    return hotkey.isEmpty() ? QString() : text(795, {hotkey});
+}
 
 }  // namespace kvn

@@ -144,6 +144,10 @@ class Texts : public QObject {
     Q_PROPERTY(QStringList no_icon_choices READ no_icon_choices NOTIFY language_changed)
     Q_PROPERTY(QString settings_and_more READ settings_and_more NOTIFY language_changed)
     Q_PROPERTY(QString show_level_in_file_manager READ show_level_in_file_manager NOTIFY language_changed)
+    Q_PROPERTY(QString tray_notice_headline READ tray_notice_headline NOTIFY language_changed)
+    Q_PROPERTY(QString tray_notice_usage READ tray_notice_usage NOTIFY language_changed)
+    Q_PROPERTY(QString tray_notice_tip READ tray_notice_tip NOTIFY language_changed)
+    Q_PROPERTY(QString ok_label READ ok_label NOTIFY language_changed)
 
 public:
     // `window` is not owned: a closed window is not kept alive by its texts.
@@ -243,6 +247,10 @@ public:
     QStringList no_icon_choices() const;
     QString settings_and_more() const;
     QString show_level_in_file_manager() const;
+    QString tray_notice_headline() const;
+    QString tray_notice_usage() const;
+    QString tray_notice_tip() const;
+    QString ok_label() const;
 
     Q_INVOKABLE QString modifier_key_hint_text() const;
     Q_INVOKABLE QString text_invalid_regex(const QString& error) const;
@@ -262,6 +270,8 @@ public:
     Q_INVOKABLE QString text_match_announcement(int count) const;
     Q_INVOKABLE QString text_preview_announcement(const QString& title) const;
     Q_INVOKABLE QString text_search_input_label(const QString& search) const;
+    // The tray notice's line on the hot key; empty without one.
+    Q_INVOKABLE QString text_tray_notice_hotkey(const QString& hotkey) const;
 
 Q_SIGNALS:
     void language_changed();

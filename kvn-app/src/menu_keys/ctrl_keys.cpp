@@ -1,0 +1,163 @@
+#include "menu_keys/ctrl_keys.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+#include "app_state.h"
+#include "entry/menu_entry.h"
+#include "lib/path_key.h"
+#include "log/log.h"
+#include "menu/level_layout.h"
+#include "menu/menu_level.h"
+#include "menu/menu_state.h"
+#include "menu_keys/entry_clipboard.h"
+#include "menu_keys/key_codes.h"
+#include "menu_keys/menu_keys.h"
+#include "menu_show/menu_show.h"
+#include "notices/level_notices.h"
+#include "search/entry_search.h"
+#include "text/text_resource.h"
+#include "text/ui_context.h"
+#include "text/utf8.h"
+
+namespace kvn {
+
+namespace {
+
+// The letter a Ctrl key stands for, in lower case; the control character of a letter counts
+// as the letter.
+char32_t ctrl_keys_letter(std::string_view key) {
+    char32_t c = first_key_char(key);
+    if (c >= 1 && c <= 26) return U'a' + (c - 1);
+    if (c >= U'A' && c <= U'Z') return c - U'A' + U'a';
+    return c;
+}
+
+void ctrl_keys_run(const std::function<void()>& action, std::string_view name) {
+    if (action) action();
+    else log_key_action_unavailable(name);
+}
+
+void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
+    const auto entries = selected_entries(app, level, row);
+    if (entries.empty()) return;
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(entries.size());
+    for (const auto& entry : entries) paths.push_back(entry.first);
+    if (!log_action_items(app, cut ? "ausschneiden" : "kopieren", paths)) {
+        const auto& window = app.menu.keys.window;
+        if (!window.clipboard_usable || !window.clipboard_usable()) return;
+        if (!put_files_on_clipboard(paths, cut)) return;
+    }
+    QString text;
+    if (entries.size() == 1) {
+        text = tr(ui_context(), cut ? 47 : 46, {QString::fromStdString(entries.front().second)});
+    } else {
+        const auto count = static_cast<std::int32_t>(
+            std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
+        text = tr_plural(ui_context(), cut ? plural_cut_hint : plural_copied_hint, {}, count);
+    }
+    show_level_notice_timed(app, level, text.toStdString(), 0);
+}
+
+QString ctrl_keys_clipboard_text(const App& app) {
+    if (const auto& paste = app.menu.keys.window.paste_clipboard_text) return paste();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QGuiApplication::clipboard()->text();
+    return {};
+}
+
+void ctrl_keys_paste(App& app, std::size_t level) {
+    const auto& actions = app.menu.hooks.key_actions;
+    if (const auto files = clipboard_files()) {
+        if (actions.paste_files) actions.paste_files(level, files->paths, files->cut);
+        else log_key_action_unavailable("Dateien einfügen");
+        return;
+    }
+    if (actions.open_link_dialog_for && actions.open_link_dialog_for(level)) return;
+    const std::string typed = pasted_search_text(ctrl_keys_clipboard_text(app).toStdString());
+    if (!typed.empty()) type_into_search(app, level, typed);
+}
+
+}  // namespace
+
+bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row, std::string_view key) {
+    if (level >= app.menu.levels.size()) return false;
+    const auto& actions = app.menu.hooks.key_actions;
+    switch (ctrl_keys_letter(key)) {
+        case U'a': select_all_search_text(app, level); return true;
+        case U's':
+        case U'f': focus_level_search(app, level); return true;
+        case U'c':
+        case U'x':
+            if (selected_row < 0 && app.menu.levels[level].marked.empty()) return false;
+            ctrl_keys_copy(app, level, selected_row, ctrl_keys_letter(key) == U'x');
+            return true;
+        case U'v': ctrl_keys_paste(app, level); return true;
+        case U'z': undo_last(app.undo_list, level); return true;
+        case U'p': toggle_pin(app); return true;
+        case U',':
+            if (app.hooks.open_settings_at) app.hooks.open_settings_at(std::nullopt, std::nullopt);
+            else log_key_action_unavailable("Einstellungen");
+            return true;
+        case U'o':
+            if (const auto& reveal = app.menu.activity.hooks.reveal_path) reveal(app.menu.levels[level].path);
+            else log_key_action_unavailable("Ordner öffnen");
+            return true;
+        case U'r': ctrl_keys_run(actions.request_restart, "Neustart"); return true;
+        case U'b': ctrl_keys_run(actions.open_feedback_window, "Rückmeldung"); return true;
+        default: return false;
+    }
+}
+
+std::string strip_control_chars(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = decode_utf8(text, pos);
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) continue;
+        append_utf8(kept, c);
+    }
+    return kept;
+}
+
+std::string pasted_search_text(std::string_view clipboard_text) {
+    std::string_view line = clipboard_text.substr(0, clipboard_text.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return strip_control_chars(trim_unicode_space(line));
+}
+
+std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(App& app, std::size_t index,
+                                                                            std::int32_t row) {
+    std::vector<std::pair<std::filesystem::path, std::string>> entries;
+    if (index >= app.menu.levels.size()) return entries;
+    const MenuLevel& level = app.menu.levels[index];
+    const auto add = [&](const MenuEntry& entry) {
+        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(app, entry));
+    };
+    if (!level.marked.empty()) {
+        for (std::size_t at = 0; at < level.visible.size(); ++at) {
+            const MenuEntry* entry = level_entry_at(level, at);
+            if (entry && level.marked.contains(PathKey(entry_path(*entry)))) add(*entry);
+        }
+        return entries;
+    }
+    if (row >= 0)
+        if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(row))) add(*entry);
+    return entries;
+}
+
+bool log_action_items(App& app, std::string_view verb, const std::vector<std::filesystem::path>& items) {
+    if (!app.test_mode || items.empty()) return false;
+    for (const auto& item : items) {
+        std::string line = "würde " + std::string(verb) + ": " + item.string();
+        log_line("[test] {}", line);
+        app.recorded_actions.push_back(std::move(line));
+    }
+    return true;
+}
+
+}  // namespace kvn

@@ -1,0 +1,107 @@
+#include "menu_keys/window_signals.h"
+
+#include <QEvent>
+
+#include "app_state.h"
+#include "log/timed_step.h"
+#include "menu_keys/key_codes.h"
+#include "menu_keys/window_handlers.h"
+
+namespace kvn {
+
+bool MenuWindowSignals::key(int qt_key, const QString& text, int modifiers) {
+    const TimedStep step = open_timed_step();
+    const auto mods = Qt::KeyboardModifiers::fromInt(modifiers);
+    bool handled = false;
+    with_app([&](App& app) {
+        handled = on_key_pressed(app, key_event_text(qt_key, text, mods), mods.testFlag(Qt::ControlModifier),
+                                 mods.testFlag(Qt::ShiftModifier));
+    });
+    return handled;
+}
+
+void MenuWindowSignals::row_clicked(int level, int row) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_row_activated(app, level, row); });
+}
+
+void MenuWindowSignals::row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_row_pressed_with_modifiers(app, level, row, ctrl, shift); });
+}
+
+void MenuWindowSignals::row_hovered(int level, int row) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_row_entered(app, level, row); });
+}
+
+void MenuWindowSignals::row_unhovered(int level, int row) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_row_left(app, level, row); });
+}
+
+void MenuWindowSignals::anchor_changed(int level, double x, double y) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_level_position(app, level, x, y); });
+}
+
+void MenuWindowSignals::list_origin_changed(int level, double y) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_level_list_top(app, level, y); });
+}
+
+void MenuWindowSignals::level_activated(int level) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_level_activated(app, level); });
+}
+
+void MenuWindowSignals::ime_area_changed() {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_input_method_allowed(app); });
+}
+
+void MenuWindowSignals::composition_changed(const QString& text) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_composition_text(app, text); });
+}
+
+void MenuWindowSignals::search_cleared(int level) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_search_cleared(app, level); });
+}
+
+void MenuWindowSignals::search_focus_requested(int level) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_search_focus_requested(app, level); });
+}
+
+void MenuWindowSignals::window_dragged() {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_move_started(app); });
+}
+
+void MenuWindowSignals::resize_dragged(double dx, double dy) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_size_dragged(app, dx, dy); });
+}
+
+void MenuWindowSignals::resize_released() {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_size_drag_finished(app); });
+}
+
+void MenuWindowSignals::resize_double_clicked(bool width) {
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_size_limits_reset(app, width); });
+}
+
+bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::Close) return false;
+    // The close goes on and hides the window (it shows again with the next menu). Refusing it
+    // would also refuse the program's own quit, which closes every visible window first.
+    const TimedStep step = open_timed_step();
+    with_app([&](App& app) { on_window_close_requested(app); });
+    return false;
+}
+
+}  // namespace kvn

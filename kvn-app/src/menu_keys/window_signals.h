@@ -1,0 +1,41 @@
+#pragma once
+
+// The receiver of the menu window's signals: each slot opens a timed step and hands the call
+// to its handler with the App of this thread. It also sees the window's close requests.
+
+#include <QObject>
+#include <QString>
+
+namespace kvn {
+
+class MenuWindowSignals : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The window's key handler: the toolkit key event's parts; true when the key was used.
+    Q_INVOKABLE bool key(int qt_key, const QString& text, int modifiers);
+
+public Q_SLOTS:
+    void row_clicked(int level, int row);
+    void row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift);
+    void row_hovered(int level, int row);
+    void row_unhovered(int level, int row);
+    void anchor_changed(int level, double x, double y);
+    void list_origin_changed(int level, double y);
+    void level_activated(int level);
+    void ime_area_changed();
+    void composition_changed(const QString& text);
+    void search_cleared(int level);
+    void search_focus_requested(int level);
+    void window_dragged();
+    void resize_dragged(double dx, double dy);
+    void resize_released();
+    void resize_double_clicked(bool width);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace kvn

@@ -1,0 +1,192 @@
+#include "tray_item.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "linux/tray_host_check.h"
+#include "log/timed_step.h"
+#include "text/ui_context.h"
+
+namespace kvn {
+
+namespace {
+
+QString tray_label(std::uint32_t number, const QStringList& arguments = {}) {
+    return tr(ui_context(), number, arguments);
+}
+
+// Reads the callback when the entry is chosen: the start registers the callbacks after the
+// menu is first filled.
+std::function<void()> tray_callback(const std::function<void()>& callback) {
+    return [&callback] {
+        if (callback) callback();
+    };
+}
+
+constexpr int tray_watcher_reply_ms = 500;
+
+constexpr std::uint32_t text_send_feedback = 202;
+constexpr std::uint32_t text_open_folder = 204;
+constexpr std::uint32_t text_open_menu = 205;
+constexpr std::uint32_t text_open_named_menu = 206;
+constexpr std::uint32_t text_quit = 208;
+constexpr std::uint32_t text_reset_position = 209;
+constexpr std::uint32_t text_restart = 210;
+constexpr std::uint32_t text_settings = 211;
+
+}  // namespace
+
+QImage builtin_tray_picture(int edge) {
+    QImage picture(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double unit = edge / 64.0;
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(2 * unit, 2 * unit, 60 * unit, 60 * unit), 12 * unit, 12 * unit);
+    painter.fillPath(tile, QColor(0x2f, 0x6f, 0xd6));
+    // Three menus opening one beside the other.
+    const QColor paper(0xf7, 0xf5, 0xf5);
+    for (int level = 0; level < 3; ++level) {
+        const QRectF card((10 + level * 14) * unit, (12 + level * 10) * unit, 16 * unit, (32 - level * 6) * unit);
+        painter.fillRect(card, paper);
+        painter.fillRect(QRectF(card.left() + 3 * unit, card.top() + 4 * unit, 10 * unit, 3 * unit),
+                         QColor(0x2f, 0x6f, 0xd6));
+    }
+    return picture;
+}
+
+TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()), icon_(std::make_unique<QSystemTrayIcon>()) {
+    icon_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+    icon_->setContextMenu(menu_.get());
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger || !tray_activated) return;
+        auto step = open_timed_step();
+        tray_activated();
+    });
+    connect(&ui_context(), &UiContext::language_changed, this, &TrayItem::refresh);
+}
+
+TrayItem::~TrayItem() {
+    // The item leaves the tray before its menu goes.
+    icon_.reset();
+}
+
+void TrayItem::set_tray_icon_image(const QImage& image) {
+    use_image_ = !image.isNull();
+    icon_->setIcon(QIcon(QPixmap::fromImage(use_image_ ? image : builtin_tray_picture())));
+}
+
+bool TrayItem::show() {
+    if (!desktop_shows_tray_items()) return false;
+    icon_->show();
+    return true;
+}
+
+bool desktop_shows_tray_items() {
+    // The toolkit asks the watcher without a time limit of its own: it is asked only after the
+    // watcher has answered quickly. Asked once: the toolkit keeps its first answer as well.
+    static const bool shown = query_tray_host({}, tray_watcher_reply_ms) && QSystemTrayIcon::isSystemTrayAvailable();
+    return shown;
+}
+
+void TrayItem::refresh() {
+    menu_->clear();
+    fill_menu(*menu_);
+    icon_->setToolTip(QString::fromStdString(tray_title()));
+}
+
+QAction* TrayItem::add_entry(QMenu& menu, const QString& label, const std::function<void()>& chosen,
+                             const QImage& icon) {
+    QAction* action = menu.addAction(label);
+    if (!icon.isNull()) action->setIcon(QIcon(QPixmap::fromImage(icon)));
+    // The choice leaves the menu's own event handling first: the callback may rebuild the menu.
+    connect(action, &QAction::triggered, this, [this, chosen] {
+        QTimer::singleShot(0, this, [chosen] {
+            auto step = open_timed_step();
+            chosen();
+        });
+    });
+    return action;
+}
+
+MainTray::MainTray() {
+    refresh();
+}
+
+void MainTray::set_custom_title(std::string title) {
+    if (title == custom_title_) return;
+    custom_title_ = std::move(title);
+    refresh();
+}
+
+void MainTray::set_entries(const MainTrayEntries& entries) {
+    entries_ = entries;
+    refresh();
+}
+
+void MainTray::set_menu_rows(std::vector<TrayMenuRow> rows) {
+    rows_ = std::move(rows);
+    refresh();
+}
+
+void MainTray::set_row_icon(std::size_t row, const QImage& icon) {
+    if (row >= rows_.size()) return;
+    rows_[row].icon = icon;
+    refresh();
+}
+
+void MainTray::fill_menu(QMenu& menu) {
+    if (entries_.open_menu) add_entry(menu, tray_label(text_open_menu), tray_callback(open_menu_chosen));
+    if (entries_.other_menus) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            add_entry(
+                menu, tray_label(text_open_named_menu, {QString::fromStdString(rows_[i].name)}),
+                [this, index = static_cast<int>(i)] {
+                    if (open_other_menu_chosen) open_other_menu_chosen(index);
+                },
+                rows_[i].icon);
+        }
+    }
+    if (entries_.open_folder) add_entry(menu, tray_label(text_open_folder), tray_callback(open_folder_chosen));
+    if (entries_.settings) add_entry(menu, tray_label(text_settings), tray_callback(settings_chosen));
+    if (entries_.reset_position) add_entry(menu, tray_label(text_reset_position), tray_callback(reset_position_chosen));
+    if (entries_.feedback) add_entry(menu, tray_label(text_send_feedback), tray_callback(feedback_chosen));
+    if (entries_.separator()) menu.addSeparator();
+    if (entries_.restart) add_entry(menu, tray_label(text_restart), tray_callback(restart_chosen));
+    if (entries_.quit) add_entry(menu, tray_label(text_quit), tray_callback(quit_chosen));
+}
+
+OtherTray::OtherTray(std::string display_name, bool has_own_name)
+    : display_name_(std::move(display_name)), has_own_name_(has_own_name) {
+    refresh();
+}
+
+void OtherTray::set_folder_icon(const QImage& icon) {
+    folder_icon_ = icon;
+    refresh();
+}
+
+void OtherTray::set_entries(const OtherTrayEntries& entries) {
+    entries_ = entries;
+    refresh();
+}
+
+void OtherTray::fill_menu(QMenu& menu) {
+    if (entries_.open_menu) {
+        add_entry(menu, tray_label(text_open_named_menu, {QString::fromStdString(display_name_)}),
+                  tray_callback(open_menu_chosen), folder_icon_);
+    }
+    if (entries_.open_folder) add_entry(menu, tray_label(text_open_folder), tray_callback(open_folder_chosen));
+    if (entries_.settings) add_entry(menu, tray_label(text_settings), tray_callback(settings_chosen));
+    if (entries_.separator()) menu.addSeparator();
+    if (entries_.quit) add_entry(menu, tray_label(text_quit), tray_callback(quit_chosen));
+}
+
+}  // namespace kvn

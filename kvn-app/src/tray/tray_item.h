@@ -1,0 +1,136 @@
+#pragma once
+
+// The program's tray icons: the main menu's icon and one icon for each other menu that wants
+// its own. Each is the toolkit's tray item (a StatusNotifierItem whose menu the desktop reads
+// over D-Bus) with a small menu; what an entry does is left to the callbacks, which the start
+// registers.
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tray/tray_rules.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace kvn {
+
+// One row of the main icon's menu for another menu.
+struct TrayMenuRow {
+    QImage icon;  // the folder's icon; empty while none came
+    std::string name;
+};
+
+// What both kinds of icons share: the tray item with its picture, title and menu.
+class TrayItem : public QObject {
+    Q_OBJECT
+
+public:
+    ~TrayItem() override;
+
+    // The picture: the given one, or the built-in tray picture for a null one.
+    void set_tray_icon_image(const QImage& image);
+    bool use_tray_icon_image() const { return use_image_; }
+    // What the desktop shows on hover; the tray item's tool tip carries the title.
+    virtual std::string tray_title() const = 0;
+    std::string tray_tooltip() const { return {}; }
+
+    // The primary click.
+    std::function<void()> tray_activated;
+
+    // The menu as it stands, for the desktop and for tests.
+    QMenu& menu() const { return *menu_; }
+    // Shows the item in the tray; false when the desktop has no tray to show it in.
+    bool show();
+
+protected:
+    TrayItem();
+    // Fills the emptied menu from the properties; run after every change and language switch.
+    virtual void fill_menu(QMenu& menu) = 0;
+    void refresh();
+    // An entry that runs `chosen` when picked (not while it is empty).
+    QAction* add_entry(QMenu& menu, const QString& label, const std::function<void()>& chosen,
+                       const QImage& icon = {});
+
+private:
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    bool use_image_ = false;
+};
+
+class MainTray final : public TrayItem {
+    Q_OBJECT
+
+public:
+    MainTray();
+
+    std::string custom_title() const { return custom_title_; }
+    void set_custom_title(std::string title);
+    std::string tray_title() const override { return main_tray_title(custom_title_); }
+
+    const MainTrayEntries& entries() const { return entries_; }
+    void set_entries(const MainTrayEntries& entries);
+    const std::vector<TrayMenuRow>& menu_rows() const { return rows_; }
+    void set_menu_rows(std::vector<TrayMenuRow> rows);
+    void set_row_icon(std::size_t row, const QImage& icon);
+
+    std::function<void()> open_menu_chosen;
+    std::function<void(int)> open_other_menu_chosen;
+    std::function<void()> open_folder_chosen;
+    std::function<void()> settings_chosen;
+    std::function<void()> reset_position_chosen;
+    std::function<void()> feedback_chosen;
+    std::function<void()> restart_chosen;
+    std::function<void()> quit_chosen;
+
+protected:
+    void fill_menu(QMenu& menu) override;
+
+private:
+    std::string custom_title_;
+    MainTrayEntries entries_;
+    std::vector<TrayMenuRow> rows_;
+};
+
+class OtherTray final : public TrayItem {
+    Q_OBJECT
+
+public:
+    OtherTray(std::string display_name, bool has_own_name);
+
+    const std::string& display_name() const { return display_name_; }
+    bool has_own_name() const { return has_own_name_; }
+    std::string tray_title() const override { return other_tray_title(display_name_, has_own_name_); }
+    const QImage& folder_icon() const { return folder_icon_; }
+    void set_folder_icon(const QImage& icon);
+    const OtherTrayEntries& entries() const { return entries_; }
+    void set_entries(const OtherTrayEntries& entries);
+
+    std::function<void()> open_menu_chosen;
+    std::function<void()> open_folder_chosen;
+    std::function<void()> settings_chosen;
+    std::function<void()> quit_chosen;
+
+protected:
+    void fill_menu(QMenu& menu) override;
+
+private:
+    std::string display_name_;
+    bool has_own_name_ = false;
+    QImage folder_icon_;
+    OtherTrayEntries entries_;
+};
+
+// Whether the desktop has a tray host that shows StatusNotifierItems; asked once per process.
+bool desktop_shows_tray_items();
+
+// The picture of every tray item without one of its own, drawn at `edge` pixels.
+QImage builtin_tray_picture(int edge = 64);
+
+}  // namespace kvn

@@ -1,0 +1,508 @@
+// Keys in the open menu: selection in list, multi-column and grid levels, opening and leaving
+// levels, type-ahead search, notice buttons, Escape, Delete, F2 and the Ctrl commands.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu/level_layout.h"
+#include "menu/level_open.h"
+#include "menu/level_search.h"
+#include "menu_keys/ctrl_keys.h"
+#include "menu_keys/key_codes.h"
+#include "menu_keys/menu_keys.h"
+#include "menu_level_fixture.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::level_entries;
+
+std::string k(char32_t key) { return key_char_text(key); }
+
+class MenuKeys : public test::LevelTest {
+protected:
+    // Opens level 0 with these names (a name ending in "/" is a folder, "zip:" an archive
+    // shown as a folder); every sub-folder is cached empty but for one entry "x".
+    MenuLevel& open_names(const std::vector<std::string>& names) {
+        std::vector<std::string> plain;
+        for (const auto& name : names) plain.push_back(name.starts_with("zip:") ? name.substr(4) + "/" : name);
+        auto listing = test::menu_listing(root_, plain, [&](std::vector<MenuEntry>& entries) {
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (names[i].starts_with("zip:")) entries[i].kind = DisplayKind::zip_folder;
+        });
+        cache_listing(root_, listing.entries, 1);
+        for (const auto& name : plain)
+            if (name.ends_with('/')) {
+                const fs::path folder = root_ / name.substr(0, name.size() - 1);
+                cache_listing(folder, level_entries(folder, {"x", "y"}), 1);
+            }
+        MenuLevel& opened = open_root();
+        app().menu.active_level = 0;
+        return opened;
+    }
+
+    bool key(char32_t code, bool ctrl = false, bool shift = false) { return key_text(k(code), ctrl, shift); }
+    bool key_text(const std::string& text, bool ctrl = false, bool shift = false) {
+        const bool handled = run_key_command(app(), text, ctrl, shift);
+        EXPECT_TRUE(spin_until([&] {
+            for (const auto& shown : app().menu.levels)
+                if (shown.search_job) return false;
+            return true;
+        }));
+        return handled;
+    }
+    void type(const std::string& letters) {
+        for (char c : letters) key_text(std::string(1, c));
+    }
+    void select(std::int32_t row, std::size_t index = 0) {
+        level(index).selected_row = row;
+        app().menu.active_level = index;
+    }
+
+    std::vector<std::string> log;
+    void record_actions() {
+        auto& hooks = app().menu.activity.hooks;
+        hooks.reveal_path = [this](const fs::path& path) { log.push_back("reveal " + path.filename().string()); };
+        hooks.open_file = [this](const MenuEntry& entry) { log.push_back("open " + entry.name); };
+        hooks.commit_rename = [this] {
+            log.push_back("commit");
+            app().menu.edit.reset();
+        };
+        auto& actions = app().menu.hooks.key_actions;
+        actions.trash_entries = [this](std::size_t, std::int32_t row) { log.push_back("trash " + std::to_string(row)); };
+        actions.start_rename = [this](std::size_t, std::int32_t row) { log.push_back("rename " + std::to_string(row)); };
+        actions.move_entry_in_order = [this](std::size_t, std::int32_t row, std::int32_t target) {
+            log.push_back("move " + std::to_string(row) + ">" + std::to_string(target));
+        };
+        hooks.open_path = [this](const fs::path& path) { log.push_back("open path " + path.string()); };
+        app().hooks.close_menu = [this] { log.push_back("close"); };
+    }
+};
+
+TEST_F(MenuKeys, ArrowsHomeEndAndPagesMoveTheSelectionPastPlainSeparators) {
+    struct Case {
+        std::vector<std::string> names;
+        std::int32_t from;
+        char32_t key;
+        std::int32_t to;
+    };
+    const std::vector<std::string> short_list{"a", "---", "b", "c", "---"};
+    const std::vector<std::string> twelve = test::numbered_names(12);
+    const Case cases[] = {
+        {short_list, -1, menu_key::down, 0},
+        {short_list, -1, menu_key::up, 3},      // the last selectable row
+        {short_list, 3, menu_key::down, 0},     // past the separator at the end, round to the first
+        {short_list, 0, menu_key::down, 2},
+        {short_list, 2, menu_key::up, 0},
+        {short_list, 0, menu_key::end, 3},
+        {short_list, 3, menu_key::home, 0},
+        {twelve, 5, menu_key::page_down, 11},   // target 15 is past the end
+        {twelve, 0, menu_key::page_down, 10},
+        {twelve, 8, menu_key::page_up, 0},
+        {twelve, 11, menu_key::page_up, 1},
+    };
+    for (const Case& c : cases) {
+        app_ = make_app(Config{});
+        open_names(c.names);
+        select(c.from);
+        EXPECT_TRUE(key(c.key));
+        EXPECT_EQ(level(0).selected_row, c.to) << "from " << c.from << " key " << std::hex << std::uint32_t(c.key);
+    }
+}
+
+TEST_F(MenuKeys, ShiftArrowsMarkARangeAndPlainArrowsClearIt) {
+    open_names({"a", "b", "c", "d"});
+    select(1);
+    key(menu_key::down, false, true);
+    key(menu_key::down, false, true);
+    EXPECT_EQ(level(0).marked.size(), 3u);
+    key(menu_key::up);
+    EXPECT_TRUE(level(0).marked.empty());
+    EXPECT_EQ(level(0).selected_row, 2);
+}
+
+TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
+    open_names({"a.txt", "f/", "zip:z.zip"});
+    record_actions();
+    select(0);
+    EXPECT_TRUE(key(menu_key::right)) << "a file: handled, nothing opens";
+    EXPECT_EQ(app().menu.levels.size(), 1u);
+    EXPECT_TRUE(key(menu_key::left)) << "the first level cannot be left";
+    EXPECT_EQ(app().menu.active_level, 0u);
+
+    select(1);
+    EXPECT_TRUE(key(menu_key::right));
+    ASSERT_EQ(app().menu.levels.size(), 2u);
+    EXPECT_EQ(app().menu.active_level, 1u);
+    EXPECT_EQ(level(1).selected_row, 0);
+
+    EXPECT_TRUE(key(menu_key::left));
+    EXPECT_EQ(app().menu.active_level, 0u);
+    EXPECT_EQ(level(1).selected_row, -1) << "the level stays open without a selection";
+    EXPECT_EQ(level(0).selected_row, 1);
+
+    // A menu cascading to the left swaps the two.
+    select(2);
+    level(0).opens_left = true;
+    EXPECT_TRUE(key(menu_key::left));
+    ASSERT_EQ(app().menu.levels.size(), 2u);
+    EXPECT_EQ(level(1).path, root_ / "z.zip");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuKeys, LeftAndRightJumpBetweenColumns) {
+    open_names(test::numbered_names(10));
+    level(0).columns = 3;  // four rows a column
+    struct Case {
+        std::int32_t from;
+        char32_t key;
+        std::int32_t to;
+    };
+    for (const Case c : {Case{1, menu_key::right, 5}, Case{5, menu_key::right, 9}, Case{6, menu_key::right, 9},
+                         Case{9, menu_key::right, 9}, Case{5, menu_key::left, 1}, Case{2, menu_key::left, 2}}) {
+        select(c.from);
+        EXPECT_TRUE(key(c.key));
+        EXPECT_EQ(level(0).selected_row, c.to) << c.from;
+    }
+}
+
+TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
+    // Three to a line: 0 1 2 / 3 4 5 / 6 7.
+    open_names({"a", "b", "c", "d", "e", "f", "g", "h"});
+    app().menu.metrics.entries_per_line = 3;
+    rebuild_level_rows(app(), 0, RowBudget::all());
+    record_actions();
+    struct Case {
+        std::int32_t from;
+        char32_t key;
+        bool ctrl;
+        std::int32_t to;
+    };
+    const Case cases[] = {
+        {4, menu_key::up, false, 1},       {4, menu_key::down, false, 7},
+        {5, menu_key::down, false, 7},     // the last line is shorter: its last entry
+        {7, menu_key::down, false, 1},     // round to the first line
+        {4, menu_key::right, false, 5},    {5, menu_key::right, false, 5},  // the edge
+        {3, menu_key::left, false, 3},     {1, menu_key::page_down, false, 7},
+        {7, menu_key::page_up, false, 1},  {-1, menu_key::right, false, 0},
+        {-1, menu_key::left, false, 7},
+    };
+    for (const Case& c : cases) {
+        select(c.from);
+        EXPECT_TRUE(key(c.key, c.ctrl));
+        EXPECT_EQ(level(0).selected_row, c.to) << c.from << " " << std::hex << std::uint32_t(c.key);
+    }
+    select(4);
+    key(menu_key::down, true);
+    key(menu_key::left, true);
+    select(7);
+    key(menu_key::down, true);  // would go round: nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"move 4>8", "move 4>3"}));
+}
+
+TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
+    open_names({"f/", "zip:z.zip", "a.txt"});
+    app().menu.metrics.entries_per_line = 3;
+    rebuild_level_rows(app(), 0, RowBudget::all());
+    record_actions();
+    select(1);
+    EXPECT_TRUE(key(menu_key::line_feed));
+    EXPECT_EQ(app().menu.levels.size(), 1u);
+    select(2);
+    EXPECT_TRUE(key(menu_key::carriage_return));
+    select(0);
+    EXPECT_TRUE(key(menu_key::line_feed));
+    ASSERT_EQ(app().menu.levels.size(), 2u);
+    EXPECT_EQ(app().menu.active_level, 1u);
+    EXPECT_EQ(level(1).selected_row, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
+}
+
+TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
+    open_names({"f/", "a.txt", "g/"});
+    record_actions();
+    select(-1);
+    key(menu_key::line_feed);  // the level's own folder
+    select(1);
+    key(menu_key::line_feed);
+    select(0);
+    key(menu_key::line_feed);  // a folder picked by the arrows goes to the file manager
+    EXPECT_EQ(log, (std::vector<std::string>{"reveal menu", "open a.txt", "reveal f"}));
+
+    // Typed to: the folder opens as the next level, no row selected there.
+    type("g");
+    ASSERT_EQ(level(0).selected_row, 0);
+    ASSERT_TRUE(level(0).search_typing);
+    key(menu_key::line_feed);
+    ASSERT_EQ(app().menu.levels.size(), 2u);
+    EXPECT_EQ(level(1).path, root_ / "g");
+    EXPECT_EQ(level(1).selected_row, -1);
+}
+
+TEST_F(MenuKeys, TypeAheadFollowsTheSearchCycle) {
+    open_names({"ab", "abc", "c d", "a b"});
+    type("ab");
+    EXPECT_EQ(level(0).search_text, "ab");
+    EXPECT_TRUE(key(menu_key::tab));
+    type("c");
+    EXPECT_EQ(level(0).search_text, "c") << "after Tab a letter replaces the text";
+
+    key(menu_key::backspace);
+    EXPECT_EQ(level(0).search_text, "");
+    type("ab");
+    key(menu_key::backspace);
+    EXPECT_EQ(level(0).search_text, "a");
+    key_text("a", true);  // Ctrl+A
+    key(menu_key::backspace);
+    EXPECT_EQ(level(0).search_text, "");
+
+    type("a");
+    EXPECT_FALSE(key(menu_key::del)) << "Delete edits no typed search";
+    EXPECT_EQ(level(0).search_text, "a");
+    key(menu_key::space);
+    type("b");
+    EXPECT_EQ(level(0).search_text, "a b") << "Space while typing is search text";
+    key_text("ü");
+    EXPECT_EQ(level(0).search_text, "a bü");
+    key(menu_key::backspace);
+    EXPECT_EQ(level(0).search_text, "a b") << "a whole character goes";
+
+    key(menu_key::escape);
+    ASSERT_EQ(level(0).search_text, "");
+    EXPECT_EQ(row_names(0), (std::vector<std::string>{"ab", "abc", "c d", "a b"})) << "every row is back";
+    EXPECT_TRUE(key_text("\u00A0")) << "white space alone on an empty search";
+    EXPECT_EQ(level(0).search_text, "");
+    for (char32_t function_key : {menu_key::f10, char32_t{0x85}, char32_t{0x01}}) EXPECT_FALSE(key(function_key));
+    EXPECT_FALSE(key_text("q", true)) << "no Ctrl command";
+    EXPECT_FALSE(key_text(""));
+}
+
+TEST_F(MenuKeys, TabMovesBetweenLevelsWhenNothingIsTyped) {
+    open_names({"f/", "a"});
+    select(0);
+    key(menu_key::right);
+    ASSERT_EQ(app().menu.active_level, 1u);
+    key(menu_key::tab);
+    EXPECT_EQ(app().menu.active_level, 0u);
+    key(menu_key::tab, false, true);
+    EXPECT_EQ(app().menu.active_level, 1u);
+    key(menu_key::backtab);
+    EXPECT_EQ(app().menu.active_level, 0u);
+}
+
+TEST_F(MenuKeys, EscapeClosesThePreviewThenTheSearchThenTheMenu) {
+    open_names({"abc", "abd"});
+    record_actions();
+    bool preview = true;
+    auto& actions = app().menu.hooks.key_actions;
+    actions.preview_is_open = [&] { return preview; };
+    actions.close_preview = [&] {
+        preview = false;
+        log.push_back("close preview");
+    };
+    actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
+    type("ab");
+    key(menu_key::page_down);
+    key(menu_key::end, true);
+    key(menu_key::escape);
+    EXPECT_EQ(level(0).search_text, "ab");
+    key(menu_key::escape);
+    EXPECT_EQ(level(0).search_text, "");
+    key(menu_key::escape);
+    EXPECT_EQ(log, (std::vector<std::string>{"page 1", "page 2", "close preview", "close"}));
+}
+
+TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
+    open_names({"a b", "c"});
+    record_actions();
+    app().menu.hooks.key_actions.toggle_preview = [&](std::size_t, std::int32_t row) {
+        log.push_back("preview " + std::to_string(row));
+        return true;
+    };
+    select(1);
+    EXPECT_TRUE(key(menu_key::space));
+    type("a");
+    key(menu_key::space);
+    EXPECT_EQ(level(0).search_text, "a ");
+    EXPECT_EQ(log, (std::vector<std::string>{"preview 1"}));
+}
+
+TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
+    open_names({"a"});
+    record_actions();
+    std::vector<std::int32_t> shown;
+    app().menu.activity.hooks.set_window_notice_focus = [&](std::int32_t focus) { shown.push_back(focus); };
+    const auto cycle = [&](NoticeAction action, bool shift) {
+        level(0).notice_text = "Hinweis";
+        level(0).notice_action = action;
+        std::vector<std::int32_t> seen;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(key(menu_key::f6, false, shift));
+            seen.push_back(app().menu.activity.notice_focus);
+        }
+        return seen;
+    };
+    EXPECT_EQ(cycle(NoticeAction::rating_prompt, false), (std::vector<std::int32_t>{1, 2, 0}));
+    EXPECT_EQ(cycle(NoticeAction::rating_prompt, true), (std::vector<std::int32_t>{2, 1, 0}));
+    EXPECT_EQ(cycle(NoticeAction::undo, false), (std::vector<std::int32_t>{1, 0, 1}));
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{1, 2, 0, 2, 1, 0, 1, 0, 1}));
+
+    // The focused button runs with Return; Escape only takes the focus away.
+    level(0).notice_action = NoticeAction::open;
+    level(0).notice_payload = "ziel";
+    ASSERT_EQ(app().menu.activity.notice_focus, 1);
+    EXPECT_TRUE(key(menu_key::line_feed));
+    EXPECT_EQ(log, (std::vector<std::string>{"open path ziel"}));
+    key(menu_key::f6);
+    EXPECT_TRUE(key(menu_key::escape));
+    EXPECT_EQ(app().menu.activity.notice_focus, 0);
+    EXPECT_EQ(level(0).notice_text, "Hinweis") << "Escape only took the focus";
+
+    // The rating prompt's second button closes it.
+    cycle(NoticeAction::rating_prompt, true);  // ends at 0
+    key(menu_key::f6, false, true);
+    EXPECT_TRUE(key(menu_key::space));
+    EXPECT_EQ(level(0).notice_text, "");
+
+    level(0).notice_text = "Hinweis";
+    level(0).notice_action = NoticeAction::none;
+    EXPECT_FALSE(key(menu_key::f6)) << "a notice without a button";
+}
+
+TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
+    open_names({"a", "b", "c"});
+    record_actions();
+    select(1);
+    EXPECT_TRUE(key(menu_key::del));
+    key(menu_key::down, false, true);
+    type("b");  // a search: Delete would edit it, but marks still go to the trash
+    level(0).marked.insert(PathKey(root_ / "a"));
+    EXPECT_TRUE(key(menu_key::del));
+    EXPECT_TRUE(key(menu_key::f2));
+    EXPECT_FALSE(key(menu_key::f2, false, true));
+    EXPECT_FALSE(key(menu_key::f2, true));
+    EXPECT_EQ(log, (std::vector<std::string>{"trash 1", "trash 0", "rename 0"}));
+
+    app().menu.keys.pending_trash = std::vector<fs::path>{root_ / "a"};
+    key(menu_key::del);
+    EXPECT_TRUE(app().menu.keys.pending_trash) << "only another key forgets the question";
+    key(menu_key::down);
+    EXPECT_FALSE(app().menu.keys.pending_trash);
+}
+
+TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
+    open_names({"a", "b"});
+    record_actions();
+    app().menu.edit = EditState{root_ / "a", 0, 1};
+    EXPECT_TRUE(key(menu_key::escape));
+    EXPECT_FALSE(app().menu.edit) << "the edited name is dropped";
+    app().menu.edit = EditState{root_ / "a", 0, 1};
+    EXPECT_TRUE(key(menu_key::down));
+    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    EXPECT_EQ(level(0).selected_row, -1);
+}
+
+TEST_F(MenuKeys, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
+    open_names({"a", "b"});
+    std::vector<std::string> asked;
+    app().menu.hooks.key_actions.open_entry_context_menu = [&](std::size_t, std::int32_t row, QPointF at) {
+        asked.push_back(std::to_string(row) + "@" + std::to_string(int(at.x())));
+    };
+    app().menu.keys.level_positions = {QPointF(40, 10)};
+    select(-1);
+    EXPECT_TRUE(key(menu_key::menu));
+    select(1);
+    EXPECT_TRUE(key(menu_key::f10, false, true));
+    bool own = true;
+    std::vector<std::int32_t> requests;
+    app().menu.keys.window.own_context_menu = [&] { return own; };
+    app().menu.keys.window.request_context_menu = [&](std::int32_t level) { requests.push_back(level); };
+    EXPECT_TRUE(key(menu_key::menu));
+    EXPECT_EQ(asked, (std::vector<std::string>{"1@40"}));
+    EXPECT_EQ(requests, (std::vector<std::int32_t>{0}));
+}
+
+// ---- Ctrl commands ----
+
+TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
+    app().test_mode = true;
+    open_names({"Notiz", "Brief", "Liste", "f/"});
+    record_actions();
+    level(0).marked = {PathKey(root_ / "Notiz"), PathKey(root_ / "Liste"), PathKey(root_ / "f")};
+    select(-1);
+    EXPECT_TRUE(key_text("c", true));
+    level(0).marked.clear();
+    select(1);
+    EXPECT_TRUE(key_text("\x18", true));  // Ctrl+X as its control character
+    select(-1);
+    EXPECT_FALSE(key_text("c", true)) << "nothing to copy";
+    EXPECT_EQ(app().recorded_actions,
+              (std::vector<std::string>{"würde kopieren: " + (root_ / "Notiz").string(),
+                                        "würde kopieren: " + (root_ / "Liste").string(),
+                                        "würde kopieren: " + (root_ / "f").string(),
+                                        "Meldung: 3 Einträge kopiert – im Dateimanager einfügen",
+                                        "würde ausschneiden: " + (root_ / "Brief").string(),
+                                        "Meldung: „Brief“ ausgeschnitten – im Dateimanager einfügen"}));
+    EXPECT_EQ(level(0).notice_text, "„Brief“ ausgeschnitten – im Dateimanager einfügen");
+}
+
+TEST_F(MenuKeys, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
+    open_names({"a"});
+    record_actions();
+    app().menu.keys.window.clipboard_usable = [] { return false; };
+    select(0);
+    EXPECT_TRUE(key_text("c", true));
+    EXPECT_EQ(level(0).notice_text, "");
+}
+
+TEST_F(MenuKeys, PasteTypesTheClipboardsFirstLineIntoTheSearch) {
+    open_names({"abcd", "x"});
+    QString clipboard = QStringLiteral("  ab\acd\r\nzweite Zeile");
+    app().menu.keys.window.paste_clipboard_text = [&] { return clipboard; };
+    EXPECT_TRUE(key_text("v", true));
+    EXPECT_EQ(level(0).search_text, "abcd");
+    key_text("a", true);
+    clipboard.clear();
+    EXPECT_TRUE(key_text("\x16", true));
+    EXPECT_EQ(level(0).search_text, "abcd");
+    EXPECT_TRUE(level(0).search_selected);
+}
+
+TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
+    open_names({"abc"});
+    record_actions();
+    std::vector<std::string> ran;
+    auto& actions = app().menu.hooks.key_actions;
+    actions.request_restart = [&] { ran.push_back("restart"); };
+    actions.open_feedback_window = [&] { ran.push_back("feedback"); };
+    app().hooks.open_settings_at = [&](auto, auto) { ran.push_back("settings"); };
+    type("ab");
+    EXPECT_TRUE(key_text("A", true, true));
+    EXPECT_TRUE(level(0).search_selected);
+    for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
+    EXPECT_EQ(ran, (std::vector<std::string>{"restart", "feedback", "settings"}));
+    EXPECT_TRUE(app().menu.look.pinned);
+    EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));
+}
+
+TEST(MenuKeyText, PasteAndControlCharacters) {
+    EXPECT_EQ(strip_control_chars("a\x01" "b\x7f" "c\u0085d\u00a0e"), "abcd\u00a0e");
+    EXPECT_EQ(pasted_search_text("\t x y \r\nz"), "x y");
+    EXPECT_EQ(pasted_search_text("\n"), "");
+}
+
+TEST(MenuKeyText, ToolkitKeysBecomeKeyText) {
+    EXPECT_EQ(key_event_text(Qt::Key_Down, {}, Qt::NoModifier), "\uF701");
+    EXPECT_EQ(key_event_text(Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier), "\n");
+    EXPECT_EQ(key_event_text(Qt::Key_Backtab, {}, Qt::ShiftModifier), "\x19");
+    EXPECT_EQ(key_event_text(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier), "\x01");
+    EXPECT_EQ(key_event_text(Qt::Key_A, {}, Qt::ControlModifier), "a");
+    EXPECT_EQ(key_event_text(Qt::Key_Odiaeresis, QStringLiteral("ö"), Qt::NoModifier), "ö");
+    EXPECT_EQ(key_event_text(Qt::Key_Shift, {}, Qt::ShiftModifier), "");
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,194 @@
+// The menu window's row, level, key, search and frame signals reach the menu through their
+// handlers.
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include "menu/level_layout.h"
+#include "menu/level_models.h"
+#include "menu_keys/key_codes.h"
+#include "menu_keys/menu_keys.h"
+#include "menu_keys/window_handlers.h"
+#include "menu_level_fixture.h"
+#include "text/ui_context.h"
+#include "ui_loop_support.h"
+#include "window_root.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::level_entries;
+
+class WindowHandlers : public test::LevelTest {
+protected:
+    void SetUp() override {
+        // The window test needs the one application object of this process that draws.
+        test::ui_test_application();
+        LevelTest::SetUp();
+    }
+
+    MenuLevel& open_names(const std::vector<std::string>& names) {
+        cache_listing(root_, level_entries(root_, names), 1);
+        MenuLevel& opened = open_root();
+        app().menu.active_level = 0;
+        return opened;
+    }
+
+    std::set<std::string> marked_names() {
+        std::set<std::string> names;
+        for (const auto& key : level(0).marked) names.insert(fs::path(key.path()).filename().string());
+        return names;
+    }
+
+    std::vector<std::string> log;
+    void record_commits() {
+        app().menu.activity.hooks.commit_rename = [this] {
+            log.push_back("commit");
+            app().menu.edit.reset();
+        };
+    }
+};
+
+TEST_F(WindowHandlers, RowCallbacksTakeALevelBelowZeroAsTheFirst) {
+    open_names({"a", "b"});
+    on_row_activated(app(), -3, 1);
+    EXPECT_EQ(level(0).selected_row, 1);
+    on_row_entered(app(), -3, 0);
+    EXPECT_EQ(app().menu.keys.pointer_row, std::pair(std::size_t{0}, std::int32_t{0}));
+    on_level_position(app(), -3, 12, 34);
+    ASSERT_EQ(app().menu.keys.level_positions.size(), 1u);
+    EXPECT_EQ(app().menu.keys.level_positions[0], QPointF(12, 34));
+}
+
+TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
+    open_names({"a", "b", "c"});
+    app().menu_input.pointer_moved = true;
+    ASSERT_TRUE(on_key_pressed(app(), key_char_text(menu_key::down), false, false));
+    ASSERT_EQ(level(0).selected_row, 0);
+    EXPECT_FALSE(app().menu_input.pointer_moved) << "a key press resets the pointer's motion";
+
+    on_row_entered(app(), 0, 2);
+    EXPECT_EQ(app().menu.keys.pointer_row, std::pair(std::size_t{0}, std::int32_t{2}));
+    EXPECT_EQ(level(0).selected_row, 0);
+
+    app().menu_input.pointer_moved = true;
+    on_row_entered(app(), 0, 2);
+    EXPECT_EQ(level(0).selected_row, 2);
+
+    on_row_left(app(), 0, 1);
+    EXPECT_TRUE(app().menu.keys.pointer_row) << "another row's leave report";
+    on_row_left(app(), 0, 2);
+    EXPECT_FALSE(app().menu.keys.pointer_row);
+
+    app().menu_input.bare_modifier_key = true;
+    EXPECT_FALSE(on_key_pressed(app(), key_char_text(menu_key::down), false, false));
+    EXPECT_EQ(level(0).selected_row, 2);
+}
+
+TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
+    open_names({"a", "b", "c", "d", "---"});
+    record_commits();
+    struct Press {
+        std::int32_t row;
+        bool ctrl;
+        bool shift;
+        std::set<std::string> marks;
+    };
+    const Press presses[] = {
+        {1, false, false, {"b"}},
+        {3, true, false, {"b", "d"}},
+        {1, true, false, {"d"}},            // unmarked, and the anchor now
+        {3, false, true, {"b", "c", "d"}},  // from the anchor
+        {0, true, true, {"a", "b", "c", "d"}},
+    };
+    for (const Press& press : presses) {
+        on_row_pressed_with_modifiers(app(), 0, press.row, press.ctrl, press.shift);
+        EXPECT_EQ(marked_names(), press.marks) << press.row;
+        EXPECT_EQ(level(0).selected_row, press.row);
+    }
+    // A separator is a plain click: it clears the marks.
+    on_row_pressed_with_modifiers(app(), 0, 4, true, false);
+    EXPECT_TRUE(level(0).marked.empty());
+
+    // An open rename is only committed.
+    app().menu.edit = EditState{root_ / "a", 0, 1};
+    on_row_pressed_with_modifiers(app(), 0, 2, true, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    EXPECT_TRUE(level(0).marked.empty());
+}
+
+TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
+    open_names({"a", "b"});
+    record_commits();
+    app().menu.edit = EditState{root_ / "a", 0, 1};
+    const float top = app().menu.top_offsets.at(0);
+    on_level_list_top(app(), 0, top);
+    EXPECT_TRUE(app().menu.edit) << "an unchanged top keeps the rename open";
+    on_level_list_top(app(), 2, 50);  // levels not open: defaults fill the gap
+    ASSERT_EQ(app().menu.top_offsets.size(), 3u);
+    EXPECT_EQ(app().menu.top_offsets[2], 50);
+    EXPECT_TRUE(app().menu.edit);
+    on_level_list_top(app(), 0, top + 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+}
+
+TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {
+    cache_listing(root_, level_entries(root_, {"f/", "a"}), 1);
+    cache_listing(root_ / "f", level_entries(root_ / "f", {"x"}), 1);
+    open_root();
+    open_submenu_by_key(app(), 0, 0, true);
+    level(0).composition_text = "alt";
+    on_composition_text(app(), QStringLiteral("かな"));
+    EXPECT_EQ(level(1).composition_text, "かな");
+    EXPECT_EQ(level(0).composition_text, "");
+    EXPECT_TRUE(level_shows_search_row(level(1)));
+    on_composition_text(app(), {});
+    EXPECT_FALSE(level_shows_search_row(level(1)));
+}
+
+// The signals of the real window markup reach the handlers.
+TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
+    open_names({"a", "b", "c"});
+    QQmlEngine engine;
+    auto root = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
+                                   ui_context());
+    ASSERT_TRUE(root) << root.error();
+    auto* window = qobject_cast<QQuickWindow*>(root->root());
+    ASSERT_TRUE(window);
+    window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
+    EXPECT_TRUE(install_menu_window_handlers(app(), *window, root->globals()));
+    int closed = 0;
+    app().hooks.close_menu = [&] { ++closed; };
+
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(spin_until([&] { return window->isActive() && window->activeFocusItem(); }));
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &down);
+    EXPECT_EQ(level(0).selected_row, 0);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QCoreApplication::sendEvent(window, &letter);
+    EXPECT_EQ(level(0).search_text, "b");
+    EXPECT_TRUE(letter.isAccepted());
+
+    QMetaObject::invokeMethod(window, "row_clicked_with_modifiers", Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(bool, true),
+                              Q_ARG(bool, false));
+    EXPECT_EQ(level(0).marked.size(), 1u);
+    QMetaObject::invokeMethod(window, "anchor_changed", Q_ARG(int, 0), Q_ARG(double, 5), Q_ARG(double, 6));
+    EXPECT_EQ(app().menu.keys.level_positions.at(0), QPointF(5, 6));
+    QMetaObject::invokeMethod(window, "search_cleared", Q_ARG(int, 0));
+    EXPECT_EQ(level(0).search_text, "");
+
+    window->close();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace kvn

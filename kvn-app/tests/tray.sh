@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The tray icons of the real program on a bus of their own, read the way a panel reads them:
+# the item registers with the watcher stand-in, its D-Bus menu lists the entries, a click on
+# "Beenden" ends the program, and without the main icon or without any tray the program says
+# so.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+. "$(dirname "$0")/tray_support.sh"
+
+mkdir -p "$HOME/Desktop" "$HOME/Fotos" "$HOME/Musik"
+
+# The main icon: its menu lists the other menus in order, and "Beenden" ends the program.
+cat >"$config" <<TOML
+root = "$HOME/Desktop"
+language = "de"
+other_roots = [{ path = "$HOME/Fotos", name = "Bilder" }, "$HOME/Musik"]
+tray_menu_hidden = ["feedback"]
+TOML
+start_watcher
+start_program
+wait_for_log '^\[start\] bis Ereignisschleife'
+wait_for_items 1
+item_name=$(tray_item 1)
+expected=$'Menü öffnen\nMenü „Bilder“ öffnen\nMenü „Musik“ öffnen\nOrdner im Dateimanager öffnen\nEinstellungen …\nMenüposition zurücksetzen\n-\nNeu starten\nBeenden'
+menu=$(tray menu "$item_name")
+[ "$menu" = "$expected" ] || fail "main tray menu: got
+$menu"
+# A click (what a panel sends) opens the menu window, a second one closes it.
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+wait_for_windows() {
+  for _ in $(seq 1 600); do
+    [ "$(visible_windows)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+  return 1
+}
+[ "$(visible_windows)" -eq 0 ] || fail "a window shows before the tray click"
+tray activate "$item_name"
+wait_for_windows 1 "the tray click showed no menu window"
+tray activate "$item_name"
+wait_for_windows 0 "the second tray click left the menu window shown"
+titles=$(tray title "$item_name")
+[ "$(sed -n 2p <<<"$titles")" = "KVN" ] || fail "main tray tool tip: $titles"
+tray click "$item_name" "Beenden" || fail "no quit entry"
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status after quitting from the tray"
+grep -qx 'Beendet: Beenden im Menü des Tray-Symbols' "$log" || fail "no end line after quitting from the tray"
+[ "$(wc -l <"$items")" -eq 1 ] || fail "an icon for a menu without tray_icon"
+
+# Without the main icon only the other menu that asks for one registers, with its own menu.
+cat >"$config" <<TOML
+root = "$HOME/Desktop"
+language = "de"
+show_tray_icon = false
+other_roots = ["$HOME/Fotos", { path = "$HOME/Musik", tray_icon = true }]
+TOML
+: >"$items"
+start_program
+wait_for_count '^\[start\] bis Ereignisschleife' 2
+wait_for_items 1
+item_name=$(tray_item 1)
+menu=$(tray menu "$item_name")
+[ "$menu" = $'Menü „Musik“ öffnen\nOrdner im Dateimanager öffnen\nEinstellungen …\n-\nBeenden' ] || fail "other tray menu: got
+$menu"
+[ "$(tray title "$item_name" | sed -n 2p)" = "KVN – Musik" ] || fail "other tray tool tip"
+tray click "$item_name" "Beenden" || fail "no quit entry on the other icon"
+wait_for_end
+grep -qx 'Beendet: Beenden im Menü eines weiteren Tray-Symbols' "$log" || fail "no end line after quitting from the other icon"
+[ "$(wc -l <"$items")" -eq 1 ] || fail "show_tray_icon = false still registered a main item"
+
+# No tray on the desktop: the program says so and keeps running.
+stop_watcher
+printf 'root = "%s"\n' "$HOME/Desktop" >"$config"
+start_program
+wait_for_count '^\[start\] bis Ereignisschleife' 3
+grep -q '^Tray-Icon nicht verfügbar: ' "$log" || fail "no line on the missing tray"
+kill -0 "$pid" 2>/dev/null || fail "the program ended without a tray"
+kill -TERM "$pid"
+wait_for_end
+
+report

@@ -1,0 +1,55 @@
+# Shared by the tests that click the program's tray icons: a display and a session bus of the
+# test's own (so that neither another test's windows nor its stand-ins meet ours), the watcher
+# stand-in and the panel's calls. Sourced after run_support.sh.
+watcher_script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tray_watcher.py"
+
+own_display tray
+
+cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+exec 4>"$work/bus.address"
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=4 &
+started_pids+=("$!")
+disown "$!"
+exec 4>&-
+for _ in $(seq 1 100); do [ -s "$work/bus.address" ] && break; sleep 0.05; done
+DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+export DBUS_SESSION_BUS_ADDRESS
+
+items="$work/items"
+start_watcher() {
+  : >"$items"
+  /usr/bin/python3 "$watcher_script" serve "$items" >"$work/watcher.out" 2>&1 &
+  watcher_pid=$!
+  started_pids+=("$watcher_pid")
+  for _ in $(seq 1 200); do grep -q ready "$work/watcher.out" && return 0; sleep 0.05; done
+  fail "the watcher stand-in did not start: $(cat "$work/watcher.out")"
+}
+stop_watcher() {
+  kill "$watcher_pid" 2>/dev/null
+  wait "$watcher_pid" 2>/dev/null
+}
+# Waits until n items registered; 60 s at most.
+wait_for_items() {
+  for _ in $(seq 1 600); do
+    [ "$(wc -l <"$items")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "fewer than $1 tray items registered"
+  return 1
+}
+# The bus name of the n-th registered item.
+tray_item() { sed -n "${1}p" "$items" | cut -d' ' -f1; }
+tray() { /usr/bin/python3 "$watcher_script" "$@"; }

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "config/save_queue.h"
+#include "instance_run.h"
+#include "state/places_file.h"
+#include "state/state_files.h"
+#include "test_support.h"
+#include "tray/close_requests.h"
+#include "tray/tray_notice.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+// An App in the slot with a configuration of our own.
+struct WindowStage {
+    test::TempDir dir{"kvn-tray-windows"};
+    test::UiLoop loop;
+    std::shared_ptr<App> app;
+
+    WindowStage() { app = test::build_hooked_app(dir / "config.toml", {}); }
+    ~WindowStage() {
+        app.reset();
+        drop_app_state();
+    }
+    void configure(const std::string& hotkey) {
+        Config config = default_config();
+        config.hotkey = hotkey;
+        app->raw_config = std::make_shared<const Config>(std::move(config));
+    }
+};
+
+TEST(TrayNotice, ShowsOnceWhenDueAndGoesWithOk) {
+    WindowStage stage;
+    App& app = *stage.app;
+    QQmlEngine engine;
+    stage.configure("control+super+KeyM");
+
+    open_tray_notice_window(app, &engine);
+    EXPECT_FALSE(app.tray_notice) << "not due";
+
+    app.tray_host_at_first_start = true;
+    open_tray_notice_window(app, &engine);
+    ASSERT_TRUE(app.tray_notice);
+    EXPECT_FALSE(app.tray_host_at_first_start);
+    QPointer<QQuickWindow> window = app.tray_notice->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("Strg+Win+M"));
+    EXPECT_GE(window->width(), 400);
+    EXPECT_GE(window->height(), 210);
+
+    // OK as the window's own signal: the window goes after its signal has run.
+    QMetaObject::invokeMethod(window, "ok_clicked");
+    EXPECT_FALSE(app.tray_notice);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(stage.loop.run_until([&] { return window.isNull(); }));
+
+    // Never twice in one run.
+    open_tray_notice_window(app, &engine);
+    EXPECT_FALSE(app.tray_notice);
+}
+
+TEST(TrayNotice, TheWindowSystemsCloseLeavesNothingBehind) {
+    WindowStage stage;
+    App& app = *stage.app;
+    QQmlEngine engine;
+    stage.configure("control+super");
+    test::ScopedEnv session("WAYLAND_DISPLAY", "wayland-0");
+
+    app.tray_host_at_first_start = true;
+    open_tray_notice_window(app, &engine);
+    ASSERT_TRUE(app.tray_notice);
+    QPointer<QQuickWindow> window = app.tray_notice->window();
+    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("Strg+Win+M"));
+
+    window->close();
+    EXPECT_FALSE(app.tray_notice);
+    EXPECT_TRUE(stage.loop.run_until([&] { return window.isNull(); }));
+    on_tray_notice_ok(app);  // a late OK finds nothing
+    EXPECT_FALSE(app.tray_notice);
+}
+
+TEST(TrayNotice, TheHotKeyLineNamesTheKeyInItsDisplayForm) {
+    test::ScopedEnv session("WAYLAND_DISPLAY", std::nullopt);
+    Config config = default_config();
+    config.hotkey.clear();
+    EXPECT_EQ(notice_hotkey_text(config), "");
+    config.hotkey = "control+super";  // X11 takes modifiers alone
+    EXPECT_EQ(notice_hotkey_text(config), "Strg+Win");
+}
+
+// The settings window as a stand-in that notes what was done to it.
+class StandInSettings : public SettingsWindowControl {
+public:
+    void end_captures() override { calls.push_back("end captures"); }
+    void reset_stage() override { calls.push_back("reset stage"); }
+    std::optional<WindowPlace> place() const override { return WindowPlace{30, 40, 700, 500, std::nullopt}; }
+    std::int32_t current_page() const override { return 4; }
+    bool restart_after_closing() const override { return restart; }
+    bool shown() const override { return visible; }
+
+    std::vector<std::string> calls;
+    bool restart = false;
+    bool visible = false;
+};
+
+TEST(CloseRequests, ClosingTheSettingsEndsCapturesRemembersThePlaceAndReleasesTheSession) {
+    WindowStage stage;
+    App& app = *stage.app;
+    app.keys_mode = false;
+    app.places_path = stage.dir / "position.toml";
+    auto window = std::make_shared<StandInSettings>();
+    auto session = std::make_shared<SettingsSession>();
+    session->window = window;
+    session->stage_timer = std::make_shared<QTimer>();
+    session->stage_timer->start(10'000);
+    app.settings_session = session;
+    app.key_capture = true;
+
+    on_settings_close_requested(app);
+    EXPECT_FALSE(app.key_capture);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"end captures", "reset stage"}));
+    EXPECT_FALSE(session->stage_timer->isActive());
+    EXPECT_EQ(app.last_settings_page, 4);
+    EXPECT_FALSE(restart_wished());
+    EXPECT_TRUE(app.settings_session) << "released only on the next turn";
+    stage.loop.settle();
+    EXPECT_FALSE(app.settings_session);
+    wait_for_all_saves();
+    const auto places = load_places(app.places_path);
+    ASSERT_TRUE(places && places->settings);
+    EXPECT_EQ(*places->settings, (WindowPlace{30, 40, 700, 500, std::nullopt}));
+
+    // A second request after the session went only ends the capture.
+    app.key_capture = true;
+    on_settings_close_requested(app);
+    EXPECT_FALSE(app.key_capture);
+    EXPECT_EQ(window->calls.size(), 2U);
+}
+
+TEST(CloseRequests, ASessionShownAgainStays) {
+    WindowStage stage;
+    App& app = *stage.app;
+    auto window = std::make_shared<StandInSettings>();
+    auto session = std::make_shared<SettingsSession>();
+    session->window = window;
+    app.settings_session = session;
+    on_settings_close_requested(app);
+    window->visible = true;  // opened again before the loop came round
+    stage.loop.settle();
+    EXPECT_EQ(app.settings_session, session);
+}
+
+TEST(CloseRequests, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
+    WindowStage stage;
+    App& app = *stage.app;
+    auto window = std::make_shared<StandInSettings>();
+    window->restart = true;
+    app.settings_session = std::make_shared<SettingsSession>(SettingsSession{window, nullptr});
+    on_settings_close_requested(app);
+    EXPECT_TRUE(restart_wished());
+}
+
+TEST(CloseRequests, TheLauncherQuestionsCloseStartsNothing) {
+    WindowStage stage;
+    App& app = *stage.app;
+    app.launcher_question = std::make_shared<LauncherQuestion>(
+        LauncherQuestion{"/usr/bin/gimp", {"/home/u/a.png", "/home/u/b.png"}});
+    launcher_question_close_requested(app);
+    EXPECT_FALSE(app.launcher_question);
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+
+// Told once, after the first start: the program lives in the tray now, how its icon is used,
+// what to do when the icon does not show, and which hot key opens the menu as well.
+ProgramWindow {
+    id: notice
+    objectName: "trayNotice"
+    title: "Korvelin"
+    width: 520
+    height: 250
+    minimumWidth: 400
+    minimumHeight: 210
+    color: look.dark ? "#1e1e1e" : "#f7f5f5"
+
+    // The display form of the configured hot key; empty when none is set.
+    property string notice_hotkey_text: ""
+
+    signal ok_clicked()
+    signal close_requested()
+
+    onClosing: notice.close_requested()
+
+    readonly property int padding: 16
+
+    Item {
+        id: keys
+        anchors.fill: parent
+        focus: true
+        Keys.onEscapePressed: notice.ok_clicked()
+        Keys.onReturnPressed: notice.ok_clicked()
+        Keys.onEnterPressed: notice.ok_clicked()
+
+        Column {
+            id: blocks
+            x: notice.padding
+            y: notice.padding
+            width: parent.width - 2 * notice.padding
+            spacing: 10
+
+            component NoticeText: Text {
+                width: blocks.width
+                wrapMode: Text.Wrap
+                color: theme.text
+                font.family: "Helvetica Neue"
+                font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            NoticeText {
+                objectName: "headline"
+                text: texts.tray_notice_headline
+                font.weight: 600
+            }
+            NoticeText {
+                objectName: "usage"
+                text: texts.tray_notice_usage
+            }
+            NoticeText {
+                objectName: "tip"
+                text: texts.tray_notice_tip
+            }
+            NoticeText {
+                objectName: "hotkey"
+                text: texts.text_tray_notice_hotkey(notice.notice_hotkey_text)
+            }
+            Row {
+                objectName: "buttons"
+                anchors.right: parent.right
+                spacing: 8
+                PushButtonPart {
+                    id: ok
+                    objectName: "ok"
+                    text: texts.ok_label
+                    font.family: "Helvetica Neue"
+                    font.pixelSize: 13
+                    focus: true
+                    onClicked: notice.ok_clicked()
+                }
+            }
+        }
+    }
+
+    // The OK button takes the keyboard as soon as the window shows.
+    onVisibleChanged: if (visible) ok.forceActiveFocus()
+}

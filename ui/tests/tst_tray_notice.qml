@@ -1,0 +1,102 @@
+import QtQuick
+import QtTest
+import Korvelin
+
+// The tray notice: its sizes, its texts with and without a hot key, the keys that close it,
+// and its look light and dark against committed pictures.
+TestCase {
+    id: test
+    name: "TrayNotice"
+    when: windowShown
+
+    Component {
+        id: noticeComponent
+        TrayNotice {}
+    }
+
+    SignalSpy {
+        id: okSpy
+        signalName: "ok_clicked"
+    }
+
+    function child(win, name) {
+        return findChild(win.contentItem, name)
+    }
+
+    function shown_notice() {
+        const win = createTemporaryObject(noticeComponent, null)
+        verify(win)
+        okSpy.target = win
+        okSpy.clear()
+        win.show()
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        return win
+    }
+
+    function cleanup() {
+        look.colour_scheme_mode = 0
+    }
+
+    function test_sizes_and_wrapping() {
+        const win = shown_notice()
+        compare(win.width, 520)
+        compare(win.height, 250)
+        compare(win.minimumWidth, 400)
+        compare(win.minimumHeight, 210)
+        compare(win.title, "Korvelin")
+        win.width = 400
+        const tip = child(win, "tip")
+        tryCompare(tip, "width", 400 - 2 * 16)
+        verify(tip.lineCount > 1, "the tip wraps within the window")
+        const ok = child(win, "ok")
+        verify(ok.x + ok.width <= 400 - 16 + 0.5, "the button stays inside the padding")
+    }
+
+    function test_texts_with_and_without_a_hot_key() {
+        const win = shown_notice()
+        compare(child(win, "headline").text, "Korvelin läuft jetzt im Infobereich")
+        compare(child(win, "headline").font.weight, 600)
+        compare(child(win, "usage").text,
+                "Ein Klick auf das Symbol öffnet das Menü, ein Rechtsklick führt zu den Einstellungen.")
+        compare(child(win, "hotkey").text, "")
+        win.notice_hotkey_text = "Strg+Win+M"
+        compare(child(win, "hotkey").text, "Das Menü öffnet auch das Tastenkürzel Strg+Win+M.")
+        compare(child(win, "ok").text, "OK")
+    }
+
+    function test_keys_close_it_data() {
+        return [
+            { tag: "return", key: Qt.Key_Return },
+            { tag: "escape", key: Qt.Key_Escape },
+            { tag: "space on the focused button", key: Qt.Key_Space },
+        ]
+    }
+    function test_keys_close_it(data) {
+        const win = shown_notice()
+        tryCompare(child(win, "ok"), "activeFocus", true)
+        keyClick(data.key)
+        tryCompare(okSpy, "count", 1)
+    }
+
+    function test_ok_button_closes_it() {
+        const win = shown_notice()
+        mouseClick(child(win, "ok"))
+        compare(okSpy.count, 1)
+    }
+
+    function test_look_matches_the_reference_data() {
+        return [
+            { tag: "tray_notice_light", mode: 1 },
+            { tag: "tray_notice_dark", mode: 2 },
+        ]
+    }
+    function test_look_matches_the_reference(data) {
+        look.colour_scheme_mode = data.mode
+        const win = shown_notice()
+        win.notice_hotkey_text = "Strg+Win+M"
+        waitForRendering(win.contentItem)
+        grabImage(win.contentItem).save(pictureCheck.grab_path(data.tag))
+        compare(pictureCheck.compare(data.tag), "")
+    }
+}
