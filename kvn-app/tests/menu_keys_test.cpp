@@ -297,13 +297,12 @@ TEST_F(MenuKeys, EscapeClosesThePreviewThenTheSearchThenTheMenu) {
     open_names({"abc", "abd"});
     record_actions();
     bool preview = true;
-    auto& actions = app().menu.hooks.key_actions;
-    actions.preview_is_open = [&] { return preview; };
-    actions.close_preview = [&] {
+    app().menu.show.hooks.preview_is_open = [&](const App&) { return preview; };
+    app().menu.show.hooks.close_preview = [&](App&) {
         preview = false;
         log.push_back("close preview");
     };
-    actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
+    app().menu.hooks.key_actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
     type("ab");
     key(menu_key::page_down);
     key(menu_key::end, true);
