@@ -85,7 +85,7 @@ std::string hotkey_action_text(const HotkeyAction& action) {
 }
 
 void hotkey_menu_action(App& app, const HotkeyAction& action, EventTime pressed) {
-    const bool shown = menu_is_shown(app);
+    const bool shown = is_menu_shown(app);
     const auto last_close = app.menu.show.closed_at;
     switch (action.kind) {
         case HotkeyAction::Kind::main_menu:

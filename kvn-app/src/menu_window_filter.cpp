@@ -31,7 +31,7 @@ namespace {
 // The first touch of the process also sets the drag state going.
 bool menu_window_touched_once = false;
 
-bool filter_menu_shown(const App& app) {
+bool menu_is_shown(const App& app) {
     return app.hooks.menu_shown && app.hooks.menu_shown();
 }
 
@@ -88,7 +88,7 @@ private:
 
     bool moved(QPoint position) {
         return with_menu([&](App& app, MenuInputState& input) {
-            if (!filter_menu_shown(app) || !window_.isVisible()) return false;
+            if (!menu_is_shown(app) || !window_.isVisible()) return false;
             const auto given = input.hooks.last_given_position ? input.hooks.last_given_position() : std::nullopt;
             // The echo of the program's own move.
             if (given && *given == position) return false;
@@ -153,7 +153,7 @@ private:
             }
             // A modifier-only hot key completed while this window has the keyboard, where the
             // global listener cannot see it.
-            if (filter_menu_shown(app)) {
+            if (menu_is_shown(app)) {
                 hotkey_log("Fenster", "schließen");
                 if (app.hooks.close_menu) app.hooks.close_menu();
             } else {

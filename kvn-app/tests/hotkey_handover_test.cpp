@@ -53,7 +53,10 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
 
     test::TempDir dir{"kvn-hotkey-id"};
     test::UiLoop loop;
-    test::build_hooked_app(dir / "config.toml", {});
+    auto app = test::build_hooked_app(dir / "config.toml", {});
+    // No rating prompt or search hint, whose state files are saved on threads of their own.
+    app->rating_state.reset();
+    app->search_hint_state.reset();
     EXPECT_FALSE(on_hotkey_id(table, 8, false));
     EXPECT_FALSE(on_hotkey_id(table, 7, true));  // a release
     EXPECT_FALSE(on_hotkey_index(table, table.size()));
@@ -75,6 +78,7 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
     const std::string no_window = "Fenster konnte nicht angezeigt werden: kein Menüfenster";
     EXPECT_EQ(test::split_lines(log),
               (std::vector<std::string>{no_window, no_window, "Tastenkürzel: Link aus der Zwischenablage (kein Link-Dialog)"}));
+    app.reset();
     drop_app_state();
 }
 

@@ -32,13 +32,19 @@ picture_run() {
 check_picture() {
   local file="$1"
   pngcheck -q "$file" >/dev/null || fail "pngcheck refuses $file"
-  # The menu window is 320 × 200 and drawn at scale 2. Until the menus fill it, it is its
-  # see-through background, which the software renderer draws black, as an uncomposited
-  # screen shows it.
-  mapfile -t facts < <(python3 "$here/png_pixels.py" "$file" 0,0 639,399 320,200)
-  [ "${facts[0]}" = "640x400" ] || fail "$file is ${facts[0]}, not 640x400"
+  # The menu window drawn at scale 2: the (empty) menu folder's level, its heading band
+  # at the top, opaque and not the black of an undrawn window.
+  mapfile -t facts < <(python3 "$here/png_pixels.py" "$file" 0,0 4,4)
+  local width=${facts[0]%x*} height=${facts[0]#*x}
+  if [ $((width % 2)) -ne 0 ] || [ $((height % 2)) -ne 0 ] || [ "$width" -lt 200 ] || [ "$height" -lt 100 ]; then
+    fail "$file is ${facts[0]}, no menu at scale 2"
+  fi
   for pixel in "${facts[@]:1}"; do
-    [ "$pixel" = "000000ff" ] || fail "$file: pixel $pixel, not black"
+    case "$pixel" in
+      000000ff | *00) fail "$file: pixel $pixel of the heading is black or see-through" ;;
+      *ff) ;;
+      *) fail "$file: pixel $pixel of the heading is not opaque" ;;
+    esac
   done
 }
 

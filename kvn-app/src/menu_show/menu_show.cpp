@@ -35,6 +35,7 @@
 #include "menu_fade/menu_fade.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
+#include "notices/level_notices.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"
@@ -80,6 +81,15 @@ bool show_timer_running(const std::shared_ptr<QTimer>& timer) {
     return timer && timer->isActive();
 }
 
+// A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
+bool show_asks_desktop(const App& app) {
+    return !app.test_mode && !app.keys_mode;
+}
+
+bool show_motion_reduced(const App& app) {
+    return show_asks_desktop(app) && reduce_motion_wanted();
+}
+
 const Config& show_raw_config(const App& app) {
     return app.raw_config ? *app.raw_config : menu_config(app);
 }
@@ -97,11 +107,7 @@ bool show_preview_open(const App& app) {
 }
 
 void show_tell_watcher(App& app, bool shown) {
-    if (!app.folder_watch_commands) return;
-    WatchCommand command;
-    command.kind = WatchCommand::Kind::menu_shown;
-    command.shown = shown;
-    app.folder_watch_commands->send(std::move(command));
+    if (app.folder_watch_commands) app.folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
 }
 
 void show_mark(App& app, std::size_t mark) {
@@ -188,7 +194,8 @@ void show_release_levels(App& app) {
                 if (later.menu.look.menu_shown) return;
                 later.menu.levels.clear();
                 later.menu.active_level.reset();
-                levels_model(later).truncate(0);
+                // The first level's component stays for the next opening, which replaces its record.
+                levels_model(later).truncate(1);
                 later.menu.show.level0_prepared = false;
             });
         });
@@ -229,7 +236,7 @@ void show_reduced_motion(App& app, bool reduced) {
 
 }  // namespace
 
-bool menu_is_shown(const App& app) {
+bool is_menu_shown(const App& app) {
     return app.menu.look.menu_shown;
 }
 
@@ -265,7 +272,7 @@ void open_main_menu(App& app, std::optional<Instant> requested) {
 
 void open_folder_menu(App& app, std::size_t n) {
     const Config& config = show_raw_config(app);
-    const auto shown_root = menu_is_shown(app) ? app.menu.show.shown_root : std::nullopt;
+    const auto shown_root = is_menu_shown(app) ? app.menu.show.shown_root : std::nullopt;
     switch (folder_menu_step(config, n, shown_root)) {
         case FolderMenuStep::nothing: return;
         case FolderMenuStep::close_only: close_menu(app); return;
@@ -283,7 +290,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
 
     std::shared_ptr<const Config> cfg = config_for_menu(app, path);
     if (cfg != app.effective_config) apply_config_to_windows(app, cfg);
-    if (cfg->use_fading && !app.test_mode) (void)reduce_motion_wanted();
+    if (cfg->use_fading && show_asks_desktop(app)) (void)reduce_motion_wanted();
 
     show_switch_menu_key(app, menu_key_for(show_raw_config(app), path));
 
@@ -291,13 +298,12 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     if (cfg->log_timing) show.open_timing = new_open_timing(requested.value_or(began), began);
 
     show_stop(show.release_timer);
-    if (show.notices.stop_start_notice_timer) show.notices.stop_start_notice_timer(app);
     app.menu.placement.anchor_edge_kind = AnchorKind::unset;
     app.menu.placement.window_max_height = std::numeric_limits<float>::infinity();
 
     show_surface_opacity(app, *cfg);
-    show_reduced_motion(app, !app.test_mode && reduce_motion_wanted());
-    if (!app.test_mode) show_follow_hidden_files(app, *cfg);
+    show_reduced_motion(app, show_motion_reduced(app));
+    if (show_asks_desktop(app)) show_follow_hidden_files(app, *cfg);
 
     if (cfg->pin_on_open) {
         look.pinned = true;
@@ -307,7 +313,9 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     close_levels_after(app, 0, false);
     app.menu.levels.clear();
     app.menu.active_level.reset();
-    if (!show.level0_prepared) levels_model(app).truncate(0);
+    // The window keeps its first level's component from the last opening (or the prepared
+    // one): building it anew costs more than all else an opening does.
+    levels_model(app).truncate(1);
     show.level0_prepared = false;
 
     MenuLevel level = new_menu_level(path, starting_level_width(app));
@@ -318,12 +326,13 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     show.shown_root = path;
     show_mark(app, open_mark::folder);
 
-    if (show.notices.on_opening) show.notices.on_opening(app);
+    show_opening_notices(app);
     show_mark(app, open_mark::notices);
 
     if (app.test_mode) {
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
+        if (QQuickWindow* window = show_window(app)) window->create();
         place_menu_window(app, 0);
         sync_menu_window(app);
         show_mark(app, open_mark::prepare);
@@ -333,7 +342,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         return;
     }
 
-    const bool fade_wanted = cfg->use_fading && !reduce_motion_wanted();
+    const bool fade_wanted = cfg->use_fading && !show_motion_reduced(app);
     const bool fade_running = show_timer_running(look.fade_timer);
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
@@ -354,6 +363,9 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         log_line("Fenster konnte nicht angezeigt werden: {}", "kein Menüfenster");
         return;
     }
+    // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
+    window->create();
+    place_menu_window(app, 0);
     sync_menu_window(app);
     window->show();
     show_mark(app, open_mark::window);
@@ -431,7 +443,7 @@ void close_menu(App& app) {
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
     const auto x11 = menu_x11_window(app);
-    const bool faded = menu_config(app).use_fading && !app.test_mode && !reduce_motion_wanted() && x11 &&
+    const bool faded = menu_config(app).use_fading && !app.test_mode && !show_motion_reduced(app) && x11 &&
                        start_opacity_fade(app, *x11, show_hide_after_fade, 0.0);
     if (!faded) hide_menu_window(app);
 
@@ -468,6 +480,10 @@ void on_focus_lost(App& app, bool focused) {
     auto& look = app.menu.look;
     if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus {}", focused ? "da" : "weg");
     if (focused) {
+        // The window has what the activation asked for; asking again would take the focus
+        // back from a window the user chose since.
+        show.activation_attempts = 0;
+        show_stop(show.activation_timer);
         look.focus_seen = true;
         look.has_focus = true;
         update_active_look(app);

@@ -28,7 +28,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
 // when it is hidden.
 void close_menu(App& app);
 
-bool menu_is_shown(const App& app);
+bool is_menu_shown(const App& app);
 
 // The window's keyboard focus came (true) or went (false).
 void on_focus_lost(App& app, bool focused);

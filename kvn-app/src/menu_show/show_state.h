@@ -50,15 +50,6 @@ struct OpenTiming {
     }
 };
 
-// What the opening asks of the notices part; each may stay empty.
-struct OpeningNoticeHooks {
-    // Counts the day of the rating prompt, puts the oldest queued notice (or the rating
-    // prompt) on level 0 and shows the search hint where it is due.
-    std::function<void(App&)> on_opening;
-    // Stops the timer that shows the start notices.
-    std::function<void(App&)> stop_start_notice_timer;
-};
-
 // The menu's own things that hold it open or need closing with it; each may stay empty.
 struct ShowHooks {
     std::function<void(App&)> commit_rename;
@@ -99,7 +90,6 @@ struct MenuShowState {
     std::shared_ptr<QTimer> activation_timer;
     std::shared_ptr<QTimer> release_timer;
     std::shared_ptr<QTimer> fade_restart_timer;
-    OpeningNoticeHooks notices;
     ShowHooks hooks;
 };
 

@@ -16,12 +16,17 @@ void connect_menu_show(App& app) {
     const auto fill = [](auto& hook, auto body) {
         if (!hook) hook = std::move(body);
     };
-    fill(hooks.menu_shown, [owner] { return menu_is_shown(*owner); });
+    fill(hooks.menu_shown, [owner] { return is_menu_shown(*owner); });
     fill(hooks.close_menu, [owner] { close_menu(*owner); });
     fill(hooks.last_close_time, [owner] { return owner->menu.show.closed_at; });
     fill(hooks.open_main_menu, [owner](Instant requested) { open_main_menu(*owner, requested); });
     fill(hooks.open_folder_menu, [owner](std::size_t n) { open_folder_menu(*owner, n); });
-    fill(hooks.reset_menu_position, [owner] { reset_menu_position(*owner, menu_is_shown(*owner)); });
+    fill(hooks.reset_menu_position, [owner] {
+        const bool shown = is_menu_shown(*owner);
+        reset_menu_position(*owner, shown);
+        // A hidden menu resets the main menu's position, whichever menu was shown last.
+        if (!shown) owner->menu.show.main_position.reset();
+    });
     fill(hooks.prepare_first_open, [owner] {
         if (owner->menu.show.prewarm_started) return;
         owner->menu.show.prewarm_started = true;
@@ -30,7 +35,7 @@ void connect_menu_show(App& app) {
     if (!hooks.active_level_state) {
         hooks.active_level_state = [owner]() -> std::optional<ActiveLevelState> {
             ActiveLevelState state;
-            state.menu_shown = menu_is_shown(*owner);
+            state.menu_shown = is_menu_shown(*owner);
             if (const auto index = owner->menu.active_level; index && *index < owner->menu.levels.size())
                 state.search = owner->menu.levels[*index].search_text;
             return state;

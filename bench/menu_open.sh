@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Time from a request to open a menu to the first frame the menu window draws, with a warm
+# folder cache: a menu folder of 200 entries and one of 100,000, the program's own
+# "[timing] Hotkey bis erster Frame" line (from the request reaching the UI thread; the
+# second start that carries it is not counted). Then the program's memory with five menus
+# cached: idle after the openings with the menu closed, and the peak of the whole run.
+# Under a private Xvfb with the software renderer (the program's only renderer). Arguments:
+# openings per folder (default 15).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=$PWD/build/default/bin/korvelin
+[[ -x $exe ]] || { echo "build it first: cmake --build --preset default --target korvelin" >&2; exit 1; }
+runs=${1:-15}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/korvelin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export USERNAME="kvn-bench-$$"
+log="$XDG_STATE_HOME/Korvelin/Korvelin.log"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1080x24 >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=("$!")
+fi
+
+# Five menus: the main one and four others, two of them the measured folders.
+python3 - "$HOME" <<'PY'
+import os, sys
+home = sys.argv[1]
+def fill(folder, count):
+    os.makedirs(folder, exist_ok=True)
+    for i in range(count):
+        name = os.path.join(folder, f"eintrag-{i:06d}.txt" if i % 20 else f"ordner-{i:06d}")
+        if i % 20:
+            open(name, "w").close()
+        else:
+            os.mkdir(name)
+fill(os.path.join(home, "Schreibtisch"), 30)
+fill(os.path.join(home, "zweihundert"), 200)
+fill(os.path.join(home, "hunderttausend"), 100_000)
+fill(os.path.join(home, "drei"), 500)
+fill(os.path.join(home, "vier"), 2000)
+PY
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+cat >"$XDG_CONFIG_HOME/korvelin/config.toml" <<EOF2
+log_timing = true
+preload_max_entries = 200000
+
+[[other_roots]]
+path = "$HOME/zweihundert"
+
+[[other_roots]]
+path = "$HOME/hunderttausend"
+
+[[other_roots]]
+path = "$HOME/drei"
+
+[[other_roots]]
+path = "$HOME/vier"
+EOF2
+
+"$exe" 2>"$work/stderr" &
+pid=$!
+pids+=("$pid")
+opening='^\[timing\] Hotkey bis erster Frame: '
+count_openings() { grep -c -- "$opening" "$log" 2>/dev/null || true; }
+wait_openings() {
+  for _ in $(seq 1 600); do
+    [[ $(count_openings) -ge $1 ]] && return 0
+    sleep 0.05
+  done
+  echo "no opening line after 30 s; the log:" >&2; cat "$log" >&2; exit 1
+}
+for _ in $(seq 1 600); do grep -q '^\[start\] ' "$log" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 1 600); do grep -q '^\[preload\] ' "$log" 2>/dev/null && break; sleep 0.1; done
+
+# Opens additional menu n and closes it again; prints the opening's milliseconds.
+open_and_close() {
+  local before
+  before=$(count_openings)
+  "$exe" --task "menu:$1" 2>/dev/null
+  wait_openings $((before + 1))
+  grep -- "$opening" "$log" | tail -n1 | sed -E 's/.*: ([0-9.]+) ms.*/\1/'
+  "$exe" --task "menu:$1" 2>/dev/null  # the same menu again closes it
+  sleep 0.3
+}
+median() { sort -n | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+for menu in 2 3 1 0; do open_and_close "$menu" >/dev/null; done  # every folder read once: warm
+for label in "200 Einträge:0" "100000 Einträge:1"; do
+  name=${label%%:*}
+  menu=${label##*:}
+  times=()
+  for _ in $(seq 1 "$runs"); do times+=("$(open_and_close "$menu")"); done
+  printf '%-18s Median %s ms, min %s ms, max %s ms (%s Öffnungen)\n' "$name" \
+    "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%s\n' "${times[@]}" | sort -n | head -n1)" \
+    "$(printf '%s\n' "${times[@]}" | sort -n | tail -n1)" "$runs"
+done
+sleep 1
+rss() { awk -v key="$1:" '$1 == key {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status"; }
+echo "Speicher mit fünf Menüs im Cache: ruhend $(rss VmRSS), Spitze $(rss VmHWM)"
+grep -- "$opening" "$log" | tail -n1

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The menu window of the real program under a window manager: a second start shows it at
+# its place in the work area with the menu folder's entries, it fades in and out while a
+# compositor runs, closes when another window takes the focus and when the pointer leaves it;
+# a second start never closes it, a request for another menu toggles that one. The test runs
+# its own display and window manager, so that it never meets the windows of tests running
+# beside it. With KVN_PICTURE_DIR set, the picture of the menu is kept there.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+for tool in Xvfb openbox xdotool xwininfo xprop xev pngcheck; do
+  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
+done
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+started_pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; report; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+# A port of its own for the single instance.
+export USERNAME="kvn-menu-show-$$"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+python3 "$tests/compositor_stand_in.py" >"$work/compositor" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do grep -q ready "$work/compositor" && break; sleep 0.05; done
+grep -q ready "$work/compositor" || fail "the compositor stand-in did not start: $(cat "$work/compositor")"
+
+# The menu folder: the desktop folder the user's folder list names.
+desktop="$HOME/Schreibtisch"
+mkdir -p "$desktop/Unterordner"
+for name in Alpha.txt Beta.txt Gamma.txt; do printf 'x\n' >"$desktop/$name"; done
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+mkdir -p "$HOME/Musik"
+printf 'x\n' >"$HOME/Musik/Lied.txt"
+printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n\n[[other_roots]]\npath = "%s"\n' "$HOME/Musik" >"$config"
+
+menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
+map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+# Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is
+# gone); 30 s at most.
+wait_menu() {
+  local found
+  for _ in $(seq 1 300); do
+    found=$(menu_window)
+    if [ "$1" = shown ] && [ -n "$found" ]; then win=$found; return 0; fi
+    if [ "$1" = hidden ] && [ -z "$found" ]; then return 0; fi
+    sleep 0.1
+  done
+  fail "the menu is not $1"
+  return 1
+}
+second_start() {
+  local first=$pid
+  start_program "$@"
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "second start ended with $status"
+  pid=$first
+}
+opening='^\[timing\] Hotkey bis erster Frame: [0-9.]+ ms \(Warten [0-9.]+, Ordner [0-9.]+, Hinweise [0-9.]+, Vorbereiten [0-9.]+, Anzeigen [0-9.]+, Fenster [0-9.]+, Fokus [0-9.]+, bis Zeichnen [0-9.]+, Zeichnen [0-9.]+'
+
+start_program
+first=$pid
+wait_for_log "$all_stages"
+wait_for_log '^\[vorwärmen\] [0-9.]+ ms \(Tastatur [0-9.]+, Ebene [0-9.]+, Zeilen [0-9.]+, Bild [0-9.]+, Ablegen [0-9.]+, Glas [0-9.]+, Spalten [0-9.]+\)$'
+[ -z "$(menu_window)" ] || fail "the menu shows before anyone asked for it"
+
+# A second start asks for the menu: it shows, mapped, inside the work area.
+second_start
+wait_menu shown
+wait_for_log "$opening"
+[ "$(map_state "$win")" = IsViewable ] || fail "menu window $win is $(map_state "$win")"
+read -r wx wy wwidth wheight < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
+read -r ax ay aw ah < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}')
+if [ "$wx" -lt "$ax" ] || [ "$wy" -lt "$ay" ] || [ $((wx + wwidth)) -gt $((ax + aw)) ] || [ $((wy + wheight)) -gt $((ay + ah)) ]; then
+  fail "menu at ${wx},${wy} ${wwidth}x${wheight} leaves the work area ${ax},${ay} ${aw}x${ah}"
+fi
+[ "$wwidth" -gt 50 ] && [ "$wheight" -gt 50 ] || fail "menu is only ${wwidth}x${wheight}"
+# Faded in: an opaque window carries no opacity.
+for _ in $(seq 1 100); do xprop -id "$win" _NET_WM_WINDOW_OPACITY | grep -q 'not found' && break; sleep 0.05; done
+xprop -id "$win" _NET_WM_WINDOW_OPACITY | grep -q 'not found' || fail "after the fade-in: $(xprop -id "$win" _NET_WM_WINDOW_OPACITY)"
+
+# The picture shows level 0's entries.
+python3 "$tests/x11_grab.py" "$work/menu.png" "$win" || fail "no picture of the menu"
+pngcheck -q "$work/menu.png" >/dev/null || fail "the picture is no PNG"
+[ -n "${KVN_PICTURE_DIR:-}" ] && cp "$work/menu.png" "$KVN_PICTURE_DIR/menu_show.png"
+python3 - "$work/menu.png" <<'PY' || fail "the menu picture is one colour"
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+width, height = struct.unpack(">II", data[16:24])
+pos, idat = 8, b""
+while pos < len(data):
+    size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    if kind == b"IDAT":
+        idat += data[pos + 8:pos + 8 + size]
+    pos += 12 + size
+raw = zlib.decompress(idat)
+colours = {raw[i:i + 3] for i in range(1, len(raw), 3)}
+sys.exit(0 if len(colours) > 20 else 1)
+PY
+
+# Another window taking the focus closes the menu (the pointer never came near it).
+other_window() {
+  xev -name other -geometry 200x200+900+100 >/dev/null 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 100); do other=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1); [ -n "$other" ] && return 0; sleep 0.05; done
+  fail "the other window did not show"
+}
+other_window
+xdotool windowactivate "$other" 2>/dev/null
+wait_menu hidden
+second_start
+wait_menu shown
+
+# A second start while the menu is shown leaves it open.
+second_start
+sleep 0.5
+[ "$(menu_window)" = "$win" ] || fail "a second start closed the menu"
+
+# Closing fades out: the opacity falls to 0 while the window is still mapped.
+xprop -spy -id "$win" _NET_WM_WINDOW_OPACITY >"$work/opacity" 2>/dev/null &
+spy=$!
+started_pids+=("$spy")
+sleep 0.3
+xdotool windowactivate "$other" 2>/dev/null
+wait_menu hidden
+sleep 0.3
+kill "$spy" 2>/dev/null
+grep -q ' = 0$' "$work/opacity" || fail "the fade-out did not reach 0: $(cat "$work/opacity")"
+[ "$(grep -c ' = [1-9][0-9]*$' "$work/opacity")" -ge 2 ] || fail "no steps of a fade-out: $(cat "$work/opacity")"
+
+# Open again: with the pointer over it, losing the focus keeps it; the pointer leaving then
+# closes it after the close delay.
+second_start
+wait_menu shown
+read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+xdotool mousemove $((wx + 30)) $((wy + 60))
+sleep 0.3
+xdotool windowactivate "$other" 2>/dev/null
+sleep 0.8
+[ -n "$(menu_window)" ] || fail "losing the focus with the pointer over the menu closed it"
+xdotool mousemove 1200 700
+wait_menu hidden
+# Another menu by request: shown, and the same request again closes it.
+second_start --task menu:0
+wait_menu shown
+second_start --task menu:0
+wait_menu hidden
+# A menu past the configured ones opens nothing.
+second_start --task menu:3
+sleep 0.5
+[ -z "$(menu_window)" ] || fail "a request for a menu that does not exist showed one"
+kill -0 "$first" 2>/dev/null || fail "the program ended"
+report

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "app_state.h"
+#include "cache/folder_cache.h"
+#include "display.h"
+#include "folder_probe.h"
+#include "hotkey_handover.h"
+#include "globals/window_globals.h"
+#include "linux/desktop_hooks.h"
+#include "menu/level_models.h"
+#include "menu_show/menu_show.h"
+#include "menu_show/open_timing.h"
+#include "menu_show/show_rules.h"
+#include "notices/notice_types.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(MenuShowRules, FocusLossClosesOnlyAShownMenuThatHadTheFocusAndNothingHoldsOpen) {
+    const FocusLossFacts closes{true, true, true, false, false, false, false};
+    EXPECT_TRUE(focus_loss_closes(closes));
+    const struct {
+        const char* what;
+        bool FocusLossFacts::* flag;
+        bool value;
+    } keeps[] = {
+        {"hidden", &FocusLossFacts::menu_shown, false},
+        {"focus never seen", &FocusLossFacts::focus_seen, false},
+        {"close on focus loss off", &FocusLossFacts::close_on_focus_lost, false},
+        {"pointer over the menu", &FocusLossFacts::pointer_inside, true},
+        {"dragging out", &FocusLossFacts::drag_out, true},
+        {"app menu open", &FocusLossFacts::app_menu_open, true},
+        {"dialog open", &FocusLossFacts::dialog_open, true},
+    };
+    for (const auto& c : keeps) {
+        FocusLossFacts facts = closes;
+        facts.*c.flag = c.value;
+        EXPECT_FALSE(focus_loss_closes(facts)) << c.what;
+    }
+}
+
+TEST(MenuShowRules, TheCloseDelayRunsOnlyWhileNothingHoldsTheMenuOpen) {
+    const PointerFacts left{true, false, false, false, false, false, false, false, false, false};
+    EXPECT_EQ(close_timer_step(left), CloseTimerStep::start);
+    PointerFacts hidden = left;
+    hidden.menu_shown = false;
+    EXPECT_EQ(close_timer_step(hidden), CloseTimerStep::leave);
+    const struct {
+        const char* what;
+        bool PointerFacts::* flag;
+    } holds[] = {
+        {"pointer inside", &PointerFacts::pointer_inside}, {"focused", &PointerFacts::has_focus},
+        {"pinned", &PointerFacts::pinned},                 {"dragging out", &PointerFacts::drag_out},
+        {"app menu", &PointerFacts::app_menu_open},        {"moving", &PointerFacts::moving},
+        {"program starting", &PointerFacts::program_start_pending},
+        {"preview", &PointerFacts::preview_open},          {"dialog", &PointerFacts::dialog_open},
+    };
+    for (const auto& c : holds) {
+        PointerFacts facts = left;
+        facts.*c.flag = true;
+        EXPECT_EQ(close_timer_step(facts), CloseTimerStep::stop) << c.what;
+    }
+
+    // The pointer watch: over a shown, unpinned menu without the focus.
+    PointerFacts over = left;
+    over.pointer_inside = true;
+    EXPECT_TRUE(pointer_watch_wanted(over));
+    for (bool PointerFacts::* flag : {&PointerFacts::pinned, &PointerFacts::has_focus}) {
+        PointerFacts facts = over;
+        facts.*flag = true;
+        EXPECT_FALSE(pointer_watch_wanted(facts));
+    }
+    EXPECT_FALSE(pointer_watch_wanted(left));
+
+    EXPECT_TRUE(close_delay_closes(false, false, false));
+    EXPECT_FALSE(close_delay_closes(true, false, false));   // the pointer came back
+    EXPECT_FALSE(close_delay_closes(false, true, false));   // a button is held
+    EXPECT_FALSE(close_delay_closes(false, false, true));   // pinned
+}
+
+Config two_menus_config() {
+    Config config = config_default_values();
+    config.root = "/home/u/Desktop";
+    config.other_roots.resize(2);
+    config.other_roots[0].path = "/home/u/Music";
+    config.other_roots[1].path = "/home/u/Work/";
+    return config;
+}
+
+TEST(MenuShowRules, AdditionalMenusToggleAndIgnoreIndicesPastTheEnd) {
+    const Config config = two_menus_config();
+    const struct {
+        std::size_t n;
+        std::optional<fs::path> shown;
+        FolderMenuStep step;
+    } cases[] = {
+        {0, std::nullopt, FolderMenuStep::open},
+        {0, fs::path("/home/u/Music"), FolderMenuStep::close_only},       // the same menu again
+        {1, fs::path("/home/u/Work"), FolderMenuStep::close_only},        // compared by components
+        {1, fs::path("/home/u/Music"), FolderMenuStep::close_and_open},   // another one
+        {0, fs::path("/home/u/Desktop"), FolderMenuStep::close_and_open},
+        {2, std::nullopt, FolderMenuStep::nothing},                       // past the end
+        {2, fs::path("/home/u/Music"), FolderMenuStep::nothing},          // ... even when shown
+    };
+    for (const auto& c : cases) EXPECT_EQ(folder_menu_step(config, c.n, c.shown), c.step) << c.n;
+
+    EXPECT_EQ(menu_key_for(config, "/home/u/Desktop/"), std::nullopt);
+    EXPECT_EQ(menu_key_for(config, "/home/u/Work"), fs::path("/home/u/Work/"));
+    EXPECT_EQ(menu_key_for(config, "/elsewhere"), std::nullopt);  // the main menu's position
+}
+
+TEST(MenuShowRules, AReopeningDuringTheFadeOutFadesUpFromTheReachedOpacity) {
+    EXPECT_EQ(show_fade_start(true, true, 0.4), ShowFade::from_current);
+    EXPECT_EQ(show_fade_start(true, false, 1.0), ShowFade::from_zero);
+    EXPECT_EQ(show_fade_start(true, false, 0.0), ShowFade::none);  // hidden at 0 already: shown at 0, then faded
+    EXPECT_EQ(show_fade_start(true, true, 0.0), ShowFade::none);
+    EXPECT_EQ(show_fade_start(false, false, 1.0), ShowFade::none);  // no X11 window
+}
+
+TEST(MenuShowRules, AHotKeyPressThatClosedTheMenuDoesNotOpenItAgain) {
+    const auto closed = std::chrono::steady_clock::time_point{} + 1h;
+    EXPECT_FALSE(main_hotkey_swallowed(std::nullopt, closed));
+    EXPECT_TRUE(main_hotkey_swallowed(closed, closed - 5ms));
+    EXPECT_TRUE(main_hotkey_swallowed(closed, closed + 150ms));
+    EXPECT_FALSE(main_hotkey_swallowed(closed, closed + 151ms));
+
+    const Config config = two_menus_config();
+    const auto soon = closed + 100ms;
+    EXPECT_TRUE(folder_hotkey_swallowed(config, 0, closed, soon, fs::path("/home/u/Music/")));
+    // The main menu had closed: menu 1 opens.
+    EXPECT_FALSE(folder_hotkey_swallowed(config, 0, closed, soon, fs::path("/home/u/Desktop")));
+    EXPECT_FALSE(folder_hotkey_swallowed(config, 5, closed, soon, fs::path("/home/u/Music")));
+    EXPECT_FALSE(folder_hotkey_swallowed(config, 0, closed, closed + 151ms, fs::path("/home/u/Music")));
+}
+
+TEST(OpenTiming, TheLineNamesEachReachedStepAndASleepInBetween) {
+    const Instant pressed = std::chrono::steady_clock::time_point{} + 1h;
+    const auto wall = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 50);
+    OpenTiming timing = new_open_timing(pressed, pressed + 2ms, wall);
+    timing.before.reset();
+    for (std::size_t k = 0; k < open_mark::count; ++k) timing.mark(k, pressed + 2ms + (k + 1) * 1ms);
+    timing.mark(open_mark::drawn, pressed + 1h);  // a mark is written once
+    const std::string line =
+        "[timing] Hotkey bis erster Frame: 10.0 ms (Warten 2.0, Ordner 1.0, Hinweise 1.0, Vorbereiten 1.0, "
+        "Anzeigen 1.0, Fenster 1.0, Fokus 1.0, bis Zeichnen 1.0, Zeichnen 1.0)";
+    EXPECT_EQ(open_timing_line(timing, wall + 8ms, std::nullopt), line);
+    EXPECT_EQ(open_timing_line(timing, wall - 1h, std::nullopt), line);  // the wall clock went back
+    EXPECT_EQ(open_timing_line(timing, wall + 2s, std::nullopt),
+              "[timing] Hotkey bis erster Frame (Ruhezustand dazwischen, nicht gewertet): 10.0 ms (Warten 2.0, "
+              "Ordner 1.0, Hinweise 1.0, Vorbereiten 1.0, Anzeigen 1.0, Fenster 1.0, Fokus 1.0, bis Zeichnen 1.0, "
+              "Zeichnen 1.0)");
+
+    // Without a press instant the wait is nothing; unreached marks are left out.
+    OpenTiming direct = new_open_timing(pressed, pressed, wall);
+    direct.before.reset();
+    direct.mark(open_mark::folder, pressed + 3ms);
+    direct.mark(open_mark::focus, pressed + 4ms);
+    EXPECT_EQ(open_timing_line(direct, wall, std::nullopt),
+              "[timing] Hotkey bis erster Frame: 4.0 ms (Warten 0.0, Ordner 3.0, Fokus 1.0)");
+}
+
+// An App with the real menu window on the off-screen platform and a menu folder of a few
+// entries; the window shows, but nothing fades (not X11).
+struct ShownMenu {
+    test::TempDir dir{"kvn-menu-show"};
+    test::UiLoop loop;
+    std::shared_ptr<App> app;
+
+    explicit ShownMenu(const std::function<void(Config&)>& adjust = {}) {
+        for (const char* name : {"menu/a.txt", "menu/b.txt", "music/song.txt", "work/plan.txt"})
+            test::write_file(dir / name, "");
+        Config config = default_config();
+        config.root = dir / "menu";
+        config.other_roots.resize(2);
+        config.other_roots[0].path = dir / "music";
+        config.other_roots[1].path = dir / "work";
+        config.close_delay_ms = 100;
+        config.log_timing = false;
+        if (adjust) adjust(config);
+        auto shared = std::make_shared<const Config>(std::move(config));
+        auto window = build_menu_window();
+        EXPECT_TRUE(window) << (window ? "" : window.error());
+        AppSetup setup;
+        setup.config = shared;
+        setup.config_path = dir / "config.toml";
+        setup.keys_mode = true;
+        setup.menu_window = window ? *window : nullptr;
+        setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
+        // Cached: each level fills at once, no reading thread outlives a test.
+        for (const char* folder : {"menu", "music", "work"})
+            EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(dir / folder));
+        app = build_app_state(std::move(setup));
+        // No rating prompt or search hint, whose state files are saved on threads of their own.
+        app->rating_state.reset();
+        app->search_hint_state.reset();
+    }
+    ~ShownMenu() {
+        if (app->menu_window && app->menu_window->window()) app->menu_window->window()->hide();
+        app.reset();
+        drop_app_state();
+    }
+    App& a() { return *app; }
+    bool shown() { return is_menu_shown(*app) && app->menu_window->window()->isVisible(); }
+    // The window is hidden and the release timer has run.
+    bool hidden() { return !is_menu_shown(*app) && !app->menu_window->window()->isVisible(); }
+    fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
+};
+
+TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
+    ShownMenu m;
+    open_main_menu(m.a());
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(m.level0(), m.dir / "menu");
+    EXPECT_EQ(m.a().menu_window->window()->property("levels").value<QObject*>(), m.a().menu.levels_model.get());
+    EXPECT_EQ(m.a().menu.levels_model->size(), 1u);
+
+    open_folder_menu(m.a(), 2);  // past the end: nothing changes
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(m.level0(), m.dir / "menu");
+
+    open_folder_menu(m.a(), 0);  // another menu: the shown one closes, menu 1 opens
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(m.level0(), m.dir / "music");
+    EXPECT_EQ(m.a().menu.placement.position_key, m.dir / "music");
+
+    open_folder_menu(m.a(), 0);  // the same again: it closes
+    EXPECT_FALSE(is_menu_shown(m.a()));
+    EXPECT_TRUE(m.a().menu.show.closed_at);
+    // The levels are released once the window stayed hidden.
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
+    close_menu(m.a());  // closing a hidden menu is harmless
+    EXPECT_TRUE(m.hidden());
+}
+
+TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
+    ShownMenu m;
+    App& app = m.a();
+    using Kind = HotkeyAction::Kind;
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    hotkey_menu_action(app, {Kind::main_menu, 0}, now());
+    EXPECT_TRUE(m.shown());
+    hotkey_menu_action(app, {Kind::main_menu, 0}, now());
+    EXPECT_FALSE(is_menu_shown(app));
+    // The focus loss the press caused closed the menu a moment before the press arrived.
+    const auto closed = *app.menu.show.closed_at;
+    hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 100ms);
+    EXPECT_FALSE(is_menu_shown(app));
+    hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 151ms);
+    EXPECT_TRUE(m.shown());
+
+    // Menu 1's key right after the main menu closed opens menu 1; pressed again it closes it.
+    close_menu(app);
+    hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
+    EXPECT_TRUE(m.shown());
+    EXPECT_EQ(m.level0(), m.dir / "music");
+    hotkey_menu_action(app, {Kind::folder_menu, 0}, now());
+    EXPECT_FALSE(is_menu_shown(app));
+    hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
+    EXPECT_FALSE(is_menu_shown(app));
+    hotkey_menu_action(app, {Kind::folder_menu, 7}, now());  // no such menu
+    EXPECT_FALSE(is_menu_shown(app));
+}
+
+TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
+    ShownMenu m;
+    App& app = m.a();
+    // Losing the focus before the window ever had it keeps the menu.
+    open_main_menu(app);
+    on_focus_lost(app, false);
+    EXPECT_TRUE(m.shown());
+    // Focus seen, then lost with the pointer over the menu: kept; the pointer leaving then
+    // closes it after the delay.
+    on_focus_lost(app, true);
+    set_pointer_inside(app, true);
+    on_focus_lost(app, false);
+    EXPECT_TRUE(m.shown());
+    set_pointer_inside(app, false);
+    EXPECT_TRUE(app.menu.show.close_timer && app.menu.show.close_timer->isActive());
+    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app); }));
+
+    // Out and back in within the delay: still open well after it.
+    open_main_menu(app);
+    set_pointer_inside(app, false);
+    set_pointer_inside(app, true);
+    EXPECT_FALSE(app.menu.show.close_timer->isActive());
+    QTimer later;
+    later.setSingleShot(true);
+    later.start(300);
+    EXPECT_TRUE(m.loop.run_until([&] { return !later.isActive(); }));
+    EXPECT_TRUE(m.shown());
+
+    // Pinned: neither the focus nor the pointer closes it; close_menu does, and the pin stays.
+    toggle_pin(app);
+    on_focus_lost(app, true);
+    set_pointer_inside(app, false);
+    on_focus_lost(app, false);
+    EXPECT_FALSE(app.menu.show.close_timer->isActive());
+    close_delay_elapsed(app);
+    EXPECT_TRUE(m.shown());
+    close_menu(app);
+    EXPECT_FALSE(is_menu_shown(app));
+    EXPECT_TRUE(app.menu.look.pinned);
+    EXPECT_TRUE(app.menu_window->globals()->menu_globals->pinned());
+    toggle_pin(app);
+}
+
+TEST(MenuShow, WithCloseOnFocusLossOffTheMenuStaysWhenAnotherWindowTakesTheFocus) {
+    ShownMenu m([](Config& config) { config.close_on_focus_lost = false; });
+    open_main_menu(m.a());
+    on_focus_lost(m.a(), true);
+    on_focus_lost(m.a(), false);
+    EXPECT_TRUE(m.shown());
+}
+
+TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
+    ShownMenu m;
+    for (const char* text : {"erste", "zweite"}) {
+        QueuedNotice notice;
+        notice.text = text;
+        notice.action = NoticeAction::open;
+        m.a().queued_notices.push_back(notice);
+    }
+    open_main_menu(m.a());
+    EXPECT_EQ(m.a().menu.levels[0].notice_text, "erste");
+    close_menu(m.a());
+    open_main_menu(m.a());
+    EXPECT_EQ(m.a().menu.levels[0].notice_text, "zweite");
+    EXPECT_TRUE(m.a().queued_notices.empty());
+}
+
+TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
+    ShownMenu m([](Config& config) { config.log_timing = true; });
+    App& app = m.a();
+    ASSERT_TRUE(app.folder_cache->lookup_cached_folder(m.dir / "menu"));
+    // Undisturbed, the seven steps prepare level 0.
+    const std::string log = test::logged([&] {
+        prewarm_first_open(app, 0);
+        EXPECT_TRUE(m.loop.run_until([&] { return app.menu.show.level0_prepared; }));
+    });
+    EXPECT_NE(log.find("[vorwärmen] "), std::string::npos) << log;
+    EXPECT_EQ(app.menu.levels.size(), 1u);
+
+    // A show takes the prepared row over; after it, and after a close, nothing is prepared.
+    open_main_menu(app);
+    EXPECT_FALSE(app.menu.show.level0_prepared);
+    close_menu(app);
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.levels.empty(); }));
+    prewarm_first_open(app, 0);
+    m.loop.settle();
+    EXPECT_TRUE(app.menu.levels.empty());
+    EXPECT_FALSE(app.menu.show.level0_prepared);
+}
+
+}  // namespace
+}  // namespace kvn
