@@ -8,6 +8,7 @@
 
 #include "menu/level_layout.h"
 #include "menu/level_open.h"
+#include "instance_run.h"
 #include "menu/level_search.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
@@ -475,14 +476,14 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     record_actions();
     std::vector<std::string> ran;
     auto& actions = app().menu.hooks.key_actions;
-    actions.request_restart = [&] { ran.push_back("restart"); };
     actions.open_feedback_window = [&] { ran.push_back("feedback"); };
     app().hooks.open_settings_at = [&](auto, auto) { ran.push_back("settings"); };
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
     for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
-    EXPECT_EQ(ran, (std::vector<std::string>{"restart", "feedback", "settings"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"feedback", "settings"}));
+    EXPECT_TRUE(restart_wished());
     EXPECT_TRUE(app().menu.look.pinned);
     EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));
 }

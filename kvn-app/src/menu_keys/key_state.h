@@ -2,7 +2,7 @@
 
 // What the menu's key and window handlers keep between calls, and the seams to the parts they
 // call that are built elsewhere (entry actions, previews, clipboard paste, dialogs and
-// the restart). An empty seam is logged as not available.
+// the feedback window). An empty seam is logged as not available.
 
 #include <QPointF>
 #include <QRectF>
@@ -34,7 +34,6 @@ struct MenuKeyHooks {
     std::function<void(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut)> paste_files;
     // Opens the link dialog when the clipboard holds a web address; false otherwise.
     std::function<bool(std::size_t level)> open_link_dialog_for;
-    std::function<void()> request_restart;
     std::function<void()> open_feedback_window;
 };
 
