@@ -5,10 +5,22 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-need_display
-for tool in openbox xdotool xwininfo; do
+for tool in Xvfb openbox xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
 done
+
+# A display of its own: keys and a window manager on the shared test display would reach the
+# windows of the tests running beside this one (and theirs this menu).
+exec 3>"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+started_pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 
 # A port of its own, so that tests running beside this one never meet it.
 export USERNAME="kvn-keys-$$"

@@ -8,6 +8,7 @@
 
 #include "menu/level_layout.h"
 #include "menu/level_open.h"
+#include "instance_run.h"
 #include "menu/level_search.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
@@ -297,13 +298,12 @@ TEST_F(MenuKeys, EscapeClosesThePreviewThenTheSearchThenTheMenu) {
     open_names({"abc", "abd"});
     record_actions();
     bool preview = true;
-    auto& actions = app().menu.hooks.key_actions;
-    actions.preview_is_open = [&] { return preview; };
-    actions.close_preview = [&] {
+    app().menu.show.hooks.preview_is_open = [&](const App&) { return preview; };
+    app().menu.show.hooks.close_preview = [&](App&) {
         preview = false;
         log.push_back("close preview");
     };
-    actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
+    app().menu.hooks.key_actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
     type("ab");
     key(menu_key::page_down);
     key(menu_key::end, true);
@@ -476,14 +476,14 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     record_actions();
     std::vector<std::string> ran;
     auto& actions = app().menu.hooks.key_actions;
-    actions.request_restart = [&] { ran.push_back("restart"); };
     actions.open_feedback_window = [&] { ran.push_back("feedback"); };
     app().hooks.open_settings_at = [&](auto, auto) { ran.push_back("settings"); };
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
     for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
-    EXPECT_EQ(ran, (std::vector<std::string>{"restart", "feedback", "settings"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"feedback", "settings"}));
+    EXPECT_TRUE(restart_wished());
     EXPECT_TRUE(app().menu.look.pinned);
     EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));
 }

@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "entry/menu_entry.h"
+#include "instance_run.h"
 #include "lib/path_key.h"
 #include "log/log.h"
 #include "menu/level_layout.h"
@@ -107,7 +108,12 @@ bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row
             if (const auto& reveal = app.menu.activity.hooks.reveal_path) reveal(app.menu.levels[level].path);
             else log_key_action_unavailable("Ordner öffnen");
             return true;
-        case U'r': ctrl_keys_run(actions.request_restart, "Neustart"); return true;
+        case U'r': {
+            InstanceRequest restart;
+            restart.kind = InstanceRequest::Kind::restart;
+            run_instance_request(app, restart, RequestOrigin::app_menu);
+            return true;
+        }
         case U'b': ctrl_keys_run(actions.open_feedback_window, "Rückmeldung"); return true;
         default: return false;
     }

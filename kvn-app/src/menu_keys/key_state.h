@@ -2,7 +2,7 @@
 
 // What the menu's key and window handlers keep between calls, and the seams to the parts they
 // call that are built elsewhere (entry actions, previews, clipboard paste, dialogs and
-// the restart). An empty seam is logged as not available.
+// the feedback window). An empty seam is logged as not available.
 
 #include <QPointF>
 #include <QRectF>
@@ -26,18 +26,14 @@ struct MenuKeyHooks {
     std::function<void(std::size_t level, std::int32_t row)> trash_entries;
     std::function<void(std::size_t level, std::int32_t row, std::int32_t insert_index)> move_entry_in_order;
     std::function<void(std::size_t level, std::int32_t row, QPointF level_position)> open_entry_context_menu;
-    // The preview of a row: whether one is open, toggling it (true when handled), closing it,
-    // and paging it (-2 top, -1 back, +1 on, +2 end).
-    std::function<bool()> preview_is_open;
+    // The preview of a row: toggling it (true when handled) and paging it (-2 top, -1 back,
+    // +1 on, +2 end). Whether one is open and closing it are the showing's seams.
     std::function<bool(std::size_t level, std::int32_t row)> toggle_preview;
-    std::function<void()> close_preview;
     std::function<void(std::int32_t step)> page_preview;
     // Files from the clipboard into the level's folder (moved when they were cut).
     std::function<void(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut)> paste_files;
     // Opens the link dialog when the clipboard holds a web address; false otherwise.
     std::function<bool(std::size_t level)> open_link_dialog_for;
-    std::function<void()> open_settings_window;
-    std::function<void()> request_restart;
     std::function<void()> open_feedback_window;
 };
 

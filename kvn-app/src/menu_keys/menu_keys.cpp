@@ -55,8 +55,8 @@ bool keys_opens_as_folder(const MenuEntry& entry) {
 }
 
 bool keys_preview_open(const App& app) {
-    const auto& hooks = app.menu.hooks.key_actions;
-    return hooks.preview_is_open && hooks.preview_is_open();
+    const auto& hooks = app.menu.show.hooks;
+    return hooks.preview_is_open && hooks.preview_is_open(app);
 }
 
 void keys_refit(App& app) {
@@ -389,7 +389,7 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
     }
     if (key == menu_key::escape) {
         if (keys_preview_open(app)) {
-            if (actions.close_preview) actions.close_preview();
+            if (const auto& close = menu.show.hooks.close_preview) close(app);
         } else if (level_shows_search_row(level)) {
             clear_level_search(app, index);
         } else if (app.hooks.close_menu) {

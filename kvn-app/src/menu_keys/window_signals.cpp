@@ -9,6 +9,17 @@
 
 namespace kvn {
 
+namespace {
+
+// The frame of every handler: a timed step named after the slot, the App borrowed for the call.
+template <class F>
+void signals_run(F&& handler, CallSite site = CallSite::current()) {
+    const TimedStep step = open_timed_step(site);
+    with_app(handler);
+}
+
+}  // namespace
+
 bool MenuWindowSignals::key(int qt_key, const QString& text, int modifiers) {
     const TimedStep step = open_timed_step();
     const auto mods = Qt::KeyboardModifiers::fromInt(modifiers);
@@ -21,86 +32,70 @@ bool MenuWindowSignals::key(int qt_key, const QString& text, int modifiers) {
 }
 
 void MenuWindowSignals::row_clicked(int level, int row) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_row_activated(app, level, row); });
+    signals_run([&](App& app) { on_row_activated(app, level, row); });
 }
 
 void MenuWindowSignals::row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_row_pressed_with_modifiers(app, level, row, ctrl, shift); });
+    signals_run([&](App& app) { on_row_pressed_with_modifiers(app, level, row, ctrl, shift); });
 }
 
 void MenuWindowSignals::row_hovered(int level, int row) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_row_entered(app, level, row); });
+    signals_run([&](App& app) { on_row_entered(app, level, row); });
 }
 
 void MenuWindowSignals::row_unhovered(int level, int row) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_row_left(app, level, row); });
+    signals_run([&](App& app) { on_row_left(app, level, row); });
 }
 
 void MenuWindowSignals::anchor_changed(int level, double x, double y) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_level_position(app, level, x, y); });
+    signals_run([&](App& app) { on_level_position(app, level, x, y); });
 }
 
 void MenuWindowSignals::list_origin_changed(int level, double y) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_level_list_top(app, level, y); });
+    signals_run([&](App& app) { on_level_list_top(app, level, y); });
 }
 
 void MenuWindowSignals::level_activated(int level) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_level_activated(app, level); });
+    signals_run([&](App& app) { on_level_activated(app, level); });
 }
 
 void MenuWindowSignals::ime_area_changed() {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_input_method_allowed(app); });
+    signals_run([&](App& app) { on_input_method_allowed(app); });
 }
 
 void MenuWindowSignals::composition_changed(const QString& text) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_composition_text(app, text); });
+    signals_run([&](App& app) { on_composition_text(app, text); });
 }
 
 void MenuWindowSignals::search_cleared(int level) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_search_cleared(app, level); });
+    signals_run([&](App& app) { on_search_cleared(app, level); });
 }
 
 void MenuWindowSignals::search_focus_requested(int level) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_search_focus_requested(app, level); });
+    signals_run([&](App& app) { on_search_focus_requested(app, level); });
 }
 
 void MenuWindowSignals::window_dragged() {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_move_started(app); });
+    signals_run([&](App& app) { on_move_started(app); });
 }
 
 void MenuWindowSignals::resize_dragged(double dx, double dy) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_size_dragged(app, dx, dy); });
+    signals_run([&](App& app) { on_size_dragged(app, dx, dy); });
 }
 
 void MenuWindowSignals::resize_released() {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_size_drag_finished(app); });
+    signals_run([&](App& app) { on_size_drag_finished(app); });
 }
 
 void MenuWindowSignals::resize_double_clicked(bool width) {
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_size_limits_reset(app, width); });
+    signals_run([&](App& app) { on_size_limits_reset(app, width); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::Close) return false;
     // The close goes on and hides the window (it shows again with the next menu). Refusing it
     // would also refuse the program's own quit, which closes every visible window first.
-    const TimedStep step = open_timed_step();
-    with_app([&](App& app) { on_window_close_requested(app); });
+    signals_run([&](App& app) { on_window_close_requested(app); });
     return false;
 }
 
