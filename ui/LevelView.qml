@@ -79,7 +79,13 @@ Item {
     property real drag_y: dragImage.pointer_y
     // The row widget; the program's own MenuItemRow unless a host gives another.
     property Component row_component: null
-    readonly property Component shown_row_component: row_component ? row_component : Qt.createComponent("MenuItemRow.qml")
+    // Declared, not made by Qt.createComponent: the garbage collector takes such a component at its
+    // next run, and every row slot made after that (a search, a scroll) would stay empty.
+    readonly property Component shown_row_component: row_component ? row_component : default_row_component
+    Component {
+        id: default_row_component
+        MenuItemRow {}
+    }
 
     // --- derived frame values ---
     readonly property real level_height: isNaN(content_height) ? max_level_height
