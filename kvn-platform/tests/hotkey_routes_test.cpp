@@ -230,16 +230,27 @@ protected:
         return future;
     }
 
-    // Ends the stand-ins and then the bus, so that the route's wait ends; the route's log.
-    std::string end_route(std::future<std::string>& route, std::initializer_list<ShortcutStandIn*> stand_ins) {
+    // Ends the stand-ins and then the bus, so that the routes' waits end. The stand-ins go
+    // first: they speak through the bus that ends here.
+    void end_bus(std::initializer_list<ShortcutStandIn*> stand_ins) {
         for (ShortcutStandIn* stand_in : stand_ins) stand_in->stop();
         session_.reset();
+    }
+
+    // Ends the bus under the route; the route's log.
+    std::string end_route(std::future<std::string>& route, std::initializer_list<ShortcutStandIn*> stand_ins) {
+        end_bus(stand_ins);
         EXPECT_TRUE(run_loop_until([&] { return route.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return route.valid() && route.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? route.get() : "";
     }
 
-    // Ends the bus under the routes the set-up started; they end on their own then.
-    void end_route_threads() { session_.reset(); }
+    // Ends the bus under the routes the set-up started and waits until their threads ended.
+    void end_route_threads(std::initializer_list<ShortcutStandIn*> stand_ins) {
+        end_bus(stand_ins);
+        EXPECT_TRUE(run_loop_until([] {
+            return test::threads_named("kglobalaccel-ho") + test::threads_named("portal-hotkeys") == 0;
+        }));
+    }
 
     bool pressed(std::vector<std::size_t> wanted) {
         return run_loop_until([&] { return presses_.taken() == wanted; });
@@ -477,7 +488,7 @@ TEST_F(HotkeyRouteBusTest, RouteSetUpChoosesAndPreparesTheRoute) {
     test::write_file(entry, "[Desktop Entry]\nExec=/nirgends/korvelin %U\n");
     static_cast<void>(setup_wayland_hotkey_route({}, no_press));
     EXPECT_NE(test::read_file(entry).find("Exec=" + quote_exec_argument(program->string()) + "\n"), std::string::npos);
-    end_route_threads();
+    end_route_threads({&kga, &portal});
 }
 
 }  // namespace
