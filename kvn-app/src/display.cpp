@@ -1,5 +1,7 @@
 #include "display.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
@@ -9,6 +11,7 @@
 #include "config/menu_settings.h"
 #include "globals/window_globals.h"
 #include "text/ui_context.h"
+#include "tray/tray_item.h"
 
 namespace kvn {
 
@@ -52,6 +55,8 @@ Result<std::shared_ptr<MenuWindow>> build_menu_window() {
     menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());
     if (!menu->window_) return fail("Menüfenster nicht gebaut: kein Fenster");
     menu->root_.globals()->menu_interaction->set_own_context_menu(true);
+    // Task switchers and window lists show the program's own picture for the menu.
+    menu->window_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
     return menu;
 }
 
