@@ -17,14 +17,18 @@ Item {
     property real window_font_size: 0
 
     property int variants_revision: 0
-    readonly property bool variants_are_model: title_variants !== null && title_variants !== undefined
-                                               && typeof title_variants.rowCount === "function"
+    // Asked of the value itself each time: a sibling binding may still hold the old value's
+    // answer while the bindings of a new one are re-evaluated.
+    function is_model(variants) {
+        return variants !== null && variants !== undefined && typeof variants.rowCount === "function"
+    }
+    readonly property bool variants_are_model: is_model(title_variants)
     readonly property int variant_count: (variants_revision, !title_variants ? 0
-        : variants_are_model ? title_variants.rowCount() : title_variants.length)
+        : is_model(title_variants) ? title_variants.rowCount() : title_variants.length)
     function variant_at(i) {
         if (i < 0 || i >= variant_count) return ""
-        return variants_are_model ? String(title_variants.data(title_variants.index(i, 0), Qt.UserRole + 1))
-                                  : String(title_variants[i])
+        return is_model(title_variants) ? String(title_variants.data(title_variants.index(i, 0), Qt.UserRole + 1))
+                                        : String(title_variants[i])
     }
     Connections {
         target: line.variants_are_model ? line.title_variants : null

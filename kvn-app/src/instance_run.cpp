@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <utility>
 
 #include "app_state.h"
 #include "lib/thread.h"
@@ -76,8 +77,8 @@ void run_instance_request(App& app, const InstanceRequest& request, RequestOrigi
     }
 }
 
-bool restart_wished() {
-    return restart_wish;
+bool take_restart_wish() {
+    return std::exchange(restart_wish, false);
 }
 
 }  // namespace kvn

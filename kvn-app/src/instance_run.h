@@ -35,7 +35,7 @@ std::optional<std::filesystem::path> requested_menu_folder(const Config& config,
 // Opens a folder with the desktop's file manager, away from the UI thread.
 void open_folder_in_file_manager(const App& app, const std::filesystem::path& folder);
 
-// Set by a Restart request; read once after the event loop has ended.
-bool restart_wished();
+// Set by a Restart request; taken, and so cleared, once the event loop has ended.
+bool take_restart_wish();
 
 }  // namespace kvn

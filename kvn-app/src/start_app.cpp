@@ -363,7 +363,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     std::fflush(stdout);
     // Frees port and lock for the next start, above all for the restarted one.
     stop_instance_server();
-    if (restart_wished()) restart_program(info.custom_config_path);
+    if (take_restart_wish()) restart_program(info.custom_config_path);
     return {};
 }
 

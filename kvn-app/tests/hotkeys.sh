@@ -7,26 +7,9 @@ set -u
 exe="$1"
 here="$(dirname "$0")"
 . "$here/run_support.sh"
-for tool in Xvfb openbox xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
-done
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
-started_pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-# A port of its own for the single instance.
-export USERNAME="kvn-hotkeys-$$"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started_pids+=("$!")
-for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+need_tools Xvfb openbox xdotool
+own_display hotkeys
+window_manager
 trace="$XDG_STATE_HOME/Korvelin/Korvelin.hotkey.log"
 
 # The trace's lines, waited for as the log's are.

@@ -6,14 +6,9 @@ set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
-done
+need_tools Xvfb openbox xdotool xwininfo xprop
 . "$tests/tray_support.sh"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started_pids+=("$!")
-for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+window_manager
 
 desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop/Unterordner"

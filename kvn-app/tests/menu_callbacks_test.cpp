@@ -79,7 +79,7 @@ TEST_F(RequestsTest, HeadCommandsRunTheFirstEntryWithExactlyTheirId) {
     EXPECT_EQ(calls, (std::vector<std::string>{"settings"}));
     // Restart is not in the list: nothing restarts. Quit from the app menu says so.
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
-    EXPECT_FALSE(restart_wished());
+    EXPECT_FALSE(take_restart_wish());
 }
 
 }  // namespace

@@ -5,25 +5,10 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-for tool in Xvfb openbox xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
-done
-
+need_tools Xvfb openbox xdotool xwininfo
 # A display of its own: keys and a window manager on the shared test display would reach the
 # windows of the tests running beside this one (and theirs this menu).
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
-started_pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-# A port of its own, so that tests running beside this one never meet it.
-export USERNAME="kvn-keys-$$"
+own_display keys
 
 menu_folder="$work/menu"
 mkdir -p "$menu_folder/Alpha" "$menu_folder/Beta" "$menu_folder/Gamma"
@@ -33,15 +18,8 @@ for name in Anton Berta Cäsar Dora Emil Friedrich; do : >"$menu_folder/$name.tx
 # Closing by itself (pointer away, focus lost) is another test's matter: here only keys close.
 printf 'root = "%s"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$menu_folder" >"$config"
 
-openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
-started_pids+=("$!")
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+window_manager --config-file /dev/null
 
-# The menu window's id once it is mapped; empty when it is not.
-menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n 1; }
 # Waits (30 s at most) until the condition command succeeds.
 wait_until() {
   for _ in $(seq 1 300); do

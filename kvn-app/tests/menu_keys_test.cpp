@@ -483,7 +483,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_TRUE(level(0).search_selected);
     for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
     EXPECT_EQ(ran, (std::vector<std::string>{"feedback", "settings"}));
-    EXPECT_TRUE(restart_wished());
+    EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
     EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));
 }

@@ -9,24 +9,9 @@ set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xvfb openbox xdotool xwininfo xprop xev pngcheck; do
-  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
-done
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
-started_pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { fail "Xvfb did not start: $(cat "$work/xvfb.log")"; report; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-# A port of its own for the single instance.
-export USERNAME="kvn-menu-show-$$"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started_pids+=("$!")
-for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+need_tools Xvfb openbox xdotool xwininfo xprop xev pngcheck
+own_display menu-show
+window_manager
 python3 "$tests/compositor_stand_in.py" >"$work/compositor" 2>&1 &
 started_pids+=("$!")
 for _ in $(seq 1 200); do grep -q ready "$work/compositor" && break; sleep 0.05; done
@@ -41,21 +26,7 @@ mkdir -p "$HOME/Musik"
 printf 'x\n' >"$HOME/Musik/Lied.txt"
 printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n\n[[other_roots]]\npath = "%s"\n' "$HOME/Musik" >"$config"
 
-menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
-# Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is
-# gone); 30 s at most.
-wait_menu() {
-  local found
-  for _ in $(seq 1 300); do
-    found=$(menu_window)
-    if [ "$1" = shown ] && [ -n "$found" ]; then win=$found; return 0; fi
-    if [ "$1" = hidden ] && [ -z "$found" ]; then return 0; fi
-    sleep 0.1
-  done
-  fail "the menu is not $1"
-  return 1
-}
 second_start() {
   local first=$pid
   start_program "$@"

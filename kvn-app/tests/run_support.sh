@@ -25,6 +25,14 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Ends the test unless every named tool is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
+  done
+}
+
 need_display() {
   if [ -z "${DISPLAY:-}" ]; then
     echo "no DISPLAY; scripts/test starts Xvfb" >&2
@@ -76,6 +84,20 @@ own_display() {
   export DISPLAY=":$(head -n1 "$work/display")"
   unset WAYLAND_DISPLAY
   export USERNAME="kvn-$name-$$"
+  own_display_started=1
+}
+
+# A window manager, only ever on the test's own display: on the shared one it would take over
+# the windows of the tests running beside this one. Arguments go to openbox.
+window_manager() {
+  [ -n "${own_display_started:-}" ] || { fail "a window manager outside a display of the test's own"; report; }
+  openbox --sm-disable "$@" >"$work/openbox.log" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 # The shown menu window of the program, if any.

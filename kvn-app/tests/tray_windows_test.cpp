@@ -131,7 +131,7 @@ TEST(CloseRequests, ClosingTheSettingsEndsCapturesRemembersThePlaceAndReleasesTh
     EXPECT_EQ(window->calls, (std::vector<std::string>{"end captures", "reset stage"}));
     EXPECT_FALSE(session->stage_timer->isActive());
     EXPECT_EQ(app.last_settings_page, 4);
-    EXPECT_FALSE(restart_wished());
+    EXPECT_FALSE(take_restart_wish());
     EXPECT_TRUE(app.settings_session) << "released only on the next turn";
     stage.loop.settle();
     EXPECT_FALSE(app.settings_session);
@@ -167,7 +167,7 @@ TEST(CloseRequests, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
     window->restart = true;
     app.settings_session = std::make_shared<SettingsSession>(SettingsSession{window, nullptr});
     on_settings_close_requested(app);
-    EXPECT_TRUE(restart_wished());
+    EXPECT_TRUE(take_restart_wish());
 }
 
 TEST(CloseRequests, TheLauncherQuestionsCloseStartsNothing) {

@@ -110,6 +110,19 @@ Item {
             compare(line.shown_title, data.shown)
         }
 
+        // A list replaced by a model (a level's record arriving): the count follows at once,
+        // never read from the stale list form.
+        function test_title_variants_from_list_to_model() {
+            failOnWarning(/TitleLine/)
+            const line = createTemporaryObject(titleComponent, stage, { title: "x", title_variants: [], line_width: 1000 })
+            compare(line.variant_count, 0)
+            line.title_variants = two_commands
+            compare(line.variant_count, 2)
+            line.title_variants = ["Rechnungen"]
+            compare(line.variant_count, 1)
+            compare(line.shown_title, "Rechnungen")
+        }
+
         function test_title_paddings_and_icon() {
             menuGlobals.app_menu_row_model = three_commands
             menuGlobals.extra_row = false

@@ -1,18 +1,16 @@
 #include "globals/appearance.h"
 
-#include <QGuiApplication>
 #include <QVariantList>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
 
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "linux/desktop_appearance.h"
+#include "linux/x11_window_properties.h"
+#include "placement/screen_monitors.h"
 #include "text/ui_context.h"
 #include "window_look.h"
 
@@ -37,24 +35,8 @@ ColourSet contrast_colour_set() {
 }
 
 bool compositor_running() {
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || xcb_connection_has_error(connection)) return false;
-    // The compositing manager owns the selection _NET_WM_CM_S<screen>.
-    const std::string name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (!atom) return false;
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE) return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    if (!owner) return false;
-    const bool running = owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    return running;
+    const auto link = qt_x11_link();
+    return link && compositor_running(*link);
 }
 
 void follow_desktop_appearance(QObject& owner, UiContext& context) {
