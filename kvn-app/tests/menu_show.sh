@@ -53,6 +53,7 @@ if [ "$wx" -lt "$ax" ] || [ "$wy" -lt "$ay" ] || [ $((wx + wwidth)) -gt $((ax + 
   fail "menu at ${wx},${wy} ${wwidth}x${wheight} leaves the work area ${ax},${ay} ${aw}x${ah}"
 fi
 [ "$wwidth" -gt 50 ] && [ "$wheight" -gt 50 ] || fail "menu is only ${wwidth}x${wheight}"
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the menu window has no icon"
 # Faded in: an opaque window carries no opacity.
 for _ in $(seq 1 100); do xprop -id "$win" _NET_WM_WINDOW_OPACITY | grep -q 'not found' && break; sleep 0.05; done
 xprop -id "$win" _NET_WM_WINDOW_OPACITY | grep -q 'not found' || fail "after the fade-in: $(xprop -id "$win" _NET_WM_WINDOW_OPACITY)"
