@@ -2,7 +2,7 @@
 # Opening entries end to end: Return on a file starts the application the MIME lists name for
 # its type, Return on a launcher starts its program, a hostile file name reaches the program
 # as one argument and through no shell, and each opened entry's use is counted in the usage
-# file. The programs are a recorder that writes its arguments, one NUL-ended record per start.
+# file. The programs are a recorder that writes its arguments, one file per start.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -17,14 +17,15 @@ started_pids+=("$!")
 for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
 records="$work/records"
+mkdir -p "$records"
 recorder="$work/bin/recorder"
 mkdir -p "$work/bin"
 cat >"$recorder" <<'REC'
 #!/bin/sh
-# One record per start: the arguments, each ended by a NUL, then a line "--".
+# One file per start holding the arguments, each ended by a NUL.
 out="$1"; shift
-for arg in "$@"; do printf '%s\0' "$arg"; done >>"$out"
-printf -- '--\n' >>"$out"
+for arg in "$@"; do printf '%s\0' "$arg"; done >"$out/.part.$$"
+mv "$out/.part.$$" "$out/$(date +%s%N)-$$"
 REC
 chmod +x "$recorder"
 
@@ -42,7 +43,7 @@ printf '[Default Applications]\ntext/plain=kvn-recorder.desktop\n' >"$XDG_CONFIG
 desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop"
 printf 'x\n' >"$desktop/Notiz.txt"
-hostile="-Feindlich 'a' \"b\" \$(touch $work/PWNED) \`touch $work/PWNED\`; x
+hostile="-Feindlich 'a' \"b\" \$(touch PWNED) \`touch PWNED\`; x
 zz.txt"
 printf 'x\n' >"$desktop/$hostile"
 cat >"$desktop/Starter.desktop" <<DESK
@@ -56,18 +57,14 @@ printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dir
 printf 'language = "de"\nsort = "usage"\n' >"$config"
 usage="$XDG_CONFIG_HOME/korvelin/haeufigkeit.toml"
 
-# The n-th record of the recorder, its arguments one per line (newlines inside shown as \n).
+# The arguments of the n-th start, one per line (a newline inside shown as \n).
 record() {
-  python3 - "$records" "$1" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read().split(b'--\n')
-n = int(sys.argv[2])
-if n < len(data):
-    for arg in data[n - 1].split(b'\0')[:-1]:
-        print(arg.decode('utf-8', 'replace').replace('\n', '\\n'))
-PY
+  local file
+  file=$(ls "$records" | sort | sed -n "${1}p")
+  [ -n "$file" ] || return 0
+  python3 -c 'import sys; [print(a.decode("utf-8", "replace").replace("\n", "\\n")) for a in open(sys.argv[1], "rb").read().split(b"\0")[:-1]]' "$records/$file"
 }
-records_count() { [ -f "$records" ] && grep -c -- '^--$' "$records" || echo 0; }
+records_count() { ls "$records" | wc -l; }
 wait_records() {
   for _ in $(seq 1 300); do
     [ "$(records_count)" -ge "$1" ] && return 0
@@ -101,7 +98,7 @@ open_by_name feindlich
 wait_records 2 "the hostile name"
 expected=$(printf '%s' "$desktop/$hostile" | python3 -c 'import sys; print(sys.stdin.read().replace("\n", "\\n"))')
 [ "$(record 2)" = "$expected" ] || fail "the hostile name arrived as: $(record 2)"
-[ -e "$work/PWNED" ] && fail "a shell ran the file name"
+[ -n "$(find "$work" -name PWNED)" ] && fail "a shell ran the file name"
 
 open_by_name starter
 wait_records 3 "Starter.desktop"
