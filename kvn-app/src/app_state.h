@@ -25,6 +25,7 @@
 #include "menu_look/undo_list.h"
 #include "menu_window_events.h"
 #include "notices/notice_types.h"
+#include "open_entry/open_entry_state.h"
 #include "start_notices.h"
 #include "state/state_files.h"
 
@@ -161,6 +162,8 @@ struct App {
 
     // The open menu's levels and what they are laid out with.
     MenuState menu;
+    // Opening entries: the program start being tracked and the seams of the launcher question.
+    OpenEntryState open_entry;
     // The last undoable steps; shared with an "undo" thread's result.
     std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
     // Hides the timed notices of the levels; made on first use.

@@ -37,6 +37,7 @@
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
 #include "menu_keys/window_handlers.h"
+#include "open_entry/open_entry.h"
 #include "menu_show/show_wiring.h"
 #include "menu_window_filter.h"
 #include "placement/screen_monitors.h"
@@ -322,6 +323,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         install_menu_window_events(*window);
         install_menu_window_handlers(*app, *window, (*menu_window)->globals());
     }
+    install_open_entry_hooks(*app);
     connect_app_menu(*app);
     if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
     install_previewer_key_hook();

@@ -421,6 +421,7 @@ void close_menu(App& app) {
     if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
     show_stop(show.close_timer);
     show_stop(show.pointer_watch_timer);
+    if (show.hooks.drop_program_start) show.hooks.drop_program_start(app);
     show_stop(show.activation_timer);
 
     look.menu_shown = false;
@@ -496,7 +497,8 @@ void on_focus_lost(App& app, bool focused) {
 
     if (app.menu.pending_start) {
         // The focus went to the program just started from the menu.
-        update_active_look(app);
+        if (show.hooks.finish_program_start) show.hooks.finish_program_start(app);
+        else update_active_look(app);
         return;
     }
     if (show_preview_open(app)) {

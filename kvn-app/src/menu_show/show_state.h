@@ -62,6 +62,9 @@ struct ShowHooks {
     std::function<bool(App&)> defer_close_while_button_held;
     std::function<bool()> settings_window_visible;
     std::function<bool()> feedback_window_visible;
+    // A program started from the menu took the focus; the menu closed during a start.
+    std::function<void(App&)> finish_program_start;
+    std::function<void(App&)> drop_program_start;
 };
 
 struct MenuShowState {

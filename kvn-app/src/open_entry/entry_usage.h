@@ -1,0 +1,14 @@
+#pragma once
+
+// Counting the uses of entries for the sort by usage.
+
+namespace kvn {
+
+struct App;
+struct MenuEntry;
+
+// Counts one use of the entry, only when some configuration sorts by usage and never in a
+// scripted run.
+void record_entry_usage(App& app, const MenuEntry& entry);
+
+}  // namespace kvn

@@ -1,0 +1,107 @@
+#include "open_entry/start_tracking.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app_state.h"
+#include "entry/menu_entry.h"
+#include "lib/path_key.h"
+#include "log/log.h"
+#include "menu/level_models.h"
+#include "menu/level_row.h"
+#include "menu_fade/menu_fade.h"
+#include "menu_show/menu_show.h"
+#include "placement/screen_monitors.h"
+#include "linux/x11_window_properties.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool start_tracking_above_allowed(const std::optional<std::uint32_t>& window) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland != nullptr && window && *window != 0;
+}
+
+bool start_tracking_set_above(std::uint32_t window, bool above) {
+    const auto link = qt_x11_link();
+    return link && set_window_above(*link, window, above);
+}
+
+}  // namespace
+
+void set_starting_program(App& app, const std::optional<fs::path>& path) {
+    std::optional<fs::path> old = std::exchange(app.menu.pending_start, path);
+    std::vector<PathKey> touched;
+    if (old) touched.emplace_back(*old);
+    if (path) touched.emplace_back(*path);
+    if (touched.empty()) return;
+    const std::optional<PathKey> now = path ? std::optional<PathKey>(PathKey(*path)) : std::nullopt;
+    for (MenuLevel& level : app.menu.levels) {
+        if (!level.rows) continue;
+        for (std::size_t row = 0; row < level.rows->size(); ++row) {
+            const MenuEntry* entry = level_entry_at(level, row);
+            if (!entry) continue;
+            const PathKey key(entry_path(*entry));
+            if (std::find(touched.begin(), touched.end(), key) == touched.end()) continue;
+            EntryRow record = level.rows->at(row);
+            record.starting = now && key == *now;
+            level.rows->set_row(row, std::move(record));
+        }
+    }
+}
+
+bool is_starting_entry(const App& app, const MenuEntry& entry) {
+    const auto& pending = app.menu.pending_start;
+    if (!pending) return false;
+    const PathKey key(*pending);
+    return PathKey(entry_path(entry)) == key || PathKey(entry_effective_path(entry)) == key;
+}
+
+void lower_menu_above_for_start(App& app) {
+    auto& state = app.open_entry;
+    if (!app.menu.look.menu_shown || state.above_removed) return;
+    const auto window = menu_x11_window(app);
+    if (!window) return;
+    state.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
+}
+
+void restore_menu_above_after_start(App& app) {
+    auto& state = app.open_entry;
+    const auto window = menu_x11_window(app);
+    if (!window || !state.above_removed) return;
+    state.above_removed = false;
+    if (start_tracking_above_allowed(window)) start_tracking_set_above(*window, true);
+}
+
+void finish_program_start(App& app, std::string_view reason) {
+    if (!app.menu.pending_start) return;
+    auto& state = app.open_entry;
+    if (const auto click = std::exchange(state.start_click_time, std::nullopt); click && menu_config(app).log_timing) {
+        const auto elapsed = std::chrono::steady_clock::now() - *click;
+        const double ms = std::max(0.0, std::chrono::duration<double, std::milli>(elapsed).count());
+        log_line("[timing] Start bis Programm offen: {} ms ({})", std::llround(ms), reason);
+    }
+    if (state.start_timer) state.start_timer->stop();
+    set_starting_program(app, std::nullopt);
+    restore_menu_above_after_start(app);
+    if (!app.menu.look.menu_shown) return;
+    if (menu_config(app).close_after_open) {
+        if (!app.menu.look.pinned) close_menu(app);
+        return;
+    }
+    update_active_look(app);
+    set_pointer_inside(app, app.menu.show.pointer_inside);
+}
+
+void drop_program_start(App& app) {
+    auto& state = app.open_entry;
+    if (state.start_timer) state.start_timer->stop();
+    state.start_click_time.reset();
+    app.menu.pending_start.reset();
+    restore_menu_above_after_start(app);
+}
+
+}  // namespace kvn

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "cache/folder_cache.h"
+#include "config/config.h"
+#include "entry/menu_entry.h"
+#include "fake_platform.h"
+#include "menu/level_models.h"
+#include "menu/menu_level.h"
+#include "menu_test_support.h"
+#include "open_entry/entry_usage.h"
+#include "open_entry/header_buttons.h"
+#include "open_entry/open_entry.h"
+#include "open_entry/open_path.h"
+#include "open_entry/start_tracking.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+TEST(OpenEntry, ProgramDisplayNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/usr/bin/dolphin", "dolphin"}, {"C:\\Tools\\FM.EXE", "FM"}, {"nautilus/", "nautilus"},
+        {"/opt/Finder.App", "Finder"},   {"thunar", "thunar"},          {"/x/.exe", ""},
+    };
+    for (const auto& [program, shown] : cases) EXPECT_EQ(program_display_name(program), shown) << program;
+}
+
+TEST(OpenEntry, DoubleClickOpensAFileOnlyWhenItsSingleClickDidNot) {
+    struct Case {
+        bool one_click;
+        std::vector<std::string> extensions;
+        std::string name;
+        bool preview;
+        bool opens;
+    };
+    const Case cases[] = {
+        {true, {}, "a.txt", false, false},           // the first click opened it
+        {true, {"pdf"}, "a.txt", false, true},       // not a one-click type
+        {true, {"pdf"}, "b.pdf", false, false},
+        {true, {"*.PDF", ".odt"}, "b.pdf", false, false},
+        {true, {".odt"}, "c.ODT", false, false},
+        {true, {}, "a.txt", true, true},             // a preview keeps single clicks for itself
+        {false, {}, "a.txt", false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(double_click_opens_file(c.one_click, c.extensions, c.name, c.preview), c.opens) << c.name;
+}
+
+TEST(OpenEntry, HeaderButtonsKeepOrderAndMoveAShownCommandToTheEnd) {
+    struct Case {
+        std::vector<std::string> before;
+        const char* command;
+        bool shown;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {{"search", "pin", "settings"}, "search", true, {"pin", "settings", "search"}},
+        {{"search", "pin", "search"}, "search", false, {"pin"}},
+        {{}, "pin", true, {"pin"}},
+        {{"pin"}, "settings", false, {"pin"}},
+    };
+    for (const auto& c : cases) {
+        Config config = config_default_values();
+        config.header_buttons = c.before;
+        set_header_button(config, c.command, c.shown);
+        EXPECT_EQ(config.header_buttons, c.after) << c.command;
+    }
+}
+
+class OpenEntryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::ui_test_application();
+        fs::create_directories(dir_ / "Docs");
+        app_.test_mode = true;
+    }
+
+    void configure(const std::function<void(Config&)>& change) {
+        Config config = config_default_values();
+        change(config);
+        test::set_menu_config(app_, config);
+    }
+
+    test::TempDir temp_;
+    fs::path dir_ = temp_.path();
+    App app_;
+};
+
+TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
+    fs::create_directory_symlink(dir_ / "Docs", dir_ / "docs-link");
+    fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+    struct Case {
+        std::string file_manager;
+        fs::path path;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"/usr/bin/dolphin", dir_ / "Docs", "würde öffnen in dolphin: " + (dir_ / "Docs").string()},
+        {"  /usr/bin/dolphin ", dir_ / "docs-link", "würde öffnen in dolphin: " + (dir_ / "docs-link").string()},
+        {"   ", dir_ / "Docs", "würde öffnen: " + (dir_ / "Docs").string()},
+        {"/usr/bin/dolphin", dir_ / "dangling", "würde öffnen: " + (dir_ / "dangling").string()},
+    };
+    for (const auto& c : cases) {
+        configure([&](Config& config) { config.file_manager = c.file_manager; });
+        app_.recorded_actions.clear();
+        app_.menu.look.menu_shown = true;
+        EXPECT_TRUE(open_path(app_, c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route));
+        EXPECT_EQ(app_.recorded_actions, std::vector<std::string>{c.line}) << c.path;
+        EXPECT_FALSE(app_.menu.pending_start);
+    }
+}
+
+TEST_F(OpenEntryTest, ALevelFolderInsideAnArchiveIsShownNotOpened) {
+    { std::ofstream(dir_ / "a.zip") << "PK"; }
+    configure([](Config&) {});
+    std::vector<fs::path> revealed;
+    app_.menu.activity.hooks.reveal_path = [&](const fs::path& path) { revealed.push_back(path); };
+    app_.menu.levels.push_back(new_menu_level(dir_ / "a.zip" / "sub", 200));
+    app_.menu.levels.push_back(new_menu_level(dir_ / "Docs", 200));
+    open_level_folder(app_, 0);
+    open_level_folder(app_, 1);
+    open_level_folder(app_, 5);
+    EXPECT_EQ(revealed, std::vector<fs::path>{dir_ / "a.zip"});
+    EXPECT_EQ(app_.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "Docs").string()});
+}
+
+TEST_F(OpenEntryTest, LinkProblemsWarnAndOpenNothing) {
+    configure([](Config&) {});
+    test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
+    const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
+    open_checked_file_entry(app_, 0, entry, LinkState::missing, Clock::now());
+    open_checked_file_entry(app_, 0, entry, LinkState::unanswered, Clock::now());
+    ASSERT_EQ(app_.recorded_actions.size(), 2u);
+    EXPECT_TRUE(app_.recorded_actions[0].starts_with("Meldung: ")) << app_.recorded_actions[0];
+    EXPECT_TRUE(app_.recorded_actions[1].starts_with("Meldung: ")) << app_.recorded_actions[1];
+    EXPECT_NE(app_.recorded_actions[0], app_.recorded_actions[1]);
+}
+
+TEST_F(OpenEntryTest, UnpackResults) {
+    configure([](Config&) {});
+    const fs::path archive = dir_ / "a.zip";
+    { std::ofstream(archive) << "PK"; }
+    test::open_test_level(app_, archive, test::menu_listing(archive, {"m.txt"}));
+    const MenuEntry member = *level_entry_at(app_.menu.levels[0], 0);
+
+    open_unpacked_entry(app_, 0, member, IoResult<fs::path>(dir_ / "copy.txt"), Clock::now());
+    open_unpacked_entry(app_, 0, member, std::unexpected(IoError{IoErrorKind::not_found, 0, "weg"}), Clock::now());
+    open_unpacked_entry(app_, 0, member, std::unexpected(IoError{IoErrorKind::other, 0, "Prüfsumme"}), Clock::now());
+    ASSERT_EQ(app_.recorded_actions.size(), 3u);
+    EXPECT_EQ(app_.recorded_actions[0], "würde öffnen: " + (dir_ / "copy.txt").string());
+    EXPECT_TRUE(app_.recorded_actions[1].starts_with("Meldung: "));
+    EXPECT_EQ(app_.recorded_actions[2], "würde öffnen: " + archive.string());
+}
+
+TEST_F(OpenEntryTest, AStartingEntryIsNotOpenedAgain) {
+    configure([](Config&) {});
+    test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop", "other.txt"}));
+    app_.menu.pending_start = dir_ / "prog.desktop";
+    open_file_entry(app_, 0, *level_entry_at(app_.menu.levels[0], 0));
+    EXPECT_TRUE(app_.recorded_actions.empty());
+    open_file_entry(app_, 0, *level_entry_at(app_.menu.levels[0], 1));
+    EXPECT_EQ(app_.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "other.txt").string()});
+}
+
+TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
+    configure([](Config& config) { config.close_after_open = false; });
+    app_.test_mode = false;
+    const fs::path launcher = dir_ / "prog.desktop";
+    { std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Prog\nExec=true\n"; }
+    test::open_test_level(app_, dir_, test::menu_listing(dir_, {"a.txt", "prog.desktop"}));
+    test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop"}));
+    const auto busy = [&](std::size_t level, std::size_t row) { return app_.menu.levels[level].rows->at(row).starting; };
+
+    // Hidden menu: nothing is tracked.
+    ASSERT_TRUE(open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted));
+    EXPECT_FALSE(app_.menu.pending_start);
+    EXPECT_FALSE(busy(0, 1));
+
+    app_.menu.look.menu_shown = true;
+    ASSERT_TRUE(open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted));
+    EXPECT_EQ(app_.menu.pending_start, launcher);
+    EXPECT_FALSE(busy(0, 0));
+    EXPECT_TRUE(busy(0, 1));
+    EXPECT_TRUE(busy(1, 0));  // the same program in another level
+    ASSERT_TRUE(app_.open_entry.start_timer);
+    EXPECT_TRUE(app_.open_entry.start_timer->isActive());
+
+    // A new start moves the mark.
+    set_starting_program(app_, dir_ / "a.txt");
+    EXPECT_TRUE(busy(0, 0));
+    EXPECT_FALSE(busy(0, 1));
+
+    finish_program_start(app_, "Fokus abgegeben");
+    EXPECT_FALSE(app_.menu.pending_start);
+    EXPECT_FALSE(busy(0, 0));
+    EXPECT_FALSE(app_.open_entry.start_timer->isActive());
+    EXPECT_FALSE(app_.open_entry.start_click_time);
+}
+
+TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
+    configure([](Config&) {});
+    app_.test_mode = false;
+    app_.menu.look.menu_shown = true;
+    const fs::path broken = dir_ / "broken.desktop";
+    { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
+    EXPECT_FALSE(open_path(app_, broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted));
+    EXPECT_FALSE(app_.menu.pending_start);
+}
+
+TEST_F(OpenEntryTest, UsesAreCountedOnlyWhereSomethingSortsByUsage) {
+    struct Case {
+        const char* what;
+        std::function<void(Config&)> change;
+        bool test_mode;
+        std::uint32_t count;
+    };
+    const Case cases[] = {
+        {"name sort", [](Config& config) { config.sort = SortMode::name; }, false, 0},
+        {"usage sort", [](Config& config) { config.sort = SortMode::usage; }, false, 3},
+        {"one folder rule", [](Config& config) {
+             config.sort = SortMode::name;
+             FolderFilter rule{};
+             rule.path = "/elsewhere";
+             rule.sort = SortMode::usage;
+             config.folder_filter.push_back(rule);
+         }, false, 3},
+        {"test mode", [](Config& config) { config.sort = SortMode::usage; }, true, 0},
+    };
+    for (const auto& c : cases) {
+        Config config = config_default_values();
+        c.change(config);
+        FolderCacheSetup setup;
+        setup.platform = std::make_shared<test::FakePlatform>();
+        setup.config = std::make_shared<const Config>(clone_config(config));
+        app_.folder_cache = FolderCache::create(std::move(setup));
+        app_.test_mode = c.test_mode;
+        test::set_menu_config(app_, config);
+        app_.menu.levels.clear();
+        test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
+        const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
+        for (int i = 0; i < 3; ++i) record_entry_usage(app_, entry);
+        const auto counts = app_.folder_cache->usage_counts.read();
+        const auto found = counts->find(PathKey(dir_ / "x.txt"));
+        EXPECT_EQ(found == counts->end() ? 0u : found->second, c.count) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Opening entries end to end: Return on a file starts the application the MIME lists name for
+# its type, Return on a launcher starts its program, a hostile file name reaches the program
+# as one argument and through no shell, and each opened entry's use is counted in the usage
+# file. The programs are a recorder that writes its arguments, one file per start.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+for tool in Xvfb openbox xdotool xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
+done
+. "$tests/tray_support.sh"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+records="$work/records"
+mkdir -p "$records"
+recorder="$work/bin/recorder"
+mkdir -p "$work/bin"
+cat >"$recorder" <<'REC'
+#!/bin/sh
+# One file per start holding the arguments, each ended by a NUL.
+out="$1"; shift
+for arg in "$@"; do printf '%s\0' "$arg"; done >"$out/.part.$$"
+mv "$out/.part.$$" "$out/$(date +%s%N)-$$"
+REC
+chmod +x "$recorder"
+
+# The default application of text files: the recorder, through the user's MIME lists.
+mkdir -p "$XDG_DATA_HOME/applications"
+cat >"$XDG_DATA_HOME/applications/kvn-recorder.desktop" <<DESK
+[Desktop Entry]
+Type=Application
+Name=Recorder
+Exec=$recorder $records %f
+MimeType=text/plain;
+DESK
+printf '[Default Applications]\ntext/plain=kvn-recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+
+desktop="$HOME/Schreibtisch"
+mkdir -p "$desktop"
+printf 'x\n' >"$desktop/Notiz.txt"
+hostile="-Feindlich 'a' \"b\" \$(touch PWNED) \`touch PWNED\`; x
+zz.txt"
+printf 'x\n' >"$desktop/$hostile"
+cat >"$desktop/Starter.desktop" <<DESK
+[Desktop Entry]
+Type=Application
+Name=Starter
+Exec=$recorder $records gestartet
+DESK
+chmod +x "$desktop/Starter.desktop"
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+printf 'language = "de"\nsort = "usage"\n' >"$config"
+usage="$XDG_CONFIG_HOME/korvelin/haeufigkeit.toml"
+
+# The arguments of the n-th start, one per line (a newline inside shown as \n).
+record() {
+  local file
+  file=$(ls "$records" | sort | sed -n "${1}p")
+  [ -n "$file" ] || return 0
+  python3 -c 'import sys; [print(a.decode("utf-8", "replace").replace("\n", "\\n")) for a in open(sys.argv[1], "rb").read().split(b"\0")[:-1]]' "$records/$file"
+}
+records_count() { ls "$records" | wc -l; }
+wait_records() {
+  for _ in $(seq 1 300); do
+    [ "$(records_count)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the recorder holds $(records_count) starts, $1 expected (last step: $2)"
+  return 1
+}
+# Types a part of the name so that the entry is the one match, then Return.
+open_by_name() {
+  xdotool key Escape
+  sleep 0.3
+  [ -n "$(menu_window)" ] || { tray activate "$(tray_item 1)"; wait_menu shown; }
+  xdotool type --delay 80 "$1"
+  sleep 0.5
+  xdotool key Return
+}
+
+start_watcher
+start_program
+wait_for_log "$all_stages"
+wait_for_items 1
+tray activate "$(tray_item 1)"
+wait_menu shown || report
+
+open_by_name notiz
+wait_records 1 "Notiz.txt"
+[ "$(record 1)" = "$desktop/Notiz.txt" ] || fail "the default application got: $(record 1)"
+
+open_by_name feindlich
+wait_records 2 "the hostile name"
+expected=$(printf '%s' "$desktop/$hostile" | python3 -c 'import sys; print(sys.stdin.read().replace("\n", "\\n"))')
+[ "$(record 2)" = "$expected" ] || fail "the hostile name arrived as: $(record 2)"
+[ -n "$(find "$work" -name PWNED)" ] && fail "a shell ran the file name"
+
+open_by_name starter
+wait_records 3 "Starter.desktop"
+[ "$(record 3)" = "gestartet" ] || fail "the launcher's program got: $(record 3)"
+
+# Every opened entry's use is counted; a second opening counts again.
+open_by_name notiz
+wait_records 4 "Notiz.txt again"
+for _ in $(seq 1 100); do grep -q 'Notiz.txt" = 2' "$usage" 2>/dev/null && break; sleep 0.1; done
+grep -q 'Notiz.txt" = 2' "$usage" 2>/dev/null || fail "the usage file: $(cat "$usage" 2>/dev/null)"
+grep -q 'Starter.desktop" = 1' "$usage" 2>/dev/null || fail "the launcher's use is not counted: $(cat "$usage" 2>/dev/null)"
+
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+kill -TERM "$pid"
+wait_for_end
+report
