@@ -1,0 +1,52 @@
+#include "clipboard/clipboard_reads.h"
+
+#include <QJSEngine>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <memory>
+
+#include "clipboard/paste_check.h"
+#include "lib/thread.h"
+#include "linux/x11_clipboard.h"
+#include "log/timed_step.h"
+
+namespace kvn {
+
+bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>)> done) {
+    return start_detached_thread("clipboard-read", [done = std::move(done)]() mutable {
+        std::optional<ClipboardFiles> files;
+        if (clipboard_service_running()) files = read_clipboard_files();
+        post_timed_to_main_thread([done = std::move(done), files = std::move(files)]() mutable { done(std::move(files)); });
+    });
+}
+
+PasteCheck::PasteCheck(QQuickWindow& window) : QObject(&window), window_(&window) {}
+
+bool PasteCheck::can_paste_files() {
+    refresh();
+    return window_ && window_->property("paste_offered").toBool();
+}
+
+void PasteCheck::refresh() {
+    if (reading_->exchange(true)) return;
+    const bool started =
+        read_clipboard_files_later([window = window_, reading = reading_](std::optional<ClipboardFiles> files) {
+            reading->store(false);
+            if (window) window->setProperty("paste_offered", files.has_value());
+        });
+    if (!started) reading_->store(false);
+}
+
+void install_paste_check(QQuickWindow& window) {
+    QJSEngine* engine = qmlEngine(&window);
+    if (!engine) return;
+    auto* check = new PasteCheck(window);
+    QJSEngine::setObjectOwnership(check, QJSEngine::CppOwnership);
+    QJSValue make = engine->evaluate(
+        QStringLiteral("(function (check) { return function () { return check.can_paste_files() } })"));
+    window.setProperty("can_paste", QVariant::fromValue(make.call({engine->newQObject(check)})));
+}
+
+}  // namespace kvn
