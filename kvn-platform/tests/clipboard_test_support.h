@@ -3,6 +3,7 @@
 // A display of the test's own, so that clipboard tests never meet another test's selection,
 // and a clipboard owner that takes the selection and never answers.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,8 @@
 
 namespace kvn::test {
 
-// Starts Xvfb on a free display; stopped (by its pid) on destruction.
+// Starts Xvfb on a free display; stopped (by its pid) on destruction unless released, when it
+// ends by itself once its last client has gone.
 class OwnClipboardDisplay {
 public:
     OwnClipboardDisplay() {
@@ -27,9 +29,12 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24",
-                     static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-terminate", "-screen", "0",
+                     "320x240x24", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -49,6 +54,7 @@ public:
     OwnClipboardDisplay& operator=(const OwnClipboardDisplay&) = delete;
 
     bool running() const { return !display_.empty(); }
+    void release() { pid_ = -1; }
     const std::string& name() const { return display_; }
 
 private:
@@ -65,7 +71,9 @@ inline const OwnClipboardDisplay* clipboard_test_display() {
         const char* before = std::getenv("DISPLAY");
         const std::string kept = before ? before : "";
         ::setenv("DISPLAY", own->name().c_str(), 1);
-        clipboard_service_running();
+        // The service's connection lives until the process ends, and with it the display: no
+        // clipboard thread is left to see its server go away during the exit.
+        if (clipboard_service_running()) own->release();
         if (before) ::setenv("DISPLAY", kept.c_str(), 1);
         else ::unsetenv("DISPLAY");
         return own;

@@ -25,18 +25,23 @@ bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>
 PasteCheck::PasteCheck(QQuickWindow& window) : QObject(&window), window_(&window) {}
 
 bool PasteCheck::can_paste_files() {
-    refresh();
+    refresh(window_, reads_);
     return window_ && window_->property("paste_offered").toBool();
 }
 
-void PasteCheck::refresh() {
-    if (reading_->exchange(true)) return;
-    const bool started =
-        read_clipboard_files_later([window = window_, reading = reading_](std::optional<ClipboardFiles> files) {
-            reading->store(false);
-            if (window) window->setProperty("paste_offered", files.has_value());
-        });
-    if (!started) reading_->store(false);
+void PasteCheck::refresh(QPointer<QQuickWindow> window, const std::shared_ptr<Reads>& reads) {
+    if (reads->reading) {
+        reads->asked_again = true;
+        return;
+    }
+    reads->reading = true;
+    reads->asked_again = false;
+    reads->reading = read_clipboard_files_later([window, reads](std::optional<ClipboardFiles> files) {
+        reads->reading = false;
+        if (!window) return;
+        window->setProperty("paste_offered", files.has_value());
+        if (reads->asked_again) refresh(window, reads);
+    });
 }
 
 void install_paste_check(QQuickWindow& window) {

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QQuickWindow>
 
-#include <atomic>
 #include <memory>
 
 namespace kvn {
 
-// The menu window's paste question: answered from the last read, with one refresh in flight.
+// The menu window's paste question: answered from the last read, with one read in flight; a
+// question asked meanwhile gets another read once that one is done. UI thread only.
 class PasteCheck : public QObject {
     Q_OBJECT
 public:
@@ -18,10 +18,14 @@ public:
     Q_INVOKABLE bool can_paste_files();
 
 private:
-    void refresh();
+    struct Reads {
+        bool reading = false;
+        bool asked_again = false;
+    };
+    static void refresh(QPointer<QQuickWindow> window, const std::shared_ptr<Reads>& reads);
 
     QPointer<QQuickWindow> window_;
-    std::shared_ptr<std::atomic<bool>> reading_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<Reads> reads_ = std::make_shared<Reads>();
 };
 
 }  // namespace kvn
