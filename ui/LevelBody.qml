@@ -462,7 +462,10 @@ Item {
             onContainsMouseChanged: body.level.empty_area_hover_changed(containsMouse && height > 0)
             onContext_requested: (x, y) => {
                 if (!menuInteraction.own_context_menu) return
-                body.empty_menu_flag = body.level.window_answer("can_paste", [], false)
+                const answer = body.level.window_answer("can_paste", [], false)
+                const window = body.level.menu_window
+                body.empty_menu_flag = window && window.paste_offered !== undefined
+                    ? Qt.binding(() => window.paste_offered) : answer
                 body.level.background_menu_requested(body.level.level_index, x, y)
             }
         }

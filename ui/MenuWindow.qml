@@ -42,6 +42,8 @@ Window {
 
     // Answers the levels ask for; each a function the logic installs, false or "" without one.
     property var can_paste: null
+    // The answer of the last clipboard read behind can_paste; it may arrive after the question.
+    property bool paste_offered: false
     property var row_tooltip_wanted: null
     property var row_tooltip: null
     property var row_path_text: null

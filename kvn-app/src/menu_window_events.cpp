@@ -1,8 +1,6 @@
 #include "menu_window_events.h"
 
-#include <QFile>
 #include <QMimeData>
-#include <QUrl>
 #include <Qt>
 
 #include <cmath>
@@ -14,12 +12,6 @@ namespace {
 constexpr auto motion_burst_gap = std::chrono::milliseconds(200);
 constexpr unsigned motion_burst_length = 6;
 constexpr double wheel_rows_per_line = 3.0;
-
-bool is_web_address(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 }  // namespace
 
@@ -69,25 +61,15 @@ double wheel_line_pixels(double lines, double row_height) {
 }
 
 std::optional<DroppedContent> dropped_content(const QMimeData& data) {
-    DroppedContent content;
-    std::optional<QUrl> link;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile()) {
-            // The path's bytes as the kernel has them, not as text.
-            content.paths.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
-        } else if (!link && is_web_address(url)) {
-            link = url;
-        }
+    for (const char* type : {"text/uri-list", "text/x-moz-url"}) {
+        const QString name = QString::fromLatin1(type);
+        if (!data.hasFormat(name)) continue;
+        const QByteArray bytes = data.data(name);
+        return parse_clipboard_content(type, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
-    if (!content.paths.empty()) return content;
-    if (!link && data.hasText()) {
-        const QString first_line = data.text().section(QLatin1Char('\n'), 0, 0).trimmed();
-        const QUrl url(first_line, QUrl::StrictMode);
-        if (is_web_address(url)) link = url;
-    }
-    if (!link) return std::nullopt;
-    content.web_link = link->toString(QUrl::FullyEncoded).toStdString();
-    return content;
+    if (!data.hasText()) return std::nullopt;
+    const QByteArray text = data.text().toUtf8();
+    return parse_clipboard_content("text/plain", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace kvn

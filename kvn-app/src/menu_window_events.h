@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "linux/clipboard_content.h"
 #include "modifier_chord.h"
 
 class QMimeData;
@@ -61,14 +62,11 @@ std::optional<unsigned> bare_modifier_index(int qt_key);
 // Pixels a wheel turn given in lines scrolls: three rows a line.
 double wheel_line_pixels(double lines, double row_height);
 
-// What another program drops on the menu: files, or else one web address.
-struct DroppedContent {
-    std::vector<std::filesystem::path> paths;
-    std::optional<std::string> web_link;
-};
+// What another program drops on the menu: files, or else one web address with its title.
+using DroppedContent = PastedContent;
 
-// The files of a drop, or its web address (a link, or text that is one); none for anything
-// else.
+// The files of a drop (its URI list, or text naming them), or else its web address; none for
+// anything else.
 std::optional<DroppedContent> dropped_content(const QMimeData& data);
 
 // The counters of the menu window that its bindings follow: the filter raises them as window

@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "app_state.h"
+#include "clipboard/clipboard_reads.h"
 #include "cache/folder_cache.h"
 #include "config/config_save.h"
 #include "config/locations.h"
@@ -322,6 +323,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     if (QQuickWindow* window = (*menu_window)->window()) {
         install_menu_window_events(*window);
         install_menu_window_handlers(*app, *window, (*menu_window)->globals());
+        install_paste_check(*window);
     }
     install_open_entry_hooks(*app);
     connect_app_menu(*app);

@@ -5,7 +5,7 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-need_tools Xvfb openbox xdotool xwininfo
+need_tools Xvfb openbox xdotool xwininfo xclip
 # A display of its own: keys and a window manager on the shared test display would reach the
 # windows of the tests running beside this one (and theirs this menu).
 own_display keys
@@ -87,6 +87,16 @@ press Down F2
 wait_for_log '^Noch nicht verfügbar: Umbenennen$'
 press ctrl+o
 wait_for_log '^Noch nicht verfügbar: Ordner öffnen$'
+
+# Ctrl+C offers the selected entry to file managers on the clipboard; Ctrl+V reads it back.
+press ctrl+c
+clip() { xclip -o -selection clipboard -t "$1" 2>/dev/null; }
+uri_copied() { clip text/uri-list | grep -q "^file://$menu_folder/Alpha/[a-z]*\.txt"$'\r'"\$"; }
+wait_until uri_copied || fail "Ctrl+C put no URI list on the clipboard: $(clip text/uri-list)"
+[ "$(clip x-special/gnome-copied-files | head -n 1)" = copy ] ||
+  fail "the copied files are not marked as a copy: $(clip x-special/gnome-copied-files)"
+press ctrl+v
+wait_for_log '^Noch nicht verfügbar: Dateien einfügen$'
 
 # Left goes back to the first level, whose search Escape clears; the next Escape closes.
 press Left

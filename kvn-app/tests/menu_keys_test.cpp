@@ -14,6 +14,7 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_level_fixture.h"
+#include "../../kvn-platform/tests/clipboard_test_support.h"
 
 namespace kvn {
 namespace {
@@ -469,6 +470,28 @@ TEST_F(MenuKeys, PasteTypesTheClipboardsFirstLineIntoTheSearch) {
     EXPECT_TRUE(key_text("\x16", true));
     EXPECT_EQ(level(0).search_text, "abcd");
     EXPECT_TRUE(level(0).search_selected);
+}
+
+TEST_F(MenuKeys, PasteTakesClipboardFilesOrElseTheText) {
+    const auto* display = test::clipboard_test_display();
+    if (!display) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+    open_names({"abcd"});
+    app().menu.keys.window.clipboard_usable = [] { return true; };
+    app().menu.keys.window.paste_clipboard_text = [] { return QStringLiteral("ab"); };
+    std::vector<std::pair<std::vector<fs::path>, bool>> pasted;
+    app().menu.hooks.key_actions.paste_files = [&](std::size_t, const std::vector<fs::path>& files, bool cut) {
+        pasted.emplace_back(files, cut);
+    };
+    ASSERT_TRUE(put_files_on_clipboard({"/m/a", "/m/b c"}, true));
+    EXPECT_TRUE(key_text("v", true));
+    ASSERT_TRUE(spin_until([&] { return !pasted.empty(); }));
+    EXPECT_EQ(pasted.front(), std::pair(std::vector<fs::path>{"/m/a", "/m/b c"}, true));
+    EXPECT_EQ(level(0).search_text, "");
+
+    test::SilentClipboardOwner silent(display->name());
+    EXPECT_TRUE(key_text("v", true));
+    ASSERT_TRUE(spin_until([&] { return level(0).search_text == "ab"; }));
+    EXPECT_EQ(pasted.size(), 1u);
 }
 
 TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {

@@ -313,17 +313,30 @@ TEST(DroppedContent, FilesOrElseOneWebAddress) {
         data.setText(QString::fromUtf8(text));
         return dropped_content(data);
     };
-    const auto files = with_urls({QUrl::fromLocalFile("/m/a"), QUrl("https://example.org/"), QUrl::fromLocalFile("/m/ä")});
+    // Local files win over a web address among them; names keep their bytes.
+    const auto files = with_urls({QUrl::fromLocalFile("/m/a b#c"), QUrl("https://example.org/"), QUrl::fromLocalFile("/m/ä")});
     ASSERT_TRUE(files);
-    EXPECT_EQ(files->paths, (std::vector<fs::path>{"/m/a", "/m/ä"}));
+    EXPECT_EQ(files->paths, (std::vector<fs::path>{"/m/a b#c", "/m/ä"}));
     EXPECT_FALSE(files->web_link);
 
-    EXPECT_EQ(with_urls({QUrl("https://example.org/a?b=c d")})->web_link, "https://example.org/a?b=c%20d");
-    EXPECT_EQ(with_text("  https://example.org/x  \nsecond line")->web_link, "https://example.org/x");
-    for (const char* text : {"hello", "javascript:alert(1)", "file:///etc/passwd", "https://", ""}) {
+    EXPECT_EQ(with_urls({QUrl("https://example.org/a")})->web_link, "https://example.org/a");
+    EXPECT_EQ(with_text("  https://example.org/x  \nTitel")->web_link, "https://example.org/x");
+    EXPECT_EQ(with_text("https://example.org/x\nTitel")->title, "Titel");
+    EXPECT_EQ(with_text("/home/nutzer/Notizen")->paths, (std::vector<fs::path>{"/home/nutzer/Notizen"}));
+    for (const char* text : {"hello", "javascript:alert(1)", "https://", ""}) {
         EXPECT_FALSE(with_text(text)) << text;
     }
     EXPECT_FALSE(with_urls({QUrl("ftp://example.org/f")}));
+
+    // A browser's link with its page title, as UTF-16.
+    QMimeData link;
+    const QString moz = QStringLiteral("https://example.org/seite\nDie Seite");
+    link.setData(QStringLiteral("text/x-moz-url"),
+                 QByteArray(reinterpret_cast<const char*>(moz.utf16()), moz.size() * 2));
+    const auto dropped = dropped_content(link);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->web_link, "https://example.org/seite");
+    EXPECT_EQ(dropped->title, "Die Seite");
 }
 
 }  // namespace

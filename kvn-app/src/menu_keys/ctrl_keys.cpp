@@ -8,14 +8,15 @@
 #include <limits>
 
 #include "app_state.h"
+#include "clipboard/clipboard_reads.h"
 #include "entry/menu_entry.h"
 #include "instance_run.h"
+#include "linux/x11_clipboard.h"
 #include "lib/path_key.h"
 #include "log/log.h"
 #include "menu/level_layout.h"
 #include "menu/menu_level.h"
 #include "menu/menu_state.h"
-#include "menu_keys/entry_clipboard.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
@@ -52,7 +53,10 @@ void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
     if (!log_action_items(app, cut ? "ausschneiden" : "kopieren", paths)) {
         const auto& window = app.menu.keys.window;
         if (!window.clipboard_usable || !window.clipboard_usable()) return;
-        if (!put_files_on_clipboard(paths, cut)) return;
+        std::vector<std::string> native;
+        native.reserve(paths.size());
+        for (const auto& path : paths) native.push_back(path.native());
+        if (!put_files_on_clipboard(native, cut)) return;
     }
     QString text;
     if (entries.size() == 1) {
@@ -71,16 +75,40 @@ QString ctrl_keys_clipboard_text(const App& app) {
     return {};
 }
 
-void ctrl_keys_paste(App& app, std::size_t level) {
+void ctrl_keys_paste_other(App& app, std::size_t level) {
     const auto& actions = app.menu.hooks.key_actions;
-    if (const auto files = clipboard_files()) {
-        if (actions.paste_files) actions.paste_files(level, files->paths, files->cut);
-        else log_key_action_unavailable("Dateien einfügen");
-        return;
-    }
     if (actions.open_link_dialog_for && actions.open_link_dialog_for(level)) return;
     const std::string typed = pasted_search_text(ctrl_keys_clipboard_text(app).toStdString());
     if (!typed.empty()) type_into_search(app, level, typed);
+}
+
+void ctrl_keys_paste_files_or_other(App& app, std::size_t level, const std::optional<ClipboardFiles>& files) {
+    if (!files) {
+        ctrl_keys_paste_other(app, level);
+        return;
+    }
+    const auto& actions = app.menu.hooks.key_actions;
+    if (actions.paste_files) actions.paste_files(level, files->paths, files->cut);
+    else log_key_action_unavailable("Dateien einfügen");
+}
+
+// Another program's clipboard may answer late: the files are read on a worker and the paste
+// goes on when they arrive, provided the same menu is still shown.
+void ctrl_keys_paste(App& app, std::size_t level) {
+    const auto& window = app.menu.keys.window;
+    if (!window.clipboard_usable || !window.clipboard_usable()) {
+        ctrl_keys_paste_other(app, level);
+        return;
+    }
+    const auto shown = app.menu.levels.size();
+    const std::filesystem::path folder = app.menu.levels[level].path;
+    const bool reading = read_clipboard_files_later([level, shown, folder](std::optional<ClipboardFiles> files) {
+        with_app([&](App& later) {
+            if (later.menu.levels.size() != shown || later.menu.levels[level].path != folder) return;
+            ctrl_keys_paste_files_or_other(later, level, files);
+        });
+    });
+    if (!reading) ctrl_keys_paste_other(app, level);
 }
 
 }  // namespace

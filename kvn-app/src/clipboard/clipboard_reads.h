@@ -1,0 +1,23 @@
+#pragma once
+
+// Reads of the clipboard off the UI thread: another program's owner may answer late or never,
+// so the read runs on a worker and its result comes back to the UI thread.
+
+#include <functional>
+#include <optional>
+
+#include "linux/clipboard_content.h"
+
+class QQuickWindow;
+
+namespace kvn {
+
+// Reads the clipboard's files on a worker and hands them to `done` on the UI thread. False
+// when no worker could be started (`done` is then never called).
+bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>)> done);
+
+// Gives the menu window its `can_paste` answer: whether the clipboard offered files when last
+// read. Each question starts a fresh read whose answer lands in the window's `paste_offered`.
+void install_paste_check(QQuickWindow& window);
+
+}  // namespace kvn

@@ -1,0 +1,261 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clipboard_test_support.h"
+#include "linux/clipboard_content.h"
+#include "linux/x11_clipboard.h"
+#include "platform_test_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+TEST(ClipboardFormats, ServedBytesForEachTarget) {
+    const ClipboardContent copy{{"/a b", "/c"}, false};
+    EXPECT_EQ(served_clipboard_data(ServedFormat::uri_list, copy), "file:///a%20b\r\nfile:///c\r\n");
+    EXPECT_EQ(served_clipboard_data(ServedFormat::gnome_copied_files, copy), "copy\nfile:///a%20b\nfile:///c");
+    EXPECT_EQ(served_clipboard_data(ServedFormat::text, copy), "/a b\n/c");
+    EXPECT_FALSE(served_clipboard_data(ServedFormat::kde_cut_selection, copy));
+
+    const ClipboardContent cut{{"/x"}, true};
+    EXPECT_EQ(served_clipboard_data(ServedFormat::gnome_copied_files, cut), "cut\nfile:///x");
+    EXPECT_EQ(served_clipboard_data(ServedFormat::kde_cut_selection, cut), "1");
+
+    const ClipboardContent none{{}, true};
+    EXPECT_EQ(served_clipboard_data(ServedFormat::uri_list, none), "");
+    EXPECT_EQ(served_clipboard_data(ServedFormat::text, none), "");
+    EXPECT_EQ(served_clipboard_data(ServedFormat::gnome_copied_files, none), "cut");
+
+    // Path bytes are not assumed to be text: each byte of a name is encoded on its own, and
+    // the plain-text form shows a broken sequence as the replacement character.
+    EXPECT_EQ(percent_encode_path("/home/nutzer/Mein Bericht.pdf"), "/home/nutzer/Mein%20Bericht.pdf");
+    EXPECT_EQ(percent_encode_path("/m/\xC3\xA4#%?\n!$&'()*+,-.:=@_~"), "/m/%C3%A4%23%25%3F%0A!$&'()*+,-.:=@_~");
+    EXPECT_EQ(served_clipboard_data(ServedFormat::text, ClipboardContent{{"/b\xFFx"}, false}), "/b\xEF\xBF\xBDx");
+}
+
+TEST(ClipboardFormats, AtomsFromBytesIgnoreARemainder) {
+    const std::uint32_t atoms[] = {7, 300};
+    std::string bytes(reinterpret_cast<const char*>(atoms), sizeof atoms);
+    EXPECT_EQ(atoms_from_bytes(bytes + "ab"), (std::vector<std::uint32_t>{7, 300}));
+    EXPECT_TRUE(atoms_from_bytes("abc").empty());
+    EXPECT_TRUE(atom_list_contains(atoms_from_bytes(bytes), 300));
+    EXPECT_FALSE(atom_list_contains(atoms_from_bytes(bytes), 8));
+}
+
+TEST(ClipboardFormats, CopiedFilesLists) {
+    struct Case {
+        std::string data;
+        std::optional<std::vector<fs::path>> paths;
+        bool cut = false;
+    };
+    const std::vector<Case> cases = {
+        {"cut\nfile:///home/nutzer/a.txt\nfile:///home/nutzer/b%20c.txt", {{"/home/nutzer/a.txt", "/home/nutzer/b c.txt"}}, true},
+        {"\n  copy \r\nfile:///x\r\n\r\nhttps://example.org/\nfile:///y\n", {{"/x", "/y"}}, false},
+        {"copy\nfile:///x\0file:///after-nul"s, {{"/x"}}, false},
+        {"Cut\nfile:///x", std::nullopt, false},
+        {"move\nfile:///x", std::nullopt, false},
+        {"copy\nhttps://example.org/", std::nullopt, false},
+        {"copy", std::nullopt, false},
+        {"", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const auto files = decode_copied_files_list(c.data);
+        ASSERT_EQ(files.has_value(), c.paths.has_value()) << c.data;
+        if (!files) continue;
+        EXPECT_EQ(files->paths, *c.paths) << c.data;
+        EXPECT_EQ(files->cut, c.cut) << c.data;
+    }
+}
+
+std::string clipboard_test_utf16(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+TEST(ClipboardFormats, PastedAndDroppedContent) {
+    struct Case {
+        std::string type;
+        std::string data;
+        std::vector<fs::path> paths;
+        std::optional<std::string> link;
+        std::optional<std::string> title;
+    };
+    const std::string long_line(9000, 'a');
+    const std::vector<Case> cases = {
+        // File lists, with comment lines and names that need decoding.
+        {"text/uri-list", "file:///x\r\n# a comment\r\nfile:///y\r\n", {"/x", "/y"}, std::nullopt, std::nullopt},
+        {"text/uri-list", "file:///m/%C3%A4%20%23%25\r\nfile://localhost/m/b\r\nhttps://example.org/\r\n", {"/m/ä #%", "/m/b"}, std::nullopt, std::nullopt},
+        {"text/uri-list", "file://otherhost/m/b\r\nfile:///m/%00nul\r\n", {}, std::nullopt, std::nullopt},
+        {"text/uri-list", "https://example.org/a\r\nhttps://example.org/b\r\n", {}, "https://example.org/a", std::nullopt},
+        // Plain text: the first line counts, a path is a file, the next line a title.
+        {"text/plain", "  /home/nutzer/Notizen  \n", {"/home/nutzer/Notizen"}, std::nullopt, std::nullopt},
+        {"text/plain", "\n https://example.org/x?q=1 \nBeispiel\nmore", {}, "https://example.org/x?q=1", "Beispiel"},
+        {"text/plain", "https://example.org/\0/etc/passwd"s, {}, "https://example.org/", std::nullopt},
+        {"text/plain", "hello world", {}, std::nullopt, std::nullopt},
+        {"text/plain", "javascript:alert(1)", {}, std::nullopt, std::nullopt},
+        {"text/plain", "ftp://example.org/f", {}, std::nullopt, std::nullopt},
+        {"text/plain", "https://", {}, std::nullopt, std::nullopt},
+        {"text/plain", "https://exa\u200Bmple.org/", {}, std::nullopt, std::nullopt},
+        {"text/plain", "https://example.org/\x01", {}, std::nullopt, std::nullopt},
+        {"text/plain", "https://example.org/" + long_line, {}, std::nullopt, std::nullopt},
+        {"text/plain", long_line, {}, std::nullopt, std::nullopt},
+        {"text/plain", "", {}, std::nullopt, std::nullopt},
+        // UTF-16 link and title from browsers; an odd last byte is dropped.
+        {"text/x-moz-url", clipboard_test_utf16(u"https://example.org/ä\nSeite") + "x", {}, "https://example.org/ä", "Seite"},
+        {"text/x-moz-url", clipboard_test_utf16(u"file:///m/a"), {"/m/a"}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto content = parse_clipboard_content(c.type, c.data);
+        const bool expected = !c.paths.empty() || c.link;
+        ASSERT_EQ(content.has_value(), expected) << c.type << ": " << c.data.substr(0, 60);
+        if (!content) continue;
+        EXPECT_EQ(content->paths, c.paths) << c.data;
+        EXPECT_EQ(content->web_link, c.link) << c.data;
+        EXPECT_EQ(content->title, c.title) << c.data;
+    }
+}
+
+// The selection tests run on a display of their own: the clipboard is one per display.
+class X11Clipboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::have_program("xclip")) GTEST_SKIP() << "xclip missing (scripts/setup installs it)";
+        display_ = test::clipboard_test_display();
+        if (!display_) GTEST_SKIP() << "no Xvfb for a display of the test's own";
+        ASSERT_TRUE(clipboard_service_running());
+    }
+
+    test::ShellRun xclip_out(const std::string& target) const {
+        return test::run_shell("DISPLAY=" + display_->name() + " xclip -o -selection clipboard -t " +
+                               test::shell_quoted(target) + " 2>/dev/null");
+    }
+
+    // xclip owning the clipboard with `data` as `target`, in the foreground until stopped.
+    struct XclipOwner {
+        pid_t pid = -1;
+        XclipOwner(const std::string& display, const fs::path& file, const std::string& target) {
+            pid = ::fork();
+            if (pid == 0) {
+                ::setenv("DISPLAY", display.c_str(), 1);
+                const int quiet = ::open("/dev/null", O_WRONLY);
+                ::dup2(quiet, STDOUT_FILENO);
+                ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
+                         file.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+        }
+        ~XclipOwner() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    };
+
+    // Waits until a program other than `own` owns the clipboard.
+    static bool another_owner(std::optional<std::uint32_t> own) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto owner = selection_owner_window();
+            if (owner && owner != own) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    static std::optional<std::uint32_t> own_owner() {
+        put_files_on_clipboard({"/placeholder"}, false);
+        return selection_owner_window();
+    }
+
+    const test::OwnClipboardDisplay* display_ = nullptr;
+    test::TempDir dir_;
+};
+
+TEST_F(X11Clipboard, ProgramsReadTheCopiedFiles) {
+    ASSERT_TRUE(put_files_on_clipboard({"/a b", "/c"}, false));
+    EXPECT_EQ(xclip_out("text/uri-list").output, "file:///a%20b\r\nfile:///c\r\n");
+    EXPECT_EQ(xclip_out("x-special/gnome-copied-files").output, "copy\nfile:///a%20b\nfile:///c");
+    EXPECT_EQ(xclip_out("UTF8_STRING").output, "/a b\n/c");
+    EXPECT_EQ(xclip_out("text/plain;charset=utf-8").output, "/a b\n/c");
+    EXPECT_EQ(xclip_out("TARGETS").output,
+              "TARGETS\nx-special/gnome-copied-files\ntext/uri-list\nUTF8_STRING\ntext/plain;charset=utf-8\n");
+    EXPECT_NE(xclip_out("application/x-kde-cutselection").status, 0) << "a copy is no cut";
+    EXPECT_NE(xclip_out("image/png").status, 0);
+
+    // Our own content is read back without asking the server for it.
+    auto files = read_clipboard_files();
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->paths, (std::vector<fs::path>{"/a b", "/c"}));
+    EXPECT_FALSE(files->cut);
+    EXPECT_EQ(files->owner_window, selection_owner_window());
+
+    ASSERT_TRUE(put_files_on_clipboard({"/x"}, true));
+    EXPECT_EQ(xclip_out("application/x-kde-cutselection").output, "1");
+    EXPECT_EQ(xclip_out("x-special/gnome-copied-files").output, "cut\nfile:///x");
+    EXPECT_NE(xclip_out("TARGETS").output.find("application/x-kde-cutselection"), std::string::npos);
+    files = read_clipboard_files();
+    ASSERT_TRUE(files);
+    EXPECT_TRUE(files->cut);
+}
+
+TEST_F(X11Clipboard, ContentTooLargeForOneRequestIsRefused) {
+    // Beyond the largest request the server takes: refused rather than sent in pieces.
+    ASSERT_TRUE(put_files_on_clipboard({"/" + std::string(20 * 1024 * 1024, 'a')}, false));
+    EXPECT_NE(xclip_out("text/uri-list").status, 0);
+}
+
+TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
+    struct Case {
+        std::string target;
+        std::string data;
+        std::optional<std::vector<fs::path>> paths;
+        bool cut = false;
+    };
+    const std::vector<Case> cases = {
+        {"text/uri-list", "file:///x\r\n# note\r\nfile:///y%20z\r\n", {{"/x", "/y z"}}, false},
+        {"x-special/gnome-copied-files", "cut\nfile:///home/nutzer/a.txt\nfile:///home/nutzer/b%20c.txt",
+         {{"/home/nutzer/a.txt", "/home/nutzer/b c.txt"}}, true},
+        {"x-special/gnome-copied-files", "Cut\nfile:///x", std::nullopt, false},
+        {"text/uri-list", "https://example.org/\r\n", std::nullopt, false},
+        // Text alone is nothing to paste, even when it names a file.
+        {"UTF8_STRING", "/home/nutzer/Notizen", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir_.path() / "data";
+        test::write_file(file, c.data);
+        const auto own = own_owner();
+        XclipOwner owner(display_->name(), file, c.target);
+        ASSERT_TRUE(another_owner(own)) << c.target;
+        const auto files = read_clipboard_files();
+        ASSERT_EQ(files.has_value(), c.paths.has_value()) << c.target << ": " << c.data;
+        if (!files) continue;
+        EXPECT_EQ(files->paths, *c.paths) << c.data;
+        EXPECT_EQ(files->cut, c.cut) << c.data;
+        EXPECT_EQ(files->owner_window, selection_owner_window());
+    }
+}
+
+TEST_F(X11Clipboard, AnOwnerThatNeverAnswersGivesNothing) {
+    put_files_on_clipboard({"/kept"}, false);
+    test::SilentClipboardOwner silent(display_->name());
+    ASSERT_TRUE(silent.owns());
+    EXPECT_EQ(selection_owner_window(), silent.window());
+    EXPECT_FALSE(read_clipboard_files());
+    EXPECT_FALSE(read_clipboard_files()) << "a second read after the missed answer";
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,122 @@
+#pragma once
+
+// A display of the test's own, so that clipboard tests never meet another test's selection,
+// and a clipboard owner that takes the selection and never answers.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "linux/x11_clipboard.h"
+
+namespace kvn::test {
+
+// Starts Xvfb on a free display; stopped (by its pid) on destruction unless released, when it
+// ends by itself once its last client has gone.
+class OwnClipboardDisplay {
+public:
+    OwnClipboardDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-terminate", "-screen", "0",
+                     "320x240x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty()) return;
+        display_ = ":" + number;
+    }
+    ~OwnClipboardDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    OwnClipboardDisplay(const OwnClipboardDisplay&) = delete;
+    OwnClipboardDisplay& operator=(const OwnClipboardDisplay&) = delete;
+
+    bool running() const { return !display_.empty(); }
+    void release() { pid_ = -1; }
+    const std::string& name() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The display of the process's clipboard tests, with the clipboard service started on it; the
+// rest of the process keeps its DISPLAY. None without Xvfb.
+inline const OwnClipboardDisplay* clipboard_test_display() {
+    static OwnClipboardDisplay* const display = [] {
+        auto* own = new OwnClipboardDisplay;
+        if (!own->running()) return own;
+        const char* before = std::getenv("DISPLAY");
+        const std::string kept = before ? before : "";
+        ::setenv("DISPLAY", own->name().c_str(), 1);
+        // The service's connection lives until the process ends, and with it the display: no
+        // clipboard thread is left to see its server go away during the exit.
+        if (clipboard_service_running()) own->release();
+        if (before) ::setenv("DISPLAY", kept.c_str(), 1);
+        else ::unsetenv("DISPLAY");
+        return own;
+    }();
+    static const struct Stop {
+        ~Stop() { delete display; }
+    } stop;
+    return display->running() ? display : nullptr;
+}
+
+// Owns CLIPBOARD on a connection of its own whose events nobody ever reads.
+class SilentClipboardOwner {
+public:
+    explicit SilentClipboardOwner(const std::string& display) {
+        int screen_number = 0;
+        connection_ = xcb_connect(display.c_str(), &screen_number);
+        if (xcb_connection_has_error(connection_)) return;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+        for (int i = 0; i < screen_number; ++i) xcb_screen_next(&screens);
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screens.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, 9, "CLIPBOARD"), nullptr);
+        if (!atom) return;
+        xcb_set_selection_owner(connection_, window_, atom->atom, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr);
+        owns_ = owner && owner->owner == window_;
+        std::free(owner);
+        std::free(atom);
+    }
+    ~SilentClipboardOwner() { xcb_disconnect(connection_); }
+    SilentClipboardOwner(const SilentClipboardOwner&) = delete;
+    SilentClipboardOwner& operator=(const SilentClipboardOwner&) = delete;
+
+    bool owns() const { return owns_; }
+    std::uint32_t window() const { return window_; }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t window_ = 0;
+    bool owns_ = false;
+};
+
+}  // namespace kvn::test
