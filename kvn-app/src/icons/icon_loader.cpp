@@ -33,17 +33,6 @@ IconAnswer theme_icon_for(const IconRequest& request, bool as_folder, std::strin
     return load_icon_file(*file, request.edge, error, &gate);
 }
 
-std::string icon_loader_extension(const std::filesystem::path& path) {
-    const std::string name = path.filename().native();
-    const std::size_t dot = name.rfind('.');
-    if (name == ".." || dot == std::string::npos || dot == 0) return {};
-    std::string extension = name.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
-}
-
 // A web link's site icon from the cache; a missing or stale one is fetched on a "site-icon"
 // thread (once per run and site) while the row shows the stand-in or the old icon.
 IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,
@@ -162,7 +151,7 @@ IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconD
         return theme_icon_for(request, false, error, gate);
     }
     if (request.bare_shortcut) return theme_icon_for(request, false, error, gate);
-    const std::string extension = icon_loader_extension(request.load_path);
+    const std::string extension = lower_file_extension(request.load_path);
     if (extension == "url") {
         if (const auto own = url_file_icon_path(request.load_path)) {
             std::string why;

@@ -25,17 +25,6 @@ bool web_link_same_ascii(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string web_link_lower_extension(const std::filesystem::path& path) {
-    const std::string name = path.filename().native();
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return {};
-    std::string extension = name.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
-}
-
 std::string web_link_decode_xml(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -56,6 +45,17 @@ std::string web_link_decode_xml(std::string_view text) {
 }
 
 }  // namespace
+
+std::string lower_file_extension(const std::filesystem::path& path) {
+    const std::string name = path.filename().native();
+    const std::size_t dot = name.rfind('.');
+    if (name == ".." || dot == std::string::npos || dot == 0) return {};
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
 
 std::optional<std::string> ini_group_value(std::string_view text, std::string_view group, std::string_view key) {
     std::optional<std::string> found;
@@ -93,7 +93,7 @@ std::optional<std::string> webloc_address(std::string_view text) {
 }
 
 std::optional<std::string> read_web_link(const std::filesystem::path& path) {
-    const std::string extension = web_link_lower_extension(path);
+    const std::string extension = lower_file_extension(path);
     if (extension != "url" && extension != "webloc") return std::nullopt;
     const auto text = read_regular_file(path);
     if (!text) return std::nullopt;

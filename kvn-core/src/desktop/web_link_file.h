@@ -11,6 +11,10 @@
 
 namespace kvn {
 
+// The extension of the path's last name in ASCII lower case; empty for "..", for a name without
+// a dot and for one whose only dot is its first character.
+std::string lower_file_extension(const std::filesystem::path& path);
+
 // The value of `key` in `group` of ini text (keys compared without case, the last one wins);
 // none when absent or not UTF-8.
 std::optional<std::string> ini_group_value(std::string_view text, std::string_view group, std::string_view key);
