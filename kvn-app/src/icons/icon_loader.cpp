@@ -185,7 +185,7 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
         gate_->worker_started();
     const bool started = start_detached_thread(
             "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
-                      location = std::move(location), job]() {
+                      location = std::move(location), job, arrivals = site_arrivals_]() {
                 std::string why;
                 IconAnswer answer;
                 try {
@@ -198,8 +198,9 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
                 if (mailbox->target == nullptr) return;
                 QMetaObject::invokeMethod(
                     mailbox->target,
-                    [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why]() {
-                        target->deliver(location, job, key, edge, answer, why);
+                    [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why,
+                     arrivals]() {
+                        target->deliver(location, job, key, edge, answer, why, arrivals);
                     },
                     Qt::QueuedConnection);
             });
@@ -237,7 +238,7 @@ bool IconLoader::request(IconRequest request) {
 }
 
 void IconLoader::deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
-                         const IconAnswer& answer, std::string error) {
+                         const IconAnswer& answer, std::string error, std::uint64_t site_arrivals_at_start) {
     if (state_.icon_edge != 0 && edge != state_.icon_edge) {
         drop_icon_job(state_, location, job, key);
         if (on_retry_due) on_retry_due();
@@ -250,7 +251,14 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
         if (image.isNull()) error = "Bild nicht lesbar";
     }
     finish_icon_job(state_, location, job, key, image, error);
-    if (answer.waits_for_site_icon) site_waiting_keys_.insert(key);
+    if (answer.waits_for_site_icon) {
+        site_waiting_keys_.insert(key);
+        // The icon it waits for may have come while this load ran: ask again at once.
+        if (site_arrivals_at_start != site_arrivals_) {
+            site_icon_arrived();
+            return;
+        }
+    }
     if (image.isNull()) return;
     keys_to_apply_.insert(key);
     if (!apply_timer_.isActive()) apply_timer_.start();
@@ -264,6 +272,7 @@ void IconLoader::apply_arrived() {
 }
 
 void IconLoader::site_icon_arrived() {
+    ++site_arrivals_;
     const auto keys = std::exchange(site_waiting_keys_, {});
     if (keys.empty()) return;
     // The stand-in may have failed to load; the site's icon is new and must not wait out a back-off.

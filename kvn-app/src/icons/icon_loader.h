@@ -117,13 +117,14 @@ public:
 private:
     struct Mailbox;
     void deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
-                 const IconAnswer& answer, std::string error);
+                 const IconAnswer& answer, std::string error, std::uint64_t site_arrivals_at_start);
 
     IconState state_;
     void apply_arrived();
 
     bool retry_pending_ = false;
     std::unordered_set<std::string> site_waiting_keys_;
+    std::uint64_t site_arrivals_ = 0;  // site icons stored so far
     std::shared_ptr<SiteIconWork> site_work_ = std::make_shared<SiteIconWork>();
     std::unordered_set<std::string> keys_to_apply_;
     QTimer apply_timer_;
