@@ -39,14 +39,17 @@ void publish_link_icon_roots(const Config& config, bool test_mode) {
         const Policy policy = config.other_roots.empty() ? Policy{} : load_policy();
         for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
             const auto& other = config.other_roots[i];
-            if (other.settings.empty()) continue;
+            // A menu without settings of its own keeps link icons as the main one does.
+            if (other.settings.empty()) {
+                roots.push_back({other.path, config.link_icons_in_menu_folder});
+                continue;
+            }
             if (auto own = apply_menu_settings(config, i, policy)) {
                 roots.push_back({other.path, own->link_icons_in_menu_folder});
             }
         }
     }
-    std::lock_guard lock(link_icon_roots_mutex);
-    link_icon_roots_list = std::move(roots);
+    set_link_icon_roots(std::move(roots));
 }
 
 // A state file that is missing is a fresh start; one that cannot be read starts fresh too,
@@ -130,6 +133,11 @@ std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const fs::pat
     if (config_folder.empty()) return std::nullopt;
     return parse_state_counters<2>(read_state_text(config_folder / search_hint_file_name), "gesucht",
                                    search_hint_file_name);
+}
+
+void set_link_icon_roots(std::vector<LinkIconRoot> roots) {
+    std::lock_guard lock(link_icon_roots_mutex);
+    link_icon_roots_list = std::move(roots);
 }
 
 std::vector<LinkIconRoot> link_icon_roots() {

@@ -242,5 +242,7 @@ struct LinkIconRoot {
     bool link_icons_in_menu_folder = true;
 };
 std::vector<LinkIconRoot> link_icon_roots();
+// Replaces the list as a whole (when the state is built, and in tests).
+void set_link_icon_roots(std::vector<LinkIconRoot> roots);
 
 }  // namespace kvn

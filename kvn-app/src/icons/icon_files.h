@@ -25,6 +25,8 @@ struct IconAnswer {
     IconAnswer(QImage picture = {}) : image(std::move(picture)) {}  // NOLINT: a picture is an answer
     QImage image;
     std::optional<std::filesystem::path> svg_on_ui;
+    // A web link shown with a stand-in (or an old) icon while its site's icon is fetched.
+    bool waits_for_site_icon = false;
 };
 
 inline constexpr std::size_t svg_icon_read_bytes = 262145;

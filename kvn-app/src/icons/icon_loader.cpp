@@ -6,11 +6,15 @@
 #include <mutex>
 #include <utility>
 
+#include "desktop/web_link_file.h"
+#include "icons/site_icon_cache.h"
+#include "icons/site_icons.h"
 #include "io/whole_file.h"
 #include "lib/thread.h"
 #include "linux/icon_lookup.h"
 #include "linux/thumbnails.h"
 #include "log/log.h"
+#include "app_state.h"
 
 namespace kvn {
 
@@ -27,6 +31,31 @@ IconAnswer theme_icon_for(const IconRequest& request, bool as_folder, std::strin
         return {};
     }
     return load_icon_file(*file, request.edge, error, &gate);
+}
+
+// A web link's site icon from the cache; a missing or stale one is fetched on a "site-icon"
+// thread (once per run and site) while the row shows the stand-in or the old icon.
+IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,
+                         const std::shared_ptr<const SiteIconWork>& site) {
+    const auto url = read_web_link(request.load_path);
+    const auto cache = url ? site_icon_path(*url) : std::nullopt;
+    if (!cache) return theme_icon_for(request, request.is_folder, error, gate);
+    const auto menu = link_icon_menu_folder(link_icon_roots(), request.load_path.parent_path());
+    const bool exists = sync_icon_copy(*cache, menu);
+    if (exists && !icon_is_stale(*cache)) {
+        IconAnswer answer = load_icon_file(*cache, request.edge, error, &gate);
+        if (!answer.image.isNull() || answer.svg_on_ui) return answer;
+        error.clear();
+        return theme_icon_for(request, request.is_folder, error, gate);
+    }
+    if (site && claim_site_icon_fetch(*cache)) spawn_site_icon_thread(*url, request.load_path, exists, site);
+    IconAnswer answer = exists ? load_icon_file(*cache, request.edge, error, &gate) : IconAnswer{};
+    if (answer.image.isNull()) {
+        error.clear();
+        answer = theme_icon_for(request, request.is_folder, error, gate);
+    }
+    answer.waits_for_site_icon = true;
+    return answer;
 }
 
 // Counts a worker out when its answer is posted (or dropped).
@@ -106,7 +135,8 @@ QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, s
     return decode_icon_bytes(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), edge, error);
 }
 
-IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate) {
+IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,
+                           const std::shared_ptr<const SiteIconWork>& site) {
     if (request.custom) return load_custom_icon(request.load_path, request.edge, error, &gate);
     // Members of archives and entries whose drive did not answer are never opened.
     if (request.in_archive || request.hold) return theme_icon_for(request, request.is_folder, error, gate);
@@ -121,6 +151,15 @@ IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconD
         return theme_icon_for(request, false, error, gate);
     }
     if (request.bare_shortcut) return theme_icon_for(request, false, error, gate);
+    const std::string extension = lower_file_extension(request.load_path);
+    if (extension == "url") {
+        if (const auto own = url_file_icon_path(request.load_path)) {
+            std::string why;
+            IconAnswer answer = load_icon_file(*own, request.edge, why, &gate);
+            if (!answer.image.isNull() || answer.svg_on_ui) return answer;
+        }
+    }
+    if (extension == "url" || extension == "webloc") return web_link_icon(request, error, gate, site);
     return theme_icon_for(request, request.is_folder, error, gate);
 }
 
@@ -131,12 +170,22 @@ struct IconLoader::Mailbox {
 
 IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_shared<Mailbox>()) {
     mailbox_->target = this;
+    load = [site = std::shared_ptr<const SiteIconWork>(site_work_)](const IconRequest& request, std::string& error,
+                                                                     IconDecodeGate& gate) {
+        return load_entry_icon(request, error, gate, site);
+    };
+    site_work_->arrived = [mailbox = mailbox_] {
+        const std::lock_guard guard(mailbox->lock);
+        if (mailbox->target == nullptr) return;
+        QMetaObject::invokeMethod(
+            mailbox->target, [target = mailbox->target] { target->site_icon_arrived(); }, Qt::QueuedConnection);
+    };
     state_.worker_limit = icon_worker_limit();
     state_.start_worker = [this](IconRequest request, std::string location, std::uint64_t job, std::string& error) {
         gate_->worker_started();
     const bool started = start_detached_thread(
             "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
-                      location = std::move(location), job]() {
+                      location = std::move(location), job, arrivals = site_arrivals_]() {
                 std::string why;
                 IconAnswer answer;
                 try {
@@ -149,8 +198,9 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
                 if (mailbox->target == nullptr) return;
                 QMetaObject::invokeMethod(
                     mailbox->target,
-                    [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why]() {
-                        target->deliver(location, job, key, edge, answer, why);
+                    [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why,
+                     arrivals]() {
+                        target->deliver(location, job, key, edge, answer, why, arrivals);
                     },
                     Qt::QueuedConnection);
             });
@@ -188,7 +238,7 @@ bool IconLoader::request(IconRequest request) {
 }
 
 void IconLoader::deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
-                         const IconAnswer& answer, std::string error) {
+                         const IconAnswer& answer, std::string error, std::uint64_t site_arrivals_at_start) {
     if (state_.icon_edge != 0 && edge != state_.icon_edge) {
         drop_icon_job(state_, location, job, key);
         if (on_retry_due) on_retry_due();
@@ -201,6 +251,14 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
         if (image.isNull()) error = "Bild nicht lesbar";
     }
     finish_icon_job(state_, location, job, key, image, error);
+    if (answer.waits_for_site_icon) {
+        site_waiting_keys_.insert(key);
+        // The icon it waits for may have come while this load ran: ask again at once.
+        if (site_arrivals_at_start != site_arrivals_) {
+            site_icon_arrived();
+            return;
+        }
+    }
     if (image.isNull()) return;
     keys_to_apply_.insert(key);
     if (!apply_timer_.isActive()) apply_timer_.start();
@@ -211,6 +269,18 @@ void IconLoader::apply_arrived() {
     if (!on_icon) return;
     for (const auto& key : keys)
         if (const auto image = icon_cache_get(state_, key)) on_icon(key, *image);
+}
+
+void IconLoader::site_icon_arrived() {
+    ++site_arrivals_;
+    const auto keys = std::exchange(site_waiting_keys_, {});
+    if (keys.empty()) return;
+    // The stand-in may have failed to load; the site's icon is new and must not wait out a back-off.
+    for (const auto& key : keys) {
+        state_.icon_cache.erase(key);
+        state_.icon_failures.erase(key);
+    }
+    if (on_retry_due) on_retry_due();
 }
 
 void IconLoader::reset_cache() {

@@ -18,6 +18,7 @@
 
 #include "icons/icon_files.h"
 #include "icons/icon_state.h"
+#include "icons/site_icon_worker.h"
 
 namespace kvn {
 
@@ -62,7 +63,9 @@ private:
 // What an "icons" thread does with its request: the picture at most `edge` pixels on its
 // longer side (alpha premultiplied), an SVG drawing for the UI thread, or a null picture and
 // why.
-IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate);
+// `site`: what a web link's site icon is fetched with; without it no fetch starts.
+IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,
+                           const std::shared_ptr<const SiteIconWork>& site = nullptr);
 
 // Picture bytes decoded and scaled down (never up) to fit `edge`; null when undecodable.
 QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error);
@@ -102,18 +105,27 @@ public:
     // asks again for held-back loads.
     void poll();
 
+    // How the site icons of web links are fetched (tests point it at a local server).
+    SiteFetchOptions& site_fetch() { return site_work_->fetch; }
+
+    // A site icon was stored: the rows that wait for one are asked for again.
+    void site_icon_arrived();
+
     // Replaces the worker body (tests).
-    std::function<IconAnswer(const IconRequest&, std::string&, IconDecodeGate&)> load = load_entry_icon;
+    std::function<IconAnswer(const IconRequest&, std::string&, IconDecodeGate&)> load;
 
 private:
     struct Mailbox;
     void deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
-                 const IconAnswer& answer, std::string error);
+                 const IconAnswer& answer, std::string error, std::uint64_t site_arrivals_at_start);
 
     IconState state_;
     void apply_arrived();
 
     bool retry_pending_ = false;
+    std::unordered_set<std::string> site_waiting_keys_;
+    std::uint64_t site_arrivals_ = 0;  // site icons stored so far
+    std::shared_ptr<SiteIconWork> site_work_ = std::make_shared<SiteIconWork>();
     std::unordered_set<std::string> keys_to_apply_;
     QTimer apply_timer_;
     std::shared_ptr<Mailbox> mailbox_;

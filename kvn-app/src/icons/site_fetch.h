@@ -24,12 +24,22 @@ std::vector<std::string> resolve_site_host(const std::string& host);
 // Whether a numeric address is a public unicast one.
 bool site_address_is_public(std::string_view address);
 
+// The two public icon services, by the host of the page.
+inline constexpr std::string_view site_icon_service_one = "https://icons.duckduckgo.com/ip3/";
+inline constexpr std::string_view site_icon_service_two = "https://www.google.com/s2/favicons";
+
+struct SiteIconServices {
+    std::string one{site_icon_service_one};
+    std::string two{site_icon_service_two};
+};
+
 struct SiteFetchOptions {
     std::size_t max_bytes = 1024 * 1024;
     std::chrono::milliseconds time_limit{15000};
     int max_redirects = 5;
     SiteResolver resolve = resolve_site_host;
     std::function<bool(std::string_view address)> address_allowed = site_address_is_public;
+    SiteIconServices services;
 };
 
 // The body of a 200 answer, or none (refused, failed, too large, too slow, too many redirects).

@@ -147,7 +147,8 @@ std::uint32_t site_be32(std::string_view data, std::size_t at) {
 
 }  // namespace
 
-std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text) {
+std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text,
+                                             const SiteIconServices& services) {
     const QUrl base(QString::fromStdString(page_url));
     std::string lower(page_text);
     std::ranges::transform(lower, lower.begin(), site_lower);
@@ -205,8 +206,8 @@ std::vector<std::string> site_icon_addresses(const std::string& page_url, std::s
     const std::string last_label = host.substr(host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1);
     const bool numeric = !last_label.empty() && std::ranges::all_of(last_label, [](char c) { return c >= '0' && c <= '9'; });
     if (!host.empty() && host.find(':') == std::string::npos && host.find('.') != std::string::npos && !numeric) {
-        addresses.push_back(std::string(site_icon_service_one) + host + ".ico");
-        addresses.push_back(std::string(site_icon_service_two) + "?domain=" + host + "&sz=128");
+        addresses.push_back(services.one + host + ".ico");
+        addresses.push_back(services.two + "?domain=" + host + "&sz=128");
     }
     return addresses;
 }
@@ -237,13 +238,14 @@ std::optional<std::string> icon_data_to_ico(std::string_view data) {
 }
 
 std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_view page_text,
-                                       const std::function<std::optional<std::string>(const std::string&)>& fetch) {
-    for (const auto& address : site_icon_addresses(page_url, page_text)) {
+                                       const std::function<std::optional<std::string>(const std::string&)>& fetch,
+                                       const SiteIconServices& services) {
+    for (const auto& address : site_icon_addresses(page_url, page_text, services)) {
         const auto body = fetch(address);
         if (!body) continue;
         if (auto ico = icon_data_to_ico(*body)) {
             const bool from_service =
-                address.starts_with(site_icon_service_one) || address.starts_with(site_icon_service_two);
+                address.starts_with(services.one) || address.starts_with(services.two);
             return SiteIcon{std::move(*ico), from_service};
         }
     }

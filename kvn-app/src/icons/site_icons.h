@@ -11,13 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "icons/site_fetch.h"
+
 namespace kvn {
 
 struct LinkIconRoot;
 
-// The two public icon services, by the host of the page.
-inline constexpr std::string_view site_icon_service_one = "https://icons.duckduckgo.com/ip3/";
-inline constexpr std::string_view site_icon_service_two = "https://www.google.com/s2/favicons";
 
 struct IconCandidate {
     std::uint8_t kind = 1;  // 2 touch icon, 1 raster icon, 0 SVG icon
@@ -27,7 +26,8 @@ struct IconCandidate {
 
 // The icon links in the page's head, best first, then /favicon.ico, then the two services
 // (only for a host name with a dot whose last label is not all digits).
-std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text);
+std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text,
+                                             const SiteIconServices& services = {});
 
 // ICO data as it is, PNG data wrapped in a one-image ICO; none for anything else.
 std::optional<std::string> icon_data_to_ico(std::string_view data);
@@ -39,7 +39,8 @@ struct SiteIcon {
 
 // The first address whose answer converts to ICO. `fetch` gives an address's body.
 std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_view page_text,
-                                       const std::function<std::optional<std::string>(const std::string&)>& fetch);
+                                       const std::function<std::optional<std::string>(const std::string&)>& fetch,
+                                       const SiteIconServices& services = {});
 
 // The menu folder whose hidden link-icon folder keeps icons for links in `folder`: the
 // deepest menu folder holding it (the later one on a tie), else the first menu; none when

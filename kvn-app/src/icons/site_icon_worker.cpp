@@ -1,0 +1,34 @@
+#include "icons/site_icon_worker.h"
+
+#include <mutex>
+#include <set>
+
+#include "icons/site_icon_cache.h"
+#include "lib/thread.h"
+
+namespace kvn {
+
+bool claim_site_icon_fetch(const std::filesystem::path& cache_path) {
+    static std::mutex lock;
+    static std::set<std::string> claimed;  // normal forms: paths compare by components
+    const std::lock_guard guard(lock);
+    return claimed.insert(cache_path.lexically_normal().native()).second;
+}
+
+void spawn_site_icon_thread(std::string url, std::filesystem::path link_path, bool icon_exists,
+                            std::shared_ptr<const SiteIconWork> work) {
+    // A thread that cannot start is logged where threads are started; the row keeps its icon.
+    start_detached_thread("site-icon", [url = std::move(url), link_path = std::move(link_path), icon_exists,
+                                        work = std::move(work)] {
+        const auto folder = link_path.parent_path();
+        std::optional<std::string> icon;
+        if (icon_exists) {
+            icon = refresh_site_icon(url, fetch_page_text(url, work->fetch), folder, work->fetch);
+        } else {
+            icon = site_icon_lookup(url, folder, work->fetch);
+        }
+        if (icon && work->arrived) work->arrived();
+    });
+}
+
+}  // namespace kvn

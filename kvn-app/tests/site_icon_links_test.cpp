@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <map>
+
+#include "app_state.h"
+#include "icons/icon_loader.h"
+#include "icons/site_icon_cache.h"
+#include "icons/site_icons.h"
+#include "local_site.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string site_links_png(QColor colour) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+std::chrono::seconds site_links_age(const fs::path& path) {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::now() - fs::last_write_time(path));
+}
+
+// A menu folder with web links to sites served on 127.0.0.1; names resolve through the test's
+// table only, the server's address counts as public and the icon services are served locally.
+class SiteIconLinks : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(site_.port(), 0) << "the local web server did not start";
+        fs::create_directories(menu_);
+        set_link_icon_roots({{menu_, true}});
+        options_.resolve = [](const std::string& host) {
+            return host.ends_with(".example") ? std::vector<std::string>{"127.0.0.1"} : std::vector<std::string>{};
+        };
+        options_.address_allowed = [](std::string_view address) {
+            return address == "127.0.0.1" || site_address_is_public(address);
+        };
+        options_.services = {site_.url("services.example", "/ip3/"), site_.url("services.example", "/s2/favicons")};
+        test::write_file(site_.www() / "index.html",
+                         "<html><head><link rel=\"icon\" href=\"/fav.png\"></head></html>");
+        test::write_file(site_.www() / "fav.png", site_png_);
+    }
+    void TearDown() override { set_link_icon_roots({}); }
+
+    std::string url(const std::string& host, const std::string& rest = "/index.html") const {
+        return site_.url(host, rest);
+    }
+    IconRequest request_for(const fs::path& link) const {
+        return IconRequest{.key = "path:" + link.native(), .load_path = link, .target_path = link, .edge = 16};
+    }
+
+    test::TempDir dir_{"kvn-site-links"};
+    test::ScopedEnv cache_env_{"XDG_CACHE_HOME", (dir_ / "cache").native()};
+    test::LocalSite site_{dir_.path()};
+    fs::path menu_ = dir_ / "menu";
+    fs::path cache_ = dir_ / "cache" / "korvelin" / "site-icons";
+    SiteFetchOptions options_;
+    std::string site_png_ = site_links_png(Qt::red);
+};
+
+TEST_F(SiteIconLinks, WebLinksInAMenuGetTheirSitesIconInTheCacheAndTheMenuCopy) {
+    const fs::path url_link = menu_ / "Shop.url";
+    const fs::path webloc_link = menu_ / "sub" / "News.webloc";
+    test::write_file(url_link, "[InternetShortcut]\r\nURL=" + url("shop.example") + "\r\n");
+    test::write_file(webloc_link, "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n<key>URL</key>\n<string>" +
+                                      url("news.example") + "</string>\n</dict></plist>\n");
+
+    test::UiLoop loop;
+    IconLoader loader;
+    loader.site_fetch() = options_;
+    std::map<std::string, QImage> shown;
+    loader.on_icon = [&](const std::string& key, const QImage& image) { shown[key] = image; };
+    const IconRequest requests[] = {request_for(url_link), request_for(webloc_link)};
+    loader.on_retry_due = [&] {
+        for (const auto& request : requests) loader.request(request);
+    };
+    loader.on_retry_due();
+
+    // The rows get the site's red icon once it is fetched (the stand-in before it, if any).
+    const auto red_icon_shown = [&](const IconRequest& request) {
+        const auto it = shown.find(request.key);
+        return it != shown.end() && !it->second.isNull() && it->second.pixelColor(4, 4) == QColor(Qt::red);
+    };
+    ASSERT_TRUE(loop.run_until([&] { return red_icon_shown(requests[0]) && red_icon_shown(requests[1]); }));
+
+    const std::string ico = *icon_data_to_ico(site_png_);
+    for (const char* host : {"shop.example", "news.example"}) {
+        const std::string name = std::string(host) + ".ico";
+        EXPECT_EQ(test::read_file(cache_ / name), ico) << host;
+        EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / name), ico) << host;
+        EXPECT_LT(site_links_age(cache_ / name).count(), 600) << "an icon of the site itself is fresh";
+    }
+}
+
+TEST_F(SiteIconLinks, AStaleIconIsShownAndFetchedAgainAFreshOneIsNot) {
+    const std::string old_ico = *icon_data_to_ico(site_links_png(Qt::blue));
+    const fs::path stale_link = menu_ / "Stale.url";
+    const fs::path fresh_link = menu_ / "Fresh.url";
+    test::write_file(stale_link, "[InternetShortcut]\nURL=" + url("stale.example") + "\n");
+    test::write_file(fresh_link, "[InternetShortcut]\nURL=" + url("fresh.example") + "\n");
+    ASSERT_EQ(write_site_icon_file(cache_ / "stale.example.ico", old_ico, std::chrono::system_clock::now() - 40 * 24h), "");
+    ASSERT_EQ(write_site_icon_file(cache_ / "fresh.example.ico", old_ico, std::chrono::system_clock::now() - 20 * 24h), "");
+    EXPECT_TRUE(icon_is_stale(cache_ / "stale.example.ico"));
+    EXPECT_FALSE(icon_is_stale(cache_ / "fresh.example.ico"));
+
+    test::UiLoop loop;
+    IconLoader loader;
+    loader.site_fetch() = options_;
+    std::string why;
+    IconDecodeGate gate;
+
+    const IconAnswer fresh = loader.load(request_for(fresh_link), why, gate);
+    EXPECT_FALSE(fresh.waits_for_site_icon);
+    EXPECT_EQ(fresh.image.pixelColor(4, 4), QColor(Qt::blue));
+    EXPECT_TRUE(claim_site_icon_fetch(cache_ / "fresh.example.ico")) << "no fetch was started for a fresh icon";
+    // The fresh icon was copied into the menu on the way.
+    EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / "fresh.example.ico"), old_ico);
+
+    const IconAnswer stale = loader.load(request_for(stale_link), why, gate);
+    EXPECT_TRUE(stale.waits_for_site_icon);
+    EXPECT_EQ(stale.image.pixelColor(4, 4), QColor(Qt::blue)) << "the old icon is shown meanwhile";
+    ASSERT_TRUE(loop.run_until([&] { return test::read_file(cache_ / "stale.example.ico") == *icon_data_to_ico(site_png_); }));
+    EXPECT_FALSE(icon_is_stale(cache_ / "stale.example.ico"));
+    // Another link to the same site starts no second fetch in this run.
+    EXPECT_FALSE(claim_site_icon_fetch(cache_ / "stale.example.ico"));
+}
+
+TEST_F(SiteIconLinks, AServiceAnswerIsStoredBackdatedAndRefreshesRenewTheTime) {
+    // The site has no icon of its own: the first service answers.
+    const std::string service_ico = *icon_data_to_ico(site_links_png(Qt::green));
+    test::write_file(site_.www() / "ip3" / "plain.example.ico", service_ico);
+    const std::string page = url("plain.example", "/nothing-here");
+    const fs::path cache_file = cache_ / "plain.example.ico";
+
+    test::logged([&] { EXPECT_EQ(site_icon_lookup(page, menu_, options_), service_ico); });
+    EXPECT_NEAR(site_links_age(cache_file).count(), site_icon_service_backdate.count(), 600);
+    EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / "plain.example.ico"), service_ico);
+    EXPECT_FALSE(icon_is_stale(cache_file));
+
+    // The same service answer again: nothing new, the time backdated once more.
+    backdate_icon_file(cache_file, false);
+    EXPECT_EQ(refresh_site_icon(page, "", menu_, options_), std::nullopt);
+    EXPECT_NEAR(site_links_age(cache_file).count(), site_icon_service_backdate.count(), 600);
+
+    // The site now offers its own icon: it replaces the service's, fresh.
+    const std::string own_page = "<link rel=\"shortcut icon\" href=\"/fav.png\">";
+    EXPECT_EQ(refresh_site_icon(page, own_page, menu_, options_), icon_data_to_ico(site_png_));
+    EXPECT_LT(site_links_age(cache_file).count(), 600);
+
+    // Nowhere an icon: nothing given, the old icon kept and not looked for again for 30 days.
+    fs::remove(site_.www() / "ip3" / "plain.example.ico");
+    fs::last_write_time(cache_file, fs::file_time_type::clock::now() - 40 * 24h);
+    const std::string log = test::logged([&] { EXPECT_EQ(refresh_site_icon(page, "", menu_, options_), std::nullopt); });
+    EXPECT_NE(log.find("Kein Seitensymbol gefunden für " + page), std::string::npos) << log;
+    EXPECT_EQ(test::read_file(cache_file), icon_data_to_ico(site_png_));
+    EXPECT_FALSE(icon_is_stale(cache_file));
+}
+
+TEST_F(SiteIconLinks, CacheFileAndMenuCopyAreBroughtTogether) {
+    const fs::path cache_file = cache_ / "copy.example.ico";
+    const fs::path copy = menu_ / ".kvn-linksymbole" / "copy.example.ico";
+    const auto now = std::chrono::system_clock::now();
+
+    EXPECT_FALSE(sync_icon_copy(cache_file, menu_));
+    ASSERT_EQ(write_link_icon_copy(menu_, "copy.example.ico", "from-menu", now - 1h), "");
+    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    EXPECT_EQ(test::read_file(cache_file), "from-menu") << "a missing cache file comes from the menu";
+
+    // Of two different files the newer one wins, whichever side it is on.
+    ASSERT_EQ(write_site_icon_file(cache_file, "newer-cache", now), "");
+    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    EXPECT_EQ(test::read_file(copy), "newer-cache");
+    ASSERT_EQ(write_link_icon_copy(menu_, "copy.example.ico", "newer-copy", now + 1min), "");
+    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    EXPECT_EQ(test::read_file(cache_file), "newer-copy");
+
+    // Without a menu that keeps icons only the cache file counts.
+    fs::remove(cache_file);
+    EXPECT_FALSE(sync_icon_copy(cache_file, std::nullopt));
+    set_link_icon_roots({{menu_, false}});
+    EXPECT_EQ(link_icon_copy_path(menu_ / "sub", url("copy.example")), std::nullopt);
+    set_link_icon_roots({{menu_, true}});
+    EXPECT_EQ(link_icon_copy_path(menu_ / "sub", url("copy.example")), copy);
+
+    // A copy planted as a link is not taken into the cache.
+    fs::remove(copy);
+    test::write_file(dir_ / "secret", "secret");
+    fs::create_symlink(dir_ / "secret", copy);
+    EXPECT_FALSE(sync_icon_copy(cache_file, menu_));
+    EXPECT_FALSE(fs::exists(cache_file));
+}
+
+}  // namespace
+}  // namespace kvn
