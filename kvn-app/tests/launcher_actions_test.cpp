@@ -54,6 +54,8 @@ struct ActionStage {
         rec.install("tool");
         app = test::build_hooked_app(dir / "config.toml", {});
         app->raw_config = std::make_shared<const Config>(default_config());
+        app->effective_config = app->raw_config;
+        app->hooks.menu_shown = [] { return true; };
     }
     ~ActionStage() {
         if (app->launcher_dialog) app->launcher_dialog->dialog.reset();
@@ -202,7 +204,7 @@ TEST(Reveal, ConfiguredFileManagerArchiveMembersAndTestMode) {
     config.file_manager = nemo.string();
     config.file_manager_args = "--select %1";
     config.file_manager_reveal = true;
-    stage.app->raw_config = std::make_shared<const Config>(config);
+    stage.app->effective_config = std::make_shared<const Config>(config);
 
     reveal_path(*stage.app, archive / "docs/x.txt");
     auto records = stage.rec.wait_for(1);
@@ -212,7 +214,7 @@ TEST(Reveal, ConfiguredFileManagerArchiveMembersAndTestMode) {
     stage.app->test_mode = true;
     reveal_path(*stage.app, "/home/u/x.txt");
     config.file_manager_reveal = false;
-    stage.app->raw_config = std::make_shared<const Config>(config);
+    stage.app->effective_config = std::make_shared<const Config>(config);
     reveal_path(*stage.app, "/home/u/x.txt");
     EXPECT_EQ(stage.app->recorded_actions,
               (std::vector<std::string>{"würde zeigen in nemo: /home/u/x.txt", "würde zeigen: /home/u/x.txt"}));
@@ -232,7 +234,9 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     entry.in_archive = 1;
     unpack_and_open(*stage.app, 0, entry);
 
-    auto records = stage.rec.wait_for(1);
+    // The answer comes through the event loop.
+    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.rec.all().empty(); }));
+    auto records = stage.rec.all();
     ASSERT_EQ(records.size(), 1u);
     const auto& args = records.begin()->second.args;
     ASSERT_EQ(args.size(), 1u);
