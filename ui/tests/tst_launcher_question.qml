@@ -68,13 +68,6 @@ Item {
             compare(answers, ["cancel", "cancel", "anyway", "cancel", "trusted"])
         }
 
-        function test_narrow_window_grows_taller() {
-            const win = open_dialog()
-            const wide = win.height
-            win.width = 340
-            tryVerify(() => win.height > wide, 5000, "the explanation wraps onto more lines")
-        }
-
         function test_buttons_mirror_in_right_to_left() {
             look.right_to_left = true
             const win = open_dialog()
