@@ -43,6 +43,7 @@ class MainTray;
 class OtherTray;
 class TrayNoticeWindow;
 struct LauncherQuestion;
+struct LauncherDialog;
 struct SettingsSession;
 
 struct ActiveLevelState {
@@ -189,6 +190,8 @@ struct App {
     std::optional<std::int32_t> last_settings_page;
     // The launcher question waiting for an answer.
     std::shared_ptr<LauncherQuestion> launcher_question;
+    // The launcher question's window, made at the first question and kept.
+    std::shared_ptr<LauncherDialog> launcher_dialog;
     // The hot-key listeners and grabs; they end with the App.
     std::shared_ptr<HotkeySlots> hotkey_slots;
     // The app menu's window and open list; made at the first request.

@@ -34,6 +34,8 @@
 #include "hotkeys/register_hotkeys.h"
 #include "instance_claim.h"
 #include "instance_run.h"
+#include "file_manager/file_manager_actions.h"
+#include "launcher/entry_action_hooks.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
@@ -310,6 +312,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
                              contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
                              ask_desktop && reduce_motion_wanted());
     };
+    setup.hooks.file_manager_action_label = [] { return tr(ui_context(), 97).toStdString(); };
+    setup.hooks.install_file_manager_entry = install_file_manager_actions;
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app, *menu_window);
     follow_menu_look_sizes(*app);
@@ -330,6 +334,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
     install_previewer_key_hook();
     connect_notices(*app);
+    connect_entry_action_hooks(*app);
     show_start_notices(info, *app, hints.folder_hint);
     create_tray_icons(scripted, *app, *effective);
     // The version-1 import offer (with `hints`) and the hot keys join here.

@@ -14,8 +14,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "linux/launch_desktop.h"
 #include "log/timing.h"
+#include "zip/zip_error.h"
 
 namespace kvn {
 
@@ -57,6 +60,23 @@ struct LevelActionHooks {
     std::function<void(std::int32_t button)> set_window_notice_focus;
     // The window forgets a stored level index deeper than `level`.
     std::function<void(std::size_t level)> forget_window_levels_after;
+    // A launcher the desktop does not trust: asks before it starts, with the files dropped
+    // on it (none when opened from the menu).
+    std::function<void(const UntrustedLauncher& launcher, std::vector<std::filesystem::path> dropped_files)>
+        ask_launcher_question;
+    // A file entry chosen in a level: an archive member is unpacked first, a link's target
+    // checked, both off the UI thread; then the opening below.
+    std::function<void(std::size_t level, const MenuEntry& entry)> unpack_and_open;
+    // Whether the entry is the program whose start is still pending.
+    std::function<bool(const MenuEntry& entry)> is_starting_entry;
+    // Opens an archive member from its unpacked copy, or reports the unpack's failure.
+    std::function<void(std::size_t level, const MenuEntry& entry, const ZipResult<std::filesystem::path>& unpacked,
+                       std::chrono::steady_clock::time_point start)>
+        open_unpacked_entry;
+    // Opens a checked file entry; link state 0 target there, 1 missing, 2 not answering.
+    std::function<void(std::size_t level, const MenuEntry& entry, std::uint8_t link_state,
+                       std::chrono::steady_clock::time_point start)>
+        open_checked_file_entry;
 };
 
 struct LevelActivity {

@@ -116,6 +116,12 @@ QString Texts::tray_notice_headline() const { return text(790); }
 QString Texts::tray_notice_usage() const { return text(791); }
 QString Texts::tray_notice_tip() const { return text(794); }
 QString Texts::ok_label() const { return text(533); }
+QString Texts::launcher_question_title() const { return text(535); }
+QString Texts::launcher_question_explanation() const { return text(537); }
+QString Texts::launcher_drop_note() const { return text(534); }
+QString Texts::cancel_label() const { return text(251); }
+QString Texts::mark_trusted_label() const { return text(539); }
+QString Texts::start_anyway_label() const { return text(540); }
 
 ContextMenuLabels Texts::context_menu_labels() const {
     ContextMenuLabels labels;
@@ -173,5 +179,7 @@ QString Texts::text_search_input_label(const QString& search) const { return tex
 QString Texts::text_tray_notice_hotkey(const QString& hotkey) const {
     return hotkey.isEmpty() ? QString() : text(795, {hotkey});
 }
+QString Texts::text_launcher_question(const QString& name) const { return text(536, {name}); }
+QString Texts::text_launcher_command(const QString& command) const { return text(538, {command}); }
 
 }  // namespace kvn

@@ -148,6 +148,12 @@ class Texts : public QObject {
     Q_PROPERTY(QString tray_notice_usage READ tray_notice_usage NOTIFY language_changed)
     Q_PROPERTY(QString tray_notice_tip READ tray_notice_tip NOTIFY language_changed)
     Q_PROPERTY(QString ok_label READ ok_label NOTIFY language_changed)
+    Q_PROPERTY(QString launcher_question_title READ launcher_question_title NOTIFY language_changed)
+    Q_PROPERTY(QString launcher_question_explanation READ launcher_question_explanation NOTIFY language_changed)
+    Q_PROPERTY(QString launcher_drop_note READ launcher_drop_note NOTIFY language_changed)
+    Q_PROPERTY(QString cancel_label READ cancel_label NOTIFY language_changed)
+    Q_PROPERTY(QString mark_trusted_label READ mark_trusted_label NOTIFY language_changed)
+    Q_PROPERTY(QString start_anyway_label READ start_anyway_label NOTIFY language_changed)
 
 public:
     // `window` is not owned: a closed window is not kept alive by its texts.
@@ -251,6 +257,12 @@ public:
     QString tray_notice_usage() const;
     QString tray_notice_tip() const;
     QString ok_label() const;
+    QString launcher_question_title() const;
+    QString launcher_question_explanation() const;
+    QString launcher_drop_note() const;
+    QString cancel_label() const;
+    QString mark_trusted_label() const;
+    QString start_anyway_label() const;
 
     Q_INVOKABLE QString modifier_key_hint_text() const;
     Q_INVOKABLE QString text_invalid_regex(const QString& error) const;
@@ -272,6 +284,8 @@ public:
     Q_INVOKABLE QString text_search_input_label(const QString& search) const;
     // The tray notice's line on the hot key; empty without one.
     Q_INVOKABLE QString text_tray_notice_hotkey(const QString& hotkey) const;
+    Q_INVOKABLE QString text_launcher_question(const QString& name) const;
+    Q_INVOKABLE QString text_launcher_command(const QString& command) const;
 
 Q_SIGNALS:
     void language_changed();

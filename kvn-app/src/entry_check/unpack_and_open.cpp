@@ -1,0 +1,172 @@
+#include "unpack_and_open.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "app_state.h"
+#include "entry/menu_entry.h"
+#include "lib/main_thread.h"
+#include "lib/thread.h"
+#include "linux/open_default.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "notices/level_notices.h"
+#include "text/ui_context.h"
+#include "text/utf8.h"
+#include "zip/zip_unpack.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+using CheckClock = std::chrono::steady_clock;
+
+namespace {
+
+using CheckAnswer = std::variant<ZipResult<fs::path>, std::uint8_t>;
+
+// One request: settled by the first of its answer or its time limit, on the UI thread.
+struct EntryCheck {
+    std::size_t level = 0;
+    fs::path folder;
+    MenuEntry entry;
+    CheckClock::time_point start;
+    bool settled = false;
+};
+
+void open_checked_fallback(App& app, const MenuEntry& entry, std::uint8_t state, CheckClock::time_point start) {
+    const fs::path path = entry_path(entry);
+    const std::string shown = lossy_utf8(path.native());
+    if (state == 1) {
+        log_line("Ziel der Verknüpfung fehlt: {}", shown);
+        return;
+    }
+    if (state == 2) {
+        log_line("Ziel der Verknüpfung antwortet nicht: {}", shown);
+        return;
+    }
+    if (app.test_mode) return;
+    if (auto opened = open_with_default_app(entry_effective_path(entry), path, start); !opened) {
+        log_line("Öffnen fehlgeschlagen ({}): {}", shown, opened.error().error.message);
+    }
+}
+
+void open_unpacked_fallback(App& app, const MenuEntry& entry, const ZipResult<fs::path>& unpacked,
+                            CheckClock::time_point start) {
+    const std::string shown = lossy_utf8(entry_path(entry).native());
+    if (!unpacked) {
+        log_line("Entpacken fehlgeschlagen ({}): {}", shown, unpacked.error().text());
+        return;
+    }
+    if (app.test_mode) return;
+    if (auto opened = open_with_default_app(*unpacked, entry_path(entry), start); !opened) {
+        log_line("Öffnen fehlgeschlagen ({}): {}", shown, opened.error().error.message);
+    }
+}
+
+void deliver_entry_check(App& app, EntryCheck& check, const CheckAnswer& answer) {
+    if (std::exchange(check.settled, true)) return;
+    if (app.hooks.menu_shown && !app.hooks.menu_shown()) return;
+    if (check.level >= app.menu.levels.size() || app.menu.levels[check.level].path != check.folder) return;
+    const auto& hooks = app.menu.activity.hooks;
+    if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
+        if (hooks.open_unpacked_entry) {
+            hooks.open_unpacked_entry(check.level, check.entry, *unpacked, check.start);
+        } else {
+            open_unpacked_fallback(app, check.entry, *unpacked, check.start);
+        }
+        return;
+    }
+    const std::uint8_t state = std::get<std::uint8_t>(answer);
+    if (hooks.open_checked_file_entry) {
+        hooks.open_checked_file_entry(check.level, check.entry, state, check.start);
+    } else {
+        open_checked_fallback(app, check.entry, state, check.start);
+    }
+}
+
+void open_checked_now(App& app, std::size_t level, const MenuEntry& entry, std::uint8_t state,
+                      CheckClock::time_point start) {
+    if (const auto& open = app.menu.activity.hooks.open_checked_file_entry) {
+        open(level, entry, state, start);
+    } else {
+        open_checked_fallback(app, entry, state, start);
+    }
+}
+
+// Starts the probe; the answer comes back through the event loop. Until then a busy notice
+// after `busy_after`, and for links the limit after which the target counts as silent.
+void start_entry_probe(const std::shared_ptr<EntryCheck>& check, std::function<CheckAnswer()> probe,
+                       const EntryCheckTimings& timings, bool limited) {
+    std::weak_ptr<EntryCheck> weak = check;
+    const bool started = start_detached_thread("probe", [probe = std::move(probe), check] {
+        CheckAnswer answer = probe();
+        post_to_main_thread([check, answer = std::move(answer)] {
+            auto step = open_timed_step();
+            with_app([&](App& shown) { deliver_entry_check(shown, *check, answer); });
+        });
+    });
+    if (!started) return;
+    QTimer::singleShot(timings.busy_after, QCoreApplication::instance(), [weak] {
+        auto shared = weak.lock();
+        if (!shared || shared->settled) return;
+        auto step = open_timed_step();
+        with_app([&](App& shown) {
+            show_level_notice_timed(shown, shared->level, tr(ui_context(), 130).toStdString(), 0);
+        });
+    });
+    if (!limited) return;
+    QTimer::singleShot(timings.link_limit, QCoreApplication::instance(), [weak] {
+        auto shared = weak.lock();
+        if (!shared) return;
+        auto step = open_timed_step();
+        with_app([&](App& shown) { deliver_entry_check(shown, *shared, CheckAnswer{std::uint8_t{2}}); });
+    });
+}
+
+}  // namespace
+
+std::uint8_t probe_link_target(const fs::path& target) {
+    std::error_code ec;
+    (void)fs::status(target, ec);
+    return ec == std::errc::no_such_file_or_directory ? 1 : 0;
+}
+
+void unpack_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckTimings timings) {
+    const auto& hooks = app.menu.activity.hooks;
+    if (hooks.is_starting_entry && hooks.is_starting_entry(entry)) return;
+    const CheckClock::time_point start = CheckClock::now();
+    if (hooks.record_entry_usage) hooks.record_entry_usage(entry);
+
+    auto check = std::make_shared<EntryCheck>();
+    check->level = level;
+    check->folder = level < app.menu.levels.size() ? app.menu.levels[level].path : fs::path();
+    check->entry = entry;
+    check->start = start;
+
+    const fs::path path = entry_path(entry);
+    if (entry.in_archive) {
+        std::string action = "würde entpacken und öffnen: " + lossy_utf8(path.native());
+        if (app.test_mode) {
+            log_line("[test] {}", action);
+            app.recorded_actions.push_back(std::move(action));
+            return;
+        }
+        start_entry_probe(check, [path] { return CheckAnswer{unpack_zip_entry(path)}; }, timings, false);
+        return;
+    }
+    const bool has_target = entry.link && entry.link->link_target;
+    // The listing already found the target missing: no second look.
+    if (!has_target || entry.target_unanswered) {
+        open_checked_now(app, level, entry, entry.target_unanswered ? 1 : 0, start);
+        return;
+    }
+    start_entry_probe(check, [target = *entry.link->link_target] { return CheckAnswer{probe_link_target(target)}; },
+                      timings, true);
+}
+
+}  // namespace kvn

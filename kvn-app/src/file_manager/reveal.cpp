@@ -1,0 +1,59 @@
+#include "reveal.h"
+
+#include <string>
+
+#include "app_state.h"
+#include "entry/menu_entry.h"
+#include "linux/open_default.h"
+#include "log/log.h"
+#include "menu/menu_level.h"
+#include "text/utf8.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string reveal_trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+void reveal_path(App& app, const fs::path& path) {
+    fs::path target = path;
+    if (auto zip = split_zip_path(path); zip && !zip->second.empty()) target = zip->first;
+    const std::string shown_target = lossy_utf8(target.native());
+
+    const Config* config = app.effective_config ? app.effective_config.get() : app.raw_config.get();
+    std::string program;
+    if (config && config->file_manager_reveal) program = reveal_trimmed(config->file_manager);
+
+    if (app.test_mode) {
+        std::string action = program.empty()
+                                 ? "würde zeigen: " + shown_target
+                                 : "würde zeigen in " + fs::path(program).filename().string() + ": " + shown_target;
+        log_line("[test] {}", action);
+        app.recorded_actions.push_back(std::move(action));
+        return;
+    }
+    if (!program.empty()) {
+        auto ran = run_command_template(program, config->file_manager_args, target.native());
+        if (ran) return;
+        log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, shown_target,
+                 ran.error().message);
+    }
+    reveal_in_file_manager(target);
+}
+
+void reveal_entry(App& app, std::size_t level, std::int32_t row) {
+    if (level >= app.menu.levels.size() || row < 0) return;
+    if (const MenuEntry* entry = level_entry_at(app.menu.levels[level], static_cast<std::size_t>(row))) {
+        reveal_path(app, entry_path(*entry));
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,80 @@
+#pragma once
+
+// The question before a launcher the desktop does not trust is started: one dialog window per
+// run, made on the first question and hidden after every answer; one pending launcher, the
+// newest question's.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "lib/result.h"
+#include "linux/launch_desktop.h"
+#include "window_root.h"
+
+class QQmlEngine;
+
+namespace kvn {
+
+struct App;
+
+enum class LauncherAnswer : std::uint8_t { start_anyway = 0, mark_trusted = 1, cancel = 2 };
+
+class LauncherQuestionWindow : public QObject {
+    Q_OBJECT
+
+public:
+    ~LauncherQuestionWindow() override;
+    QQuickWindow* window() const { return window_; }
+    const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+
+private Q_SLOTS:
+    void cancel();
+    void start_anyway();
+    void mark_trusted();
+    void close_requested();
+
+private:
+    LauncherQuestionWindow() = default;
+    friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(QQmlEngine& engine);
+    WindowRoot root_;
+    QPointer<QQuickWindow> window_;
+};
+
+Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(QQmlEngine& engine);
+
+// The dialog, kept for the program's lifetime once made. The question waiting for an answer
+// is the App's `launcher_question`.
+struct LauncherDialog {
+    std::shared_ptr<LauncherQuestionWindow> dialog;
+    // Starts the launcher without files after an answer (mark trusted: make it executable
+    // first), tracked like any start from the menu. Empty: started like dropped files, with
+    // no files.
+    std::function<void(const std::filesystem::path& launcher, bool mark_trusted)> start_launcher;
+};
+
+// Asks about `launcher`; `dropped_files` are handed to it after a yes (empty when it was
+// opened from the menu). A newer question replaces an unanswered one.
+// The dialog is made in the menu window's engine, or in `engine` when given.
+void show_launcher_question(App& app, const UntrustedLauncher& launcher,
+                            std::vector<std::filesystem::path> dropped_files, QQmlEngine* engine = nullptr);
+
+// The answer of the dialog; a second answer to the same question does nothing.
+void trust_and_start(App& app, LauncherAnswer answer);
+
+// The title-bar close: the pending launcher goes unstarted.
+void on_launcher_question_closed(App& app);
+
+// Starts the launcher with the dropped files; with `mark_trusted` the launcher is made
+// executable for each class that may read it first. Runs on the "drop" thread.
+void drop_launch(const std::filesystem::path& launcher, const std::vector<std::filesystem::path>& files,
+                 bool mark_trusted);
+
+}  // namespace kvn

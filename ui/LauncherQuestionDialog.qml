@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Asks before a launcher that is neither executable nor installed is started. Made once and
+// reused: the application sets the three inputs before each showing.
+ProgramWindow {
+    id: dialog
+    objectName: "launcherQuestion"
+
+    property string launcher_name: ""
+    property string launcher_command: ""
+    property bool has_dropped_files: false
+
+    signal cancel()
+    signal start_anyway()
+    signal mark_trusted()
+    signal close_requested()
+
+    readonly property int padding: 16
+
+    title: texts.launcher_question_title
+    color: look.dark ? "#1e1e1e" : "#f5f5f7"
+    minimumWidth: 340
+    width: 460
+    // The height follows the content at the window's current width.
+    height: column.implicitHeight + 2 * padding
+    minimumHeight: height
+    maximumHeight: height
+
+    onClosing: dialog.close_requested()
+
+    Item {
+        id: keys
+        anchors.fill: parent
+        // What a focused button leaves: Escape and Return cancel.
+        Keys.onPressed: event => {
+            if (event.text === "\u001b" || event.text === "\n" || event.key === Qt.Key_Escape
+                    || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                dialog.cancel()
+            }
+        }
+
+        ColumnLayout {
+            id: column
+            x: dialog.padding
+            y: dialog.padding
+            width: dialog.width - 2 * dialog.padding
+            spacing: 10
+
+            component QuestionText: Text {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignLeft
+                color: look.dark ? "#f2f2f7" : "#1c1c1e"
+                font.family: "Helvetica Neue"
+                font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            QuestionText {
+                objectName: "question"
+                text: texts.text_launcher_question(dialog.launcher_name)
+                font.weight: 600
+            }
+            QuestionText {
+                objectName: "explanation"
+                text: texts.launcher_question_explanation
+            }
+            QuestionText {
+                objectName: "command"
+                text: texts.text_launcher_command(dialog.launcher_command)
+                opacity: 0.7
+            }
+            Loader {
+                objectName: "dropNote"
+                Layout.fillWidth: true
+                active: dialog.has_dropped_files
+                visible: active
+                sourceComponent: QuestionText {
+                    objectName: "dropNoteText"
+                    text: texts.launcher_drop_note
+                    opacity: 0.7
+                }
+            }
+            RowLayout {
+                objectName: "buttons"
+                Layout.fillWidth: true
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                LauncherQuestionButton {
+                    id: cancelButton
+                    objectName: "cancel"
+                    primary: true
+                    focus: true
+                    text: texts.cancel_label
+                    onClicked: dialog.cancel()
+                }
+                LauncherQuestionButton {
+                    objectName: "markTrusted"
+                    text: texts.mark_trusted_label
+                    onClicked: dialog.mark_trusted()
+                }
+                LauncherQuestionButton {
+                    objectName: "startAnyway"
+                    text: texts.start_anyway_label
+                    onClicked: dialog.start_anyway()
+                }
+            }
+        }
+    }
+}

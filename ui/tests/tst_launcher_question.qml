@@ -1,0 +1,99 @@
+import QtQuick
+import QtTest
+import Korvelin
+
+Item {
+    id: stage
+    width: 500
+    height: 400
+
+    Component {
+        id: dialogComponent
+        LauncherQuestionDialog {
+            launcher_name: "Notizen"
+            launcher_command: "notes --new %f"
+        }
+    }
+
+    TestCase {
+        name: "LauncherQuestionDialog"
+        when: windowShown
+
+        property var answers: []
+
+        function open_dialog(properties) {
+            const win = createTemporaryObject(dialogComponent, stage, properties || {})
+            answers = []
+            win.cancel.connect(() => answers.push("cancel"))
+            win.mark_trusted.connect(() => answers.push("trusted"))
+            win.start_anyway.connect(() => answers.push("anyway"))
+            win.visible = true
+            win.requestActivate()
+            tryVerify(() => win.active)
+            findChild(win.contentItem, "cancel").forceActiveFocus()
+            return win
+        }
+
+        function cleanup() {
+            theme.colour_scheme_mode = 0
+            look.colour_scheme_mode = 0
+            look.right_to_left = false
+        }
+
+        function test_texts_and_drop_note() {
+            const win = open_dialog()
+            compare(win.title, "Unbekannter Programmstarter")
+            compare(findChild(win.contentItem, "question").text, "„Notizen“ starten?")
+            compare(findChild(win.contentItem, "command").text, "Befehl: notes --new %f")
+            compare(findChild(win.contentItem, "dropNoteText"), null, "no note without dropped files")
+            const bare = win.height
+            win.has_dropped_files = true
+            tryVerify(() => findChild(win.contentItem, "dropNoteText") !== null)
+            compare(findChild(win.contentItem, "dropNoteText").text, "Er öffnet dann die daraufgezogenen Dateien.")
+            tryVerify(() => win.height > bare, 5000, "the note makes the window taller")
+            win.has_dropped_files = false
+            tryCompare(win, "height", bare)
+        }
+
+        function test_keys_answer_with_cancel_unless_another_button_has_focus() {
+            const win = open_dialog()
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Escape)
+            compare(answers, ["cancel", "cancel"])
+            findChild(win.contentItem, "startAnyway").forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Escape)
+            findChild(win.contentItem, "markTrusted").forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(answers, ["cancel", "cancel", "anyway", "cancel", "trusted"])
+        }
+
+        function test_buttons_mirror_in_right_to_left() {
+            look.right_to_left = true
+            const win = open_dialog()
+            waitForRendering(win.contentItem)
+            const cancel = findChild(win.contentItem, "cancel")
+            const anyway = findChild(win.contentItem, "startAnyway")
+            const cancel_x = cancel.mapToItem(win.contentItem, 0, 0).x
+            const anyway_x = anyway.mapToItem(win.contentItem, 0, 0).x
+            verify(anyway_x < cancel_x, "Start anyway stands left of Cancel")
+            verify(anyway_x < win.width / 2, "the buttons stand at the left edge")
+        }
+
+        function test_pictures_data() {
+            return [
+                { tag: "launcher_question_light", mode: 1, drop: false },
+                { tag: "launcher_question_dark", mode: 2, drop: true },
+            ]
+        }
+        function test_pictures(data) {
+            theme.colour_scheme_mode = data.mode
+            look.colour_scheme_mode = data.mode
+            const win = open_dialog({ has_dropped_files: data.drop })
+            waitForRendering(win.contentItem)
+            const image = grabImage(win.contentItem)
+            image.save(pictureCheck.grab_path(data.tag))
+            compare(pictureCheck.compare(data.tag), "")
+        }
+    }
+}
