@@ -6,6 +6,7 @@
 #include "menu_show/open_timing.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
+#include "placement/move_events.h"
 
 namespace kvn {
 
@@ -46,6 +47,7 @@ void connect_menu_show(App& app) {
     fill(events.set_pointer_inside, [owner](bool inside) { set_pointer_inside(*owner, inside); });
     fill(events.frame_drawn, [owner] { note_menu_frame(*owner); });
     fill(events.row_height, [owner] { return static_cast<double>(owner->menu.metrics.row_height); });
+    connect_menu_move_events(app);
 
     // A refit places the window and hands the new sizes to it.
     fill(app.menu.hooks.refit_menu_window, [owner] {

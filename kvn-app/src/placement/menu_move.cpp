@@ -91,7 +91,7 @@ void begin_user_move(App& app) {
                 if (window->width() != width) window->resize(width, window->height());
                 const auto [tx, ty] = physical_to_toolkit(window->screen(), x, y);
                 window->setPosition(tx, ty);
-                placement.requested_window_place = std::pair{x, y};
+                note_given_window_place(placement, x, y);
             }
         }
     }
@@ -101,7 +101,7 @@ void begin_user_move(App& app) {
 
 void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
     auto& placement = app.menu.placement;
-    if (placement.requested_window_place == std::pair{x, y}) return;
+    if (is_given_window_place(placement, x, y)) return;
     QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const double height = (window ? window->height() : 0) * scale;

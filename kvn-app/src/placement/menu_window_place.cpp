@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QRect>
 #include <QScreen>
 #include <QTimer>
 
@@ -47,6 +48,18 @@ bool move_menu_window_x11(QWindow* window, std::int32_t x, std::int32_t y, doubl
     const auto w = static_cast<std::uint32_t>(std::max(level_round(width * scale), 1));
     const auto h = static_cast<std::uint32_t>(std::max(level_round(height * scale), 1));
     return configure_window_x11(*link, static_cast<std::uint32_t>(window->winId()), x, y, w, h);
+}
+
+void note_given_window_place(PlacementState& placement, std::int32_t x, std::int32_t y) {
+    placement.requested_window_place = std::pair{x, y};
+    if (is_given_window_place(placement, x, y)) return;
+    placement.given_window_places[placement.next_given_place] = std::pair{x, y};
+    placement.next_given_place = (placement.next_given_place + 1) % placement.given_window_places.size();
+}
+
+bool is_given_window_place(const PlacementState& placement, std::int32_t x, std::int32_t y) {
+    return std::ranges::find(placement.given_window_places, std::optional{std::pair{x, y}}) !=
+           placement.given_window_places.end();
 }
 
 void place_menu_window(App& app, int attempt) {
@@ -130,17 +143,16 @@ void place_menu_window(App& app, int attempt) {
     metrics.window_height = vertical.height;
     placement.anchor_edge_y = vertical.anchor_edge;
     placement.anchor_edge_kind = fb ? AnchorKind::bottom : AnchorKind::top;
-    placement.requested_window_place = std::pair{vertical.x, vertical.y};
+    note_given_window_place(placement, vertical.x, vertical.y);
 
     const int width = std::max(level_round(placement.window_width), 1);
     const int height = std::max(level_round(vertical.height), 1);
-    if (window->width() != width || window->height() != height) window->resize(width, height);
-    const bool moved = !app.test_mode && move_menu_window_x11(window, vertical.x, vertical.y, s,
-                                                             placement.window_width, vertical.height);
-    if (!moved) {
-        const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
-        window->setPosition(x, y);
-    }
+    // The toolkit is always told the place too, even where the exact pixels go to the window
+    // system directly: a window it maps at a place of its own choosing is left to the window
+    // manager's placement, and its next resize would move the window back to the place it knew.
+    const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
+    if (window->geometry() != QRect(x, y, width, height)) window->setGeometry(x, y, width, height);
+    if (!app.test_mode) move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height);
 }
 
 }  // namespace kvn

@@ -10,6 +10,12 @@ class QWindow;
 namespace kvn {
 
 struct App;
+struct PlacementState;
+
+// Notes (x, y), physical, as the place the program gives the window now.
+void note_given_window_place(PlacementState& placement, std::int32_t x, std::int32_t y);
+// Whether the program gave the window (x, y) lately: a report of it is no one else's move.
+bool is_given_window_place(const PlacementState& placement, std::int32_t x, std::int32_t y);
 
 // attempt is 0 except from the retry timer: a window or monitor not there yet is tried again
 // after 10 ms, at most five more times.

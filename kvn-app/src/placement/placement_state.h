@@ -2,6 +2,8 @@
 
 // What the menu placement keeps between placements of the open menu.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -41,6 +43,9 @@ struct PlacementState {
     float window_max_height = std::numeric_limits<float>::infinity();
     // Where the last placement put the window; a moved report at exactly this place is its own.
     std::optional<std::pair<std::int32_t, std::int32_t>> requested_window_place;
+    // The places given lately: the window system may report one after a newer one was given.
+    std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 8> given_window_places;
+    std::size_t next_given_place = 0;
     // The key of the open menu's saved position: none for the main menu, else its folder.
     std::optional<std::filesystem::path> position_key;
     bool menu_moving = false;

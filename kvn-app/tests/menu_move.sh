@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Moving, resizing and resetting the menu of the real program under a window manager: a drag of
+# the menu's heading moves it, the place is stored and the next opening comes back there; a reset
+# request brings the menu back to its corner and forgets the place. Runs on a display and window manager of its own.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+for tool in Xvfb openbox xdotool xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
+done
+own_display menu-move
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+desktop="$HOME/Schreibtisch"
+mkdir -p "$desktop"
+for name in Alpha.txt Beta.txt Gamma.txt Delta.txt; do printf 'x\n' >"$desktop/$name"; done
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+printf 'language = "de"\nclose_delay_ms = 5000\n' >"$config"
+places="$XDG_CONFIG_HOME/korvelin/position.toml"
+
+# x y width height of the menu window.
+geometry() {
+  xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+second_start() {
+  local first=$pid
+  start_program "$@"
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "second start ended with $status"
+  pid=$first
+}
+# Opens the menu and waits until its place has settled; the geometry in wx wy ww wh.
+open_menu() {
+  second_start
+  wait_menu shown || report
+  local before=""
+  for _ in $(seq 1 50); do
+    read -r wx wy ww wh < <(geometry)
+    [ "$before" = "$wx $wy $ww $wh" ] && return 0
+    before="$wx $wy $ww $wh"
+    sleep 0.1
+  done
+}
+close_menu() {
+  # The window manager's move may have left the keyboard elsewhere.
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  xdotool key --window "$win" Escape
+  wait_menu hidden
+}
+# Presses at (x, y), drags by (dx, dy) in steps and lets go.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x + dx * step / 10)) $((y + dy * step / 10))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
+# Reads a key of a TOML file (a dotted path), empty when it is missing.
+toml_value() {
+  python3 - "$1" "$2" <<'PY'
+import sys, tomllib
+try:
+    data = tomllib.load(open(sys.argv[1], "rb"))
+except (OSError, tomllib.TOMLDecodeError):
+    sys.exit(0)
+for part in sys.argv[2].split("."):
+    data = data.get(part) if isinstance(data, dict) else None
+print("" if data is None else str(data).lower())
+PY
+}
+wait_toml() {
+  for _ in $(seq 1 100); do
+    [ "$(toml_value "$1" "$2")" = "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 in $(basename "$1") is '$(toml_value "$1" "$2")', not '$3'"
+  return 1
+}
+
+start_program
+wait_for_log "$all_stages"
+open_menu
+corner="$wx $wy"
+[ ! -e "$places" ] || [ -z "$(toml_value "$places" x)" ] || fail "opening alone stored a place: $(cat "$places")"
+
+# A drag of the heading moves the menu; once let go, the place is stored.
+drag $((wx + 40)) $((wy + 12)) 300 -200
+for _ in $(seq 1 100); do read -r mx my _ _ < <(geometry); [ "$mx $my" != "$corner" ] && break; sleep 0.1; done
+[ "$mx $my" != "$corner" ] || fail "the drag did not move the menu from $corner"
+[ $((mx - wx)) -ge 250 ] && [ $((mx - wx)) -le 350 ] || fail "moved by $((mx - wx)) to the right, about 300 expected"
+wait_toml "$places" points true
+wait_toml "$places" x "$mx"
+close_menu
+
+# The next opening comes back to the moved place.
+open_menu
+[ "$wx $wy" = "$mx $my" ] || fail "the menu opened at $wx,$wy, not at its moved place $mx,$my"
+
+# A reset request brings the shown menu back to its corner and forgets the place.
+second_start --task reset
+for _ in $(seq 1 100); do read -r wx wy _ _ < <(geometry); [ "$wx $wy" = "$corner" ] && break; sleep 0.1; done
+[ "$wx $wy" = "$corner" ] || fail "after the reset the menu is at $wx,$wy, not at its corner $corner"
+wait_toml "$places" x ""
+close_menu
+open_menu
+[ "$wx $wy" = "$corner" ] || fail "after the reset the menu opened at $wx,$wy, not at its corner $corner"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+report

@@ -1,0 +1,94 @@
+// The window's move and scale events reaching the placement of the real menu window.
+
+#include <QQuickWindow>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app_state.h"
+#include "menu/level_layout.h"
+#include "menu_test_support.h"
+#include "placement_window_support.h"
+#include "placement/menu_window_place.h"
+#include "placement/move_events.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
+    App app;
+    QQuickWindow* window = test::placement_menu_window(app);
+    ASSERT_TRUE(window);
+    connect_menu_move_events(app);
+    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+    place_menu_window(app);
+    auto& hooks = app.menu_input.hooks;
+
+    // What the placement gave the window comes back as the echo, in the window's own pixels.
+    ASSERT_TRUE(hooks.last_given_position);
+    EXPECT_EQ(hooks.last_given_position(), window->position());
+    EXPECT_FALSE(app.menu.placement.menu_position);
+
+    const QRect screen = window->screen()->geometry();
+    // The window system may report an earlier place of the program's after a newer one.
+    app.menu.placement.user_dragging = true;
+    const QPoint corner = window->position();
+    MenuPosition saved;
+    saved.x = screen.x() + 100;
+    saved.y = screen.y() + 50;
+    app.menu.placement.menu_position = saved;
+    place_menu_window(app);
+    ASSERT_NE(window->position(), corner);
+    hooks.follow_user_move(corner);
+    hooks.start_move_timer();
+    EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 100);
+    EXPECT_FALSE(app.menu.placement.menu_moving);
+
+    hooks.follow_user_move(QPoint(screen.x() + 300, screen.y() + 60));
+    ASSERT_TRUE(app.menu.placement.menu_position);
+    EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 300);
+    EXPECT_EQ(app.menu.placement.menu_position->y, screen.y() + 60);
+    EXPECT_FALSE(app.menu.placement.menu_position->from_bottom);
+    EXPECT_TRUE(app.menu.placement.menu_moving);
+    app.menu.placement.move_timer->stop();
+}
+
+TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
+    App app;
+    std::vector<std::size_t> asked;
+    int refits = 0;
+    app.menu.hooks.request_level_icons = [&](std::size_t level) { asked.push_back(level); };
+    app.menu.hooks.refit_menu_window = [&] { ++refits; };
+    connect_menu_move_events(app);
+    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5, "Ordner ")));
+    test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(5)));
+    app.menu_input.hooks.rescale_levels();
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(refits, 1);
+}
+
+// The keyboard's row is where the hit test finds it, whichever edge the levels hang from.
+TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
+    App app;
+    auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(20)));
+    level.width = 240;
+    app.menu.active_level = 0;
+    EXPECT_FALSE(keyboard_row_point(app)) << "no row selected";
+    app.menu.metrics.window_height = 900;
+    for (const bool from_bottom : {false, true}) {
+        app.menu.metrics.levels_from_bottom = from_bottom;
+        for (const std::int32_t row : {0, 7, 19}) {
+            app.menu.levels[0].selected_row = row;
+            const auto point = keyboard_row_point(app);
+            ASSERT_TRUE(point) << row;
+            const auto hit = point_to_level_row(app, static_cast<float>(point->x()), static_cast<float>(point->y()));
+            EXPECT_EQ(hit, (LevelRowHit{0, row})) << "row " << row << (from_bottom ? " from the bottom" : "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kvn
