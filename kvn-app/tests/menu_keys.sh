@@ -16,7 +16,11 @@ for name in Anton Berta Cäsar Dora Emil Friedrich; do : >"$menu_folder/$name.tx
 : >"$menu_folder/Alpha/eins.txt"
 : >"$menu_folder/Alpha/zwei.txt"
 # Closing by itself (pointer away, focus lost) is another test's matter: here only keys close.
-printf 'root = "%s"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' "$menu_folder" >"$config"
+# The file manager is a recorder: Ctrl+O must show it the active level's folder, as one argument.
+recorder="$work/file-manager"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$work/shown-folder" >"$recorder"
+chmod +x "$recorder"
+printf 'root = "%s"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nfile_manager = "%s"\nfile_manager_reveal = true\n' "$menu_folder" "$recorder" >"$config"
 
 window_manager --config-file /dev/null
 
@@ -86,7 +90,9 @@ wait_until wider || fail "Enter opened no next level"
 press Down F2
 wait_for_log '^Noch nicht verfügbar: Umbenennen$'
 press ctrl+o
-wait_for_log '^Noch nicht verfügbar: Ordner öffnen$'
+for _ in $(seq 1 100); do [ -s "$work/shown-folder" ] && break; sleep 0.05; done
+grep -qxF "$menu_folder/Alpha" "$work/shown-folder" 2>/dev/null ||
+  fail "Ctrl+O gave the file manager '$(cat "$work/shown-folder" 2>/dev/null)', not $menu_folder/Alpha"
 
 # Ctrl+C offers the selected entry to file managers on the clipboard; Ctrl+V reads it back.
 press ctrl+c

@@ -139,9 +139,12 @@ std::uint8_t probe_link_target(const fs::path& target) {
 void unpack_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckTimings timings) {
     const auto& hooks = app.menu.activity.hooks;
     if (hooks.is_starting_entry && hooks.is_starting_entry(entry)) return;
-    const CheckClock::time_point start = CheckClock::now();
     if (hooks.record_entry_usage) hooks.record_entry_usage(entry);
+    check_and_open(app, level, entry, timings);
+}
 
+void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckTimings timings) {
+    const CheckClock::time_point start = CheckClock::now();
     auto check = std::make_shared<EntryCheck>();
     check->level = level;
     check->folder = level < app.menu.levels.size() ? app.menu.levels[level].path : fs::path();

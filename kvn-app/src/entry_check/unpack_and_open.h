@@ -20,6 +20,8 @@ struct EntryCheckTimings {
 };
 
 void unpack_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckTimings timings = {});
+// The same once the use is counted and the entry is known not to be starting.
+void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckTimings timings = {});
 
 // The state of a link target: 0 there (or unreadable for another reason), 1 missing.
 std::uint8_t probe_link_target(const std::filesystem::path& target);

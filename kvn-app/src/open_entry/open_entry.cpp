@@ -165,6 +165,15 @@ void install_open_entry_hooks(App& app) {
             if (current.menu.edit && current.menu.activity.hooks.commit_rename) current.menu.activity.hooks.commit_rename();
         });
     };
+    // The background check of archive members and link targets hands its answer back here.
+    hooks.is_starting_entry = [owner = &app](const MenuEntry& entry) { return is_starting_entry(*owner, entry); };
+    hooks.open_checked_file_entry = [](std::size_t level, const MenuEntry& entry, std::uint8_t state,
+                                       std::chrono::steady_clock::time_point click) {
+        with_app([&](App& current) {
+            open_checked_file_entry(current, level, entry, static_cast<LinkState>(std::min<std::uint8_t>(state, 2)),
+                                    click);
+        });
+    };
     app.menu.show.hooks.finish_program_start = [](App& current) { finish_program_start(current, "Fokus abgegeben"); };
     app.menu.show.hooks.drop_program_start = [](App& current) { drop_program_start(current); };
 }
