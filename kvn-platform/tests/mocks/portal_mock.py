@@ -25,6 +25,8 @@ import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
 
+from mock_values import plain, read_state
+
 BUS_NAME = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 CHOOSER = "org.freedesktop.portal.FileChooser"
@@ -36,11 +38,7 @@ args = None
 
 
 def state():
-    try:
-        with open(args.state, encoding="utf-8") as f:
-            return json.load(f)
-    except FileNotFoundError:
-        return {}
+    return read_state(args.state)
 
 
 def record(entry):
@@ -71,23 +69,6 @@ def signature_of(value):
     if isinstance(value, dbus.Array):
         return "a" + (value.signature or "")
     return "?"
-
-
-def plain(value):
-    """A received value as JSON."""
-    if isinstance(value, dbus.Boolean):
-        return bool(value)
-    if isinstance(value, (dbus.Byte, dbus.UInt32, dbus.Int32)):
-        return int(value)
-    if isinstance(value, dbus.Double):
-        return float(value)
-    if isinstance(value, str):
-        return str(value)
-    if isinstance(value, dict):
-        return {str(k): plain(v) for k, v in value.items()}
-    if isinstance(value, (list, tuple)):
-        return [plain(v) for v in value]
-    return repr(value)
 
 
 class Request(dbus.service.Object):

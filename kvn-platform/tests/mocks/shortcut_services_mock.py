@@ -31,6 +31,8 @@ import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
 
+from mock_values import plain, read_state
+
 KGA_NAME = "org.kde.kglobalaccel"
 KGA_IFACE = "org.kde.KGlobalAccel"
 COMPONENT_IFACE = "org.kde.kglobalaccel.Component"
@@ -46,25 +48,7 @@ args = None
 
 
 def state():
-    try:
-        with open(args.state, encoding="utf-8") as f:
-            return json.load(f)
-    except FileNotFoundError:
-        return {}
-
-
-def plain(value):
-    if isinstance(value, dbus.Boolean):
-        return bool(value)
-    if isinstance(value, (dbus.Byte, dbus.UInt32, dbus.Int32, dbus.Int64, dbus.UInt64)):
-        return int(value)
-    if isinstance(value, str):
-        return str(value)
-    if isinstance(value, dict):
-        return {str(k): plain(v) for k, v in value.items()}
-    if isinstance(value, (list, tuple)):
-        return [plain(v) for v in value]
-    return repr(value)
+    return read_state(args.state)
 
 
 def record(call, *values):
