@@ -81,7 +81,7 @@ def show(code, first=None, last=None):
             continue
         german = [entry["id"], entry["id_plural"]] if "id_plural" in entry else [entry["id"]]
         forms = beside.get(ctxt, [""])
-        for k, key in enumerate(keys_of(entry, "en") if "id_plural" in entry else [ctxt]):
+        for k, key in enumerate(keys_of(entry, code)):
             print(f"{key}\t{one_line(german[min(k, len(german) - 1)])}\t{one_line(forms[k] if k < len(forms) else '')}")
 
 
