@@ -22,19 +22,24 @@ Window {
     readonly property bool dark: look.dark
     readonly property int row_count: list.count
 
-    function content_width() {
+    // The widest row, measured once every row of the model exists: a reset model makes new rows
+    // with the same count, and a width taken from half-made rows would cut the labels.
+    property real rows_width: 0
+
+    function measure_rows() {
         let widest = 0
         for (let i = 0; i < list.count; ++i) {
             const item = list.itemAt(i)
-            if (item) widest = Math.max(widest, item.preferred_width)
+            if (!item) return
+            widest = Math.max(widest, item.preferred_width)
         }
-        return widest
+        rows_width = widest
     }
 
     title: "Korvelin"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
-    width: Math.min(400, Math.max(200, content_width() + 8))
+    width: Math.min(400, Math.max(200, rows_width + 8))
     height: 8 + 32 * row_count + 9 * separator_count
 
     onVisibleChanged: if (visible) key_area.forceActiveFocus()
@@ -87,6 +92,7 @@ Window {
             Repeater {
                 id: list
                 model: win.rows
+                onItemAdded: win.measure_rows()
                 AppMenuRow {
                     required property var model
                     required property int index
@@ -108,6 +114,7 @@ Window {
                     onLeft_row: if (win.highlighted === index) win.highlighted = -1
                     onChosen: win.chosen(row_index)
                     onContext_requested: (x, y) => win.context(row_index, x, y)
+                    onPreferred_widthChanged: win.measure_rows()
                 }
             }
         }

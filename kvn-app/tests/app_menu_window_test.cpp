@@ -16,6 +16,7 @@
 #include "menu_test_support.h"
 #include "test_support.h"
 #include "text/ui_context.h"
+#include "text/ui_language.h"
 #include "ui_loop_support.h"
 #include "window_root.h"
 
@@ -112,6 +113,28 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     app.menu.look.has_focus = true;
     update_active_look(app);
     EXPECT_FALSE(first->property("inactive").toBool());
+}
+
+// Opened again with other labels and the same number of rows (here: in Dutch, whose labels are
+// longer), the window measures the new rows: none is cut short.
+TEST_F(AppMenuWindowTest, OpenedAgainWithLongerLabelsTheWindowFitsTheNewRows) {
+    open_from_button();
+    ASSERT_TRUE(open());
+    choose_app_menu_row(app, -1);
+    (void)settled_calls();
+    set_ui_language("nl");
+    open_from_button();
+    ASSERT_TRUE(open());
+    loop.settle();
+    std::vector<double> widths;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->metaObject()->indexOfProperty("preferred_width") >= 0) widths.push_back(item->property("preferred_width").toDouble());
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(window()->contentItem());
+    set_ui_language("de");
+    ASSERT_EQ(widths.size(), 7u);
+    for (double width : widths) EXPECT_LE(std::min(width + 8, 400.0), window()->width());
 }
 
 TEST_F(AppMenuWindowTest, AClickRightAfterAFocusDismissalDoesNotReopenEscapeDoes) {
