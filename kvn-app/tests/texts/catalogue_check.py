@@ -38,12 +38,16 @@ def gettext_catalogue(po):
         subprocess.run(["msgfmt", "-o", str(mo), str(source)], check=True)
         with mo.open("rb") as f:
             catalogue = gettext.GNUTranslations(f)._catalog
-    # Keyed "context EOT msgid": the text number gives (msgid, msgstr).
+    # Keyed "context EOT msgid": the text number gives (msgid, msgstr); a plural text's forms
+    # are keyed (context EOT msgid, form) and gathered under its name.
     texts = {}
     for key, value in catalogue.items():
         if isinstance(key, str) and "\x04" in key:
             context, source = key.split("\x04", 1)
             texts[context] = (source, value)
+        elif isinstance(key, tuple) and "\x04" in key[0]:
+            context, source = key[0].split("\x04", 1)
+            texts.setdefault(context, (source, []))[1].append(value)
     return texts
 
 
@@ -70,6 +74,21 @@ class Catalogue(unittest.TestCase):
                     self.assertEqual(text, wanted, f"{code} {n}")
                 else:
                     self.assertEqual(wanted, german_texts[n], f"{code} {n}")
+
+    def test_every_language_is_complete(self):
+        """Every text in every language, but the six that German holds in English for all."""
+        german = gettext_catalogue(TEXTS / "de.po")
+        for code in LANGUAGES[1:]:
+            po = TEXTS / f"{code}.po"
+            self.assertTrue(po.exists(), f"{code}.po is missing")
+            translated = gettext_catalogue(po)
+            empty = [n for n in range(809) if not 253 <= n <= 258 and not translated.get(str(n), ("", ""))[1]]
+            self.assertEqual(empty, [], f"{code}: texts without a translation")
+            plurals = [key for key in german if not key.isdigit()]
+            self.assertEqual(len(plurals), 12)
+            for key in plurals:
+                forms = translated.get(key, ("", []))[1]
+                self.assertTrue(forms and all(forms), f"{code}: plural text {key} without its forms")
 
 
 class BuildCheck(unittest.TestCase):
