@@ -108,8 +108,10 @@ TEST(TextCatalogue, ResourceHoldsEveryTextOnceAndOnlyUsedLanguagesInflate) {
     EXPECT_FALSE(catalogue_slot_filled(17));
     UiContext context;
     context.set_language(22);
-    (void)tr(context, 208);
+    EXPECT_EQ(tr(context, 208), QString::fromUtf8("Avsluta"));
     EXPECT_TRUE(catalogue_slot_filled(22));
+    // The text-field menu's words are German's (in English) in every language: the fallback.
+    EXPECT_EQ(tr(context, 255), "Cut");
     EXPECT_TRUE(catalogue_slot_filled(0));
     EXPECT_FALSE(catalogue_slot_filled(17));
     EXPECT_EQ(catalogue_slot(0).ranges.size(), catalogue_text_count);
@@ -143,9 +145,12 @@ TEST(PluralTexts, ChoosesTheFormAndFillsTheCount) {
     context.set_language(en);
     EXPECT_EQ(tr_plural(context, plural_files, {}, 1), "1 file");
     EXPECT_EQ(tr_plural(context, plural_files, {}, 2), "2 files");
-    // Without its own column a language shows German, chosen by the German rule.
     context.set_language(9);
-    EXPECT_EQ(tr_plural(context, plural_files, {}, 0), "0 Dateien");
+    EXPECT_EQ(tr_plural(context, plural_files, {}, 0), "0 fichier");
+    // Without its own column a language shows German, chosen by the German rule.
+    PluralText german_only{};
+    german_only.columns[0] = plural_files.columns[0];
+    EXPECT_EQ(tr_plural(context, german_only, {}, 0), "0 Dateien");
     context.set_language(40);
     EXPECT_EQ(tr_plural(context, plural_entries, {}, 1), "1 Eintrag");
 

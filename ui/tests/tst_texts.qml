@@ -29,8 +29,10 @@ TestCase {
         uiContext.language = 5
         compare(item.quit, "Quit")
         compare(item.firstSort, "Folders first, by name")
-        // A language without its own texts shows German.
         uiContext.language = 9
+        compare(item.quit, "Quitter")
+        // A language number past the catalogue shows German.
+        uiContext.language = 40
         compare(item.quit, "Beenden")
     }
 
