@@ -364,10 +364,10 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
         MenuEntry entry = make_boxed_entry(c.archive / c.member, c.member);
         entry.in_archive = 1;
         unpack_and_open(*stage.app, 0, entry);
+        // The warning, or the archive's start tracked: the busy notice may come first.
         ASSERT_TRUE(stage.loop.run_until([&] {
-            return !stage.app->menu.levels[0].notice_text.empty() || !stage.app->open_entry.opening.empty();
+            return stage.app->menu.levels[0].notice_is_error || stage.app->menu.pending_start.has_value();
         })) << c.archive;
-        ASSERT_TRUE(stage.opened());
         const MenuLevel& level = stage.app->menu.levels[0];
         if (c.warns) {
             EXPECT_EQ(level.notice_text, tr(ui_context(), 200).toStdString());
