@@ -10,7 +10,12 @@
 #include <QQuickWindow>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +28,9 @@
 #include "launcher/launcher_question.h"
 #include "linux/launch_desktop.h"
 #include "menu/menu_level.h"
+#include "open_entry/open_path.h"
 #include "test_support.h"
+#include "text/ui_context.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -71,6 +78,9 @@ struct ActionStage {
         return path;
     }
 
+    // Until the "open" worker's answers are in: tracked, logged or asked about.
+    bool opened() { return loop.run_until([&] { return app->open_entry.opening.empty(); }); }
+
     QQuickWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
         auto outcome = launch_desktop_entry(path, {}, false);
         EXPECT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome)) << path;
@@ -93,6 +103,7 @@ TEST(LauncherQuestion, AsksAndMarkTrustedMakesTheLauncherExecutableForReadersAnd
 
     QMetaObject::invokeMethod(&window, "mark_trusted");
     EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(stage.opened());
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{"Notizen"});
@@ -108,9 +119,72 @@ TEST(LauncherQuestion, StartAnywayStartsOnceAndLeavesTheFileAsItWas) {
     ActionStage stage;
     const fs::path path = stage.launcher("Rechner", 0644);
     QMetaObject::invokeMethod(&stage.ask(path), "start_anyway");
+    EXPECT_TRUE(stage.opened());
     EXPECT_EQ(stage.rec.wait_for(1).size(), 1u);
     EXPECT_EQ(launcher_mode(path), 0644u);
     EXPECT_FALSE(launcher_trusted(path)) << "opening it again asks again";
+}
+
+// Opened from the menu, the launcher fails its trust test on the worker; after the answer it
+// starts as an opened entry: once, without a second question, and tracked.
+TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
+    ActionStage stage;
+    const fs::path path = stage.launcher("Spiel", 0644);
+    stage.app->menu.look.menu_shown = true;
+    stage.app->open_entry.hooks.ask_launcher_question = [&](App& app, const UntrustedLauncher& launcher,
+                                                            std::span<const fs::path> files) {
+        show_launcher_question(app, launcher, {files.begin(), files.end()}, &stage.engine);
+    };
+    open_path(*stage.app, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->launcher_question != nullptr; }));
+    EXPECT_FALSE(stage.app->menu.pending_start) << "a refused start is not tracked";
+    EXPECT_TRUE(stage.rec.all().empty());
+
+    QMetaObject::invokeMethod(stage.app->launcher_dialog->dialog->window(), "start_anyway");
+    ASSERT_TRUE(stage.opened());
+    EXPECT_EQ(stage.app->menu.pending_start, path);
+    EXPECT_FALSE(stage.app->launcher_question) << "asked again";
+    auto records = stage.rec.wait_for(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{"Spiel"});
+    EXPECT_EQ(launcher_mode(path), 0644u);
+}
+
+// The MIME lists are read and the handler started on the worker; the start is tracked when
+// its answer arrives, and a second open of the same entry meanwhile starts nothing.
+TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
+    ActionStage stage;
+    test::ScopedEnv config_home{"XDG_CONFIG_HOME", (stage.dir / "config").string()};
+    // The types of file names come from the system's MIME database.
+    test::ScopedEnv data_dirs{"XDG_DATA_DIRS", (stage.dir / "system").string() + ":/usr/share"};
+    const fs::path viewer = stage.rec.install("viewer");
+    test::write_file(stage.dir / "data/applications/kvn-viewer.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer.string() +
+                         " %f\nMimeType=text/plain;\n");
+    test::write_file(stage.dir / "config/mimeapps.list", "[Default Applications]\ntext/plain=kvn-viewer.desktop\n");
+    const fs::path note = stage.dir / "Notiz a b.txt";
+    test::write_file(note, "x");
+    stage.app->menu.look.menu_shown = true;
+
+    const auto click = std::chrono::steady_clock::now();
+    open_path(*stage.app, note, std::nullopt, note, click, OpenMode::default_route);
+    open_path(*stage.app, note, std::nullopt, note, click, OpenMode::default_route);
+    EXPECT_FALSE(stage.app->menu.pending_start);
+    ASSERT_TRUE(stage.opened());
+    EXPECT_EQ(stage.app->menu.pending_start, note);
+    EXPECT_EQ(stage.app->open_entry.start_click_time, click);
+    auto records = stage.rec.wait_for(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(fs::path(records.begin()->second.program).filename(), "viewer");
+    EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{note.string()});
+
+    // The menu closed before the answer: nothing to track.
+    stage.app->menu.pending_start.reset();
+    open_path(*stage.app, note, std::nullopt, note, click, OpenMode::default_route);
+    stage.app->menu.look.menu_shown = false;
+    ASSERT_TRUE(stage.opened());
+    EXPECT_FALSE(stage.app->menu.pending_start);
+    EXPECT_EQ(stage.rec.wait_for(2).size(), 2u);
 }
 
 TEST(LauncherQuestion, CancelEscapeAndCloseStartNothing) {
@@ -234,8 +308,11 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     entry.in_archive = 1;
     unpack_and_open(*stage.app, 0, entry);
 
-    // The answer comes through the event loop.
+    // The answer comes through the event loop; the member's row is the one that shows busy.
+    stage.app->menu.look.menu_shown = true;
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.rec.all().empty(); }));
+    EXPECT_TRUE(stage.opened());
+    EXPECT_EQ(stage.app->menu.pending_start, folder / "note.txt");
     auto records = stage.rec.all();
     ASSERT_EQ(records.size(), 1u);
     const auto& args = records.begin()->second.args;
@@ -261,6 +338,105 @@ TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     EXPECT_TRUE(stage.loop.run_until([&] { return unpacked_ok.has_value(); }));
     EXPECT_EQ(unpacked_ok, false);
     EXPECT_TRUE(stage.rec.all().empty());
+}
+
+// A member the archive no longer holds warns; any other unpack failure opens the archive
+// itself, tracked as the member's start.
+TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
+    ActionStage stage;
+    test::ScopedEnv config_home{"XDG_CONFIG_HOME", (stage.dir / "config").string()};
+    const fs::path good = stage.dir / "good.zip";
+    const std::string make = "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                             "z.writestr('note.txt','hallo'); z.close()\" '" + good.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path damaged = stage.dir / "damaged.zip";
+    test::write_file(damaged, "not an archive");
+    stage.app->menu.look.menu_shown = true;
+
+    struct Case {
+        fs::path archive;
+        std::string member;
+        bool warns;
+    };
+    for (const Case& c : {Case{good, "gone.txt", true}, Case{damaged, "x.txt", false}}) {
+        stage.app->menu.levels.clear();
+        stage.app->menu.levels.push_back(new_menu_level(c.archive, 300));
+        MenuEntry entry = make_boxed_entry(c.archive / c.member, c.member);
+        entry.in_archive = 1;
+        unpack_and_open(*stage.app, 0, entry);
+        // The warning, or the archive's start tracked: the busy notice may come first.
+        ASSERT_TRUE(stage.loop.run_until([&] {
+            return stage.app->menu.levels[0].notice_is_error || stage.app->menu.pending_start.has_value();
+        })) << c.archive;
+        const MenuLevel& level = stage.app->menu.levels[0];
+        if (c.warns) {
+            EXPECT_EQ(level.notice_text, tr(ui_context(), 200).toStdString());
+            EXPECT_TRUE(level.notice_is_error);
+            EXPECT_FALSE(stage.app->menu.pending_start);
+        } else {
+            EXPECT_EQ(stage.app->menu.pending_start, c.archive / c.member);
+        }
+    }
+    // Only the damaged archive was handed to the desktop's opener.
+    auto records = stage.rec.wait_for(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{damaged.string()});
+}
+
+// A link target is looked at on the "probe" thread: there, it opens; gone, a warning; on a
+// drive that does not answer, the busy notice and then the silent-target warning, while the
+// UI thread goes on. The hung look's late answer changes nothing.
+TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
+    ActionStage stage;
+    stage.app->test_mode = true;
+    const fs::path folder = stage.dir / "Links";
+    fs::create_directories(folder);
+    const fs::path there = stage.dir / "ziel.txt";
+    test::write_file(there, "x");
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    const auto text = [](std::uint32_t id) { return "Meldung: " + tr(ui_context(), id).toStdString(); };
+
+    struct Case {
+        const char* what;
+        fs::path target;
+        bool dead;
+        std::vector<std::string> recorded;
+    };
+    const fs::path link = folder / "x.lnk";
+    const Case cases[] = {
+        {"there", there, false, {"würde öffnen: " + link.string()}},
+        {"gone", stage.dir / "weg.txt", false, {text(200)}},
+        {"dead drive", "/mnt/tot/ziel.txt", true, {text(130), text(201)}},
+    };
+    for (const Case& c : cases) {
+        stage.app->recorded_actions.clear();
+        stage.app->menu.levels.clear();
+        stage.app->menu.levels.push_back(new_menu_level(folder, 300));
+        MenuEntry entry = make_boxed_entry(link, "x.lnk");
+        entry.set_link_target(c.target);
+        EntryCheckSetup setup;
+        setup.busy_after = c.dead ? std::chrono::milliseconds(20) : std::chrono::milliseconds(30'000);
+        setup.link_limit = std::chrono::milliseconds(c.dead ? 300 : 30'000);
+        if (c.dead) {
+            setup.link_probe = [gate, answered](const fs::path&) {
+                gate.wait_for(std::chrono::seconds(60));
+                *answered = true;
+                return std::uint8_t{0};
+            };
+        }
+        unpack_and_open(*stage.app, 0, entry, setup);
+        EXPECT_FALSE(*answered) << "the UI thread waited for the look";
+        EXPECT_TRUE(stage.loop.run_until([&] { return stage.app->recorded_actions.size() >= c.recorded.size(); }))
+            << c.what;
+        stage.loop.settle();
+        EXPECT_EQ(stage.app->recorded_actions, c.recorded) << c.what;
+    }
+    release.set_value();
+    ASSERT_TRUE(stage.loop.run_until([&] { return answered->load(); }));
+    stage.loop.settle();
+    EXPECT_EQ(stage.app->recorded_actions, cases[2].recorded);
 }
 
 TEST(FileManagerActions, WritesRenamesAndRemovesOnlyItsOwnFiles) {

@@ -185,6 +185,14 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     QMetaObject::invokeMethod(window, "search_cleared", Q_ARG(int, 0));
     EXPECT_EQ(level(0).search_text, "");
 
+    // A double click opens the file when its single click did not.
+    Config config = clone_config(*app().effective_config);
+    config.open_item_with_one_click = false;
+    test::set_menu_config(app(), config);
+    app().test_mode = true;
+    QMetaObject::invokeMethod(window, "row_opened", Q_ARG(int, 0), Q_ARG(int, 2));
+    EXPECT_EQ(app().recorded_actions, std::vector<std::string>{"würde öffnen: " + (root_ / "c").string()});
+
     window->close();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(window->isVisible());

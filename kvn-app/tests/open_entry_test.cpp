@@ -84,9 +84,14 @@ TEST(OpenEntry, HeaderButtonsKeepOrderAndMoveAShownCommandToTheEnd) {
 class OpenEntryTest : public testing::Test {
 protected:
     void SetUp() override {
-        test::ui_test_application();
         fs::create_directories(dir_ / "Docs");
         app_.test_mode = true;
+    }
+    void TearDown() override {
+        // A start still under way would answer into the next test's App.
+        EXPECT_TRUE(loop_.run_until([&] { return app_.open_entry.opening.empty(); }));
+        owner_.reset();
+        drop_app_state();
     }
 
     void configure(const std::function<void(Config&)>& change) {
@@ -95,9 +100,15 @@ protected:
         test::set_menu_config(app_, config);
     }
 
+    // The started program's answer comes back through the event loop.
+    void wait_for_open() { ASSERT_TRUE(loop_.run_until([&] { return app_.open_entry.opening.empty(); })); }
+
     test::TempDir temp_;
     fs::path dir_ = temp_.path();
-    App app_;
+    test::UiLoop loop_;
+    // In the thread's slot, where the answers of workers find it.
+    std::shared_ptr<App> owner_ = test::build_hooked_app(dir_ / "config.toml", {});
+    App& app_ = *owner_;
 };
 
 TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
@@ -118,7 +129,7 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
         configure([&](Config& config) { config.file_manager = c.file_manager; });
         app_.recorded_actions.clear();
         app_.menu.look.menu_shown = true;
-        EXPECT_TRUE(open_path(app_, c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route));
+        open_path(app_, c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
         EXPECT_EQ(app_.recorded_actions, std::vector<std::string>{c.line}) << c.path;
         EXPECT_FALSE(app_.menu.pending_start);
     }
@@ -186,12 +197,15 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     const auto busy = [&](std::size_t level, std::size_t row) { return app_.menu.levels[level].rows->at(row).starting; };
 
     // Hidden menu: nothing is tracked.
-    ASSERT_TRUE(open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted));
+    open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
+    wait_for_open();
     EXPECT_FALSE(app_.menu.pending_start);
     EXPECT_FALSE(busy(0, 1));
 
     app_.menu.look.menu_shown = true;
-    ASSERT_TRUE(open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted));
+    open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
+    EXPECT_FALSE(app_.menu.pending_start) << "tracked only once the start is done";
+    wait_for_open();
     EXPECT_EQ(app_.menu.pending_start, launcher);
     EXPECT_FALSE(busy(0, 0));
     EXPECT_TRUE(busy(0, 1));
@@ -217,7 +231,8 @@ TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     app_.menu.look.menu_shown = true;
     const fs::path broken = dir_ / "broken.desktop";
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
-    EXPECT_FALSE(open_path(app_, broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted));
+    open_path(app_, broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
+    wait_for_open();
     EXPECT_FALSE(app_.menu.pending_start);
 }
 

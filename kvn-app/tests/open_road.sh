@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Opening entries end to end: Return on a file starts the application the MIME lists name for
 # its type, Return on a launcher starts its program, a hostile file name reaches the program
-# as one argument and through no shell, and each opened entry's use is counted in the usage
-# file. The programs are a recorder that writes its arguments, one file per start.
+# as one argument and through no shell, a double click on a folder opens it in the configured
+# file manager, and each opened entry's use is counted in the usage file. The programs are a
+# recorder that writes its arguments, one file per start.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -41,7 +42,8 @@ DESK
 printf '[Default Applications]\ntext/plain=kvn-recorder.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 
 desktop="$HOME/Schreibtisch"
-mkdir -p "$desktop"
+mkdir -p "$desktop/Ordner"
+printf 'x\n' >"$desktop/Ordner/Innen.txt"
 printf 'x\n' >"$desktop/Notiz.txt"
 hostile="-Feindlich 'a' \"b\" \$(touch PWNED) \`touch PWNED\`; x
 zz.txt"
@@ -54,7 +56,8 @@ Exec=$recorder $records gestartet
 DESK
 chmod +x "$desktop/Starter.desktop"
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
-printf 'language = "de"\nsort = "usage"\n' >"$config"
+printf 'language = "de"\nsort = "usage"\nfile_manager = "%s"\nfile_manager_args = "%s %%1"\n' \
+  "$recorder" "$records" >"$config"
 usage="$XDG_CONFIG_HOME/korvelin/haeufigkeit.toml"
 
 # The arguments of the n-th start, one per line (a newline inside shown as \n).
@@ -110,6 +113,19 @@ wait_records 4 "Notiz.txt again"
 for _ in $(seq 1 100); do grep -q 'Notiz.txt" = 2' "$usage" 2>/dev/null && break; sleep 0.1; done
 grep -q 'Notiz.txt" = 2' "$usage" 2>/dev/null || fail "the usage file: $(cat "$usage" 2>/dev/null)"
 grep -q 'Starter.desktop" = 1' "$usage" 2>/dev/null || fail "the launcher's use is not counted: $(cat "$usage" 2>/dev/null)"
+
+# A double click on the folder (folders come first) opens it in the file manager.
+xdotool key Escape
+sleep 0.3
+[ -n "$(menu_window)" ] || { tray activate "$(tray_item 1)"; wait_menu shown; }
+level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
+python3 "$tests/x11_grab.py" "$work/menu.png" "$win" || fail "no picture of the menu"
+mapfile -t level0 < <(python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)))
+read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+xdotool mousemove $((wx + 40)) $((wy + ${level0[1]:-55})) click --repeat 2 --delay 60 1
+wait_records 5 "the folder's double click"
+[ "$(record 5)" = "$desktop/Ordner" ] || fail "the file manager got: $(record 5)"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"

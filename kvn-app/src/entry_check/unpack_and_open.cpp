@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -12,10 +13,10 @@
 #include "entry/menu_entry.h"
 #include "lib/main_thread.h"
 #include "lib/thread.h"
-#include "linux/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
+#include "open_entry/open_entry.h"
 #include "text/ui_context.h"
 #include "text/utf8.h"
 #include "zip/zip_unpack.h"
@@ -38,70 +39,31 @@ struct EntryCheck {
     bool settled = false;
 };
 
-void open_checked_fallback(App& app, const MenuEntry& entry, std::uint8_t state, CheckClock::time_point start) {
-    const fs::path path = entry_path(entry);
-    const std::string shown = lossy_utf8(path.native());
-    if (state == 1) {
-        log_line("Ziel der Verknüpfung fehlt: {}", shown);
-        return;
-    }
-    if (state == 2) {
-        log_line("Ziel der Verknüpfung antwortet nicht: {}", shown);
-        return;
-    }
-    if (app.test_mode) return;
-    if (auto opened = open_with_default_app(entry_effective_path(entry), path, start); !opened) {
-        log_line("Öffnen fehlgeschlagen ({}): {}", shown, opened.error().error.message);
-    }
-}
-
-void open_unpacked_fallback(App& app, const MenuEntry& entry, const ZipResult<fs::path>& unpacked,
-                            CheckClock::time_point start) {
-    const std::string shown = lossy_utf8(entry_path(entry).native());
-    if (!unpacked) {
-        log_line("Entpacken fehlgeschlagen ({}): {}", shown, unpacked.error().text());
-        return;
-    }
-    if (app.test_mode) return;
-    if (auto opened = open_with_default_app(*unpacked, entry_path(entry), start); !opened) {
-        log_line("Öffnen fehlgeschlagen ({}): {}", shown, opened.error().error.message);
-    }
+void open_checked_now(App& app, std::size_t level, const MenuEntry& entry, std::uint8_t state,
+                      CheckClock::time_point start) {
+    if (const auto& open = app.menu.activity.hooks.open_checked_file_entry) open(level, entry, state, start);
+    else open_checked_file_entry(app, level, entry, static_cast<LinkState>(std::min<std::uint8_t>(state, 2)), start);
 }
 
 void deliver_entry_check(App& app, EntryCheck& check, const CheckAnswer& answer) {
     if (std::exchange(check.settled, true)) return;
     if (app.hooks.menu_shown && !app.hooks.menu_shown()) return;
     if (check.level >= app.menu.levels.size() || app.menu.levels[check.level].path != check.folder) return;
-    const auto& hooks = app.menu.activity.hooks;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
-        if (hooks.open_unpacked_entry) {
-            hooks.open_unpacked_entry(check.level, check.entry, *unpacked, check.start);
+        if (const auto& open = app.menu.activity.hooks.open_unpacked_entry) {
+            open(check.level, check.entry, *unpacked, check.start);
         } else {
-            open_unpacked_fallback(app, check.entry, *unpacked, check.start);
+            open_unpacked_entry(app, check.level, check.entry, unpack_result_as_io(*unpacked), check.start);
         }
         return;
     }
-    const std::uint8_t state = std::get<std::uint8_t>(answer);
-    if (hooks.open_checked_file_entry) {
-        hooks.open_checked_file_entry(check.level, check.entry, state, check.start);
-    } else {
-        open_checked_fallback(app, check.entry, state, check.start);
-    }
-}
-
-void open_checked_now(App& app, std::size_t level, const MenuEntry& entry, std::uint8_t state,
-                      CheckClock::time_point start) {
-    if (const auto& open = app.menu.activity.hooks.open_checked_file_entry) {
-        open(level, entry, state, start);
-    } else {
-        open_checked_fallback(app, entry, state, start);
-    }
+    open_checked_now(app, check.level, check.entry, std::get<std::uint8_t>(answer), check.start);
 }
 
 // Starts the probe; the answer comes back through the event loop. Until then a busy notice
 // after `busy_after`, and for links the limit after which the target counts as silent.
 void start_entry_probe(const std::shared_ptr<EntryCheck>& check, std::function<CheckAnswer()> probe,
-                       const EntryCheckTimings& timings, bool limited) {
+                       const EntryCheckSetup& setup, bool limited) {
     std::weak_ptr<EntryCheck> weak = check;
     const bool started = start_detached_thread("probe", [probe = std::move(probe), check] {
         CheckAnswer answer = probe();
@@ -111,7 +73,7 @@ void start_entry_probe(const std::shared_ptr<EntryCheck>& check, std::function<C
         });
     });
     if (!started) return;
-    QTimer::singleShot(timings.busy_after, QCoreApplication::instance(), [weak] {
+    QTimer::singleShot(setup.busy_after, QCoreApplication::instance(), [weak] {
         auto shared = weak.lock();
         if (!shared || shared->settled) return;
         auto step = open_timed_step();
@@ -120,7 +82,7 @@ void start_entry_probe(const std::shared_ptr<EntryCheck>& check, std::function<C
         });
     });
     if (!limited) return;
-    QTimer::singleShot(timings.link_limit, QCoreApplication::instance(), [weak] {
+    QTimer::singleShot(setup.link_limit, QCoreApplication::instance(), [weak] {
         auto shared = weak.lock();
         if (!shared) return;
         auto step = open_timed_step();
@@ -130,20 +92,35 @@ void start_entry_probe(const std::shared_ptr<EntryCheck>& check, std::function<C
 
 }  // namespace
 
+IoResult<fs::path> unpack_result_as_io(const ZipResult<fs::path>& unpacked) {
+    if (unpacked) return *unpacked;
+    const ZipError& error = unpacked.error();
+    if (error.kind == ZipErrorKind::system) return std::unexpected(io_error_from_errno(error.system_errno));
+    IoErrorKind kind = IoErrorKind::invalid_data;
+    switch (error.kind) {
+        case ZipErrorKind::not_found: kind = IoErrorKind::not_found; break;
+        case ZipErrorKind::invalid_input: kind = IoErrorKind::invalid_input; break;
+        case ZipErrorKind::already_exists: kind = IoErrorKind::already_exists; break;
+        case ZipErrorKind::storage_full: kind = IoErrorKind::storage_full; break;
+        default: break;
+    }
+    return std::unexpected(IoError{kind, 0, error.text()});
+}
+
 std::uint8_t probe_link_target(const fs::path& target) {
     std::error_code ec;
     (void)fs::status(target, ec);
     return ec == std::errc::no_such_file_or_directory ? 1 : 0;
 }
 
-void unpack_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckTimings timings) {
+void unpack_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
     const auto& hooks = app.menu.activity.hooks;
     if (hooks.is_starting_entry && hooks.is_starting_entry(entry)) return;
     if (hooks.record_entry_usage) hooks.record_entry_usage(entry);
-    check_and_open(app, level, entry, timings);
+    check_and_open(app, level, entry, std::move(setup));
 }
 
-void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckTimings timings) {
+void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
     const CheckClock::time_point start = CheckClock::now();
     auto check = std::make_shared<EntryCheck>();
     check->level = level;
@@ -159,7 +136,7 @@ void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCh
             app.recorded_actions.push_back(std::move(action));
             return;
         }
-        start_entry_probe(check, [path] { return CheckAnswer{unpack_zip_entry(path)}; }, timings, false);
+        start_entry_probe(check, [path] { return CheckAnswer{unpack_zip_entry(path)}; }, setup, false);
         return;
     }
     const bool has_target = entry.link && entry.link->link_target;
@@ -168,8 +145,9 @@ void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCh
         open_checked_now(app, level, entry, entry.target_unanswered ? 1 : 0, start);
         return;
     }
-    start_entry_probe(check, [target = *entry.link->link_target] { return CheckAnswer{probe_link_target(target)}; },
-                      timings, true);
+    start_entry_probe(
+        check, [probe = setup.link_probe, target = *entry.link->link_target] { return CheckAnswer{probe(target)}; },
+        setup, true);
 }
 
 }  // namespace kvn

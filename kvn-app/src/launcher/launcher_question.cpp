@@ -1,6 +1,7 @@
 #include "launcher_question.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -16,6 +17,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "open_entry/open_path.h"
 #include "text/ui_context.h"
 #include "text/utf8.h"
 #include "tray/close_requests.h"
@@ -147,8 +149,9 @@ void trust_and_start(App& app, LauncherAnswer answer) {
     log_line("Starter {} auf Wunsch{}", launcher,
              trusted ? " als vertrauenswürdig markiert und gestartet" : " trotzdem gestartet");
 
-    if (pending->files.empty() && app.launcher_dialog && app.launcher_dialog->start_launcher) {
-        app.launcher_dialog->start_launcher(pending->launcher, trusted);
+    if (pending->files.empty()) {
+        open_path(app, pending->launcher, std::nullopt, pending->launcher, std::chrono::steady_clock::now(),
+                  trusted ? OpenMode::launch_trusted : OpenMode::launch);
         return;
     }
     std::string joined;

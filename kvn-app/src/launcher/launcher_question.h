@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,10 +53,6 @@ Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Q
 // is the App's `launcher_question`.
 struct LauncherDialog {
     std::shared_ptr<LauncherQuestionWindow> dialog;
-    // Starts the launcher without files after an answer (mark trusted: make it executable
-    // first), tracked like any start from the menu. Empty: started like dropped files, with
-    // no files.
-    std::function<void(const std::filesystem::path& launcher, bool mark_trusted)> start_launcher;
 };
 
 // Asks about `launcher`; `dropped_files` are handed to it after a yes (empty when it was
@@ -66,7 +61,9 @@ struct LauncherDialog {
 void show_launcher_question(App& app, const UntrustedLauncher& launcher,
                             std::vector<std::filesystem::path> dropped_files, QQmlEngine* engine = nullptr);
 
-// The answer of the dialog; a second answer to the same question does nothing.
+// The answer of the dialog; a second answer to the same question does nothing. A launcher
+// opened from the menu starts as an opened entry (busy row, start tracking); one with dropped
+// files starts on the "drop" thread.
 void trust_and_start(App& app, LauncherAnswer answer);
 
 // The title-bar close: the pending launcher goes unstarted.

@@ -25,6 +25,7 @@
 #include "menu/row_select.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
+#include "open_entry/open_entry.h"
 #include "placement/menu_move.h"
 #include "placement/menu_size.h"
 #include "search/entry_search.h"
@@ -80,6 +81,8 @@ void on_row_pressed_with_modifiers(App& app, std::int32_t level_number, std::int
     }
     set_level_marks(app, index, std::move(marks));
 }
+
+void on_row_double_clicked(App& app, std::int32_t level, std::int32_t row) { on_row_double_click(app, level, row); }
 
 void on_row_entered(App& app, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
@@ -166,6 +169,7 @@ bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::sha
     };
     link(SIGNAL(row_clicked(int,int)), SLOT(row_clicked(int,int)));
     link(SIGNAL(row_clicked_with_modifiers(int,int,bool,bool)), SLOT(row_clicked_with_modifiers(int,int,bool,bool)));
+    link(SIGNAL(row_opened(int,int)), SLOT(row_opened(int,int)));
     link(SIGNAL(row_hovered(int,int)), SLOT(row_hovered(int,int)));
     link(SIGNAL(row_unhovered(int,int)), SLOT(row_unhovered(int,int)));
     link(SIGNAL(anchor_changed(int,double,double)), SLOT(anchor_changed(int,double,double)));

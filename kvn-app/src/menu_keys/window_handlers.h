@@ -18,6 +18,7 @@ struct UiGlobals;
 
 void on_row_activated(App& app, std::int32_t level, std::int32_t row);
 void on_row_pressed_with_modifiers(App& app, std::int32_t level, std::int32_t row, bool ctrl, bool shift);
+void on_row_double_clicked(App& app, std::int32_t level, std::int32_t row);
 void on_row_entered(App& app, std::int32_t level, std::int32_t row);
 void on_row_left(App& app, std::int32_t level, std::int32_t row);
 void on_level_position(App& app, std::int32_t level, double x, double y);

@@ -39,6 +39,10 @@ void MenuWindowSignals::row_clicked_with_modifiers(int level, int row, bool ctrl
     signals_run([&](App& app) { on_row_pressed_with_modifiers(app, level, row, ctrl, shift); });
 }
 
+void MenuWindowSignals::row_opened(int level, int row) {
+    signals_run([&](App& app) { on_row_double_clicked(app, level, row); });
+}
+
 void MenuWindowSignals::row_hovered(int level, int row) {
     signals_run([&](App& app) { on_row_entered(app, level, row); });
 }

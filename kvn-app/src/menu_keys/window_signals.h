@@ -20,6 +20,7 @@ public:
 public Q_SLOTS:
     void row_clicked(int level, int row);
     void row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift);
+    void row_opened(int level, int row);
     void row_hovered(int level, int row);
     void row_unhovered(int level, int row);
     void anchor_changed(int level, double x, double y);

@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "linux/launch_desktop.h"
 
@@ -35,6 +37,9 @@ struct OpenEntryState {
     std::unique_ptr<QTimer> start_timer;
     // The menu window's always-on-top state was lowered for a start.
     bool above_removed = false;
+    // Entries (by the path that shows busy) whose start is under way on the "open" worker; a
+    // second open of one of them waits for nothing and starts nothing.
+    std::vector<std::filesystem::path> opening;
     OpenEntryHooks hooks;
 };
 

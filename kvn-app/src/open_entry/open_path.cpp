@@ -1,14 +1,18 @@
 #include "open_entry/open_path.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "app_state.h"
 #include "entry/menu_entry.h"
+#include "lib/main_thread.h"
+#include "lib/thread.h"
 #include "linux/child_process.h"
 #include "linux/mime_data.h"
 #include "linux/open_default.h"
 #include "log/log.h"
+#include "log/timed_step.h"
 #include "menu/level_row.h"
 #include "open_entry/start_tracking.h"
 #include "text/lowercase.h"
@@ -46,6 +50,24 @@ void open_path_track_start(App& app, const fs::path& display, std::chrono::stead
                          [] { with_app([](App& current) { finish_program_start(current, "Zeitlimit"); }); });
     }
     state.start_timer->start(start_time_limit_ms);
+}
+
+// The worker's answer, on the UI thread: a start is tracked while the menu is shown, a failure
+// is logged and an untrusted launcher asked about.
+void open_path_answer(App& app, const fs::path& path, const fs::path& display,
+                      std::chrono::steady_clock::time_point click, const LaunchResult<>& result) {
+    auto& opening = app.open_entry.opening;
+    if (const auto found = std::find(opening.begin(), opening.end(), display); found != opening.end()) {
+        opening.erase(found);
+    }
+    if (result) {
+        open_path_track_start(app, display, click);
+        return;
+    }
+    log_line("Öffnen fehlgeschlagen ({}): {}", path.string(), open_path_failure_text(result.error()));
+    restore_menu_above_after_start(app);
+    if (result.error().untrusted && app.open_entry.hooks.ask_launcher_question)
+        app.open_entry.hooks.ask_launcher_question(app, *result.error().untrusted, {});
 }
 
 }  // namespace
@@ -90,56 +112,63 @@ LaunchResult<bool> open_with_listed_application(const fs::path& path) {
     return true;
 }
 
-LaunchResult<> open_path(App& app, const fs::path& path, const std::optional<fs::path>& second, const fs::path& display,
-                         std::chrono::steady_clock::time_point click, OpenMode mode) {
-    const auto file_manager = configured_file_manager(app);
-    const bool to_file_manager = file_manager && open_path_names_folder(path);
+LaunchResult<> start_open_request(const OpenRequest& request) {
+    const fs::path& path = request.path;
+    if (request.file_manager && open_path_names_folder(path)) {
+        const auto& [program, arguments] = *request.file_manager;
+        const auto ran = run_command_template(program, arguments, path.native());
+        if (ran) return {};
+        log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, path.string(),
+                 ran.error().message);
+    }
+    switch (request.mode) {
+        case OpenMode::default_route: {
+            auto listed = open_with_listed_application(path);
+            if (!listed) return std::unexpected(std::move(listed.error()));
+            if (*listed) return {};
+            return open_with_default_app(path, request.second, request.timed_click);
+        }
+        case OpenMode::launch:
+        case OpenMode::launch_trusted: {
+            // The user answered the launcher question: no second trust check.
+            auto launched = launch_executable(path, {}, request.mode == OpenMode::launch_trusted);
+            if (!launched) return std::unexpected(LaunchFailure{std::move(launched.error()), std::nullopt});
+            return {};
+        }
+    }
+    return {};
+}
 
+void open_path(App& app, const fs::path& path, const std::optional<fs::path>& second, const fs::path& display,
+               std::chrono::steady_clock::time_point click, OpenMode mode) {
+    auto file_manager = configured_file_manager(app);
     if (app.test_mode) {
+        // Test mode starts nothing, so the route is decided here.
+        const bool to_file_manager = file_manager && open_path_names_folder(path);
         open_path_record_test(app, to_file_manager ? fmt::format("würde öffnen in {}: {}",
                                                                  program_display_name(file_manager->first), path.string())
                                                    : fmt::format("würde öffnen: {}", path.string()));
-        return {};
+        return;
     }
+    auto& opening = app.open_entry.opening;
+    if (std::find(opening.begin(), opening.end(), display) != opening.end()) return;
     lower_menu_above_for_start(app);
 
-    bool started = false;
-    if (to_file_manager) {
-        if (auto ran = run_command_template(file_manager->first, file_manager->second, path.native()); ran) {
-            started = true;
-        } else {
-            log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", file_manager->first, path.string(),
-                     ran.error().message);
-        }
-    }
+    OpenRequest request{path, second, mode, std::move(file_manager), std::nullopt};
+    if (menu_config(app).log_timing) request.timed_click = click;
+    opening.push_back(display);
+    const bool started = start_detached_thread("open", [request = std::move(request), display, click] {
+        LaunchResult<> result = start_open_request(request);
+        post_to_main_thread([path = request.path, display, click, result = std::move(result)] {
+            auto step = open_timed_step();
+            with_app([&](App& current) { open_path_answer(current, path, display, click, result); });
+        });
+    });
     if (!started) {
-        LaunchResult<> result;
-        if (mode == OpenMode::default_route) {
-            auto listed = open_with_listed_application(path);
-            if (!listed) {
-                result = std::unexpected(std::move(listed.error()));
-            } else if (!*listed) {
-                const bool timed = menu_config(app).log_timing;
-                result = open_with_default_app(path, second, timed ? std::optional(click) : std::nullopt);
-            }
-        } else if (mode == OpenMode::launch) {
-            auto launched = launch_desktop_file(path, {});
-            if (!launched) result = std::unexpected(std::move(launched.error()));
-            else if (!*launched) result = std::unexpected(LaunchFailure{IoError{IoErrorKind::invalid_input, 0, "kein Programmstarter"}, std::nullopt});
-        } else {
-            auto launched = launch_executable(path, {}, true);
-            if (!launched) result = std::unexpected(LaunchFailure{std::move(launched.error()), std::nullopt});
-        }
-        if (!result) {
-            log_line("Öffnen fehlgeschlagen ({}): {}", path.string(), open_path_failure_text(result.error()));
-            restore_menu_above_after_start(app);
-            if (result.error().untrusted && app.open_entry.hooks.ask_launcher_question)
-                app.open_entry.hooks.ask_launcher_question(app, *result.error().untrusted, {});
-            return result;
-        }
+        open_path_answer(app, path, display, click,
+                         std::unexpected(LaunchFailure{IoError{IoErrorKind::other, 0, "Thread open nicht gestartet"},
+                                                       std::nullopt}));
     }
-    open_path_track_start(app, display, click);
-    return {};
 }
 
 void reveal_entry_path(App& app, const fs::path& path) {

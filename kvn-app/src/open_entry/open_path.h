@@ -2,7 +2,8 @@
 
 // The one way the menu opens anything: a folder in the configured file manager, a file with
 // its default application, a launcher as a program; a successful start is tracked until the
-// program's window takes the focus.
+// program's window takes the focus. The handler is looked up and started on the "open"
+// worker: the MIME lists, the desktop entries and the start itself never hold up the UI.
 
 #include <chrono>
 #include <cstddef>
@@ -25,10 +26,12 @@ enum class OpenMode {
 };
 
 // `display` is the entry the user chose (it shows busy); `second` the resolved link target
-// beside a link entry.
-LaunchResult<> open_path(App& app, const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
-                         const std::filesystem::path& display, std::chrono::steady_clock::time_point click,
-                         OpenMode mode);
+// beside a link entry. Test mode only records what would open. Otherwise the start runs on
+// the "open" worker and its answer comes back through the event loop: a start is tracked
+// when the menu is still shown then, a failure is logged (an untrusted launcher leads to the
+// launcher question). While the start of `display` is under way, opening it again does nothing.
+void open_path(App& app, const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
+               const std::filesystem::path& display, std::chrono::steady_clock::time_point click, OpenMode mode);
 
 // (program, argument template) when `file_manager` is not blank.
 std::optional<std::pair<std::string, std::string>> configured_file_manager(const App& app);
@@ -45,7 +48,21 @@ void open_path_or_reveal_archive(App& app, const std::filesystem::path& path);
 
 // A plain file by the desktop file that the MIME lists name for its type: started with the
 // file as one argument. False when no such application is found (the caller hands the file
-// to the desktop's opener instead).
+// to the desktop's opener instead). Reads the disk: never on the UI thread.
 LaunchResult<bool> open_with_listed_application(const std::filesystem::path& path);
+
+// What the "open" worker is given: copies only, nothing of the App.
+struct OpenRequest {
+    std::filesystem::path path;
+    std::optional<std::filesystem::path> second;
+    OpenMode mode = OpenMode::default_route;
+    std::optional<std::pair<std::string, std::string>> file_manager;  // (program, argument template)
+    std::optional<std::chrono::steady_clock::time_point> timed_click;  // only with `log_timing`
+};
+
+// The route choice and the start, as the worker runs them: a folder goes to the file manager
+// when one is configured (and on to the mode's route when it does not start), everything
+// else by `mode`.
+LaunchResult<> start_open_request(const OpenRequest& request);
 
 }  // namespace kvn
