@@ -4,6 +4,7 @@
 
 #include "app_state.h"
 #include "entry/menu_entry.h"
+#include "lib/thread.h"
 #include "linux/open_default.h"
 #include "log/log.h"
 #include "menu/menu_level.h"
@@ -40,13 +41,20 @@ void reveal_path(App& app, const fs::path& path) {
         app.recorded_actions.push_back(std::move(action));
         return;
     }
-    if (!program.empty()) {
-        auto ran = run_command_template(program, config->file_manager_args, target.native());
-        if (ran) return;
-        log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, shown_target,
-                 ran.error().message);
+    if (program.empty()) {
+        reveal_in_file_manager(target);
+        return;
     }
-    reveal_in_file_manager(target);
+    // Starting a program looks it up on the PATH, which may sit on a drive that does not answer.
+    const bool started = start_detached_thread(
+        "reveal", [program, args = config->file_manager_args, target, shown_target] {
+            auto ran = run_command_template(program, args, target.native());
+            if (ran) return;
+            log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, shown_target,
+                     ran.error().message);
+            reveal_in_file_manager(target);
+        });
+    if (!started) reveal_in_file_manager(target);
 }
 
 void reveal_entry(App& app, std::size_t level, std::int32_t row) {
