@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
 # Moving, resizing and resetting the menu of the real program under a window manager: a drag of
 # the menu's heading moves it, the place is stored and the next opening comes back there; a reset
-# request brings the menu back to its corner and forgets the place. Runs on a display and window manager of its own.
+# request brings the menu back to its corner and forgets the place. A drag of the first level's
+# side edge widens the menu while the button is held, the width is stored and stays through a
+# reopening and a reset of the place; a double click on the edge gives the default width back.
+# Runs on a display and window manager of its own.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-tests="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "$tool missing (scripts/setup installs it)" >&2; exit 1; }
-done
+need_tools Xvfb openbox xdotool xwininfo xprop
 own_display menu-move
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started_pids+=("$!")
-for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+window_manager
 
 desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop"
@@ -44,14 +42,18 @@ open_menu() {
     sleep 0.1
   done
 }
+# Escape goes through the server like a typed key. Sent to the window instead, the press would
+# reach the server and the release, once the press has closed the menu, only the gone window: the
+# server would then repeat the held Escape into the next opening.
 close_menu() {
   # The window manager's move may have left the keyboard elsewhere.
   xdotool windowactivate --sync "$win" 2>/dev/null
-  xdotool key --window "$win" Escape
+  for _ in $(seq 1 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && break; sleep 0.1; done
+  xdotool key Escape
   wait_menu hidden
 }
-# Presses at (x, y), drags by (dx, dy) in steps and lets go.
-drag() {
+# Presses at (x, y) and drags by (dx, dy) in steps, keeping the button down.
+drag_held() {
   local x=$1 y=$2 dx=$3 dy=$4
   xdotool mousemove "$x" "$y"
   sleep 0.2
@@ -60,8 +62,23 @@ drag() {
     xdotool mousemove $((x + dx * step / 10)) $((y + dy * step / 10))
     sleep 0.05
   done
+}
+# The same, then lets go.
+drag() {
+  drag_held "$@"
   sleep 0.2
   xdotool mouseup 1
+}
+# Waits until the menu window is about `width` wide (within 4 pixels); its geometry then in mx my
+# mw mh.
+wait_width() {
+  for _ in $(seq 1 100); do
+    read -r mx my mw mh < <(geometry)
+    [ $((mw - $1)) -ge -4 ] && [ $((mw - $1)) -le 4 ] && return 0
+    sleep 0.1
+  done
+  fail "the menu is $mw wide, about $1 expected${2:+ ($2)}"
+  return 1
 }
 # Reads a key of a TOML file (a dotted path), empty when it is missing.
 toml_value() {
@@ -112,5 +129,29 @@ wait_toml "$places" x ""
 close_menu
 open_menu
 [ "$wx $wy" = "$corner" ] || fail "after the reset the menu opened at $wx,$wy, not at its corner $corner"
+
+# A drag of the first level's side edge widens the menu while the button is held: its names are
+# short, so it stands at the narrowest width, and 150 pixels more are the full width.
+narrow=$ww
+drag_held $((wx + ww - 2)) $((wy + wh / 2)) 150 0
+wait_width $((narrow + 150)) "while the edge is dragged"
+xdotool mouseup 1
+wait_toml "$config" width_min_percent 100
+wait_width $((narrow + 150)) "after letting go"
+[ "$mx $my" = "$corner" ] || fail "the widened menu moved from $corner to $mx,$my"
+close_menu
+open_menu
+wait_width $((narrow + 150)) "after opening again"
+
+# A reset of the place keeps the size; a double click on the edge gives the default width back.
+second_start --task reset
+wait_width $((narrow + 150)) "after the place was reset"
+xdotool mousemove $((mx + mw - 2)) $((my + mh / 2))
+sleep 0.2
+xdotool click --repeat 2 --delay 40 1
+wait_width "$narrow" "after a double click on the edge"
+wait_toml "$config" width_min_percent 50
+wait_toml "$config" width_max_percent 100
+close_menu
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report
