@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "desktop/desktop_entry.h"
+#include "fuse_drive.h"
 #include "level_actions/entry_texts.h"
 #include "level_actions/level_callbacks.h"
 #include "level_actions/row_tooltip.h"
@@ -294,6 +295,41 @@ TEST_F(LevelActions, TooltipReadsNeverHoldTheWindowAndOnlyTheNewestAnswerArrives
     ASSERT_TRUE(spin_until([&] { return property("request").toInt() == last; }));
     EXPECT_EQ(property("answers").toInt(), 3);
     EXPECT_EQ(tooltips.request(0, 99, true), 0) << "no entry, no question";
+}
+
+// The real reads: a launcher on a drive that does not answer holds only its worker, and a
+// pipe named like a launcher is never waited on.
+TEST_F(LevelActions, ATooltipOnADeadDriveOrAPipeNeverHoldsTheWindow) {
+    test::TempDir work{"kvn-tooltip-drive"};
+    test::FuseDeadDrive drive(work.path());
+    std::string why;
+    switch (drive.mount(why)) {
+        case test::FuseDeadDrive::Mount::mounted: break;
+        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+    }
+    const fs::path pipes = dir_ / "pipes";
+    fs::create_directories(pipes);
+    ASSERT_EQ(::mkfifo((pipes / "p.desktop").c_str(), 0600), 0);
+    test::open_test_level(app(), root_, menu_listing(root_, {"dead", "pipe"}, [&](auto& entries) {
+        entries[0] = make_boxed_entry(drive.root() / "menu" / "a.desktop", "a.desktop");
+        entries[1] = make_boxed_entry(pipes / "p.desktop", "p.desktop");
+    }));
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(tooltip_window_qml, QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    RowTooltips tooltips(*window);
+
+    EXPECT_GT(tooltips.request(0, 0, true), 0);
+    const int pipe = tooltips.request(0, 1, true);
+    ASSERT_TRUE(spin_until([&] { return window->property("request").toInt() == pipe; }));
+    EXPECT_EQ(window->property("comment").toString(), "");
+    EXPECT_EQ(window->property("path").toString().toStdString(), pipes.string());
+    EXPECT_TRUE(spin_until([&] { return tooltips.waiting_reads() == 1; })) << "the dead drive's read still waits";
+    drive.release();
+    ASSERT_TRUE(spin_until([&] { return tooltips.waiting_reads() == 0; }));
 }
 
 // The real window markup: its signals reach the handlers, and a row's tooltip is filled when
