@@ -20,12 +20,8 @@
 #include "level_actions/entry_texts.h"
 #include "level_actions/level_callbacks.h"
 #include "level_actions/row_tooltip.h"
-#include "menu/level_models.h"
-#include "menu_keys/window_handlers.h"
 #include "menu_level_fixture.h"
-#include "text/ui_context.h"
 #include "ui_loop_support.h"
-#include "window_root.h"
 
 namespace kvn {
 namespace {
@@ -337,14 +333,8 @@ TEST_F(LevelActions, ATooltipOnADeadDriveOrAPipeNeverHoldsTheWindow) {
 TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     level_actions_write(root_ / "office.desktop", "[Desktop Entry]\nName=Office\nComment=Office suite\n");
     test::open_test_level(app(), root_, menu_listing(root_, {"office.desktop", "b"}));
-    QQmlEngine engine;
-    auto root = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
-                                   ui_context());
-    ASSERT_TRUE(root) << root.error();
-    auto* window = qobject_cast<QQuickWindow*>(root->root());
+    QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
-    EXPECT_TRUE(install_menu_window_handlers(app(), *window, root->globals()));
     std::vector<std::string> ran;
     app().level_commands.hooks.new_folder = [&](std::size_t level) { ran.push_back("folder " + std::to_string(level)); };
     app().menu.hooks.key_actions.open_feedback_window = [&] { ran.push_back("feedback"); };
