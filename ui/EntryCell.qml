@@ -36,15 +36,15 @@ Item {
                 body.tooltip_row = -1
                 body.tooltip_comment = ""
             }
+            if (body.tooltip_pending_row === row) body.tooltip_pending_row = -1
             return
         }
-        body.tooltip_comment = menuGlobals.show_item_tooltips
-            ? level.window_answer("row_tooltip", [level.level_index, row], "") : ""
-        if (!forced && body.tooltip_comment === ""
-                && !level.window_answer("row_tooltip_wanted", [level.level_index, row], false))
-            return
-        body.tooltip_path = level.window_answer("row_path_text", [level.level_index, row], "")
-        body.tooltip_row = row
+        // The texts may need the disk: they are asked for here and shown when they arrive.
+        body.tooltip_pending_row = row
+        body.tooltip_pending_forced = forced
+        body.tooltip_request = level.window_answer("request_row_tooltip",
+                                                   [level.level_index, row, menuGlobals.show_item_tooltips], 0)
+        if (body.tooltip_request === 0) body.tooltip_pending_row = -1
     }
 
     Loader {

@@ -230,7 +230,7 @@ Item {
         function onDrag_end_seqChanged() { if (body.drag_source_row >= 0) body.reorder_drag_cancel() }
         function onDrop_seqChanged() { if (body.drag_source_row >= 0) body.reorder_drag_end() }
         function onRowsChanged() { body.entries_replaced() }
-        function onSearch_textChanged() { body.tooltip_row = -1 }
+        function onSearch_textChanged() { body.hide_tooltip() }
     }
 
     Timer {
@@ -271,12 +271,30 @@ Item {
     property int tooltip_row: -1
     property string tooltip_comment: ""
     property string tooltip_path: ""
+    // The question asked for the row the pointer rests on, until its answer arrives.
+    property int tooltip_request: 0
+    property int tooltip_pending_row: -1
+    property bool tooltip_pending_forced: false
+
+    function hide_tooltip() {
+        tooltip_row = -1
+        tooltip_pending_row = -1
+    }
+    // A late answer, or one for a row the pointer has left, shows nothing.
+    function tooltip_arrived(request, row, comment, path, wanted) {
+        if (request !== tooltip_request || row !== tooltip_pending_row) return
+        tooltip_pending_row = -1
+        if (!tooltip_pending_forced && comment === "" && !wanted) return
+        tooltip_comment = comment
+        tooltip_path = path
+        tooltip_row = row
+    }
 
     // --- notifications ---
     function entries_replaced() {
         viewport_y = 0
         ensure_skip_row = -1
-        tooltip_row = -1
+        hide_tooltip()
         level.anchor_changed(level.level_index, anchor_x, anchor_y)
         level.list_origin_changed(level.level_index, list_origin_y)
     }
@@ -290,7 +308,7 @@ Item {
     onAnchor_yChanged: if (level) level.anchor_changed(level.level_index, anchor_x, anchor_y)
     onList_origin_yChanged: {
         if (level) level.list_origin_changed(level.level_index, list_origin_y)
-        tooltip_row = -1
+        hide_tooltip()
     }
     Component.onCompleted: {
         if (!level) return

@@ -48,7 +48,7 @@ Item {
     property var title_variants: []
 
     // --- the window's values ---
-    // Answers can_paste, row_tooltip_wanted, row_tooltip and row_path_text; holds hovered_level.
+    // Answers can_paste and request_row_tooltip, takes row_tooltip_arrived; holds hovered_level.
     property var menu_window: null
     property bool from_bottom: false
     property real window_height: 0

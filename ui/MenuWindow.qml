@@ -44,9 +44,9 @@ Window {
     property var can_paste: null
     // The answer of the last clipboard read behind can_paste; it may arrive after the question.
     property bool paste_offered: false
-    property var row_tooltip_wanted: null
-    property var row_tooltip: null
-    property var row_path_text: null
+    // (level, row, with comment) → the question's number, 0 for none; the answer comes later
+    // through row_tooltip_arrived.
+    property var request_row_tooltip: null
     // The key handling: a function (event) → handled; without one no key is consumed.
     property var key_handler: null
 
@@ -122,6 +122,12 @@ Window {
     signal resize_double_clicked(bool width)
     signal resize_released()
     signal feedback_requested()
+
+    // The answer to a request_row_tooltip question, for the level that asked.
+    function row_tooltip_arrived(request, level, row, comment, path, wanted) {
+        const view = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) : null
+        if (view) view.body.tooltip_arrived(request, row, comment, path, wanted)
+    }
 
     // Passes a key to the logic; true when it was consumed.
     function route_key(event) {

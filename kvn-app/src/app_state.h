@@ -20,12 +20,14 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching.h"
+#include "level_actions/level_command_state.h"
 #include "menu/menu_state.h"
 #include "menu_callbacks.h"
 #include "menu_look/undo_list.h"
 #include "menu_window_events.h"
 #include "notices/notice_types.h"
 #include "open_entry/open_entry_state.h"
+#include "preview/preview_steps.h"
 #include "start_notices.h"
 #include "state/state_files.h"
 
@@ -35,6 +37,7 @@ class QTimer;
 namespace kvn {
 
 struct AppMenuState;
+struct FeedbackWindowRecord;
 class FolderCache;
 struct HotkeySlots;
 class IconLoader;
@@ -198,6 +201,12 @@ struct App {
     std::shared_ptr<AppMenuState> app_menu;
     // The global hot key that could not be registered, for the settings.
     std::optional<std::string> refused_hotkey;
+    // The level header's and the rows' commands: the pending title click and their seams.
+    LevelCommandState level_commands;
+    // The feedback window while it is made; none before it opens and after it is released.
+    std::shared_ptr<FeedbackWindowRecord> feedback_window;
+    // The preview window's request number and seams.
+    PreviewRecord preview;
 };
 
 // What the start hands to the construction.

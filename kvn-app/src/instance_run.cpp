@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app_state.h"
+#include "feedback/feedback_window.h"
 #include "lib/thread.h"
 #include "linux/open_default.h"
 #include "log/log.h"
@@ -72,8 +73,7 @@ void run_instance_request(App& app, const InstanceRequest& request, RequestOrigi
         case Kind::reset:
             if (app.hooks.reset_menu_position) app.hooks.reset_menu_position();
             return;
-        // The feedback window takes this once it exists.
-        case Kind::feedback: return;
+        case Kind::feedback: on_feedback(app); return;
     }
 }
 

@@ -24,7 +24,7 @@ enum class RequestOrigin : unsigned char { second_start, app_menu };
 // Runs a request on the UI thread. Quit and Restart end the event loop; Menu opens the main
 // menu unless a menu is open (a second start never closes it); MenuAt opens another menu;
 // Folder opens the menu's folder in the file manager; Reset forgets the menu's position.
-// Feedback reaches the feedback window once it exists.
+// Feedback opens the feedback window.
 void run_instance_request(App& app, const InstanceRequest& request,
                           RequestOrigin origin = RequestOrigin::second_start);
 

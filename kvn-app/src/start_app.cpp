@@ -34,6 +34,7 @@
 #include "hotkeys/register_hotkeys.h"
 #include "instance_claim.h"
 #include "instance_run.h"
+#include "feedback/feedback_window.h"
 #include "file_manager/file_manager_actions.h"
 #include "launcher/entry_action_hooks.h"
 #include "lib/home_folder.h"
@@ -330,6 +331,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         install_paste_check(*window);
     }
     install_open_entry_hooks(*app);
+    install_feedback_window_hooks(*app);
     connect_app_menu(*app);
     if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
     install_previewer_key_hook();

@@ -7,12 +7,16 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +33,11 @@
 #include "menu/level_open.h"
 #include "menu/level_row.h"
 #include "menu/menu_level.h"
+#include "menu_keys/window_handlers.h"
 #include "menu_test_support.h"
 #include "test_support.h"
+#include "text/ui_context.h"
+#include "window_root.h"
 
 namespace kvn::test {
 
@@ -59,6 +66,8 @@ protected:
     }
 
     void TearDown() override {
+        menu_root_.reset();
+        menu_engine_.reset();
         drop_app_state();
         app_.reset();
         uninstall_qt_main_thread_poster();
@@ -101,6 +110,27 @@ protected:
         push_level(app(), new_menu_level(root_, starting_level_width(app())));
         load_level(app(), 0);
         return level(0);
+    }
+
+    // The real menu window showing the levels, its handlers installed; null (and the test
+    // failed) when it cannot be made. It lives until the test ends.
+    QQuickWindow* open_menu_window() {
+        menu_engine_ = std::make_unique<QQmlEngine>();
+        auto root = create_window_root(
+            *menu_engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")), ui_context());
+        if (!root) {
+            ADD_FAILURE() << root.error();
+            return nullptr;
+        }
+        menu_root_ = std::move(*root);
+        auto* window = qobject_cast<QQuickWindow*>(menu_root_->root());
+        if (!window) {
+            ADD_FAILURE() << "MenuWindow.qml made no window";
+            return nullptr;
+        }
+        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
+        EXPECT_TRUE(install_menu_window_handlers(app(), *window, menu_root_->globals()));
+        return window;
     }
 
     // Runs the event loop until `done` holds; false when the deadline passed first.
@@ -148,6 +178,8 @@ protected:
     std::shared_ptr<ProbeRegistry> registry_;
     QObject context_;
     std::shared_ptr<App> app_;
+    std::unique_ptr<QQmlEngine> menu_engine_;
+    std::optional<WindowRoot> menu_root_;
 };
 
 }  // namespace kvn::test

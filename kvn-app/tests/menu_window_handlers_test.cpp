@@ -4,19 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QQmlEngine>
 #include <QQuickWindow>
-#include <QUrl>
 
 #include "menu/level_layout.h"
-#include "menu/level_models.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_level_fixture.h"
-#include "text/ui_context.h"
 #include "ui_loop_support.h"
-#include "window_root.h"
 
 namespace kvn {
 namespace {
@@ -154,14 +149,8 @@ TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {
 // The signals of the real window markup reach the handlers.
 TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     open_names({"a", "b", "c"});
-    QQmlEngine engine;
-    auto root = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
-                                   ui_context());
-    ASSERT_TRUE(root) << root.error();
-    auto* window = qobject_cast<QQuickWindow*>(root->root());
+    QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
-    EXPECT_TRUE(install_menu_window_handlers(app(), *window, root->globals()));
     int closed = 0;
     app().hooks.close_menu = [&] { ++closed; };
 

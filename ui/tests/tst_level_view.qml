@@ -205,17 +205,59 @@ Item {
             verify(!cell.widget.entry.has_icon)
         }
 
+        // A stand-in window that numbers the questions and keeps them for the test to answer.
+        function tooltip_window() {
+            return Qt.createQmlObject(`import QtQuick; QtObject {
+                property var asked: []
+                function request_row_tooltip(level, row, comment) { asked.push(row); return asked.length }
+            }`, testCase)
+        }
+
         function test_tooltip_owner_alone_hides_it() {
-            const level = make_level(levelFixture.level(5, 24), { content_height: 400 })
+            const window = tooltip_window()
+            const level = make_level(levelFixture.level(5, 24), { content_height: 400, menu_window: window })
             const cells = slots_of(level).map(s => s.children[0])
             cells[1].widget.tip_requested(true, true)
+            compare(level.body.tooltip_row, -1, "shown once the answer is there")
+            level.body.tooltip_arrived(1, 1, "", "/menu", false)
             compare(level.body.tooltip_row, 1)
+            compare(level.body.tooltip_path, "/menu")
             cells[2].widget.tip_requested(false, false)
             compare(level.body.tooltip_row, 1)
             cells[1].widget.tip_requested(false, false)
             compare(level.body.tooltip_row, -1)
             // Not forced, no comment and nobody wants it: no tooltip.
             cells[1].widget.tip_requested(true, false)
+            level.body.tooltip_arrived(2, 1, "", "/menu", false)
+            compare(level.body.tooltip_row, -1)
+            // A comment shows it.
+            cells[1].widget.tip_requested(true, false)
+            level.body.tooltip_arrived(3, 1, "Office suite", "/menu", false)
+            compare(level.body.tooltip_comment, "Office suite")
+            compare(level.body.tooltip_row, 1)
+        }
+
+        function test_tooltip_answers_for_a_left_row_are_dropped() {
+            const window = tooltip_window()
+            const level = make_level(levelFixture.level(5, 24), { content_height: 400, menu_window: window })
+            const cells = slots_of(level).map(s => s.children[0])
+            cells[1].widget.tip_requested(true, true)
+            cells[1].widget.tip_requested(false, false)
+            level.body.tooltip_arrived(1, 1, "late", "/menu", true)
+            compare(level.body.tooltip_row, -1, "the pointer left before the answer")
+            cells[2].widget.tip_requested(true, true)
+            cells[3].widget.tip_requested(true, true)
+            level.body.tooltip_arrived(2, 2, "", "/menu", true)
+            compare(level.body.tooltip_row, -1, "an older question's answer")
+            level.body.tooltip_arrived(3, 3, "", "/menu", true)
+            compare(level.body.tooltip_row, 3)
+            compare(window.asked, [1, 2, 3])
+        }
+
+        function test_a_level_without_tooltip_answers_shows_none() {
+            const level = make_level(levelFixture.level(5, 24), { content_height: 400 })
+            slots_of(level)[1].children[0].widget.tip_requested(true, true)
+            compare(level.body.tooltip_pending_row, -1)
             compare(level.body.tooltip_row, -1)
         }
 

@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "clipboard/clipboard_reads.h"
+#include "feedback/feedback_window.h"
 #include "entry/menu_entry.h"
 #include "instance_run.h"
 #include "linux/x11_clipboard.h"
@@ -37,11 +38,6 @@ char32_t ctrl_keys_letter(std::string_view key) {
     if (c >= 1 && c <= 26) return U'a' + (c - 1);
     if (c >= U'A' && c <= U'Z') return c - U'A' + U'a';
     return c;
-}
-
-void ctrl_keys_run(const std::function<void()>& action, std::string_view name) {
-    if (action) action();
-    else log_key_action_unavailable(name);
 }
 
 void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
@@ -113,9 +109,12 @@ void ctrl_keys_paste(App& app, std::size_t level) {
 
 }  // namespace
 
+void paste_into_level(App& app, std::size_t level) {
+    if (level < app.menu.levels.size()) ctrl_keys_paste(app, level);
+}
+
 bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row, std::string_view key) {
     if (level >= app.menu.levels.size()) return false;
-    const auto& actions = app.menu.hooks.key_actions;
     switch (ctrl_keys_letter(key)) {
         case U'a': select_all_search_text(app, level); return true;
         case U's':
@@ -125,7 +124,7 @@ bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row
             if (selected_row < 0 && app.menu.levels[level].marked.empty()) return false;
             ctrl_keys_copy(app, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
-        case U'v': ctrl_keys_paste(app, level); return true;
+        case U'v': paste_into_level(app, level); return true;
         case U'z': undo_last(app.undo_list, level); return true;
         case U'p': toggle_pin(app); return true;
         case U',':
@@ -142,7 +141,7 @@ bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row
             run_instance_request(app, restart, RequestOrigin::app_menu);
             return true;
         }
-        case U'b': ctrl_keys_run(actions.open_feedback_window, "Rückmeldung"); return true;
+        case U'b': open_feedback_window(app); return true;
         default: return false;
     }
 }

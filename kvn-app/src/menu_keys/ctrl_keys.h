@@ -19,6 +19,10 @@ struct App;
 // key that means nothing with Ctrl.
 bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row, std::string_view key);
 
+// Ctrl+V: the clipboard's files into the level's folder; without files, a web address for the
+// link dialog or text for the level's search.
+void paste_into_level(App& app, std::size_t level);
+
 // The text without control characters (below U+0020 and U+007F to U+009F).
 std::string strip_control_chars(std::string_view text);
 

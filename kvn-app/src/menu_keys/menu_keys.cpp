@@ -10,6 +10,7 @@
 #include "display.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
+#include "level_actions/level_callbacks.h"
 #include "log/log.h"
 #include "menu/level_layout.h"
 #include "menu/level_open.h"
@@ -305,10 +306,7 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
 
     if (menu.edit) {
         if (key == menu_key::escape) {
-            const std::size_t edited = menu.edit->level;
-            menu.edit.reset();
-            refresh_level_row(app, edited);
-            if (menu.keys.window.focus_menu_keys) menu.keys.window.focus_menu_keys();
+            cancel_edit(app);
         } else if (menu.activity.hooks.commit_rename) {
             menu.activity.hooks.commit_rename();
         } else {

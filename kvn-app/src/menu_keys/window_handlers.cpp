@@ -15,6 +15,7 @@
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
+#include "level_actions/row_tooltip.h"
 #include "level_ui/input_method_keys.h"
 #include "log/log.h"
 #include "menu/level_layout.h"
@@ -185,7 +186,18 @@ bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::sha
     link(SIGNAL(resize_dragged(double,double)), SLOT(resize_dragged(double,double)));
     link(SIGNAL(resize_released()), SLOT(resize_released()));
     link(SIGNAL(resize_double_clicked(bool)), SLOT(resize_double_clicked(bool)));
+    link(SIGNAL(new_folder_requested(int)), SLOT(new_folder_requested(int)));
+    link(SIGNAL(new_divider_requested(int)), SLOT(new_divider_requested(int)));
+    link(SIGNAL(open_level_folder(int)), SLOT(level_folder_requested(int)));
+    link(SIGNAL(paste_requested(int)), SLOT(paste_requested(int)));
+    link(SIGNAL(edit_committed(int)), SLOT(edit_committed(int)));
+    link(SIGNAL(edit_cancelled(int)), SLOT(edit_cancelled(int)));
+    link(SIGNAL(header_pressed(int,double,double,bool)), SLOT(header_pressed(int,double,double,bool)));
+    link(SIGNAL(row_reveal_requested(int,int)), SLOT(row_reveal_requested(int,int)));
+    link(SIGNAL(folder_rules_requested(int,int)), SLOT(folder_rules_requested(int,int)));
+    link(SIGNAL(feedback_requested()), SLOT(feedback_requested()));
     window.installEventFilter(receiver);
+    install_row_tooltips(window);
 
     if (QJSEngine* engine = qmlEngine(&window)) {
         QJSEngine::setObjectOwnership(receiver, QJSEngine::CppOwnership);

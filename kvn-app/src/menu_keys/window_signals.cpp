@@ -3,6 +3,8 @@
 #include <QEvent>
 
 #include "app_state.h"
+#include "feedback/feedback_window.h"
+#include "level_actions/level_callbacks.h"
 #include "log/timed_step.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/window_handlers.h"
@@ -93,6 +95,46 @@ void MenuWindowSignals::resize_released() {
 
 void MenuWindowSignals::resize_double_clicked(bool width) {
     signals_run([&](App& app) { on_size_limits_reset(app, width); });
+}
+
+void MenuWindowSignals::new_folder_requested(int level) {
+    signals_run([&](App& app) { on_new_folder(app, level); });
+}
+
+void MenuWindowSignals::new_divider_requested(int level) {
+    signals_run([&](App& app) { on_new_divider(app, level); });
+}
+
+void MenuWindowSignals::level_folder_requested(int level) {
+    signals_run([&](App& app) { on_open_level_folder(app, level); });
+}
+
+void MenuWindowSignals::paste_requested(int level) {
+    signals_run([&](App& app) { on_paste_into_level(app, level); });
+}
+
+void MenuWindowSignals::edit_committed(int level) {
+    signals_run([&](App& app) { on_level_edit_left(app, level); });
+}
+
+void MenuWindowSignals::edit_cancelled(int level) {
+    signals_run([&](App& app) { on_rename_cancel(app, level); });
+}
+
+void MenuWindowSignals::header_pressed(int level, double x, double y, bool title_shown) {
+    signals_run([&](App& app) { on_title_click(app, level, x, y, title_shown); });
+}
+
+void MenuWindowSignals::row_reveal_requested(int level, int row) {
+    signals_run([&](App& app) { on_reveal_entry(app, level, row); });
+}
+
+void MenuWindowSignals::folder_rules_requested(int level, int row) {
+    signals_run([&](App& app) { on_folder_rules_for_entry(app, level, row); });
+}
+
+void MenuWindowSignals::feedback_requested() {
+    signals_run([](App& app) { on_feedback(app); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {

@@ -34,6 +34,16 @@ public Q_SLOTS:
     void resize_dragged(double dx, double dy);
     void resize_released();
     void resize_double_clicked(bool width);
+    void new_folder_requested(int level);
+    void new_divider_requested(int level);
+    void level_folder_requested(int level);
+    void paste_requested(int level);
+    void edit_committed(int level);
+    void edit_cancelled(int level);
+    void header_pressed(int level, double x, double y, bool title_shown);
+    void row_reveal_requested(int level, int row);
+    void folder_rules_requested(int level, int row);
+    void feedback_requested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

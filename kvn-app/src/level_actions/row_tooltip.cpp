@@ -1,0 +1,81 @@
+#include "level_actions/row_tooltip.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QVariant>
+
+#include <utility>
+
+#include "app_state.h"
+#include "entry/menu_entry.h"
+#include "lib/thread.h"
+#include "log/timed_step.h"
+
+namespace kvn {
+
+RowTooltipAnswer answer_row_tooltip(const RowTooltipJob& job) {
+    RowTooltipAnswer answer;
+    if (job.read_comment) answer.comment = read_desktop_comment(job.path, desktop_comment_keys());
+    answer.location = entry_location_text(job.location);
+    return answer;
+}
+
+RowTooltips::RowTooltips(QQuickWindow& window, Reader reader)
+    : QObject(&window), window_(&window), reader_(reader ? std::move(reader) : Reader(answer_row_tooltip)) {}
+
+int RowTooltips::request(int level, int row, bool with_comment) {
+    const TimedStep step = open_timed_step();
+    std::optional<RowTooltipJob> job;
+    bool wanted = false;
+    with_app([&](App& app) {
+        auto plan = entry_location_plan(app, level, row);
+        if (!plan) return;
+        wanted = entry_from_other_folder(app, level, row);
+        job = RowTooltipJob{plan->entry, with_comment && is_desktop_file_name(plan->entry.filename().native()),
+                            std::move(*plan)};
+    });
+    if (!job) return 0;
+    const int number = ++latest_;
+    QPointer<RowTooltips> self(this);
+    const auto hand_back = [self, number, level, row, wanted](const RowTooltipAnswer& answer) {
+        if (self) self->deliver(number, level, row, answer, wanted);
+    };
+
+    // A read that hangs on a dead drive keeps its worker; past the limit the rest is answered
+    // without the disk, so hovering many rows there never piles up workers.
+    if (waiting_->fetch_add(1) < max_waiting_reads) {
+        const bool started = start_detached_thread(
+            "row-tooltip", [reader = reader_, job = *job, waiting = waiting_, hand_back]() {
+                RowTooltipAnswer answer = reader(job);
+                post_timed_to_main_thread([hand_back, answer = std::move(answer)] { hand_back(answer); });
+                waiting->fetch_sub(1);
+            });
+        if (started) return number;
+    }
+    waiting_->fetch_sub(1);
+    RowTooltipAnswer known;
+    known.location = entry_location_text(job->location, false);
+    post_timed_to_main_thread([hand_back, known = std::move(known)] { hand_back(known); });
+    return number;
+}
+
+void RowTooltips::deliver(int number, int level, int row, const RowTooltipAnswer& answer, bool wanted) {
+    // An answer for a row the pointer has left since: a newer question was asked.
+    if (number != latest_ || !window_) return;
+    QMetaObject::invokeMethod(window_, "row_tooltip_arrived", Q_ARG(QVariant, number), Q_ARG(QVariant, level),
+                              Q_ARG(QVariant, row), Q_ARG(QVariant, QString::fromStdString(answer.comment)),
+                              Q_ARG(QVariant, QString::fromStdString(answer.location)), Q_ARG(QVariant, wanted));
+}
+
+void install_row_tooltips(QQuickWindow& window) {
+    QJSEngine* engine = qmlEngine(&window);
+    if (!engine) return;
+    auto* tooltips = new RowTooltips(window);
+    QJSEngine::setObjectOwnership(tooltips, QJSEngine::CppOwnership);
+    QJSValue make = engine->evaluate(QStringLiteral(
+        "(function (tips) { return function (level, row, comment) { return tips.request(level, row, comment) } })"));
+    window.setProperty("request_row_tooltip", QVariant::fromValue(make.call({engine->newQObject(tooltips)})));
+}
+
+}  // namespace kvn

@@ -1,0 +1,68 @@
+#pragma once
+
+// The tooltip of a menu row. Its texts may need the disk (a launcher's comment, a link's
+// target), so the window asks for them and gets the answer later: each question is answered
+// on a worker and handed to the window's row_tooltip_arrived, and only the newest question's
+// answer gets there. Reads waiting on a slow disk are limited; a question beyond the limit is
+// answered with what is known without the disk.
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "level_actions/entry_texts.h"
+
+class QQuickWindow;
+
+namespace kvn {
+
+struct RowTooltipJob {
+    std::filesystem::path path;
+    bool read_comment = false;  // a launcher, with tooltip comments on
+    LocationPlan location;
+};
+
+struct RowTooltipAnswer {
+    std::string comment;
+    std::string location;
+};
+
+// The worker's part: the launcher's comment and the location lines.
+RowTooltipAnswer answer_row_tooltip(const RowTooltipJob& job);
+
+class RowTooltips : public QObject {
+    Q_OBJECT
+
+public:
+    using Reader = std::function<RowTooltipAnswer(const RowTooltipJob&)>;
+    static constexpr int max_waiting_reads = 4;
+
+    // `reader` stands in for answer_row_tooltip in tests.
+    explicit RowTooltips(QQuickWindow& window, Reader reader = {});
+
+    // Starts the answer for the row; its number (above 0), or 0 when the row has no entry.
+    // Whether the entry comes from another folder is part of the answer (`wanted`).
+    Q_INVOKABLE int request(int level, int row, bool with_comment);
+
+    // Reads still under way; their answers are posted by the time they are no longer counted.
+    int waiting_reads() const { return waiting_->load(); }
+
+private:
+    void deliver(int number, int level, int row, const RowTooltipAnswer& answer, bool wanted);
+
+    QPointer<QQuickWindow> window_;
+    Reader reader_;
+    int latest_ = 0;
+    std::shared_ptr<std::atomic<int>> waiting_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// Gives the menu window its `request_row_tooltip` (level, row, with comment) → number.
+void install_row_tooltips(QQuickWindow& window);
+
+}  // namespace kvn
