@@ -3,7 +3,8 @@
 # folder cache: a menu folder of 200 entries and one of 100,000, the program's own
 # "[timing] Hotkey bis erster Frame" line (from the request reaching the UI thread; the
 # second start that carries it is not counted). Then the program's memory with five menus
-# cached: idle after the openings with the menu closed, and the peak of the whole run.
+# cached: idle after the openings with the menu closed, and the peak of the whole run; and the
+# longest UI-thread step of the run that the program's slow-step log names (16 ms and more).
 # Under a private Xvfb with the software renderer (the program's only renderer). Arguments:
 # openings per folder (default 15).
 set -euo pipefail
@@ -115,3 +116,11 @@ sleep 1
 rss() { awk -v key="$1:" '$1 == key {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status"; }
 echo "Speicher mit fünf Menüs im Cache: ruhend $(rss VmRSS), Spitze $(rss VmHWM)"
 grep -- "$opening" "$log" | tail -n1
+# The log names a slow site at its 1st, 2nd, 4th, 8th … time with its longest so far.
+longest=$(grep -o 'längstens [0-9.]* ms' "$log" | awk '{print $2}' | sort -n | tail -n1 || true)
+if [[ -z $longest ]]; then
+  echo "Längster UI-Thread-Schritt: keiner ab 16 ms"
+else
+  site=$(grep -F "längstens $longest ms" "$log" | head -n1 | sed -E 's/^\[langsam\] UI-Thread ([^ ]+) .*/\1/')
+  echo "Längster UI-Thread-Schritt: $longest ms ($site)"
+fi
