@@ -42,12 +42,6 @@ start_program
 wait_for_log "$all_stages"
 # The first opening is prepared in the background; the request follows once that is done.
 wait_for_log '^\[vorwärmen\] '
-second_start() {
-  local first=$pid
-  start_program
-  wait_for_end
-  pid=$first
-}
 second_start
 wait_until shown || fail "a second start showed no menu"
 win=$(menu_window)

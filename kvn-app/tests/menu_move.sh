@@ -23,13 +23,6 @@ places="$XDG_CONFIG_HOME/korvelin/position.toml"
 geometry() {
   xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
 }
-second_start() {
-  local first=$pid
-  start_program "$@"
-  wait_for_end
-  [ "$status" -eq 0 ] || fail "second start ended with $status"
-  pid=$first
-}
 # Opens the menu and waits until its place has settled; the geometry in wx wy ww wh.
 open_menu() {
   second_start

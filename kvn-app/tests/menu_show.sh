@@ -27,13 +27,6 @@ printf 'x\n' >"$HOME/Musik/Lied.txt"
 printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n\n[[other_roots]]\npath = "%s"\n' "$HOME/Musik" >"$config"
 
 map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
-second_start() {
-  local first=$pid
-  start_program "$@"
-  wait_for_end
-  [ "$status" -eq 0 ] || fail "second start ended with $status"
-  pid=$first
-}
 opening='^\[timing\] Hotkey bis erster Frame: [0-9.]+ ms \(Warten [0-9.]+, Ordner [0-9.]+, Hinweise [0-9.]+, Vorbereiten [0-9.]+, Anzeigen [0-9.]+, Fenster [0-9.]+, Fokus [0-9.]+, bis Zeichnen [0-9.]+, Zeichnen [0-9.]+'
 
 start_program

@@ -116,6 +116,16 @@ wait_menu() {
   return 1
 }
 
+# A second start with the given arguments, which hands its request over and ends; the running
+# program stays $pid.
+second_start() {
+  local first=$pid
+  start_program "$@"
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "second start ended with $status"
+  pid=$first
+}
+
 # Waits for the program to end (60 s at most); its exit status in $status.
 wait_for_end() {
   for _ in $(seq 1 600); do
