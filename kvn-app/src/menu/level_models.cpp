@@ -259,7 +259,9 @@ bool LevelsModel::set_level(std::size_t level, LevelRow row) {
     if (level >= levels_.size()) return false;
     const QList<int> roles = changed_level_roles(levels_[level], row);
     if (roles.empty()) return true;
-    levels_[level] = std::move(row);
+    // The replaced models live until the view has the new ones: freed first, they would show
+    // as null to it, and its rows would go and come back.
+    const LevelRow replaced = std::exchange(levels_[level], std::move(row));
     const QModelIndex at = index(static_cast<int>(level));
     Q_EMIT dataChanged(at, at, roles);
     return true;
