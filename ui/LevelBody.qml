@@ -290,6 +290,16 @@ Item {
         tooltip_row = row
     }
 
+    // --- line slots ---
+    // Slots come and go one at a time: a Repeater given a new number makes all its items anew,
+    // and the count passes through several values while a level fills.
+    ListModel { id: slot_model }
+    function sync_slot_count() {
+        const wanted = rendered_row_count
+        if (slot_model.count > wanted) slot_model.remove(wanted, slot_model.count - wanted)
+        while (slot_model.count < wanted) slot_model.append({})
+    }
+
     // --- notifications ---
     function entries_replaced() {
         viewport_y = 0
@@ -302,7 +312,10 @@ Item {
         if (level) level.visible_rows_changed(level.level_index, first_visible_row, rendered_row_count)
     }
     onFirst_visible_rowChanged: report_visible_rows()
-    onRendered_row_countChanged: report_visible_rows()
+    onRendered_row_countChanged: {
+        sync_slot_count()
+        report_visible_rows()
+    }
     onContent_heightChanged: report_visible_rows()
     onAnchor_xChanged: if (level) level.anchor_changed(level.level_index, anchor_x, anchor_y)
     onAnchor_yChanged: if (level) level.anchor_changed(level.level_index, anchor_x, anchor_y)
@@ -311,6 +324,7 @@ Item {
         hide_tooltip()
     }
     Component.onCompleted: {
+        sync_slot_count()
         if (!level) return
         level.anchor_changed(level.level_index, anchor_x, anchor_y)
         level.list_origin_changed(level.level_index, list_origin_y)
@@ -394,7 +408,7 @@ Item {
 
                 Repeater {
                     id: slots
-                    model: body.rendered_row_count
+                    model: slot_model
                     LevelLineSlot { body: body_item; slot_index: index }
                 }
             }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <algorithm>
 #include <vector>
 
@@ -160,6 +162,23 @@ TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     roles = level_signals.changes.back();
     std::sort(roles.begin(), roles.end());
     EXPECT_EQ(roles, roles_named(model, {"path_text", "title_tooltip"}));
+}
+
+TEST(MenuLevelModels, AReplacedRecordsModelsOutliveItsNotification) {
+    // A view still holding them would otherwise see them turn null before the new ones arrive.
+    LevelsModel model;
+    LevelRow first;
+    first.lines = std::make_shared<LinesModel>(std::make_shared<LineLayoutCell>());
+    const QPointer<QObject> old_lines = first.lines.get();
+    model.push_level(std::move(first));
+    bool alive_at_notice = false;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                     [&] { alive_at_notice = !old_lines.isNull(); });
+    LevelRow second;
+    second.lines = std::make_shared<LinesModel>(std::make_shared<LineLayoutCell>());
+    ASSERT_TRUE(model.set_level(0, std::move(second)));
+    EXPECT_TRUE(alive_at_notice);
+    EXPECT_TRUE(old_lines.isNull());
 }
 
 TEST(MenuLevelModels, EntryRowPatchNotifiesItsRolesAndTheRecord) {

@@ -312,6 +312,26 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     toggle_pin(app);
 }
 
+TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
+    // Shown empty in between, the window would drop every row it has and make them again.
+    ShownMenu m;
+    open_main_menu(m.a());
+    close_menu(m.a());
+    ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
+    LevelsModel& model = *m.a().menu.levels_model;
+    ASSERT_EQ(model.size(), 1u);
+    const int lines_role = model.roleNames().key("lines");
+    std::vector<int> line_counts;
+    const auto watch = QObject::connect(&model, &QAbstractItemModel::dataChanged, &model, [&] {
+        const auto* lines = qobject_cast<QAbstractItemModel*>(model.data(model.index(0), lines_role).value<QObject*>());
+        line_counts.push_back(lines ? lines->rowCount() : -1);
+    });
+    open_folder_menu(m.a(), 0);
+    QObject::disconnect(watch);
+    EXPECT_EQ(m.level0(), m.dir / "music");
+    EXPECT_EQ(line_counts, std::vector<int>{1});
+}
+
 TEST(MenuShow, WithCloseOnFocusLossOffTheMenuStaysWhenAnotherWindowTakesTheFocus) {
     ShownMenu m([](Config& config) { config.close_on_focus_lost = false; });
     open_main_menu(m.a());

@@ -114,6 +114,30 @@ Item {
             compare(body.viewport_y, -body.v_overflow)
         }
 
+        // Making a row costs more than all else an opening does: a new slot count makes only the
+        // slots it adds and drops only those it no longer needs.
+        function test_slot_count_changes_keep_the_other_slots() {
+            const level = make_level(levelFixture.level(1000, 24), { content_height: 200 })
+            const body = level.body
+            const first = slots_of(level)
+            const first_rows = first.map(s => s.children[0].widget)
+            verify(first.length > 2)
+            level.content_height = 400
+            verify(body.rendered_row_count > first.length)
+            const grown = slots_of(level)
+            compare(grown.length, body.rendered_row_count)
+            for (let i = 0; i < first.length; ++i) {
+                verify(grown.indexOf(first[i]) >= 0)
+                compare(first[i].children[0].widget, first_rows[i])
+            }
+            level.content_height = 100
+            const shrunk = slots_of(level)
+            compare(shrunk.length, body.rendered_row_count)
+            for (let i = 0; i < shrunk.length; ++i) verify(first.indexOf(shrunk[i]) >= 0)
+            // The kept slots show the lines of the smaller window.
+            compare(shrunk.map(s => s.line_index).sort((a, b) => a - b), [...Array(shrunk.length).keys()])
+        }
+
         function test_scroll_bar_sits_by_the_list_and_mirrors() {
             const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
             const body = level.body

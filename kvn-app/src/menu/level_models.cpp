@@ -15,9 +15,11 @@ namespace {
     X(starting) X(line) X(marks) X(name) X(other_root) X(in_archive) X(marked) X(plain_folder) X(separator) \
     X(submenu) X(target_unanswered)
 
+// A changed record notifies its roles in this order: the lines' height before the level's height,
+// so a level view never sizes its line slots by a new level height and a stale lines' height.
 #define KVN_LEVEL_ROW_ROLES(X) \
-    X(composition_text) X(status_text) X(search_text) X(notice_text) X(title) X(path_text) X(content_height) \
-    X(entry_count) X(folder_count) X(lines_height) X(anchor_y) X(open_row) X(edit_row) X(edit_select_len) X(selected_row) \
+    X(composition_text) X(status_text) X(search_text) X(notice_text) X(title) X(path_text) X(lines_height) \
+    X(content_height) X(entry_count) X(folder_count) X(anchor_y) X(open_row) X(edit_row) X(edit_select_len) X(selected_row) \
     X(columns) X(row_count) X(width) X(x) X(is_active) X(opens_left) X(can_reorder) X(overlapping) \
     X(search_selected) X(filtered) X(is_root) X(open_row_clicked) X(notice_is_rating) X(notice_has_action) \
     X(notice_space) X(notice_is_error) X(has_manual_order) X(loading) X(has_marked) X(search_open)
@@ -257,7 +259,9 @@ bool LevelsModel::set_level(std::size_t level, LevelRow row) {
     if (level >= levels_.size()) return false;
     const QList<int> roles = changed_level_roles(levels_[level], row);
     if (roles.empty()) return true;
-    levels_[level] = std::move(row);
+    // The replaced models live until the view has the new ones: freed first, they would show
+    // as null to it, and its rows would go and come back.
+    const LevelRow replaced = std::exchange(levels_[level], std::move(row));
     const QModelIndex at = index(static_cast<int>(level));
     Q_EMIT dataChanged(at, at, roles);
     return true;
