@@ -27,7 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-thread_local std::shared_ptr<App> app_slot;
+// The thread's App. When the process ends without the orderly drop after the event loop (the
+// toolkit exits at once when the display connection breaks), the slot is emptied before the App
+// goes: the windows' last signals during its teardown then find no App, not the one being
+// destroyed.
+struct AppSlot {
+    std::shared_ptr<App> app;
+    ~AppSlot() { std::shared_ptr<App> last = std::move(app); }
+};
+thread_local AppSlot app_slot;
 
 std::mutex link_icon_roots_mutex;
 std::vector<LinkIconRoot> link_icon_roots_list;  // guarded by link_icon_roots_mutex
@@ -192,18 +200,18 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->search_hint_state = read_search_hint_state(folder);
 
     if (app->hooks.apply_menu_look_settings) app->hooks.apply_menu_look_settings(*app->effective_config);
-    app_slot = app;
+    app_slot.app = app;
     if (app->hooks.load_background_image) app->hooks.load_background_image(*app->effective_config);
     return app;
 }
 
 std::shared_ptr<App> current_app() {
-    return app_slot;
+    return app_slot.app;
 }
 
 void drop_app_state() {
-    std::shared_ptr<App> app = std::move(app_slot);
-    app_slot.reset();
+    std::shared_ptr<App> app = std::move(app_slot.app);
+    app_slot.app.reset();
     if (app) app->config_watch_subscription.reset();
 }
 

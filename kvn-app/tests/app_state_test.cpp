@@ -13,6 +13,7 @@
 #include "config/toml_parse.h"
 #include "lib/main_thread.h"
 #include "app_test_support.h"
+#include "ui_loop_support.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -200,6 +201,34 @@ TEST_F(AppStateTest, TheFolderActionStartsOnlyWhenItsLabelChanges) {
     while (installs < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(installs, 2);
     EXPECT_EQ(app->file_manager_entry_label, std::optional<std::optional<std::string>>(std::in_place));
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+// The process can end with the App still in the slot (the toolkit exits at once when the display
+// connection breaks). A window's last signal during the App's teardown asks for the App: it must
+// find none, and the App must go exactly once.
+TEST(AppSlot, AnAppLeftInTheSlotGoesOnceAndIsNotHandedOutWhileItGoes) {
+    test::TempDir dir{"kvn-app-slot"};
+    int destroyed = 0;
+    bool app_seen = true;
+    std::thread([&] {
+        auto app = test::build_hooked_app(dir / "config.toml", {});
+        auto probe = std::shared_ptr<int>(new int(0), [&](int* p) {
+            app_seen = current_app() != nullptr;
+            ++destroyed;
+            delete p;
+        });
+        app->hooks.menu_shown = [probe] { return *probe != 0; };
+        probe.reset();
+        app.reset();  // only the thread's slot holds it now
+    }).join();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(app_seen);
 }
 
 }  // namespace
