@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,7 +141,8 @@ protected:
     }
 
     test::ShellRun xclip_out(const std::string& target) const {
-        return test::run_shell("DISPLAY=" + display_->name() + " xclip -o -selection clipboard -t " +
+        // xclip waits for the owner's answer without end; an owner that never answers fails the read.
+        return test::run_shell("DISPLAY=" + display_->name() + " timeout 20 xclip -o -selection clipboard -t " +
                                test::shell_quoted(target) + " 2>/dev/null");
     }
 
@@ -150,6 +152,7 @@ protected:
         XclipOwner(const std::string& display, const fs::path& file, const std::string& target) {
             pid = ::fork();
             if (pid == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
                 ::setenv("DISPLAY", display.c_str(), 1);
                 const int quiet = ::open("/dev/null", O_WRONLY);
                 ::dup2(quiet, STDOUT_FILENO);

@@ -111,6 +111,9 @@ public:
     // A site icon was stored: the rows that wait for one are asked for again.
     void site_icon_arrived();
 
+    // A load is under way or an arrived picture waits for its pass to the rows.
+    bool busy() const { return !state_.icons_in_flight.empty() || apply_timer_.isActive(); }
+
     // Replaces the worker body (tests).
     std::function<IconAnswer(const IconRequest&, std::string&, IconDecodeGate&)> load;
 

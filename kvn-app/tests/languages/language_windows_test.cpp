@@ -17,6 +17,7 @@
 #include "display.h"
 #include "folder_probe.h"
 #include "globals/appearance.h"
+#include "icons/icon_loader.h"
 #include "launcher/launcher_question.h"
 #include "linux/desktop_hooks.h"
 #include "linux/launch_desktop.h"
@@ -107,13 +108,16 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
         QQuickWindow* menu = m.app->menu_window->window();
         ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
         m.loop.settle();
+        // The rows' icons come from workers: on a loaded machine they may still be on their way.
+        ASSERT_TRUE(m.loop.run_until([&] { return !m.app->icons->busy(); }));
+        m.loop.settle();
         EXPECT_EQ(compare_grab(pictures, menu, QStringLiteral("language_menu_%1").arg(language)), QString());
         // The fit check below sees a cut text: this long name is one.
         EXPECT_TRUE(cut_texts(menu).join(' ').contains(QStringLiteral("Rechnung.pdf")));
 
         open_app_menu_from_button(*m.app, 200, 10, 26, 26);
         QQuickWindow* app_menu = app_menu_state(*m.app).window;
-        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->icons->busy(); }));
         m.loop.settle();
         EXPECT_EQ(compare_grab(pictures, app_menu, QStringLiteral("language_app_menu_%1").arg(language)), QString());
         app_menu->hide();
@@ -149,7 +153,7 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
 
         open_app_menu_from_button(*m.app, 200, 10, 26, 26);
         QQuickWindow* app_menu = app_menu_state(*m.app).window;
-        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->icons->busy(); }));
         m.loop.settle();
         for (const QString& cut : cut_texts(app_menu)) report << QStringLiteral("%1\tapp menu\t%2").arg(language, cut);
         app_menu->hide();

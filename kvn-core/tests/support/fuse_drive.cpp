@@ -45,8 +45,20 @@ UniqueFd open_process_fd(pid_t pid) {
     return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
-constexpr std::string_view fuse_drive_script = R"(import os, stat, sys, time
+// The drive answers by itself after two minutes and ends with its test process: a test that
+// crashed while a thread waited in the drive could never end otherwise, nor the suite.
+constexpr std::string_view fuse_drive_script = R"(import os, stat, sys, threading, time
 from fusepy import FUSE, Operations
+
+parent = os.getppid()
+deadline = time.monotonic() + 120
+
+def watch_parent():
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+threading.Thread(target=watch_parent, daemon=True).start()
 
 class DeadDrive(Operations):
     def __init__(self, release):
@@ -56,7 +68,7 @@ class DeadDrive(Operations):
         now = time.time()
         if path == '/':
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
-        while not os.path.exists(self.release):
+        while not os.path.exists(self.release) and time.monotonic() < deadline:
             time.sleep(0.01)
         if path == '/menu':
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now, st_atime=now)
