@@ -4,6 +4,7 @@
 // and a clipboard owner that takes the selection and never answers.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -41,11 +42,18 @@ public:
             ::_exit(127);
         }
         ::close(fds[1]);
+        // An X server that never tells its number is given up after a generous while.
         std::string number;
         char c = 0;
-        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+            pollfd ready{fds[0], POLLIN, 0};
+            if (::poll(&ready, 1, 200) <= 0) continue;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
         ::close(fds[0]);
-        if (number.empty()) return;
+        if (number.empty() || c != '\n') return;
         display_ = ":" + number;
     }
     ~OwnClipboardDisplay() {
