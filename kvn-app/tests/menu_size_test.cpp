@@ -256,43 +256,47 @@ TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     EXPECT_EQ(test::read_file(f.app.config_path), before);
 }
 
-TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
+// Levels at half the standard width, following their names or not.
+Config half_width_config(bool follows_names) {
     Config config = config_default_values();
-    config.width_fit_names = false;
+    config.width_fit_names = follows_names;
     config.width_max_percent = 50;
-    SizeWindow f(config);
-    ASSERT_TRUE(f.window);
-    App& app = f.app;
-    ASSERT_EQ(app.menu.levels[0].column_width, 150);
+    return config;
+}
+
+// The menu moved to (1000, 50) of the screen, its levels cascading to the left; the screen's
+// x.
+int move_left_cascading(SizeWindow& f) {
     const QRect screen = f.window->screen()->geometry();
     MenuPosition moved;
     moved.x = screen.x() + 1000;
     moved.y = screen.y() + 50;
     moved.points = true;
-    app.menu.placement.menu_position = moved;
-    app.menu.levels[0].opens_left = true;
+    f.app.menu.placement.menu_position = moved;
+    f.app.menu.levels[0].opens_left = true;
+    return screen.x();
+}
+
+TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
+    SizeWindow f(half_width_config(false));
+    ASSERT_TRUE(f.window);
+    App& app = f.app;
+    ASSERT_EQ(app.menu.levels[0].column_width, 150);
+    const int screen_x = move_left_cascading(f);
 
     apply_menu_width_setting(app, true);
     EXPECT_EQ(app.menu.levels[0].column_width, 300);
-    EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 850);
+    EXPECT_EQ(app.menu.placement.menu_position->x, screen_x + 850);
 }
 
 // The width a drag gives is whole percentages of the base (3 px steps at 100 %): the saved
 // place follows the level's real growth, so the right edge stays through every step.
 TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdgeWhileDragged) {
     for (const bool follows_names : {false, true}) {
-        Config config = config_default_values();
-        config.width_fit_names = follows_names;
-        config.width_max_percent = 50;
-        SizeWindow f(config);
+        SizeWindow f(half_width_config(follows_names));
         ASSERT_TRUE(f.window);
         App& app = f.app;
-        MenuPosition moved;
-        moved.x = f.window->screen()->geometry().x() + 1000;
-        moved.y = f.window->screen()->geometry().y() + 50;
-        moved.points = true;
-        app.menu.placement.menu_position = moved;
-        app.menu.levels[0].opens_left = true;
+        move_left_cascading(f);
         const auto right_edge = [&] {
             return app.menu.placement.menu_position->x + static_cast<std::int64_t>(std::lround(app.menu.levels[0].width));
         };
