@@ -4,6 +4,7 @@
 # request brings the menu back to its corner and forgets the place. A drag of the first level's
 # side edge widens the menu while the button is held, the width is stored and stays through a
 # reopening and a reset of the place; a double click on the edge gives the default width back.
+# A menu that cascades to the left widens leftwards and keeps its right edge.
 # Runs on a display and window manager of its own.
 set -u
 exe="$1"
@@ -145,6 +146,19 @@ xdotool click --repeat 2 --delay 40 1
 wait_width "$narrow" "after a double click on the edge"
 wait_toml "$config" width_min_percent 50
 wait_toml "$config" width_max_percent 100
+
+# Moved into the right half, the menu cascades to the left and its side edge is its left one:
+# a drag of that edge widens it leftwards, its right edge staying where it was through every
+# step (of 9 and 10 pixels; the widths go in whole percentages, 3 pixels each).
+drag $((mx + 40)) $((my + 12)) 800 0
+for _ in $(seq 1 100); do read -r wx wy ww wh < <(geometry); [ "$wx" -ge $((mx + 700)) ] && break; sleep 0.1; done
+wait_toml "$places" x "$wx"
+right=$((wx + ww))
+drag $((wx + 2)) $((wy + wh / 2)) -95 0
+wait_width $((ww + 95)) "after a drag of the left edge"
+wait_toml "$config" width_min_percent 82
+read -r mx my mw mh < <(geometry)
+[ $((mx + mw)) -eq "$right" ] || fail "the right edge moved from $right to $((mx + mw)) while the left edge was dragged"
 close_menu
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report

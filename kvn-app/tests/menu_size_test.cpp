@@ -112,6 +112,19 @@ TEST(MenuSizeLimits, ResetWidthAndTheRightEdge) {
     MenuPosition far;
     far.x = std::numeric_limits<std::int32_t>::min() + 5;
     EXPECT_EQ(keep_right_edge(far, 100).x, std::numeric_limits<std::int32_t>::min());
+
+    // At a fractional scale each step's growth is the change of the window's rounded width:
+    // rounding every step's 3.75 px on its own would let the right edge drift.
+    for (const double scale : {1.0, 1.25, 1.5, 1.75}) {
+        MenuPosition position;
+        position.x = 1000;
+        const auto edge = [&](double width) { return position.x + std::llround(scale * width); };
+        const auto start = edge(150);
+        for (double width = 150; width < 300; width += 3) {
+            position = keep_right_edge(position, physical_width_growth(scale, width, width + 3));
+            EXPECT_EQ(edge(width + 3), start) << "scale " << scale << ", " << width + 3 << " px";
+        }
+    }
 }
 
 // The real window with the size settings applied through the look, config.toml in a
@@ -243,25 +256,58 @@ TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     EXPECT_EQ(test::read_file(f.app.config_path), before);
 }
 
-TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
+// Levels at half the standard width, following their names or not.
+Config half_width_config(bool follows_names) {
     Config config = config_default_values();
-    config.width_fit_names = false;
+    config.width_fit_names = follows_names;
     config.width_max_percent = 50;
-    SizeWindow f(config);
-    ASSERT_TRUE(f.window);
-    App& app = f.app;
-    ASSERT_EQ(app.menu.levels[0].column_width, 150);
+    return config;
+}
+
+// The menu moved to (1000, 50) of the screen, its levels cascading to the left; the screen's
+// x.
+int move_left_cascading(SizeWindow& f) {
     const QRect screen = f.window->screen()->geometry();
     MenuPosition moved;
     moved.x = screen.x() + 1000;
     moved.y = screen.y() + 50;
     moved.points = true;
-    app.menu.placement.menu_position = moved;
-    app.menu.levels[0].opens_left = true;
+    f.app.menu.placement.menu_position = moved;
+    f.app.menu.levels[0].opens_left = true;
+    return screen.x();
+}
+
+TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
+    SizeWindow f(half_width_config(false));
+    ASSERT_TRUE(f.window);
+    App& app = f.app;
+    ASSERT_EQ(app.menu.levels[0].column_width, 150);
+    const int screen_x = move_left_cascading(f);
 
     apply_menu_width_setting(app, true);
     EXPECT_EQ(app.menu.levels[0].column_width, 300);
-    EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 850);
+    EXPECT_EQ(app.menu.placement.menu_position->x, screen_x + 850);
+}
+
+// The width a drag gives is whole percentages of the base (3 px steps at 100 %): the saved
+// place follows the level's real growth, so the right edge stays through every step.
+TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdgeWhileDragged) {
+    for (const bool follows_names : {false, true}) {
+        SizeWindow f(half_width_config(follows_names));
+        ASSERT_TRUE(f.window);
+        App& app = f.app;
+        move_left_cascading(f);
+        const auto right_edge = [&] {
+            return app.menu.placement.menu_position->x + static_cast<std::int64_t>(std::lround(app.menu.levels[0].width));
+        };
+        const auto edge = right_edge();
+        for (const float dx : {1.0f, 2.0f, 4.0f, 5.0f, 9.5f, 13.0f, 20.0f, 31.0f, 47.0f, 95.0f, 94.0f, 40.0f}) {
+            resize_menu_by(app, dx, 0);
+            EXPECT_EQ(right_edge(), edge) << "dragged by " << dx << (follows_names ? ", widths follow names" : "");
+        }
+        EXPECT_GT(app.menu.levels[0].column_width, 150);
+        remember_menu_size(app);
+    }
 }
 
 TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {

@@ -182,6 +182,10 @@ float limited_column_width(const SizeLimits& limits, std::uint32_t size_percent,
     return std::clamp(*fit_width, std::min(narrowest, widest), widest);
 }
 
+std::int64_t physical_width_growth(double scale, double before, double after) {
+    return std::llround(scale * after) - std::llround(scale * before);
+}
+
 MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth) {
     const std::int64_t x = std::int64_t{position.x} - growth;
     position.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),
@@ -195,10 +199,16 @@ void resize_menu_live(App& app, float width, float height) {
     const Config& current = menu_config(app);
     const SizeDragFacts facts = menu_size_facts(app);
     Config changed = clone_config(current);
-    set_size_limits(changed, dragged_size_limits(size_limits_of(current), facts, width, height));
+    const SizeLimits limits = dragged_size_limits(size_limits_of(current), facts, width, height);
+    set_size_limits(changed, limits);
+    // The growth is that of the column width the whole percentages give, not of the dragged
+    // width: the difference would move a left-cascading menu's right edge with every step.
     float growth = 0;
-    if (width != 0 && !app.menu.levels.empty())
-        growth = dragged_column_width(facts.size_percent, facts.columns, width) - app.menu.levels.front().column_width;
+    if (width != 0 && !app.menu.levels.empty()) {
+        const float present = app.menu.levels.front().column_width;
+        growth = limited_column_width(limits, facts.size_percent, facts.follows_names, facts.fit_width, present) -
+                 present;
+    }
     apply_menu_size_limits(app, std::move(changed), growth, facts.columns);
 }
 
@@ -249,9 +259,10 @@ bool apply_menu_size_limits(App& app, Config config, float width_change, std::ui
     if (size_limits_of(config) == size_limits_of(menu_config(app))) return false;
     auto& placement = app.menu.placement;
     if (width_change != 0 && menu_size_cascades_left(app) && placement.menu_position) {
-        const auto growth = static_cast<std::int64_t>(
-            std::llround(menu_size_scale(app) * static_cast<double>(width_change) * static_cast<double>(columns)));
-        placement.menu_position = keep_right_edge(*placement.menu_position, growth);
+        const float before = app.menu.levels.empty() ? app.menu.metrics.base_level_width : app.menu.levels.front().width;
+        const double after = static_cast<double>(before) + static_cast<double>(width_change) * columns;
+        placement.menu_position =
+            keep_right_edge(*placement.menu_position, physical_width_growth(menu_size_scale(app), before, after));
     }
     std::shared_ptr<const Config> installed = placement.position_key
                                                   ? std::make_shared<const Config>(std::move(config))

@@ -63,6 +63,10 @@ float dragged_column_width(std::uint32_t size_percent, std::uint32_t columns, fl
 float limited_column_width(const SizeLimits& limits, std::uint32_t size_percent, bool follows_names,
                            std::optional<float> fit_width, float present_width);
 
+// The physical pixels a level grows by from `before` to `after` logical pixels wide: the
+// window's rounded width, so that the steps of a drag add up to the whole growth.
+std::int64_t physical_width_growth(double scale, double before, double after);
+
 // The saved place of a menu whose levels cascade to the left, after its columns grew by
 // `growth` (physical pixels): it moves left so its right edge stays, and leaves a left snap.
 MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth);
