@@ -370,6 +370,23 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     EXPECT_EQ(level(1).status_text, catalogue(69));
 }
 
+TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
+    // The window keeps showing the sibling's rows while a folder loads, but not past the reveal.
+    app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::minutes(1)};
+    cache_listing(root_, level_entries(drive_.root(), {"shown/", "menu/"}), 1);
+    cache_listing(drive_.root() / "shown", level_entries(drive_.root() / "shown", {"x"}), 1);
+    open_root();
+    open_submenu(app(), 0, 0);
+    const LevelsModel& model = levels_model(app());
+    ASSERT_EQ(model.at(1).row_count, 1);
+
+    open_submenu(app(), 0, 1);
+    ASSERT_TRUE(spin_until([&] { return model.at(1).title == QStringLiteral("menu"); }));
+    EXPECT_FALSE(model.at(1).loading);
+    EXPECT_EQ(model.at(1).row_count, 0);
+    EXPECT_EQ(model.at(1).status_text.toStdString(), catalogue(130));
+}
+
 TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
     app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
     cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);

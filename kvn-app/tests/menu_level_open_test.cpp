@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QQuickItem>
+
+#include <algorithm>
 #include <set>
 
 #include "menu/level_open.h"
 #include "menu/row_select.h"
 #include "menu_level_fixture.h"
+#include "ui_loop_support.h"
 
 namespace kvn {
 namespace {
@@ -290,6 +295,81 @@ TEST_F(RowClicks, APlainClickClearsTheMarks) {
     EXPECT_FALSE(level(0).rows->at(2).marked);
     EXPECT_EQ(level(0).mark_anchor, root_ / "b.txt");
     EXPECT_FALSE(level_has_marked_entries(app(), 7));
+}
+
+// --- in the real window ---------------------------------------------------------------------
+
+class LevelOpenInTheWindow : public LevelOpen {
+protected:
+    void SetUp() override {
+        test::ui_test_application();  // the one application object of this process that draws
+        LevelOpen::SetUp();
+    }
+
+    // The entry cells the window shows for level `index`, with the names they show.
+    static std::vector<std::pair<QQuickItem*, std::string>> shown_cells(QQuickWindow& window, int index) {
+        std::vector<std::pair<QQuickItem*, std::string>> cells;
+        std::vector<QQuickItem*> items{window.contentItem()};
+        for (std::size_t i = 0; i < items.size(); ++i)
+            for (QQuickItem* child : items[i]->childItems()) items.push_back(child);
+        for (QQuickItem* item : items) {
+            if (item->metaObject()->indexOfMethod("show_tip(QVariant,QVariant)") < 0) continue;
+            const auto* level = item->property("level").value<QQuickItem*>();
+            if (!level || level->property("level_index").toInt() != index) continue;
+            cells.emplace_back(item, item->property("entry").value<EntryRow>().name.toStdString());
+        }
+        return cells;
+    }
+    static std::vector<std::string> shown_names(QQuickWindow& window, int index) {
+        std::vector<std::string> names;
+        for (const auto& cell : shown_cells(window, index)) names.push_back(cell.second);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(LevelOpenInTheWindow, ASiblingsFolderRebindsTheShownRowsWithoutAnEmptyLevelBetween) {
+    // b is cached; c is read by a worker that answers before a loading level would show.
+    cache_listing(root_, level_entries(root_, {"a/", "b/", "c/"}), 1);
+    cache_listing(root_ / "a", level_entries(root_ / "a", {"a1", "a2", "a3"}), 1);
+    cache_listing(root_ / "b", level_entries(root_ / "b", {"b1", "b2", "b3"}), 1);
+    for (const char* name : {"c1", "c2", "c3"}) test::write_file(root_ / "c" / name, "");
+    app().menu.activity.load_timings.reveal = std::chrono::minutes(1);
+    open_root();
+    QQuickWindow* window = open_menu_window();
+    ASSERT_TRUE(window);
+    window->show();
+    open_submenu(app(), 0, 0);
+    ASSERT_TRUE(spin_until([&] { return shown_names(*window, 1) == std::vector<std::string>{"a1", "a2", "a3"}; }));
+
+    LevelsModel& model = levels_model(app());
+    const int lines_role = model.roleNames().key("lines");
+    const int loading_role = model.roleNames().key("loading");
+    bool shown_empty = false;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         if (from.row() > 1 || to.row() < 1) return;
+                         const QModelIndex at = model.index(1);
+                         const auto* lines = qobject_cast<QAbstractItemModel*>(model.data(at, lines_role).value<QObject*>());
+                         if (!model.data(at, loading_role).toBool() && (!lines || lines->rowCount() == 0))
+                             shown_empty = true;
+                     });
+    const struct {
+        std::int32_t row;
+        std::vector<std::string> names;
+    } siblings[] = {{1, {"b1", "b2", "b3"}}, {2, {"c1", "c2", "c3"}}};
+    for (const auto& sibling : siblings) {
+        std::vector<QPointer<QQuickItem>> before;
+        for (const auto& cell : shown_cells(*window, 1)) before.emplace_back(cell.first);
+        shown_empty = false;
+        open_submenu(app(), 0, sibling.row);
+        ASSERT_TRUE(spin_until([&] { return shown_names(*window, 1) == sibling.names; })) << sibling.names[0];
+        EXPECT_FALSE(shown_empty) << sibling.names[0];
+        std::size_t made = 0;
+        for (const auto& cell : shown_cells(*window, 1))
+            made += std::none_of(before.begin(), before.end(), [&](const auto& kept) { return kept == cell.first; });
+        EXPECT_EQ(made, 0u) << sibling.names[0] << ": the rows are rebound, not made again";
+    }
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ void level_fill_reveal(std::weak_ptr<StepBoard> markers, std::size_t index, std:
         MenuLevel* level = level_fill_current(app, index, generation);
         if (!level) return;
         if (std::exchange(level->loading, false)) {
+            level->row_held = false;
             refresh_level_row(app, index);
             if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
         }
@@ -226,7 +227,9 @@ void fill_level(App& app, std::size_t index, std::uint64_t generation, LevelLoad
     if (!level) return;
     level_fill_stamp(app, index, LevelOpenTiming::listing);
     const bool select_first = std::exchange(level->select_first_when_loaded, false);
-    level->loading = false;
+    // A level that was loading lets its held window row go; an opening that fills its level
+    // at once lets it go itself.
+    if (std::exchange(level->loading, false)) level->row_held = false;
 
     if (!result) {
         level->status_text = level_fill_text(224, {QString::fromStdString(result.error().text)});

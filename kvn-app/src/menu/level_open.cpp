@@ -87,10 +87,16 @@ void open_submenu(App& app, std::size_t index, std::int32_t row) {
     const std::optional<LevelLine> anchor_line = line_of_level(level->layout->layout, line);
     const float y = anchor_line ? anchor_line->y : 0.0f;
     opened.anchor_offset = y + level_open_top(app, index) - level_top_offset(app, false, false);
+    // A sibling's level in the window takes this one over once it is loaded, or once a slow
+    // folder's loading notice is due: its rows are rebound, not emptied and made again.
+    opened.row_held = levels_model(app).size() > index + 1;
 
     push_level(app, std::move(opened));
     if (timing && timing->level == index + 1) timing->steps.mark(LevelOpenTiming::opened);
     load_level(app, index + 1);
+    MenuLevel* child = level_open_level(app, index + 1);
+    if (!child || child->loading || !std::exchange(child->row_held, false)) return;
+    refresh_level_row(app, index + 1);
 }
 
 void open_submenu_by_key(App& app, std::size_t index, std::int32_t row, bool select) {

@@ -135,7 +135,7 @@ void refresh_level_row(App& app, std::size_t index) {
     if (index >= levels.size()) return;
     auto& level = levels[index];
     fill_level_caches(app, level);
-    if (index == 0 && app.menu.first_row_held) return;
+    if (level.row_held) return;
     levels_model(app).set_level(index, build_level_row(app, index, level));
 }
 

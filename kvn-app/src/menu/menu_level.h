@@ -123,6 +123,9 @@ struct MenuLevel {
     bool notice_is_error = false;
     bool notice_space = false;
     bool loading = false;
+    // The window's row still shows the level this one replaced, while this one is being opened
+    // and while it is loading: its rows are then rebound in place, never emptied in between.
+    bool row_held = false;
     bool select_first_when_loaded = false;
     bool opens_left = false;
     bool overlapping = false;

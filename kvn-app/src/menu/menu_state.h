@@ -105,9 +105,6 @@ struct MenuState {
     std::optional<std::pair<float, float>> pointer_point;
     std::shared_ptr<LevelsModel> levels_model;
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
-    // Level 0's window record stays as it is while set: a show publishes its new first level
-    // once it is loaded (or loading), so the window never shows an empty level in between.
-    bool first_row_held = false;
     MenuHooks hooks;
     MenuSearchState search;
     // Loading, opening and selecting levels: timers, the hovered row, seams.

@@ -323,11 +323,11 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     set_level_header(level, menu_title_for_folder(*cfg, path));
     // The window's kept first level takes the new one over once it is loaded (or loading):
     // the rows it shows are then rebound, not dropped for an empty level and made again.
-    app.menu.first_row_held = levels_model(app).size() > 0;
+    level.row_held = levels_model(app).size() > 0;
     push_level(app, std::move(level));
     set_active_level(app, 0);
     load_level(app, 0);
-    app.menu.first_row_held = false;
+    if (!app.menu.levels.empty()) app.menu.levels.front().row_held = false;
     refresh_level_row(app, 0);
     show.shown_root = path;
     show_mark(app, open_mark::folder);
