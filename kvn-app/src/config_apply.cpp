@@ -133,10 +133,13 @@ bool hide_extension_for(App& app, const MenuEntry& entry) {
 }
 
 bool hide_extension_cached(App& app, HideExtensionMemo& memo, const MenuEntry& entry) {
-    const fs::path folder = entry.parent ? *entry.parent : entry_path(entry).parent_path();
+    // The entries of one read share one parent: no path to copy or compare for them.
+    if (entry.parent && memo.folder && entry.parent == memo.shared_folder) return memo.hidden;
+    fs::path folder = entry.parent ? *entry.parent : entry_path(entry).parent_path();
+    memo.shared_folder = entry.parent;
     if (memo.folder && *memo.folder == folder) return memo.hidden;
     memo.hidden = hide_extension_for(app, entry);
-    memo.folder = folder;
+    memo.folder = std::move(folder);
     return memo.hidden;
 }
 

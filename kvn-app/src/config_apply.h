@@ -49,6 +49,7 @@ bool hide_extension_for(App& app, const MenuEntry& entry);
 // The same with a memo of the last folder asked (search hits of one folder come together).
 struct HideExtensionMemo {
     std::optional<std::filesystem::path> folder;
+    SharedPath shared_folder;  // the entries' shared parent `folder` came from, if any
     bool hidden = false;
 };
 bool hide_extension_cached(App& app, HideExtensionMemo& memo, const MenuEntry& entry);

@@ -119,6 +119,32 @@ TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     EXPECT_EQ(measured, 16);
 }
 
+// The width follows the names as shown: an override's name, a link's own name, and the name
+// without its extension where extensions are hidden.
+TEST(MenuLevelLayout, FittedWidthMeasuresTheShownNames) {
+    App app;
+    plain_metrics(app);
+    app.hide_extensions_default = true;
+    std::vector<std::string> measured;
+    app.menu.hooks.measure_name_width = [&](std::string_view name) {
+        measured.emplace_back(name);
+        return 7.0f * static_cast<float>(name.size());
+    };
+    app.entry_overrides["/m/b.txt"] = EntryOverride{"/m/b.txt", std::string(26, 'o'), std::nullopt};
+    Config config = plain_config();
+    config.width_fit_names = true;
+    test::set_menu_config(app, config);
+    const std::string long_file = std::string(20, 'e') + ".txtxtxtxt";
+    auto listing = test::menu_listing("/m", {"a.txt", "b.txt", "c.desktop", long_file}, [](auto& entries) {
+        entries[2].set_display_name(std::string(24, 'n'));
+    });
+    auto& level = test::open_test_level(app, "/m", std::move(listing));
+    std::ranges::sort(measured);
+    const std::vector<std::string> wanted = {std::string(20, 'e'), std::string(24, 'n'), std::string(26, 'o')};
+    EXPECT_EQ(measured, wanted);
+    EXPECT_EQ(level.column_width, 7 * 26);
+}
+
 TEST(MenuLevelLayout, NameEstimates) {
     struct Case {
         const char* name;

@@ -102,6 +102,16 @@ float measure_shown_name(const App& app, std::string_view name) {
     return estimate_name_width(name, false) * 8.0f * layout_size_factor(menu_config(app));
 }
 
+std::string_view shown_name_view(App& app, const MenuEntry& entry, HideExtensionMemo& memo) {
+    if (!app.entry_overrides.empty()) {
+        if (const auto found = app.entry_overrides.find(entry_path(entry));
+            found != app.entry_overrides.end() && !found->second.name.empty())
+            return found->second.name;
+    }
+    if (entry.link && entry.link->display_name) return *entry.link->display_name;
+    return entry_display_name(entry, hide_extension_cached(app, memo, entry));
+}
+
 float widest_name_width(App& app, const MenuLevel& level) {
     const Config& config = menu_config(app);
     auto& memos = app.menu.name_widths;
@@ -115,15 +125,15 @@ float widest_name_width(App& app, const MenuLevel& level) {
 
     struct Candidate {
         float estimate;
-        std::string name;
+        std::string_view name;  // into the listing or the overrides, which the loop leaves alone
     };
     std::vector<Candidate> candidates;
+    candidates.reserve(level.listing.entries->size());
     HideExtensionMemo hide_memo;
     for (const auto& entry : *level.listing.entries) {
         if (entry.only_in_search || entry_separator_text(entry)) continue;
-        std::string name = entry_shown_name(app, entry);
-        const float estimate = estimate_name_width(name, entry.kind != DisplayKind::file);
-        candidates.push_back({estimate, std::move(name)});
+        const std::string_view name = shown_name_view(app, entry, hide_memo);
+        candidates.push_back({estimate_name_width(name, entry.kind != DisplayKind::file), name});
     }
     float width = 0;
     if (!candidates.empty()) {
@@ -300,17 +310,18 @@ float level_scrollbar_allowance(const App& app, std::size_t index, MenuLevel& le
 float estimate_name_width(std::string_view display_name, bool shown_as_folder) {
     float width = shown_as_folder ? 1.2f : 0.0f;
     std::size_t pos = 0;
-    while (pos < display_name.size()) width += estimate_char_width(decode_utf8(display_name, pos));
+    while (pos < display_name.size()) {
+        const auto byte = static_cast<unsigned char>(display_name[pos]);
+        // Most names are plain ASCII: no decoding call per character for them.
+        const char32_t c = byte < 0x80 ? (++pos, char32_t{byte}) : decode_utf8(display_name, pos);
+        width += estimate_char_width(c);
+    }
     return width;
 }
 
 std::string entry_shown_name(App& app, const MenuEntry& entry) {
-    if (const auto found = app.entry_overrides.find(entry_path(entry));
-        found != app.entry_overrides.end() && !found->second.name.empty())
-        return found->second.name;
-    if (entry.link && entry.link->display_name) return *entry.link->display_name;
     HideExtensionMemo memo;
-    return std::string(entry_display_name(entry, hide_extension_cached(app, memo, entry)));
+    return std::string(shown_name_view(app, entry, memo));
 }
 
 float entry_name_width(App& app, const MenuEntry& entry) {
