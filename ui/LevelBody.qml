@@ -98,7 +98,7 @@ Item {
     // --- scrolling ---
     property real viewport_y: 0
     readonly property int first_visible_row: lines_revision, levelParts.line_at_y(level ? level.lines : null, -viewport_y, row_height)
-    readonly property int rendered_row_count: levelParts.rendered_row_count(line_count, content_height, row_height, visible_height)
+    readonly property int rendered_row_count: lines_revision, levelParts.rendered_row_count(level ? level.lines : null, row_height, visible_height)
     property int ensure_skip_row: -1
     property int arrow_press_mode: 0
     property int arrow_repeat_count: 0

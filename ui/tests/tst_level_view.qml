@@ -138,6 +138,18 @@ Item {
             compare(shrunk.map(s => s.line_index).sort((a, b) => a - b), [...Array(shrunk.length).keys()])
         }
 
+        // Switching from a large folder to a small one gives the level its new record before its
+        // new lines: the slots follow the lines alone and are neither made nor dropped meanwhile.
+        function test_record_ahead_of_its_lines_keeps_the_slots() {
+            const level = make_level(levelFixture.level(1000, 24), { content_height: 400 })
+            const before = slots_of(level)
+            verify(before.length > 2)
+            level.lines_height = 24 * 3
+            const after = slots_of(level)
+            compare(after.length, before.length)
+            for (let i = 0; i < before.length; ++i) verify(after.indexOf(before[i]) >= 0)
+        }
+
         function test_scroll_bar_sits_by_the_list_and_mirrors() {
             const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
             const body = level.body

@@ -4,6 +4,7 @@
 
 #include "level_ui/level_arithmetic.h"
 #include "menu/level_models.h"
+#include "menu/line_layout.h"
 #include "text/ui_context.h"
 
 namespace kvn {
@@ -80,10 +81,9 @@ QVariantMap LevelParts::reorder_end(int source_row, int drop_folder_row, int dro
             {QStringLiteral("target"), end.target}};
 }
 
-int LevelParts::rendered_row_count(int line_count, double content_height, double row_height,
-                                   double visible_height) const {
-    return kvn::rendered_row_count(static_cast<std::size_t>(std::max(line_count, 0)), content_height, row_height,
-                                   visible_height);
+int LevelParts::rendered_row_count(QAbstractItemModel* lines, double row_height, double visible_height) const {
+    const LineLayout& layout = level_parts_layout(lines);
+    return kvn::rendered_row_count(layout_line_count(layout), layout_lines_height(layout), row_height, visible_height);
 }
 
 int LevelParts::slot_line_index(int slot, int first_visible, int count) const {

@@ -38,8 +38,9 @@ public:
     // kind: 0 nothing, 1 move to `target`, 2 into the folder at `target`.
     Q_INVOKABLE QVariantMap reorder_end(int source_row, int drop_folder_row, int drop_row) const;
 
-    Q_INVOKABLE int rendered_row_count(int line_count, double content_height, double row_height,
-                                       double visible_height) const;
+    // Reads the line count and the lines' height from the one model, so that a level's
+    // record and its lines changing one after the other never ask for a passing slot count.
+    Q_INVOKABLE int rendered_row_count(QAbstractItemModel* lines, double row_height, double visible_height) const;
     Q_INVOKABLE int slot_line_index(int slot, int first_visible, int count) const;
     Q_INVOKABLE int access_window_start(int selected_row) const;
     Q_INVOKABLE double footer_height(bool footer_buttons_shown, bool count_shown, bool names_shown, bool notice_space,
