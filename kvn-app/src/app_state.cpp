@@ -211,7 +211,6 @@ std::shared_ptr<App> current_app() {
 
 void drop_app_state() {
     std::shared_ptr<App> app = std::move(app_slot.app);
-    app_slot.app.reset();
     if (app) app->config_watch_subscription.reset();
 }
 
