@@ -27,17 +27,17 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "bench_folder.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "lib/main_thread.h"
 #include "linux/qt_main_thread.h"
-#include "menu/level_layout.h"
-#include "menu/level_row.h"
-#include "menu/level_search.h"
-#include "menu/level_search_work.h"
-#include "menu/menu_level.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
+#include "levels/level_search.h"
+#include "levels/level_search_work.h"
+#include "levels/menu_level.h"
 #include "search/search_query.h"
 
 namespace {

@@ -18,9 +18,9 @@
 
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
-#include "menu/level_models.h"
-#include "text/ui_context.h"
-#include "window_root.h"
+#include "levels/level_models.h"
+#include "texts/ui_context.h"
+#include "window/window_root.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 

@@ -1,4 +1,4 @@
-#include "start_app.h"
+#include "start/start_app.h"
 
 int main(int argc, char** argv) {
     return kvn::main_entry(argc, argv);

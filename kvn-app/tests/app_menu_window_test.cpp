@@ -10,15 +10,15 @@
 
 #include "app_menu/app_menu_callbacks.h"
 #include "app_menu/app_menu_window.h"
-#include "app_state.h"
-#include "menu/level_models.h"
+#include "app/app_state.h"
+#include "levels/level_models.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_test_support.h"
 #include "test_support.h"
-#include "text/ui_context.h"
-#include "text/ui_language.h"
+#include "texts/ui_context.h"
+#include "texts/ui_language.h"
 #include "ui_loop_support.h"
-#include "window_root.h"
+#include "window/window_root.h"
 
 namespace kvn {
 namespace {
@@ -236,7 +236,7 @@ TEST_F(AppMenuWindowTest, ARowsContextOffersItsButtonForTheHeaderInTheSameWindow
     choose_app_menu_row(app, 0);
     EXPECT_EQ(settled_calls(), (std::vector<std::string>{"pointer", "action 8 reset_position 0"}));
 
-    app.header_footer_changes_allowed = false;  // locked settings or a pinned header
+    app.run.header_footer_changes_allowed = false;  // locked settings or a pinned header
     open_part_menu(app, 0, MenuPart::title, std::nullopt, 10, 10);
     EXPECT_FALSE(open());
     open_from_button();

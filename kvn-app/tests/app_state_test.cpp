@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "config/config_save.h"
-#include "config_apply.h"
+#include "app/config_apply.h"
 #include "config/policy.h"
 #include "config/toml_parse.h"
 #include "lib/main_thread.h"
@@ -92,14 +92,14 @@ TEST_F(AppStateTest, HoldsBothConfigurationFormsAndTheStateFiles) {
 
     auto app = build(config, true);
     EXPECT_EQ(current_app(), app);
-    EXPECT_EQ(app->places_path, dir / "korvelin/position.toml");
-    EXPECT_TRUE(config_eq(*app->raw_config, config));
-    EXPECT_TRUE(config_eq(*app->effective_config, config));
-    EXPECT_NE(app->raw_config, app->effective_config);
-    ASSERT_EQ(app->entry_overrides.size(), 1u);
-    EXPECT_EQ(app->entry_overrides.begin()->second.name, "second");
-    EXPECT_TRUE(app->hide_extensions_default);
-    EXPECT_GE(app->cpu_count, 1u);
+    EXPECT_EQ(app->run.places_path, dir / "korvelin/position.toml");
+    EXPECT_TRUE(config_eq(*app->run.raw_config, config));
+    EXPECT_TRUE(config_eq(*app->run.effective_config, config));
+    EXPECT_NE(app->run.raw_config, app->run.effective_config);
+    ASSERT_EQ(app->run.entry_overrides.size(), 1u);
+    EXPECT_EQ(app->run.entry_overrides.begin()->second.name, "second");
+    EXPECT_TRUE(app->run.hide_extensions_default);
+    EXPECT_GE(app->run.cpu_count, 1u);
     EXPECT_EQ(app->rating_state, (std::array<std::uint64_t, 5>{3, 0, 7, 0, 0}));
     EXPECT_FALSE(app->search_hint_state.has_value());
     test::write_file(dir / "korvelin/bewertung.txt", "+5 -1 18446744073709551616");
@@ -137,12 +137,12 @@ TEST_F(AppStateTest, AnOutsideEditReachesTheAppButNeverAPinnedSetting) {
     edited.root_name = "Edited";
     ASSERT_TRUE(save_config(edited, config_path).has_value());
     testing::internal::CaptureStderr();
-    const bool applied = ui.run_until([&] { return app->raw_config->transparency_percent == 55; });
+    const bool applied = ui.run_until([&] { return app->run.raw_config->transparency_percent == 55; });
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(applied);
-    EXPECT_EQ(app->raw_config->root_name, "Firma");
-    EXPECT_EQ(app->effective_config->root_name, "Firma");
-    EXPECT_EQ(app->effective_config->transparency_percent, 55u);
+    EXPECT_EQ(app->run.raw_config->root_name, "Firma");
+    EXPECT_EQ(app->run.effective_config->root_name, "Firma");
+    EXPECT_EQ(app->run.effective_config->transparency_percent, 55u);
     EXPECT_NE(log.find("config.toml geändert, übernommen: transparency_percent\n"), std::string::npos) << log;
 }
 
@@ -156,18 +156,18 @@ TEST_F(AppStateTest, AChangeTakesPresentationFieldsFromThePolicyAppliedRecord) {
     Policy policy = *parse_toml("accent_color = \"green\"\nwidth_max_percent = 80\n");
 
     apply_config_change(*app, changed, policy);
-    EXPECT_EQ(app->raw_config->menu_style, MenuStyle::retro);
-    EXPECT_EQ(app->raw_config->accent_color, "green");
-    EXPECT_EQ(app->raw_config->root, default_config().root);
-    EXPECT_EQ(app->effective_config, app->raw_config);
-    EXPECT_FALSE(app->size_drag_allowed);
-    EXPECT_FALSE(app->header_footer_changes_allowed);
+    EXPECT_EQ(app->run.raw_config->menu_style, MenuStyle::retro);
+    EXPECT_EQ(app->run.raw_config->accent_color, "green");
+    EXPECT_EQ(app->run.raw_config->root, default_config().root);
+    EXPECT_EQ(app->run.effective_config, app->run.raw_config);
+    EXPECT_FALSE(app->run.size_drag_allowed);
+    EXPECT_FALSE(app->run.header_footer_changes_allowed);
 
     changed.settings_locked = false;
     apply_config_change(*app, changed, policy);
-    EXPECT_FALSE(app->size_drag_allowed);  // the policy pins a size key
-    EXPECT_TRUE(app->header_footer_changes_allowed);
-    EXPECT_EQ(changed_setting_keys(default_config(), *app->raw_config),
+    EXPECT_FALSE(app->run.size_drag_allowed);  // the policy pins a size key
+    EXPECT_TRUE(app->run.header_footer_changes_allowed);
+    EXPECT_EQ(changed_setting_keys(default_config(), *app->run.raw_config),
               (std::vector<std::string>{"accent_color", "menu_style", "width_max_percent"}));
 }
 
@@ -179,14 +179,14 @@ TEST_F(AppStateTest, OtherMenusGetTheirOwnConfigurationOncePerRawRecord) {
     config.other_roots[2].settings.table().insert("size_percent", 150);
     auto app = build(config, true);
 
-    EXPECT_EQ(config_for_menu(*app, "/m/plain"), app->raw_config);
+    EXPECT_EQ(config_for_menu(*app, "/m/plain"), app->run.raw_config);
     const auto own = config_for_menu(*app, "/m//own/");
     EXPECT_EQ(own->size_percent, 150u);
     EXPECT_EQ(config_for_menu(*app, "/m/own"), own);
-    ASSERT_EQ(app->menu_configs.size(), 1u);
-    EXPECT_TRUE(app->menu_configs.contains(2));
-    replace_config(*app, clone_config(*app->raw_config));
-    EXPECT_TRUE(app->menu_configs.empty());
+    ASSERT_EQ(app->run.menu_configs.size(), 1u);
+    EXPECT_TRUE(app->run.menu_configs.contains(2));
+    replace_config(*app, clone_config(*app->run.raw_config));
+    EXPECT_TRUE(app->run.menu_configs.empty());
 }
 
 TEST_F(AppStateTest, TheFolderActionStartsOnlyWhenItsLabelChanges) {

@@ -4,13 +4,13 @@
 
 #include <QQmlEngine>
 
-#include "display.h"
+#include "menu_window/menu_window.h"
 #include "globals/look.h"
 #include "globals/palette.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "ui_loop_support.h"
-#include "window_root.h"
+#include "window/window_root.h"
 
 namespace kvn {
 namespace {

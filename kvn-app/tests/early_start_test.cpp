@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "early_start.h"
+#include "start/early_start.h"
 #include "lib/install.h"
 #include "lib/version.h"
 #include "test_support.h"

@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "cache/preload.h"
-#include "first_open.h"
-#include "folder_probe.h"
+#include "menu_show/first_open.h"
+#include "start/folder_probe.h"
 #include "linux/desktop_hooks.h"
 #include "test_support.h"
 #include "ui_loop_support.h"

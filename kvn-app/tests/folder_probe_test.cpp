@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "folder_probe.h"
+#include "start/folder_probe.h"
 #include "platform/platform.h"
 #include "app_test_support.h"
 #include "test_support.h"

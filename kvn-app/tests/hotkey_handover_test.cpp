@@ -3,11 +3,11 @@
 #include <thread>
 #include <vector>
 
-#include "app_state.h"
-#include "hotkey_handover.h"
+#include "app/app_state.h"
+#include "hotkeys/hotkey_handover.h"
 #include "log/timed_step.h"
-#include "previewer_keys.h"
-#include "scripted_run.h"
+#include "preview/previewer_keys.h"
+#include "start/scripted_run.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "hotkey_log.h"
+#include "key_input/hotkey_log.h"
 #include "log/log.h"
-#include "modifier_chord.h"
+#include "key_input/modifier_chord.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "globals/window_globals.h"
 #include "icons/icon_files.h"
 #include "icons/icon_loader.h"
@@ -299,7 +299,7 @@ TEST(IconWait, LinkOverlayFollowsTheLatestEdge) {
     ASSERT_TRUE(test::placement_menu_window(app));
     test::set_menu_config(app, config_default_values());
     const auto loader = connect_menu_icons(app);
-    MenuGlobals& globals = *app.menu_window->globals()->menu_globals;
+    MenuGlobals& globals = *app.menu.menu_window->globals()->menu_globals;
     QImage stale(8, 8, QImage::Format_ARGB32_Premultiplied);
     stale.fill(Qt::black);
     globals.set_link_overlay_picture(stale);

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "instance_claim.h"
-#include "instance_files.h"
-#include "instance_protocol.h"
+#include "instance/instance_claim.h"
+#include "instance/instance_files.h"
+#include "instance/instance_protocol.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -20,17 +20,17 @@
 #include <vector>
 
 #include "../../kvn-platform/tests/program_recorder.h"
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "entry_check/unpack_and_open.h"
 #include "file_manager/file_manager_actions.h"
 #include "file_manager/reveal.h"
 #include "launcher/launcher_question.h"
 #include "linux/launch_desktop.h"
-#include "menu/menu_level.h"
+#include "levels/menu_level.h"
 #include "open_entry/open_path.h"
 #include "test_support.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -60,8 +60,8 @@ struct ActionStage {
         rec.install("xdg-open");
         rec.install("tool");
         app = test::build_hooked_app(dir / "config.toml", {});
-        app->raw_config = std::make_shared<const Config>(default_config());
-        app->effective_config = app->raw_config;
+        app->run.raw_config = std::make_shared<const Config>(default_config());
+        app->run.effective_config = app->run.raw_config;
         app->hooks.menu_shown = [] { return true; };
     }
     ~ActionStage() {
@@ -198,12 +198,12 @@ TEST(LauncherQuestion, CancelEscapeAndCloseStartNothing) {
     }
     EXPECT_TRUE(stage.rec.all().empty());
     EXPECT_EQ(launcher_mode(path), 0644u);
-    EXPECT_TRUE(stage.app->recorded_actions.empty());
+    EXPECT_TRUE(stage.app->run.recorded_actions.empty());
 }
 
 TEST(LauncherQuestion, ANewerQuestionReplacesTheOpenOneInPlace) {
     ActionStage stage;
-    stage.app->test_mode = true;
+    stage.app->run.test_mode = true;
     QQuickWindow& window = stage.ask(stage.launcher("Erster", 0644), {"/a"});
     const QPoint place = window.position();
     const fs::path second = stage.launcher("Zweiter", 0644);
@@ -214,7 +214,7 @@ TEST(LauncherQuestion, ANewerQuestionReplacesTheOpenOneInPlace) {
     EXPECT_EQ(window.position(), place);
 
     QMetaObject::invokeMethod(&window, "start_anyway");
-    EXPECT_EQ(stage.app->recorded_actions,
+    EXPECT_EQ(stage.app->run.recorded_actions,
               std::vector<std::string>{"würde mit " + second.string() + " öffnen: /a, /b"});
 }
 
@@ -278,19 +278,19 @@ TEST(Reveal, ConfiguredFileManagerArchiveMembersAndTestMode) {
     config.file_manager = nemo.string();
     config.file_manager_args = "--select %1";
     config.file_manager_reveal = true;
-    stage.app->effective_config = std::make_shared<const Config>(config);
+    stage.app->run.effective_config = std::make_shared<const Config>(config);
 
     reveal_path(*stage.app, archive / "docs/x.txt");
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, (std::vector<std::string>{"--select", archive.string()}));
 
-    stage.app->test_mode = true;
+    stage.app->run.test_mode = true;
     reveal_path(*stage.app, "/home/u/x.txt");
     config.file_manager_reveal = false;
-    stage.app->effective_config = std::make_shared<const Config>(config);
+    stage.app->run.effective_config = std::make_shared<const Config>(config);
     reveal_path(*stage.app, "/home/u/x.txt");
-    EXPECT_EQ(stage.app->recorded_actions,
+    EXPECT_EQ(stage.app->run.recorded_actions,
               (std::vector<std::string>{"würde zeigen in nemo: /home/u/x.txt", "würde zeigen: /home/u/x.txt"}));
 }
 
@@ -388,7 +388,7 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
 // UI thread goes on. The hung look's late answer changes nothing.
 TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
     ActionStage stage;
-    stage.app->test_mode = true;
+    stage.app->run.test_mode = true;
     const fs::path folder = stage.dir / "Links";
     fs::create_directories(folder);
     const fs::path there = stage.dir / "ziel.txt";
@@ -411,7 +411,7 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
         {"dead drive", "/mnt/tot/ziel.txt", true, {text(130), text(201)}},
     };
     for (const Case& c : cases) {
-        stage.app->recorded_actions.clear();
+        stage.app->run.recorded_actions.clear();
         stage.app->menu.levels.clear();
         stage.app->menu.levels.push_back(new_menu_level(folder, 300));
         MenuEntry entry = make_boxed_entry(link, "x.lnk");
@@ -428,15 +428,15 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
         }
         unpack_and_open(*stage.app, 0, entry, setup);
         EXPECT_FALSE(*answered) << "the UI thread waited for the look";
-        EXPECT_TRUE(stage.loop.run_until([&] { return stage.app->recorded_actions.size() >= c.recorded.size(); }))
+        EXPECT_TRUE(stage.loop.run_until([&] { return stage.app->run.recorded_actions.size() >= c.recorded.size(); }))
             << c.what;
         stage.loop.settle();
-        EXPECT_EQ(stage.app->recorded_actions, c.recorded) << c.what;
+        EXPECT_EQ(stage.app->run.recorded_actions, c.recorded) << c.what;
     }
     release.set_value();
     ASSERT_TRUE(stage.loop.run_until([&] { return answered->load(); }));
     stage.loop.settle();
-    EXPECT_EQ(stage.app->recorded_actions, cases[2].recorded);
+    EXPECT_EQ(stage.app->run.recorded_actions, cases[2].recorded);
 }
 
 TEST(FileManagerActions, WritesRenamesAndRemovesOnlyItsOwnFiles) {

@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         test::ui_test_application();
         LevelTest::SetUp();
-        app().test_mode = true;
+        app().run.test_mode = true;
     }
 
     void set_config(const std::function<void(Config&)>& change) {
@@ -57,7 +57,7 @@ protected:
 
     std::vector<std::string> opened() {
         std::vector<std::string> lines;
-        for (const auto& line : app().recorded_actions)
+        for (const auto& line : app().run.recorded_actions)
             if (line.starts_with("würde öffnen")) lines.push_back(line);
         return lines;
     }
@@ -86,7 +86,7 @@ TEST_F(LevelActions, TwoClicksOnOneTitleCloseTogetherOpenTheLevelsFolder) {
     open_two_levels();
     for (const Case& c : cases) {
         set_config([&](Config& config) { config.open_dir_with_title_double_click = c.setting; });
-        app().recorded_actions.clear();
+        app().run.recorded_actions.clear();
         title_click_expired(app());
         on_title_click(app(), c.first.level, c.first.x, c.first.y, c.first.on_title);
         on_title_click(app(), c.second.level, c.second.x, c.second.y, c.second.on_title);
@@ -96,7 +96,7 @@ TEST_F(LevelActions, TwoClicksOnOneTitleCloseTogetherOpenTheLevelsFolder) {
 
     // The second click of a miss counts as the first of the next pair.
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
-    app().recorded_actions.clear();
+    app().run.recorded_actions.clear();
     on_title_click(app(), 1, 10, 10, true);
     on_title_click(app(), 1, 40, 10, true);
     on_title_click(app(), 1, 42, 12, true);

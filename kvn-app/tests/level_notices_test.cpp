@@ -8,11 +8,11 @@
 #include <optional>
 #include <thread>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "menu_test_support.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
-#include "start_notices.h"
+#include "start/start_notices.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 
@@ -30,7 +30,7 @@ class LevelNotices : public testing::Test {
 protected:
     LevelNotices() {
         test::ui_test_application();
-        app.config_path = dir / "korvelin/config.toml";
+        app.run.config_path = dir / "korvelin/config.toml";
         fs::create_directories(dir / "korvelin");
         app.rating_state = RatingCounters{};
         app.search_hint_state = SearchHintCounters{};
@@ -194,12 +194,12 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     }
     run_notice_action(app, 7);  // no such level
     ASSERT_TRUE(loop.run_until([&] { return picked.load() == 1; }));
-    EXPECT_EQ(picked_config, app.config_path);
+    EXPECT_EQ(picked_config, app.run.config_path);
     EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "close"}));
 
-    app.test_mode = true;
+    app.run.test_mode = true;
     run_notice_action(app, 1);
-    EXPECT_EQ(app.recorded_actions.back(), "würde Menüordner wählen lassen");
+    EXPECT_EQ(app.run.recorded_actions.back(), "würde Menüordner wählen lassen");
     EXPECT_EQ(picked.load(), 1);
 }
 
@@ -250,11 +250,11 @@ TEST_F(LevelNotices, UsageDaysAndStartsAreCountedOncePerDay) {
 }
 
 TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
-    app.test_mode = true;
+    app.run.test_mode = true;
     show_opening_notices(app, day);
     count_start(app);
     set_level_notice(app, 9, "Nirgends", NoticeAction::none, 0);
-    EXPECT_EQ(app.recorded_actions, (std::vector<std::string>{"Meldung: " + std::string(hint_text), "Meldung: Nirgends"}));
+    EXPECT_EQ(app.run.recorded_actions, (std::vector<std::string>{"Meldung: " + std::string(hint_text), "Meldung: Nirgends"}));
     EXPECT_EQ(app.search_hint_state, (SearchHintCounters{1, day}));
     loop.settle();
     EXPECT_FALSE(fs::exists(state_file("bewertung.txt")));
@@ -333,7 +333,7 @@ TEST(NoticeStart, StartNoticesQueueWithTheWhatIsNewNoticeAndCountTheStart) {
     config.language = "de";
     test::set_menu_config(app, config);
     app.rating_state = RatingCounters{0, 0, 2, 0, 0};
-    app.test_mode = true;
+    app.run.test_mode = true;
     StartInfo info;
     info.args = {"korvelin"};
     info.show_whats_new = true;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "app_test_support.h"
-#include "instance_run.h"
-#include "menu_callbacks.h"
+#include "instance/instance_run.h"
+#include "app_menu/menu_callbacks.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 
@@ -31,11 +31,11 @@ protected:
             calls.push_back("settings");
         };
         app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
-        app->test_mode = true;
+        app->run.test_mode = true;
         Config config = default_config();
         config.root = "/m/main";
         config.other_roots.push_back(test::with_path<OtherRoot>("/m/other"));
-        app->raw_config = std::make_shared<const Config>(std::move(config));
+        app->run.raw_config = std::make_shared<const Config>(std::move(config));
     }
 
     void TearDown() override { drop_app_state(); }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
-#include "config_apply.h"
-#include "menu/entry_rows.h"
-#include "menu/level_models.h"
-#include "menu/level_row.h"
-#include "menu/menu_level.h"
+#include "app/app_state.h"
+#include "app/config_apply.h"
+#include "levels/entry_rows.h"
+#include "levels/level_models.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
 #include "menu_test_support.h"
 #include "ui_loop_support.h"
 #include "search/search_query.h"
@@ -80,8 +80,8 @@ TEST(MenuEntryRows, NamesOfSeparatorsOverridesAndLinks) {
                                           entries[4].set_display_name("Webseite");
                                           entries[5].set_display_name("Link-Name");
                                       });
-    f.app.entry_overrides["/m/named"] = EntryOverride{"/m/named", "", std::nullopt};
-    f.app.entry_overrides["/m/both"] = EntryOverride{"/m/both", "Eigener Name", std::nullopt};
+    f.app.run.entry_overrides["/m/named"] = EntryOverride{"/m/named", "", std::nullopt};
+    f.app.run.entry_overrides["/m/both"] = EntryOverride{"/m/both", "Eigener Name", std::nullopt};
     f.app.menu.folded.insert("/m/--- Bilder");
     test::open_test_level(f.app, "/m", listing);
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "config/save_queue.h"
-#include "menu/level_models.h"
-#include "menu/section_fold.h"
+#include "levels/level_models.h"
+#include "levels/section_fold.h"
 #include "menu_test_support.h"
 #include "state/places_file.h"
 #include "test_support.h"
@@ -36,7 +36,7 @@ struct FoldFixture {
     std::vector<std::size_t> closed_after;
 
     FoldFixture() {
-        app.places_path = dir.path() / "position.toml";
+        app.run.places_path = dir.path() / "position.toml";
         app.menu.hooks.close_levels_after = [this](std::size_t level, bool) {
             closed_after.push_back(level);
             app.menu.levels.resize(level + 1);
@@ -52,8 +52,8 @@ struct FoldFixture {
     }
 
     PathSet saved_folded() {
-        wait_for_pending_save(app.places_path);
-        auto places = load_places(app.places_path);
+        wait_for_pending_save(app.run.places_path);
+        auto places = load_places(app.run.places_path);
         return places ? places->folded : PathSet{};
     }
 };

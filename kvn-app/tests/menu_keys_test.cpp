@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "menu/level_layout.h"
-#include "menu/level_open.h"
-#include "instance_run.h"
-#include "menu/level_search.h"
+#include "levels/level_layout.h"
+#include "levels/level_open.h"
+#include "instance/instance_run.h"
+#include "levels/level_search.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
@@ -429,7 +429,7 @@ TEST_F(MenuKeys, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
 // ---- Ctrl commands ----
 
 TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
-    app().test_mode = true;
+    app().run.test_mode = true;
     open_names({"Notiz", "Brief", "Liste", "f/"});
     record_actions();
     level(0).marked = {PathKey(root_ / "Notiz"), PathKey(root_ / "Liste"), PathKey(root_ / "f")};
@@ -440,7 +440,7 @@ TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
     EXPECT_TRUE(key_text("\x18", true));  // Ctrl+X as its control character
     select(-1);
     EXPECT_FALSE(key_text("c", true)) << "nothing to copy";
-    EXPECT_EQ(app().recorded_actions,
+    EXPECT_EQ(app().run.recorded_actions,
               (std::vector<std::string>{"würde kopieren: " + (root_ / "Notiz").string(),
                                         "würde kopieren: " + (root_ / "Liste").string(),
                                         "würde kopieren: " + (root_ / "f").string(),

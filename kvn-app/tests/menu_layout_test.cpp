@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "app_state.h"
-#include "menu/level_layout.h"
-#include "menu/level_models.h"
-#include "menu/line_layout.h"
-#include "menu/menu_level.h"
-#include "menu/relayout.h"
+#include "app/app_state.h"
+#include "levels/level_layout.h"
+#include "levels/level_models.h"
+#include "levels/line_layout.h"
+#include "levels/menu_level.h"
+#include "levels/relayout.h"
 #include "menu_test_support.h"
 
 namespace kvn {
@@ -124,13 +124,13 @@ TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
 TEST(MenuLevelLayout, FittedWidthMeasuresTheShownNames) {
     App app;
     plain_metrics(app);
-    app.hide_extensions_default = true;
+    app.run.hide_extensions_default = true;
     std::vector<std::string> measured;
     app.menu.hooks.measure_name_width = [&](std::string_view name) {
         measured.emplace_back(name);
         return 7.0f * static_cast<float>(name.size());
     };
-    app.entry_overrides["/m/b.txt"] = EntryOverride{"/m/b.txt", std::string(26, 'o'), std::nullopt};
+    app.run.entry_overrides["/m/b.txt"] = EntryOverride{"/m/b.txt", std::string(26, 'o'), std::nullopt};
     Config config = plain_config();
     config.width_fit_names = true;
     test::set_menu_config(app, config);

@@ -20,24 +20,24 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "cache/folder_cache_state.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "fake_platform.h"
 #include "linux/qt_main_thread.h"
-#include "menu/level_fill.h"
-#include "menu/level_layout.h"
-#include "menu/level_models.h"
-#include "menu/level_open.h"
-#include "menu/level_row.h"
-#include "menu/menu_level.h"
+#include "levels/level_fill.h"
+#include "levels/level_layout.h"
+#include "levels/level_models.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_test_support.h"
 #include "test_support.h"
-#include "text/ui_context.h"
-#include "window_root.h"
+#include "texts/ui_context.h"
+#include "window/window_root.h"
 
 namespace kvn::test {
 
@@ -97,7 +97,7 @@ protected:
     // Puts a listing into the cache as a read would have, at `version`.
     void cache_listing(const std::filesystem::path& folder, SharedEntries entries,
                        std::uint64_t version, std::deque<EntryChange> log = {}) {
-        auto& cache = *app_->folder_cache;
+        auto& cache = *app_->menu.folder_cache;
         MapsWriter locked = FolderCacheState::maps(cache).write();
         CacheSlot& slot = locked->slots[PathKey(folder)];
         slot.entries = std::move(entries);

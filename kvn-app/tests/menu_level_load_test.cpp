@@ -10,11 +10,11 @@
 
 #include "fuse_drive.h"
 #include "read/read_step.h"
-#include "menu/level_layout.h"
-#include "menu/level_open.h"
-#include "menu/row_select.h"
+#include "levels/level_layout.h"
+#include "levels/level_open.h"
+#include "levels/row_select.h"
 #include "menu_level_fixture.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 namespace {
@@ -51,7 +51,7 @@ TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
     EXPECT_EQ(level(0).rows->size(), 2u);
     EXPECT_EQ(levels_model(app()).at(0).row_count, 2);
 
-    ASSERT_TRUE(app().folder_cache->read_folder_cached(root_ / "sub", 2s, false));
+    ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "sub", 2s, false));
     open_submenu(app(), 0, row_named(level(0), "sub"));
     ASSERT_EQ(app().menu.levels.size(), 2u);
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"}) << "a cached folder needs no worker";
@@ -124,7 +124,7 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
 
     // An empty folder selects nothing and starts no open delay.
     set_active_level(app(), 0);
-    ASSERT_TRUE(app().folder_cache->read_folder_cached(root_ / "empty", 2s, false));
+    ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "empty", 2s, false));
     app().menu.activity.open_delay_timer.reset();
     open_submenu_by_key(app(), 0, 1, true);
     EXPECT_EQ(level(1).path, root_ / "empty");

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <set>
 
-#include "menu/level_open.h"
-#include "menu/row_select.h"
+#include "levels/level_open.h"
+#include "levels/row_select.h"
 #include "menu_level_fixture.h"
 #include "ui_loop_support.h"
 

@@ -11,12 +11,12 @@
 
 #include "config/config.h"
 #include "globals/window_globals.h"
-#include "menu/menu_state.h"
+#include "levels/menu_levels.h"
 #include "menu_look/background_picture.h"
 #include "menu_look/look_settings.h"
-#include "menu_look/undo_list.h"
+#include "undo/undo_list.h"
 #include "test_support.h"
-#include "text/ui_language.h"
+#include "texts/ui_language.h"
 #include "ui_loop_support.h"
 
 namespace fs = std::filesystem;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app_state.h"
-#include "menu/level_models.h"
-#include "menu/level_row.h"
-#include "menu/line_layout.h"
-#include "menu/menu_level.h"
+#include "app/app_state.h"
+#include "levels/level_models.h"
+#include "levels/level_row.h"
+#include "levels/line_layout.h"
+#include "levels/menu_level.h"
 #include "menu_test_support.h"
 
 namespace kvn {

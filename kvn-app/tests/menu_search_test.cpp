@@ -1,4 +1,4 @@
-#include "menu/level_search.h"
+#include "levels/level_search.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
@@ -20,7 +20,7 @@
 #include "fake_platform.h"
 #include "lib/main_thread.h"
 #include "linux/qt_main_thread.h"
-#include "menu/menu_level.h"
+#include "levels/menu_level.h"
 #include "search/search_parts.h"
 #include "test_support.h"
 
@@ -168,9 +168,9 @@ TEST_F(LevelSearchTest, FuzzySwitchStartsFromAllEntriesAndSmallFoldersStayOnTheU
         EXPECT_EQ(app.menu.levels[0].visible, core_search(*listing, text, false)) << text;
     }
     // The same text with fuzzy search on cannot narrow the plain passes.
-    auto config = std::make_shared<Config>(clone_config(*app.effective_config));
+    auto config = std::make_shared<Config>(clone_config(*app.run.effective_config));
     config->search_fuzzy = true;
-    app.effective_config = config;
+    app.run.effective_config = config;
     set_search_text(app, 0, "brcht");
     EXPECT_EQ(app.menu.levels[0].search_hits.size(), 1u);
     EXPECT_EQ(app.menu.levels[0].visible, core_search(*listing, "brcht", true));
@@ -290,7 +290,7 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
             true);
         SharedEntries own;
         for (const char* folder : {"m", "m/a", "m/a/b"}) {
-            auto read = app.folder_cache->cached_or_read_listing(dir / folder);
+            auto read = app.menu.folder_cache->cached_or_read_listing(dir / folder);
             ASSERT_TRUE(read);
             if (!own) own = *read;
         }

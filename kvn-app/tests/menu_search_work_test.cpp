@@ -1,4 +1,4 @@
-#include "menu/level_search_work.h"
+#include "levels/level_search_work.h"
 
 #include <gtest/gtest.h>
 

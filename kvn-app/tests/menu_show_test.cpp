@@ -3,14 +3,14 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
-#include "display.h"
-#include "folder_probe.h"
-#include "hotkey_handover.h"
+#include "menu_window/menu_window.h"
+#include "start/folder_probe.h"
+#include "hotkeys/hotkey_handover.h"
 #include "globals/window_globals.h"
 #include "linux/desktop_hooks.h"
-#include "menu/level_models.h"
+#include "levels/level_models.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
@@ -203,14 +203,14 @@ struct ShownMenu {
         app->search_hint_state.reset();
     }
     ~ShownMenu() {
-        if (app->menu_window && app->menu_window->window()) app->menu_window->window()->hide();
+        if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
         app.reset();
         drop_app_state();
     }
     App& a() { return *app; }
-    bool shown() { return is_menu_shown(*app) && app->menu_window->window()->isVisible(); }
+    bool shown() { return is_menu_shown(*app) && app->menu.menu_window->window()->isVisible(); }
     // The window is hidden and the release timer has run.
-    bool hidden() { return !is_menu_shown(*app) && !app->menu_window->window()->isVisible(); }
+    bool hidden() { return !is_menu_shown(*app) && !app->menu.menu_window->window()->isVisible(); }
     fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
 };
 
@@ -308,7 +308,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     close_menu(app);
     EXPECT_FALSE(is_menu_shown(app));
     EXPECT_TRUE(app.menu.look.pinned);
-    EXPECT_TRUE(app.menu_window->globals()->menu_globals->pinned());
+    EXPECT_TRUE(app.menu.menu_window->globals()->menu_globals->pinned());
     toggle_pin(app);
 }
 
@@ -359,7 +359,7 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     ShownMenu m([](Config& config) { config.log_timing = true; });
     App& app = m.a();
-    ASSERT_TRUE(app.folder_cache->lookup_cached_folder(m.dir / "menu"));
+    ASSERT_TRUE(app.menu.folder_cache->lookup_cached_folder(m.dir / "menu"));
     // Undisturbed, the seven steps prepare level 0.
     const std::string log = test::logged([&] {
         prewarm_first_open(app, 0);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/save_queue.h"
@@ -135,10 +135,10 @@ struct SizeWindow {
     QQuickWindow* window = nullptr;
 
     explicit SizeWindow(const Config& config, bool test_mode = false) {
-        app.test_mode = test_mode;
-        app.config_path = dir / "config.toml";
-        app.places_path = dir / "position.toml";
-        EXPECT_TRUE(save_config(config, app.config_path));
+        app.run.test_mode = test_mode;
+        app.run.config_path = dir / "config.toml";
+        app.run.places_path = dir / "position.toml";
+        EXPECT_TRUE(save_config(config, app.run.config_path));
         test::set_menu_config(app, config);
         app.hooks.apply_menu_look_settings = [this](const Config& c) {
             return apply_menu_look_settings(app.menu.metrics, nullptr, c);
@@ -155,8 +155,8 @@ struct SizeWindow {
     SizeWindow& operator=(const SizeWindow&) = delete;
 
     Config stored() {
-        wait_for_pending_save(app.config_path);
-        auto loaded = load_config(app.config_path);
+        wait_for_pending_save(app.run.config_path);
+        auto loaded = load_config(app.run.config_path);
         EXPECT_TRUE(loaded);
         return loaded ? clone_config(*loaded) : config_default_values();
     }
@@ -172,7 +172,7 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     // The window reports distances from the press; the size at the press is kept for the drag.
     resize_menu_by(app, 150, 0);
     resize_menu_by(app, 450 - start, 0);
-    EXPECT_EQ(size_limits_of(*app.effective_config), (SizeLimits{150, 150, 0, 60}));
+    EXPECT_EQ(size_limits_of(*app.run.effective_config), (SizeLimits{150, 150, 0, 60}));
     EXPECT_EQ(app.menu.levels[0].column_width, 450);
     EXPECT_EQ(f.window->width(), static_cast<int>(std::lround(app.menu.levels[0].width)));
     // Nothing is stored while the drag goes on.
@@ -180,13 +180,13 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
 
     remember_menu_size(app);
     EXPECT_FALSE(app.menu.placement.size_drag);
-    EXPECT_EQ(size_limits_of(*app.raw_config), (SizeLimits{150, 150, 0, 60}));
+    EXPECT_EQ(size_limits_of(*app.run.raw_config), (SizeLimits{150, 150, 0, 60}));
     EXPECT_EQ(size_limits_of(f.stored()), (SizeLimits{150, 150, 0, 60}));
 
     // A taller drag than the folder needs makes the menu that tall.
     resize_menu_by(app, 0, 0.5f * app.menu.metrics.workarea_height);
     remember_menu_size(app);
-    const auto tall = size_limits_of(*app.effective_config);
+    const auto tall = size_limits_of(*app.run.effective_config);
     EXPECT_GT(tall.height_min, 0u);
     EXPECT_EQ(tall.height_max, std::max<std::uint32_t>(tall.height_min, 60));
     EXPECT_EQ(size_limits_of(f.stored()), tall);
@@ -203,9 +203,9 @@ TEST(MenuSizeWindow, AMenuSizeFromAnOlderPositionFileIsTakenOverOnce) {
     const fs::path places = dir / "position.toml";
     ASSERT_TRUE(update_places_file(places, [](Places& p) { p.menu_size = SizePair{450, 600}; }));
     App app;
-    app.config_path = dir / "config.toml";
-    app.places_path = places;
-    ASSERT_TRUE(save_config(config, app.config_path));
+    app.run.config_path = dir / "config.toml";
+    app.run.places_path = places;
+    ASSERT_TRUE(save_config(config, app.run.config_path));
     test::set_menu_config(app, config);
     app.menu.placement.pending_menu_size = SizePair{450, 600};
     ASSERT_TRUE(test::placement_menu_window(app));
@@ -214,9 +214,9 @@ TEST(MenuSizeWindow, AMenuSizeFromAnOlderPositionFileIsTakenOverOnce) {
     EXPECT_FALSE(app.menu.placement.pending_menu_size);
     const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.metrics.workarea_height), 100L));
     const SizeLimits expected{150, 150, height, std::max<std::uint32_t>(height, 60)};
-    EXPECT_EQ(size_limits_of(*app.effective_config), expected);
+    EXPECT_EQ(size_limits_of(*app.run.effective_config), expected);
     wait_for_all_saves();
-    auto loaded = load_config(app.config_path);
+    auto loaded = load_config(app.run.config_path);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(size_limits_of(*loaded), expected);
     auto kept = load_places(places);
@@ -234,8 +234,8 @@ TEST(MenuSizeWindow, AnAdditionalMenuKeepsItsLimitsInItsOwnSettings) {
     f.app.menu.placement.position_key = "/extra/";
     resize_menu_live(f.app, 450, 0);
     remember_menu_size(f.app);
-    EXPECT_EQ(size_limits_of(*f.app.raw_config), size_limits_of(config_default_values()));
-    EXPECT_EQ(f.app.menu_configs.at(0), f.app.effective_config);
+    EXPECT_EQ(size_limits_of(*f.app.run.raw_config), size_limits_of(config_default_values()));
+    EXPECT_EQ(f.app.run.menu_configs.at(0), f.app.run.effective_config);
     const Config stored = f.stored();
     EXPECT_EQ(size_limits_of(stored), size_limits_of(config_default_values()));
     ASSERT_EQ(stored.other_roots.size(), 1u);
@@ -248,12 +248,12 @@ TEST(MenuSizeWindow, AnAdditionalMenuKeepsItsLimitsInItsOwnSettings) {
 TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     SizeWindow f(config_default_values(), true);
     ASSERT_TRUE(f.window);
-    const std::string before = test::read_file(f.app.config_path);
+    const std::string before = test::read_file(f.app.run.config_path);
     resize_menu_live(f.app, 450, 0.6f * f.app.menu.metrics.workarea_height);
     remember_menu_size(f.app);
-    EXPECT_EQ(f.app.recorded_actions, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
+    EXPECT_EQ(f.app.run.recorded_actions, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
     wait_for_all_saves();
-    EXPECT_EQ(test::read_file(f.app.config_path), before);
+    EXPECT_EQ(test::read_file(f.app.run.config_path), before);
 }
 
 // Levels at half the standard width, following their names or not.
@@ -314,7 +314,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    app.menu_window->globals()->theme->set_paint_transparency(true);
+    app.menu.menu_window->globals()->theme->set_paint_transparency(true);
     app.menu.metrics.submenu_gap = 4;
     for (const char* folder : {"/m", "/m/a"}) test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(5)));
     place_menu_window(app);

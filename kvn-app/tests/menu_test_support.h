@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
-#include "menu/level_layout.h"
-#include "menu/level_row.h"
-#include "menu/menu_level.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
 #include "search/entry_search.h"
 #include "app_test_support.h"
 
@@ -46,14 +46,14 @@ inline std::vector<std::string> numbered_names(std::size_t count, std::string_vi
 }
 
 inline void set_menu_config(App& app, const Config& config) {
-    app.raw_config = std::make_shared<const Config>(config);
-    app.effective_config = std::make_shared<const Config>(config);
+    app.run.raw_config = std::make_shared<const Config>(config);
+    app.run.effective_config = std::make_shared<const Config>(config);
 }
 
 // Shows every entry of the listing, laid out and published like a loaded level.
 inline MenuLevel& open_test_level(App& app, const std::filesystem::path& folder, FolderListing listing,
                                   RowBudget budget = RowBudget::all()) {
-    if (!app.effective_config) set_menu_config(app, config_default_values());
+    if (!app.run.effective_config) set_menu_config(app, config_default_values());
     auto& levels = app.menu.levels;
     levels.push_back(new_menu_level(folder, starting_level_width(app)));
     const std::size_t index = levels.size() - 1;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "menu_window_events.h"
+#include "menu_window/window_events.h"
 
 namespace kvn {
 namespace {

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QQuickWindow>
 
-#include "menu/level_layout.h"
+#include "levels/level_layout.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_handlers.h"
@@ -175,12 +175,12 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     EXPECT_EQ(level(0).search_text, "");
 
     // A double click opens the file when its single click did not.
-    Config config = clone_config(*app().effective_config);
+    Config config = clone_config(*app().run.effective_config);
     config.open_item_with_one_click = false;
     test::set_menu_config(app(), config);
-    app().test_mode = true;
+    app().run.test_mode = true;
     QMetaObject::invokeMethod(window, "row_opened", Q_ARG(int, 0), Q_ARG(int, 2));
-    EXPECT_EQ(app().recorded_actions, std::vector<std::string>{"würde öffnen: " + (root_ / "c").string()});
+    EXPECT_EQ(app().run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (root_ / "c").string()});
 
     window->close();
     EXPECT_EQ(closed, 1);

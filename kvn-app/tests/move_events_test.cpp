@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app_state.h"
-#include "menu/level_layout.h"
+#include "app/app_state.h"
+#include "levels/level_layout.h"
 #include "menu_test_support.h"
 #include "placement_window_support.h"
 #include "placement/menu_window_place.h"

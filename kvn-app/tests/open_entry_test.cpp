@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "fake_platform.h"
-#include "menu/level_models.h"
-#include "menu/menu_level.h"
+#include "levels/level_models.h"
+#include "levels/menu_level.h"
 #include "menu_test_support.h"
 #include "open_entry/entry_usage.h"
-#include "open_entry/header_buttons.h"
+#include "app_menu/header_buttons.h"
 #include "open_entry/open_entry.h"
 #include "open_entry/open_path.h"
 #include "open_entry/start_tracking.h"
@@ -85,7 +85,7 @@ class OpenEntryTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir_ / "Docs");
-        app_.test_mode = true;
+        app_.run.test_mode = true;
     }
     void TearDown() override {
         // A start still under way would answer into the next test's App.
@@ -127,10 +127,10 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
     };
     for (const auto& c : cases) {
         configure([&](Config& config) { config.file_manager = c.file_manager; });
-        app_.recorded_actions.clear();
+        app_.run.recorded_actions.clear();
         app_.menu.look.menu_shown = true;
         open_path(app_, c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
-        EXPECT_EQ(app_.recorded_actions, std::vector<std::string>{c.line}) << c.path;
+        EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{c.line}) << c.path;
         EXPECT_FALSE(app_.menu.pending_start);
     }
 }
@@ -146,7 +146,7 @@ TEST_F(OpenEntryTest, ALevelFolderInsideAnArchiveIsShownNotOpened) {
     open_level_folder(app_, 1);
     open_level_folder(app_, 5);
     EXPECT_EQ(revealed, std::vector<fs::path>{dir_ / "a.zip"});
-    EXPECT_EQ(app_.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "Docs").string()});
+    EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "Docs").string()});
 }
 
 TEST_F(OpenEntryTest, LinkProblemsWarnAndOpenNothing) {
@@ -155,10 +155,10 @@ TEST_F(OpenEntryTest, LinkProblemsWarnAndOpenNothing) {
     const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
     open_checked_file_entry(app_, 0, entry, LinkState::missing, Clock::now());
     open_checked_file_entry(app_, 0, entry, LinkState::unanswered, Clock::now());
-    ASSERT_EQ(app_.recorded_actions.size(), 2u);
-    EXPECT_TRUE(app_.recorded_actions[0].starts_with("Meldung: ")) << app_.recorded_actions[0];
-    EXPECT_TRUE(app_.recorded_actions[1].starts_with("Meldung: ")) << app_.recorded_actions[1];
-    EXPECT_NE(app_.recorded_actions[0], app_.recorded_actions[1]);
+    ASSERT_EQ(app_.run.recorded_actions.size(), 2u);
+    EXPECT_TRUE(app_.run.recorded_actions[0].starts_with("Meldung: ")) << app_.run.recorded_actions[0];
+    EXPECT_TRUE(app_.run.recorded_actions[1].starts_with("Meldung: ")) << app_.run.recorded_actions[1];
+    EXPECT_NE(app_.run.recorded_actions[0], app_.run.recorded_actions[1]);
 }
 
 TEST_F(OpenEntryTest, UnpackResults) {
@@ -171,10 +171,10 @@ TEST_F(OpenEntryTest, UnpackResults) {
     open_unpacked_entry(app_, 0, member, IoResult<fs::path>(dir_ / "copy.txt"), Clock::now());
     open_unpacked_entry(app_, 0, member, std::unexpected(IoError{IoErrorKind::not_found, 0, "weg"}), Clock::now());
     open_unpacked_entry(app_, 0, member, std::unexpected(IoError{IoErrorKind::other, 0, "Prüfsumme"}), Clock::now());
-    ASSERT_EQ(app_.recorded_actions.size(), 3u);
-    EXPECT_EQ(app_.recorded_actions[0], "würde öffnen: " + (dir_ / "copy.txt").string());
-    EXPECT_TRUE(app_.recorded_actions[1].starts_with("Meldung: "));
-    EXPECT_EQ(app_.recorded_actions[2], "würde öffnen: " + archive.string());
+    ASSERT_EQ(app_.run.recorded_actions.size(), 3u);
+    EXPECT_EQ(app_.run.recorded_actions[0], "würde öffnen: " + (dir_ / "copy.txt").string());
+    EXPECT_TRUE(app_.run.recorded_actions[1].starts_with("Meldung: "));
+    EXPECT_EQ(app_.run.recorded_actions[2], "würde öffnen: " + archive.string());
 }
 
 TEST_F(OpenEntryTest, AStartingEntryIsNotOpenedAgain) {
@@ -182,14 +182,14 @@ TEST_F(OpenEntryTest, AStartingEntryIsNotOpenedAgain) {
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop", "other.txt"}));
     app_.menu.pending_start = dir_ / "prog.desktop";
     open_file_entry(app_, 0, *level_entry_at(app_.menu.levels[0], 0));
-    EXPECT_TRUE(app_.recorded_actions.empty());
+    EXPECT_TRUE(app_.run.recorded_actions.empty());
     open_file_entry(app_, 0, *level_entry_at(app_.menu.levels[0], 1));
-    EXPECT_EQ(app_.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "other.txt").string()});
+    EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "other.txt").string()});
 }
 
 TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     configure([](Config& config) { config.close_after_open = false; });
-    app_.test_mode = false;
+    app_.run.test_mode = false;
     const fs::path launcher = dir_ / "prog.desktop";
     { std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nName=Prog\nExec=true\n"; }
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"a.txt", "prog.desktop"}));
@@ -227,7 +227,7 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
 
 TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     configure([](Config&) {});
-    app_.test_mode = false;
+    app_.run.test_mode = false;
     app_.menu.look.menu_shown = true;
     const fs::path broken = dir_ / "broken.desktop";
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
@@ -261,14 +261,14 @@ TEST_F(OpenEntryTest, UsesAreCountedOnlyWhereSomethingSortsByUsage) {
         FolderCacheSetup setup;
         setup.platform = std::make_shared<test::FakePlatform>();
         setup.config = std::make_shared<const Config>(clone_config(config));
-        app_.folder_cache = FolderCache::create(std::move(setup));
-        app_.test_mode = c.test_mode;
+        app_.menu.folder_cache = FolderCache::create(std::move(setup));
+        app_.run.test_mode = c.test_mode;
         test::set_menu_config(app_, config);
         app_.menu.levels.clear();
         test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
         const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
         for (int i = 0; i < 3; ++i) record_entry_usage(app_, entry);
-        const auto counts = app_.folder_cache->usage_counts.read();
+        const auto counts = app_.menu.folder_cache->usage_counts.read();
         const auto found = counts->find(PathKey(dir_ / "x.txt"));
         EXPECT_EQ(found == counts->end() ? 0u : found->second, c.count) << c.what;
     }

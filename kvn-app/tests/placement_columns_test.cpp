@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "app_state.h"
-#include "display.h"
-#include "menu/level_models.h"
-#include "menu/level_row.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
+#include "levels/level_models.h"
+#include "levels/level_row.h"
 #include "menu_test_support.h"
 #include "placement_window_support.h"
 #include "placement/level_columns.h"
@@ -139,7 +139,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
 TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     test::TempDir dir;
     App app;
-    app.places_path = dir / "position.toml";
+    app.run.places_path = dir / "position.toml";
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
@@ -163,8 +163,8 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     EXPECT_EQ(app.menu.placement.menu_position->snap_x, SnapX::left);
     // (The off-screen platform keeps a window's frame on the screen, so the request is checked.)
     EXPECT_EQ(app.menu.placement.requested_window_place, (std::pair{screen.x(), screen.y() + 100}));
-    wait_for_pending_save(app.places_path);
-    auto places = load_places(app.places_path);
+    wait_for_pending_save(app.run.places_path);
+    auto places = load_places(app.run.places_path);
     ASSERT_TRUE(places);
     ASSERT_TRUE(places->main_position);
     EXPECT_EQ(places->main_position->x, screen.x());
@@ -178,8 +178,8 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     reset_menu_position(app, true);
     EXPECT_FALSE(app.menu.placement.menu_position);
     EXPECT_EQ(window->position(), corner);
-    wait_for_pending_save(app.places_path);
-    places = load_places(app.places_path);
+    wait_for_pending_save(app.run.places_path);
+    places = load_places(app.run.places_path);
     ASSERT_TRUE(places);
     EXPECT_FALSE(places->main_position);
 }
@@ -220,7 +220,7 @@ TEST(PlacementOtherWindows, MaximizedWindowKeepsItsRememberedPlace) {
     test::ui_test_application();
     test::TempDir dir;
     App app;
-    app.places_path = dir / "position.toml";
+    app.run.places_path = dir / "position.toml";
     QWindow window;
     window.setGeometry(120, 80, 640, 480);
     window.create();
@@ -230,13 +230,13 @@ TEST(PlacementOtherWindows, MaximizedWindowKeepsItsRememberedPlace) {
     EXPECT_EQ(place->height, 480u);
     ASSERT_TRUE(place->work);
     remember_window_place(app, &window, RememberedWindow::settings);
-    wait_for_pending_save(app.places_path);
+    wait_for_pending_save(app.run.places_path);
 
     window.setWindowStates(Qt::WindowMaximized);
     EXPECT_FALSE(window_place_of(&window));
     remember_window_place(app, &window, RememberedWindow::settings);
-    wait_for_pending_save(app.places_path);
-    const auto places = load_places(app.places_path);
+    wait_for_pending_save(app.run.places_path);
+    const auto places = load_places(app.run.places_path);
     ASSERT_TRUE(places);
     ASSERT_TRUE(places->settings);
     EXPECT_EQ(*places->settings, *place);

@@ -3,8 +3,8 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "placement/level_columns.h"
 #include "ui_loop_support.h"
 
@@ -19,8 +19,8 @@ inline QQuickWindow* placement_menu_window(App& app) {
         ADD_FAILURE() << menu_window.error();
         return nullptr;
     }
-    app.menu_window = *menu_window;
-    QQuickWindow* window = app.menu_window->window();
+    app.menu.menu_window = *menu_window;
+    QQuickWindow* window = app.menu.menu_window->window();
     window->create();
     connect_level_columns(app);
     return window;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
-#include "first_open.h"
-#include "post_start.h"
-#include "window_steps.h"
+#include "app/app_state.h"
+#include "menu_show/first_open.h"
+#include "start/post_start.h"
+#include "app/window_steps.h"
 
 namespace kvn {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "hotkeys/hotkey_notice.h"
 #include "notices/level_notices.h"
 #include "hotkeys/hotkey_slots.h"

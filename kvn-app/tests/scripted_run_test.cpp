@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "scripted_run.h"
+#include "start/scripted_run.h"
 
 namespace kvn {
 namespace {

@@ -8,7 +8,7 @@
 #include "level_ui/input_method_keys.h"
 #include "level_ui/live_announcement.h"
 #include "level_ui/search_field_texts.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 #include "ui_loop_support.h"
 
 namespace kvn {

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "icons/icon_loader.h"
 #include "icons/site_icon_cache.h"
 #include "icons/site_icons.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "icons/site_icons.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "start_files.h"
+#include "start/start_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "start_notices.h"
+#include "start/start_notices.h"
 
 namespace kvn {
 namespace {

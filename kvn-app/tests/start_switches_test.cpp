@@ -5,8 +5,8 @@
 
 #include "config/config_load.h"
 #include "config/config_save.h"
-#include "instance_request.h"
-#include "start_switches.h"
+#include "instance/instance_request.h"
+#include "start/start_switches.h"
 #include "app_test_support.h"
 #include "test_support.h"
 

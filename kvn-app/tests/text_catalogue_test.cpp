@@ -1,9 +1,9 @@
-#include "text/plural_rules.h"
-#include "text/text_catalogue.h"
-#include "text/text_resource.h"
-#include "text/texts_global.h"
-#include "text/ui_context.h"
-#include "text/ui_language.h"
+#include "texts/plural_rules.h"
+#include "texts/text_catalogue.h"
+#include "texts/text_resource.h"
+#include "texts/texts_global.h"
+#include "texts/ui_context.h"
+#include "texts/ui_language.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

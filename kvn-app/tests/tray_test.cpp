@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "app_test_support.h"
 #include "test_support.h"
 #include "tray/tray_handlers.h"
@@ -96,7 +96,7 @@ TEST(TrayMenus, HiddenWordsAndTheLockChooseTheEntries) {
         SCOPED_TRACE(testing::PrintToString(c.hidden) + (c.locked ? " locked" : ""));
         const Config config = tray_config(c.hidden, c.locked);
         App app;
-        app.test_mode = true;
+        app.run.test_mode = true;
         auto main = std::make_shared<MainTray>();
         app.tray_menu_window = main;
         fill_main_tray(*main, app, config);
@@ -126,7 +126,7 @@ TEST(TrayMenus, TitlesFollowTheMenusOwnNames) {
         EXPECT_EQ(main_tray_title(main_tray_custom_title(config)), c.title) << c.root_name;
     }
     App app;
-    app.test_mode = true;
+    app.run.test_mode = true;
     EXPECT_EQ(build_other_tray(app, config, 0)->tray_title(), "Bilder");
     EXPECT_EQ(build_other_tray(app, config, 1)->tray_title(), "KVN – Musik");
 }
@@ -174,7 +174,7 @@ struct TrayStage {
         hooks.reset_menu_position = [this] { calls.push_back("reset"); };
         hooks.open_settings_at = [this](auto, auto) { calls.push_back("settings"); };
         app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
-        app->test_mode = true;
+        app->run.test_mode = true;
     }
     ~TrayStage() {
         app.reset();

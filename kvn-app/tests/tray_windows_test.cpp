@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "config/save_queue.h"
-#include "instance_run.h"
+#include "instance/instance_run.h"
 #include "state/places_file.h"
 #include "state/state_files.h"
 #include "test_support.h"
-#include "tray/close_requests.h"
+#include "windows/close_requests.h"
 #include "tray/tray_notice.h"
 #include "ui_loop_support.h"
 
@@ -34,7 +34,7 @@ struct WindowStage {
     void configure(const std::string& hotkey) {
         Config config = default_config();
         config.hotkey = hotkey;
-        app->raw_config = std::make_shared<const Config>(std::move(config));
+        app->run.raw_config = std::make_shared<const Config>(std::move(config));
     }
 };
 
@@ -116,8 +116,8 @@ public:
 TEST(CloseRequests, ClosingTheSettingsEndsCapturesRemembersThePlaceAndReleasesTheSession) {
     WindowStage stage;
     App& app = *stage.app;
-    app.keys_mode = false;
-    app.places_path = stage.dir / "position.toml";
+    app.run.keys_mode = false;
+    app.run.places_path = stage.dir / "position.toml";
     auto window = std::make_shared<StandInSettings>();
     auto session = std::make_shared<SettingsSession>();
     session->window = window;
@@ -136,7 +136,7 @@ TEST(CloseRequests, ClosingTheSettingsEndsCapturesRemembersThePlaceAndReleasesTh
     stage.loop.settle();
     EXPECT_FALSE(app.settings_session);
     wait_for_all_saves();
-    const auto places = load_places(app.places_path);
+    const auto places = load_places(app.run.places_path);
     ASSERT_TRUE(places && places->settings);
     EXPECT_EQ(*places->settings, (WindowPlace{30, 40, 700, 500, std::nullopt}));
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "config/config.h"
 #include "linux/qt_main_thread.h"
 

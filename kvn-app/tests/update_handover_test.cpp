@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "test_support.h"
-#include "update_handover.h"
+#include "start/update_handover.h"
 
 namespace kvn {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "feedback/feedback_window.h"
-#include "instance_run.h"
+#include "instance/instance_run.h"
 #include "preview/preview_steps.h"
 #include "test_support.h"
 #include "ui_loop_support.h"

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app_state.h"
-#include "menu_window_events.h"
-#include "menu_window_filter.h"
+#include "app/app_state.h"
+#include "menu_window/window_events.h"
+#include "menu_window/window_filter.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
-#include "window_steps.h"
+#include "app/window_steps.h"
 
 namespace kvn {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "window_look.h"
+#include "globals/window_look.h"
 
 namespace kvn {
 namespace {

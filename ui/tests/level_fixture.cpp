@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "menu/level_models.h"
-#include "menu/line_layout.h"
+#include "levels/level_models.h"
+#include "levels/line_layout.h"
 
 namespace kvn {
 

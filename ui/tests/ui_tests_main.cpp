@@ -13,8 +13,8 @@
 #include "level_fixture.h"
 #include "picture_check.h"
 #include "level_ui/row_pictures.h"
-#include "text/ui_context.h"
-#include "window_root.h"
+#include "texts/ui_context.h"
+#include "window/window_root.h"
 
 // The module is static: import it so that the tests can say "import Korvelin".
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)

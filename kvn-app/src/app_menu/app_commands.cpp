@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "config/config.h"
 #include "lib/path_key.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -147,9 +147,9 @@ std::vector<HeadButton> header_button_rows(const Config& config) {
 }
 
 std::optional<std::size_t> current_other_root(const App& app) {
-    if (app.menu.levels.empty() || !app.raw_config) return std::nullopt;
+    if (app.menu.levels.empty() || !app.run.raw_config) return std::nullopt;
     const std::filesystem::path& folder = app.menu.levels.front().path;
-    const Config& config = *app.raw_config;
+    const Config& config = *app.run.raw_config;
     if (same_path(folder, config.root)) return std::nullopt;
     for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
         if (same_path(folder, config.other_roots[i].path)) return i;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "instance_request.h"
+#include "instance/instance_request.h"
 
 namespace kvn {
 

@@ -10,11 +10,11 @@
 #include "app_menu/app_menu_bridge.h"
 #include "app_menu/app_menu_models.h"
 #include "app_menu/app_menu_window.h"
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "globals/window_globals.h"
 #include "log/timed_step.h"
-#include "menu_callbacks.h"
+#include "app_menu/menu_callbacks.h"
 #include "menu_fade/menu_fade.h"
 #include "notices/level_notices.h"
 
@@ -30,8 +30,8 @@ std::size_t callback_level(std::int32_t level) {
 }
 
 MenuGlobals* app_menu_menu_globals(const App& app) {
-    if (!app.menu_window || !app.menu_window->globals()) return nullptr;
-    return app.menu_window->globals()->menu_globals.get();
+    if (!app.menu.menu_window || !app.menu.menu_window->globals()) return nullptr;
+    return app.menu.menu_window->globals()->menu_globals.get();
 }
 
 }  // namespace
@@ -68,9 +68,9 @@ void connect_app_menu(App& app) {
     App* current = &app;  // the hooks live inside this App
     app.menu_callbacks.app_commands = [current] {
         std::vector<AppCommand> commands;
-        if (!current->effective_config) return commands;
+        if (!current->run.effective_config) return commands;
         for (const AppMenuItem& item :
-             split_app_menu_commands(*current->effective_config, current_other_root(*current)).header) {
+             split_app_menu_commands(*current->run.effective_config, current_other_root(*current)).header) {
             auto id = app_menu_item_id(item);
             if (!id) continue;
             if (item.kind == AppMenuItem::Kind::pin_command) {
@@ -92,7 +92,7 @@ void connect_app_menu(App& app) {
 }
 
 bool open_app_menu_at_header_button(App& app) {
-    QQuickWindow* menu = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     auto* button = menu ? menu->contentItem()->findChild<QQuickItem*>(QStringLiteral("more_button")) : nullptr;
     if (!button || !button->isVisible()) return false;
     const QPointF at = button->mapToScene(QPointF(0, 0));

@@ -9,19 +9,19 @@
 #include <utility>
 
 #include "app_menu/app_menu_bridge.h"
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "entry/menu_entry.h"
 #include "menu_fade/menu_fade.h"
 #include "globals/appearance.h"
 #include "globals/look.h"
 #include "globals/window_globals.h"
-#include "instance_run.h"
+#include "instance/instance_run.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -32,7 +32,7 @@ constexpr int app_menu_place_attempts = 21;
 const char* const app_menu_window_url = "qrc:/qt-project.org/imports/Korvelin/AppMenuWindow.qml";
 
 QQuickWindow* app_menu_owner_window(const App& app) {
-    return app.menu_window ? app.menu_window->window() : nullptr;
+    return app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
 }
 
 bool app_menu_menu_shown(const App& app) {
@@ -59,8 +59,8 @@ AppMenuAnchorFrame app_menu_anchor_frame(const App& app) {
 
 const Config& app_menu_config(const App& app) {
     static const Config defaults = config_default_values();
-    if (app.effective_config) return *app.effective_config;
-    return app.raw_config ? *app.raw_config : defaults;
+    if (app.run.effective_config) return *app.run.effective_config;
+    return app.run.raw_config ? *app.run.raw_config : defaults;
 }
 
 // The menu stops closing on its own while the app menu is open.
@@ -83,7 +83,7 @@ void show_app_menu_request(App& app, const AppMenuRequest& request) {
 }
 
 bool create_app_menu_window(App& app, AppMenuState& state) {
-    QQmlEngine* engine = app.menu_window ? &app.menu_window->engine() : nullptr;
+    QQmlEngine* engine = app.menu.menu_window ? &app.menu.menu_window->engine() : nullptr;
     if (!engine) {
         if (!state.own_engine) state.own_engine = std::make_unique<QQmlEngine>();
         engine = state.own_engine.get();
@@ -198,13 +198,13 @@ void open_app_menu_from_button(App& app, double x, double y, double width, doubl
 
 void open_part_menu(App& app, std::int64_t level, MenuPart part, std::optional<std::string> command_id, double x,
                     double y) {
-    if (!app.header_footer_changes_allowed || app_menu_config(app).settings_locked) return;
+    if (!app.run.header_footer_changes_allowed || app_menu_config(app).settings_locked) return;
     const std::uint64_t index = level < 0 ? 0 : static_cast<std::uint64_t>(level);
     const AppMenuAnchorFrame frame = app_menu_anchor_frame(app);
     PartMenuRequest request;
     request.part = part;
     request.title_options_allowed = index == 0 && !current_other_root(app);
-    request.size_reset_allowed = app.size_drag_allowed;
+    request.size_reset_allowed = app.run.size_drag_allowed;
     request.new_entries_allowed = index < app.menu.levels.size() && !split_zip_path(app.menu.levels[index].path);
     request.level = index;
     request.command_id = std::move(command_id);
@@ -340,7 +340,7 @@ void on_app_menu_row_context(App& app, std::int32_t index, double x, double y) {
     QObject* context = state.window ? static_cast<QObject*>(state.window) : QCoreApplication::instance();
     QTimer::singleShot(0, context, [&app, request = HeaderButtonMenuRequest{x, y, std::move(*id)}] {
         const TimedStep step = open_timed_step();
-        if (!app.header_footer_changes_allowed || app_menu_config(app).settings_locked) return;
+        if (!app.run.header_footer_changes_allowed || app_menu_config(app).settings_locked) return;
         (void)build_app_menu_window(app, request);
     });
 }

@@ -16,7 +16,7 @@
 
 #include "app_menu/app_menu_models.h"
 #include "app_menu/app_menu_rows.h"
-#include "window_root.h"
+#include "window/window_root.h"
 
 class QQmlEngine;
 class QQuickWindow;

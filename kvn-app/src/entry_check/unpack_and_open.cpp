@@ -9,7 +9,7 @@
 #include <system_error>
 #include <variant>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "lib/main_thread.h"
 #include "lib/thread.h"
@@ -17,7 +17,7 @@
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
 #include "open_entry/open_entry.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 #include "text/utf8.h"
 #include "zip/zip_unpack.h"
 
@@ -131,9 +131,9 @@ void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCh
     const fs::path path = entry_path(entry);
     if (entry.in_archive) {
         std::string action = "würde entpacken und öffnen: " + lossy_utf8(path.native());
-        if (app.test_mode) {
+        if (app.run.test_mode) {
             log_line("[test] {}", action);
-            app.recorded_actions.push_back(std::move(action));
+            app.run.recorded_actions.push_back(std::move(action));
             return;
         }
         start_entry_probe(check, [path] { return CheckAnswer{unpack_zip_entry(path)}; }, setup, false);

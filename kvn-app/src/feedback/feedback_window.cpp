@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menu_keys/menu_keys.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "lib/thread.h"
 #include "linux/open_default.h"
 #include "log/log.h"
-#include "menu/menu_level.h"
+#include "levels/menu_level.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -29,16 +29,16 @@ void reveal_path(App& app, const fs::path& path) {
     if (auto zip = split_zip_path(path); zip && !zip->second.empty()) target = zip->first;
     const std::string shown_target = lossy_utf8(target.native());
 
-    const Config* config = app.effective_config ? app.effective_config.get() : app.raw_config.get();
+    const Config* config = app.run.effective_config ? app.run.effective_config.get() : app.run.raw_config.get();
     std::string program;
     if (config && config->file_manager_reveal) program = reveal_trimmed(config->file_manager);
 
-    if (app.test_mode) {
+    if (app.run.test_mode) {
         std::string action = program.empty()
                                  ? "würde zeigen: " + shown_target
                                  : "würde zeigen in " + fs::path(program).filename().string() + ": " + shown_target;
         log_line("[test] {}", action);
-        app.recorded_actions.push_back(std::move(action));
+        app.run.recorded_actions.push_back(std::move(action));
         return;
     }
     if (program.empty()) {

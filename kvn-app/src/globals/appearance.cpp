@@ -11,8 +11,8 @@
 #include "linux/desktop_appearance.h"
 #include "linux/x11_window_properties.h"
 #include "placement/screen_monitors.h"
-#include "text/ui_context.h"
-#include "window_look.h"
+#include "texts/ui_context.h"
+#include "globals/window_look.h"
 
 namespace kvn {
 namespace {

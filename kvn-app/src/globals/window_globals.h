@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "text/texts_global.h"
-#include "text/ui_context.h"
+#include "texts/texts_global.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 

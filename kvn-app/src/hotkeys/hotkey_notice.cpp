@@ -1,7 +1,7 @@
 #include "hotkeys/hotkey_notice.h"
 
-#include "app_state.h"
-#include "text/ui_context.h"
+#include "app/app_state.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "app_state.h"
-#include "hotkey_log.h"
+#include "app/app_state.h"
+#include "key_input/hotkey_log.h"
 #include "hotkeys/hotkey_notice.h"
 #include "notices/level_notices.h"
 #include "hotkeys/hotkey_slots.h"
@@ -15,7 +15,7 @@
 #include "linux/x11_input_listeners.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "modifier_chord.h"
+#include "key_input/modifier_chord.h"
 #include "text/utf8.h"
 
 namespace kvn {

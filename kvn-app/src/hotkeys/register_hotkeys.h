@@ -10,7 +10,7 @@
 
 #include "config/config.h"
 #include "config/hotkey.h"
-#include "hotkey_handover.h"
+#include "hotkeys/hotkey_handover.h"
 #include "lib/result.h"
 
 namespace kvn {

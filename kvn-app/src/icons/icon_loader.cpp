@@ -14,7 +14,7 @@
 #include "linux/icon_lookup.h"
 #include "linux/thumbnails.h"
 #include "log/log.h"
-#include "app_state.h"
+#include "app/app_state.h"
 
 namespace kvn {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "log/log.h"
 

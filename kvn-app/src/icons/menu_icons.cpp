@@ -3,15 +3,15 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "globals/window_globals.h"
-#include "menu/level_row.h"
+#include "levels/level_row.h"
 #include "entry/menu_entry.h"
 #include "icons/icon_keys.h"
 #include "icons/icon_loader.h"
-#include "menu/level_models.h"
-#include "menu/line_layout.h"
+#include "levels/level_models.h"
+#include "levels/line_layout.h"
 
 namespace kvn {
 
@@ -20,19 +20,19 @@ namespace {
 constexpr double menu_icons_base_size = 16.0;  // logical pixels at 100 %
 constexpr std::size_t menu_icons_kept_on_close = 512;
 
-bool menu_icons_thumbnails(const App& app) { return app.effective_config && app.effective_config->show_thumbnails; }
+bool menu_icons_thumbnails(const App& app) { return app.run.effective_config && app.run.effective_config->show_thumbnails; }
 
 IconKeyResult menu_entry_icon_key(const App& app, const MenuEntry& entry) {
     std::optional<std::filesystem::path> override_icon;
-    if (!app.entry_overrides.empty()) {
-        const auto found = app.entry_overrides.find(entry_path(entry));
-        if (found != app.entry_overrides.end() && found->second.icon) override_icon = found->second.icon;
+    if (!app.run.entry_overrides.empty()) {
+        const auto found = app.run.entry_overrides.find(entry_path(entry));
+        if (found != app.run.entry_overrides.end() && found->second.icon) override_icon = found->second.icon;
     }
     return entry_icon_key(entry, override_icon, menu_icons_thumbnails(app));
 }
 
 std::uint32_t menu_icons_edge(const App& app) {
-    const double percent = app.effective_config ? app.effective_config->icon_size_percent : 100;
+    const double percent = app.run.effective_config ? app.run.effective_config->icon_size_percent : 100;
     const double scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     return icon_pixel_size(menu_icons_base_size * percent / 100.0, scale);
 }
@@ -172,8 +172,8 @@ void start_link_overlay_thread(App& app, IconLoader& loader, std::uint32_t edge)
 
 void deliver_link_overlay(App& app, IconLoader& loader, std::uint32_t generation, const QImage& overlay) {
     if (generation != loader.state().link_overlay_generation) return;
-    if (app.menu_window && app.menu_window->globals() && app.menu_window->globals()->menu_globals)
-        app.menu_window->globals()->menu_globals->set_link_overlay_picture(overlay);
+    if (app.menu.menu_window && app.menu.menu_window->globals() && app.menu.menu_window->globals()->menu_globals)
+        app.menu.menu_window->globals()->menu_globals->set_link_overlay_picture(overlay);
 }
 
 void menu_icons_closed(IconLoader& loader) {

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "desktop/xdg_paths.h"
 #include "icons/site_icons.h"
 #include "lib/unique_fd.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "log/log.h"
 
 namespace kvn {

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry_check/unpack_and_open.h"
 #include "file_manager/reveal.h"
 #include "launcher/launcher_question.h"

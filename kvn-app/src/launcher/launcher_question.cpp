@@ -10,17 +10,17 @@
 #include <QQuickItem>
 #include <QScreen>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "globals/appearance.h"
 #include "lib/main_thread.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "open_entry/open_path.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 #include "text/utf8.h"
-#include "tray/close_requests.h"
+#include "windows/close_requests.h"
 #include "tray/tray_item.h"
 
 namespace kvn {
@@ -36,7 +36,7 @@ LauncherDialog& launcher_dialog_state(App& app) {
 
 // Beside the open menu, on the side with room; a dialog already shown keeps its place.
 void place_launcher_question(App& app, QQuickWindow& dialog) {
-    QQuickWindow* menu = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     if (!menu || !menu->isVisible()) return;
     constexpr int margin = 8;
     const QRect menu_frame = menu->frameGeometry();
@@ -102,7 +102,7 @@ void show_launcher_question(App& app, const UntrustedLauncher& launcher, std::ve
                             QQmlEngine* engine) {
     LauncherDialog& question = launcher_dialog_state(app);
     if (!question.dialog) {
-        if (!engine && app.menu_window) engine = &app.menu_window->engine();
+        if (!engine && app.menu.menu_window) engine = &app.menu.menu_window->engine();
         if (!engine) {
             log_line("Starter-Frage nicht verfügbar: {}", "keine Oberfläche");
             return;
@@ -115,7 +115,7 @@ void show_launcher_question(App& app, const UntrustedLauncher& launcher, std::ve
         question.dialog = std::move(*dialog);
     }
     QQuickWindow& window = *question.dialog->window();
-    if (app.raw_config) apply_appearance(*question.dialog->globals(), *app.raw_config, std::nullopt, false);
+    if (app.run.raw_config) apply_appearance(*question.dialog->globals(), *app.run.raw_config, std::nullopt, false);
     window.setProperty("launcher_name", QString::fromStdString(launcher.name));
     window.setProperty("launcher_command", QString::fromStdString(launcher.command));
     window.setProperty("has_dropped_files", !dropped_files.empty());
@@ -160,9 +160,9 @@ void trust_and_start(App& app, LauncherAnswer answer) {
         joined += lossy_utf8(file.native());
     }
     std::string action = "würde mit " + launcher + " öffnen: " + joined;
-    if (app.test_mode) {
+    if (app.run.test_mode) {
         log_line("[test] {}", action);
-        app.recorded_actions.push_back(std::move(action));
+        app.run.recorded_actions.push_back(std::move(action));
         return;
     }
     start_detached_thread("drop", [path = std::move(pending->launcher), files = std::move(pending->files),

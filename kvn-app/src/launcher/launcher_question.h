@@ -16,7 +16,7 @@
 
 #include "lib/result.h"
 #include "linux/launch_desktop.h"
-#include "window_root.h"
+#include "window/window_root.h"
 
 class QQmlEngine;
 

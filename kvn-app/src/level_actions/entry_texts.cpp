@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "desktop/desktop_entry.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "lib/unique_fd.h"
-#include "menu/level_row.h"
-#include "menu/level_search.h"
-#include "menu/menu_level.h"
+#include "levels/level_row.h"
+#include "levels/level_search.h"
+#include "levels/menu_level.h"
 
 namespace kvn {
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <utility>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "file_manager/reveal.h"
 #include "level_actions/entry_texts.h"
 #include "log/timed_step.h"
-#include "menu/level_row.h"
+#include "levels/level_row.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/menu_keys.h"
 #include "open_entry/open_path.h"

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "lib/thread.h"
 #include "log/timed_step.h"

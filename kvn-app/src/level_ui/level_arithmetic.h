@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "menu/level_records.h"
-#include "menu/line_layout.h"
+#include "levels/level_records.h"
+#include "levels/line_layout.h"
 
 namespace kvn {
 

@@ -3,9 +3,9 @@
 #include <QAbstractItemModel>
 
 #include "level_ui/level_arithmetic.h"
-#include "menu/level_models.h"
-#include "menu/line_layout.h"
-#include "text/ui_context.h"
+#include "levels/level_models.h"
+#include "levels/line_layout.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 namespace {

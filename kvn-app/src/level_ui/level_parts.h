@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "menu/level_records.h"
+#include "levels/level_records.h"
 
 class QAbstractItemModel;
 

@@ -7,8 +7,8 @@
 
 #include "level_ui/input_method_keys.h"
 #include "level_ui/live_announcement.h"
-#include "text/text_resource.h"
-#include "text/ui_context.h"
+#include "texts/text_resource.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 

@@ -7,13 +7,13 @@
 #include <mutex>
 
 #include "app_menu/app_menu_window.h"
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "linux/desktop_settings.h"
 #include "linux/x11_window_look.h"
-#include "menu/level_layout.h"
-#include "menu/level_row.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
 #include "placement/level_frames.h"
 #include "placement/screen_monitors.h"
 
@@ -22,7 +22,7 @@ namespace kvn {
 namespace {
 
 QQuickWindow* menu_fade_window(const App& app) {
-    return app.menu_window ? app.menu_window->window() : nullptr;
+    return app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
 }
 
 bool menu_fade_set_opacity(std::uint32_t window, double opacity) {
@@ -61,7 +61,7 @@ MenuFadeSentShape& menu_fade_sent_shape() {
 }  // namespace
 
 std::optional<std::uint32_t> menu_x11_window(const App& app) {
-    if (app.test_mode || QGuiApplication::platformName() != QStringLiteral("xcb")) return std::nullopt;
+    if (app.run.test_mode || QGuiApplication::platformName() != QStringLiteral("xcb")) return std::nullopt;
     QQuickWindow* window = menu_fade_window(app);
     if (!window || !window->handle()) return std::nullopt;
     return static_cast<std::uint32_t>(window->winId());

@@ -7,24 +7,24 @@
 #include <algorithm>
 #include <limits>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "clipboard/clipboard_reads.h"
 #include "feedback/feedback_window.h"
 #include "entry/menu_entry.h"
-#include "instance_run.h"
+#include "instance/instance_run.h"
 #include "linux/x11_clipboard.h"
 #include "lib/path_key.h"
 #include "log/log.h"
-#include "menu/level_layout.h"
-#include "menu/menu_level.h"
-#include "menu/menu_state.h"
+#include "levels/level_layout.h"
+#include "levels/menu_level.h"
+#include "levels/menu_levels.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
 #include "notices/level_notices.h"
 #include "search/entry_search.h"
-#include "text/text_resource.h"
-#include "text/ui_context.h"
+#include "texts/text_resource.h"
+#include "texts/ui_context.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -184,11 +184,11 @@ std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(App&
 }
 
 bool log_action_items(App& app, std::string_view verb, const std::vector<std::filesystem::path>& items) {
-    if (!app.test_mode || items.empty()) return false;
+    if (!app.run.test_mode || items.empty()) return false;
     for (const auto& item : items) {
         std::string line = "würde " + std::string(verb) + ": " + item.string();
         log_line("[test] {}", line);
-        app.recorded_actions.push_back(std::move(line));
+        app.run.recorded_actions.push_back(std::move(line));
     }
     return true;
 }

@@ -6,26 +6,26 @@
 #include <algorithm>
 #include <variant>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
 #include "level_actions/level_callbacks.h"
 #include "log/log.h"
-#include "menu/level_layout.h"
-#include "menu/level_open.h"
-#include "menu/level_row.h"
-#include "menu/menu_level.h"
-#include "menu/menu_state.h"
-#include "menu/row_select.h"
-#include "menu/section_fold.h"
+#include "levels/level_layout.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "levels/row_select.h"
+#include "levels/section_fold.h"
 #include "menu_fade/fade_logic.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
 #include "notices/level_notices.h"
 #include "search/entry_search.h"
 #include "text/utf8.h"
-#include "window_root.h"
+#include "window/window_root.h"
 
 namespace kvn {
 
@@ -71,8 +71,8 @@ void keys_reveal(App& app, const std::filesystem::path& path) {
 }
 
 const MenuGlobals* keys_menu_globals(const App& app) {
-    if (!app.menu_window || !app.menu_window->globals()) return nullptr;
-    return app.menu_window->globals()->menu_globals.get();
+    if (!app.menu.menu_window || !app.menu.menu_window->globals()) return nullptr;
+    return app.menu.menu_window->globals()->menu_globals.get();
 }
 
 void keys_stop_open_delay(App& app) {

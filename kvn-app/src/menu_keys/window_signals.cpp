@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "feedback/feedback_window.h"
 #include "level_actions/level_callbacks.h"
 #include "log/timed_step.h"

@@ -7,7 +7,7 @@
 
 #include "app_menu/app_menu_callbacks.h"
 #include "globals/window_globals.h"
-#include "menu/menu_state.h"
+#include "levels/menu_levels.h"
 
 namespace kvn {
 

@@ -2,8 +2,8 @@
 
 #include <QQuickWindow>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "menu_look/background_picture.h"
@@ -21,15 +21,15 @@ void install_menu_look(const std::shared_ptr<App>& app, const std::shared_ptr<Me
         MenuGlobals* globals = menu && menu->globals() ? menu->globals()->menu_globals.get() : nullptr;
         return apply_menu_look_settings(owner->menu.metrics, globals, config);
     };
-    auto loader = BackgroundPictureLoader::create(app->config_path, [weak_window](const QImage& picture) {
+    auto loader = BackgroundPictureLoader::create(app->run.config_path, [weak_window](const QImage& picture) {
         if (auto menu = weak_window.lock(); menu && menu->globals() && menu->globals()->theme)
             menu->globals()->theme->set_background_image(picture);
     });
     app->hooks.load_background_image = [loader](const Config& config) { loader->load(config); };
-    app->undo_list->run_inline = app->test_mode;
-    if (app->effective_config) {
-        app->hooks.apply_menu_look_settings(*app->effective_config);
-        app->hooks.load_background_image(*app->effective_config);
+    app->undo_list->run_inline = app->run.test_mode;
+    if (app->run.effective_config) {
+        app->hooks.apply_menu_look_settings(*app->run.effective_config);
+        app->hooks.load_background_image(*app->run.effective_config);
     }
 }
 

@@ -9,15 +9,15 @@
 #include <cmath>
 #include <limits>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "cache/folder_reload.h"
-#include "config_apply.h"
-#include "display.h"
+#include "app/config_apply.h"
+#include "menu_window/menu_window.h"
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
-#include "hotkey_log.h"
+#include "key_input/hotkey_log.h"
 #include "icons/icon_loader.h"
 #include "icons/icon_state.h"
 #include "lib/thread.h"
@@ -26,12 +26,12 @@
 #include "linux/x11_window_look.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu/level_fill.h"
-#include "menu/level_layout.h"
-#include "menu/level_models.h"
-#include "menu/level_open.h"
-#include "menu/level_row.h"
-#include "menu/menu_level.h"
+#include "levels/level_fill.h"
+#include "levels/level_layout.h"
+#include "levels/level_models.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
@@ -47,12 +47,12 @@ namespace kvn {
 namespace {
 
 QQuickWindow* show_window(const App& app) {
-    return app.menu_window ? app.menu_window->window() : nullptr;
+    return app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
 }
 
 MenuGlobals* show_menu_globals(const App& app) {
-    if (!app.menu_window || !app.menu_window->globals()) return nullptr;
-    return app.menu_window->globals()->menu_globals.get();
+    if (!app.menu.menu_window || !app.menu.menu_window->globals()) return nullptr;
+    return app.menu.menu_window->globals()->menu_globals.get();
 }
 
 bool show_set_opacity(std::uint32_t window, double opacity) {
@@ -84,7 +84,7 @@ bool show_timer_running(const std::shared_ptr<QTimer>& timer) {
 
 // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
 bool show_asks_desktop(const App& app) {
-    return !app.test_mode && !app.keys_mode;
+    return !app.run.test_mode && !app.run.keys_mode;
 }
 
 bool show_motion_reduced(const App& app) {
@@ -92,7 +92,7 @@ bool show_motion_reduced(const App& app) {
 }
 
 const Config& show_raw_config(const App& app) {
-    return app.raw_config ? *app.raw_config : menu_config(app);
+    return app.run.raw_config ? *app.run.raw_config : menu_config(app);
 }
 
 bool show_drag_out(const App& app) {
@@ -149,8 +149,8 @@ void show_follow_hidden_files(App& app, const Config& cfg) {
     auto& last = app.menu.show.shown_hidden_files;
     const bool changed = last && *last != shown;
     last = shown;
-    if (!changed || !app.folder_cache) return;
-    start_detached_thread("reload", [cache = app.folder_cache] {
+    if (!changed || !app.menu.folder_cache) return;
+    start_detached_thread("reload", [cache = app.menu.folder_cache] {
         auto changed_folders = reload_all_cached(cache);
         if (changed_folders.empty()) return;
         post_timed_to_main_thread([folders = std::move(changed_folders)] {
@@ -216,20 +216,20 @@ void show_focus_menu_keys(QQuickWindow* window) {
 }
 
 void show_trim_icons(App& app) {
-    if (!app.icons) return;
-    IconState& state = app.icons->state();
+    if (!app.menu.icons) return;
+    IconState& state = app.menu.icons->state();
     if (state.icon_cache.size() >= 501) trim_icon_cache(state, 375);
     prune_icon_queue(state, {});
 }
 
 void show_surface_opacity(App& app, const Config& cfg) {
-    if (!app.menu_window || !app.menu_window->globals() || !app.menu_window->globals()->theme) return;
-    app.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
+    if (!app.menu.menu_window || !app.menu.menu_window->globals() || !app.menu.menu_window->globals()->theme) return;
+    app.menu.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
 }
 
 void show_reduced_motion(App& app, bool reduced) {
-    if (!app.menu_window || !app.menu_window->globals() || !app.menu_window->globals()->look) return;
-    Look& look = *app.menu_window->globals()->look;
+    if (!app.menu.menu_window || !app.menu.menu_window->globals() || !app.menu.menu_window->globals()->look) return;
+    Look& look = *app.menu.menu_window->globals()->look;
     if (look.reduce_motion == reduced) return;
     look.reduce_motion = reduced;
     look.notify();
@@ -290,7 +290,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     auto& look = app.menu.look;
 
     std::shared_ptr<const Config> cfg = config_for_menu(app, path);
-    if (cfg != app.effective_config) apply_config_to_windows(app, cfg);
+    if (cfg != app.run.effective_config) apply_config_to_windows(app, cfg);
     if (cfg->use_fading && show_asks_desktop(app)) (void)reduce_motion_wanted();
 
     show_switch_menu_key(app, menu_key_for(show_raw_config(app), path));
@@ -335,7 +335,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     show_opening_notices(app);
     show_mark(app, open_mark::notices);
 
-    if (app.test_mode) {
+    if (app.run.test_mode) {
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(app)) window->create();
@@ -450,7 +450,7 @@ void close_menu(App& app) {
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
     const auto x11 = menu_x11_window(app);
-    const bool faded = menu_config(app).use_fading && !app.test_mode && !show_motion_reduced(app) && x11 &&
+    const bool faded = menu_config(app).use_fading && !app.run.test_mode && !show_motion_reduced(app) && x11 &&
                        start_opacity_fade(app, *x11, show_hide_after_fade, 0.0);
     if (!faded) hide_menu_window(app);
 
@@ -574,8 +574,8 @@ bool no_window_open(const App& app) {
 
 void refresh_pointer_look(App& app) {
     if (QQuickWindow* window = show_window(app)) window->requestUpdate();
-    if (app.menu_window && app.menu_window->globals() && app.menu_window->globals()->hover_refresh) {
-        auto& refresh = *app.menu_window->globals()->hover_refresh;
+    if (app.menu.menu_window && app.menu.menu_window->globals() && app.menu.menu_window->globals()->hover_refresh) {
+        auto& refresh = *app.menu.menu_window->globals()->hover_refresh;
         refresh.set_hover_refresh_count(refresh.hover_refresh_count() == std::numeric_limits<int>::max()
                                             ? 0
                                             : refresh.hover_refresh_count() + 1);

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "log/log.h"
 #include "menu_fade/menu_fade.h"
 

@@ -6,18 +6,18 @@
 #include <array>
 #include <string_view>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
-#include "display.h"
+#include "menu_window/menu_window.h"
 #include "globals/window_globals.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu/level_fill.h"
-#include "menu/level_layout.h"
-#include "menu/level_models.h"
-#include "menu/level_open.h"
-#include "menu/level_row.h"
-#include "menu/menu_level.h"
+#include "levels/level_fill.h"
+#include "levels/level_layout.h"
+#include "levels/level_models.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
 #include "menu_show/menu_show.h"
 #include "title/folder_title.h"
 
@@ -45,8 +45,8 @@ bool prewarm_run_step(App& app, unsigned step) {
     switch (step) {
         case 1: {
             const Config& cfg = menu_config(app);
-            const std::filesystem::path root = app.raw_config ? app.raw_config->root : cfg.root;
-            if (!app.folder_cache || !app.folder_cache->lookup_cached_folder(root)) return false;
+            const std::filesystem::path root = app.run.raw_config ? app.run.raw_config->root : cfg.root;
+            if (!app.menu.folder_cache || !app.menu.folder_cache->lookup_cached_folder(root)) return false;
             app.menu.levels.clear();
             app.menu.active_level.reset();
             levels_model(app).truncate(0);
@@ -59,15 +59,15 @@ bool prewarm_run_step(App& app, unsigned step) {
             if (!app.menu.levels.empty()) load_level(app, 0);
             return true;
         case 3:
-            if (QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr) {
+            if (QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr) {
                 sync_menu_window(app);
                 window->create();
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
             }
             return true;
         case 5:
-            if (app.menu_window && app.menu_window->globals() && app.menu_window->globals()->hover_refresh)
-                (void)app.menu_window->globals()->hover_refresh->hover_refresh_count();
+            if (app.menu.menu_window && app.menu.menu_window->globals() && app.menu.menu_window->globals()->hover_refresh)
+                (void)app.menu.menu_window->globals()->hover_refresh->hover_refresh_count();
             return true;
         case 6: prerender_level0(app); return true;
         default: return true;
@@ -84,7 +84,7 @@ void prerender_level0(App& app) {
     LevelRow row = clone_level_row(model.at(0));
     model.truncate(0);
     model.push_level(std::move(row));
-    if (QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr) {
+    if (QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr) {
         sync_menu_window(app);
         window->contentItem()->polish();
     }

@@ -1,7 +1,7 @@
 #include "menu_show/show_wiring.h"
 
-#include "app_state.h"
-#include "menu/level_row.h"
+#include "app/app_state.h"
+#include "levels/level_row.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/open_timing.h"
 #include "placement/menu_move.h"

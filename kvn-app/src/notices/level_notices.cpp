@@ -5,19 +5,19 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "lib/install.h"
 #include "lib/thread.h"
 #include "linux/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu/level_row.h"
-#include "menu/menu_state.h"
-#include "menu_look/undo_list.h"
+#include "levels/level_row.h"
+#include "levels/menu_levels.h"
+#include "undo/undo_list.h"
 #include "notices/notice_state.h"
-#include "text/ui_context.h"
-#include "window_look.h"
+#include "texts/ui_context.h"
+#include "globals/window_look.h"
 
 namespace kvn {
 
@@ -31,7 +31,7 @@ std::string notice_catalogue_text(std::uint32_t number, const QStringList& argum
 }
 
 const Config* notice_config(const App& app) {
-    return app.effective_config ? app.effective_config.get() : app.raw_config.get();
+    return app.run.effective_config ? app.run.effective_config.get() : app.run.raw_config.get();
 }
 
 std::string notice_language(const App& app) {
@@ -64,9 +64,9 @@ void open_notice_target(App& app, const std::string& target) {
 }
 
 void choose_menu_folder_from_notice(App& app) {
-    if (app.test_mode) {
+    if (app.run.test_mode) {
         log_line("[test] würde Menüordner wählen lassen");
-        app.recorded_actions.emplace_back("würde Menüordner wählen lassen");
+        app.run.recorded_actions.emplace_back("würde Menüordner wählen lassen");
         return;
     }
     if (app.hooks.close_menu) app.hooks.close_menu();
@@ -74,7 +74,7 @@ void choose_menu_folder_from_notice(App& app) {
     std::optional<std::string> home;
     if (const char* value = std::getenv("HOME")) home = value;
     // The refusal is logged by the thread helper.
-    start_detached_thread("file-picker", [pick = app.notice_hooks.pick_menu_folder, config = app.config_path,
+    start_detached_thread("file-picker", [pick = app.notice_hooks.pick_menu_folder, config = app.run.config_path,
                                           home = std::move(home)] { pick(config, home); });
 }
 
@@ -82,7 +82,7 @@ void choose_menu_folder_from_notice(App& app) {
 
 void set_level_notice(App& app, std::size_t level, std::string text, NoticeAction action, std::uint8_t style,
                       std::string payload) {
-    if (app.test_mode) app.recorded_actions.push_back("Meldung: " + text);
+    if (app.run.test_mode) app.run.recorded_actions.push_back("Meldung: " + text);
     if (level >= app.menu.levels.size()) return;
     MenuLevel& target = app.menu.levels[level];
     if (!text.empty()) target.notice_space = true;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "menu/menu_level.h"
+#include "levels/menu_level.h"
 
 namespace kvn {
 

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <utility>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "io/atomic_write.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "notices/level_notices.h"
 #include "state/state_files.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
@@ -49,8 +49,8 @@ NoticeSaveOrder& notice_save_order(std::string_view file_name) {
 
 // The save threads get copies: the App may be gone before they finish.
 void save_notice_state_file(const App& app, std::string_view file_name, std::string thread_name, std::string text) {
-    if (app.test_mode) return;
-    std::filesystem::path folder = app.config_path.parent_path();
+    if (app.run.test_mode) return;
+    std::filesystem::path folder = app.run.config_path.parent_path();
     if (folder.empty()) return;
     NoticeSaveOrder& order = notice_save_order(file_name);
     const std::uint64_t number = ++order.requested;

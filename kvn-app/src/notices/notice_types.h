@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "menu/menu_level.h"
+#include "levels/menu_level.h"
 
 namespace kvn {
 

@@ -1,6 +1,6 @@
 #include "open_entry/entry_usage.h"
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
 #include "sort/order_stores.h"
@@ -8,10 +8,10 @@
 namespace kvn {
 
 void record_entry_usage(App& app, const MenuEntry& entry) {
-    if (app.test_mode || !app.folder_cache) return;
+    if (app.run.test_mode || !app.menu.folder_cache) return;
     const std::filesystem::path path = entry_path(entry);
     if (!path.has_parent_path() || path.parent_path() == path) return;
-    FolderCache& cache = *app.folder_cache;
+    FolderCache& cache = *app.menu.folder_cache;
     const auto config = cache.current_config();
     if (!config) return;
     bool in_use = false;

@@ -4,14 +4,14 @@
 
 #include <QString>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "linux/open_default.h"
 #include "log/log.h"
-#include "menu/level_open.h"
-#include "menu/level_row.h"
-#include "menu/menu_level.h"
-#include "menu/section_fold.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
+#include "levels/section_fold.h"
 #include "menu_show/show_state.h"
 #include "notices/level_notices.h"
 #include "open_entry/entry_usage.h"
@@ -19,7 +19,7 @@
 #include "open_entry/start_tracking.h"
 #include "search/entry_search.h"
 #include "text/lowercase.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "lib/main_thread.h"
 #include "lib/thread.h"
@@ -13,7 +13,7 @@
 #include "linux/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu/level_row.h"
+#include "levels/level_row.h"
 #include "open_entry/start_tracking.h"
 #include "text/lowercase.h"
 
@@ -30,7 +30,7 @@ bool open_path_names_folder(const fs::path& path) {
 
 void open_path_record_test(App& app, std::string line) {
     log_line("[test] {}", line);
-    app.recorded_actions.push_back(std::move(line));
+    app.run.recorded_actions.push_back(std::move(line));
 }
 
 std::string open_path_failure_text(const LaunchFailure& failure) {
@@ -142,7 +142,7 @@ LaunchResult<> start_open_request(const OpenRequest& request) {
 void open_path(App& app, const fs::path& path, const std::optional<fs::path>& second, const fs::path& display,
                std::chrono::steady_clock::time_point click, OpenMode mode) {
     auto file_manager = configured_file_manager(app);
-    if (app.test_mode) {
+    if (app.run.test_mode) {
         // Test mode starts nothing, so the route is decided here.
         const bool to_file_manager = file_manager && open_path_names_folder(path);
         open_path_record_test(app, to_file_manager ? fmt::format("würde öffnen in {}: {}",

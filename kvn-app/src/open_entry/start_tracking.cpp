@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "log/log.h"
-#include "menu/level_models.h"
-#include "menu/level_row.h"
+#include "levels/level_models.h"
+#include "levels/level_row.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
 #include "placement/screen_monitors.h"

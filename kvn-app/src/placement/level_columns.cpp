@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app_state.h"
-#include "menu/level_layout.h"
-#include "menu/level_row.h"
+#include "app/app_state.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
 #include "placement/level_frames.h"
 #include "placement/menu_window_place.h"
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app_state.h"
-#include "display.h"
-#include "menu/level_layout.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
+#include "levels/level_layout.h"
 #include "placement/level_columns.h"
 
 namespace kvn {
@@ -50,7 +50,7 @@ LevelFramesModel& level_frames(App& app) {
     auto& frames = app.menu.placement.frames;
     if (!frames) {
         frames = std::make_shared<LevelFramesModel>();
-        if (QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr)
+        if (QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr)
             window->setProperty("level_frames", QVariant::fromValue(static_cast<QObject*>(frames.get())));
     }
     return *frames;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
@@ -38,7 +38,7 @@ std::optional<MoveMonitor> menu_move_monitor(const App& app, std::int32_t x, std
     for (const auto& m : monitors) rects.push_back(m.rect);
     const auto& metrics = app.menu.metrics;
     const float width = app.menu.levels.empty() ? metrics.base_level_width : app.menu.levels.front().width;
-    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const auto index = monitor_index_for_rect(rects, {static_cast<double>(x), static_cast<double>(top), width * scale,
                                                       std::max(metrics.heading_height, 1.0f) * scale});
@@ -49,13 +49,13 @@ std::optional<MoveMonitor> menu_move_monitor(const App& app, std::int32_t x, std
 }
 
 double menu_move_scale(const App& app) {
-    const QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    const QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
 
 bool menu_move_transparent(const App& app) {
-    if (!app.menu_window || !app.menu_window->globals()) return false;
-    const auto& theme = app.menu_window->globals()->theme;
+    if (!app.menu.menu_window || !app.menu.menu_window->globals()) return false;
+    const auto& theme = app.menu.menu_window->globals()->theme;
     return theme && theme->transparent_window();
 }
 
@@ -75,7 +75,7 @@ void begin_user_move(App& app) {
     auto& placement = app.menu.placement;
     if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
     placement.user_dragging = true;
-    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     if (!placement.menu_moving && !app.menu.levels.empty()) {
         const float margin = menu_move_margin(app);
         if (margin > 0 && menu_move_transparent(app)) {
@@ -102,7 +102,7 @@ void begin_user_move(App& app) {
 void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
     auto& placement = app.menu.placement;
     if (is_given_window_place(placement, x, y)) return;
-    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const double height = (window ? window->height() : 0) * scale;
     MenuPosition position;
@@ -174,8 +174,8 @@ void reset_menu_position(App& app, bool menu_shown) {
 
 void store_menu_position(App& app, const std::optional<std::filesystem::path>& menu_key,
                          const std::optional<MenuPosition>& position) {
-    if (app.keys_mode || app.test_mode || app.places_path.empty()) return;
-    queue_places_update(app.places_path,
+    if (app.run.keys_mode || app.run.test_mode || app.run.places_path.empty()) return;
+    queue_places_update(app.run.places_path,
                         [menu_key, position](Places& places) { set_menu_position_in_places(places, menu_key, position); });
 }
 

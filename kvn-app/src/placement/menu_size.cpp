@@ -6,19 +6,19 @@
 #include <cmath>
 #include <limits>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/menu_settings.h"
 #include "config/save_queue.h"
-#include "config_apply.h"
-#include "display.h"
+#include "app/config_apply.h"
+#include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "lib/path_key.h"
 #include "log/log.h"
-#include "menu/level_layout.h"
-#include "menu/level_row.h"
-#include "menu/relayout.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
+#include "levels/relayout.h"
 #include "placement/menu_move.h"
 #include "placement/menu_place.h"
 #include "state/places_file.h"
@@ -54,7 +54,7 @@ bool menu_size_cascades_left(const App& app) {
 }
 
 double menu_size_scale(const App& app) {
-    const QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    const QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
 
@@ -129,9 +129,9 @@ bool take_pending_menu_size(App& app, float workarea_height) {
     auto& pending = app.menu.placement.pending_menu_size;
     if (!pending) return false;
     const SizePair size = *std::exchange(pending, std::nullopt);
-    if (!app.keys_mode && !app.test_mode && !app.places_path.empty())
-        queue_places_update(app.places_path, [](Places& places) { places.menu_size.reset(); });
-    if (!app.size_drag_allowed || !(workarea_height > 0)) return false;
+    if (!app.run.keys_mode && !app.run.test_mode && !app.run.places_path.empty())
+        queue_places_update(app.run.places_path, [](Places& places) { places.menu_size.reset(); });
+    if (!app.run.size_drag_allowed || !(workarea_height > 0)) return false;
     const Config& current = menu_config(app);
     Config changed = clone_config(current);
     set_size_limits(changed, stored_size_limits(size_limits_of(current), size, current.size_percent,
@@ -195,7 +195,7 @@ MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth) {
 }
 
 void resize_menu_live(App& app, float width, float height) {
-    if (!app.size_drag_allowed || (width == 0 && height == 0)) return;
+    if (!app.run.size_drag_allowed || (width == 0 && height == 0)) return;
     const Config& current = menu_config(app);
     const SizeDragFacts facts = menu_size_facts(app);
     Config changed = clone_config(current);
@@ -268,7 +268,7 @@ bool apply_menu_size_limits(App& app, Config config, float width_change, std::ui
                                                   ? std::make_shared<const Config>(std::move(config))
                                                   : replace_config(app, std::move(config));
     if (app.hooks.apply_menu_look_settings) app.hooks.apply_menu_look_settings(*installed);
-    app.effective_config = std::move(installed);
+    app.run.effective_config = std::move(installed);
     relayout_levels(app);
     return true;
 }
@@ -276,31 +276,31 @@ bool apply_menu_size_limits(App& app, Config config, float width_change, std::ui
 void save_menu_size_limits(App& app) {
     const auto& placement = app.menu.placement;
     if (placement.menu_position) store_menu_position(app, placement.position_key, placement.menu_position);
-    if (!app.raw_config || !app.effective_config) return;
-    const auto effective = app.effective_config;
+    if (!app.run.raw_config || !app.run.effective_config) return;
+    const auto effective = app.run.effective_config;
     const SizeLimits limits = size_limits_of(*effective);
     const auto& key = placement.position_key;
-    Config raw = clone_config(*app.raw_config);
+    Config raw = clone_config(*app.run.raw_config);
     if (!key)
         set_size_limits(raw, limits);
     else if (!set_menu_size_limits(raw, *key, *effective))
         return;
     replace_config(app, std::move(raw));
     if (key) {
-        const auto& roots = app.raw_config->other_roots;
+        const auto& roots = app.run.raw_config->other_roots;
         for (std::size_t i = 0; i < roots.size(); ++i)
-            if (same_path(roots[i].path, *key)) app.menu_configs[i] = effective;
+            if (same_path(roots[i].path, *key)) app.run.menu_configs[i] = effective;
     }
 
     const std::string message = fmt::format("würde Größe merken: Breite {} ({}) %, Höhe {} ({}) %", limits.width_max,
                                             limits.width_min, limits.height_max, limits.height_min);
-    if (app.test_mode) {
+    if (app.run.test_mode) {
         log_line("[test] {}", message);
-        app.recorded_actions.push_back(message);
+        app.run.recorded_actions.push_back(message);
         return;
     }
-    if (app.config_path.empty()) return;
-    queue_size_limits_save(app.config_path, key, limits);
+    if (app.run.config_path.empty()) return;
+    queue_size_limits_save(app.run.config_path, key, limits);
 }
 
 }  // namespace kvn

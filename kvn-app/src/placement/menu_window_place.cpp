@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
-#include "menu/level_layout.h"
-#include "menu/level_row.h"
-#include "menu/relayout.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
+#include "levels/relayout.h"
 #include "placement/level_columns.h"
 #include "placement/menu_move.h"
 #include "placement/menu_place.h"
@@ -66,7 +66,7 @@ void place_menu_window(App& app, int attempt) {
     auto& placement = app.menu.placement;
     auto& metrics = app.menu.metrics;
     if (placement.drag_margin > 0) return;
-    QQuickWindow* window = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     if (!window || !window->handle()) {
         window_place_retry(attempt);
         return;
@@ -152,7 +152,7 @@ void place_menu_window(App& app, int attempt) {
     // manager's placement, and its next resize would move the window back to the place it knew.
     const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
     if (window->geometry() != QRect(x, y, width, height)) window->setGeometry(x, y, width, height);
-    if (!app.test_mode) move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height);
+    if (!app.run.test_mode) move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height);
 }
 
 }  // namespace kvn

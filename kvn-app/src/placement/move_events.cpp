@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "linux/pointer_button.h"
-#include "menu/level_layout.h"
-#include "menu/level_row.h"
-#include "menu/line_layout.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
+#include "levels/line_layout.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"
@@ -50,7 +50,7 @@ void connect_menu_move_events(App& app) {
         if (!hook) hook = std::move(body);
     };
     const auto window_of = [owner]() -> QQuickWindow* {
-        return owner->menu_window ? owner->menu_window->window() : nullptr;
+        return owner->menu.menu_window ? owner->menu.menu_window->window() : nullptr;
     };
     fill(hooks.last_given_position, [owner, window_of]() -> std::optional<QPoint> {
         const auto& given = owner->menu.placement.requested_window_place;

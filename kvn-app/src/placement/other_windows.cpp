@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "state/places_file.h"
 #include "placement/monitors.h"
@@ -43,7 +43,7 @@ std::uint32_t other_windows_u32(double v) {
 }  // namespace
 
 void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown) {
-    QQuickWindow* menu = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     if (!menu_shown || !menu || !dialog) return;
     const double s = menu->devicePixelRatio();
     const auto [menu_x, menu_top] = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
@@ -71,7 +71,7 @@ void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown) {
 
 std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* window,
                                                        std::optional<std::pair<double, double>> size) {
-    QQuickWindow* menu = app.menu_window ? app.menu_window->window() : nullptr;
+    QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
     if (!menu) return std::nullopt;
     const auto requested = size.value_or(std::pair<double, double>{window ? window->width() : 0.0,
                                                                    window ? window->height() : 0.0});
@@ -119,8 +119,8 @@ std::optional<WindowPlace> window_place_of(QWindow* window) {
 
 void remember_window_place(const App& app, QWindow* window, RememberedWindow which) {
     const auto place = window_place_of(window);
-    if (!place || app.keys_mode || app.test_mode || app.places_path.empty()) return;
-    queue_places_update(app.places_path, [place, which](Places& places) {
+    if (!place || app.run.keys_mode || app.run.test_mode || app.run.places_path.empty()) return;
+    queue_places_update(app.run.places_path, [place, which](Places& places) {
         (which == RememberedWindow::settings ? places.settings : places.feedback) = place;
     });
 }

@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
-#include "app_state.h"
-#include "hotkey_log.h"
-#include "instance_run.h"
+#include "app/app_state.h"
+#include "key_input/hotkey_log.h"
+#include "instance/instance_run.h"
 #include "tray/tray_rules.h"
 
 namespace kvn {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app_state.h"
+#include "app/app_state.h"
 #include "icons/icon_wait.h"
 #include "log/log.h"
 #include "tray/tray_handlers.h"
@@ -67,7 +67,7 @@ void fill_main_tray(MainTray& tray, App& app, const Config& config) {
     tray.set_custom_title(main_tray_custom_title(config));
     tray.set_entries(entries);
     register_main_tray_callbacks(tray, config);
-    if (app.test_mode || !entries.other_menus) return;
+    if (app.run.test_mode || !entries.other_menus) return;
     MainTray* const shown = &tray;  // the pictures come only while the tray lives
     for (std::size_t row = 0; row < config.other_roots.size(); ++row) {
         load_icon_with_timeout(config.other_roots[row].path, tray_row_icon_edge, shown,
@@ -80,12 +80,12 @@ std::shared_ptr<OtherTray> build_other_tray(App& app, const Config& config, std:
     auto tray = std::make_shared<OtherTray>(other_root_display_name(other), !other.name.empty());
     tray->set_entries(other_tray_entries(config));
     register_other_tray_callbacks(*tray, index, other.path);
-    if (app.test_mode) return tray;
+    if (app.run.test_mode) return tray;
     // Its own picture, else the program's; the built-in one until either comes.
     OtherTray* const shown = tray.get();  // the pictures come only while the tray lives
     const auto set_picture = [shown](const QImage& picture) { shown->set_tray_icon_image(picture); };
     if (!load_root_icon(other, shown, set_picture)) {
-        load_app_icon(config, app.config_path.parent_path(), shown, set_picture);
+        load_app_icon(config, app.run.config_path.parent_path(), shown, set_picture);
     }
     load_icon_with_timeout(other.path, tray_row_icon_edge, shown,
                            [shown](const QImage& picture) { shown->set_folder_icon(picture); });

@@ -11,7 +11,7 @@
 
 #include "linux/tray_host_check.h"
 #include "log/timed_step.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 

@@ -7,15 +7,15 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "app_state.h"
-#include "display.h"
+#include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "hotkeys/hotkey_notice.h"
 #include "linux/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "text/ui_context.h"
+#include "texts/ui_context.h"
 #include "tray/tray_item.h"
 #include "tray/tray_rules.h"
 
@@ -68,7 +68,7 @@ std::string notice_hotkey_text(const Config& config) {
 
 void open_tray_notice_window(App& app, QQmlEngine* engine) {
     if (!std::exchange(app.tray_host_at_first_start, false)) return;
-    if (!engine && app.menu_window) engine = &app.menu_window->engine();
+    if (!engine && app.menu.menu_window) engine = &app.menu.menu_window->engine();
     if (!engine) {
         log_line("Tray-Hinweis: Fenster nicht verfügbar: {}", "keine Oberfläche");
         return;
@@ -79,9 +79,9 @@ void open_tray_notice_window(App& app, QQmlEngine* engine) {
         return;
     }
     QQuickWindow& window = *(*notice)->window();
-    if (app.raw_config) {
-        apply_appearance(*(*notice)->globals(), *app.raw_config, std::nullopt, false);
-        window.setProperty("notice_hotkey_text", QString::fromStdString(notice_hotkey_text(*app.raw_config)));
+    if (app.run.raw_config) {
+        apply_appearance(*(*notice)->globals(), *app.run.raw_config, std::nullopt, false);
+        window.setProperty("notice_hotkey_text", QString::fromStdString(notice_hotkey_text(*app.run.raw_config)));
     }
     window.show();
     release_tray_notice(app, true);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "lib/result.h"
-#include "window_root.h"
+#include "window/window_root.h"
 
 class QQmlEngine;
 

@@ -12,21 +12,21 @@
 
 #include "../ui_loop_support.h"
 #include "app_menu/app_menu_window.h"
-#include "app_state.h"
+#include "app/app_state.h"
 #include "cache/folder_cache.h"
-#include "display.h"
-#include "folder_probe.h"
+#include "menu_window/menu_window.h"
+#include "start/folder_probe.h"
 #include "globals/appearance.h"
 #include "icons/icon_loader.h"
 #include "launcher/launcher_question.h"
 #include "linux/desktop_hooks.h"
 #include "linux/launch_desktop.h"
-#include "menu/level_models.h"
+#include "levels/level_models.h"
 #include "menu_show/menu_show.h"
 #include "picture_check.h"
 #include "test_support.h"
-#include "text/text_catalogue.h"
-#include "text/ui_language.h"
+#include "texts/text_catalogue.h"
+#include "texts/ui_language.h"
 
 namespace kvn {
 namespace {
@@ -64,7 +64,7 @@ struct LanguageMenu {
         app->search_hint_state.reset();
     }
     ~LanguageMenu() {
-        if (app->menu_window && app->menu_window->window()) app->menu_window->window()->hide();
+        if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
         app.reset();
         drop_app_state();
         set_ui_language("de");
@@ -105,11 +105,11 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
         SCOPED_TRACE(language);
         LanguageMenu m(language);
         open_main_menu(*m.app);
-        QQuickWindow* menu = m.app->menu_window->window();
+        QQuickWindow* menu = m.app->menu.menu_window->window();
         ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
         m.loop.settle();
         // The rows' icons come from workers: on a loaded machine they may still be on their way.
-        ASSERT_TRUE(m.loop.run_until([&] { return !m.app->icons->busy(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return !m.app->menu.icons->busy(); }));
         m.loop.settle();
         EXPECT_EQ(compare_grab(pictures, menu, QStringLiteral("language_menu_%1").arg(language)), QString());
         // The fit check below sees a cut text: this long name is one.
@@ -117,7 +117,7 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
 
         open_app_menu_from_button(*m.app, 200, 10, 26, 26);
         QQuickWindow* app_menu = app_menu_state(*m.app).window;
-        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->icons->busy(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.icons->busy(); }));
         m.loop.settle();
         EXPECT_EQ(compare_grab(pictures, app_menu, QStringLiteral("language_app_menu_%1").arg(language)), QString());
         app_menu->hide();
@@ -138,7 +138,7 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
     // at each opening.
     LanguageMenu m("de", names);
     open_main_menu(*m.app);
-    QQuickWindow* menu = m.app->menu_window->window();
+    QQuickWindow* menu = m.app->menu.menu_window->window();
     ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
     // A launcher that is neither executable nor installed: it is asked about.
     const fs::path launcher = m.dir / "Notizen.desktop";
@@ -153,7 +153,7 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
 
         open_app_menu_from_button(*m.app, 200, 10, 26, 26);
         QQuickWindow* app_menu = app_menu_state(*m.app).window;
-        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->icons->busy(); }));
+        ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.icons->busy(); }));
         m.loop.settle();
         for (const QString& cut : cut_texts(app_menu)) report << QStringLiteral("%1\tapp menu\t%2").arg(language, cut);
         app_menu->hide();

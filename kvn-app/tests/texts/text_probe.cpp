@@ -1,7 +1,7 @@
 // Prints what the program holds, for a peer to check: "texts L" writes language L's inflated
 // texts, "plurals N..." one line per language with the form index of each count.
-#include "text/plural_rules.h"
-#include "text/text_catalogue.h"
+#include "texts/plural_rules.h"
+#include "texts/text_catalogue.h"
 
 #include <cstdio>
 #include <cstdlib>

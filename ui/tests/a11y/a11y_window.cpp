@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "../level_fixture.h"
-#include "text/ui_context.h"
-#include "window_root.h"
+#include "texts/ui_context.h"
+#include "window/window_root.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 

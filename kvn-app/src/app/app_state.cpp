@@ -1,0 +1,217 @@
+#include "app/app_state.h"
+
+#include <sched.h>
+
+#include <mutex>
+#include <utility>
+
+#include "config/menu_settings.h"
+#include "state/places_file.h"
+#include "menu_show/show_wiring.h"
+#include "config/policy.h"
+#include "app/config_apply.h"
+#include "log/timed_step.h"
+#include "text/utf8.h"
+#include "io/whole_file.h"
+#include "log/log.h"
+#include "icons/menu_icons.h"
+#include "levels/level_fill.h"
+#include "menu_fade/menu_fade.h"
+#include "placement/level_columns.h"
+#include "log/safe_text.h"
+#include "start/start_switches.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The thread's App. When the process ends without the orderly drop after the event loop (the
+// toolkit exits at once when the display connection breaks), the slot is emptied before the App
+// goes: the windows' last signals during its teardown then find no App, not the one being
+// destroyed.
+struct AppSlot {
+    std::shared_ptr<App> app;
+    ~AppSlot() { std::shared_ptr<App> last = std::move(app); }
+};
+thread_local AppSlot app_slot;
+
+std::mutex link_icon_roots_mutex;
+std::vector<LinkIconRoot> link_icon_roots_list;  // guarded by link_icon_roots_mutex
+
+void publish_link_icon_roots(const Config& config, bool test_mode) {
+    std::vector<LinkIconRoot> roots;
+    if (!test_mode) {
+        roots.push_back({config.root, config.link_icons_in_menu_folder});
+        const Policy policy = config.other_roots.empty() ? Policy{} : load_policy();
+        for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
+            const auto& other = config.other_roots[i];
+            // A menu without settings of its own keeps link icons as the main one does.
+            if (other.settings.empty()) {
+                roots.push_back({other.path, config.link_icons_in_menu_folder});
+                continue;
+            }
+            if (auto own = apply_menu_settings(config, i, policy)) {
+                roots.push_back({other.path, own->link_icons_in_menu_folder});
+            }
+        }
+    }
+    set_link_icon_roots(std::move(roots));
+}
+
+// A state file that is missing is a fresh start; one that cannot be read starts fresh too,
+// but says so, since the user's counters are lost.
+std::string read_state_text(const fs::path& path) {
+    auto bytes = read_whole_file(path, WholeFileRead{.max_bytes = lock_file_max_bytes});
+    if (!bytes) {
+        if (bytes.error().kind != IoErrorKind::not_found) {
+            log_line("{} nicht lesbar, Zähler beginnen neu: {}", path.filename().string(), bytes.error().message);
+        }
+        return {};
+    }
+    if (!is_valid_utf8(*bytes)) {
+        log_line("{} nicht lesbar, Zähler beginnen neu: kein UTF-8", path.filename().string());
+        return {};
+    }
+    return std::move(*bytes);
+}
+
+bool is_unicode_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// Forgiving on purpose: a counter that does not read counts as 0, the rest stay.
+template <std::size_t N>
+std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_view text, std::string_view done_word,
+                                                                  std::string_view file_name) {
+    if (trim_unicode_space(text) == done_word) return std::nullopt;
+    std::array<std::uint64_t, N> counters{};
+    std::size_t field = 0;
+    std::size_t pos = 0;
+    std::size_t start = std::string_view::npos;
+    const auto take = [&](std::size_t end) {
+        if (start == std::string_view::npos) return;
+        if (field < N) {
+            const auto word = text.substr(start, end - start);
+            const auto value = parse_unsigned_text(word);
+            if (!value) log_line("{}: Zahl „{}“ beschädigt, zählt als 0", file_name, escaped_for_log(word));
+            counters[field] = value.value_or(0);
+        }
+        ++field;
+        start = std::string_view::npos;
+    };
+    while (pos < text.size()) {
+        const std::size_t at = pos;
+        if (is_unicode_space(decode_utf8(text, pos))) {
+            take(at);
+        } else if (start == std::string_view::npos) {
+            start = at;
+        }
+    }
+    take(text.size());
+    return counters;
+}
+
+// Hands each configuration the watcher publishes to the UI thread, where the App takes it.
+ConfigPublisher::Subscription follow_config_watch(ConfigWatchState& slot) {
+    return slot.published.subscribe([](const ConfigPublisher::Published& published) {
+        post_timed_to_main_thread([published] { with_app([&](App& app) { apply_watched_config(app, published); }); });
+    });
+}
+
+}  // namespace
+
+unsigned allowed_cpu_count() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) != 0) return 4;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<unsigned>(count) : 4;
+}
+
+std::optional<std::array<std::uint64_t, 5>> read_rating_state(const fs::path& config_folder) {
+    if (config_folder.empty()) return std::nullopt;
+    return parse_state_counters<5>(read_state_text(config_folder / rating_file_name), "gefragt", rating_file_name);
+}
+
+std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const fs::path& config_folder) {
+    if (config_folder.empty()) return std::nullopt;
+    return parse_state_counters<2>(read_state_text(config_folder / search_hint_file_name), "gesucht",
+                                   search_hint_file_name);
+}
+
+void set_link_icon_roots(std::vector<LinkIconRoot> roots) {
+    std::lock_guard lock(link_icon_roots_mutex);
+    link_icon_roots_list = std::move(roots);
+}
+
+std::vector<LinkIconRoot> link_icon_roots() {
+    std::lock_guard lock(link_icon_roots_mutex);
+    return link_icon_roots_list;
+}
+
+std::shared_ptr<App> build_app_state(AppSetup setup) {
+    const Config& config = *setup.config;
+    publish_link_icon_roots(config, setup.test_mode);
+
+    auto app = std::make_shared<App>();
+    app->run.test_mode = setup.test_mode;
+    app->run.keys_mode = setup.keys_mode;
+    app->run.contrast_look = setup.contrast_look;
+    app->run.config_path = setup.config_path;
+    app->run.places_path = places_file_path(setup.config_path);
+    app->run.policy_path = setup.watch_options.policy_path;
+    app->menu.menu_window = std::move(setup.menu_window);
+    app->menu.folder_cache = std::move(setup.folder_cache);
+    app->tray_menu_window = std::move(setup.tray_menu_window);
+    app->hooks = std::move(setup.hooks);
+    connect_level_loading(*app);
+    app->menu.icons = connect_menu_icons(*app);
+    connect_menu_show(*app);
+    connect_level_columns(*app);
+    connect_menu_fade(*app);
+
+    if (auto places = load_places(app->run.places_path)) {
+        app->start_position = places->main_position;
+        app->menu.placement.pending_menu_size = places->menu_size;
+        app->menu.show.main_position = places->main_position;
+        app->menu.show.menu_positions = std::move(places->menus);
+    }
+
+    app->run.raw_config = std::make_shared<const Config>(clone_config(config));
+    app->run.effective_config = std::make_shared<const Config>(clone_config(config));
+    for (const auto& item : config.entry_override) app->run.entry_overrides.insert_or_assign(item.path, item);
+    app->run.hide_extensions_default = config.hide_file_extensions.value_or(false);
+    app->run.cpu_count = allowed_cpu_count();
+
+    app->config_watch_slot = std::make_shared<ConfigWatchState>();
+    if (!setup.keys_mode) {
+        app->config_watch_subscription = follow_config_watch(*app->config_watch_slot);
+        if (auto thread = start_config_watch(setup.config_path, app->config_watch_slot, setup.watch_options)) {
+            thread->detach();
+        }
+    }
+
+    const fs::path folder = setup.config_path.parent_path();
+    app->rating_state = read_rating_state(folder);
+    app->search_hint_state = read_search_hint_state(folder);
+
+    if (app->hooks.apply_menu_look_settings) app->hooks.apply_menu_look_settings(*app->run.effective_config);
+    app_slot.app = app;
+    if (app->hooks.load_background_image) app->hooks.load_background_image(*app->run.effective_config);
+    return app;
+}
+
+std::shared_ptr<App> current_app() {
+    return app_slot.app;
+}
+
+void drop_app_state() {
+    std::shared_ptr<App> app = std::move(app_slot.app);
+    if (app) app->config_watch_subscription.reset();
+}
+
+}  // namespace kvn

@@ -1,0 +1,244 @@
+#pragma once
+
+// The state of the running program on the UI thread. One `App` per process: built near the
+// end of the start, kept in the UI thread's slot, taken out and dropped after the event loop.
+// Only the UI thread ever sees it; workers hand their results over as posted closures.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "config/config_watch.h"
+#include "state/places.h"
+#include "config/policy.h"
+#include "folder_watching/folder_watching.h"
+#include "run/run_state.h"
+#include "level_actions/level_command_state.h"
+#include "menus/menus.h"
+#include "app_menu/menu_callbacks.h"
+#include "undo/undo_list.h"
+#include "menu_window/window_events.h"
+#include "notices/notice_types.h"
+#include "open_entry/open_entry_state.h"
+#include "preview/preview_steps.h"
+#include "start/start_notices.h"
+#include "state/state_files.h"
+
+class QQuickWindow;
+class QTimer;
+
+namespace kvn {
+
+struct AppMenuState;
+struct FeedbackWindowRecord;
+class FolderCache;
+struct HotkeySlots;
+class IconLoader;
+class MenuWindow;
+class MainTray;
+class OtherTray;
+class TrayNoticeWindow;
+struct LauncherQuestion;
+struct LauncherDialog;
+struct SettingsSession;
+
+struct ActiveLevelState {
+    std::string search;
+    bool marked = false;
+    bool menu_shown = false;
+};
+
+// What the program does to its windows when a configuration is applied. The look, the menu
+// sizes, the levels and the file-manager entry come with the menus, the tray and the
+// settings window; until they are there these do nothing.
+struct WindowHooks {
+    // Look and colours of the menu window (with the contrast look when the start asked).
+    std::function<void(const Config&, bool contrast)> apply_appearance;
+    std::function<void(const Config&)> load_background_image;
+    // Sizes and look settings; true when the metrics of the rows changed.
+    std::function<bool(const Config&)> apply_menu_look_settings;
+    std::function<void()> clear_icon_cache;
+    std::function<void()> close_levels_after_first;
+    std::function<void()> relayout_levels;
+    std::function<void(const std::string&)> set_tray_title;
+    std::function<void()> refresh_level_title;
+    // The label of the file manager's action in the user's language.
+    std::function<std::string()> file_manager_action_label;
+    // Runs on the "folder-action" thread: installs the file manager's action, or removes it
+    // for no label.
+    std::function<void(const std::optional<std::string>&)> install_file_manager_entry;
+    std::function<void()> follow_reduced_motion;
+
+    // The windows a picture shows before the menu window: each answers its window while it is
+    // open (shown), else none.
+    std::function<QQuickWindow*()> open_settings_window;
+    std::function<QQuickWindow*()> shown_app_menu_window;
+    std::function<QQuickWindow*()> shown_preview_window;
+    // A scripted key: the menu's key handler with the key text and the Control flag.
+    std::function<void(const std::string& text, bool control)> run_key_command;
+    // Opens the app menu from the header button; true when it is open afterwards.
+    std::function<bool()> open_app_menu_from_header;
+    // The active menu level's search text and row marker, and whether a menu is shown.
+    std::function<std::optional<ActiveLevelState>()> active_level_state;
+    // Whether a menu is shown; closes it; when the menu last closed (none before the first).
+    std::function<bool()> menu_shown;
+    std::function<void()> close_menu;
+    std::function<std::optional<std::chrono::steady_clock::time_point>()> last_close_time;
+    // Opens the main menu for a request made at the given time.
+    std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
+    // Opens the settings window, on a page and with a row marked when given.
+    std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
+    // Prepares the first opening of the main menu (menu 0, no extra entries).
+    std::function<void()> prepare_first_open;
+    // Refreshes the levels of a menu shown while the preload was still reading.
+    std::function<void()> refresh_after_preload;
+    // Reloads the open menu levels that show a folder at or below one of the paths.
+    std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
+    // Opens additional menu n (closes it when it is the one shown).
+    std::function<void(std::size_t n)> open_folder_menu;
+    // Forgets the saved position of the open menu (of the main menu when none is shown).
+    std::function<void()> reset_menu_position;
+};
+
+struct App {
+    App() : menu(run) {}
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // How the program was started, its files, the configuration in force.
+    RunState run;
+    bool config_defaulted = false;
+    // The menu window drew or showed its first frame (set once).
+    bool menu_window_framed = false;
+    // The configuration was applied to the windows after their first frame (set once).
+    bool pending_config_applied = false;
+    // The first opening of the main menu is prepared (set once, by the preload's hand-over).
+    bool first_open_prepared = false;
+
+    std::shared_ptr<MainTray> tray_menu_window;
+
+    // The watcher's hand-over: it holds this only weakly and ends once the App is gone.
+    std::shared_ptr<ConfigWatchState> config_watch_slot;
+    ConfigPublisher::Subscription config_watch_subscription;
+    std::optional<std::uint64_t> last_watched_generation;  // taken over when a menu was shown
+    std::optional<std::uint64_t> last_applied_generation;  // re-applied as a whole
+    // The "watcher" thread's commands; none when folders are not watched.
+    std::optional<Sender<WatchCommand>> folder_watch_commands;
+
+    std::optional<MenuPosition> start_position;
+    std::optional<std::array<std::uint64_t, 5>> rating_state;
+    std::optional<std::array<std::uint64_t, 2>> search_hint_state;
+
+    // Never set; set to no entry; set to a label.
+    std::optional<std::optional<std::string>> file_manager_entry_label;
+
+    // Notices waiting for the next opening of the menu, oldest first: those of the start, the
+    // what-is-new notice.
+    std::deque<QueuedNotice> queued_notices;
+    // A tray host was there at the first start.
+    bool tray_host_at_first_start = false;
+
+    WindowHooks hooks;
+    MenuInputState menu_input;
+    MenuCallbackHooks menu_callbacks;
+
+    // The open menu's levels and what they are laid out with.
+    Menus menu;
+    // Opening entries: the program start being tracked and the seams of the launcher question.
+    OpenEntryState open_entry;
+    // The last undoable steps; shared with an "undo" thread's result.
+    std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
+    // Hides the timed notices of the levels; made on first use.
+    std::shared_ptr<QTimer> notice_timer;
+    NoticeHooks notice_hooks;
+
+    // The icons of the other menus that have one, in the order of other_roots.
+    std::vector<std::shared_ptr<OtherTray>> other_trays;
+    // When a press closed the menu, so that the tray click of that same press does not open it
+    // again; its timer forgets it.
+    std::optional<std::chrono::steady_clock::time_point> pending_close_at;
+    std::shared_ptr<QTimer> pending_close_timer;
+    // The open tray notice, at most one.
+    std::shared_ptr<TrayNoticeWindow> tray_notice;
+
+    // The settings window captures a key.
+    bool key_capture = false;
+    // The open settings window; none while it is closed.
+    std::shared_ptr<SettingsSession> settings_session;
+    // The page the settings window opens on next.
+    std::optional<std::int32_t> last_settings_page;
+    // The launcher question waiting for an answer.
+    std::shared_ptr<LauncherQuestion> launcher_question;
+    // The launcher question's window, made at the first question and kept.
+    std::shared_ptr<LauncherDialog> launcher_dialog;
+    // The hot-key listeners and grabs; they end with the App.
+    std::shared_ptr<HotkeySlots> hotkey_slots;
+    // The app menu's window and open list; made at the first request.
+    std::shared_ptr<AppMenuState> app_menu;
+    // The global hot key that could not be registered, for the settings.
+    std::optional<std::string> refused_hotkey;
+    // The level header's and the rows' commands: the pending title click and their seams.
+    LevelCommandState level_commands;
+    // The feedback window while it is made; none before it opens and after it is released.
+    std::shared_ptr<FeedbackWindowRecord> feedback_window;
+    // The preview window's request number and seams.
+    PreviewRecord preview;
+};
+
+// What the start hands to the construction.
+struct AppSetup {
+    std::shared_ptr<MenuWindow> menu_window;
+    std::shared_ptr<const Config> config;  // the effective configuration, policy applied
+    std::filesystem::path config_path;
+    std::shared_ptr<FolderCache> folder_cache;
+    std::shared_ptr<MainTray> tray_menu_window;
+    bool test_mode = false;
+    bool keys_mode = false;
+    bool contrast_look = false;
+    WindowHooks hooks;
+    ConfigWatchOptions watch_options;
+};
+
+// Builds the App, puts it into the UI thread's slot and starts "config-watch" (not in a
+// scripted run). A change the watcher publishes reaches apply_watched_config on the UI thread.
+std::shared_ptr<App> build_app_state(AppSetup setup);
+
+// The App of this thread; none before it is built and after it is dropped.
+std::shared_ptr<App> current_app();
+
+// Runs `operation` with the App when there is one; a handler never keeps it between calls.
+template <class F>
+void with_app(F&& operation) {
+    if (auto app = current_app()) operation(*app);
+}
+
+// Takes the App out of the slot after the event loop and lets it go.
+void drop_app_state();
+
+// The processors this process may run on; 4 when that cannot be read.
+unsigned allowed_cpu_count();
+
+// The counters of the rating prompt and the search hint, absent once asked or searched (and
+// without a configuration folder). A missing, unreadable or damaged file starts the counters
+// afresh; damage is logged.
+std::optional<std::array<std::uint64_t, 5>> read_rating_state(const std::filesystem::path& config_folder);
+std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const std::filesystem::path& config_folder);
+
+// The menu folders with their own link-icon setting, as the entry icons look them up.
+struct LinkIconRoot {
+    std::filesystem::path root;
+    bool link_icons_in_menu_folder = true;
+};
+std::vector<LinkIconRoot> link_icon_roots();
+// Replaces the list as a whole (when the state is built, and in tests).
+void set_link_icon_roots(std::vector<LinkIconRoot> roots);
+
+}  // namespace kvn

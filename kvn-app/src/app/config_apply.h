@@ -1,0 +1,61 @@
+#pragma once
+
+// The configuration of the running program in its three forms (raw: the file's record with
+// the policy; per menu: derived for other menus with their own settings; effective: of the
+// menu shown now), and what a changed configuration does to the open windows and menus.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "config/config.h"
+#include "config/policy.h"
+
+namespace kvn {
+
+struct MenuEntry;
+
+std::shared_ptr<const Config> effective_config(const App& app);
+
+// The configuration that governs the menu whose root is `folder`.
+std::shared_ptr<const Config> config_for_menu(App& app, const std::filesystem::path& folder);
+
+// Installs `config` as the raw configuration; returns the configuration of the open menu.
+std::shared_ptr<const Config> replace_config(App& app, Config config);
+
+// Applies `config` to the windows and makes it the effective one; true when the row metrics
+// changed.
+bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config);
+
+// The whole re-apply of a changed configuration. What the policy pins keeps the policy's
+// value: the presentation fields are taken over from the policy-applied record.
+void apply_config_change(App& app, const Config& changed);
+void apply_config_change(App& app, const Config& changed, const Policy& policy);
+
+// A configuration the "config-watch" thread published, on the UI thread: applied when it is
+// newer than the last one taken, with a log line naming the settings that changed.
+void apply_watched_config(App& app, const ConfigPublisher::Published& published);
+
+// The top-level keys whose values differ between two records.
+std::vector<std::string> changed_setting_keys(const Config& before, const Config& after);
+
+// Whether the entry's extension is hidden: a folder rule, else the governing configuration,
+// else the start's value.
+bool hide_extension_for(App& app, const MenuEntry& entry);
+
+// The same with a memo of the last folder asked (search hits of one folder come together).
+struct HideExtensionMemo {
+    std::optional<std::filesystem::path> folder;
+    SharedPath shared_folder;  // the entries' shared parent `folder` came from, if any
+    bool hidden = false;
+};
+bool hide_extension_cached(App& app, HideExtensionMemo& memo, const MenuEntry& entry);
+
+// Keeps the file manager's action of the program in step with the setting; starts the
+// "folder-action" thread only when the label changes.
+void start_folder_action(App& app, bool enabled);
+
+}  // namespace kvn

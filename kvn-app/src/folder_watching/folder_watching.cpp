@@ -1,0 +1,342 @@
+#include "folder_watching/folder_watching.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/app_state.h"
+#include "cache/folder_cache.h"
+#include "cache/folder_refresh.h"
+#include "config/config.h"
+#include "lib/thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "probe/hang_guard.h"
+#include "sort/listing_order.h"
+#include "cache/folder_watch.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether `ancestor` holds `path` by whole components (the same path included).
+bool holds_path(const fs::path& ancestor, const fs::path& path) {
+    auto a = ancestor.begin();
+    auto p = path.begin();
+    for (; a != ancestor.end(); ++a, ++p) {
+        if (a->empty() && std::next(a) == ancestor.end()) return true;  // a trailing separator
+        if (p == path.end() || *a != *p) return false;
+    }
+    return true;
+}
+
+bool holds_strictly(const fs::path& ancestor, const fs::path& path) {
+    return ancestor != path && holds_path(ancestor, path);
+}
+
+bool missing_answer(const ProbeAnswer& answer) {
+    return answer.kind == ProbeAnswer::Kind::error && answer.error == std::errc::no_such_file_or_directory;
+}
+
+// The names a cached listing holds, for the watch trace.
+std::string listing_names(FolderCache& cache, const fs::path& folder) {
+    const auto entries = cache.lookup_cached_folder(folder);
+    if (!entries) return "nicht im Cache";
+    std::vector<std::string> names;
+    for (const auto& entry : **entries) names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+    return "[" + text + "]";
+}
+
+// With KORVELIN_WATCH_TRACE set, every handled change logs the cached listings it touched:
+// a way to follow the watching from outside the program.
+bool watch_trace_on() {
+    static const bool on = [] {
+        const char* value = std::getenv("KORVELIN_WATCH_TRACE");
+        return value && *value;
+    }();
+    return on;
+}
+
+void trace_changes(const std::shared_ptr<FolderCache>& cache, const std::vector<fs::path>& paths) {
+    for (const auto& path : paths) {
+        const fs::path folder = cache->lookup_cached_folder(path) ? path : path.parent_path();
+        log_line("[überwachung] {}: {}", folder.string(), listing_names(*cache, folder));
+    }
+}
+
+// The changed paths go to the UI thread, where the open levels showing them are reloaded.
+std::function<void(std::vector<fs::path>)> ui_notifier(const std::weak_ptr<FolderCache>& weak_cache) {
+    return [weak_cache](std::vector<fs::path> paths) {
+        post_timed_to_main_thread([weak_cache, paths = std::move(paths)] {
+            if (watch_trace_on()) {
+                if (auto cache = weak_cache.lock()) trace_changes(cache, paths);
+            }
+            with_app([&](App& app) {
+                if (app.hooks.reload_levels_under) app.hooks.reload_levels_under(paths);
+            });
+        });
+    };
+}
+
+struct Candidate {
+    WatchRoot root;
+    fs::path canonical;
+    std::size_t index = 0;
+};
+
+class FolderWatcherThread {
+public:
+    FolderWatcherThread(std::vector<WatchRoot> roots, std::unique_ptr<FolderWatch> main_watch,
+                        std::shared_ptr<FolderCache> cache, Sender<ChangedFolders> refresh,
+                        FolderWatchingOptions options)
+        : roots_(std::move(roots)),
+          main_(std::move(main_watch)),
+          cache_(std::move(cache)),
+          refresh_(std::move(refresh)),
+          options_(std::move(options)),
+          reloads_(cache_reloads_for(cache_)),
+          last_missing_check_(std::chrono::steady_clock::now()) {}
+
+    void run(Receiver<WatchCommand> commands) {
+        set_up();
+        for (;;) {
+            auto command = commands.recv();
+            if (!command) return;
+            handle(*command.value);
+        }
+    }
+
+private:
+    std::vector<ProbeAnswer> probe(const std::vector<fs::path>& paths) const {
+        if (options_.probe) return options_.probe(paths);
+        return probe_paths_parallel(paths);
+    }
+
+    static std::vector<fs::path> paths_of(const std::vector<WatchRoot>& roots) {
+        std::vector<fs::path> paths;
+        for (const auto& root : roots) paths.push_back(root.path);
+        return paths;
+    }
+
+    void set_up() {
+        const auto answers = probe(paths_of(roots_));
+        std::vector<Candidate> candidates;
+        std::vector<WatchRoot> missing_candidates;
+        for (std::size_t i = 0; i < roots_.size(); ++i) {
+            const WatchRoot& root = roots_[i];
+            const ProbeAnswer answer = i < answers.size() ? answers[i] : ProbeAnswer{};
+            if (!answer.answered()) {
+                log_line("Laufwerk antwortet nicht, nur bei offenem Menü überwacht: {}", root.path.string());
+                deferred_.push_back(root);
+                continue;
+            }
+            if (missing_answer(answer)) {
+                missing_candidates.push_back(root);
+                continue;
+            }
+            std::error_code error;
+            fs::path canonical = fs::canonical(root.path, error);
+            if (error) {
+                log_line("Ordner wird nicht überwacht ({}): {}", root.path.string(), error.message());
+                deferred_.push_back(root);
+                continue;
+            }
+            candidates.push_back(Candidate{root, display_path(std::move(canonical)), i});
+        }
+
+        for (const Candidate& candidate : candidates) {
+            const bool covered = std::ranges::any_of(candidates, [&](const Candidate& other) {
+                if (&other == &candidate || !other.root.recursive) return false;
+                if (holds_strictly(other.canonical, candidate.canonical)) return true;
+                return other.canonical == candidate.canonical &&
+                       (other.index < candidate.index || !candidate.root.recursive);
+            });
+            if (covered) continue;
+            if (auto watched = main_->watch_folder(candidate.root.path, candidate.root.recursive); !watched) {
+                log_line("Ordner wird nicht überwacht ({}): {}", candidate.root.path.string(), watched.error().message);
+                deferred_.push_back(candidate.root);
+                continue;
+            }
+            if (candidate.root.recursive) watched_subtrees_.push_back(candidate.canonical);
+            watched_roots_.push_back(candidate);
+        }
+
+        for (const WatchRoot& root : missing_candidates) {
+            std::error_code error;
+            fs::path parent = fs::canonical(root.path.parent_path(), error);
+            const fs::path canonical = error ? root.path : parent / root.path.filename();
+            if (std::ranges::any_of(watched_subtrees_, [&](const fs::path& tree) { return holds_path(tree, canonical); })) {
+                continue;
+            }
+            log_line("Ordner fehlt, wird überwacht, sobald es ihn gibt: {}", root.path.string());
+            missing_.push_back(root);
+        }
+    }
+
+    void handle(const WatchCommand& command) {
+        switch (command.kind) {
+            case WatchCommand::Kind::menu_shown:
+                if (command.shown) {
+                    menu_shown();
+                } else {
+                    menus_hidden();
+                }
+                return;
+            case WatchCommand::Kind::watch_folder: watch_extra_folder(command.path, command.recheck); return;
+        }
+    }
+
+    void menu_shown() {
+        if (!temporary_.empty()) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!missing_.empty() && now - last_missing_check_ >= options_.missing_recheck) {
+            last_missing_check_ = now;
+            const auto answers = probe(paths_of(missing_));
+            std::vector<WatchRoot> still_missing;
+            for (std::size_t i = 0; i < missing_.size(); ++i) {
+                if (i < answers.size() && answers[i].is_dir()) {
+                    log_line("Ordner ist jetzt da, bei offenem Menü überwacht: {}", missing_[i].path.string());
+                    deferred_.push_back(missing_[i]);
+                } else {
+                    still_missing.push_back(missing_[i]);
+                }
+            }
+            missing_ = std::move(still_missing);
+        }
+        if (deferred_.empty()) return;
+        const auto answers = probe(paths_of(deferred_));
+        for (std::size_t i = 0; i < deferred_.size(); ++i) {
+            if (i >= answers.size() || !answers[i].is_dir()) continue;
+            if (main_->watch_folder(deferred_[i].path, deferred_[i].recursive)) temporary_.push_back(deferred_[i].path);
+        }
+        // Changes made while these folders were not watched become visible.
+        start_detached_thread("reload", [reloads = reloads_, paths = paths_of(deferred_)] {
+            if (reloads.reload_cached_below) reloads.reload_cached_below(paths);
+        });
+    }
+
+    void menus_hidden() {
+        for (const fs::path& path : temporary_) {
+            std::error_code error;
+            main_->watcher().unwatch(path.is_relative() ? fs::absolute(path, error) : path);
+        }
+        temporary_.clear();
+        extra_.reset();
+        seen_extra_.clear();
+    }
+
+    bool covered_by_root(const fs::path& folder) const {
+        const fs::path path = folder.lexically_normal();
+        return std::ranges::any_of(watched_roots_, [&](const Candidate& root) {
+            for (const fs::path& form : {root.root.path.lexically_normal(), root.canonical}) {
+                if (root.root.recursive ? holds_path(form, path) : form == path) return true;
+            }
+            return false;
+        });
+    }
+
+    void watch_extra_folder(const fs::path& folder, bool recheck) {
+        if (std::ranges::find(seen_extra_, folder) != seen_extra_.end()) return;
+        if (covered_by_root(folder)) return;
+        seen_extra_.push_back(folder);
+        const auto answers = probe({folder});
+        if (answers.empty() || !answers.front().answered()) return;
+        if (answers.front().is_dir()) {
+            if (!extra_) {
+                FolderWatchSetup setup;
+                setup.cache = cache_;
+                setup.refresh = refresh_;
+                setup.on_change = on_change();
+                setup.reloads = reloads_;
+                setup.options.thread_name = "watch-extra";
+                if (auto started = FolderWatch::start(std::move(setup))) extra_ = std::move(*started);
+            }
+            if (extra_) static_cast<void>(extra_->watch_folder(folder, false));
+        }
+        if (recheck) {
+            start_detached_thread("recheck", [reloads = reloads_, folder] {
+                if (reloads.reload_cached_below) reloads.reload_cached_below({folder});
+            });
+        }
+    }
+
+    ChangeCallback on_change() const {
+        return options_.on_change ? ChangeCallback(options_.on_change) : ChangeCallback(ui_notifier(cache_));
+    }
+
+    std::vector<WatchRoot> roots_;
+    std::unique_ptr<FolderWatch> main_;
+    std::unique_ptr<FolderWatch> extra_;
+    std::shared_ptr<FolderCache> cache_;
+    Sender<ChangedFolders> refresh_;
+    FolderWatchingOptions options_;
+    CacheReloads reloads_;
+    std::vector<Candidate> watched_roots_;
+    std::vector<fs::path> watched_subtrees_;
+    std::vector<WatchRoot> deferred_;
+    std::vector<WatchRoot> missing_;
+    std::vector<fs::path> temporary_;
+    std::vector<fs::path> seen_extra_;
+    std::chrono::steady_clock::time_point last_missing_check_;
+};
+
+}  // namespace
+
+std::vector<fs::path> configured_menu_folders(const Config& config) {
+    std::vector<fs::path> folders{config.root};
+    for (const auto& extra : config.extra_paths) folders.push_back(extra.path);
+    for (const auto& other : config.other_roots) folders.push_back(other.path);
+    return folders;
+}
+
+std::vector<WatchRoot> watch_roots(const Config& config, const std::vector<fs::path>& folders) {
+    std::vector<WatchRoot> roots;
+    for (const auto& folder : folders) {
+        if (folder.empty()) continue;
+        roots.push_back(WatchRoot{folder, !is_flat_extra_path(config, folder)});
+    }
+    return roots;
+}
+
+std::optional<Sender<WatchCommand>> start_folder_watcher(const std::shared_ptr<FolderCache>& cache, const std::vector<fs::path>& folders,
+                                          FolderWatchingOptions options) {
+    const auto config = cache->current_config();
+    std::vector<WatchRoot> roots = watch_roots(*config, folders);
+
+    Sender<ChangedFolders> refresh = start_refresh_thread(cache);
+    FolderWatchSetup setup;
+    setup.cache = cache;
+    setup.refresh = refresh;
+    setup.on_change = options.on_change ? ChangeCallback(options.on_change) : ChangeCallback(ui_notifier(cache));
+    setup.reloads = cache_reloads_for(cache);
+    auto watch = FolderWatch::start(std::move(setup));
+    if (!watch) {
+        log_line("Ordnerüberwachung nicht verfügbar: {}", watch.error());
+        return std::nullopt;
+    }
+    auto [sender, receiver] = make_channel<WatchCommand>();
+    auto thread = std::make_shared<FolderWatcherThread>(std::move(roots), std::move(*watch), cache, std::move(refresh),
+                                                        std::move(options));
+    auto commands = std::make_shared<Receiver<WatchCommand>>(std::move(receiver));
+    start_detached_thread("watcher", [thread, commands]() mutable {
+        thread->run(std::move(*commands));
+        commands.reset();
+        thread.reset();
+    });
+    return sender;
+}
+
+void start_folder_watching(App& app, const std::shared_ptr<FolderCache>& cache, const std::vector<fs::path>& folders,
+                           FolderWatchingOptions options) {
+    auto sender = start_folder_watcher(cache, folders, std::move(options));
+    if (sender) app.folder_watch_commands = std::move(*sender);
+}
+
+}  // namespace kvn

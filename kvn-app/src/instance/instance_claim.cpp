@@ -1,0 +1,569 @@
+#include "instance/instance_claim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "instance/instance_files.h"
+#include "instance/instance_protocol.h"
+#include "instance/instance_run.h"
+#include "lib/thread.h"
+#include "lib/unique_fd.h"
+#include "text/utf8.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using clock_type = std::chrono::steady_clock;
+using AnswerKind = InstanceAnswer::Kind;
+
+namespace {
+
+struct Serving {
+    UniqueFd listener;
+    UniqueFd lock;
+};
+
+// The result of binding or contacting: serve, or end this start, or go on without a server.
+struct Contact {
+    enum class Kind : std::uint8_t { serving, handed_over, other_installation, no_server };
+    Kind kind = Kind::no_server;
+    Serving serving;
+    std::optional<Install> other;
+};
+
+Contact handed_over() {
+    return {Contact::Kind::handed_over, {}, std::nullopt};
+}
+
+Contact other_installation(std::optional<Install> install) {
+    return {Contact::Kind::other_installation, {}, std::move(install)};
+}
+
+struct ServingState {
+    std::string key;
+    fs::path key_path;
+    Install own;
+    std::uint16_t port = 0;
+    UniqueFd listener;
+    UniqueFd lock;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    std::mutex report_mutex;
+    std::optional<clock_type::time_point> last_report;
+    std::uint64_t rejected_since = 0;
+    std::atomic<int> running_requests{0};
+};
+
+std::mutex stop_list_mutex;
+std::vector<std::pair<std::uint16_t, std::shared_ptr<std::atomic<bool>>>> stop_list;
+
+constexpr auto request_limit = 1000ms;
+constexpr auto hand_over_limit = 10s;
+constexpr int max_request_threads = 8;
+
+UniqueFd bind_listener(std::uint16_t port, std::string& error) {
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) {
+        error = std::strerror(errno);
+        return fd;
+    }
+    const int on = 1;
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd.get(), 16) != 0) {
+        error = std::strerror(errno);
+        return UniqueFd();
+    }
+    return fd;
+}
+
+std::uint16_t listener_port(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+Contact bind_instance_port(std::uint16_t port, UniqueFd lock) {
+    std::string error;
+    UniqueFd listener = bind_listener(port, error);
+    if (!listener) listener = bind_listener(0, error);
+    if (!listener) {
+        log_line("Kein Port für die Einzelinstanz ({}), ein zweiter Start öffnet ein zweites Menü", error);
+        return {};
+    }
+    return {Contact::Kind::serving, {std::move(listener), std::move(lock)}, std::nullopt};
+}
+
+std::optional<PidFile> live_pid_file(const fs::path& key_path) {
+    auto file = read_pid_file(key_path);
+    if (!file || !process_alive(file->pid)) return std::nullopt;
+    return file;
+}
+
+Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, bool wait, bool holder_ended) {
+    if (auto file = live_pid_file(contact.key_path); file && file->port && *file->port != contact.default_port) {
+        auto answer = send_instance_request(contact, *file->port);
+        if (answer.kind == AnswerKind::delivered) {
+            lock.reset();
+            return handed_over();
+        }
+        if (answer.kind == AnswerKind::other_installation) {
+            lock.reset();
+            return other_installation(std::move(answer.install));
+        }
+    }
+    auto deadline = clock_type::now() + (wait ? 5s : 0s);
+    bool empty_once = false;
+    for (;;) {
+        std::string error;
+        if (UniqueFd listener = bind_listener(contact.default_port, error)) {
+            return {Contact::Kind::serving, {std::move(listener), std::move(lock)}, std::nullopt};
+        }
+        if (clock_type::now() < deadline) {
+            std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        auto answer = send_instance_request(contact, contact.default_port);
+        switch (answer.kind) {
+            case AnswerKind::delivered: lock.reset(); return handed_over();
+            case AnswerKind::failed:
+                log_line("Instanz-Port {} belegt ({}), starte daneben", contact.default_port, answer.reason);
+                return bind_instance_port(contact.default_port, std::move(lock));
+            case AnswerKind::other_installation: lock.reset(); return other_installation(std::move(answer.install));
+            case AnswerKind::key_rejected:
+                if (!answer.install || answer.install->store == contact.own.store) {
+                    return bind_instance_port(contact.default_port, std::move(lock));
+                }
+                lock.reset();
+                return other_installation(std::move(answer.install));
+            case AnswerKind::empty_answer:
+                if (!empty_once) {
+                    empty_once = true;
+                    std::this_thread::sleep_for(500ms);
+                    continue;
+                }
+                lock.reset();
+                return other_installation(std::nullopt);
+            case AnswerKind::hung:
+                if (holder_ended) {
+                    log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", answer.pid);
+                    return bind_instance_port(contact.default_port, std::move(lock));
+                }
+                log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", answer.pid);
+                if (!end_hung_instance(answer.pid)) return bind_instance_port(contact.default_port, std::move(lock));
+                deadline = clock_type::now() + 5s;
+                holder_ended = true;
+                continue;
+        }
+    }
+}
+
+// Tries the lock; the descriptor (or none) once no other process holds it.
+std::optional<UniqueFd> lock_unless_held(const fs::path& lock_path) {
+    auto lock = lock_instance_file(lock_path);
+    if (lock.state == LockState::held_elsewhere) return std::nullopt;
+    return std::move(lock.fd);
+}
+
+Contact acquire_instance_lock(const InstanceContact& contact, std::uint32_t pid) {
+    log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", pid);
+    if (!end_hung_instance(pid)) return bind_instance_port(contact.default_port, UniqueFd());
+    const auto lock_path = sibling_path(contact.key_path, instance_lock_name);
+    const auto until = clock_type::now() + 5s;
+    while (clock_type::now() < until) {
+        if (auto lock = lock_unless_held(lock_path)) return contact_running_instance(contact, std::move(*lock), true, true);
+        std::this_thread::sleep_for(100ms);
+    }
+    log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", pid);
+    return bind_instance_port(contact.default_port, UniqueFd());
+}
+
+// The holder keeps the lock: hand it the request, or find out that it is gone or hung.
+Contact wait_for_holder(const InstanceContact& contact, bool wait) {
+    const auto lock_path = sibling_path(contact.key_path, instance_lock_name);
+    const auto began = clock_type::now();
+    auto deadline = began + 20s;
+    std::string status;
+    bool empty_seen = false;
+    // When the rejections in a row began; the epoch while there are none.
+    clock_type::time_point first_rejection{};
+    auto finish = [&](Contact result) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - began);
+        if (waited >= 1s && !status.empty()) {
+            log_line("Auf den Inhaber der Sperre der Einzelinstanz {} ms gewartet, zuletzt {}", waited.count(), status);
+        }
+        return result;
+    };
+    for (;;) {
+        if (auto lock = lock_unless_held(lock_path)) {
+            return finish(contact_running_instance(contact, std::move(*lock), wait || empty_seen, false));
+        }
+        std::uint16_t target = contact.default_port;
+        if (auto file = live_pid_file(contact.key_path); file && file->port) target = *file->port;
+        std::string remembered;
+        auto answer = send_instance_request(contact, target);
+        if (target != contact.default_port && answer.kind == AnswerKind::failed) {
+            remembered = "Port " + std::to_string(target) + ": " + answer.reason + "; ";
+            target = contact.default_port;
+            answer = send_instance_request(contact, target);
+        }
+        switch (answer.kind) {
+            case AnswerKind::delivered: return finish(handed_over());
+            case AnswerKind::other_installation: return finish(other_installation(std::move(answer.install)));
+            case AnswerKind::key_rejected:
+                if (!answer.install || answer.install->store != contact.own.store) {
+                    return finish(other_installation(std::move(answer.install)));
+                }
+                if (first_rejection == clock_type::time_point{}) first_rejection = clock_type::now();
+                if (clock_type::now() - first_rejection >= 1s) {
+                    log_line("Laufende Instanz lehnt den Instanz-Schlüssel weiter ab (veralteter Schlüssel), starte nicht "
+                             "daneben");
+                    return finish(other_installation(std::move(answer.install)));
+                }
+                status = remembered + "Port " + std::to_string(target) + ": Schlüssel abgelehnt";
+                break;
+            case AnswerKind::empty_answer:
+                deadline = std::min(deadline, clock_type::now() + 10s);
+                empty_seen = true;
+                first_rejection = {};
+                break;
+            case AnswerKind::hung: return finish(acquire_instance_lock(contact, answer.pid));
+            case AnswerKind::failed:
+                status = remembered + "Port " + std::to_string(target) + ": " + answer.reason;
+                first_rejection = {};
+                break;
+        }
+        if (clock_type::now() >= deadline) {
+            auto file = read_pid_file(contact.key_path);
+            if (empty_seen && file && file->pid != static_cast<std::uint32_t>(::getpid())) {
+                return finish(acquire_instance_lock(contact, file->pid));
+            }
+            log_line("Inhaber der Sperre der Einzelinstanz antwortet nicht, starte daneben");
+            return finish(bind_instance_port(contact.default_port, UniqueFd()));
+        }
+        std::this_thread::sleep_for(empty_seen ? 500ms : 100ms);
+    }
+}
+
+// --- serving ---
+
+std::string info_text(const ServingState& state) {
+    return install_text(state.own);
+}
+
+void report_rejection(ServingState& state) {
+    std::lock_guard guard(state.report_mutex);
+    ++state.rejected_since;
+    const auto now = clock_type::now();
+    if (state.last_report && now - *state.last_report < 60s) return;
+    if (state.rejected_since > 1) {
+        log_line("{} Anfragen ohne gültigen Schlüssel am Instanz-Port ignoriert (seit der letzten Meldung)",
+                 state.rejected_since);
+    } else {
+        log_line("Anfrage ohne gültigen Schlüssel am Instanz-Port ignoriert");
+    }
+    state.last_report = now;
+    state.rejected_since = 0;
+}
+
+// What a request thread and the UI thread share while a request waits for its turn. The
+// connection is closed by whichever side finishes, under the mutex.
+struct HandOver {
+    std::mutex mutex;
+    std::condition_variable changed;
+    UniqueFd fd;
+    bool answered = false;
+    bool dropped = false;
+    bool abandoned = false;
+};
+
+// Runs once on the UI thread; when the event loop drops it unrun, the request thread hears so.
+struct RequestTask {
+    std::shared_ptr<HandOver> hand_over;
+    InstanceRequest request;
+    std::string info;
+    bool ran = false;
+
+    RequestTask(std::shared_ptr<HandOver> shared, InstanceRequest what, std::string text)
+        : hand_over(std::move(shared)), request(what), info(std::move(text)) {}
+    RequestTask(const RequestTask&) = delete;
+    RequestTask& operator=(const RequestTask&) = delete;
+    ~RequestTask() {
+        if (ran) return;
+        std::lock_guard guard(hand_over->mutex);
+        hand_over->dropped = true;
+        hand_over->changed.notify_all();
+    }
+
+    void run() {
+        ran = true;
+        const std::string line = run_handed_request(request, info);
+        std::lock_guard guard(hand_over->mutex);
+        if (!hand_over->abandoned) {
+            ::send(hand_over->fd.get(), line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            hand_over->fd.reset();
+        }
+        hand_over->answered = true;
+        hand_over->changed.notify_all();
+    }
+};
+
+void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& request,
+                       clock_type::time_point line_read) {
+    auto shared = std::make_shared<HandOver>();
+    shared->fd = std::move(fd);
+    const auto give_up = line_read + hand_over_limit;
+    std::unique_lock lock(shared->mutex);
+    for (;;) {
+        shared->dropped = false;
+        lock.unlock();
+        auto task = std::make_shared<RequestTask>(shared, request, install_text(state.own));
+        const bool posted = post_timed_to_main_thread([task] { task->run(); });
+        task.reset();
+        lock.lock();
+        if (posted) {
+            shared->changed.wait_until(lock, give_up, [&] { return shared->answered || shared->dropped; });
+            if (shared->answered) return;
+        }
+        if (clock_type::now() >= give_up || state.stop->load()) break;
+        // The event loop may not run yet: offer the request again shortly.
+        shared->changed.wait_for(lock, 50ms, [&] { return shared->answered; });
+        if (shared->answered) return;
+    }
+    shared->abandoned = true;
+    shared->fd.reset();
+}
+
+void handle_instance_request(ServingState& state, UniqueFd connection) {
+    const int fd = connection.get();
+    // Another user may reach our loopback port but never our instance.
+    if (auto uid = loopback_peer_uid(fd); uid && *uid != ::getuid()) {
+        report_rejection(state);
+        return;
+    }
+    if (!write_all(fd, instance_greeting() + "\n")) return;
+    auto line = read_line_timeout(fd, request_limit);
+    const auto line_read = clock_type::now();
+    if (!line) return;
+    std::string_view text = trim_unicode_space(*line);
+    const auto key_end = text.find(' ');
+    const std::string_view key = text.substr(0, key_end);
+    std::string_view rest = key_end == std::string_view::npos ? std::string_view{} : text.substr(key_end + 1);
+    const auto request_end = rest.find(' ');
+    const std::string_view request_text = rest.substr(0, request_end);
+
+    if (!instance_keys_equal(key, state.key)) {
+        report_rejection(state);
+        write_all(fd, std::string(answer_other) + " " + (state.own.store ? "store " : "download ") + state.own.version + "\n");
+        return;
+    }
+    auto request = parse_instance_request(request_text);
+    if (!request) {
+        std::string quoted = "\"";
+        append_debug_escaped(quoted, request_text);
+        quoted += "\"";
+        log_line("Unbekannte Anfrage am Instanz-Port ignoriert: {}", quoted);
+        write_all(fd, std::string(answer_unknown) + " " + info_text(state) + "\n");
+        return;
+    }
+    hand_to_ui_thread(state, std::move(connection), *request, line_read);
+}
+
+// Rewrites the files when they are missing or left by an instance that is gone.
+void repair_instance_files(const ServingState& state) {
+    const auto own_pid = static_cast<std::uint32_t>(::getpid());
+    bool rewrite = !read_key_file(state.key_path).has_value();
+    const auto pid_path = sibling_path(state.key_path, instance_pid_name);
+    std::error_code error;
+    if (!rewrite && !fs::exists(pid_path, error) && !error) rewrite = true;
+    if (!rewrite) {
+        if (auto file = read_pid_file(state.key_path); file && file->pid != own_pid && file->port && *file->port != state.port) {
+            if (!process_alive(file->pid)) {
+                rewrite = true;
+            } else {
+                rewrite = !connect_loopback(*file->port, 200ms);
+            }
+        }
+    }
+    if (rewrite) write_instance_files(state.key_path, own_pid, state.port, state.key);
+}
+
+void instance_server(const std::shared_ptr<ServingState>& state) {
+    write_instance_files(state->key_path, static_cast<std::uint32_t>(::getpid()), state->port, state->key);
+    for (;;) {
+        UniqueFd fd(::accept4(state->listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!fd) {
+            if (errno == EINTR) continue;
+            if (state->stop->load()) break;
+            std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        if (state->stop->load()) break;
+        if (state->running_requests.load() >= max_request_threads) continue;
+        repair_instance_files(*state);
+        state->running_requests.fetch_add(1);
+        // The thread owns the connection once it runs; a thread that never starts leaves it here.
+        auto connection = std::make_shared<UniqueFd>(std::move(fd));
+        const bool started = start_detached_thread("single-request", [state, connection] {
+            handle_instance_request(*state, std::move(*connection));
+            state->running_requests.fetch_sub(1);
+        });
+        if (!started) state->running_requests.fetch_sub(1);
+    }
+    state->lock.reset();
+    state->listener.reset();
+}
+
+void start_serving(const InstanceContact& contact, Serving serving) {
+    auto state = std::make_shared<ServingState>();
+    state->key = make_instance_key();
+    state->key_path = contact.key_path;
+    state->own = contact.own;
+    state->listener = std::move(serving.listener);
+    state->lock = std::move(serving.lock);
+    state->port = listener_port(state->listener.get());
+    {
+        std::lock_guard guard(stop_list_mutex);
+        stop_list.emplace_back(state->port, state->stop);
+    }
+    if (!start_detached_thread("single-serve", [state] { instance_server(state); })) {
+        state->stop->store(true);
+        state->lock.reset();
+        state->listener.reset();
+    }
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::string run_handed_request(const InstanceRequest& request, const std::string& info) {
+    bool done = false;
+    with_app([&](App& app) {
+        run_instance_request(app, request);
+        done = true;
+    });
+    // Without the App the request did not happen, and the second start must not believe it did.
+    return std::string(done ? answer_ok : answer_failed) + " " + info + "\n";
+}
+
+bool end_hung_instance(std::int64_t pid) {
+    if (pid < 1 || pid > INT32_MAX || pid == ::getpid()) return false;
+    const UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+    if (!pidfd) {
+        log_line("Instanz {} nicht beendet: {}", pid, std::strerror(errno));
+        return false;
+    }
+    // Checked after the pidfd is held: should the number be reused meanwhile, the signal
+    // still reaches only the process the descriptor stands for.
+    struct stat own {}, target {}, process {};
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const bool same_program = ::stat("/proc/self/exe", &own) == 0 && ::stat((proc + "/exe").c_str(), &target) == 0 &&
+                              same_file(own, target);
+    if (!same_program) {
+        log_line("Instanz {} nicht beendet: der Prozess ist kein Korvelin", pid);
+        return false;
+    }
+    if (::stat(proc.c_str(), &process) != 0 || process.st_uid != ::getuid()) {
+        log_line("Instanz {} nicht beendet: der Prozess gehört einem anderen Benutzer", pid);
+        return false;
+    }
+    if (::syscall(SYS_pidfd_send_signal, pidfd.get(), SIGKILL, nullptr, 0) != 0) {
+        log_line("Instanz {} nicht beendet: {}", pid, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::pair<std::string, std::string> other_installation_notice(bool german, const std::optional<Install>& running) {
+    const std::string self = describe_installation(german, current_install());
+    if (german) {
+        const std::string where = running ? "als " + describe_installation(true, *running)
+                                          : "in einer anderen Fassung oder älteren Version";
+        return {"Korvelin läuft bereits",
+                "Korvelin läuft bereits " + where + ", gestartet wurde die " + self +
+                    ".\n\nZum Wechseln die laufende über „Beenden“ in ihrem Tray-Menü schließen und diese erneut "
+                    "starten, oder die nicht gebrauchte Fassung deinstallieren."};
+    }
+    const std::string where = running ? "as " + describe_installation(false, *running) : "in another edition or an older version";
+    return {"Korvelin is already running",
+            "Korvelin is already running " + where + "; you started " + self +
+                ".\n\nTo switch, close the running one with “Quit” in its tray menu and start this one again, or "
+                "uninstall the edition you do not need."};
+}
+
+InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) {
+    auto folder = instance_folder();
+    if (!folder) {
+        log_line("Kein Ordner für den Instanz-Schlüssel, ein zweiter Start öffnet ein zweites Menü");
+        return {};
+    }
+    InstanceContact contact;
+    contact.request = request;
+    contact.key_path = *folder / instance_key_name;
+    contact.own = current_install();
+    contact.startup_id = own_startup_id();
+    contact.default_port = default_instance_port();
+    if (auto error = make_instance_folder(*folder)) {
+        log_line("Ordner für den Instanz-Schlüssel nicht eingerichtet ({}): {}", contact.key_path.string(), error.message());
+    }
+
+    const auto lock_path = *folder / instance_lock_name;
+    Contact result;
+    auto first = lock_instance_file(lock_path);
+    if (first.state != LockState::held_elsewhere) {
+        result = contact_running_instance(contact, std::move(first.fd), wait, false);
+    } else {
+        std::optional<UniqueFd> lock;
+        if (wait) {
+            const auto until = clock_type::now() + 5s;
+            while (!(lock = lock_unless_held(lock_path)) && clock_type::now() < until) std::this_thread::sleep_for(100ms);
+        }
+        result = lock ? contact_running_instance(contact, std::move(*lock), true, false) : wait_for_holder(contact, wait);
+    }
+    switch (result.kind) {
+        case Contact::Kind::serving: start_serving(contact, std::move(result.serving)); return {};
+        case Contact::Kind::handed_over: return {InstanceClaim::Kind::handed_over, std::nullopt};
+        case Contact::Kind::other_installation: return {InstanceClaim::Kind::other_installation, std::move(result.other)};
+        case Contact::Kind::no_server: return {};
+    }
+    return {};
+}
+
+void stop_instance_server() {
+    std::vector<std::pair<std::uint16_t, std::shared_ptr<std::atomic<bool>>>> entries;
+    {
+        std::lock_guard guard(stop_list_mutex);
+        entries.swap(stop_list);
+    }
+    for (auto& [port, stop] : entries) {
+        stop->store(true);
+        connect_loopback(port, 500ms);  // wakes the server's accept
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,39 @@
+#pragma once
+
+// One instance per user: the start claims the loopback port or hands its request to the
+// instance that holds it; the holder serves second starts on "single-serve".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "instance/instance_request.h"
+#include "lib/install.h"
+
+namespace kvn {
+
+struct InstanceClaim {
+    enum class Kind : std::uint8_t { go_on, handed_over, other_installation };
+    Kind kind = Kind::go_on;
+    std::optional<Install> other;  // other_installation, when that instance told who it is
+};
+
+// `wait`: the previous holder is expected to go away (a restart, or after a handed-over
+// Quit), so lock and port are waited for before a request is handed over.
+InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait);
+
+// Runs a handed-over request on the UI thread with the App and gives the answer line:
+// "ok <info>", or "failed <info>" when there is no App to run it.
+std::string run_handed_request(const InstanceRequest& request, const std::string& info);
+
+// The notice that another installation holds the instance: title and message.
+std::pair<std::string, std::string> other_installation_notice(bool german, const std::optional<Install>& running);
+
+// Ends a hung holder, only when it runs this very program file as this user.
+bool end_hung_instance(std::int64_t pid);
+
+// Stops every serving thread of this process; their port and lock are free afterwards.
+void stop_instance_server();
+
+}  // namespace kvn

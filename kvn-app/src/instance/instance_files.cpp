@@ -1,0 +1,357 @@
+#include "instance/instance_files.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sodium.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include <fmt/format.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include "io/atomic_write.h"
+#include "io/whole_file.h"
+#include "lib/home_folder.h"
+#include "text/utf8.h"
+#include "log/log.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> utf8_env(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !is_valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+}
+
+bool is_ascii_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v';
+}
+
+std::string_view trim_ascii(std::string_view text) {
+    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+template <class T>
+std::optional<T> parse_decimal(std::string_view token) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    if (token.empty() || token.front() < '0' || token.front() > '9') return std::nullopt;
+    T value{};
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
+    return value;
+}
+
+// The pid and key files are a line each: anything larger, a link or no regular file is not ours.
+std::optional<std::string> read_small_file(const fs::path& path) {
+    auto text = read_whole_file(
+        path, WholeFileRead{.max_bytes = system_file_max_bytes, .follow_links = false, .log_refusal = false});
+    if (!text) return std::nullopt;
+    return std::move(*text);
+}
+
+}  // namespace
+
+std::optional<fs::path> instance_folder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        return fs::path(runtime) / "Korvelin";
+    }
+    if (auto home = home_from_environment()) return *home / ".cache" / "Korvelin";
+    return std::nullopt;
+}
+
+std::error_code make_instance_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return error;
+    if (::chmod(folder.c_str(), 0700) != 0) return {errno, std::generic_category()};
+    return {};
+}
+
+std::string instance_user_name() {
+    if (auto name = utf8_env("USERNAME")) return *name;
+    if (auto name = utf8_env("USER")) return *name;
+    return {};
+}
+
+std::uint16_t instance_port_for(std::string_view user_name) {
+    std::string lower;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(user_name.data(), static_cast<std::int32_t>(user_name.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(lower);
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char byte : lower) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return static_cast<std::uint16_t>(47813u - hash % 4000u);
+}
+
+std::uint16_t default_instance_port() {
+    return instance_port_for(instance_user_name());
+}
+
+std::string instance_greeting() {
+    return "Korvelin " + instance_user_name();
+}
+
+std::string make_instance_key() {
+    if (sodium_init() < 0) std::abort();
+    std::uint64_t values[2];
+    randombytes_buf(values, sizeof values);
+    return fmt::format("{:016x}{:016x}", values[0], values[1]);
+}
+
+bool instance_keys_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool valid_startup_id(std::string_view id) {
+    if (id.empty() || id.size() > 256) return false;
+    for (unsigned char c : id) {
+        if (c < 0x21 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> own_startup_id() {
+    auto id = utf8_env("DESKTOP_STARTUP_ID");
+    if (!id || !valid_startup_id(*id)) return std::nullopt;
+    return id;
+}
+
+LockResult lock_instance_file(const fs::path& lock_path) {
+    UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd) {
+        log_line("Sperrdatei der Einzelinstanz nicht geöffnet: {}", std::strerror(errno));
+        return {};
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return {LockState::locked, std::move(fd)};
+    const int error = errno;
+    fd.reset();
+    if (error == EWOULDBLOCK) return {LockState::held_elsewhere, UniqueFd()};
+    log_line("Sperre der Einzelinstanz nicht gesetzt: {}", std::strerror(error));
+    return {};
+}
+
+std::optional<PidFile> parse_pid_text(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && is_ascii_space(text[pos])) ++pos;
+        const std::size_t start = pos;
+        while (pos < text.size() && !is_ascii_space(text[pos])) ++pos;
+        if (pos > start) tokens.push_back(text.substr(start, pos - start));
+    }
+    if (tokens.empty() || tokens.size() > 2) return std::nullopt;
+    auto pid = parse_decimal<std::uint32_t>(tokens[0]);
+    if (!pid) return std::nullopt;
+    PidFile file{*pid, std::nullopt};
+    if (tokens.size() == 2) {
+        auto port = parse_decimal<std::uint16_t>(tokens[1]);
+        if (!port) return std::nullopt;
+        if (*port != 0) file.port = *port;
+    }
+    return file;
+}
+
+fs::path sibling_path(const fs::path& key_path, std::string_view name) {
+    return key_path.parent_path() / name;
+}
+
+std::optional<PidFile> read_pid_file(const fs::path& key_path) {
+    auto text = read_small_file(sibling_path(key_path, instance_pid_name));
+    if (!text) return std::nullopt;
+    return parse_pid_text(*text);
+}
+
+std::optional<std::string> read_key_file(const fs::path& key_path) {
+    auto text = read_small_file(key_path);
+    if (!text) return std::nullopt;
+    auto key = trim_ascii(*text);
+    if (key.empty()) return std::nullopt;
+    return std::string(key);
+}
+
+std::optional<std::int64_t> pid_file_age(const fs::path& key_path) {
+    struct stat info {};
+    if (::stat(sibling_path(key_path, instance_pid_name).c_str(), &info) != 0) return std::nullopt;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (info.st_mtim.tv_sec > now.tv_sec) return std::nullopt;
+    return static_cast<std::int64_t>(now.tv_sec - info.st_mtim.tv_sec);
+}
+
+namespace {
+
+// The key never exists with wider rights: a fresh file created 0600 beside the target, then
+// renamed over it.
+std::error_code write_key_file(const fs::path& key_path, std::string_view key) {
+    const fs::path temp = atomic_temp_path(key_path, 0);
+    ::unlink(temp.c_str());
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) return {errno, std::generic_category()};
+    const bool written = write_all(fd.get(), key);
+    const int write_error = errno;
+    if (const int close_error = fd.close(); close_error != 0 || !written) {
+        ::unlink(temp.c_str());
+        return {written ? close_error : write_error, std::generic_category()};
+    }
+    if (::rename(temp.c_str(), key_path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return {error, std::generic_category()};
+    }
+    return {};
+}
+
+}  // namespace
+
+void write_instance_files(const fs::path& key_path, std::uint32_t pid, std::uint16_t port, std::string_view key) {
+    const fs::path folder = key_path.parent_path();
+    std::string pid_error;
+    if (auto error = make_instance_folder(folder)) {
+        pid_error = error.message();
+    } else if (auto written = write_file_atomic(sibling_path(key_path, instance_pid_name), fmt::format("{} {}", pid, port),
+                                                false);
+               !written) {
+        pid_error = written.error().message;
+    }
+    if (!pid_error.empty()) log_line("Prozessnummer der Instanz nicht gespeichert: {}", pid_error);
+
+    std::error_code error = make_instance_folder(folder);
+    if (!error) error = write_key_file(key_path, key);
+    if (error) log_line("Instanz-Schlüssel nicht gespeichert ({}): {}", key_path.string(), error.message());
+}
+
+bool process_alive(std::int64_t pid) {
+    if (pid < 1 || pid > INT32_MAX) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+std::optional<std::string> read_line_timeout(int fd, std::chrono::milliseconds limit) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + limit;
+    std::string bytes;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        struct timeval timeout {};
+        timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
+        timeout.tv_usec = static_cast<suseconds_t>(std::max<std::int64_t>(left.count() % 1000000, 1));
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0 || byte == '\n') break;
+        if (bytes.size() >= 1023) return std::nullopt;
+        bytes.push_back(byte);
+    }
+    return lossy_utf8(bytes);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) {
+            const ssize_t m = ::write(fd, bytes.data(), bytes.size());
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(m));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+UniqueFd connect_loopback(std::uint16_t port, std::chrono::milliseconds limit) {
+    UniqueFd owned(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!owned) return owned;
+    const int fd = owned.get();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS) return UniqueFd();
+        pollfd wait{fd, POLLOUT, 0};
+        int ready = 0;
+        do {
+            ready = ::poll(&wait, 1, static_cast<int>(limit.count()));
+        } while (ready < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (ready <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            return UniqueFd();
+        }
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return owned;
+}
+
+std::optional<uid_t> find_socket_uid(std::string_view table, std::uint16_t local_port, std::uint16_t remote_port) {
+    std::istringstream lines{std::string(table)};
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits;
+        long long uid = -1;
+        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
+        auto port_of = [](const std::string& address) -> std::optional<unsigned> {
+            const auto colon = address.rfind(':');
+            if (colon == std::string::npos) return std::nullopt;
+            unsigned value = 0;
+            const char* first = address.data() + colon + 1;
+            const char* last = address.data() + address.size();
+            const auto [end, error] = std::from_chars(first, last, value, 16);
+            if (error != std::errc() || end != last) return std::nullopt;
+            return value;
+        };
+        if (port_of(local) == local_port && port_of(remote) == remote_port && uid >= 0) {
+            return static_cast<uid_t>(uid);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<uid_t> loopback_peer_uid(int fd) {
+    sockaddr_storage peer{}, own{};
+    socklen_t peer_length = sizeof peer, own_length = sizeof own;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0) return std::nullopt;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &own_length) != 0) return std::nullopt;
+    if (peer.ss_family != AF_INET || own.ss_family != AF_INET) return std::nullopt;
+    const auto peer_port = ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
+    const auto own_port = ntohs(reinterpret_cast<sockaddr_in*>(&own)->sin_port);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        const auto text = read_whole_file(table, WholeFileRead{.max_bytes = socket_table_max_bytes});
+        if (!text) continue;
+        if (auto uid = find_socket_uid(*text, peer_port, own_port)) return uid;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kvn

@@ -1,0 +1,57 @@
+#pragma once
+
+// The records of a level's visible entries, and building them in slices so that a folder of
+// many thousand entries never holds up the UI thread.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levels/level_records.h"
+
+namespace kvn {
+
+struct App;
+struct HideExtensionMemo;
+struct MenuLevel;
+struct SearchQuery;
+
+struct BuiltEntryRow {
+    EntryRow row;
+    std::optional<std::string> icon_key;
+};
+
+// The record of visible row `position` (inside `visible`) of the level.
+BuiltEntryRow build_entry_row(App& app, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
+                              HideExtensionMemo& memo);
+
+// Replaces the level's rows: the first `first_batch` rows now (all without a batch), the rest
+// in slices of at most 4 ms, one per turn of the event loop.
+void start_entry_rows(App& app, std::size_t index, std::optional<std::size_t> first_batch);
+
+// Appends the next slice of rows and arms the next turn while rows remain.
+void build_more_entry_rows(App& app, std::size_t index);
+
+// Byte ranges [start, end) of a name.
+struct MarkRange {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const MarkRange&) const = default;
+};
+
+// The parts of `search_name` that the search matches, as byte ranges of the name, sorted and
+// merged, and cut at `shown_length` (the shown name may end early when its extension is
+// hidden).
+std::vector<MarkRange> search_mark_ranges(const SearchQuery& query, std::string_view search_name,
+                                          std::size_t shown_length);
+
+// Rich text of the name with the ranges in bold. The name is escaped first: a file name is
+// never taken as markup.
+QString marked_name_text(std::string_view name, const std::vector<MarkRange>& ranges);
+
+}  // namespace kvn

@@ -1,0 +1,532 @@
+#include "levels/level_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "cache/menu_listing.h"
+#include "app/config_apply.h"
+#include "menu_show/first_open.h"
+#include "lib/path_key.h"
+#include "lib/thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "levels/entry_rows.h"
+#include "levels/level_activity.h"
+#include "levels/level_layout.h"
+#include "levels/level_models.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "levels/level_search.h"
+#include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "search/entry_search.h"
+#include "texts/ui_context.h"
+#include "title/folder_title.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Levels at least this long are built a screenful first, the rest in slices.
+constexpr std::size_t level_fill_large_rows = 5001;
+constexpr std::size_t level_fill_min_batch = 300;
+// The report names the whole wait, the reveal's 100 ms included.
+constexpr int level_fill_report_seconds = 10;
+
+std::string level_fill_text(std::uint32_t number, const QStringList& arguments = {}) {
+    return tr(ui_context(), number, arguments).toStdString();
+}
+
+MenuLevel* level_fill_level(App& app, std::size_t index) {
+    auto& levels = app.menu.levels;
+    return index < levels.size() ? &levels[index] : nullptr;
+}
+
+MenuLevel* level_fill_current(App& app, std::size_t index, std::uint64_t generation) {
+    MenuLevel* level = level_fill_level(app, index);
+    return level && level->load_generation == generation ? level : nullptr;
+}
+
+void level_fill_stamp(App& app, std::size_t index, std::size_t mark) {
+    auto& timing = app.menu.activity.open_timing;
+    if (timing && timing->level == index) timing->steps.mark(mark);
+}
+
+// Until the search is there: every entry that is not kept for search results only.
+void level_fill_plain_visible(MenuLevel& level) {
+    level.visible.clear();
+    level.has_separators = false;
+    const auto& entries = *level.listing.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].only_in_search) continue;
+        level.visible.push_back(static_cast<std::uint32_t>(i));
+        if (entry_separator_text(entries[i])) level.has_separators = true;
+    }
+    drop_row_caches(level);
+}
+
+void level_fill_filter(App& app, std::size_t index) {
+    if (app.menu.hooks.search_levels) {
+        app.menu.hooks.search_levels(index, false);
+    } else if (MenuLevel* level = level_fill_level(app, index)) {
+        level_fill_plain_visible(*level);
+    }
+}
+
+std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::path>& path) {
+    if (!path) return -1;
+    for (std::size_t row = 0; row < level.visible.size(); ++row) {
+        const MenuEntry* entry = level_entry_at(level, row);
+        if (entry && entry_has_path(*entry, *path)) return static_cast<std::int32_t>(row);
+    }
+    return -1;
+}
+
+bool level_fill_menu_shown(App& app) {
+    return app.hooks.menu_shown ? app.hooks.menu_shown() : !app.menu.levels.empty();
+}
+
+void level_fill_reveal(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation);
+void level_fill_report(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation);
+
+void level_fill_arm(std::chrono::milliseconds after, void (*step)(std::weak_ptr<StepBoard>, std::size_t, std::uint64_t),
+                    std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation) {
+    QTimer::singleShot(after, [step, markers = std::move(markers), index, generation]() mutable {
+        const TimedStep timed = open_timed_step();
+        step(std::move(markers), index, generation);
+    });
+}
+
+void level_fill_reveal(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation) {
+    with_app([&](App& app) {
+        MenuLevel* level = level_fill_current(app, index, generation);
+        if (!level) return;
+        if (std::exchange(level->loading, false)) {
+            level->row_held = false;
+            refresh_level_row(app, index);
+            if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+        }
+        level_fill_arm(app.menu.activity.load_timings.report, level_fill_report, std::move(markers), index,
+                       generation);
+    });
+}
+
+void level_fill_report(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation) {
+    // Every reading thread has finished: the result is on its way or was dropped.
+    const std::shared_ptr<StepBoard> board = markers.lock();
+    if (!board) return;
+    with_app([&](App& app) {
+        MenuLevel* level = level_fill_current(app, index, generation);
+        if (!level) return;
+        log_line("Ordner antwortet nicht seit {} s: {}, steht bei {}", level_fill_report_seconds,
+                 level->path.string(), level_load_position_text(*board));
+        level->status_text = level_fill_text(147);
+        refresh_level_row(app, index);
+    });
+}
+
+bool level_fill_is_main_root(const App& app, const fs::path& path) {
+    return PathKey(path) == PathKey(menu_config(app).root);
+}
+
+// The row's new place after the rows before it changed, written only where it moved.
+void level_fill_replace_places(MenuLevel& level, std::size_t from) {
+    for (std::size_t row = from; row < level.rows->size(); ++row) {
+        const auto place = layout_row_place(level.layout->layout, row);
+        if (!place) break;
+        const EntryRow& built = level.rows->at(row);
+        if (built.line == static_cast<int>(place->line) && built.column == static_cast<int>(place->column)) continue;
+        EntryRow moved = built;
+        moved.line = static_cast<int>(place->line);
+        moved.column = static_cast<int>(place->column);
+        level.rows->set_row(row, std::move(moved));
+    }
+}
+
+}  // namespace
+
+void deliver_level_load(std::size_t level, std::uint64_t generation, LevelLoadResult result) {
+    with_app([&](App& app) { fill_level(app, level, generation, std::move(result)); });
+}
+
+void set_level_header(MenuLevel& level, const MenuTitle& header) {
+    level.title = header.title;
+    if (header.segments.empty()) {
+        level.path_parts.reset();
+    } else {
+        QStringList parts;
+        for (const auto& segment : header.segments) parts.push_back(QString::fromStdString(segment));
+        level.path_parts = std::make_shared<PathPartsModel>(std::move(parts));
+    }
+    level.path_text = header.path_text;
+}
+
+void load_level(App& app, std::size_t index) {
+    MenuLevel* level = level_fill_level(app, index);
+    if (!level) return;
+    const fs::path path = level->path;
+    const std::uint64_t number = ++app.menu.load_counter;
+    const std::uint64_t previous = std::exchange(level->load_generation, number);
+
+    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache;
+    if (!cache) {
+        fill_level(app, index, number, std::unexpected(FolderReadError{0, "kein Ordnerspeicher", false, {}}));
+        return;
+    }
+    std::optional<SharedEntries> cached =
+        index == 0 ? listing_for_path(*cache, path) : cache->lookup_cached_folder(path);
+    if (cached) {
+        fill_level(app, index, number, std::move(*cached));
+        return;
+    }
+
+    if (previous == 0) {
+        level->loading = true;
+        refresh_level_row(app, index);
+    }
+    auto markers = std::make_shared<StepBoard>();
+    LevelLoadJob job;
+    job.path = path;
+    job.markers = markers;
+    job.cache = cache;
+    job.level = index;
+    job.generation = number;
+    job.first_level = index == 0;
+
+    if (app.run.test_mode) {
+        // A picture needs the level as it ends up: wait for the read, however long it takes.
+        auto [sender, receiver] = make_channel<LevelLoadResult>();
+        job.rendezvous = std::move(sender);
+        if (!start_detached_thread("level-load", [job = std::move(job)]() mutable { level_load_thread(std::move(job)); })) {
+            fill_level(app, index, number, std::unexpected(FolderReadError{0, "Systemgrenze für Threads erreicht", false, {}}));
+            return;
+        }
+        RecvResult<LevelLoadResult> answer = receiver.recv();
+        if (answer) fill_level(app, index, number, std::move(*answer.value));
+        return;
+    }
+
+    if (!start_detached_thread("level-load", [job = std::move(job)]() mutable { level_load_thread(std::move(job)); })) {
+        fill_level(app, index, number, std::unexpected(FolderReadError{0, "Systemgrenze für Threads erreicht", false, {}}));
+        return;
+    }
+    level_fill_arm(app.menu.activity.load_timings.reveal, level_fill_reveal, markers, index, number);
+}
+
+void fill_level(App& app, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
+    MenuLevel* level = level_fill_current(app, index, generation);
+    if (!level) return;
+    level_fill_stamp(app, index, LevelOpenTiming::listing);
+    const bool select_first = std::exchange(level->select_first_when_loaded, false);
+    // A level that was loading lets its held window row go; an opening that fills its level
+    // at once lets it go itself.
+    if (std::exchange(level->loading, false)) level->row_held = false;
+
+    if (!result) {
+        level->status_text = level_fill_text(224, {QString::fromStdString(result.error().text)});
+        const bool main_root = level_fill_is_main_root(app, level->path);
+        set_level_listing(app, index, FolderListing{});
+        if (main_root && !app.menu.levels.empty()) {
+            MenuLevel& root = app.menu.levels.front();
+            root.notice_text = level_fill_text(43);
+            root.notice_action = NoticeAction::choose_menu_folder;
+            root.notice_is_error = true;
+            root.notice_space = true;
+            refresh_level_row(app, 0);
+        }
+    } else {
+        level->status_text = level_fill_text(69);
+        FolderListing listing;
+        listing.entries = std::move(*result);
+        set_level_listing(app, index, std::move(listing));
+    }
+
+    level = level_fill_current(app, index, generation);
+    if (!select_first || !level || app.menu.active_level != index || level->selected_row >= 0 || level->visible.empty())
+        return;
+    level->selected_row = 0;
+    refresh_level_row(app, index);
+    start_open_delay_timer(app, index, 0);
+}
+
+RememberedSelection remember_level_selection(MenuLevel& level) {
+    RememberedSelection remembered;
+    if (level.pending_select) {
+        remembered.selected = std::exchange(level.pending_select, std::nullopt);
+    } else if (level.selected_row >= 0) {
+        if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(level.selected_row)))
+            remembered.selected = entry_path(*entry);
+    }
+    if (level.open_row >= 0) {
+        if (const MenuEntry* entry = level_entry_at(level, static_cast<std::size_t>(level.open_row)))
+            remembered.open = entry_path(*entry);
+    }
+    return remembered;
+}
+
+void set_level_listing(App& app, std::size_t index, FolderListing listing) {
+    MenuLevel* level = level_fill_level(app, index);
+    if (!level) return;
+    RememberedSelection remembered = remember_level_selection(*level);
+    level->listing_version.reset();
+    if (const auto& cache = app.menu.folder_cache)
+        level->listing_version = cache->listing_version(level->path, listing.entries);
+    level->listing = std::move(listing);
+    apply_listing_to_level(app, index, std::move(remembered));
+}
+
+void apply_listing_to_level(App& app, std::size_t index, RememberedSelection remembered) {
+    MenuLevel* level = level_fill_level(app, index);
+    if (!level) return;
+    level->column_width = level_column_width(app, index, *level);
+    const float width_before = level->width;
+
+    level_fill_filter(app, index);
+    level = level_fill_level(app, index);
+    if (!level) return;
+    level->selected_row = level_fill_row_of(*level, remembered.selected);
+    level->open_row = level_fill_row_of(*level, remembered.open);
+
+    if (!level->marked.empty()) {
+        std::unordered_set<PathKey> still;
+        for (std::size_t row = 0; row < level->visible.size(); ++row) {
+            const MenuEntry* entry = level_entry_at(*level, row);
+            if (!entry) continue;
+            PathKey key(entry_path(*entry));
+            if (level->marked.contains(key)) still.insert(std::move(key));
+        }
+        level->marked = std::move(still);
+    }
+
+    RowBudget budget = RowBudget::all();
+    if (level->rows->size() == 0 && level->visible.size() >= level_fill_large_rows) {
+        const MenuMetrics& metrics = app.menu.metrics;
+        const std::size_t per_line = std::max<std::size_t>(metrics.entries_per_line, 1);
+        const std::size_t columns = std::max<std::size_t>(menu_config(app).columns_max, 1);
+        const float screen_lines = std::ceil(metrics.workarea_height / std::max(metrics.row_height, 1.0f));
+        const std::size_t lines = static_cast<std::size_t>(std::max(screen_lines, 0.0f)) + 1;
+        budget.first_batch = std::max(level_fill_min_batch, per_line * columns * lines);
+    }
+    rebuild_level_rows(app, index, budget);
+
+    level = level_fill_level(app, index);
+    if (!level) return;
+    const bool close_deeper = remembered.open && level->open_row < 0;
+    const bool width_changed = level->width != width_before;
+    level_fill_stamp(app, index, LevelOpenTiming::rows);
+    finish_level_update(app, index, close_deeper, width_changed);
+    level_fill_stamp(app, index, LevelOpenTiming::done);
+}
+
+void finish_level_update(App& app, std::size_t index, bool close_deeper, bool width_changed) {
+    if (close_deeper) close_levels_after(app, index, false);
+    const auto& hooks = app.menu.hooks;
+    if (app.menu.activity.hooks.restore_pending_selection) app.menu.activity.hooks.restore_pending_selection();
+    if (hooks.request_level_icons) hooks.request_level_icons(index);
+    refresh_all_level_rows(app);
+    if (width_changed && hooks.relayout_level_columns) hooks.relayout_level_columns();
+    if (hooks.refit_menu_window) hooks.refit_menu_window();
+}
+
+void reload_levels_under(App& app, const std::vector<fs::path>& changed) {
+    if (!level_fill_menu_shown(app)) return;
+    std::vector<PathKey> keys;
+    for (const auto& path : changed) keys.emplace_back(path);
+    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
+        const PathKey own(app.menu.levels[i].path);
+        bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
+        if (!hit && i == 0 && app.menu.folder_cache) {
+            const fs::path root = app.menu.levels[0].path;
+            hit = std::any_of(changed.begin(), changed.end(),
+                              [&](const fs::path& path) { return paths_share_menu_root(*app.menu.folder_cache, root, path); });
+        }
+        if (hit && !apply_folder_changes(app, i, changed)) load_level(app, i);
+    }
+}
+
+bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::path>& changed) {
+    MenuLevel* level = level_fill_level(app, index);
+    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache;
+    if (!level || !cache) return false;
+    if (index == 0) {
+        const PathKey own(level->path);
+        for (const auto& path : changed) {
+            if (PathKey(path) != own && paths_share_menu_root(*cache, level->path, path)) return false;
+        }
+    }
+    if (!level->listing_version) return false;
+
+    auto since = cache->changes_since(level->path, *level->listing_version);
+    if (!since) return false;
+    if (since->version == *level->listing_version) return true;
+    std::vector<EntryChange> events = std::move(since->changes);
+
+    level->listing_version = since->version;
+    const std::optional<fs::path> pending = level->pending_select;
+    RememberedSelection remembered = remember_level_selection(*level);
+    const Config& config = menu_config(app);
+    bool in_place = level->search_text.empty() && level->extra_entries->empty() && !level->has_separators &&
+                    level->columns == 1 && level->rows->size() >= level->visible.size();
+    const bool fit_names = config.width_fit_names && !config.icon_only;
+
+    // Each change shares the untouched blocks with the listing before it.
+    SharedEntries entries = level->listing.entries;
+    bool widest_may_be_gone = false;
+    bool open_row_removed = false;
+    float grown_width = level->column_width;
+    std::optional<std::size_t> first_changed_row;
+    const auto note_changed = [&](std::size_t row) {
+        first_changed_row = std::min(first_changed_row.value_or(row), row);
+    };
+
+    for (EntryChange& event : events) {
+        if (event.removed_at) {
+            const std::size_t at = static_cast<std::size_t>(*event.removed_at);
+            if (at >= entries->size()) {
+                in_place = false;
+                continue;
+            }
+            const SharedEntries before = entries;
+            const MenuEntry& removed = (*before)[at];
+            entries = std::make_shared<const EntryList>(before->changed(at, std::nullopt, 0));
+            if (entry_separator_text(removed)) in_place = false;
+            if (in_place) {
+                const auto it = std::find(level->visible.begin(), level->visible.end(), static_cast<std::uint32_t>(at));
+                if (it != level->visible.end()) {
+                    const auto row = static_cast<std::int32_t>(it - level->visible.begin());
+                    level->visible.erase(it);
+                    level->rows->remove_row(static_cast<std::size_t>(row));
+                    shift_icon_waiters(level->icon_waiters, row, false);
+                    if (level->selected_row == row) level->selected_row = -1;
+                    else if (level->selected_row > row) --level->selected_row;
+                    if (level->open_row == row) {
+                        level->open_row = -1;
+                        open_row_removed = true;
+                    } else if (level->open_row > row) {
+                        --level->open_row;
+                    }
+                    level->marked.erase(PathKey(entry_path(removed)));
+                    if (fit_names && entry_name_width(app, removed) >= level->column_width - 0.5f)
+                        widest_may_be_gone = true;
+                    note_changed(static_cast<std::size_t>(row));
+                }
+                // Every later entry moved up by one, shown or not: the rows must keep naming
+                // the same entries.
+                for (auto& value : level->visible)
+                    if (value > at) --value;
+            }
+        }
+        if (event.inserted) {
+            const std::size_t at = std::min<std::size_t>(event.inserted->inserted_at, entries->size());
+            entries = std::make_shared<const EntryList>(
+                entries->changed(std::nullopt, clone_entry_record(event.inserted->entry), at));
+            const MenuEntry& added = (*entries)[at];
+            if (entry_separator_text(added)) in_place = false;
+            if (!in_place) continue;
+            const auto h = static_cast<std::size_t>(
+                std::find_if(level->visible.begin(), level->visible.end(), [&](std::uint32_t v) { return v >= at; }) -
+                level->visible.begin());
+            for (std::size_t row = h; row < level->visible.size(); ++row) ++level->visible[row];
+            if (added.only_in_search) continue;
+            level->visible.insert(level->visible.begin() + static_cast<std::ptrdiff_t>(h), static_cast<std::uint32_t>(at));
+            const auto row = static_cast<std::int32_t>(h);
+            shift_icon_waiters(level->icon_waiters, row, true);
+            if (level->selected_row >= row) ++level->selected_row;
+            if (level->open_row >= row) ++level->open_row;
+            // The row reads the listing it names, so the patched one goes in first.
+            level->listing.entries = entries;
+            HideExtensionMemo memo;
+            BuiltEntryRow built = build_entry_row(app, *level, h, nullptr, memo);
+            level->rows->insert_row(h, std::move(built.row));
+            if (built.icon_key) level->icon_waiters[*built.icon_key].push_back(row);
+            if (fit_names) grown_width = std::max(grown_width, entry_name_width(app, added));
+            note_changed(h);
+        }
+    }
+    level->listing.entries = entries;
+
+    if (!in_place) {
+        apply_listing_to_level(app, index, std::move(remembered));
+        return true;
+    }
+
+    drop_row_caches(*level);
+    if (level_column_count(app, index, *level) != 1) {
+        // The patched rows would need more columns: lay the level out from its listing.
+        apply_listing_to_level(app, index, std::move(remembered));
+        return true;
+    }
+    const float width_before = level->width;
+    if (widest_may_be_gone) {
+        level->column_width = level_column_width(app, index, *level);
+    } else if (fit_names && grown_width > level->column_width) {
+        // Only the new names are measured; the widest of the rest is the current width.
+        level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(app)}),
+                                       app.menu.metrics.base_level_width);
+    }
+    level->width = level->column_width + level_scrollbar_allowance(app, index, *level);
+    const MenuMetrics& metrics = app.menu.metrics;
+    set_line_layout(*level->lines_model, *level->steps_model,
+                    GridLines{static_cast<std::uint32_t>(level->visible.size()),
+                              std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
+    if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
+    if (pending) level->selected_row = level_fill_row_of(*level, pending);
+    finish_level_update(app, index, open_row_removed, level->width != width_before);
+    return true;
+}
+
+void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t>>& waiters, std::int32_t row,
+                        bool inserted) {
+    for (auto it = waiters.begin(); it != waiters.end();) {
+        auto& rows = it->second;
+        if (!inserted) std::erase(rows, row);
+        for (auto& value : rows) {
+            if (value >= row) value += inserted ? 1 : -1;
+        }
+        it = rows.empty() ? waiters.erase(it) : std::next(it);
+    }
+}
+
+void preload_finished(App& app) {
+    if (level_fill_menu_shown(app)) {
+        std::vector<std::pair<std::size_t, FolderListing>> searched;
+        for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
+            if (!app.menu.levels[i].search_text.empty()) searched.emplace_back(i, app.menu.levels[i].listing);
+        }
+        for (auto& [index, listing] : searched) {
+            set_level_listing(app, index, std::move(listing));
+            MenuLevel* level = level_fill_level(app, index);
+            if (level && level->selected_row < 0 && !level->visible.empty()) level->selected_row = 0;
+        }
+        refresh_all_level_rows(app);
+        return;
+    }
+    prepare_first_open(app);
+}
+
+void connect_level_loading(App& app) {
+    App* const owner = &app;  // the hooks live in the App they call back into
+    app.menu.hooks.close_levels_after = [owner](std::size_t level, bool reuse_slot) {
+        close_levels_after(*owner, level, reuse_slot);
+    };
+    // A search may finish on a worker; its result rebuilds the rows and refreshes the levels.
+    app.menu.hooks.search_levels = [owner](std::size_t level, bool keep_passes) {
+        search_levels(*owner, level, keep_passes);
+    };
+    if (!app.hooks.reload_levels_under) {
+        app.hooks.reload_levels_under = [owner](const std::vector<fs::path>& changed) {
+            reload_levels_under(*owner, changed);
+        };
+    }
+}
+
+}  // namespace kvn

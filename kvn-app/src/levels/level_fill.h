@@ -1,0 +1,65 @@
+#pragma once
+
+// Loading a level's listing (from the cache at once, else on a "level-load" thread), putting
+// it into the level, and keeping open levels current when their folders change.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "entry/menu_entry.h"
+#include "levels/level_load.h"
+
+namespace kvn {
+
+struct App;
+struct MenuLevel;
+struct MenuTitle;
+
+// The entries to select again once a new listing is in place.
+struct RememberedSelection {
+    std::optional<std::filesystem::path> selected;
+    std::optional<std::filesystem::path> open;
+};
+
+// The root level's heading: its title and, when the title follows the path, its parts.
+void set_level_header(MenuLevel& level, const MenuTitle& header);
+
+// Starts a load of level `index` under a new load number: a cached listing fills the level at
+// once; otherwise a "level-load" thread reads it and the level is filled when the result
+// arrives, if the level still carries that number.
+void load_level(App& app, std::size_t index);
+
+// Applies a finished load; a result for a level that is gone or was loaded again meanwhile
+// is dropped without any effect.
+void fill_level(App& app, std::size_t index, std::uint64_t generation, LevelLoadResult result);
+
+void set_level_listing(App& app, std::size_t index, FolderListing listing);
+void apply_listing_to_level(App& app, std::size_t index, RememberedSelection remembered);
+void finish_level_update(App& app, std::size_t index, bool close_deeper, bool width_changed);
+
+// The folder watcher's changes: levels showing one of the folders are patched in place from
+// the cache's change log where they can be, else loaded again. Only while a menu is shown.
+void reload_levels_under(App& app, const std::vector<std::filesystem::path>& changed);
+// False when the change cannot be replayed on the level (the caller loads it again).
+bool apply_folder_changes(App& app, std::size_t index, const std::vector<std::filesystem::path>& changed);
+
+// Keeps the icon waiters in step with a row inserted or removed at `row`.
+void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t>>& waiters, std::int32_t row,
+                        bool inserted);
+
+// Takes the level's pending selection, else the selected entry, and the open entry.
+RememberedSelection remember_level_selection(MenuLevel& level);
+
+// Lets the level records and the folder watching reach the level code.
+void connect_level_loading(App& app);
+
+// The preload ended: open levels with a search text take their listings again; with no menu
+// shown the first opening is prepared.
+void preload_finished(App& app);
+
+}  // namespace kvn

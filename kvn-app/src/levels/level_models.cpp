@@ -1,0 +1,306 @@
+#include "levels/level_models.h"
+
+#include <memory>
+#include <utility>
+
+#include "lib/thread.h"
+
+namespace kvn {
+
+namespace {
+
+// The fields of the records, in declared order; a field's role is Qt::UserRole + 1 + its place.
+#define KVN_ENTRY_ROW_ROLES(X) \
+    X(column) X(folded) X(location) X(has_icon) X(has_marks) X(hidden) X(icon) X(is_folder) X(symlink) \
+    X(starting) X(line) X(marks) X(name) X(other_root) X(in_archive) X(marked) X(plain_folder) X(separator) \
+    X(submenu) X(target_unanswered)
+
+// A changed record notifies its roles in this order: the lines' height before the level's height,
+// so a level view never sizes its line slots by a new level height and a stale lines' height.
+#define KVN_LEVEL_ROW_ROLES(X) \
+    X(composition_text) X(status_text) X(search_text) X(notice_text) X(title) X(path_text) X(lines_height) \
+    X(content_height) X(entry_count) X(folder_count) X(anchor_y) X(open_row) X(edit_row) X(edit_select_len) X(selected_row) \
+    X(columns) X(row_count) X(width) X(x) X(is_active) X(opens_left) X(can_reorder) X(overlapping) \
+    X(search_selected) X(filtered) X(is_root) X(open_row_clicked) X(notice_is_rating) X(notice_has_action) \
+    X(notice_space) X(notice_is_error) X(has_manual_order) X(loading) X(has_marked) X(search_open)
+
+enum EntryRowRole : int {
+    entry_role_base = Qt::UserRole,
+#define KVN_ROLE(field) entry_role_##field,
+    KVN_ENTRY_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+    entry_role_entry,
+};
+
+enum LevelRowRole : int {
+    level_role_base = Qt::UserRole,
+#define KVN_ROLE(field) level_role_##field,
+    KVN_LEVEL_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+    level_role_line_steps,
+    level_role_lines,
+    level_role_rows,
+    level_role_path_parts,
+    level_role_title_variants,
+    level_role_title_tooltip,
+};
+
+enum LineRole : int { line_role_count = Qt::UserRole + 1, line_role_first, line_role_height, line_role_stride, line_role_y };
+
+constexpr int line_step_role = Qt::UserRole + 1;
+constexpr int path_part_role = Qt::UserRole + 1;
+
+QVariant entry_row_value(const EntryRow& row, int role) {
+    switch (role) {
+#define KVN_ROLE(field) \
+    case entry_role_##field: return QVariant::fromValue(row.field);
+        KVN_ENTRY_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+    case entry_role_entry: return QVariant::fromValue(row);
+    default: return {};
+    }
+}
+
+QList<int> changed_entry_roles(const EntryRow& a, const EntryRow& b) {
+    QList<int> roles;
+#define KVN_ROLE(field) \
+    if (!(a.field == b.field)) roles.push_back(entry_role_##field);
+    KVN_ENTRY_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+    if (!roles.empty()) roles.push_back(entry_role_entry);
+    return roles;
+}
+
+QVariant level_row_value(const LevelRow& row, int role) {
+    switch (role) {
+#define KVN_ROLE(field) \
+    case level_role_##field: return QVariant::fromValue(row.field);
+        KVN_LEVEL_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+    case level_role_line_steps: return QVariant::fromValue(row.line_steps_model());
+    case level_role_lines: return QVariant::fromValue(row.lines_model());
+    case level_role_rows: return QVariant::fromValue(row.rows_model());
+    case level_role_path_parts:
+    case level_role_title_variants: return QVariant::fromValue(row.path_parts_model());
+    case level_role_title_tooltip: return row.title_tooltip();
+    default: return {};
+    }
+}
+
+QList<int> changed_level_roles(const LevelRow& a, const LevelRow& b) {
+    QList<int> roles;
+#define KVN_ROLE(field) \
+    if (!(a.field == b.field)) roles.push_back(level_role_##field);
+    KVN_LEVEL_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+    if (a.line_steps != b.line_steps) roles.push_back(level_role_line_steps);
+    if (a.lines != b.lines) roles.push_back(level_role_lines);
+    if (a.rows != b.rows) roles.push_back(level_role_rows);
+    if (a.path_parts != b.path_parts) {
+        roles.push_back(level_role_path_parts);
+        roles.push_back(level_role_title_variants);
+    }
+    if (a.path_text != b.path_text) roles.push_back(level_role_title_tooltip);
+    return roles;
+}
+
+bool model_row_valid(const QModelIndex& index, std::size_t size) {
+    return index.isValid() && index.row() >= 0 && static_cast<std::size_t>(index.row()) < size;
+}
+
+}  // namespace
+
+// --- lines ---
+
+LinesModel::LinesModel(std::shared_ptr<LineLayoutCell> cell) : cell_(std::move(cell)) {}
+
+int LinesModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(layout_line_count(cell_->layout));
+}
+
+QVariant LinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0) return {};
+    const auto line = line_of_level(cell_->layout, static_cast<std::size_t>(index.row()));
+    if (!line) return {};
+    switch (role) {
+    case line_role_count: return line->count;
+    case line_role_first: return line->first;
+    case line_role_height: return line->height;
+    case line_role_stride: return line->stride;
+    case line_role_y: return line->y;
+    case Qt::DisplayRole: return QVariant::fromValue(*line);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LinesModel::roleNames() const {
+    return {{line_role_count, "count"},
+            {line_role_first, "first"},
+            {line_role_height, "height"},
+            {line_role_stride, "stride"},
+            {line_role_y, "y"},
+            {Qt::DisplayRole, "line"}};
+}
+
+LineStepsModel::LineStepsModel(std::shared_ptr<LineLayoutCell> cell) : cell_(std::move(cell)) {}
+
+int LineStepsModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(layout_step_count(cell_->layout));
+}
+
+QVariant LineStepsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || (role != line_step_role && role != Qt::DisplayRole)) return {};
+    const auto step = layout_step(cell_->layout, static_cast<std::size_t>(index.row()));
+    if (!step) return {};
+    return *step;
+}
+
+QHash<int, QByteArray> LineStepsModel::roleNames() const { return {{line_step_role, "step"}}; }
+
+void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout) {
+    lines.begin_reset();
+    steps.begin_reset();
+    lines.cell()->layout = std::move(layout);
+    steps.end_reset();
+    lines.end_reset();
+}
+
+// --- entry rows ---
+
+int EntryRowModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant EntryRowModel::data(const QModelIndex& index, int role) const {
+    if (!model_row_valid(index, rows_.size())) return {};
+    return entry_row_value(rows_[static_cast<std::size_t>(index.row())], role);
+}
+
+QHash<int, QByteArray> EntryRowModel::roleNames() const {
+    return {
+#define KVN_ROLE(field) {entry_role_##field, #field},
+        KVN_ENTRY_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+        {entry_role_entry, "entry"},
+    };
+}
+
+void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
+    beginResetModel();
+    std::vector<EntryRow> old = std::exchange(rows_, std::move(rows));
+    endResetModel();
+    // Tens of thousands of rows take milliseconds to free: a typed letter must not wait for it.
+    if (old.size() >= 4096) {
+        auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
+        start_detached_thread("row-release", [held] { held->clear(); });
+    }
+}
+
+void EntryRowModel::append_rows(std::vector<EntryRow> rows) {
+    if (rows.empty()) return;
+    const auto first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
+bool EntryRowModel::set_row(std::size_t row, EntryRow value) {
+    if (row >= rows_.size()) return false;
+    const QList<int> roles = changed_entry_roles(rows_[row], value);
+    if (roles.empty()) return true;
+    rows_[row] = std::move(value);
+    const QModelIndex at = index(static_cast<int>(row));
+    Q_EMIT dataChanged(at, at, roles);
+    return true;
+}
+
+void EntryRowModel::insert_row(std::size_t row, EntryRow value) {
+    row = std::min(row, rows_.size());
+    beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::move(value));
+    endInsertRows();
+}
+
+void EntryRowModel::remove_row(std::size_t row) {
+    if (row >= rows_.size()) return;
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    endRemoveRows();
+}
+
+// --- levels ---
+
+int LevelsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(levels_.size());
+}
+
+QVariant LevelsModel::data(const QModelIndex& index, int role) const {
+    if (!model_row_valid(index, levels_.size())) return {};
+    return level_row_value(levels_[static_cast<std::size_t>(index.row())], role);
+}
+
+QHash<int, QByteArray> LevelsModel::roleNames() const {
+    return {
+#define KVN_ROLE(field) {level_role_##field, #field},
+        KVN_LEVEL_ROW_ROLES(KVN_ROLE)
+#undef KVN_ROLE
+        {level_role_line_steps, "line_steps"},
+        {level_role_lines, "lines"},
+        {level_role_rows, "rows"},
+        {level_role_path_parts, "path_parts"},
+        {level_role_title_variants, "title_variants"},
+        {level_role_title_tooltip, "title_tooltip"},
+    };
+}
+
+bool LevelsModel::set_level(std::size_t level, LevelRow row) {
+    if (level >= levels_.size()) return false;
+    const QList<int> roles = changed_level_roles(levels_[level], row);
+    if (roles.empty()) return true;
+    // The replaced models live until the view has the new ones: freed first, they would show
+    // as null to it, and its rows would go and come back.
+    const LevelRow replaced = std::exchange(levels_[level], std::move(row));
+    const QModelIndex at = index(static_cast<int>(level));
+    Q_EMIT dataChanged(at, at, roles);
+    return true;
+}
+
+void LevelsModel::push_level(LevelRow row) {
+    const auto at = static_cast<int>(levels_.size());
+    beginInsertRows({}, at, at);
+    levels_.push_back(std::move(row));
+    endInsertRows();
+}
+
+void LevelsModel::truncate(std::size_t count) {
+    if (count >= levels_.size()) return;
+    beginRemoveRows({}, static_cast<int>(count), static_cast<int>(levels_.size()) - 1);
+    levels_.resize(count);
+    endRemoveRows();
+}
+
+// --- path parts ---
+
+PathPartsModel::PathPartsModel(QStringList parts) : parts_(std::move(parts)) {}
+
+int PathPartsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(parts_.size());
+}
+
+QVariant PathPartsModel::data(const QModelIndex& index, int role) const {
+    if (!model_row_valid(index, static_cast<std::size_t>(parts_.size()))) return {};
+    if (role != path_part_role && role != Qt::DisplayRole) return {};
+    return parts_[index.row()];
+}
+
+QHash<int, QByteArray> PathPartsModel::roleNames() const { return {{path_part_role, "text"}}; }
+
+void PathPartsModel::set_parts(QStringList parts) {
+    beginResetModel();
+    parts_ = std::move(parts);
+    endResetModel();
+}
+
+}  // namespace kvn

@@ -1,0 +1,117 @@
+#pragma once
+
+// The list models of the menu window: the open levels (`LevelRow`), a level's entry rows
+// (`EntryRow`), its display lines and line steps, and the parts of a path heading. Every
+// record field is a role of its own; a changed record notifies only the roles that changed.
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "levels/level_records.h"
+#include "levels/line_layout.h"
+
+namespace kvn {
+
+// A level's display lines, read from the shared layout cell.
+class LinesModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit LinesModel(std::shared_ptr<LineLayoutCell> cell);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const std::shared_ptr<LineLayoutCell>& cell() const { return cell_; }
+    void begin_reset() { beginResetModel(); }
+    void end_reset() { endResetModel(); }
+
+private:
+    std::shared_ptr<LineLayoutCell> cell_;
+};
+
+// The line at each multiple of the row height down the level (role `step`).
+class LineStepsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit LineStepsModel(std::shared_ptr<LineLayoutCell> cell);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void begin_reset() { beginResetModel(); }
+    void end_reset() { endResetModel(); }
+
+private:
+    std::shared_ptr<LineLayoutCell> cell_;
+};
+
+// Replaces the layout both models read and resets them.
+void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout);
+
+// A level's entry rows; may hold fewer rows than the level shows while the rest is built.
+// Role `entry` answers the whole record.
+class EntryRowModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    std::size_t size() const { return rows_.size(); }
+    const EntryRow& at(std::size_t row) const { return rows_[row]; }
+    const std::vector<EntryRow>& rows() const { return rows_; }
+
+    void reset_rows(std::vector<EntryRow> rows);
+    void append_rows(std::vector<EntryRow> rows);
+    // Replaces one row, notifying the roles whose values changed; false out of range.
+    bool set_row(std::size_t row, EntryRow value);
+    void insert_row(std::size_t row, EntryRow value);
+    void remove_row(std::size_t row);
+
+private:
+    std::vector<EntryRow> rows_;
+};
+
+// The open levels, row i describing level i. No role answers the whole record: a view binds
+// the fields it shows, so a new selection re-evaluates only what depends on it.
+class LevelsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    std::size_t size() const { return levels_.size(); }
+    const LevelRow& at(std::size_t level) const { return levels_[level]; }
+
+    // Stores the record, notifying the roles that changed; false when there is no such row.
+    bool set_level(std::size_t level, LevelRow row);
+    void push_level(LevelRow row);
+    // Keeps the first `count` rows.
+    void truncate(std::size_t count);
+
+private:
+    std::vector<LevelRow> levels_;
+};
+
+// The parts of a path heading (role `text`).
+class PathPartsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit PathPartsModel(QStringList parts = {});
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QStringList& parts() const { return parts_; }
+    void set_parts(QStringList parts);
+
+private:
+    QStringList parts_;
+};
+
+}  // namespace kvn

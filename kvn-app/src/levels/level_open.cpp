@@ -1,0 +1,259 @@
+#include "levels/level_open.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "app/app_state.h"
+#include "log/timed_step.h"
+#include "levels/level_activity.h"
+#include "levels/level_fill.h"
+#include "levels/level_layout.h"
+#include "levels/level_models.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "levels/row_select.h"
+#include "search/entry_search.h"
+#include "texts/ui_context.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+MenuLevel* level_open_level(App& app, std::size_t index) {
+    auto& levels = app.menu.levels;
+    return index < levels.size() ? &levels[index] : nullptr;
+}
+
+const MenuEntry* level_open_entry(const MenuLevel& level, std::int32_t row) {
+    return row < 0 ? nullptr : level_entry_at(level, static_cast<std::size_t>(row));
+}
+
+std::string level_open_title(const MenuEntry& entry) {
+    if (entry.link && entry.link->display_name) return *entry.link->display_name;
+    return std::string(entry_display_name(entry, false));
+}
+
+// The distance from the level's top to its first line.
+float level_open_top(App& app, std::size_t index) {
+    const auto& offsets = app.menu.top_offsets;
+    if (index < offsets.size()) return offsets[index];
+    return level_top_offset(app, index == 0, level_shows_search_row(app.menu.levels[index]));
+}
+
+void level_open_refit(App& app) {
+    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+}
+
+}  // namespace
+
+SubmenuSteps start_open_timing(std::size_t) {
+    SubmenuSteps steps;
+    steps.before = take_resource_sample();
+    return steps;
+}
+
+void open_submenu(App& app, std::size_t index, std::int32_t row) {
+    MenuLevel* level = level_open_level(app, index);
+    if (!level) return;
+    const MenuEntry* entry = level_open_entry(*level, row);
+    if (!entry || entry->kind == DisplayKind::file || entry_separator_text(*entry)) return;
+    if (row == level->open_row && app.menu.levels.size() > index + 1) return;
+
+    const fs::path path = entry_effective_path(*entry);
+    std::string title = level_open_title(*entry);
+    close_levels_after(app, index, true);
+
+    auto& timing = app.menu.activity.open_timing;
+    if (menu_config(app).log_timing) {
+        timing = LevelOpenTiming{index + 1, start_open_timing(index)};
+    } else {
+        timing.reset();
+    }
+
+    level = level_open_level(app, index);
+    level->open_row = row;
+    MenuLevel opened = new_menu_level(path, starting_level_width(app));
+    opened.title = std::move(title);
+    opened.status_text = tr(ui_context(), 130).toStdString();
+
+    const std::optional<LinePlace> place = row_line_place(*level, row);
+    const std::size_t line = place ? place->line : static_cast<std::size_t>(row);
+    const std::optional<LevelLine> anchor_line = line_of_level(level->layout->layout, line);
+    const float y = anchor_line ? anchor_line->y : 0.0f;
+    opened.anchor_offset = y + level_open_top(app, index) - level_top_offset(app, false, false);
+    // A sibling's level in the window takes this one over once it is loaded, or once a slow
+    // folder's loading notice is due: its rows are rebound, not emptied and made again.
+    opened.row_held = levels_model(app).size() > index + 1;
+
+    push_level(app, std::move(opened));
+    if (timing && timing->level == index + 1) timing->steps.mark(LevelOpenTiming::opened);
+    load_level(app, index + 1);
+    MenuLevel* child = level_open_level(app, index + 1);
+    if (!child || child->loading || !std::exchange(child->row_held, false)) return;
+    refresh_level_row(app, index + 1);
+}
+
+void open_submenu_by_key(App& app, std::size_t index, std::int32_t row, bool select) {
+    open_submenu(app, index, row);
+    if (app.menu.levels.size() <= index + 1) return;
+    set_active_level(app, index + 1);
+    MenuLevel& child = app.menu.levels[index + 1];
+    std::int32_t selected = -1;
+    if (select) {
+        child.select_first_when_loaded = child.loading;
+        if (!child.visible.empty()) selected = std::max(child.open_row, 0);
+    } else {
+        child.select_first_when_loaded = false;
+    }
+    child.selected_row = selected;
+    refresh_all_level_rows(app);
+    if (selected >= 0) start_open_delay_timer(app, index + 1, selected);
+}
+
+void push_level(App& app, MenuLevel level) {
+    auto& menu = app.menu;
+    const std::size_t index = menu.levels.size();
+    menu.levels.push_back(std::move(level));
+
+    const bool kept_row = levels_model(app).size() > index;
+    const std::size_t valid = std::min(menu.top_offsets.size(), kept_row ? index + 1 : index);
+    menu.top_offsets.resize(valid);
+    while (menu.top_offsets.size() < menu.levels.size())
+        menu.top_offsets.push_back(level_top_offset(app, menu.top_offsets.empty(), false));
+
+    publish_level_row(app, index);
+    if (menu.hooks.relayout_level_columns) menu.hooks.relayout_level_columns();
+    if (menu.hooks.request_level_icons) menu.hooks.request_level_icons(index);
+}
+
+void close_levels_after(App& app, std::size_t index, bool reuse_slot) {
+    auto& menu = app.menu;
+    const bool closed = menu.levels.size() > index + 1;
+    if (closed) {
+        menu.levels.erase(menu.levels.begin() + static_cast<std::ptrdiff_t>(index + 1), menu.levels.end());
+        LevelsModel& model = levels_model(app);
+        model.truncate(std::min(model.size(), reuse_slot ? index + 2 : index + 1));
+    }
+    if (MenuLevel* level = level_open_level(app, index)) {
+        level->open_row = -1;
+        level->open_row_clicked = false;
+    }
+    if (reuse_slot && menu.top_offsets.size() > index + 1) menu.top_offsets.resize(index + 1);
+    auto& timing = menu.activity.open_timing;
+    if (timing && timing->level > index) timing.reset();
+    if (menu.activity.hooks.restore_pending_selection) menu.activity.hooks.restore_pending_selection();
+    if (closed) {
+        if (menu.activity.hooks.forget_window_levels_after) menu.activity.hooks.forget_window_levels_after(index);
+        if (!reuse_slot && menu.hooks.relayout_level_columns) menu.hooks.relayout_level_columns();
+    }
+    if (menu.active_level && index < *menu.active_level) set_active_level(app, index);
+}
+
+void set_active_level(App& app, std::size_t index) {
+    auto& menu = app.menu;
+    if (index >= menu.levels.size()) return;
+    menu.activity.hovered_row.reset();
+    if (menu.active_level != index) {
+        if (menu.active_level) set_level_marks(app, *menu.active_level, {});
+        if (menu.activity.notice_focus != 0) {
+            menu.activity.notice_focus = 0;
+            if (menu.activity.hooks.set_window_notice_focus) menu.activity.hooks.set_window_notice_focus(0);
+        }
+    }
+    for (std::size_t n = 0; n < menu.levels.size(); ++n) {
+        MenuLevel& level = menu.levels[n];
+        if (n < index && level.open_row >= 0) level.selected_row = level.open_row;
+        if (n > index) level.selected_row = level.open_row;
+    }
+    menu.active_level = index;
+    if (menu.activity.hooks.set_window_active_level)
+        menu.activity.hooks.set_window_active_level(static_cast<std::int32_t>(index));
+}
+
+void start_open_delay_timer(App& app, std::size_t level, std::int32_t row) {
+    auto& activity = app.menu.activity;
+    if (!activity.open_delay_timer) {
+        activity.open_delay_timer = std::make_unique<QTimer>();
+        activity.open_delay_timer->setSingleShot(true);
+        QObject::connect(activity.open_delay_timer.get(), &QTimer::timeout, [] {
+            const TimedStep step = open_timed_step();
+            with_app([](App& current) {
+                const auto& fired = current.menu.activity;
+                open_delay_elapsed(current, fired.open_delay_level, fired.open_delay_row);
+            });
+        });
+    }
+    activity.open_delay_level = level;
+    activity.open_delay_row = row;
+    const auto delay = std::chrono::milliseconds(
+        std::min<std::uint64_t>(menu_config(app).open_delay_ms, std::numeric_limits<int>::max()));
+    activity.open_delay_timer->start(delay);
+}
+
+void open_delay_elapsed(App& app, std::size_t index, std::int32_t row) {
+    MenuLevel* level = level_open_level(app, index);
+    if (!level || level->selected_row != row) return;
+    if (const MenuEntry* entry = level_open_entry(*level, row)) {
+        const auto& hooks = app.menu.activity.hooks;
+        const bool dragging = hooks.drag_over_menu && hooks.drag_over_menu();
+        const bool opens = dragging ? entry->kind == DisplayKind::folder && !entry->in_archive
+                                    : entry->kind == DisplayKind::folder || entry->kind == DisplayKind::zip_folder;
+        if (opens) {
+            open_submenu(app, index, row);
+            return;
+        }
+    }
+    if (app.menu.levels.size() > index + 1) {
+        close_levels_after(app, index, false);
+        refresh_all_level_rows(app);
+        level_open_refit(app);
+    }
+}
+
+std::unordered_set<PathKey> rows_path_set(const MenuLevel& level, std::int32_t a, std::int32_t b) {
+    std::unordered_set<PathKey> paths;
+    const auto [from, to] = std::minmax(a, b);
+    for (std::int32_t row = std::max(from, 0); row <= to; ++row) {
+        const MenuEntry* entry = level_open_entry(level, row);
+        if (!entry) break;
+        if (!entry_separator_text(*entry)) paths.insert(PathKey(entry_path(*entry)));
+    }
+    return paths;
+}
+
+void mark_row_range(App& app, std::size_t index, std::int32_t row, bool extend) {
+    MenuLevel* level = level_open_level(app, index);
+    if (!level) return;
+    const auto path_of = [&](std::int32_t at) -> std::optional<fs::path> {
+        const MenuEntry* entry = level_open_entry(*level, at);
+        return entry ? std::optional(entry_path(*entry)) : std::nullopt;
+    };
+    if (!extend) {
+        level->mark_anchor = path_of(level->selected_row);
+        set_level_marks(app, index, {});
+        return;
+    }
+    if (level->marked.empty()) {
+        level->mark_anchor = path_of(row);
+        if (!level->mark_anchor) level->mark_anchor = path_of(level->selected_row);
+    }
+    std::int32_t start = level->selected_row;
+    if (level->mark_anchor) {
+        for (std::size_t at = 0; at < level->visible.size(); ++at) {
+            const MenuEntry* entry = level_entry_at(*level, at);
+            if (entry && entry_has_path(*entry, *level->mark_anchor)) {
+                start = static_cast<std::int32_t>(at);
+                break;
+            }
+        }
+    }
+    set_level_marks(app, index, rows_path_set(*level, start, level->selected_row));
+}
+
+}  // namespace kvn

@@ -1,0 +1,176 @@
+#include "levels/level_row.h"
+
+#include <utility>
+
+#include "app/app_state.h"
+#include "cache/folder_cache.h"
+#include "config/config.h"
+#include "filter/folder_rule.h"
+#include "levels/level_layout.h"
+#include "levels/level_models.h"
+#include "levels/menu_level.h"
+#include "search/entry_search.h"
+#include "sort/order_stores.h"
+
+namespace kvn {
+
+namespace {
+
+QString level_row_text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+bool rule_filters(const FolderFilter* rule) {
+    if (!rule) return false;
+    const auto blank = [](std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; };
+    if (!blank(rule->show)) return true;
+    for (const auto& pattern : rule->hide)
+        if (!blank(pattern)) return true;
+    return false;
+}
+
+std::int32_t edited_row(const MenuLevel& level, const std::filesystem::path& edited) {
+    for (std::size_t row = 0; row < level.visible.size(); ++row) {
+        const MenuEntry* entry = level_entry_at(level, row);
+        if (entry && entry_has_path(*entry, edited)) return static_cast<std::int32_t>(row);
+    }
+    return -1;
+}
+
+struct LevelEntryCounts {
+    std::uint32_t entries = 0;
+    std::uint32_t folders = 0;
+};
+
+LevelEntryCounts count_level_entries(const MenuLevel& level) {
+    if (level.entry_count_cache && level.folder_count_cache) return {*level.entry_count_cache, *level.folder_count_cache};
+    LevelEntryCounts counts;
+    for (const auto number : level.visible) {
+        const MenuEntry* entry = level_entry_by_number(level, number);
+        if (!entry || entry_separator_text(*entry)) continue;
+        ++counts.entries;
+        if (entry->kind == DisplayKind::folder) ++counts.folders;
+    }
+    return counts;
+}
+
+// Counts the rows once per change of the rows, and the lines once per layout.
+void fill_level_caches(const App& app, MenuLevel& level) {
+    const auto counts = count_level_entries(level);
+    level.entry_count_cache = counts.entries;
+    level.folder_count_cache = counts.folders;
+    level_line_count(level, app.menu.metrics.entries_per_line);
+}
+
+bool folder_has_manual_order(const App& app, const std::filesystem::path& folder) {
+    if (app.menu.hooks.has_manual_order) return app.menu.hooks.has_manual_order(folder);
+    return app.menu.folder_cache && has_manual_order(*app.menu.folder_cache, folder);
+}
+
+}  // namespace
+
+const Config& menu_config(const App& app) {
+    static const Config defaults = config_default_values();
+    return app.run.effective_config ? *app.run.effective_config : defaults;
+}
+
+LevelsModel& levels_model(App& app) {
+    if (!app.menu.levels_model) app.menu.levels_model = std::make_shared<LevelsModel>();
+    return *app.menu.levels_model;
+}
+
+LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& level) {
+    const Config& config = menu_config(app);
+    LevelRow row;
+    row.line_steps = level.steps_model;
+    row.lines = level.lines_model;
+    row.rows = level.rows;
+    row.path_parts = level.path_parts;
+    row.composition_text = level_row_text(level.composition_text);
+    row.status_text = level_row_text(level.status_text);
+    row.search_text = level_row_text(level.search_text);
+    row.notice_text = level_row_text(level.notice_text);
+    row.title = level_row_text(level.title);
+    row.path_text = level_row_text(level.path_text);
+
+    const auto& edit = app.menu.edit;
+    if (edit && edit->level == index) {
+        row.edit_row = edited_row(level, edit->path);
+        row.edit_select_len = edit->select_len;
+    }
+    row.lines_height = level.layout ? layout_lines_height(level.layout->layout) : 0;
+    const auto counts = count_level_entries(level);
+    row.entry_count = static_cast<std::int32_t>(counts.entries);
+    row.folder_count = static_cast<std::int32_t>(counts.folders);
+
+    const bool searching = !level.search_text.empty();
+    row.filtered = rule_filters(find_folder_rule(config.folder_filter, level.path));
+    row.can_reorder = !searching && config.manual_order && level.columns == 1;
+    row.has_manual_order = !searching && config.manual_order && folder_has_manual_order(app, level.path);
+
+    row.content_height = level_content_height(app, index, level);
+    row.anchor_y = level.anchor_y;
+    row.open_row = level.open_row;
+    row.selected_row = level.selected_row;
+    row.columns = static_cast<std::int32_t>(level.columns);
+    row.row_count = static_cast<std::int32_t>(level.visible.size());
+    row.width = level.width;
+    row.x = level.x;
+    row.is_active = app.menu.active_level == index;
+    row.opens_left = level.opens_left;
+    row.overlapping = level.overlapping;
+    row.search_selected = level.search_selected;
+    row.is_root = index == 0;
+    row.open_row_clicked = level.open_row_clicked;
+    row.notice_is_rating = level.notice_action == NoticeAction::rating_prompt;
+    row.notice_has_action = level.notice_action != NoticeAction::none;
+    row.notice_space = level.notice_space;
+    row.notice_is_error = level.notice_is_error;
+    row.loading = level.loading;
+    row.has_marked = !level.marked.empty();
+    row.search_open = level.search_open;
+    return row;
+}
+
+void refresh_level_row(App& app, std::size_t index) {
+    auto& levels = app.menu.levels;
+    if (index >= levels.size()) return;
+    auto& level = levels[index];
+    fill_level_caches(app, level);
+    if (level.row_held) return;
+    levels_model(app).set_level(index, build_level_row(app, index, level));
+}
+
+void refresh_all_level_rows(App& app) {
+    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) refresh_level_row(app, i);
+}
+
+void publish_level_row(App& app, std::size_t index) {
+    auto& model = levels_model(app);
+    if (index >= app.menu.levels.size()) return;
+    if (index < model.size()) {
+        refresh_level_row(app, index);
+        return;
+    }
+    if (index != model.size()) return;
+    auto& level = app.menu.levels[index];
+    fill_level_caches(app, level);
+    model.push_level(build_level_row(app, index, level));
+}
+
+void sync_level_rows(App& app) {
+    auto& model = levels_model(app);
+    model.truncate(app.menu.levels.size());
+    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) publish_level_row(app, i);
+}
+
+std::optional<LinePlace> row_line_place(const MenuLevel& level, std::int32_t row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= level.visible.size()) return std::nullopt;
+    const auto at = static_cast<std::size_t>(row);
+    if (level.rows && at < level.rows->size()) {
+        const EntryRow& built = level.rows->at(at);
+        return LinePlace{static_cast<std::uint32_t>(built.line), static_cast<std::uint32_t>(built.column)};
+    }
+    if (!level.layout) return std::nullopt;
+    return layout_row_place(level.layout->layout, at);
+}
+
+}  // namespace kvn

@@ -1,0 +1,77 @@
+#include "menu_window/menu_window.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <cstdlib>
+
+#include "config/menu_settings.h"
+#include "globals/window_globals.h"
+#include "texts/ui_context.h"
+#include "tray/tray_item.h"
+
+namespace kvn {
+
+namespace {
+
+bool env_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+Result<DisplayChoice> choose_display_backend(bool picture_mode) {
+    if (picture_mode) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Pictures are drawn at twice the logical size, the same on every machine.
+        ::setenv("QT_SCALE_FACTOR", "2", 1);
+        ::unsetenv("QT_SCREEN_SCALE_FACTORS");
+        ::unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+        return DisplayChoice{true};
+    }
+    // Qt would end the process outright when it finds no display to connect to.
+    if (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
+        return fail("Keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
+    }
+    return DisplayChoice{false};
+}
+
+MenuWindow::~MenuWindow() {
+    // The window before the engine that made it.
+    root_ = WindowRoot();
+}
+
+Result<std::shared_ptr<MenuWindow>> build_menu_window() {
+    auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
+    menu->engine_ = std::make_unique<QQmlEngine>();
+    auto root = create_window_root(*menu->engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
+                                   ui_context());
+    if (!root) return fail("Menüfenster nicht gebaut: " + root.error());
+    menu->root_ = std::move(*root);
+    menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());
+    if (!menu->window_) return fail("Menüfenster nicht gebaut: kein Fenster");
+    menu->root_.globals()->menu_interaction->set_own_context_menu(true);
+    // Task switchers and window lists show the program's own picture for the menu.
+    menu->window_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+    return menu;
+}
+
+void set_menu_window_flags(MenuWindow& window, const Config& config, const Policy& policy) {
+    window.drag_drop_allowed = config.drag_drop_items;
+    window.settings_changes_allowed = !config.settings_locked;
+    window.size_changes_allowed = !config.settings_locked && !sets_menu_size_keys(policy);
+    window.header_footer_changes_allowed = !config.settings_locked && !sets_header_footer_keys(policy);
+    if (const auto& globals = window.globals()) {
+        MenuInteraction& interaction = *globals->menu_interaction;
+        interaction.set_drag_drop_allowed(window.drag_drop_allowed);
+        interaction.set_settings_changes_allowed(window.settings_changes_allowed);
+        interaction.set_header_footer_changes_allowed(window.header_footer_changes_allowed);
+        interaction.set_search_switch(false);
+    }
+}
+
+}  // namespace kvn

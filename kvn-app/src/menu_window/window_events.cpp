@@ -1,0 +1,75 @@
+#include "menu_window/window_events.h"
+
+#include <QMimeData>
+#include <Qt>
+
+#include <cmath>
+
+namespace kvn {
+
+namespace {
+
+constexpr auto motion_burst_gap = std::chrono::milliseconds(200);
+constexpr unsigned motion_burst_length = 6;
+constexpr double wheel_rows_per_line = 3.0;
+
+}  // namespace
+
+bool set_window_scale_factor(MenuWindowEventState& state, double factor) {
+    // A window system that reports zero or garbage must not turn every position into NaN.
+    if (!std::isfinite(factor) || factor <= 0.0) return false;
+    state.scale_factor = factor;
+    return true;
+}
+
+QPointF logical_position(const MenuWindowEventState& state, QPointF physical) {
+    return physical / state.scale_factor;
+}
+
+bool PointerMotionTracker::motion(std::chrono::steady_clock::time_point now) {
+    if (last_motion && now - *last_motion < motion_burst_gap) {
+        ++count;
+    } else {
+        count = 0;
+    }
+    last_motion = now;
+    if (count <= motion_burst_length) return false;
+    reset();
+    return true;
+}
+
+bool pointer_rests_at_row(QPointF pointer, QPointF row, double row_height) {
+    const QPointF d = pointer - row;
+    return std::hypot(d.x(), d.y()) <= row_height * 0.5;
+}
+
+std::optional<unsigned> bare_modifier_index(int qt_key) {
+    switch (qt_key) {
+        case Qt::Key_Control: return 0;
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr: return 1;
+        case Qt::Key_Shift: return 2;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R: return 3;
+        default: return std::nullopt;
+    }
+}
+
+double wheel_line_pixels(double lines, double row_height) {
+    return lines * wheel_rows_per_line * row_height;
+}
+
+std::optional<DroppedContent> dropped_content(const QMimeData& data) {
+    for (const char* type : {"text/uri-list", "text/x-moz-url"}) {
+        const QString name = QString::fromLatin1(type);
+        if (!data.hasFormat(name)) continue;
+        const QByteArray bytes = data.data(name);
+        return parse_clipboard_content(type, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    if (!data.hasText()) return std::nullopt;
+    const QByteArray text = data.text().toUtf8();
+    return parse_clipboard_content("text/plain", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+}  // namespace kvn

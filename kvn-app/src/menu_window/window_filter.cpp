@@ -1,0 +1,337 @@
+#include "menu_window/window_filter.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "app/app_state.h"
+#include "key_input/hotkey_log.h"
+#include "log/timed_step.h"
+#include "menu_window/window_events.h"
+#include "app/window_steps.h"
+
+namespace kvn {
+
+namespace {
+
+// The first touch of the process also sets the drag state going.
+bool menu_window_touched_once = false;
+
+bool menu_is_shown(const App& app) {
+    return app.hooks.menu_shown && app.hooks.menu_shown();
+}
+
+class MenuWindowFilter : public QObject {
+public:
+    explicit MenuWindowFilter(QQuickWindow& window) : QObject(&window), window_(window) {
+        set_window_scale_factor(state_, window.devicePixelRatio());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_) return false;
+        return dispatch(*event);
+    }
+
+private:
+    // Runs `branch` with the App as a timed step; false (pass the event on) without an App.
+    template <class F>
+    bool with_menu(F&& branch, CallSite site = CallSite::current()) {
+        const TimedStep step = open_timed_step(site);
+        bool handled = false;
+        with_app([&](App& app) { handled = branch(app, app.menu_input); });
+        return handled;
+    }
+
+    bool dispatch(QEvent& event) {
+        switch (event.type()) {
+            case QEvent::Move: return moved(static_cast<QMoveEvent&>(event).pos());
+            case QEvent::DragLeave: return drag_left();
+            case QEvent::Drop: return dropped(static_cast<QDropEvent&>(event));
+            case QEvent::DragEnter:
+            case QEvent::DragMove: return dragged_over(static_cast<QDragMoveEvent&>(event));
+            case QEvent::FocusIn: return focus_changed(true);
+            case QEvent::FocusOut: return focus_changed(false);
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: return key(static_cast<QKeyEvent&>(event));
+            case QEvent::InputMethod: return input_method(static_cast<QInputMethodEvent&>(event));
+            case QEvent::MouseMove: return pointer_moved(static_cast<QMouseEvent&>(event).position());
+            case QEvent::Enter: return pointer_inside(true);
+            case QEvent::Leave: return pointer_inside(false);
+            case QEvent::Wheel: return wheel(static_cast<QWheelEvent&>(event));
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease: return button(static_cast<QMouseEvent&>(event));
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel: return touch(static_cast<QTouchEvent&>(event));
+            case QEvent::ScreenChangeInternal: return scale_maybe_changed();
+            case QEvent::Expose: return exposed();
+            case QEvent::UpdateRequest: return redraw();
+            default: return false;
+        }
+    }
+
+    bool moved(QPoint position) {
+        return with_menu([&](App& app, MenuInputState& input) {
+            if (!menu_is_shown(app) || !window_.isVisible()) return false;
+            const auto given = input.hooks.last_given_position ? input.hooks.last_given_position() : std::nullopt;
+            // The echo of the program's own move.
+            if (given && *given == position) return false;
+            if (input.hooks.follow_user_move) input.hooks.follow_user_move(position);
+            if (input.hooks.start_move_timer) input.hooks.start_move_timer();
+            return false;
+        });
+    }
+
+    bool drag_left() {
+        return with_menu([](App&, MenuInputState& input) {
+            if (input.hooks.update_drag_hover) input.hooks.update_drag_hover(std::nullopt);
+            return false;
+        });
+    }
+
+    // Qt delivers a drop only when the drag was accepted on its way in.
+    bool dragged_over(QDragMoveEvent& event) {
+        return with_menu([&](App&, MenuInputState& input) {
+            if (input.hooks.update_drag_hover) input.hooks.update_drag_hover(event.position());
+            if (!event.mimeData() || !dropped_content(*event.mimeData())) return false;
+            event.acceptProposedAction();
+            return true;
+        });
+    }
+
+    bool dropped(QDropEvent& event) {
+        return with_menu([&](App&, MenuInputState& input) {
+            if (input.hooks.update_drag_hover) input.hooks.update_drag_hover(std::nullopt);
+            auto content = event.mimeData() ? dropped_content(*event.mimeData()) : std::nullopt;
+            if (!content) return false;
+            // The drop runs outside the event dispatch.
+            in_next_pass(window_, [point = event.position(), content = std::move(*content)](App& later) {
+                if (later.menu_input.hooks.handle_drop) later.menu_input.hooks.handle_drop(point, content);
+            });
+            event.acceptProposedAction();
+            return true;
+        });
+    }
+
+    bool focus_changed(bool focused) {
+        return with_menu([&](App&, MenuInputState& input) {
+            if (!focused) {
+                state_.touch_finger.reset();
+                in_next_pass(window_, [](App& later) { touch_drag(later, false); });
+            }
+            if (input.hooks.on_focus_lost) input.hooks.on_focus_lost(focused);
+            return false;
+        });
+    }
+
+    bool key(QKeyEvent& event) {
+        state_.ctrl_held = event.modifiers().testFlag(Qt::ControlModifier);
+        return with_menu([&](App& app, MenuInputState& input) {
+            const auto modifier = bare_modifier_index(event.key());
+            input.bare_modifier_key = modifier.has_value();
+            if (!input.key_chord || event.isAutoRepeat()) return false;
+            const bool released = event.type() == QEvent::KeyRelease;
+            if (log_key_event(*input.key_chord, "Fenster", modifier.has_value(), modifier.value_or(0), released) !=
+                ChordStep::fire) {
+                return false;
+            }
+            // A modifier-only hot key completed while this window has the keyboard, where the
+            // global listener cannot see it.
+            if (menu_is_shown(app)) {
+                hotkey_log("Fenster", "schließen");
+                if (app.hooks.close_menu) app.hooks.close_menu();
+            } else {
+                hotkey_log("Fenster", "öffnen");
+                if (app.hooks.open_main_menu) app.hooks.open_main_menu(std::chrono::steady_clock::now());
+            }
+            return false;
+        });
+    }
+
+    bool input_method(const QInputMethodEvent& event) {
+        const bool composing = !event.preeditString().isEmpty();
+        const bool starts = composing && !composing_;
+        composing_ = composing;
+        return with_menu([&](App&, MenuInputState& input) {
+            if (input.hooks.update_ime_area) input.hooks.update_ime_area(starts);
+            return false;
+        });
+    }
+
+    bool pointer_moved(QPointF position) {
+        // Qt's positions are logical pixels already.
+        state_.last_pointer = position;
+        return with_menu([&](App&, MenuInputState& input) {
+            input.last_pointer = position;
+            if (!input.pointer_moved && input.motion.motion(std::chrono::steady_clock::now())) {
+                const auto row = input.hooks.keyboard_row_position ? input.hooks.keyboard_row_position()
+                                                                   : std::nullopt;
+                const double height = input.hooks.row_height ? input.hooks.row_height() : 0.0;
+                if (!row || !pointer_rests_at_row(position, *row, height)) {
+                    input.pointer_moved = true;
+                    raise_window_counter(window_, window_counter::hover);
+                }
+            }
+            if (input.hooks.drag_out_pointer_moved) input.hooks.drag_out_pointer_moved(position);
+            return false;
+        });
+    }
+
+    bool pointer_inside(bool inside) {
+        return with_menu([&](App&, MenuInputState& input) {
+            if (input.hooks.set_pointer_inside) input.hooks.set_pointer_inside(inside);
+            return false;
+        });
+    }
+
+    bool wheel(const QWheelEvent& event) {
+        if (sending_own_wheel_) return false;
+        return with_menu([&](App&, MenuInputState& input) {
+            input.pointer_moved = false;
+            input.motion.reset();
+            raise_window_counter(window_, window_counter::wheel);
+            if (!event.pixelDelta().isNull()) return false;
+            const double height = input.hooks.row_height ? input.hooks.row_height() : 0.0;
+            if (!(height > 0.0)) return false;
+            // A notch is 120 eighths of a degree: one line.
+            const QPointF lines = QPointF(event.angleDelta()) / 120.0;
+            const QPoint pixels(static_cast<int>(std::lround(wheel_line_pixels(lines.x(), height))),
+                                static_cast<int>(std::lround(wheel_line_pixels(lines.y(), height))));
+            QWheelEvent own(state_.last_pointer, window_.mapToGlobal(state_.last_pointer), pixels,
+                            event.angleDelta(), event.buttons(), event.modifiers(), Qt::NoScrollPhase,
+                            event.inverted());
+            sending_own_wheel_ = true;
+            QCoreApplication::sendEvent(&window_, &own);
+            sending_own_wheel_ = false;
+            return true;
+        });
+    }
+
+    bool button(const QMouseEvent& event) {
+        const bool pressed = event.type() == QEvent::MouseButtonPress;
+        return with_menu([&](App& app, MenuInputState& input) {
+            if (!pressed && event.button() == Qt::LeftButton) {
+                // The mouse is in use: the menu leaves touch input.
+                input.touch_input = false;
+                raise_window_counter(window_, window_counter::input_mode);
+                end_pointer_press(app, window_);
+                in_next_pass(window_, [](App& later) { touch_drag(later, true); });
+                return false;
+            }
+            const Qt::MouseButton which = event.button();
+            if (!pressed || (which != Qt::MiddleButton && which != Qt::BackButton && which != Qt::ForwardButton))
+                return false;
+            if (!input.hooks.mouse_trigger_button || !input.hooks.mouse_trigger_button(which)) return false;
+            // Answered here, so the same press does not open the menu again.
+            hotkey_log("Fenster", "Maustaste: schließen");
+            if (app.hooks.close_menu) app.hooks.close_menu();
+            return true;
+        });
+    }
+
+    bool touch(const QTouchEvent& event) {
+        return with_menu([&](App&, MenuInputState& input) {
+            const bool cancelled = event.type() == QEvent::TouchCancel;
+            // A cancel may come without its points: it ends every finger.
+            if (cancelled && event.points().isEmpty()) touch_ended(input, state_.touch_finger, false);
+            for (const QEventPoint& point : event.points()) touch_point(input, point, cancelled);
+            return false;
+        });
+    }
+
+    void touch_point(MenuInputState& input, const QEventPoint& point, bool cancelled) {
+        const auto finger = static_cast<std::uint64_t>(point.id());
+        if (cancelled || point.state() == QEventPoint::Released) {
+            touch_ended(input, finger, !cancelled);
+            return;
+        }
+        if (point.state() == QEventPoint::Pressed) {
+            if (!state_.touch_finger) state_.touch_finger = finger;
+            input.pointer_moved = false;
+            input.motion.reset();
+            if (!std::exchange(menu_window_touched_once, true)) {
+                in_next_pass(window_, [](App& later) { touch_drag(later, true); });
+            }
+            return;
+        }
+        if (point.state() == QEventPoint::Stationary) return;
+        if (state_.touch_finger == finger && input.hooks.drag_out_pointer_moved) {
+            input.hooks.drag_out_pointer_moved(point.scenePosition());  // the window's own pixels
+        }
+    }
+
+    void touch_ended(MenuInputState& input, std::optional<std::uint64_t> finger, bool normally) {
+        input.touch_input = false;
+        raise_window_counter(window_, window_counter::input_mode);
+        if (!finger || state_.touch_finger != finger) return;
+        state_.touch_finger.reset();
+        in_next_pass(window_, [normally](App& later) { touch_drag(later, normally); });
+    }
+
+    bool scale_maybe_changed() {
+        const double before = state_.scale_factor;
+        if (!set_window_scale_factor(state_, window_.devicePixelRatio()) || state_.scale_factor == before) {
+            return false;
+        }
+        return with_menu([&](App&, MenuInputState&) {
+            in_next_pass(window_, [](App& later) {
+                if (later.menu_input.hooks.rescale_levels) later.menu_input.hooks.rescale_levels();
+            });
+            return false;
+        });
+    }
+
+    bool exposed() {
+        scale_maybe_changed();
+        if (!window_.isExposed()) return false;
+        return with_menu([&](App& app, MenuInputState& input) {
+            // No longer covered: only the visible levels take input.
+            if (input.hooks.set_window_shape) input.hooks.set_window_shape();
+            note_window_frame(app, window_);
+            return false;
+        });
+    }
+
+    bool redraw() {
+        return with_menu([&](App& app, MenuInputState& input) {
+            if (input.hooks.set_window_shape) input.hooks.set_window_shape();
+            raise_window_counter(window_, window_counter::frame);
+            if (input.hooks.frame_drawn) input.hooks.frame_drawn();
+            note_window_frame(app, window_);
+            return false;
+        });
+    }
+
+    static void touch_drag(App& app, bool on) {
+        if (app.menu_input.hooks.touch_drag_state) app.menu_input.hooks.touch_drag_state(on);
+    }
+
+    QQuickWindow& window_;
+    MenuWindowEventState state_;
+    bool composing_ = false;
+    bool sending_own_wheel_ = false;
+};
+
+}  // namespace
+
+void install_menu_window_events(QQuickWindow& window) {
+    window.installEventFilter(new MenuWindowFilter(window));
+}
+
+}  // namespace kvn

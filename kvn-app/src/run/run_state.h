@@ -1,0 +1,44 @@
+#pragma once
+
+// What the whole run shares on the UI thread: how the program was started, where its files
+// lie, the configuration in force and, in a scripted run, what it would have done. The App
+// owns it; every controller reads it, and only the configuration's owner replaces a Config.
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "config/policy.h"
+#include "state/places.h"
+
+namespace kvn {
+
+struct RunState {
+    bool test_mode = false;  // headless for a picture: nothing touches the desktop
+    bool keys_mode = false;  // a scripted run: no watching, no saved places
+    bool contrast_look = false;
+    unsigned cpu_count = 4;
+
+    std::filesystem::path places_path;
+    std::filesystem::path config_path;
+    // Where the administrator's policy lies: always the system's, tests put their own.
+    std::filesystem::path policy_path = system_policy_path();
+
+    std::shared_ptr<const Config> raw_config;        // policy applied, no per-menu settings
+    std::shared_ptr<const Config> effective_config;  // of the menu shown now or last
+    std::map<std::size_t, std::shared_ptr<const Config>> menu_configs;  // by other_roots index
+    PathMap<EntryOverride> entry_overrides;
+    bool hide_extensions_default = false;
+    // Whether the menu's size may be dragged and its header and footer changed from the menu.
+    bool size_drag_allowed = true;
+    bool header_footer_changes_allowed = true;
+
+    // What a test-mode run would have done or shown, in order.
+    std::vector<std::string> recorded_actions;
+};
+
+}  // namespace kvn

@@ -1,0 +1,342 @@
+#include "start/early_start.h"
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "io/atomic_write.h"
+#include "config/config_load.h"
+#include "config/config_repair.h"
+#include "config/locations.h"
+#include "lib/home_folder.h"
+#include "lib/install.h"
+#include "report/panic_report.h"
+#include "lib/program_file.h"
+#include "io/whole_file.h"
+#include "linux/autostart.h"
+#include "linux/child_process.h"
+#include "linux/file_utils.h"
+#include "log/log.h"
+#include "start/start_switches.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> own_executable() {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return exe;
+}
+
+std::optional<std::string> env_text(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+bool runs_from_appimage() {
+    const auto image = env_text("APPIMAGE");
+    const auto dir = env_text("APPDIR");
+    if (!image || !dir || !image->starts_with('/') || !dir->starts_with('/')) return false;
+    const auto exe = own_executable();
+    if (!exe) return false;
+    const std::string folder = *dir + (dir->ends_with('/') ? "" : "/");
+    return exe->native().starts_with(folder);
+}
+
+// An AppImage carries the display libraries a bare system may lack; they stay loaded so that
+// the display layer's later loading by name finds them.
+void load_appimage_display_libraries() {
+    const auto dir = env_text("APPDIR");
+    if (!dir || !runs_from_appimage()) return;
+    if (void* system_copy = ::dlopen("libxkbcommon-x11.so.0", RTLD_NOW)) {
+        static_cast<void>(system_copy);
+        return;
+    }
+    const fs::path folder = fs::path(*dir) / "usr/lib/korvelin";
+    for (const char* name : {"libxcb-xkb.so.1", "libxkbcommon.so.0", "libxkbcommon-x11.so.0"}) {
+        const fs::path library = folder / name;
+        if (library.native().find('\0') != std::string::npos) continue;
+        if (!::dlopen(library.c_str(), RTLD_NOW)) {
+            log_line("AppImage: {} nicht geladen", name);
+            return;
+        }
+    }
+}
+
+// A started program of ours keeps the terminal only when we do not have one.
+ChildCommand program_command(const fs::path& program, std::vector<std::string> args) {
+    ChildCommand command;
+    command.program = program.native();
+    command.args = std::move(args);
+    command.null_stdio = ::isatty(STDERR_FILENO) != 0;
+    return command;
+}
+
+std::optional<std::vector<unsigned>> version_numbers(std::string_view text) {
+    std::vector<unsigned> numbers;
+    while (true) {
+        const auto dot = text.find('.');
+        const auto part = text.substr(0, dot);
+        auto value = parse_unsigned_text(part);
+        if (!value || part.starts_with('+') || *value > 0xFFFF'FFFFu) return std::nullopt;
+        numbers.push_back(static_cast<unsigned>(*value));
+        if (dot == std::string_view::npos) return numbers;
+        text.remove_prefix(dot + 1);
+    }
+}
+
+// Number by number; a version that does not read is never newer.
+bool version_is_newer(std::string_view a, std::string_view b) {
+    const auto x = version_numbers(a);
+    const auto y = version_numbers(b);
+    if (!x || !y) return false;
+    return std::lexicographical_compare(y->begin(), y->end(), x->begin(), x->end());
+}
+
+// The old program watches the new one it installed for two minutes and puts itself back when
+// the new one dies of a crash signal.
+void watch_update(std::string_view version, const fs::path& new_program) {
+    const std::string version_arg = "--update-version=" + std::string(version);
+    auto started = spawn_child(program_command(new_program, {"--restarted", "--update-watched", version_arg}));
+    std::string reason;
+    if (!started) {
+        reason = started.error().message;
+    } else {
+        const auto begin = std::chrono::steady_clock::now();
+        int status = 0;
+        while (true) {
+            const pid_t done = ::waitpid(*started, &status, WNOHANG);
+            if (done == *started || (done < 0 && errno != EINTR)) break;
+            if (std::chrono::steady_clock::now() - begin >= std::chrono::seconds(120)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (!WIFSIGNALED(status)) return;
+        const int signal = WTERMSIG(status);
+        if (signal != SIGILL && signal != SIGTRAP && signal != SIGABRT && signal != SIGBUS && signal != SIGFPE &&
+            signal != SIGSEGV && signal != SIGSYS) {
+            return;
+        }
+        reason = "Signal " + std::to_string(signal);
+    }
+    log_line("Update: {} startet nicht: {}", version, reason);
+    fs::path old = new_program;
+    old += ".old";
+    std::error_code error;
+    fs::rename(old, new_program, error);
+    if (error) {
+        log_line("Update: vorige Version nicht zurückgelegt: {}", error.message());
+        return;
+    }
+    auto again = spawn_and_reap(program_command(
+        new_program, {"--restarted", "--update-blocked=" + std::string(version), "--update-crash=" + reason}));
+    if (!again) log_line("Neustart fehlgeschlagen: {}", again.error().message);
+}
+
+std::optional<fs::path> data_home() {
+    if (auto xdg = env_text("XDG_DATA_HOME"); xdg && !xdg->empty()) return fs::path(*xdg);
+    if (auto home = home_from_environment()) return *home / ".local/share";
+    return std::nullopt;
+}
+
+// Copies this program over `target` through a fresh temporary file and a rename, keeping an
+// earlier copy as "<name>.old" until the new one is in place.
+IoResult<> copy_program(const fs::path& exe, const fs::path& target) {
+    auto bytes = read_whole_file(exe, WholeFileRead{.max_bytes = std::size_t{1} << 30});
+    if (!bytes) return std::unexpected(bytes.error());
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (error) return io_fail_errno(error.value());
+    fs::path old = target;
+    old += ".old";
+    const bool had_target = fs::exists(fs::symlink_status(target, error));
+    if (had_target) {
+        fs::remove(old, error);
+        fs::create_hard_link(target, old, error);
+        if (error) fs::copy_file(target, old, fs::copy_options::overwrite_existing, error);
+        if (error) return io_fail_errno(error.value());
+    }
+    auto written = write_file_atomic(target, *bytes, true, {}, 0777);
+    if (!written && had_target) fs::remove(old, error);
+    return written;
+}
+
+}  // namespace
+
+ConfigChoice choose_config_path(const std::vector<std::string>& args) {
+    std::optional<std::string> given;
+    if (auto value = switch_value(args, "--config")) {
+        given = std::string(*value);
+    } else if (auto env = env_text("KVN_CONFIG")) {
+        given = *env;
+    }
+    if (!given) return {config_file_path(), false};
+    std::error_code error;
+    fs::path absolute = fs::absolute(fs::path(*given), error);
+    return {error ? fs::path(*given) : absolute, true};
+}
+
+bool is_unpacked_download(const fs::path& exe) {
+    for (const auto& part : exe) {
+        if (part == "target") return false;
+    }
+    std::string folder = exe.parent_path().filename().string();
+    std::transform(folder.begin(), folder.end(), folder.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!folder.starts_with("korvelin-")) return false;
+    std::error_code error;
+    return !fs::exists(exe.parent_path() / "config.toml", error);
+}
+
+std::string application_entry_text(const fs::path& target) {
+    return "[Desktop Entry]\nType=Application\nName=Korvelin\nExec=" + quote_exec_argument(target.native()) +
+           "\nTerminal=false\n";
+}
+
+SelfInstallStep install_self(const SelfInstallPlaces& places) {
+    const std::string_view version = program_version();
+    const fs::path& target = places.target;
+    std::error_code error;
+    const bool target_exists = fs::exists(fs::symlink_status(target, error));
+    SelfInstallStep step = SelfInstallStep::installed;
+    if (target_exists) {
+        const auto installed = read_embedded_version(target);
+        if (!installed) {
+            // Whatever the user keeps there under our name is theirs.
+            log_line("Installation nach {} ausgelassen: dort liegt kein Korvelin", target.string());
+            return SelfInstallStep::not_installed;
+        }
+        if (!version_is_newer(version, *installed)) {
+            log_line("Version {} ist schon installiert: {}", *installed, target.string());
+            if (*installed != version) return SelfInstallStep::newer_there;
+            step = SelfInstallStep::already_current;
+        }
+    }
+    if (step == SelfInstallStep::installed) {
+        if (auto copied = copy_program(places.exe, target); !copied) {
+            log_line("Installation nach {} fehlgeschlagen: {}", target.string(), copied.error().message);
+            return SelfInstallStep::not_installed;
+        }
+        log_line("Version {} installiert: {}", version, target.string());
+    }
+    fs::create_directories(places.desktop_entry.parent_path(), error);
+    if (auto written = write_file_atomic(places.desktop_entry, application_entry_text(target), false); !written) {
+        log_line("{}: {}", places.desktop_entry.string(), written.error().message);
+    }
+    if (autostart_entry_exists()) {
+        if (auto rewritten = write_autostart_entry(target, true); !rewritten) {
+            log_line("Autostart nicht umgestellt: {}", rewritten.error());
+        }
+    }
+    return step;
+}
+
+std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string> args, StartStages& stages) {
+    load_appimage_display_libraries();
+    const ConfigChoice config_choice = choose_config_path(args);
+    install_panic_report_hook(PanicHookSetup{.config_file = config_choice.path, .remove_running_marker = {}});
+
+    if (auto checked = check_start_switches(args); !checked) {
+        return std::unexpected(StartError{checked.error(), 2});
+    }
+
+    if (has_switch(args, "--probe")) return EarlyStartDone{};
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i].size() > 15 && args[i].starts_with("--update-watch=")) {
+            watch_update(std::string_view(args[i]).substr(15), fs::path(args[i + 1]));
+            return EarlyStartDone{};
+        }
+    }
+    if (args.size() > 1) {
+        const std::string& first = args[1];
+        if (first == "--pdf-helper" || first == "--media-helper" || first == "--pin-desktops") {
+            return EarlyStartDone{};
+        }
+        if (first == "--jumplist-helper") std::exit(0);
+    }
+
+    StartInfo info;
+    info.restarted = has_switch(args, "--restarted");
+    info.keys_mode = has_switch(args, "--keys");
+
+    const auto exe = own_executable();
+    if (has_switch(args, "--uninstall")) {
+        if (exe) {
+            set_up_log_file();
+            if (auto removed = write_autostart_entry(*exe, false); !removed) {
+                log_line("Autostart nicht entfernt: {}", removed.error());
+            }
+        }
+        return EarlyStartDone{};
+    }
+    if (has_switch(args, "--foreign-area")) {
+        if (auto file = switch_value(args, "--foreign-area")) {
+            if (auto written = write_file_atomic(fs::path(*file), "außerhalb", false); !written) {
+                return std::unexpected(StartError{written.error().message, 1});
+            }
+            return EarlyStartDone{};
+        }
+        log_line("Bereich: außerhalb");
+        return EarlyStartDone{};
+    }
+    if (!info.keys_mode) {
+        if (auto area = switch_value(args, "--outside-of")) {
+            info.area_state = AreaState{AreaState::Kind::started_from_outside, std::string(*area), {}};
+        }
+    }
+
+    const auto home = home_from_environment();
+    const auto data = data_home();
+    if (!info.keys_mode && exe && home && data && is_unpacked_download(*exe)) {
+        set_up_log_file();
+        const SelfInstallPlaces places{*exe, *home / ".local/bin/korvelin",
+                                       *data / "applications/korvelin.desktop"};
+        const SelfInstallStep step = install_self(places);
+        if (step != SelfInstallStep::not_installed) {
+            std::vector<std::string> handed;
+            if (step == SelfInstallStep::installed) handed.emplace_back("--installed");
+            if (info.restarted) handed.emplace_back("--restarted");
+            if (auto started = spawn_and_reap(program_command(places.target, std::move(handed)))) {
+                return EarlyStartDone{};
+            } else {
+                log_line("{}: {}", places.target.string(), started.error().message);
+            }
+        }
+    }
+    mark_start_stage(stages, start_stage::place);
+
+    info.config_path = config_choice.path;
+    if (config_choice.custom) info.custom_config_path = config_choice.path;
+    std::error_code error;
+    static_cast<void>(fs::status(info.config_path, error));
+    info.config_missing = static_cast<bool>(error);
+    mark_start_stage(stages, start_stage::path);
+
+    Config config;
+    if (info.keys_mode) {
+        // A scripted run reads the settings as they are and writes nothing back.
+        auto loaded = load_config(info.config_path);
+        config = loaded ? std::move(*loaded) : default_config();
+    } else if (auto loaded = load_or_repair_config(info.config_path)) {
+        config = std::move(loaded->config);
+        info.config_damage = std::move(loaded->damage);
+    } else {
+        log_line("config.toml nicht lesbar ({}), nutze Standardwerte", loaded.error().message);
+        config = default_config();
+        info.config_defaulted = true;
+    }
+    info.args = std::move(args);
+    return EarlyStartGoOn{std::move(info), std::move(config)};
+}
+
+}  // namespace kvn

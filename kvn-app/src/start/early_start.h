@@ -1,0 +1,73 @@
+#pragma once
+
+// The first thing the start does: make an AppImage's display libraries loadable, install the
+// crash hook, check and read the command line, serve the switches of short-lived helper
+// processes, install a downloaded copy into ~/.local/bin and hand over to it, and find and
+// load the configuration.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "config/config.h"
+#include "lib/result.h"
+#include "log/timing.h"
+#include "start/start_info.h"
+
+namespace kvn {
+
+// How the start ends when it cannot go on.
+struct StartError {
+    std::string message;
+    int exit_status = 1;  // 2: the command line was wrong
+};
+
+struct EarlyStartGoOn {
+    StartInfo info;
+    Config config;
+};
+struct EarlyStartDone {};
+using EarlyStartOutcome = std::variant<EarlyStartGoOn, EarlyStartDone>;
+
+// Marks "Ort" and "Pfad" on `stages`.
+std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string> args, StartStages& stages);
+
+// The configuration file of this start: "--config", else KVN_CONFIG (both made absolute and
+// then the custom file), else the default place.
+struct ConfigChoice {
+    std::filesystem::path path;
+    bool custom = false;
+};
+ConfigChoice choose_config_path(const std::vector<std::string>& args);
+
+// --- self-installation ---
+
+// Whether a program file at `exe` is an unpacked download that installs itself: no "target"
+// component (a build folder), its folder's name begins with "korvelin-" in any case, and no
+// config.toml lies beside it (a portable set-up).
+bool is_unpacked_download(const std::filesystem::path& exe);
+
+struct SelfInstallPlaces {
+    std::filesystem::path exe;           // this program's file
+    std::filesystem::path target;        // ~/.local/bin/korvelin
+    std::filesystem::path desktop_entry;  // applications/korvelin.desktop in the data home
+};
+
+enum class SelfInstallStep {
+    not_installed,    // go on from the current place
+    installed,        // copied: start the copy with "--installed"
+    already_current,  // this version is there: start it
+    newer_there,      // a newer version is there: start it, touch nothing
+};
+
+// Copies this program to the target unless a newer version is there, or the target is no
+// copy of this program (never overwritten). Writes the application entry when the target
+// holds this version. Logs every outcome.
+SelfInstallStep install_self(const SelfInstallPlaces& places);
+
+// The text of the application entry for the installed program.
+std::string application_entry_text(const std::filesystem::path& target);
+
+}  // namespace kvn

@@ -1,0 +1,395 @@
+#include "start/start_app.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSocketNotifier>
+#include <QtGlobal>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app_state.h"
+#include "clipboard/clipboard_reads.h"
+#include "cache/folder_cache.h"
+#include "config/config_save.h"
+#include "config/locations.h"
+#include "config/save_queue.h"
+#include "app/config_apply.h"
+#include "menu_window/menu_window.h"
+#include "menu_show/first_open.h"
+#include "start/folder_probe.h"
+#include "folder_watching/folder_watching.h"
+#include "globals/appearance.h"
+#include "globals/window_globals.h"
+#include "key_input/hotkey_log.h"
+#include "hotkeys/register_hotkeys.h"
+#include "instance/instance_claim.h"
+#include "instance/instance_run.h"
+#include "feedback/feedback_window.h"
+#include "file_manager/file_manager_actions.h"
+#include "launcher/entry_action_hooks.h"
+#include "lib/home_folder.h"
+#include "lib/program_file.h"
+#include "menu_look/menu_look_hooks.h"
+#include "menu_keys/window_handlers.h"
+#include "open_entry/open_entry.h"
+#include "menu_show/show_wiring.h"
+#include "menu_window/window_filter.h"
+#include "placement/screen_monitors.h"
+#include "report/running_marker.h"
+#include "linux/child_process.h"
+#include "linux/desktop_hooks.h"
+#include "linux/desktop_settings.h"
+#include "linux/pointer_button.h"
+#include "linux/qt_main_thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "log/timing.h"
+#include "cache/preload.h"
+#include "start/post_start.h"
+#include "preview/previewer_keys.h"
+#include "start/scripted_run.h"
+#include "start/start_files.h"
+#include "start/start_notices.h"
+#include "notices/level_notices.h"
+#include "app_menu/app_menu_callbacks.h"
+#include "start/start_switches.h"
+#include "texts/ui_context.h"
+#include "texts/ui_language.h"
+#include "tray/tray_icons.h"
+#include "tray/tray_item.h"
+#include "start/update_handover.h"
+#include "globals/window_look.h"
+#include "app/window_steps.h"
+#include "zip/zip_sweep.h"
+
+Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the event loop picks the number up from the pipe.
+void on_quit_signal(int number) {
+    const unsigned char byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] auto n = ::write(signal_pipe[1], &byte, 1);
+}
+
+// From the first moment on, so that a SIGTERM during the start still ends the program
+// through its event loop with its end line.
+void catch_quit_signals() {
+    if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+void watch_quit_signals(QGuiApplication& app) {
+    if (signal_pipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        unsigned char byte = 0;
+        if (::read(signal_pipe[0], &byte, 1) == 1) {
+            end_event_loop(byte == SIGINT ? "Signal SIGINT" : "Signal SIGTERM");
+        }
+    });
+}
+
+// Qt's own warnings (a QML error, a missing plugin) go through the log like ours.
+void forward_qt_message(QtMsgType, const QMessageLogContext&, const QString& message) {
+    log_line("{}", message.toStdString());
+}
+
+void log_area(const AreaState& area) {
+    switch (area.kind) {
+        case AreaState::Kind::normal: return;
+        case AreaState::Kind::started_from_outside:
+            log_line("Aus dem Bereich der App {} außerhalb neu gestartet", area.name);
+            return;
+        case AreaState::Kind::inside_other_area:
+            log_line("Läuft im Bereich der App {}, Dateien bleiben dort und andere Starts sehen sie nicht: {}",
+                     area.name, area.path.string());
+            return;
+    }
+}
+
+// The folders the preload reads ahead: the menu folder, the additional folders, the other
+// menus' folders, then the merged application folders after the first.
+std::vector<fs::path> preload_folders(const Config& config, const FolderCache& cache) {
+    std::vector<fs::path> folders = configured_menu_folders(config);
+    for (std::size_t i = 1; i < cache.merged_folders.size(); ++i) folders.push_back(cache.merged_folders[i]);
+    return folders;
+}
+
+void restart_program(const std::optional<fs::path>& custom_config) {
+    auto program = program_file_path();
+    if (!program) {
+        log_line("Neustart fehlgeschlagen: {}", program.error());
+        return;
+    }
+    ChildCommand command;
+    command.program = program->native();
+    command.args = {"--restarted"};
+    if (custom_config) command.args.insert(command.args.end(), {"--config", custom_config->native()});
+    command.null_stdio = ::isatty(STDERR_FILENO) != 0;
+    if (auto started = spawn_and_reap(command); !started) {
+        log_line("Neustart fehlgeschlagen: {}", started.error().message);
+    }
+}
+
+}  // namespace
+
+std::expected<void, StartError> start_app(int& argc, char** argv) {
+    StartStages stages = new_start_stages();
+    catch_quit_signals();
+
+    std::vector<std::string> args(argv, argv + argc);
+    auto early = early_start(std::move(args), stages);
+    if (!early) return std::unexpected(early.error());
+    if (std::holds_alternative<EarlyStartDone>(*early)) return {};
+    auto& [info, loaded_config] = std::get<EarlyStartGoOn>(*early);
+    Config config = std::move(loaded_config);
+    mark_start_stage(stages, start_stage::settings);
+
+    // A right-to-left language opens the menus towards the left from the first start on.
+    if (!info.keys_mode && info.config_missing && right_to_left_language(config.language) &&
+        config.open_direction != OpenDirection::left) {
+        config.open_direction = OpenDirection::left;
+        if (auto saved = save_config(config, info.config_path); !saved) {
+            log_line("Öffnungsrichtung nicht gespeichert: {}", saved.error().message);
+        }
+    }
+    apply_start_switches(info, config);
+
+    if (!info.keys_mode) {
+        InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
+        // The old instance accepted Quit and is ending: this start with its own settings takes over.
+        if (info.custom_config_path && claim.kind == InstanceClaim::Kind::handed_over) {
+            claim = ensure_single_instance(InstanceRequest{}, true);
+        }
+        if (claim.kind == InstanceClaim::Kind::handed_over) {
+            log_line("Korvelin läuft bereits – Anfrage weitergegeben.");
+            return {};
+        }
+        if (claim.kind == InstanceClaim::Kind::other_installation) {
+            log_line("Eine andere Installation läuft bereits: {}", install_debug_text(claim.other));
+            const auto [title, message] = other_installation_notice(config.language.starts_with("de"), claim.other);
+            log_line("{}: {}", title, message);
+            return {};
+        }
+    }
+    mark_start_stage(stages, start_stage::single_instance);
+
+    if (info.pending_request && info.pending_request->kind == InstanceRequest::Kind::quit &&
+        !info.custom_config_path) {
+        return {};
+    }
+
+    const fs::path config_folder = info.config_path.parent_path();
+    Places places = read_places_at_start(info.config_path);
+    std::optional<Policy> policy;
+    if (!info.keys_mode) {
+        set_up_log_file();
+        log_area(info.area_state);
+        policy = apply_policy_at_start(config);
+        report_update_crash(info.args, config.send_error_reports, config_folder / crash_report_folder_name);
+        PreviousRun previous = set_up_crash_reports(config_folder, config.send_error_reports);
+        if (config.send_error_reports) {
+            start_crash_report_thread(config_folder / crash_report_folder_name, std::move(previous));
+        }
+    }
+    const StartHints hints = start_hints(places, config, info.config_missing);
+    places = Places{};
+    mark_start_stage(stages, start_stage::log);
+
+    const auto platform = make_desktop_hooks();
+    Config effective_value = probe_menu_folders(resolve_config_paths(clone_config(config), config_folder), platform);
+    log_line("Einstellungen: {}", info.config_path.string());
+    log_line("Menüordner:    {}", effective_value.root.string());
+    mark_start_stage(stages, start_stage::folders);
+
+    const auto effective = std::make_shared<const Config>(std::move(effective_value));
+    const auto cache = build_folder_cache(effective, platform);
+    load_order_stores(*cache, info.config_path);
+    {
+        auto folders = start_preload_thread(cache, effective->preload_depth, effective->preload_max_entries,
+                                            first_open_preload_hooks(effective->log_timing));
+        for (auto& folder : preload_folders(*effective, *cache)) folders.send(std::move(folder));
+    }
+    mark_start_stage(stages, start_stage::cache);
+
+    if (info.keys_mode) {
+        if (auto snapshot = switch_value(info.args, "--snapshot"); snapshot && !snapshot->empty()) {
+            std::error_code error;
+            fs::path absolute = fs::absolute(fs::path(*snapshot), error);
+            if (!error) info.snapshot_path = absolute;
+        }
+    }
+    auto display = choose_display_backend(info.snapshot_path.has_value());
+    if (!display) return std::unexpected(StartError{display.error(), 1});
+    const bool contrast = (info.keys_mode || info.snapshot_path) && has_switch(info.args, "--contrast");
+
+    // The software scene graph: no GL context, identical pictures under X11 and offscreen.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qInstallMessageHandler(forward_qt_message);
+    // The tray item and its menu are widgets.
+    QApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    install_qt_main_thread_poster(&application);
+    watch_quit_signals(application);
+    struct PosterGuard {
+        ~PosterGuard() { uninstall_qt_main_thread_poster(); }
+    } poster_guard;
+
+    const fs::path work_folder = home_from_environment().value_or(fs::path("/"));
+    if (::chdir(work_folder.c_str()) != 0) {
+        log_line("Arbeitsordner nicht gewechselt: {}", std::strerror(errno));
+    }
+    mark_start_stage(stages, start_stage::backend);
+
+    if (!info.keys_mode) {
+        start_zip_sweep();
+        std::optional<fs::path> install_folder;
+        if (auto program = program_file_path()) install_folder = program->parent_path();
+        const UpdateHandover update =
+            hand_over_update(info.args, install_folder, config_folder / std::string(update_record_name));
+        info.show_whats_new = update.show_whats_new;
+        // An empty step: a slow first pass of the event loop shows in the slow-step table.
+        post_timed_to_main_thread([] {});
+    }
+    mark_start_stage(stages, start_stage::update);
+
+    // The desktop's text scale comes here with the tray.
+    const bool scripted = info.keys_mode || info.snapshot_path.has_value();
+    std::shared_ptr<MainTray> main_tray = build_main_tray(*effective, config_folder, scripted);
+    mark_start_stage(stages, start_stage::tray);
+
+    auto menu_window = build_menu_window();
+    if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
+    set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());
+    // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
+    const bool ask_desktop = !info.snapshot_path && !info.keys_mode;
+    const std::optional<ColourSet> contrast_set =
+        contrast ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt;
+    apply_appearance(*(*menu_window)->globals(), *effective, contrast_set, ask_desktop && reduce_motion_wanted());
+    set_ui_language(effective->language);
+    if (ask_desktop) follow_desktop_appearance(application, ui_context());
+
+    mark_start_stage(stages, start_stage::windows);
+    AppSetup setup;
+    setup.menu_window = *menu_window;
+    setup.config = effective;
+    setup.config_path = info.config_path;
+    setup.folder_cache = cache;
+    setup.tray_menu_window = main_tray;
+    setup.hooks.set_tray_title = [tray = std::weak_ptr<MainTray>(main_tray)](const std::string& title) {
+        if (auto shown = tray.lock()) shown->set_custom_title(title);
+    };
+    // A scripted run is repeatable: it opens nothing and writes no state, picture or not.
+    setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
+    setup.keys_mode = info.keys_mode;
+    setup.contrast_look = contrast;
+    setup.hooks.apply_appearance = [window = std::weak_ptr<MenuWindow>(*menu_window), ask_desktop](
+                                       const Config& applied, bool contrast_look) {
+        if (auto menu = window.lock())
+            apply_appearance(*menu->globals(), applied,
+                             contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
+                             ask_desktop && reduce_motion_wanted());
+    };
+    setup.hooks.file_manager_action_label = [] { return tr(ui_context(), 97).toStdString(); };
+    setup.hooks.install_file_manager_entry = install_file_manager_actions;
+    std::shared_ptr<App> app = build_app_state(std::move(setup));
+    install_menu_look(app, *menu_window);
+    follow_menu_look_sizes(*app);
+    // A held button keeps a window move going; a scripted run asks the desktop nothing.
+    if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });
+    app->config_defaulted = info.config_defaulted;
+    app->run.size_drag_allowed = (*menu_window)->size_changes_allowed;
+    app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
+    mark_start_stage(stages, start_stage::app);
+
+    if (QQuickWindow* window = (*menu_window)->window()) {
+        install_menu_window_events(*window);
+        install_menu_window_handlers(*app, *window, (*menu_window)->globals());
+        install_paste_check(*window);
+    }
+    install_open_entry_hooks(*app);
+    install_feedback_window_hooks(*app);
+    connect_app_menu(*app);
+    if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
+    install_previewer_key_hook();
+    connect_notices(*app);
+    connect_entry_action_hooks(*app);
+    show_start_notices(info, *app, hints.folder_hint);
+    create_tray_icons(scripted, *app, *effective);
+    // The version-1 import offer (with `hints`) and the hot keys join here.
+    start_folder_action(*app, effective->file_manager_entry);
+    // A scripted run grabs nothing on the desktop.
+    const bool wayland_hotkeys = register_hotkeys(info.snapshot_path.has_value() || info.keys_mode, *app, *effective);
+    mark_start_stage(stages, start_stage::keys);
+
+    start_folder_watching(*app, cache, configured_menu_folders(*effective));
+    post_prewarm_if_ready();
+    mark_start_stage(stages, start_stage::watching);
+
+    hand_over_start_stages(effective->log_timing, std::move(stages));
+    post_start_menu(info);
+    if (info.keys_mode) {
+        if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
+    }
+    // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
+    StartReachability reach;
+    reach.keys_mode = info.keys_mode;
+    reach.hotkeys_ok = wayland_hotkeys || hotkeys_in_force(*app);
+    reach.tray_icon = app->tray_menu_window || !app->other_trays.empty();
+    reach.tray_menu = reach.tray_icon;
+    if (!info.snapshot_path) post_start_settings(info, reach);
+
+    app.reset();
+    const int code = QGuiApplication::exec();
+
+    wait_for_all_saves();
+    if (code != 0) {
+        drop_app_state();
+        return std::unexpected(StartError{"Ereignisschleife beendet mit " + std::to_string(code), 1});
+    }
+    drop_app_state();
+    std::fflush(stdout);
+    // Frees port and lock for the next start, above all for the restarted one.
+    stop_instance_server();
+    if (take_restart_wish()) restart_program(info.custom_config_path);
+    return {};
+}
+
+int main_entry(int argc, char** argv) {
+    auto result = start_app(argc, argv);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    flush_hotkey_log(deadline);
+    flush_log_queue(main_log_queue(), deadline);
+    if (result) return 0;
+    if (result.error().exit_status == 2) {
+        write_stderr("korvelin: " + result.error().message + "\n");
+    } else {
+        write_stderr("Error: " + result.error().message + "\n");
+    }
+    return result.error().exit_status;
+}
+
+}  // namespace kvn

@@ -1,0 +1,70 @@
+#include "start/start_notices.h"
+
+#include <fmt/format.h>
+
+#include "app/app_state.h"
+#include "linux/tray_host_check.h"
+#include "notices/level_notices.h"
+#include "notices/notice_state.h"
+#include "start/start_switches.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr std::string_view update_crashed_text = "Update {} abgestürzt, vorige Version läuft wieder";
+constexpr std::string_view installed_text = "Installiert. Updates kommen ab jetzt von selbst.";
+constexpr std::string_view partly_readable_text = "Einstellungen teilweise nicht lesbar: {}";
+constexpr std::string_view show_copy_text = "Kopie zeigen";
+
+}  // namespace
+
+std::string not_taken_list(const std::vector<std::string>& keys) {
+    std::string text;
+    for (std::size_t i = 0; i < keys.size() && i < 3; ++i) text += (i ? ", " : "") + keys[i];
+    if (keys.size() > 3) text += ", …";
+    return text;
+}
+
+std::deque<StartNotice> start_notices(const StartInfo& info) {
+    std::deque<StartNotice> notices;
+    if (prefixed_value(info.args, "--update-crash=")) {
+        if (auto blocked = prefixed_value(info.args, "--update-blocked=")) {
+            notices.push_back({std::nullopt, fmt::format(fmt::runtime(update_crashed_text), *blocked), true});
+        }
+    }
+    if (!info.show_whats_new && info.installed_given) {
+        notices.push_back({std::nullopt, std::string(installed_text), false});
+    }
+    if (info.config_damage && !info.config_damage->not_taken.empty()) {
+        StartNotice notice{std::nullopt,
+                           fmt::format(fmt::runtime(partly_readable_text), not_taken_list(info.config_damage->not_taken)),
+                           true};
+        if (info.config_damage->copy) {
+            notice.text += " · " + std::string(show_copy_text);
+            notice.action = info.config_damage->copy;
+        }
+        notices.push_front(std::move(notice));
+    }
+    return notices;
+}
+
+void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hint) {
+    for (auto& notice : start_notices(info)) {
+        QueuedNotice queued;
+        if (notice.action) {
+            queued.action = NoticeAction::reveal;
+            queued.payload = notice.action->string();
+        }
+        queued.text = std::move(notice.text);
+        queued.style = notice.flag ? 1 : 0;
+        app.queued_notices.push_back(std::move(queued));
+    }
+    if (info.show_whats_new) show_whats_new_notice(app);
+    if (info.keys_mode) return;
+    app.tray_host_at_first_start = folder_hint == 1 && info.config_missing && app.tray_menu_window &&
+                                   tray_host_registered().value_or(false);
+    count_start(app);
+}
+
+}  // namespace kvn

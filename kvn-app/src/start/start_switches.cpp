@@ -1,0 +1,255 @@
+#include "start/start_switches.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "config/config_save.h"
+#include "config/locations.h"
+#include "lib/path_text.h"
+#include "text/utf8.h"
+#include "log/log.h"
+#include "log/safe_text.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Takes : std::uint8_t { nothing, value, optional_value, prefix, prefix_and_value };
+enum class Check : std::uint8_t { none, unsigned_number, signed_number, request, number_list };
+
+struct SwitchRule {
+    std::string_view name;
+    Takes takes;
+    Check check = Check::none;
+};
+
+// Every switch the program reads anywhere in its start, with what follows it.
+constexpr SwitchRule switch_rules[] = {
+    {"--path", Takes::value},
+    {"--set-root", Takes::value},
+    {"--installed", Takes::nothing},
+    {"--task", Takes::value, Check::request},
+    {"--menu", Takes::value},
+    {"--settings", Takes::nothing},
+    {"--update-crash=", Takes::prefix},
+    {"--update-blocked=", Takes::prefix},
+    {"--update-version=", Takes::prefix},
+    {"--update-watched", Takes::nothing},
+    {"--after-msi=", Takes::prefix},
+    {"--snapshot", Takes::value},
+    {"--contrast", Takes::nothing},
+    {"--keys", Takes::value},
+    {"--key-gap", Takes::value, Check::unsigned_number},
+    {"--shots", Takes::value, Check::number_list},
+    {"--open", Takes::nothing},
+    {"--page", Takes::value, Check::signed_number},
+    {"--row", Takes::value},
+    {"--restarted", Takes::nothing},
+    {"--config", Takes::value},
+    {"--demo", Takes::nothing},
+    {"--uninstall", Takes::nothing},
+    {"--foreign-area", Takes::optional_value},
+    {"--outside-of", Takes::value},
+    {"--update-watch=", Takes::prefix_and_value},
+    {"--probe", Takes::nothing},
+    {"--pdf-helper", Takes::nothing},
+    {"--media-helper", Takes::nothing},
+    {"--pin-desktops", Takes::nothing},
+    {"--jumplist-helper", Takes::nothing},
+};
+
+bool is_prefix_rule(const SwitchRule& rule) {
+    return rule.takes == Takes::prefix || rule.takes == Takes::prefix_and_value;
+}
+
+const SwitchRule* find_rule(std::string_view arg) {
+    for (const auto& rule : switch_rules) {
+        if (is_prefix_rule(rule) ? arg.starts_with(rule.name) : arg == rule.name) return &rule;
+    }
+    return nullptr;
+}
+
+Result<void> check_value(const SwitchRule& rule, std::string_view value) {
+    const auto not_a_number = [&](std::string_view text) {
+        return fail(fmt::format("{}: {} ist keine Zahl", rule.name, quoted_for_log(text)));
+    };
+    switch (rule.check) {
+        case Check::none: return {};
+        case Check::unsigned_number:
+            if (!parse_unsigned_text(value)) return not_a_number(value);
+            return {};
+        case Check::signed_number:
+            if (!parse_signed_text(value)) return not_a_number(value);
+            return {};
+        case Check::request:
+            if (!parse_instance_request(value)) {
+                return fail(fmt::format("{}: unbekannte Anfrage {}", rule.name, quoted_for_log(value)));
+            }
+            return {};
+        case Check::number_list: {
+            std::size_t start = 0;
+            while (true) {
+                const auto comma = value.find(',', start);
+                const auto part = value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+                if (!parse_unsigned_text(part)) return not_a_number(part);
+                if (comma == std::string_view::npos) return {};
+                start = comma + 1;
+            }
+        }
+    }
+    return {};
+}
+
+std::string missing_value(std::string_view name) {
+    return fmt::format("{} braucht einen Wert", name);
+}
+
+}  // namespace
+
+Result<void> check_start_switches(std::span<const std::string> args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const SwitchRule* rule = find_rule(arg);
+        if (!rule) {
+            if (arg.starts_with("-")) return fail("Unbekannter Schalter: " + quoted_for_log(arg));
+            return fail("Unerwartetes Argument: " + quoted_for_log(arg));
+        }
+        // A following switch is never taken for a value: "--config --settings" lacks the path.
+        const bool value_follows = i + 1 < args.size() && !find_rule(args[i + 1]);
+        switch (rule->takes) {
+            case Takes::nothing: break;
+            case Takes::value:
+                if (!value_follows) return fail(missing_value(rule->name));
+                if (auto checked = check_value(*rule, args[i + 1]); !checked) return checked;
+                ++i;
+                break;
+            case Takes::optional_value:
+                if (value_follows) ++i;
+                break;
+            case Takes::prefix:
+                if (auto checked = check_value(*rule, arg.substr(rule->name.size())); !checked) return checked;
+                break;
+            case Takes::prefix_and_value:
+                if (arg.size() == rule->name.size() || !value_follows) return fail(missing_value(rule->name));
+                ++i;
+                break;
+        }
+    }
+    return {};
+}
+
+bool has_switch(std::span<const std::string> args, std::string_view name) {
+    for (const auto& arg : args) {
+        if (arg == name) return true;
+    }
+    return false;
+}
+
+std::optional<std::string_view> switch_value(std::span<const std::string> args, std::string_view name) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        if (i + 1 < args.size()) return std::string_view(args[i + 1]);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> prefixed_value(std::span<const std::string> args, std::string_view prefix) {
+    for (const auto& arg : args) {
+        if (arg.starts_with(prefix)) return std::string_view(arg).substr(prefix.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> parse_unsigned_text(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> parse_signed_text(std::string_view text) {
+    bool negative = false;
+    if (text.starts_with('+') || text.starts_with('-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+// "--path"/"--set-root" with a usable folder: it becomes the menu folder, saved unless the
+// settings file could not be read (it would be overwritten with defaults).
+void set_menu_folder(const StartInfo& info, Config& config, std::string_view argument) {
+    std::error_code error;
+    const fs::path folder = fs::canonical(fs::path(argument), error);
+    if (error || !is_valid_utf8(folder.native()) || !fs::is_directory(folder, error)) {
+        log_line("Kein Ordner: {}", escaped_for_log(argument));
+        return;
+    }
+    config.root = folder;
+    if (info.config_defaulted) {
+        log_line("Menüordner nur für diesen Start: config.toml nicht lesbar");
+        return;
+    }
+    if (auto saved = save_config(config, info.config_path); !saved) {
+        log_line("Menüordner nicht gespeichert: {}", saved.error().message);
+    }
+}
+
+}  // namespace
+
+void apply_start_switches(StartInfo& info, Config& config) {
+    const std::span<const std::string> args = info.args;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--path" && args[i] != "--set-root") continue;
+        if (i + 1 < args.size()) {
+            info.set_root_given = true;
+            set_menu_folder(info, config, args[i + 1]);
+        }
+        break;
+    }
+    info.installed_given = has_switch(args, "--installed");
+    if (auto task = switch_value(args, "--task")) {
+        info.pending_request = parse_instance_request(*task);
+    }
+    if (!info.pending_request) {
+        if (auto folder = switch_value(args, "--menu")) {
+            info.pending_request = menu_request_for_folder(config, info.config_path, *folder);
+        }
+    }
+}
+
+InstanceRequest menu_request_for_folder(const Config& config, const fs::path& config_path, std::string_view folder) {
+    const Config resolved = resolve_config_paths(config, config_path.parent_path());
+    const std::string wanted = normalized_path_text(fs::path(folder));
+    for (std::size_t n = 0; n < resolved.other_roots.size(); ++n) {
+        if (normalized_path_text(resolved.other_roots[n].path) == wanted) {
+            return InstanceRequest{InstanceRequest::Kind::menu_at, n};
+        }
+    }
+    log_line("Kein weiteres Menü mit dem Ordner {}, öffne das Hauptmenü", escaped_for_log(folder));
+    return InstanceRequest{};
+}
+
+InstanceRequest choose_instance_request(const StartInfo& info) {
+    using Kind = InstanceRequest::Kind;
+    if (info.custom_config_path) return InstanceRequest{Kind::quit, std::nullopt};
+    if (info.set_root_given || info.installed_given) return InstanceRequest{Kind::restart, std::nullopt};
+    if (info.pending_request) return *info.pending_request;
+    if (has_switch(info.args, "--settings")) return InstanceRequest{Kind::settings, std::nullopt};
+    return InstanceRequest{};
+}
+
+}  // namespace kvn

@@ -1,0 +1,47 @@
+#pragma once
+
+// The command line of the start: the table of switches it knows, checked as a whole before
+// anything starts, and the look-ups the start makes in it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "config/config.h"
+#include "instance/instance_request.h"
+#include "lib/result.h"
+#include "start/start_info.h"
+
+namespace kvn {
+
+// Every argument after the program's own is a known switch, a value of one, or a prefix
+// switch with its value; numbers and requests must read. The error names the argument.
+Result<void> check_start_switches(std::span<const std::string> args);
+
+// Exact, anywhere (the program's own name included).
+bool has_switch(std::span<const std::string> args, std::string_view name);
+// Exact with value: the argument after the first exact match; none when that match is last.
+std::optional<std::string_view> switch_value(std::span<const std::string> args, std::string_view name);
+// The rest of the first argument that begins with `prefix` (which ends in "=").
+std::optional<std::string_view> prefixed_value(std::span<const std::string> args, std::string_view prefix);
+
+// Decimal, a single leading "+" allowed, within 64 bits.
+std::optional<std::uint64_t> parse_unsigned_text(std::string_view text);
+// Decimal with an optional sign, within 32 bits.
+std::optional<std::int32_t> parse_signed_text(std::string_view text);
+
+// The start's own switches: "--path"/"--set-root" (which may change and save the menu
+// folder), "--installed", "--task" and "--menu". Fills the pending request and the flags.
+void apply_start_switches(StartInfo& info, Config& config);
+
+// The other menu whose folder is `folder`, by the folders' normalised texts; the main menu
+// (with a log line) when none is.
+InstanceRequest menu_request_for_folder(const Config& config, const std::filesystem::path& config_path,
+                                        std::string_view folder);
+
+// What a running instance is asked to do on behalf of this start.
+InstanceRequest choose_instance_request(const StartInfo& info);
+
+}  // namespace kvn

@@ -1,0 +1,79 @@
+#pragma once
+// The UI thread's language state: which catalogue language the texts speak and the decimal
+// separator numbers use. Every text getter reads `language` so bindings follow a switch.
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "texts/text_resource.h"
+
+namespace kvn {
+
+class UiContext : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int language READ language WRITE set_language NOTIFY language_changed)
+    Q_PROPERTY(QString decimal_separator READ decimal_separator NOTIFY language_changed)
+    Q_PROPERTY(int colour_scheme READ colour_scheme WRITE set_colour_scheme NOTIFY colour_scheme_changed)
+    Q_PROPERTY(QColor desktop_accent READ desktop_accent WRITE set_desktop_accent RESET clear_desktop_accent NOTIFY desktop_accent_changed)
+
+public:
+    explicit UiContext(QObject* parent = nullptr);
+
+    int language() const { return language_; }
+    void set_language(int language);
+    QString decimal_separator() const { return decimal_separator_; }
+    void set_decimal_separator(const QString& separator) { decimal_separator_ = separator; }
+    // The catalogue languages by number; German, the source, is the empty name.
+    const QStringList& language_names() const { return language_names_; }
+    void clear_language_names() { language_names_.clear(); }
+    // The desktop's colour scheme: 0 none reported, 1 dark, 2 light.
+    int colour_scheme() const { return colour_scheme_; }
+    void set_colour_scheme(int scheme) {
+        if (scheme == colour_scheme_) return;
+        colour_scheme_ = scheme;
+        Q_EMIT colour_scheme_changed();
+    }
+
+    // The desktop's accent colour; invalid while it reports none.
+    QColor desktop_accent() const { return desktop_accent_; }
+    void set_desktop_accent(const QColor& accent) {
+        if (accent == desktop_accent_) return;
+        desktop_accent_ = accent;
+        Q_EMIT desktop_accent_changed();
+    }
+    void clear_desktop_accent() { set_desktop_accent(QColor()); }
+
+Q_SIGNALS:
+    void language_changed();
+    void colour_scheme_changed();
+    void desktop_accent_changed();
+
+private:
+    int language_ = 0;
+    QString decimal_separator_ = QStringLiteral(".");
+    QStringList language_names_;
+    int colour_scheme_ = 0;
+    QColor desktop_accent_;
+};
+
+// The UI thread's context, created on first use.
+UiContext& ui_context();
+
+// The decimal separator of catalogue language `language`.
+QString decimal_separator_of(std::size_t language);
+
+// A catalogue text in the context's language with its placeholders filled.
+QString tr(const UiContext& context, std::uint32_t number, const QStringList& arguments = {});
+// The form of a plural text for count `n` in the context's language, its placeholders and
+// "{n}" filled.
+QString tr_plural(const UiContext& context, const PluralText& text, const QStringList& arguments,
+                  std::int32_t n);
+std::string format_placeholders_plural(std::string_view form, const std::vector<std::string>& arguments,
+                                       std::int32_t n);
+
+}  // namespace kvn

@@ -1,0 +1,69 @@
+#include "texts/ui_language.h"
+
+#include "log/log.h"
+#include "texts/text_catalogue.h"
+#include "texts/ui_context.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace kvn {
+namespace {
+
+// The first usable locale of the environment, as language[-territory].
+std::string environment_locale() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        std::string locale = value;
+        if (std::string_view(name) == "LANGUAGE") locale = locale.substr(0, locale.find(':'));
+        if (locale.empty()) continue;
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        std::replace(locale.begin(), locale.end(), '_', '-');
+        return locale;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string language_code(const std::string& setting) {
+    if (!setting.empty()) return setting;
+    std::string code = environment_locale();
+    code = code.substr(0, code.find_first_of("-._@"));
+    if (code == "no" || code == "nn") return "nb";
+    if (code == "iw") return "he";
+    return code;
+}
+
+std::string supported_language(const std::string& setting) {
+    const std::string code = language_code(setting);
+    if (code.size() == 2 &&
+        std::find(catalogue_languages.begin(), catalogue_languages.end(), code) != catalogue_languages.end())
+        return code;
+    return "en";
+}
+
+void set_ui_language(const std::string& setting) {
+    const std::string code = supported_language(setting);
+    const QString name = code == "de" ? QString() : QString::fromStdString(code);
+    UiContext& context = ui_context();
+    const QStringList& names = context.language_names();
+    if (!names.isEmpty()) {
+        const auto found = names.indexOf(name);
+        if (found >= 0) {
+            context.set_decimal_separator(decimal_separator_of(static_cast<std::size_t>(found)));
+            context.set_language(static_cast<int>(found));
+            return;
+        }
+        if (name.isEmpty() || code == "en") {
+            context.set_decimal_separator(QStringLiteral("."));
+            context.set_language(0);
+            return;
+        }
+    }
+    log_line("Sprache „{}“ nicht gesetzt: keine Übersetzungen eingebaut", code);
+}
+
+}  // namespace kvn
