@@ -24,6 +24,7 @@
 #include "notices/level_notices.h"
 #include "search/entry_search.h"
 #include "text/text_resource.h"
+#include "text/text_ids.h"
 #include "text/ui_context.h"
 #include "text/utf8.h"
 
@@ -56,7 +57,8 @@ void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
     }
     QString text;
     if (entries.size() == 1) {
-        text = tr(ui_context(), cut ? 47 : 46, {QString::fromStdString(entries.front().second)});
+        text = tr(ui_context(), cut ? txt::cut_hint : txt::copied_hint,
+                  {QString::fromStdString(entries.front().second)});
     } else {
         const auto count = static_cast<std::int32_t>(
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
