@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Turns ui/texts/<code>.po into the compiled text resource.
+"""Turns ui/texts/<code>.po into the compiled text resource and the header of named text ids.
 
 Writes one C++ file with the offsets table, the blob of zlib chunks (one per language, in
-catalogue order) and the plural tables. Fails when German lacks a text or a translation's
-placeholders differ from German's, so a broken catalogue never reaches a build.
+catalogue order) and the plural tables, and a header with one kvn::txt id per German text,
+named by its "#. id:" line. Fails when German lacks a text or a text's name, a name is taken
+twice or is no C++ identifier, or a translation's placeholders differ from German's, so a
+broken catalogue never reaches a build.
 """
 import re
 import sys
@@ -19,6 +21,20 @@ PLURAL_FORMS = {"ar": 6, "cs": 3, "pl": 3, "ro": 3, "ru": 3, "uk": 3,
                 "id": 1, "ja": 1, "ko": 1, "th": 1, "vi": 1, "zh": 1}
 PLACEHOLDER = re.compile(r"\{\{|\}\}|\{\s*(\d*|n)\s*\}")
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
+NAME_LINE = re.compile(r"^#\.\s*id:\s*(.*?)\s*$")
+NAME = re.compile(r"^[a-z][a-z0-9]*(_[a-z0-9]+)*$")
+# Words a name cannot take: C++ keywords and alternative tokens, and the macros the build
+# defines in lower case.
+RESERVED = set("""
+    alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
+    char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
+    co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
+    extern false float for friend goto if inline int long mutable namespace new noexcept not not_eq
+    nullptr operator or or_eq private protected public register reinterpret_cast requires return
+    short signed sizeof static static_assert static_cast struct switch template this thread_local
+    throw true try typedef typeid typename union unsigned using virtual void volatile wchar_t while
+    xor xor_eq emit signals slots foreach forever linux unix assert errno stdin stdout stderr
+""".split())
 
 
 class CatalogueError(Exception):
@@ -43,7 +59,8 @@ def unquote(text, where):
 
 
 def parse_po(path):
-    """Entries as dicts with ctxt, id, id_plural, str (list of forms); the header is skipped."""
+    """Entries as dicts with ctxt, id, id_plural, str (list of forms) and name (from a "#. id:"
+    line above the entry); the header is skipped."""
     entries, entry, field = [], {}, None
 
     def flush():
@@ -55,6 +72,14 @@ def parse_po(path):
     for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         line = raw.strip()
         where = f"{path.name}:{number}"
+        named = NAME_LINE.match(line)
+        if named:
+            if "id" in entry:
+                flush()
+            if "name" in entry:
+                raise CatalogueError(f"{where}: a second name for one text")
+            entry["name"] = named.group(1)
+            continue
         if not line or line.startswith("#"):
             if not line:
                 flush()
@@ -101,9 +126,20 @@ def check_same_placeholders(german, translated, where, allow_without_count=False
         raise CatalogueError(f"{where}: placeholders {got} differ from German {want}")
 
 
+def check_name(name, where, taken):
+    if not NAME.match(name) or name in RESERVED:
+        raise CatalogueError(f"{where}: name '{name}' is no snake_case C++ identifier")
+    if name in taken:
+        raise CatalogueError(f"{where}: name '{name}' is taken by {taken[name]}")
+    taken[name] = where
+
+
 def load(folder):
-    """Texts and plural forms per language; German defines what exists."""
+    """Texts and plural forms per language and the German texts' names; German defines what
+    exists and names it."""
     texts = {code: [""] * TEXT_COUNT for code in LANGUAGES}
+    names = [""] * TEXT_COUNT
+    taken = {}  # name -> where it is given
     plurals = {}  # name -> {code: [forms]}
     german_plurals = {}
     for code in LANGUAGES:
@@ -120,6 +156,9 @@ def load(folder):
             forms = entry.get("str", [""])
             if "id_plural" in entry:
                 if code == "de":
+                    if "name" in entry:
+                        raise CatalogueError(f"{where}: a plural text is named by its msgctxt, not an id line")
+                    check_name(ctxt, where, taken)
                     german_plurals[ctxt] = [entry["id"], entry["id_plural"]]
                     plurals.setdefault(ctxt, {})["de"] = [entry["id"], entry["id_plural"]]
                     continue
@@ -140,7 +179,11 @@ def load(folder):
             if code == "de":
                 if "\0" in entry["id"]:
                     raise CatalogueError(f"{where}: a text never holds a NUL")
+                if "name" not in entry:
+                    raise CatalogueError(f"{where}: no name (a \"#. id: name\" line above the text)")
+                check_name(entry["name"], where, taken)
                 texts["de"][number] = entry["id"]
+                names[number] = entry["name"]
                 continue
             if entry["id"] != texts["de"][number]:
                 raise CatalogueError(f"{where}: msgid differs from the German text")
@@ -154,7 +197,7 @@ def load(folder):
             missing = [n for n, t in enumerate(texts["de"]) if not t]
             if missing:
                 raise CatalogueError(f"de.po: German lacks texts {missing[:20]}")
-    return texts, plurals
+    return texts, plurals, names
 
 
 def c_string(text):
@@ -177,7 +220,7 @@ def render(texts, plurals):
         offsets.append(offsets[-1] + len(chunk))
     blob = b"".join(chunks)
     lines = ["// Generated from ui/texts/*.po by scripts/make_texts.py; do not edit.",
-             "#include \"text/text_resource.h\"", "", "namespace kvn {", "",
+             "#include \"texts/text_resource.h\"", "", "namespace kvn {", "",
              "const std::array<std::uint64_t, 29> text_offsets = {"
              + ", ".join(f"{o}u" for o in offsets) + "};", "",
              f"static const unsigned char blob_bytes[{max(len(blob), 1)}] = {{"]
@@ -201,19 +244,40 @@ def render(texts, plurals):
     return "\n".join(lines)
 
 
+def comment(text, limit=100):
+    """The German text as a one-line comment: a line break shows as \\n, a long text is cut."""
+    line = text.replace("\\", "\\\\").replace("\n", "\\n")
+    if len(line) > limit:
+        line = line[:limit].rstrip("\\ ") + " …"
+    return line
+
+
+def render_ids(texts, names):
+    lines = ["// Generated from ui/texts/de.po by scripts/make_texts.py; do not edit.",
+             "// One id per text, named by its \"#. id:\" line, the German text beside it.",
+             "#pragma once", "", "#include \"texts/text_id.h\"", "", "namespace kvn::txt {", ""]
+    for number, name in enumerate(names):
+        lines.append(f"inline constexpr TextId {name}{{{number}}};  // {comment(texts['de'][number])}")
+    lines += ["", "}  // namespace kvn::txt", ""]
+    return "\n".join(lines)
+
+
+def write_if_changed(path, content):
+    if not path.exists() or path.read_text(encoding="utf-8") != content:
+        path.write_text(content, encoding="utf-8")
+
+
 def main():
-    if len(sys.argv) != 3:
-        print("usage: make_texts.py TEXTS_FOLDER OUTPUT.cpp", file=sys.stderr)
+    if len(sys.argv) != 4:
+        print("usage: make_texts.py TEXTS_FOLDER OUTPUT.cpp OUTPUT.h", file=sys.stderr)
         return 2
     try:
-        texts, plurals = load(Path(sys.argv[1]))
+        texts, plurals, names = load(Path(sys.argv[1]))
     except CatalogueError as error:
         print(f"texts: {error}", file=sys.stderr)
         return 1
-    output = Path(sys.argv[2])
-    content = render(texts, plurals)
-    if not output.exists() or output.read_text(encoding="utf-8") != content:
-        output.write_text(content, encoding="utf-8")
+    write_if_changed(Path(sys.argv[2]), render(texts, plurals))
+    write_if_changed(Path(sys.argv[3]), render_ids(texts, names))
     return 0
 
 

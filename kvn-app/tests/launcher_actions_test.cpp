@@ -30,6 +30,7 @@
 #include "levels/menu_level.h"
 #include "open_entry/open_path.h"
 #include "test_support.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "ui_loop_support.h"
 
@@ -370,7 +371,7 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
         })) << c.archive;
         const MenuLevel& level = stage.app->menu.levels[0];
         if (c.warns) {
-            EXPECT_EQ(level.notice_text, tr(ui_context(), 200).toStdString());
+            EXPECT_EQ(level.notice_text, tr(ui_context(), txt::target_not_found).toStdString());
             EXPECT_TRUE(level.notice_is_error);
             EXPECT_FALSE(stage.app->menu.pending_start);
         } else {
@@ -396,7 +397,7 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    const auto text = [](std::uint32_t id) { return "Meldung: " + tr(ui_context(), id).toStdString(); };
+    const auto text = [](TextId id) { return "Meldung: " + tr(ui_context(), id).toStdString(); };
 
     struct Case {
         const char* what;
@@ -407,8 +408,8 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
     const fs::path link = folder / "x.lnk";
     const Case cases[] = {
         {"there", there, false, {"würde öffnen: " + link.string()}},
-        {"gone", stage.dir / "weg.txt", false, {text(200)}},
-        {"dead drive", "/mnt/tot/ziel.txt", true, {text(130), text(201)}},
+        {"gone", stage.dir / "weg.txt", false, {text(txt::target_not_found)}},
+        {"dead drive", "/mnt/tot/ziel.txt", true, {text(txt::loading), text(txt::target_not_responding)}},
     };
     for (const Case& c : cases) {
         stage.app->run.recorded_actions.clear();

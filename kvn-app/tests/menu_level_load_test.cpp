@@ -14,6 +14,7 @@
 #include "levels/level_open.h"
 #include "levels/row_select.h"
 #include "menu_level_fixture.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -24,8 +25,8 @@ using namespace std::chrono_literals;
 using test::level_entries;
 using test::write_file;
 
-std::string catalogue(std::uint32_t number, const QStringList& arguments = {}) {
-    return tr(ui_context(), number, arguments).toStdString();
+std::string catalogue(TextId text, const QStringList& arguments = {}) {
+    return tr(ui_context(), text, arguments).toStdString();
 }
 
 std::int32_t row_named(const MenuLevel& level, std::string_view name) {
@@ -43,11 +44,11 @@ TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
 
     MenuLevel& root = open_root();
     EXPECT_TRUE(root.loading);
-    EXPECT_EQ(root.status_text, catalogue(130));
+    EXPECT_EQ(root.status_text, catalogue(txt::loading));
     EXPECT_TRUE(root.visible.empty());
     ASSERT_TRUE(spin_until([&] { return level(0).visible.size() == 2; }));
     EXPECT_FALSE(level(0).loading);
-    EXPECT_EQ(level(0).status_text, catalogue(69));
+    EXPECT_EQ(level(0).status_text, catalogue(txt::empty_marker));
     EXPECT_EQ(level(0).rows->size(), 2u);
     EXPECT_EQ(levels_model(app()).at(0).row_count, 2);
 
@@ -78,7 +79,7 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
         EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
     } else {
         EXPECT_TRUE(level(1).visible.empty());
-        EXPECT_EQ(level(1).status_text, catalogue(130));
+        EXPECT_EQ(level(1).status_text, catalogue(txt::loading));
     }
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
@@ -94,17 +95,18 @@ TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
     cache_listing(root_, level_entries(root_, {"gone/"}), 1);
     open_root();
     open_submenu(app(), 0, 0);
-    ASSERT_TRUE(spin_until([&] { return !level(1).loading && level(1).status_text != catalogue(130); }));
-    EXPECT_TRUE(level(1).status_text.starts_with(catalogue(224, {""}))) << level(1).status_text;
+    ASSERT_TRUE(
+        spin_until([&] { return !level(1).loading && level(1).status_text != catalogue(txt::loading); }));
+    EXPECT_TRUE(level(1).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(1).status_text;
     EXPECT_TRUE(level(1).visible.empty());
     EXPECT_TRUE(level(0).notice_text.empty()) << "only the menu folder itself offers another";
 
     fs::remove_all(root_);
     app_ = make_app(Config{});
     open_root();
-    ASSERT_TRUE(spin_until([&] { return level(0).status_text != catalogue(130); }));
-    EXPECT_TRUE(level(0).status_text.starts_with(catalogue(224, {""}))) << level(0).status_text;
-    EXPECT_EQ(level(0).notice_text, catalogue(43));
+    ASSERT_TRUE(spin_until([&] { return level(0).status_text != catalogue(txt::loading); }));
+    EXPECT_TRUE(level(0).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(0).status_text;
+    EXPECT_EQ(level(0).notice_text, catalogue(txt::choose_other_menu_folder));
     EXPECT_EQ(level(0).notice_action, NoticeAction::choose_menu_folder);
     EXPECT_TRUE(levels_model(app()).at(0).notice_has_action);
 }
@@ -351,15 +353,16 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
 
     open_submenu(app(), 0, 0);
     ASSERT_EQ(app().menu.levels.size(), 2u) << "the level is there before its folder answers";
-    EXPECT_EQ(level(1).status_text, catalogue(130));
+    EXPECT_EQ(level(1).status_text, catalogue(txt::loading));
     EXPECT_TRUE(level(1).loading);
 
     testing::internal::CaptureStderr();
-    const bool reported = spin_until([&] { return level(1).status_text == catalogue(147); }, 60s);
+    const bool reported =
+        spin_until([&] { return level(1).status_text == catalogue(txt::folder_not_responding); }, 60s);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(reported);
     EXPECT_FALSE(level(1).loading);
-    EXPECT_EQ(levels_model(app()).at(1).status_text.toStdString(), catalogue(147));
+    EXPECT_EQ(levels_model(app()).at(1).status_text.toStdString(), catalogue(txt::folder_not_responding));
     EXPECT_NE(log.find("Ordner antwortet nicht seit 10 s: " + folder.string() + ", steht bei "), std::string::npos)
         << log;
     EXPECT_GT(beats, 100) << "the event loop kept running while the drive hung";
@@ -367,7 +370,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     drive_.release();
     ASSERT_TRUE(spin_until([&] { return level(1).visible.size() == 2; }));
     EXPECT_EQ(entry_names(1), (std::vector<std::string>{"a.txt", "b.txt"}));
-    EXPECT_EQ(level(1).status_text, catalogue(69));
+    EXPECT_EQ(level(1).status_text, catalogue(txt::empty_marker));
 }
 
 TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
@@ -384,7 +387,7 @@ TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
     ASSERT_TRUE(spin_until([&] { return model.at(1).title == QStringLiteral("menu"); }));
     EXPECT_FALSE(model.at(1).loading);
     EXPECT_EQ(model.at(1).row_count, 0);
-    EXPECT_EQ(model.at(1).status_text.toStdString(), catalogue(130));
+    EXPECT_EQ(model.at(1).status_text.toStdString(), catalogue(txt::loading));
 }
 
 TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
@@ -396,7 +399,7 @@ TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
 
     testing::internal::CaptureStderr();
     // The first load armed its timers first, so they would have run before the newest report.
-    const bool reported = spin_until([&] { return level(1).status_text == catalogue(147); });
+    const bool reported = spin_until([&] { return level(1).status_text == catalogue(txt::folder_not_responding); });
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(reported);
     std::size_t lines = 0;

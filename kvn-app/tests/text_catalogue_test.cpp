@@ -1,5 +1,6 @@
 #include "texts/plural_rules.h"
 #include "texts/text_catalogue.h"
+#include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/texts_global.h"
 #include "texts/ui_context.h"
@@ -18,28 +19,29 @@ namespace {
 
 constexpr int en = 5;
 
-QString text_in(int language, std::uint32_t number, const QStringList& arguments = {}) {
+QString text_in(int language, TextId text, const QStringList& arguments = {}) {
     UiContext context;
     context.set_language(language);
-    return tr(context, number, arguments);
+    return tr(context, text, arguments);
 }
 
 TEST(TextCatalogue, FallsBackToGermanTextByText) {
-    EXPECT_EQ(text_in(0, 48), QString::fromUtf8("Verbinde mit dem Ziel …"));
-    EXPECT_EQ(text_in(en, 48), QString::fromUtf8("Connecting to the target …"));
-    EXPECT_EQ(text_in(28, 48), QString::fromUtf8("Verbinde mit dem Ziel …"));
-    EXPECT_EQ(text_in(1000, 48), QString::fromUtf8("Verbinde mit dem Ziel …"));
+    EXPECT_EQ(text_in(0, txt::connecting_to_target), QString::fromUtf8("Verbinde mit dem Ziel …"));
+    EXPECT_EQ(text_in(en, txt::connecting_to_target), QString::fromUtf8("Connecting to the target …"));
+    EXPECT_EQ(text_in(28, txt::connecting_to_target), QString::fromUtf8("Verbinde mit dem Ziel …"));
+    EXPECT_EQ(text_in(1000, txt::connecting_to_target), QString::fromUtf8("Verbinde mit dem Ziel …"));
     // The text-field menu is English in German's column and empty everywhere else.
-    for (int language : {0, en, 9, 27}) EXPECT_EQ(text_in(language, 255), "Cut") << language;
+    for (int language : {0, en, 9, 27}) EXPECT_EQ(text_in(language, txt::field_cut), "Cut") << language;
     // One past the last text: nothing in any language, German included.
-    for (int language : {0, en, 9, 27, 28}) EXPECT_EQ(text_in(language, 809), QString()) << language;
+    const TextId past_last{catalogue_text_count};
+    for (int language : {0, en, 9, 27, 28}) EXPECT_EQ(text_in(language, past_last), QString()) << language;
 }
 
 TEST(TextCatalogue, FillsTheCataloguesPlaceholders) {
-    EXPECT_EQ(text_in(0, 214, {"Notiz.txt"}), QString::fromUtf8("„Notiz.txt“ liegt im Papierkorb"));
-    EXPECT_EQ(text_in(0, 217, {"x", "y"}), QString::fromUtf8("„x“ nach „y“ kopiert · Rückgängig"));
+    EXPECT_EQ(text_in(0, txt::in_trash, {"Notiz.txt"}), QString::fromUtf8("„Notiz.txt“ liegt im Papierkorb"));
+    EXPECT_EQ(text_in(0, txt::copied_undo, {"x", "y"}), QString::fromUtf8("„x“ nach „y“ kopiert · Rückgängig"));
     // An empty argument list leaves the placeholder visible rather than losing it.
-    EXPECT_EQ(text_in(0, 214), QString::fromUtf8("„{}“ liegt im Papierkorb"));
+    EXPECT_EQ(text_in(0, txt::in_trash), QString::fromUtf8("„{}“ liegt im Papierkorb"));
 }
 
 TEST(TextCatalogue, PlaceholderRules) {
@@ -108,10 +110,10 @@ TEST(TextCatalogue, ResourceHoldsEveryTextOnceAndOnlyUsedLanguagesInflate) {
     EXPECT_FALSE(catalogue_slot_filled(17));
     UiContext context;
     context.set_language(22);
-    EXPECT_EQ(tr(context, 208), QString::fromUtf8("Avsluta"));
+    EXPECT_EQ(tr(context, txt::quit), QString::fromUtf8("Avsluta"));
     EXPECT_TRUE(catalogue_slot_filled(22));
     // The text-field menu's words are German's (in English) in every language: the fallback.
-    EXPECT_EQ(tr(context, 255), "Cut");
+    EXPECT_EQ(tr(context, txt::field_cut), "Cut");
     EXPECT_TRUE(catalogue_slot_filled(0));
     EXPECT_FALSE(catalogue_slot_filled(17));
     EXPECT_EQ(catalogue_slot(0).ranges.size(), catalogue_text_count);

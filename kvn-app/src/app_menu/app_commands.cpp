@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "config/config.h"
 #include "lib/path_key.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -18,16 +19,16 @@ bool app_command_listed(const TextList& list, std::string_view word) {
     return std::ranges::find(list, word) != list.end();
 }
 
-std::string app_command_text(std::uint32_t number, const QStringList& arguments = {}) {
-    return tr(ui_context(), number, arguments).toStdString();
+std::string app_command_text(TextId text, const QStringList& arguments = {}) {
+    return tr(ui_context(), text, arguments).toStdString();
 }
 
 std::string app_option_label(ItemKind kind, std::uint8_t value) {
     if (kind == ItemKind::title_mode) {
-        constexpr std::uint32_t names[] = {108, 109, 110};
+        constexpr TextId names[] = {txt::path, txt::folder_name, txt::custom_name};
         return app_command_text(names[std::min<std::uint8_t>(value, 2)]);
     }
-    return app_command_text(value == 0 ? 112 : 100);
+    return app_command_text(value == 0 ? txt::top : txt::bottom);
 }
 
 }  // namespace
@@ -88,20 +89,20 @@ std::string_view app_command_icon(const InstanceRequest& request) {
 
 std::string app_command_label(const InstanceRequest& request, const std::vector<OtherRoot>& other_roots) {
     switch (request.kind) {
-        case Kind::menu: return app_command_text(205);
+        case Kind::menu: return app_command_text(txt::open_menu);
         case Kind::menu_at: {
             std::string name;
             if (request.index && *request.index < other_roots.size()) {
                 name = other_root_display_name(other_roots[*request.index]);
             }
-            return app_command_text(206, {QString::fromStdString(name)});
+            return app_command_text(txt::open_named_menu, {QString::fromStdString(name)});
         }
-        case Kind::folder: return app_command_text(204);
-        case Kind::settings: return app_command_text(211);
-        case Kind::reset: return app_command_text(209);
-        case Kind::feedback: return app_command_text(202);
-        case Kind::restart: return app_command_text(210);
-        case Kind::quit: return app_command_text(208);
+        case Kind::folder: return app_command_text(txt::open_folder_in_file_manager);
+        case Kind::settings: return app_command_text(txt::settings_ellipsis);
+        case Kind::reset: return app_command_text(txt::reset_menu_position);
+        case Kind::feedback: return app_command_text(txt::send_feedback_ellipsis);
+        case Kind::restart: return app_command_text(txt::restart);
+        case Kind::quit: return app_command_text(txt::quit);
     }
     return {};
 }
@@ -136,7 +137,7 @@ std::vector<HeadButton> header_button_rows(const Config& config) {
         auto id = app_menu_item_id(item);
         if (!id) continue;
         if (item.kind == ItemKind::pin_command) {
-            rows.push_back({*id, app_command_text(207), "P", std::string(app_icon::pin), true});
+            rows.push_back({*id, app_command_text(txt::pin), "P", std::string(app_icon::pin), true});
         } else {
             rows.push_back({*id, app_command_label(item.request, config.other_roots),
                             std::string(app_command_letter(item.request)), std::string(app_command_icon(item.request)),
@@ -159,13 +160,13 @@ std::optional<std::size_t> current_other_root(const App& app) {
 
 std::string part_name_text(MenuPart part) {
     switch (part) {
-        case MenuPart::search: return app_command_text(105);
-        case MenuPart::count_below: return app_command_text(101);
-        case MenuPart::function_buttons: return app_command_text(103);
-        case MenuPart::position_and_size: return app_command_text(102);
+        case MenuPart::search: return app_command_text(txt::search);
+        case MenuPart::count_below: return app_command_text(txt::count_at_bottom);
+        case MenuPart::function_buttons: return app_command_text(txt::function_buttons);
+        case MenuPart::position_and_size: return app_command_text(txt::position_and_size);
         case MenuPart::title: break;
     }
-    return app_command_text(107);
+    return app_command_text(txt::title);
 }
 
 std::string app_menu_item_label(const AppMenuItem& item, const std::vector<OtherRoot>& other_roots) {
@@ -173,14 +174,15 @@ std::string app_menu_item_label(const AppMenuItem& item, const std::vector<Other
         case ItemKind::title_mode:
         case ItemKind::search_bar_position:
         case ItemKind::function_keys_position: return app_option_label(item.kind, item.payload);
-        case ItemKind::hide_part: return app_command_text(82);
-        case ItemKind::reset_size: return app_command_text(104);
-        case ItemKind::new_folder: return app_command_text(57);
-        case ItemKind::new_separator: return app_command_text(144);
+        case ItemKind::hide_part: return app_command_text(txt::hide);
+        case ItemKind::reset_size: return app_command_text(txt::reset_size);
+        case ItemKind::new_folder: return app_command_text(txt::new_folder);
+        case ItemKind::new_separator: return app_command_text(txt::new_separator);
         case ItemKind::part_settings:
-            return app_command_text(106, {QString::fromStdString(part_name_text(static_cast<MenuPart>(item.payload)))});
-        case ItemKind::header_button: return app_command_text(item.payload == 1 ? 111 : 82);
-        case ItemKind::pin_command: return app_command_text(207);
+            return app_command_text(txt::settings_for_part,
+                                    {QString::fromStdString(part_name_text(static_cast<MenuPart>(item.payload)))});
+        case ItemKind::header_button: return app_command_text(item.payload == 1 ? txt::as_button_in_header : txt::hide);
+        case ItemKind::pin_command: return app_command_text(txt::pin);
         case ItemKind::command: return app_command_label(item.request, other_roots);
     }
     return {};

@@ -21,6 +21,7 @@
 #include "log/timed_step.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -225,7 +226,7 @@ bool build_app_menu_window(App& app, const AppMenuRequest& request) {
     PartMenuFacts facts{state.hooks.tray_host_registered};
     std::vector<AppMenuItem> items = app_menu_items(request, config, facts);
     std::vector<AppMenuRow> rows = app_menu_rows(request, items, config, app.menu.look.pinned,
-                                                 tr(ui_context(), 136).toStdString());
+                                                 tr(ui_context(), txt::key_ctrl).toStdString());
     int separators = 0;
     for (const AppMenuRow& row : rows) separators += row.separator_before ? 1 : 0;
     state.rows_model->set_rows(std::move(rows));

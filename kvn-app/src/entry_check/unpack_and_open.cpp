@@ -17,6 +17,7 @@
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
 #include "open_entry/open_entry.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
 #include "zip/zip_unpack.h"
@@ -78,7 +79,7 @@ void start_entry_probe(const std::shared_ptr<EntryCheck>& check, std::function<C
         if (!shared || shared->settled) return;
         auto step = open_timed_step();
         with_app([&](App& shown) {
-            show_level_notice_timed(shown, shared->level, tr(ui_context(), 130).toStdString(), 0);
+            show_level_notice_timed(shown, shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
         });
     });
     if (!limited) return;

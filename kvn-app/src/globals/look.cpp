@@ -1,9 +1,31 @@
 #include "globals/look.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "texts/text_ids.h"
+
 namespace kvn {
+
+namespace {
+
+// The colour parts in the order of the colour settings, each described and labelled.
+constexpr std::array colour_part_hints = {
+    txt::colour_background_hint, txt::colour_text_hint, txt::colour_header_hint, txt::colour_header_text_hint,
+    txt::colour_border_hint, txt::colour_separator_hint, txt::colour_open_folder_hint,
+    txt::colour_folder_icons_hint, txt::colour_warnings_hint, txt::colour_click_border_hint,
+    txt::colour_held_folder_hint, txt::colour_arrows_hint, txt::colour_arrow_pressed_hint,
+    txt::colour_arrow_cell_pressed_hint, txt::colour_track_hint, txt::colour_thumb_hint,
+    txt::colour_thumb_dragged_hint};
+constexpr std::array colour_part_labels = {
+    txt::colour_background, txt::colour_text, txt::colour_header, txt::colour_header_text, txt::colour_border,
+    txt::separator, txt::colour_open_folder, txt::colour_folder_icons, txt::colour_warnings,
+    txt::colour_click_border, txt::colour_held_folder, txt::colour_arrows, txt::colour_arrow_pressed,
+    txt::colour_arrow_cell_pressed, txt::colour_track, txt::colour_thumb, txt::colour_thumb_dragged};
+static_assert(colour_part_hints.size() == colour_part_labels.size());
+
+}  // namespace
 
 Look::Look(UiContext& context, QObject* parent) : UiGlobal(parent), context_(context) {
     connect(&context_, &UiContext::colour_scheme_changed, this, &Look::changed);
@@ -20,13 +42,13 @@ ColourPartNames::ColourPartNames(UiContext& context, QObject* parent) : UiGlobal
 
 QStringList ColourPartNames::part_names() const {
     QStringList names;
-    for (std::uint32_t number = 0; number < 17; ++number) names.append(kvn::tr(context_, number));
+    for (const TextId part : colour_part_hints) names.append(kvn::tr(context_, part));
     return names;
 }
 
 QStringList ColourPartNames::part_labels() const {
     QStringList labels;
-    for (std::uint32_t number = 17; number < 34; ++number) labels.append(kvn::tr(context_, number));
+    for (const TextId part : colour_part_labels) labels.append(kvn::tr(context_, part));
     return labels;
 }
 

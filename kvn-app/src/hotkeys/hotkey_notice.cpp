@@ -1,14 +1,17 @@
 #include "hotkeys/hotkey_notice.h"
 
 #include "app/app_state.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
 
 HotkeyDisplayNames hotkey_display_names() {
     const UiContext& context = ui_context();
-    const auto text = [&](std::uint32_t number) { return tr(context, number).toStdString(); };
-    return {{text(136), text(137), text(138), text(139)}, {text(140), text(141), text(142)}, text(197)};
+    const auto text = [&](TextId id) { return tr(context, id).toStdString(); };
+    return {{text(txt::key_ctrl), text(txt::key_alt), text(txt::key_shift), text(txt::key_win)},
+            {text(txt::mouse_middle_button), text(txt::mouse_back_button), text(txt::mouse_forward_button)},
+            text(txt::space_key)};
 }
 
 void connect_hotkey_display_text(App& app) {

@@ -5,6 +5,7 @@
 #include "level_ui/level_arithmetic.h"
 #include "levels/level_models.h"
 #include "levels/line_layout.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -133,20 +134,20 @@ double LevelParts::tooltip_box_y(double line_top, double line_height, double box
 }
 
 QString LevelParts::access_label(const EntryRow& entry, int) const {
-    if (entry.separator && entry.name.isEmpty()) return kvn::tr(ui_context(), 22);
+    if (entry.separator && entry.name.isEmpty()) return kvn::tr(ui_context(), txt::separator);
     return entry.name;
 }
 
 QString LevelParts::access_kind(const EntryRow& entry, int) const {
     const UiContext& context = ui_context();
-    if (entry.separator) return entry.name.isEmpty() ? QString() : kvn::tr(context, 22);
-    QString kind = kvn::tr(context, entry.is_folder ? 541 : 542);
-    if (entry.symlink) kind += QStringLiteral(", ") + kvn::tr(context, 543);
+    if (entry.separator) return entry.name.isEmpty() ? QString() : kvn::tr(context, txt::separator);
+    QString kind = kvn::tr(context, entry.is_folder ? txt::kind_folder : txt::kind_file);
+    if (entry.symlink) kind += QStringLiteral(", ") + kvn::tr(context, txt::kind_shortcut);
     if (!entry.location.isEmpty()) kind += QStringLiteral(", ") + entry.location;
     return kind;
 }
 
-QString LevelParts::dismiss_label(int) const { return kvn::tr(ui_context(), 276); }
+QString LevelParts::dismiss_label(int) const { return kvn::tr(ui_context(), txt::no_thanks); }
 
 LevelParts& level_parts() {
     static LevelParts* const parts = new LevelParts;

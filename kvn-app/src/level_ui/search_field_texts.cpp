@@ -7,12 +7,13 @@
 
 #include "level_ui/input_method_keys.h"
 #include "level_ui/live_announcement.h"
+#include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
 
-QString SearchFieldTexts::clear_label(int) const { return kvn::tr(ui_context(), 271); }
+QString SearchFieldTexts::clear_label(int) const { return kvn::tr(ui_context(), txt::clear_search); }
 
 QString SearchFieldTexts::footer_text(const QString& notice_text, bool counts_shown, bool filtered, int entry_count,
                                  int folder_count, int) const {
@@ -20,7 +21,7 @@ QString SearchFieldTexts::footer_text(const QString& notice_text, bool counts_sh
     if (!counts_shown) return {};
     QString counts;
     if (entry_count <= 0) {
-        counts = kvn::tr(ui_context(), 274);
+        counts = kvn::tr(ui_context(), txt::zero_entries);
     } else {
         // A record that counts more folders than entries shows no negative file count.
         const std::int32_t folders = std::clamp(folder_count, 0, entry_count);
@@ -31,7 +32,7 @@ QString SearchFieldTexts::footer_text(const QString& notice_text, bool counts_sh
         else if (files == 0) counts = folders_text;
         else counts = folders_text + QStringLiteral(", ") + files_text;
     }
-    return filtered ? kvn::tr(ui_context(), 275, {counts}) : counts;
+    return filtered ? kvn::tr(ui_context(), txt::counts_filtered, {counts}) : counts;
 }
 
 SearchFieldTexts& search_field_texts() {

@@ -27,6 +27,7 @@
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
 #include "search/entry_search.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "title/folder_title.h"
 
@@ -42,8 +43,8 @@ constexpr std::size_t level_fill_min_batch = 300;
 // The report names the whole wait, the reveal's 100 ms included.
 constexpr int level_fill_report_seconds = 10;
 
-std::string level_fill_text(std::uint32_t number, const QStringList& arguments = {}) {
-    return tr(ui_context(), number, arguments).toStdString();
+std::string level_fill_text(TextId text, const QStringList& arguments = {}) {
+    return tr(ui_context(), text, arguments).toStdString();
 }
 
 MenuLevel* level_fill_level(App& app, std::size_t index) {
@@ -129,7 +130,7 @@ void level_fill_report(std::weak_ptr<StepBoard> markers, std::size_t index, std:
         if (!level) return;
         log_line("Ordner antwortet nicht seit {} s: {}, steht bei {}", level_fill_report_seconds,
                  level->path.string(), level_load_position_text(*board));
-        level->status_text = level_fill_text(147);
+        level->status_text = level_fill_text(txt::folder_not_responding);
         refresh_level_row(app, index);
     });
 }
@@ -232,19 +233,19 @@ void fill_level(App& app, std::size_t index, std::uint64_t generation, LevelLoad
     if (std::exchange(level->loading, false)) level->row_held = false;
 
     if (!result) {
-        level->status_text = level_fill_text(224, {QString::fromStdString(result.error().text)});
+        level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(result.error().text)});
         const bool main_root = level_fill_is_main_root(app, level->path);
         set_level_listing(app, index, FolderListing{});
         if (main_root && !app.menu.levels.empty()) {
             MenuLevel& root = app.menu.levels.front();
-            root.notice_text = level_fill_text(43);
+            root.notice_text = level_fill_text(txt::choose_other_menu_folder);
             root.notice_action = NoticeAction::choose_menu_folder;
             root.notice_is_error = true;
             root.notice_space = true;
             refresh_level_row(app, 0);
         }
     } else {
-        level->status_text = level_fill_text(69);
+        level->status_text = level_fill_text(txt::empty_marker);
         FolderListing listing;
         listing.entries = std::move(*result);
         set_level_listing(app, index, std::move(listing));

@@ -17,6 +17,7 @@
 #include "levels/menu_levels.h"
 #include "levels/row_select.h"
 #include "search/entry_search.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -80,7 +81,7 @@ void open_submenu(App& app, std::size_t index, std::int32_t row) {
     level->open_row = row;
     MenuLevel opened = new_menu_level(path, starting_level_width(app));
     opened.title = std::move(title);
-    opened.status_text = tr(ui_context(), 130).toStdString();
+    opened.status_text = tr(ui_context(), txt::loading).toStdString();
 
     const std::optional<LinePlace> place = row_line_place(*level, row);
     const std::size_t line = place ? place->line : static_cast<std::size_t>(row);

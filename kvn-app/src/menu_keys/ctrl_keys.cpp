@@ -23,6 +23,7 @@
 #include "menu_show/menu_show.h"
 #include "notices/level_notices.h"
 #include "search/entry_search.h"
+#include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
@@ -56,7 +57,8 @@ void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
     }
     QString text;
     if (entries.size() == 1) {
-        text = tr(ui_context(), cut ? 47 : 46, {QString::fromStdString(entries.front().second)});
+        text = tr(ui_context(), cut ? txt::cut_hint : txt::copied_hint,
+                  {QString::fromStdString(entries.front().second)});
     } else {
         const auto count = static_cast<std::int32_t>(
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));

@@ -16,8 +16,10 @@
 #include "levels/menu_levels.h"
 #include "undo/undo_list.h"
 #include "notices/notice_state.h"
-#include "texts/ui_context.h"
 #include "globals/window_look.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "window_look.h"
 
 namespace kvn {
 
@@ -26,8 +28,8 @@ namespace {
 constexpr std::int32_t notice_general_settings_page = 0;
 constexpr std::int32_t notice_advanced_settings_page = 10;
 
-std::string notice_catalogue_text(std::uint32_t number, const QStringList& arguments = {}) {
-    return tr(ui_context(), number, arguments).toStdString();
+std::string notice_catalogue_text(TextId text, const QStringList& arguments = {}) {
+    return tr(ui_context(), text, arguments).toStdString();
 }
 
 const Config* notice_config(const App& app) {
@@ -181,7 +183,8 @@ void show_opening_notices(App& app) {
 void show_whats_new_notice(App& app) {
     const std::string version(program_version());
     QueuedNotice notice;
-    notice.text = notice_catalogue_text(232, {QString::fromStdString(version)}) + " · " + notice_catalogue_text(236);
+    notice.text = notice_catalogue_text(txt::updated_to, {QString::fromStdString(version)}) + " · " +
+                  notice_catalogue_text(txt::whats_new);
     notice.action = NoticeAction::open;
     notice.payload = localized_page_url(whats_new_page_base, notice_language(app)) + "#v" + version;
     app.queued_notices.push_back(std::move(notice));
@@ -192,7 +195,7 @@ void queue_hotkey_taken_notice(App& app, const std::string& hotkey) {
     app.refused_hotkey = hotkey;
     const auto& shown = app.notice_hooks.hotkey_display_text;
     QueuedNotice notice;
-    notice.text = notice_catalogue_text(115, {QString::fromStdString(shown ? shown(hotkey) : hotkey)});
+    notice.text = notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown ? shown(hotkey) : hotkey)});
     notice.action = NoticeAction::open_general_settings;
     app.queued_notices.push_back(std::move(notice));
 }

@@ -12,6 +12,7 @@
 #include "log/log.h"
 #include "notices/level_notices.h"
 #include "state/state_files.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -28,8 +29,8 @@ std::uint64_t notice_saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-std::string notice_state_text(std::uint32_t number) {
-    return tr(ui_context(), number).toStdString();
+std::string notice_state_text(TextId text) {
+    return tr(ui_context(), text).toStdString();
 }
 
 // Saves of one file in quick succession may run in any order: a save older than the one
@@ -114,7 +115,7 @@ bool maybe_show_rating_prompt(App& app, std::uint64_t today) {
     const bool clock_set_back = shown < 2 && today < last && used_enough;
     if (!first_time && !same_day_again && !second_time && !clock_set_back) return false;
 
-    set_level_notice(app, 0, notice_state_text(173), NoticeAction::rating_prompt, 0);
+    set_level_notice(app, 0, notice_state_text(txt::rating_prompt), NoticeAction::rating_prompt, 0);
     if (today == last && shown != 0) return false;
     state[rating_field::times_shown] = notice_saturating_add(shown, 1);
     state[rating_field::last_shown_day] = today;
@@ -134,7 +135,7 @@ void show_search_hint(App& app, std::uint64_t today) {
     const std::uint64_t days = state[search_hint_field::days_shown];
     if (days >= search_hint_show_days && today != last) return;
     if (app.menu.levels.empty() || !app.menu.levels.front().notice_text.empty()) return;
-    show_level_notice_timed(app, 0, notice_state_text(182), 0);
+    show_level_notice_timed(app, 0, notice_state_text(txt::type_to_search_hint), 0);
     if (days > 0 && today == last) return;
     state[search_hint_field::days_shown] = notice_saturating_add(days, 1);
     state[search_hint_field::last_shown_day] = today;
@@ -146,7 +147,7 @@ void end_search_hint(App& app) {
     save_search_hint_state(app);
     if (app.menu.levels.empty()) return;
     const MenuLevel& first = app.menu.levels.front();
-    if (first.notice_action == NoticeAction::none && first.notice_text == notice_state_text(182)) {
+    if (first.notice_action == NoticeAction::none && first.notice_text == notice_state_text(txt::type_to_search_hint)) {
         set_level_notice(app, 0, {}, NoticeAction::none, 0);
     }
 }

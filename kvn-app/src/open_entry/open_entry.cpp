@@ -19,6 +19,7 @@
 #include "open_entry/start_tracking.h"
 #include "search/entry_search.h"
 #include "text/lowercase.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -29,7 +30,7 @@ namespace {
 
 constexpr std::uint8_t open_entry_warning_style = 1;
 
-void open_entry_warn(App& app, std::size_t level, std::uint32_t text) {
+void open_entry_warn(App& app, std::size_t level, TextId text) {
     show_level_notice_timed(app, level, tr(ui_context(), text).toStdString(), open_entry_warning_style);
 }
 
@@ -94,11 +95,11 @@ void open_checked_file_entry(App& app, std::size_t level, const MenuEntry& entry
     switch (state) {
         case LinkState::unanswered:
             log_line("Ziel der Verknüpfung antwortet nicht: {}", path.string());
-            open_entry_warn(app, level, 201);
+            open_entry_warn(app, level, txt::target_not_responding);
             return;
         case LinkState::missing:
             log_line("Ziel der Verknüpfung fehlt: {}", path.string());
-            open_entry_warn(app, level, 200);
+            open_entry_warn(app, level, txt::target_not_found);
             return;
         case LinkState::usable: break;
     }
@@ -116,7 +117,7 @@ void open_unpacked_entry(App& app, std::size_t level, const MenuEntry& entry, co
     }
     if (unpacked.error().kind == IoErrorKind::not_found) {
         log_line("Nicht mehr im Archiv: {}", path.string());
-        open_entry_warn(app, level, 200);
+        open_entry_warn(app, level, txt::target_not_found);
         return;
     }
     log_line("Entpacken fehlgeschlagen ({}): {}", path.string(), unpacked.error().message);

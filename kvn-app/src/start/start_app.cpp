@@ -63,6 +63,8 @@
 #include "notices/level_notices.h"
 #include "app_menu/app_menu_callbacks.h"
 #include "start/start_switches.h"
+#include "start_switches.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "tray/tray_icons.h"
@@ -313,7 +315,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
                              contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
                              ask_desktop && reduce_motion_wanted());
     };
-    setup.hooks.file_manager_action_label = [] { return tr(ui_context(), 97).toStdString(); };
+    setup.hooks.file_manager_action_label = [] { return tr(ui_context(), txt::set_as_menu_folder).toStdString(); };
     setup.hooks.install_file_manager_entry = install_file_manager_actions;
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app, *menu_window);

@@ -136,8 +136,8 @@ bool catalogue_slot_filled(std::size_t language) {
     return language < catalogue_language_count && slots()[language].filled.load(std::memory_order_acquire);
 }
 
-std::string_view catalogue_text(std::size_t language, std::uint32_t number) {
-    auto lookup = [number](std::size_t in) -> std::optional<std::string_view> {
+std::string_view catalogue_text(std::size_t language, TextId text) {
+    auto lookup = [number = text.number](std::size_t in) -> std::optional<std::string_view> {
         const TextCatalogue& catalogue = catalogue_slot(in);
         if (number >= catalogue.ranges.size()) return std::nullopt;
         const auto [start, end] = catalogue.ranges[number];
@@ -145,7 +145,7 @@ std::string_view catalogue_text(std::size_t language, std::uint32_t number) {
         return std::string_view(catalogue.text).substr(start, end - start);
     };
     if (language < catalogue_language_count) {
-        if (auto text = lookup(language)) return *text;
+        if (auto found = lookup(language)) return *found;
     }
     return lookup(0).value_or(std::string_view{});
 }

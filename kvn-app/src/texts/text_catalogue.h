@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "texts/text_id.h"
+
 namespace kvn {
 
 inline constexpr std::size_t catalogue_language_count = 28;
@@ -34,7 +36,7 @@ const TextCatalogue& catalogue_slot(std::size_t language);
 bool catalogue_slot_filled(std::size_t language);
 
 // The raw text in a language, falling back to German text by text; empty when German has none.
-std::string_view catalogue_text(std::size_t language, std::uint32_t number);
+std::string_view catalogue_text(std::size_t language, TextId text);
 
 // "{}" takes the arguments in order, "{0}"/"{1}" by index, "{{"/"}}" are literal braces;
 // anything that selects nothing stays as written. `count` also fills "{n}".

@@ -1,5 +1,6 @@
 #include "texts/texts_global.h"
 
+#include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 
@@ -13,173 +14,220 @@ void texts_global_init(Texts& texts) {
     QObject::connect(&texts.context(), &UiContext::language_changed, &texts, &Texts::language_changed);
 }
 
-QString Texts::text(std::uint32_t number, const QStringList& arguments) const {
-    return kvn::tr(context_, number, arguments);
+QString Texts::text(TextId id, const QStringList& arguments) const {
+    return kvn::tr(context_, id, arguments);
 }
 
-QStringList Texts::texts(std::initializer_list<std::uint32_t> numbers) const {
+QStringList Texts::texts(std::initializer_list<TextId> ids) const {
     QStringList out;
-    out.reserve(static_cast<qsizetype>(numbers.size()));
-    for (const auto number : numbers) out.append(text(number));
+    out.reserve(static_cast<qsizetype>(ids.size()));
+    for (const TextId id : ids) out.append(text(id));
     return out;
 }
 
-QStringList Texts::accent_colour_names() const { return texts({34, 35, 36, 37, 38, 39, 40, 41}); }
-QString Texts::programs() const { return text(42); }
-QString Texts::choose_other_menu_folder() const { return text(43); }
-QString Texts::file_chooser_missing() const { return text(44); }
-QString Texts::connecting_to_target() const { return text(48); }
-QString Texts::reset_to_defaults_notice() const { return text(66); }
-QString Texts::empty_marker() const { return text(69); }
-QStringList Texts::extension_choices() const { return texts({72, 73}); }
-QStringList Texts::subfolder_choices() const { return texts({74, 75, 76}); }
-QString Texts::all_files() const { return text(77); }
-QString Texts::images() const { return text(78); }
-QString Texts::settings_title() const { return text(79); }
-QStringList Texts::show_hide_choices() const { return texts({80, 81, 82}); }
-QStringList Texts::file_type_choices() const { return texts({77, 42, 83, 78, 84, 85}); }
-QStringList Texts::sort_choices_inherit() const { return texts({80, 86, 87, 88, 89, 90, 91, 92, 93}); }
-QStringList Texts::on_off_choices() const { return texts({80, 94, 95}); }
-QStringList Texts::show_search_hide_choices() const { return texts({80, 81, 96, 82}); }
-QString Texts::set_as_menu_folder() const { return text(97); }
-QStringList Texts::search_mode_choices() const { return texts({98, 99}); }
-QString Texts::bottom() const { return text(100); }
-QString Texts::count_at_bottom() const { return text(101); }
-QString Texts::position_and_size() const { return text(102); }
-QString Texts::hide_label() const { return text(82); }
-QString Texts::function_buttons() const { return text(103); }
-QString Texts::reset_size() const { return text(104); }
-QString Texts::search_label() const { return text(105); }
-QString Texts::title() const { return text(107); }
-QStringList Texts::title_choices() const { return texts({108, 109, 110}); }
-QString Texts::as_header_button() const { return text(111); }
-QString Texts::top() const { return text(112); }
-QString Texts::install_in_settings() const { return text(118); }
-QString Texts::installed_notice() const { return text(119); }
-QString Texts::loading() const { return text(130); }
-QStringList Texts::feedback_prompts() const { return texts({131, 132, 133, 134}); }
-QString Texts::main_menu() const { return text(135); }
-QStringList Texts::modifier_key_names() const { return texts({136, 137, 138, 139}); }
-QStringList Texts::mouse_button_names() const { return texts({140, 141, 142}); }
-QString Texts::modifier_key_hint() const { return text(143); }
-QString Texts::new_divider() const { return text(144); }
-QString Texts::new_folder_label() const { return text(57); }
-QString Texts::no_web_address() const { return text(145); }
-QString Texts::folder_not_responding() const { return text(147); }
-QString Texts::other_folder() const { return text(149); }
-QString Texts::custom_icon() const { return text(150); }
-QString Texts::pick_app_icon_image() const { return text(152); }
-QString Texts::pick_override_entry() const { return text(153); }
-QString Texts::export_settings() const { return text(154); }
-QString Texts::pick_additional_folder() const { return text(155); }
-QString Texts::pick_program() const { return text(156); }
-QString Texts::pick_rules_folder() const { return text(157); }
-QString Texts::pick_entry_image() const { return text(158); }
-QString Texts::import_settings() const { return text(159); }
-QString Texts::pick_link_folder() const { return text(161); }
-QString Texts::pick_link_icon() const { return text(162); }
-QString Texts::pick_further_menu_folder() const { return text(163); }
-QString Texts::pick_main_menu_folder() const { return text(164); }
-QStringList Texts::colour_preset_names() const { return texts({165, 166, 167, 168, 169, 41, 170, 171}); }
-QString Texts::rating_prompt() const { return text(173); }
-QStringList Texts::rule_section_names() const { return texts({178, 179, 180, 181}); }
-QString Texts::type_to_search_hint() const { return text(182); }
-QStringList Texts::entry_action_labels() const { return texts({184, 185, 186, 58, 187, 188, 189, 190, 191, 52, 54, 62, 192, 61, 55, 49, 53}); }
-QString Texts::show_copy() const { return text(193); }
-QString Texts::later() const { return text(195); }
-QString Texts::now() const { return text(196); }
-QStringList Texts::sort_choices() const { return texts({86, 87, 88, 89, 90, 91, 92, 93}); }
-QString Texts::space_key() const { return text(197); }
-QStringList Texts::search_scope_choices() const { return texts({198, 199}); }
-QString Texts::target_not_found() const { return text(200); }
-QString Texts::target_not_responding() const { return text(201); }
-QString Texts::send_feedback_label() const { return text(202); }
-QString Texts::open_folder_in_file_manager() const { return text(204); }
-QString Texts::open_menu_label() const { return text(205); }
-QString Texts::pin_label() const { return text(207); }
-QString Texts::quit_label() const { return text(208); }
-QString Texts::reset_menu_position_label() const { return text(209); }
-QString Texts::restart_label() const { return text(210); }
-QString Texts::settings_ellipsis() const { return text(211); }
-QString Texts::order_changed_undo() const { return text(220); }
-QString Texts::changed_meanwhile() const { return text(222); }
-QString Texts::undo_label() const { return text(223); }
-QString Texts::checking_for_updates() const { return text(227); }
-QString Texts::cannot_update_itself() const { return text(231); }
-QString Texts::file_damaged() const { return text(233); }
-QString Texts::file_without_settings() const { return text(234); }
-QString Texts::whats_new() const { return text(236); }
-QStringList Texts::no_icon_choices() const { return texts({238, 239, 240}); }
-QString Texts::settings_and_more() const { return text(273); }
-QString Texts::show_level_in_file_manager() const { return text(270); }
-QString Texts::tray_notice_headline() const { return text(790); }
-QString Texts::tray_notice_usage() const { return text(791); }
-QString Texts::tray_notice_tip() const { return text(794); }
-QString Texts::ok_label() const { return text(533); }
-QString Texts::launcher_question_title() const { return text(535); }
-QString Texts::launcher_question_explanation() const { return text(537); }
-QString Texts::launcher_drop_note() const { return text(534); }
-QString Texts::cancel_label() const { return text(251); }
-QString Texts::mark_trusted_label() const { return text(539); }
-QString Texts::start_anyway_label() const { return text(540); }
+QStringList Texts::accent_colour_names() const {
+    return texts({txt::accent_blue, txt::accent_purple, txt::accent_pink, txt::accent_red, txt::accent_orange,
+                  txt::accent_yellow, txt::accent_green, txt::accent_graphite});
+}
+QString Texts::programs() const { return text(txt::programs); }
+QString Texts::choose_other_menu_folder() const { return text(txt::choose_other_menu_folder); }
+QString Texts::file_chooser_missing() const { return text(txt::file_chooser_missing); }
+QString Texts::connecting_to_target() const { return text(txt::connecting_to_target); }
+QString Texts::reset_to_defaults_notice() const { return text(txt::reset_to_defaults_notice); }
+QString Texts::empty_marker() const { return text(txt::empty_marker); }
+QStringList Texts::extension_choices() const { return texts({txt::with_extensions, txt::without_extensions}); }
+QStringList Texts::subfolder_choices() const {
+    return texts({txt::with_subfolders, txt::files_only_choice, txt::only_when_searching});
+}
+QString Texts::all_files() const { return text(txt::all_files); }
+QString Texts::images() const { return text(txt::images); }
+QString Texts::settings_title() const { return text(txt::settings); }
+QStringList Texts::show_hide_choices() const { return texts({txt::as_everywhere, txt::show, txt::hide}); }
+QStringList Texts::file_type_choices() const {
+    return texts({txt::all_files, txt::programs, txt::documents, txt::images, txt::music_and_videos,
+                  txt::custom_selection});
+}
+QStringList Texts::sort_choices_inherit() const {
+    return texts({txt::as_everywhere, txt::folders_first_by_name, txt::folders_first_by_date,
+                  txt::folders_first_by_type, txt::files_first_by_name, txt::files_first_by_date, txt::by_name,
+                  txt::by_date, txt::by_usage});
+}
+QStringList Texts::on_off_choices() const { return texts({txt::as_everywhere, txt::on, txt::off}); }
+QStringList Texts::show_search_hide_choices() const {
+    return texts({txt::as_everywhere, txt::show, txt::show_only_when_searching, txt::hide});
+}
+QString Texts::set_as_menu_folder() const { return text(txt::set_as_menu_folder); }
+QStringList Texts::search_mode_choices() const { return texts({txt::search_mode_exact, txt::search_mode_fuzzy}); }
+QString Texts::bottom() const { return text(txt::bottom); }
+QString Texts::count_at_bottom() const { return text(txt::count_at_bottom); }
+QString Texts::position_and_size() const { return text(txt::position_and_size); }
+QString Texts::hide_label() const { return text(txt::hide); }
+QString Texts::function_buttons() const { return text(txt::function_buttons); }
+QString Texts::reset_size() const { return text(txt::reset_size); }
+QString Texts::search_label() const { return text(txt::search); }
+QString Texts::title() const { return text(txt::title); }
+QStringList Texts::title_choices() const { return texts({txt::path, txt::folder_name, txt::custom_name}); }
+QString Texts::as_header_button() const { return text(txt::as_button_in_header); }
+QString Texts::top() const { return text(txt::top); }
+QString Texts::install_in_settings() const { return text(txt::install_in_settings); }
+QString Texts::installed_notice() const { return text(txt::installed_notice); }
+QString Texts::loading() const { return text(txt::loading); }
+QStringList Texts::feedback_prompts() const {
+    return texts({txt::feedback_prompt_what, txt::feedback_prompt_reproduce, txt::feedback_prompt_always,
+                  txt::feedback_prompt_screenshot});
+}
+QString Texts::main_menu() const { return text(txt::main_menu); }
+QStringList Texts::modifier_key_names() const {
+    return texts({txt::key_ctrl, txt::key_alt, txt::key_shift, txt::key_win});
+}
+QStringList Texts::mouse_button_names() const {
+    return texts({txt::mouse_middle_button, txt::mouse_back_button, txt::mouse_forward_button});
+}
+QString Texts::modifier_key_hint() const { return text(txt::modifier_key_hint); }
+QString Texts::new_divider() const { return text(txt::new_separator); }
+QString Texts::new_folder_label() const { return text(txt::new_folder); }
+QString Texts::no_web_address() const { return text(txt::no_web_address); }
+QString Texts::folder_not_responding() const { return text(txt::folder_not_responding); }
+QString Texts::other_folder() const { return text(txt::other_folder); }
+QString Texts::custom_icon() const { return text(txt::custom_icon); }
+QString Texts::pick_app_icon_image() const { return text(txt::choose_app_icon_image); }
+QString Texts::pick_override_entry() const { return text(txt::choose_override_entry); }
+QString Texts::export_settings() const { return text(txt::export_settings); }
+QString Texts::pick_additional_folder() const { return text(txt::choose_additional_folder); }
+QString Texts::pick_program() const { return text(txt::choose_program); }
+QString Texts::pick_rules_folder() const { return text(txt::choose_rules_folder); }
+QString Texts::pick_entry_image() const { return text(txt::choose_entry_image); }
+QString Texts::import_settings() const { return text(txt::import_settings); }
+QString Texts::pick_link_folder() const { return text(txt::choose_link_folder); }
+QString Texts::pick_link_icon() const { return text(txt::choose_link_icon); }
+QString Texts::pick_further_menu_folder() const { return text(txt::choose_further_menu_folder); }
+QString Texts::pick_main_menu_folder() const { return text(txt::choose_main_menu_folder); }
+QStringList Texts::colour_preset_names() const {
+    return texts({txt::preset_default, txt::preset_retro, txt::preset_paper, txt::preset_forest, txt::preset_ocean,
+                  txt::accent_graphite, txt::preset_lavender, txt::preset_contrast});
+}
+QString Texts::rating_prompt() const { return text(txt::rating_prompt); }
+QStringList Texts::rule_section_names() const {
+    return texts({txt::rule_section_own_menu, txt::rule_section_filter, txt::rule_section_custom_names,
+                  txt::rule_section_custom_order});
+}
+QString Texts::type_to_search_hint() const { return text(txt::type_to_search_hint); }
+QStringList Texts::entry_action_labels() const {
+    return texts({txt::cut, txt::copy, txt::delete_item, txt::open, txt::open_with_ellipsis,
+                  txt::run_as_administrator, txt::show_in_explorer, txt::copy_as_path, txt::properties,
+                  txt::name_and_icon, txt::rules_for_this_folder, txt::reset_order, txt::show_more_options,
+                  txt::preview, txt::hide_in_menu, txt::as_own_menu, txt::edit_own_menu});
+}
+QString Texts::show_copy() const { return text(txt::show_copy); }
+QString Texts::later() const { return text(txt::later); }
+QString Texts::now() const { return text(txt::now); }
+QStringList Texts::sort_choices() const {
+    return texts({txt::folders_first_by_name, txt::folders_first_by_date, txt::folders_first_by_type,
+                  txt::files_first_by_name, txt::files_first_by_date, txt::by_name, txt::by_date, txt::by_usage});
+}
+QString Texts::space_key() const { return text(txt::space_key); }
+QStringList Texts::search_scope_choices() const {
+    return texts({txt::search_this_folder_only, txt::search_subfolders});
+}
+QString Texts::target_not_found() const { return text(txt::target_not_found); }
+QString Texts::target_not_responding() const { return text(txt::target_not_responding); }
+QString Texts::send_feedback_label() const { return text(txt::send_feedback_ellipsis); }
+QString Texts::open_folder_in_file_manager() const { return text(txt::open_folder_in_file_manager); }
+QString Texts::open_menu_label() const { return text(txt::open_menu); }
+QString Texts::pin_label() const { return text(txt::pin); }
+QString Texts::quit_label() const { return text(txt::quit); }
+QString Texts::reset_menu_position_label() const { return text(txt::reset_menu_position); }
+QString Texts::restart_label() const { return text(txt::restart); }
+QString Texts::settings_ellipsis() const { return text(txt::settings_ellipsis); }
+QString Texts::order_changed_undo() const { return text(txt::order_changed_undo); }
+QString Texts::changed_meanwhile() const { return text(txt::changed_meanwhile); }
+QString Texts::undo_label() const { return text(txt::undo); }
+QString Texts::checking_for_updates() const { return text(txt::checking_for_updates); }
+QString Texts::cannot_update_itself() const { return text(txt::cannot_update_itself); }
+QString Texts::file_damaged() const { return text(txt::file_damaged); }
+QString Texts::file_without_settings() const { return text(txt::file_without_settings); }
+QString Texts::whats_new() const { return text(txt::whats_new); }
+QStringList Texts::no_icon_choices() const {
+    return texts({txt::no_icon_show, txt::no_icon_search_only, txt::no_icon_hide});
+}
+QString Texts::settings_and_more() const { return text(txt::settings_and_more); }
+QString Texts::show_level_in_file_manager() const { return text(txt::show_in_file_manager); }
+QString Texts::tray_notice_headline() const { return text(txt::tray_notice_headline); }
+QString Texts::tray_notice_usage() const { return text(txt::tray_notice_usage); }
+QString Texts::tray_notice_tip() const { return text(txt::tray_notice_tip); }
+QString Texts::ok_label() const { return text(txt::ok); }
+QString Texts::launcher_question_title() const { return text(txt::unknown_launcher); }
+QString Texts::launcher_question_explanation() const { return text(txt::launcher_question_explanation); }
+QString Texts::launcher_drop_note() const { return text(txt::launcher_drop_note); }
+QString Texts::cancel_label() const { return text(txt::cancel); }
+QString Texts::mark_trusted_label() const { return text(txt::mark_trusted); }
+QString Texts::start_anyway_label() const { return text(txt::start_anyway); }
 
 ContextMenuLabels Texts::context_menu_labels() const {
     ContextMenuLabels labels;
-    labels.as_own_menu = text(49);
-    labels.copy_path = text(50);
-    labels.standard = text(51);
-    labels.name_and_icon = text(52);
-    labels.edit_own_menu = text(53);
-    labels.folder_rules = text(54);
-    labels.hide_in_menu = text(55);
-    labels.information = text(56);
-    labels.new_folder = text(57);
-    labels.open = text(58);
-    labels.open_with = text(59);
-    labels.paste = text(60);
-    labels.preview = text(61);
-    labels.reset_order = text(62);
-    labels.show_in_file_manager = text(63);
-    labels.move_to_trash = text(64);
+    labels.as_own_menu = text(txt::as_own_menu);
+    labels.copy_path = text(txt::copy_path);
+    labels.standard = text(txt::standard);
+    labels.name_and_icon = text(txt::name_and_icon);
+    labels.edit_own_menu = text(txt::edit_own_menu);
+    labels.folder_rules = text(txt::rules_for_this_folder);
+    labels.hide_in_menu = text(txt::hide_in_menu);
+    labels.information = text(txt::information);
+    labels.new_folder = text(txt::new_folder);
+    labels.open = text(txt::open);
+    labels.open_with = text(txt::open_with);
+    labels.paste = text(txt::paste);
+    labels.preview = text(txt::preview);
+    labels.reset_order = text(txt::reset_order);
+    labels.show_in_file_manager = text(txt::show_in_finder);
+    labels.move_to_trash = text(txt::move_to_trash);
     return labels;
 }
 
 QString Texts::modifier_key_hint_text() const { return modifier_key_hint(); }
 
 QString Texts::text_invalid_regex(const QString& error) const {
-    return error.isEmpty() ? QString() : text(120, {error});
+    return error.isEmpty() ? QString() : text(txt::invalid_regex, {error});
 }
 
 QString Texts::text_moved_to_trash(const QString& name, int count) const {
-    return count == 1 ? text(214, {name}) : tr_plural(context_, plural_in_trash, {}, count);
+    return count == 1 ? text(txt::in_trash, {name}) : tr_plural(context_, plural_in_trash, {}, count);
 }
 
 QString Texts::text_trash_failed(const QString& name, int count) const {
-    return count == 1 ? text(213, {name}) : tr_plural(context_, plural_trash_failed, {}, count);
+    return count == 1 ? text(txt::trash_failed, {name}) : tr_plural(context_, plural_trash_failed, {}, count);
 }
 
-QString Texts::text_settings_not_saved(const QString& error) const { return text(148, {error}); }
-QString Texts::text_moved_undo(const QString& name, const QString& target) const { return text(219, {name, target}); }
-QString Texts::text_copied_undo(const QString& name, const QString& target) const { return text(217, {name, target}); }
-QString Texts::text_not_readable(const QString& path) const { return text(224, {path}); }
-QString Texts::text_shortcut_taken(const QString& shortcut) const { return text(115, {shortcut}); }
-QString Texts::text_shortcut_not_usable(const QString& shortcut) const { return text(146, {shortcut}); }
-QString Texts::text_invalid_settings_file(const QString& error) const { return text(116, {error}); }
-QString Texts::text_update_check_failed(const QString& error) const { return text(229, {error}); }
-QString Texts::text_hidden_undo(const QString& name) const { return text(113, {name}); }
-QString Texts::text_version_available(const QString& version) const { return text(226, {version}); }
+QString Texts::text_settings_not_saved(const QString& error) const { return text(txt::settings_not_saved, {error}); }
+QString Texts::text_moved_undo(const QString& name, const QString& target) const {
+    return text(txt::moved_undo, {name, target});
+}
+QString Texts::text_copied_undo(const QString& name, const QString& target) const {
+    return text(txt::copied_undo, {name, target});
+}
+QString Texts::text_not_readable(const QString& path) const { return text(txt::not_readable, {path}); }
+QString Texts::text_shortcut_taken(const QString& shortcut) const { return text(txt::shortcut_taken, {shortcut}); }
+QString Texts::text_shortcut_not_usable(const QString& shortcut) const {
+    return text(txt::shortcut_not_usable, {shortcut});
+}
+QString Texts::text_invalid_settings_file(const QString& error) const {
+    return text(txt::invalid_settings_file, {error});
+}
+QString Texts::text_update_check_failed(const QString& error) const { return text(txt::update_check_failed, {error}); }
+QString Texts::text_hidden_undo(const QString& name) const { return text(txt::hidden_undo, {name}); }
+QString Texts::text_version_available(const QString& version) const { return text(txt::version_available, {version}); }
 QString Texts::text_match_announcement(int count) const {
     if (count < 0) return {};
-    return count == 0 ? text(545) : tr_plural(context_, plural_matches, {}, count);
+    return count == 0 ? text(txt::no_matches) : tr_plural(context_, plural_matches, {}, count);
 }
 QString Texts::text_preview_announcement(const QString& title) const {
-    return title.isEmpty() ? QString() : text(544, {title});
+    return title.isEmpty() ? QString() : text(txt::preview_announcement, {title});
 }
-QString Texts::text_search_input_label(const QString& search) const { return text(272, {search}); }
+QString Texts::text_search_input_label(const QString& search) const { return text(txt::search_input_label, {search}); }
 QString Texts::text_tray_notice_hotkey(const QString& hotkey) const {
-    return hotkey.isEmpty() ? QString() : text(795, {hotkey});
+    return hotkey.isEmpty() ? QString() : text(txt::tray_notice_hotkey, {hotkey});
 }
-QString Texts::text_launcher_question(const QString& name) const { return text(536, {name}); }
-QString Texts::text_launcher_command(const QString& command) const { return text(538, {command}); }
+QString Texts::text_launcher_question(const QString& name) const { return text(txt::launcher_question, {name}); }
+QString Texts::text_launcher_command(const QString& command) const { return text(txt::launcher_command, {command}); }
 
 }  // namespace kvn

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "texts/text_id.h"
+
 namespace kvn {
 
 class UiContext;
@@ -291,8 +293,8 @@ Q_SIGNALS:
     void language_changed();
 
 private:
-    QString text(std::uint32_t number, const QStringList& arguments = {}) const;
-    QStringList texts(std::initializer_list<std::uint32_t> numbers) const;
+    QString text(TextId id, const QStringList& arguments = {}) const;
+    QStringList texts(std::initializer_list<TextId> ids) const;
 
     UiContext& context_;
     QPointer<QObject> window_;

@@ -42,11 +42,11 @@ QString decimal_separator_of(std::size_t language) {
     return QStringLiteral(",");
 }
 
-QString tr(const UiContext& context, std::uint32_t number, const QStringList& arguments) {
+QString tr(const UiContext& context, TextId text, const QStringList& arguments) {
     const auto language = static_cast<std::size_t>(context.language());
-    const std::string_view text = catalogue_text(language, number);
-    if (text.empty()) return {};
-    return QString::fromStdString(format_placeholders(text, utf8_arguments(arguments)));
+    const std::string_view pattern = catalogue_text(language, text);
+    if (pattern.empty()) return {};
+    return QString::fromStdString(format_placeholders(pattern, utf8_arguments(arguments)));
 }
 
 std::string format_placeholders_plural(std::string_view form, const std::vector<std::string>& arguments,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "texts/text_id.h"
 #include "texts/text_resource.h"
 
 namespace kvn {
@@ -68,7 +69,7 @@ UiContext& ui_context();
 QString decimal_separator_of(std::size_t language);
 
 // A catalogue text in the context's language with its placeholders filled.
-QString tr(const UiContext& context, std::uint32_t number, const QStringList& arguments = {});
+QString tr(const UiContext& context, TextId text, const QStringList& arguments = {});
 // The form of a plural text for count `n` in the context's language, its placeholders and
 // "{n}" filled.
 QString tr_plural(const UiContext& context, const PluralText& text, const QStringList& arguments,

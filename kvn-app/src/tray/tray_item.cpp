@@ -11,14 +11,15 @@
 
 #include "linux/tray_host_check.h"
 #include "log/timed_step.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
 
 namespace {
 
-QString tray_label(std::uint32_t number, const QStringList& arguments = {}) {
-    return tr(ui_context(), number, arguments);
+QString tray_label(TextId text, const QStringList& arguments = {}) {
+    return tr(ui_context(), text, arguments);
 }
 
 // Reads the callback when the entry is chosen: the start registers the callbacks after the
@@ -30,15 +31,6 @@ std::function<void()> tray_callback(const std::function<void()>& callback) {
 }
 
 constexpr int tray_watcher_reply_ms = 500;
-
-constexpr std::uint32_t text_send_feedback = 202;
-constexpr std::uint32_t text_open_folder = 204;
-constexpr std::uint32_t text_open_menu = 205;
-constexpr std::uint32_t text_open_named_menu = 206;
-constexpr std::uint32_t text_quit = 208;
-constexpr std::uint32_t text_reset_position = 209;
-constexpr std::uint32_t text_restart = 210;
-constexpr std::uint32_t text_settings = 211;
 
 }  // namespace
 
@@ -143,24 +135,26 @@ void MainTray::set_row_icon(std::size_t row, const QImage& icon) {
 }
 
 void MainTray::fill_menu(QMenu& menu) {
-    if (entries_.open_menu) add_entry(menu, tray_label(text_open_menu), tray_callback(open_menu_chosen));
+    if (entries_.open_menu) add_entry(menu, tray_label(txt::open_menu), tray_callback(open_menu_chosen));
     if (entries_.other_menus) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             add_entry(
-                menu, tray_label(text_open_named_menu, {QString::fromStdString(rows_[i].name)}),
+                menu, tray_label(txt::open_named_menu, {QString::fromStdString(rows_[i].name)}),
                 [this, index = static_cast<int>(i)] {
                     if (open_other_menu_chosen) open_other_menu_chosen(index);
                 },
                 rows_[i].icon);
         }
     }
-    if (entries_.open_folder) add_entry(menu, tray_label(text_open_folder), tray_callback(open_folder_chosen));
-    if (entries_.settings) add_entry(menu, tray_label(text_settings), tray_callback(settings_chosen));
-    if (entries_.reset_position) add_entry(menu, tray_label(text_reset_position), tray_callback(reset_position_chosen));
-    if (entries_.feedback) add_entry(menu, tray_label(text_send_feedback), tray_callback(feedback_chosen));
+    if (entries_.open_folder)
+        add_entry(menu, tray_label(txt::open_folder_in_file_manager), tray_callback(open_folder_chosen));
+    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), tray_callback(settings_chosen));
+    if (entries_.reset_position)
+        add_entry(menu, tray_label(txt::reset_menu_position), tray_callback(reset_position_chosen));
+    if (entries_.feedback) add_entry(menu, tray_label(txt::send_feedback_ellipsis), tray_callback(feedback_chosen));
     if (entries_.separator()) menu.addSeparator();
-    if (entries_.restart) add_entry(menu, tray_label(text_restart), tray_callback(restart_chosen));
-    if (entries_.quit) add_entry(menu, tray_label(text_quit), tray_callback(quit_chosen));
+    if (entries_.restart) add_entry(menu, tray_label(txt::restart), tray_callback(restart_chosen));
+    if (entries_.quit) add_entry(menu, tray_label(txt::quit), tray_callback(quit_chosen));
 }
 
 OtherTray::OtherTray(std::string display_name, bool has_own_name)
@@ -180,13 +174,14 @@ void OtherTray::set_entries(const OtherTrayEntries& entries) {
 
 void OtherTray::fill_menu(QMenu& menu) {
     if (entries_.open_menu) {
-        add_entry(menu, tray_label(text_open_named_menu, {QString::fromStdString(display_name_)}),
+        add_entry(menu, tray_label(txt::open_named_menu, {QString::fromStdString(display_name_)}),
                   tray_callback(open_menu_chosen), folder_icon_);
     }
-    if (entries_.open_folder) add_entry(menu, tray_label(text_open_folder), tray_callback(open_folder_chosen));
-    if (entries_.settings) add_entry(menu, tray_label(text_settings), tray_callback(settings_chosen));
+    if (entries_.open_folder)
+        add_entry(menu, tray_label(txt::open_folder_in_file_manager), tray_callback(open_folder_chosen));
+    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), tray_callback(settings_chosen));
     if (entries_.separator()) menu.addSeparator();
-    if (entries_.quit) add_entry(menu, tray_label(text_quit), tray_callback(quit_chosen));
+    if (entries_.quit) add_entry(menu, tray_label(txt::quit), tray_callback(quit_chosen));
 }
 
 }  // namespace kvn

@@ -8,6 +8,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "texts/text_catalogue.h"
+#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
 namespace kvn {
@@ -16,11 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t undo_text_control_key = 136;
-constexpr std::uint32_t undo_text_undo_word = 223;
-
-std::string undo_catalogue_text(std::uint32_t number) {
-    return std::string(catalogue_text(std::size_t(ui_context().language()), number));
+std::string undo_catalogue_text(TextId text) {
+    return std::string(catalogue_text(std::size_t(ui_context().language()), text));
 }
 
 bool undo_entry_exists(const fs::path& path) {
@@ -45,7 +43,7 @@ fs::path undo_trash_info_of(const fs::path& trashed) {
 }  // namespace
 
 std::string undo_offer_text(const UndoStep& step) {
-    return step.description + " (" + undo_catalogue_text(undo_text_control_key) + "+Z)";
+    return step.description + " (" + undo_catalogue_text(txt::key_ctrl) + "+Z)";
 }
 
 void show_undo_offer(UndoList& list, std::size_t level) {
@@ -70,7 +68,7 @@ void record_undo_with_notice(UndoList& list, std::size_t level, const std::strin
         if (list.hooks.show_timed_notice) list.hooks.show_timed_notice(level, trash_text);
         return;
     }
-    push_undo_step(list, level, trash_text + " · " + undo_catalogue_text(undo_text_undo_word),
+    push_undo_step(list, level, trash_text + " · " + undo_catalogue_text(txt::undo),
                    FileStep{FileStepSort::trashed, std::move(trashed)});
 }
 

@@ -2,6 +2,7 @@
 """Checks the compiled catalogue against peers: gettext's own tools read the PO files and
 python's zlib and gettext Plural-Forms evaluation check what the program holds."""
 import gettext
+import re
 import subprocess
 import sys
 import tempfile
@@ -94,12 +95,15 @@ class Catalogue(unittest.TestCase):
 class BuildCheck(unittest.TestCase):
     """The build step refuses a catalogue that would show broken texts."""
 
-    def run_generator(self, german, english):
+    def run_generator(self, german, english=""):
         with tempfile.TemporaryDirectory() as folder:
             (Path(folder) / "de.po").write_text(german, encoding="utf-8")
             (Path(folder) / "en.po").write_text(english, encoding="utf-8")
-            return subprocess.run([sys.executable, str(TEXTS.parent.parent / "scripts" / "make_texts.py"), folder,
-                                   str(Path(folder) / "out.cpp")], capture_output=True, text=True)
+            header = Path(folder) / "out.h"
+            result = subprocess.run([sys.executable, str(TEXTS.parent.parent / "scripts" / "make_texts.py"), folder,
+                                     str(Path(folder) / "out.cpp"), str(header)], capture_output=True, text=True)
+            result.header = header.read_text(encoding="utf-8") if header.exists() else ""
+            return result
 
     def test_refuses_broken_catalogues(self):
         german = (TEXTS / "de.po").read_text(encoding="utf-8")
@@ -119,6 +123,49 @@ class BuildCheck(unittest.TestCase):
             self.assertEqual(result.returncode, 1, message)
             self.assertIn(message, result.stderr)
         self.assertEqual(self.run_generator(german, "").returncode, 0)
+
+    def test_header_holds_every_text_under_its_name(self):
+        german = (TEXTS / "de.po").read_text(encoding="utf-8")
+        result = self.run_generator(german)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        ids = re.findall(r"^inline constexpr TextId (\w+)\{(\d+)\};  // (.*)$", result.header, re.MULTILINE)
+        # Each name with the number of the text below its id line, read here with a plain pattern.
+        named = re.findall(r'^#\. id: (\w+)\nmsgctxt "(\d+)"$', german, re.MULTILINE)
+        self.assertEqual(len(named), 809)
+        self.assertEqual(sorted((name, number) for name, number, _ in ids), sorted(named))
+        texts = gettext_catalogue(TEXTS / "de.po")
+        # The German text beside each id, on one line and cut when long.
+        for name, number, comment in ids:
+            text = texts[number][1].replace("\\", "\\\\").replace("\n", "\\n")
+            if len(text) <= 100:
+                self.assertEqual(comment, text, name)
+            else:
+                self.assertTrue(comment.endswith(" …") and text.startswith(comment[:-2]), name)
+
+    def test_refuses_unnamed_and_misnamed_texts(self):
+        german = (TEXTS / "de.po").read_text(encoding="utf-8")
+        name = "#. id: in_trash\nmsgctxt \"214\"\n"
+        plural = 'msgctxt "plural_files"\n'
+        self.assertIn(name, german)
+        self.assertIn(plural, german)
+        named = lambda line: german.replace(name, line + 'msgctxt "214"\n')
+        cases = [
+            (named(""), "214: no name"),
+            (named("#. id:\n"), "name '' is no snake_case C++ identifier"),
+            (named("#. id: quit\n"), "214: name 'quit' is taken by de.po: 208"),
+            (named("#. id: plural_files\n"), "name 'plural_files' is taken"),
+            (named("#. id: In_Trash\n"), "is no snake_case C++ identifier"),
+            (named("#. id: in-trash\n"), "is no snake_case C++ identifier"),
+            (named("#. id: 2nd_trash\n"), "is no snake_case C++ identifier"),
+            (named("#. id: in__trash\n"), "is no snake_case C++ identifier"),
+            (named("#. id: delete\n"), "name 'delete' is no snake_case C++ identifier"),
+            (named("#. id: in_trash\n#. id: trash_note\n"), "a second name for one text"),
+            (german.replace(plural, "#. id: files_count\n" + plural), "plural_files: a plural text is named by its msgctxt"),
+        ]
+        for german_text, message in cases:
+            result = self.run_generator(german_text)
+            self.assertEqual(result.returncode, 1, message)
+            self.assertIn(message, result.stderr)
 
 
 class PluralRules(unittest.TestCase):
