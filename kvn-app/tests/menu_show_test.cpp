@@ -219,7 +219,7 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     open_main_menu(m.a());
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
-    EXPECT_EQ(m.a().menu_window->window()->property("levels").value<QObject*>(), m.a().menu.levels_model.get());
+    EXPECT_EQ(m.a().menu.menu_window->window()->property("levels").value<QObject*>(), m.a().menu.levels_model.get());
     EXPECT_EQ(m.a().menu.levels_model->size(), 1u);
 
     open_folder_menu(m.a(), 2);  // past the end: nothing changes

@@ -19,7 +19,7 @@
 #include "globals/window_look.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "window_look.h"
+#include "globals/window_look.h"
 
 namespace kvn {
 
