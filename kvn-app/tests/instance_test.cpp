@@ -124,19 +124,6 @@ TEST(InstanceFiles, StartupIdRule) {
     EXPECT_FALSE(valid_startup_id("\xC3\xA4"));
 }
 
-TEST(InstanceFiles, SocketOwnerFromTheKernelTable) {
-    const std::string table =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-        "   0: 0100007F:B2C5 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 1 1\n"
-        "   1: 0100007F:D431 0100007F:B2C5 01 00000000:00000000 00:00000000 00000000 65534        0 2 1\n"
-        "   2: 0100007F:B2C5 0100007F:D431 01 00000000:00000000 00:00000000 00000000     0        0 3 1\n"
-        "   3: garbage line\n";
-    EXPECT_EQ(find_socket_uid(table, 0xD431, 0xB2C5), 65534u);
-    EXPECT_EQ(find_socket_uid(table, 0xB2C5, 0xD431), 0u);
-    EXPECT_EQ(find_socket_uid(table, 0xD432, 0xB2C5), std::nullopt);
-    EXPECT_EQ(find_socket_uid("", 1, 2), std::nullopt);
-}
-
 TEST(InstanceProtocol, AnswerParsing) {
     using Kind = InstanceAnswer::Kind;
     const Install own{"/home/anna/.local/bin/korvelin", false, "3.2.8"};

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "linux/qt_x11_link.h"
 #include "placement/screen_monitors.h"
 
 namespace kvn {

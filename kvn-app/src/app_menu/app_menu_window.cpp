@@ -17,6 +17,7 @@
 #include "globals/look.h"
 #include "globals/window_globals.h"
 #include "instance/instance_run.h"
+#include "linux/qt_x11_link.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "placement/other_windows.h"
@@ -51,7 +52,7 @@ AppMenuAnchorFrame app_menu_anchor_frame(const App& app) {
     AppMenuAnchorFrame frame;
     if (QQuickWindow* menu = app_menu_owner_window(app)) {
         frame.scale = menu->devicePixelRatio() > 0 ? menu->devicePixelRatio() : 1.0;
-        if (QGuiApplication::platformName() != QStringLiteral("wayland")) {
+        if (!qt_uses_wayland()) {
             std::tie(frame.x, frame.y) = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
         }
     }

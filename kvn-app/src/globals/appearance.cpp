@@ -9,8 +9,8 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "linux/desktop_appearance.h"
+#include "linux/qt_x11_link.h"
 #include "linux/x11_window_properties.h"
-#include "placement/screen_monitors.h"
 #include "texts/ui_context.h"
 #include "globals/window_look.h"
 

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "linux/host_addresses.h"
+
 namespace kvn {
 
 // Numeric addresses of a host ("192.0.2.1", "2001:db8::1"); empty when it does not resolve.
 using SiteResolver = std::function<std::vector<std::string>(const std::string& host)>;
-
-std::vector<std::string> resolve_site_host(const std::string& host);
 
 // Whether a numeric address is a public unicast one.
 bool site_address_is_public(std::string_view address);
@@ -37,7 +37,7 @@ struct SiteFetchOptions {
     std::size_t max_bytes = 1024 * 1024;
     std::chrono::milliseconds time_limit{15000};
     int max_redirects = 5;
-    SiteResolver resolve = resolve_site_host;
+    SiteResolver resolve = resolve_host_addresses;
     std::function<bool(std::string_view address)> address_allowed = site_address_is_public;
     SiteIconServices services;
 };

@@ -1,9 +1,6 @@
 #include "instance/instance_claim.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -24,6 +21,7 @@
 #include "instance/instance_run.h"
 #include "lib/thread.h"
 #include "lib/unique_fd.h"
+#include "linux/loopback_socket.h"
 #include "text/utf8.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -79,41 +77,14 @@ constexpr auto request_limit = 1000ms;
 constexpr auto hand_over_limit = 10s;
 constexpr int max_request_threads = 8;
 
-UniqueFd bind_listener(std::uint16_t port, std::string& error) {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) {
-        error = std::strerror(errno);
-        return fd;
-    }
-    const int on = 1;
-    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd.get(), 16) != 0) {
-        error = std::strerror(errno);
-        return UniqueFd();
-    }
-    return fd;
-}
-
-std::uint16_t listener_port(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
-    return ntohs(address.sin_port);
-}
-
 Contact bind_instance_port(std::uint16_t port, UniqueFd lock) {
-    std::string error;
-    UniqueFd listener = bind_listener(port, error);
-    if (!listener) listener = bind_listener(0, error);
+    auto listener = listen_loopback(port);
+    if (!listener) listener = listen_loopback(0);
     if (!listener) {
-        log_line("Kein Port für die Einzelinstanz ({}), ein zweiter Start öffnet ein zweites Menü", error);
+        log_line("Kein Port für die Einzelinstanz ({}), ein zweiter Start öffnet ein zweites Menü", listener.error());
         return {};
     }
-    return {Contact::Kind::serving, {std::move(listener), std::move(lock)}, std::nullopt};
+    return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt};
 }
 
 std::optional<PidFile> live_pid_file(const fs::path& key_path) {
@@ -137,9 +108,8 @@ Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, 
     auto deadline = clock_type::now() + (wait ? 5s : 0s);
     bool empty_once = false;
     for (;;) {
-        std::string error;
-        if (UniqueFd listener = bind_listener(contact.default_port, error)) {
-            return {Contact::Kind::serving, {std::move(listener), std::move(lock)}, std::nullopt};
+        if (auto listener = listen_loopback(contact.default_port)) {
+            return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt};
         }
         if (clock_type::now() < deadline) {
             std::this_thread::sleep_for(100ms);
@@ -322,7 +292,7 @@ struct RequestTask {
         const std::string line = run_handed_request(request, info);
         std::lock_guard guard(hand_over->mutex);
         if (!hand_over->abandoned) {
-            ::send(hand_over->fd.get(), line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            send_without_waiting(hand_over->fd.get(), line);
             hand_over->fd.reset();
         }
         hand_over->answered = true;
@@ -363,7 +333,7 @@ void handle_instance_request(ServingState& state, UniqueFd connection) {
         report_rejection(state);
         return;
     }
-    if (!write_all(fd, instance_greeting() + "\n")) return;
+    if (!send_all(fd, instance_greeting() + "\n")) return;
     auto line = read_line_timeout(fd, request_limit);
     const auto line_read = clock_type::now();
     if (!line) return;
@@ -376,7 +346,7 @@ void handle_instance_request(ServingState& state, UniqueFd connection) {
 
     if (!instance_keys_equal(key, state.key)) {
         report_rejection(state);
-        write_all(fd, std::string(answer_other) + " " + (state.own.store ? "store " : "download ") + state.own.version + "\n");
+        send_all(fd, std::string(answer_other) + " " + (state.own.store ? "store " : "download ") + state.own.version + "\n");
         return;
     }
     auto request = parse_instance_request(request_text);
@@ -385,7 +355,7 @@ void handle_instance_request(ServingState& state, UniqueFd connection) {
         append_debug_escaped(quoted, request_text);
         quoted += "\"";
         log_line("Unbekannte Anfrage am Instanz-Port ignoriert: {}", quoted);
-        write_all(fd, std::string(answer_unknown) + " " + info_text(state) + "\n");
+        send_all(fd, std::string(answer_unknown) + " " + info_text(state) + "\n");
         return;
     }
     hand_to_ui_thread(state, std::move(connection), *request, line_read);
@@ -413,7 +383,7 @@ void repair_instance_files(const ServingState& state) {
 void instance_server(const std::shared_ptr<ServingState>& state) {
     write_instance_files(state->key_path, static_cast<std::uint32_t>(::getpid()), state->port, state->key);
     for (;;) {
-        UniqueFd fd(::accept4(state->listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        UniqueFd fd = accept_connection(state->listener.get());
         if (!fd) {
             if (errno == EINTR) continue;
             if (state->stop->load()) break;
@@ -443,7 +413,7 @@ void start_serving(const InstanceContact& contact, Serving serving) {
     state->own = contact.own;
     state->listener = std::move(serving.listener);
     state->lock = std::move(serving.lock);
-    state->port = listener_port(state->listener.get());
+    state->port = socket_local_port(state->listener.get());
     {
         std::lock_guard guard(stop_list_mutex);
         stop_list.emplace_back(state->port, state->stop);

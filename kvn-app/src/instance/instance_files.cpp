@@ -1,13 +1,9 @@
 #include "instance/instance_files.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sodium.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +11,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -24,6 +19,7 @@
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
 #include "lib/home_folder.h"
+#include "linux/loopback_socket.h"
 #include "text/utf8.h"
 #include "log/log.h"
 
@@ -210,7 +206,7 @@ std::error_code write_key_file(const fs::path& key_path, std::string_view key) {
     ::unlink(temp.c_str());
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) return {errno, std::generic_category()};
-    const bool written = write_all(fd.get(), key);
+    const bool written = send_all(fd.get(), key);
     const int write_error = errno;
     if (const int close_error = fd.close(); close_error != 0 || !written) {
         ::unlink(temp.c_str());
@@ -249,109 +245,9 @@ bool process_alive(std::int64_t pid) {
 }
 
 std::optional<std::string> read_line_timeout(int fd, std::chrono::milliseconds limit) {
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + limit;
-    std::string bytes;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock::now());
-        if (left.count() <= 0) return std::nullopt;
-        struct timeval timeout {};
-        timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
-        timeout.tv_usec = static_cast<suseconds_t>(std::max<std::int64_t>(left.count() % 1000000, 1));
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        char byte = 0;
-        const ssize_t n = ::recv(fd, &byte, 1, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0 || byte == '\n') break;
-        if (bytes.size() >= 1023) return std::nullopt;
-        bytes.push_back(byte);
-    }
-    return lossy_utf8(bytes);
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == ENOTSOCK) {
-            const ssize_t m = ::write(fd, bytes.data(), bytes.size());
-            if (m < 0 && errno == EINTR) continue;
-            if (m <= 0) return false;
-            bytes.remove_prefix(static_cast<std::size_t>(m));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-UniqueFd connect_loopback(std::uint16_t port, std::chrono::milliseconds limit) {
-    UniqueFd owned(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!owned) return owned;
-    const int fd = owned.get();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINPROGRESS) return UniqueFd();
-        pollfd wait{fd, POLLOUT, 0};
-        int ready = 0;
-        do {
-            ready = ::poll(&wait, 1, static_cast<int>(limit.count()));
-        } while (ready < 0 && errno == EINTR);
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (ready <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            return UniqueFd();
-        }
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return owned;
-}
-
-std::optional<uid_t> find_socket_uid(std::string_view table, std::uint16_t local_port, std::uint16_t remote_port) {
-    std::istringstream lines{std::string(table)};
-    std::string line;
-    std::getline(lines, line);  // the heading
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits;
-        long long uid = -1;
-        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
-        auto port_of = [](const std::string& address) -> std::optional<unsigned> {
-            const auto colon = address.rfind(':');
-            if (colon == std::string::npos) return std::nullopt;
-            unsigned value = 0;
-            const char* first = address.data() + colon + 1;
-            const char* last = address.data() + address.size();
-            const auto [end, error] = std::from_chars(first, last, value, 16);
-            if (error != std::errc() || end != last) return std::nullopt;
-            return value;
-        };
-        if (port_of(local) == local_port && port_of(remote) == remote_port && uid >= 0) {
-            return static_cast<uid_t>(uid);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<uid_t> loopback_peer_uid(int fd) {
-    sockaddr_storage peer{}, own{};
-    socklen_t peer_length = sizeof peer, own_length = sizeof own;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0) return std::nullopt;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &own_length) != 0) return std::nullopt;
-    if (peer.ss_family != AF_INET || own.ss_family != AF_INET) return std::nullopt;
-    const auto peer_port = ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
-    const auto own_port = ntohs(reinterpret_cast<sockaddr_in*>(&own)->sin_port);
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        const auto text = read_whole_file(table, WholeFileRead{.max_bytes = socket_table_max_bytes});
-        if (!text) continue;
-        if (auto uid = find_socket_uid(*text, peer_port, own_port)) return uid;
-    }
-    return std::nullopt;
+    auto bytes = receive_line(fd, limit, 1023);
+    if (!bytes) return std::nullopt;
+    return lossy_utf8(*bytes);
 }
 
 }  // namespace kvn

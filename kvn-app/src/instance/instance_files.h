@@ -3,8 +3,6 @@
 // The single instance's files in the private instance folder, its loopback port and key, and
 // the line reading of its wire protocol.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -74,15 +72,5 @@ bool process_alive(std::int64_t pid);
 // One line of at most 1023 bytes within `limit`; invalid UTF-8 replaced. The end of the
 // stream ends a line; nothing read gives "". None on time-out, error or an over-long line.
 std::optional<std::string> read_line_timeout(int fd, std::chrono::milliseconds limit);
-// Writes all bytes; false on an error.
-bool write_all(int fd, std::string_view bytes);
-// Connects to 127.0.0.1:port within `limit`; no descriptor when that fails.
-UniqueFd connect_loopback(std::uint16_t port, std::chrono::milliseconds limit);
-
-// The uid that owns the other end of a loopback TCP connection accepted on `fd`, looked up in
-// /proc/net/tcp and tcp6; none when the kernel does not tell.
-std::optional<uid_t> loopback_peer_uid(int fd);
-// The same lookup on a table's text, for the socket at local `port` talking to `peer_port`.
-std::optional<uid_t> find_socket_uid(std::string_view table, std::uint16_t local_port, std::uint16_t remote_port);
 
 }  // namespace kvn

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "instance/instance_files.h"
+#include "linux/loopback_socket.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -52,7 +53,7 @@ InstanceAnswer exchange(const InstanceContact& contact, std::uint16_t port, bool
     std::string line = *key + " " + format_instance_request(contact.request);
     if (with_startup_id && contact.startup_id) line += " " + *contact.startup_id;
     line += "\n";
-    if (!write_all(connection.get(), line)) return failed("Anfrage nicht gesendet");
+    if (!send_all(connection.get(), line)) return failed("Anfrage nicht gesendet");
 
     auto answer = read_line_timeout(connection.get(), contact.answer_limit);
     if (!answer) {

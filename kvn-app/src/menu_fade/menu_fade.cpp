@@ -1,6 +1,5 @@
 #include "menu_fade/menu_fade.h"
 
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -11,11 +10,11 @@
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "linux/desktop_settings.h"
+#include "linux/qt_x11_link.h"
 #include "linux/x11_window_look.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "placement/level_frames.h"
-#include "placement/screen_monitors.h"
 
 namespace kvn {
 
@@ -61,7 +60,7 @@ MenuFadeSentShape& menu_fade_sent_shape() {
 }  // namespace
 
 std::optional<std::uint32_t> menu_x11_window(const App& app) {
-    if (app.run.test_mode || QGuiApplication::platformName() != QStringLiteral("xcb")) return std::nullopt;
+    if (app.test_mode || !qt_uses_x11()) return std::nullopt;
     QQuickWindow* window = menu_fade_window(app);
     if (!window || !window->handle()) return std::nullopt;
     return static_cast<std::uint32_t>(window->winId());

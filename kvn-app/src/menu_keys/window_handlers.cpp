@@ -16,6 +16,7 @@
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
 #include "level_actions/row_tooltip.h"
+#include "linux/qt_x11_link.h"
 #include "level_ui/input_method_keys.h"
 #include "log/log.h"
 #include "levels/level_layout.h"
@@ -249,7 +250,7 @@ bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::sha
         return guarded ? std::pair(static_cast<float>(guarded->width()), static_cast<float>(guarded->height()))
                        : std::pair(0.0f, 0.0f);
     };
-    access.clipboard_usable = [] { return QGuiApplication::platformName() == QLatin1String("xcb"); };
+    access.clipboard_usable = [] { return qt_uses_x11(); };
 
     auto& activity = app.menu.activity.hooks;
     if (!activity.set_window_notice_focus) {

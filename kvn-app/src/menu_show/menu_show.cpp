@@ -23,6 +23,7 @@
 #include "lib/thread.h"
 #include "linux/desktop_settings.h"
 #include "linux/pointer_button.h"
+#include "linux/qt_x11_link.h"
 #include "linux/x11_window_look.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -39,7 +40,6 @@
 #include "placement/level_frames.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
-#include "placement/screen_monitors.h"
 #include "title/folder_title.h"
 
 namespace kvn {

@@ -11,7 +11,7 @@
 #include "levels/level_row.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
-#include "placement/screen_monitors.h"
+#include "linux/qt_x11_link.h"
 #include "linux/x11_window_properties.h"
 
 namespace kvn {

@@ -12,6 +12,7 @@
 #include "globals/window_globals.h"
 #include "log/log.h"
 #include "linux/pointer_button.h"
+#include "linux/qt_x11_link.h"
 #include "state/places_file.h"
 #include "placement/level_columns.h"
 #include "placement/level_frames.h"

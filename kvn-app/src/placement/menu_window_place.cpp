@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
+#include "linux/qt_x11_link.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/relayout.h"
@@ -42,7 +43,7 @@ float window_place_first_level_height(const App& app) {
 bool move_menu_window_x11(QWindow* window, std::int32_t x, std::int32_t y, double scale, float width,
                           float height) {
     if (!window || window->devicePixelRatio() != scale || x < 0 || y < 0) return false;
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return false;
+    if (!qt_uses_x11()) return false;
     const auto link = qt_x11_link();
     if (!link) return false;
     const auto w = static_cast<std::uint32_t>(std::max(level_round(width * scale), 1));

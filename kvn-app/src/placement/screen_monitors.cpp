@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <qpa/qplatformscreen.h>
-#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -51,16 +50,6 @@ std::pair<double, double> toolkit_to_physical(const QScreen* screen, double x, d
     const QPoint origin = screen->handle()->geometry().topLeft();
     const double scale = screen->devicePixelRatio();
     return {origin.x() + (x - origin.x()) * scale, origin.y() + (y - origin.y()) * scale};
-}
-
-std::optional<X11Link> qt_x11_link() {
-    auto* app = qGuiApp;
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || xcb_connection_has_error(connection)) return std::nullopt;
-    const auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (!screens.rem) return std::nullopt;
-    return X11Link{connection, screens.data->root};
 }
 
 }  // namespace kvn

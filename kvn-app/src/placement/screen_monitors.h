@@ -36,7 +36,4 @@ std::pair<int, int> physical_to_toolkit(const QScreen* screen, std::int32_t x, s
 
 std::pair<double, double> toolkit_to_physical(const QScreen* screen, double x, double y);
 
-// The application's X11 connection and the root of its first screen; none off X11.
-std::optional<X11Link> qt_x11_link();
-
 }  // namespace kvn

@@ -1,6 +1,5 @@
 #include "start/early_start.h"
 
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "io/whole_file.h"
 #include "linux/autostart.h"
 #include "linux/child_process.h"
+#include "linux/display_libraries.h"
 #include "linux/file_utils.h"
 #include "log/log.h"
 #include "start/start_switches.h"
@@ -59,18 +59,8 @@ bool runs_from_appimage() {
 void load_appimage_display_libraries() {
     const auto dir = env_text("APPDIR");
     if (!dir || !runs_from_appimage()) return;
-    if (void* system_copy = ::dlopen("libxkbcommon-x11.so.0", RTLD_NOW)) {
-        static_cast<void>(system_copy);
-        return;
-    }
-    const fs::path folder = fs::path(*dir) / "usr/lib/korvelin";
-    for (const char* name : {"libxcb-xkb.so.1", "libxkbcommon.so.0", "libxkbcommon-x11.so.0"}) {
-        const fs::path library = folder / name;
-        if (library.native().find('\0') != std::string::npos) continue;
-        if (!::dlopen(library.c_str(), RTLD_NOW)) {
-            log_line("AppImage: {} nicht geladen", name);
-            return;
-        }
+    if (const auto missing = preload_display_libraries(fs::path(*dir) / "usr/lib/korvelin")) {
+        log_line("AppImage: {} nicht geladen", *missing);
     }
 }
 
