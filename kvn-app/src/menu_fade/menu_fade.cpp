@@ -60,7 +60,7 @@ MenuFadeSentShape& menu_fade_sent_shape() {
 }  // namespace
 
 std::optional<std::uint32_t> menu_x11_window(const App& app) {
-    if (app.test_mode || !qt_uses_x11()) return std::nullopt;
+    if (app.run.test_mode || !qt_uses_x11()) return std::nullopt;
     QQuickWindow* window = menu_fade_window(app);
     if (!window || !window->handle()) return std::nullopt;
     return static_cast<std::uint32_t>(window->winId());
