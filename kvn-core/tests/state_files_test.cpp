@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "lib/delayed_remove.h"
-#include "lib/visible_entries.h"
+#include "read/visible_entries.h"
 #include "state/places_file.h"
 #include "test_support.h"
 

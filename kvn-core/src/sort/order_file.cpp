@@ -22,12 +22,6 @@ bool every_value_is_own(const toml::table& table, const StoreFileRule& rule) {
     return true;
 }
 
-bool is_statement_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 // A statement begins at the start of the text and after every line feed that is followed by
 // neither white space nor "]": the indented names and the closing bracket of a multi-line
 // array stay with their key.
@@ -37,7 +31,7 @@ std::vector<std::size_t> statement_starts(std::string_view text) {
         std::size_t pos = i + 1;
         if (pos >= text.size()) break;
         if (text[pos] == ']') continue;
-        if (is_statement_space(decode_utf8(text, pos))) continue;
+        if (is_unicode_space(decode_utf8(text, pos))) continue;
         starts.push_back(i + 1);
     }
     starts.push_back(text.size());

@@ -1,4 +1,4 @@
-#include "lib/visible_entries.h"
+#include "read/visible_entries.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
