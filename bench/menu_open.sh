@@ -6,10 +6,10 @@
 # cached: idle after the openings with the menu closed, and the peak of the whole run; and the
 # longest UI-thread step of the run that the program's slow-step log names (16 ms and more).
 # Under a private Xvfb with the software renderer (the program's only renderer). Arguments:
-# openings per folder (default 15).
+# openings per folder (default 15). KVN_EXE names another build of the program to time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=$PWD/build/default/bin/korvelin
+exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
 [[ -x $exe ]] || { echo "build it first: cmake --build --preset default --target korvelin" >&2; exit 1; }
 runs=${1:-15}
 work=$(mktemp -d)
