@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // Where a dragged entry would land in a grid line: a bar at the left edge of that cell.
 Rectangle {
@@ -9,5 +10,5 @@ Rectangle {
     y: 4
     width: 2
     height: line_height - 8
-    color: theme.accent
+    color: Theme.accent
 }

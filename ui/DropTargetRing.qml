@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The folder a dragged entry would be dropped into.
 Rectangle {
@@ -8,6 +9,6 @@ Rectangle {
     height: row ? row.row_height : 0
     color: "transparent"
     border.width: 2
-    border.color: theme.accent
-    radius: theme.retro_style ? 0 : 8
+    border.color: Theme.accent
+    radius: Theme.retro_style ? 0 : 8
 }

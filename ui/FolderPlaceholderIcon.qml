@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The folder silhouette shown while a folder has no picture of its own.
 RowGlyphImage {
@@ -10,5 +11,5 @@ RowGlyphImage {
     height: icon_size * 14 / 16
     scale_factor: row ? row.scale_factor : 1
     glyph: "folder"
-    colour: theme.folder_icon
+    colour: Theme.folder_icon
 }

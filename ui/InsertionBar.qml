@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // Where a reordered entry would land: across the row's top edge, or its bottom edge.
 Rectangle {
@@ -8,5 +9,5 @@ Rectangle {
     height: 2
     y: !row || row.drop_before ? -1 : row.row_height - 1
     radius: 1
-    color: theme.accent
+    color: Theme.accent
 }

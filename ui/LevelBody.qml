@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The column of one level: header cell, empty-folder line, the scrolled lines beside the
 // classic scroll bar, bottom search cell and footer, with the level's reorder drag target.
@@ -29,40 +30,40 @@ Item {
     // --- the level's models; the revisions make bindings read them again after a change ---
     property int lines_revision: 0
     property int rows_revision: 0
-    readonly property int line_count: lines_revision, levelParts.line_count(level ? level.lines : null)
-    readonly property int entry_count: rows_revision, levelParts.entry_count(level ? level.rows : null)
-    function line_record(index) { return levelParts.line(level.lines, index) }
-    function entry_record(row) { return levelParts.entry(level.rows, row) }
+    readonly property int line_count: lines_revision, LevelParts.line_count(level ? level.lines : null)
+    readonly property int entry_count: rows_revision, LevelParts.entry_count(level ? level.rows : null)
+    function line_record(index) { return LevelParts.line(level.lines, index) }
+    function entry_record(row) { return LevelParts.entry(level.rows, row) }
 
     // --- layout ---
-    readonly property real b: look.border_width
-    readonly property bool names_shown: menuGlobals.names_shown
+    readonly property real b: Look.border_width
+    readonly property bool names_shown: MenuGlobals.names_shown
     readonly property bool search_active: level !== null && (level.search_text !== "" || level.search_open
                                                              || level.composition_text !== "")
     readonly property int button_count: {
         if (!level) return 0
         if (level.is_root) {
-            const buttons = menuGlobals.app_menu_row_model
+            const buttons = MenuGlobals.app_menu_row_model
             return (buttons ? buttons.rowCount() : 0) + 1
         }
-        return menuGlobals.open_folder_key_shown ? 1 : 0
+        return MenuGlobals.open_folder_key_shown ? 1 : 0
     }
     readonly property bool header_shown: {
-        if (menuGlobals.show_directory_title) return true
-        if (search_active && menuGlobals.show_search_bar && !menuGlobals.search_bar_at_bottom) return true
+        if (MenuGlobals.show_directory_title) return true
+        if (search_active && MenuGlobals.show_search_bar && !MenuGlobals.search_bar_at_bottom) return true
         if (button_count <= 0) return false
-        return !menuGlobals.function_keys_at_bottom
+        return !MenuGlobals.function_keys_at_bottom
     }
-    readonly property bool footer_buttons_shown: button_count > 0 && menuGlobals.function_keys_at_bottom
-    readonly property bool search_in_header: search_active && menuGlobals.show_search_bar && !menuGlobals.search_bar_at_bottom
-    readonly property bool search_at_bottom: search_active && menuGlobals.show_search_bar && menuGlobals.search_bar_at_bottom
-    readonly property bool header_buttons_shown: button_count > 0 && !menuGlobals.function_keys_at_bottom && !search_in_header
+    readonly property bool footer_buttons_shown: button_count > 0 && MenuGlobals.function_keys_at_bottom
+    readonly property bool search_in_header: search_active && MenuGlobals.show_search_bar && !MenuGlobals.search_bar_at_bottom
+    readonly property bool search_at_bottom: search_active && MenuGlobals.show_search_bar && MenuGlobals.search_bar_at_bottom
+    readonly property bool header_buttons_shown: button_count > 0 && !MenuGlobals.function_keys_at_bottom && !search_in_header
     readonly property real inner_width: level_width - 2 * (b - 1)
     readonly property real body_padding_top: (b - 1) + (header_shown ? 6 : 4)
-    readonly property real footer_height: levelParts.footer_height(footer_buttons_shown,
-        menuGlobals.show_count_of_elements_below, names_shown, level ? level.notice_space : false,
+    readonly property real footer_height: LevelParts.footer_height(footer_buttons_shown,
+        MenuGlobals.show_count_of_elements_below, names_shown, level ? level.notice_space : false,
         search_at_bottom, base_row_height)
-    readonly property real hairline: rowPictures.hairline(scale_factor)
+    readonly property real hairline: RowPictures.hairline(scale_factor)
     readonly property real scale_factor: level ? level.scale_factor : 1
     // The header's content row, its separator line and a spacer.
     readonly property real header_cell_height: header_shown ? base_row_height + 4 + hairline + 4 : 0
@@ -83,22 +84,22 @@ Item {
     readonly property real min_viewport_y: Math.min(visible_height - content_height, 0)
 
     // --- the classic scroll bar's column ---
-    readonly property real arrowbar_cell: content_height > visible_height ? menuGlobals.scroll_bar_width + 4 : 0
-    readonly property real arrowbar_gap: arrowbar_cell > 0 && names_shown ? (theme.retro_style ? 2 : 5) : 0
+    readonly property real arrowbar_cell: content_height > visible_height ? MenuGlobals.scroll_bar_width + 4 : 0
+    readonly property real arrowbar_gap: arrowbar_cell > 0 && names_shown ? (Theme.retro_style ? 2 : 5) : 0
     readonly property real bar_column_width: arrowbar_cell - arrowbar_gap
-    readonly property real list_cell_x: look.right_to_left ? bar_column_width : 0
+    readonly property real list_cell_x: Look.right_to_left ? bar_column_width : 0
     readonly property real list_cell_width: Math.max(inner_width - bar_column_width, 50)
     readonly property real visible_width: list_cell_width - 4
     readonly property real viewport_width: visible_width
     readonly property real list_x: list_cell_x + (b - 1) + 2
     readonly property real list_origin_y: list_y + 2 + viewport_y
     readonly property real column_width: level && level.columns >= 2 ? visible_width / level.columns
-                                                                    : (visible_width - 12) / Math.max(menuGlobals.columns, 1)
+                                                                    : (visible_width - 12) / Math.max(MenuGlobals.columns, 1)
 
     // --- scrolling ---
     property real viewport_y: 0
-    readonly property int first_visible_row: lines_revision, levelParts.line_at_y(level ? level.lines : null, -viewport_y, row_height)
-    readonly property int rendered_row_count: lines_revision, levelParts.rendered_row_count(level ? level.lines : null, row_height, visible_height)
+    readonly property int first_visible_row: lines_revision, LevelParts.line_at_y(level ? level.lines : null, -viewport_y, row_height)
+    readonly property int rendered_row_count: lines_revision, LevelParts.rendered_row_count(level ? level.lines : null, row_height, visible_height)
     property int ensure_skip_row: -1
     property int arrow_press_mode: 0
     property int arrow_repeat_count: 0
@@ -111,18 +112,18 @@ Item {
     property real arrowbar_reveal: arrowbar_state
     Behavior on arrowbar_reveal {
         NumberAnimation {
-            duration: look.reduce_motion ? 0 : (body.arrowbar_state === 1 ? 250 : 600)
+            duration: Look.reduce_motion ? 0 : (body.arrowbar_state === 1 ? 250 : 600)
             easing.type: Easing.Bezier
             easing.bezierCurve: body.arrowbar_state === 1 ? [0.42, 0, 0.58, 1, 1, 1] : [0, 0, 0.58, 1, 1, 1]
         }
     }
-    readonly property var arrowbar: levelParts.arrow_bar(content_height, visible_height, list_area_height, viewport_y,
-        menuGlobals.scroll_bar_width, menuGlobals.scroll_bar_arrows, names_shown, theme.retro_style,
+    readonly property var arrowbar: LevelParts.arrow_bar(content_height, visible_height, list_area_height, viewport_y,
+        MenuGlobals.scroll_bar_width, MenuGlobals.scroll_bar_arrows, names_shown, Theme.retro_style,
         arrowbar_reveal, scale_factor)
-    readonly property real arrow_height: menuGlobals.scroll_bar_arrows ? Math.max(arrowbar_cell - 4, 0) : 0
+    readonly property real arrow_height: MenuGlobals.scroll_bar_arrows ? Math.max(arrowbar_cell - 4, 0) : 0
     readonly property bool arrow_repeating: arrow_press_mode >= 1 && arrow_press_mode <= 4
 
-    function level_scroll_by(d) { viewport_y = levelParts.scrolled_viewport_y(viewport_y, d, v_overflow) }
+    function level_scroll_by(d) { viewport_y = LevelParts.scrolled_viewport_y(viewport_y, d, v_overflow) }
     function start_arrowbar_drag(pointer_y) {
         drag_start_scroll = -viewport_y
         drag_start_pointer = pointer_y
@@ -142,17 +143,17 @@ Item {
 
     // --- footer ---
     readonly property real footer_room: level_width - 32 * button_count - 8
-    readonly property bool feedback_button_shown: level !== null && level.is_root && menuGlobals.show_function_key_feedback
+    readonly property bool feedback_button_shown: level !== null && level.is_root && MenuGlobals.show_function_key_feedback
                                                   && (!footer_buttons_shown || footer_room >= 28)
     readonly property real footer_text_right: Math.max((footer_buttons_shown ? footer_room : level_width - 14) - 14, 14)
     readonly property real badge_width: level && level.notice_text !== "" && level.notice_is_rating ? 18 : 0
     readonly property real footer_left_ltr: feedback_button_shown ? 32 : (footer_buttons_shown ? 16 : 0)
     readonly property real footer_right_ltr: feedback_button_shown ? footer_text_right - 4
                                                                   : (footer_buttons_shown ? footer_room : level_width)
-    readonly property real footer_left: look.right_to_left ? level_width - footer_right_ltr : footer_left_ltr
-    readonly property real footer_right: look.right_to_left ? level_width - footer_left_ltr : footer_right_ltr
+    readonly property real footer_left: Look.right_to_left ? level_width - footer_right_ltr : footer_left_ltr
+    readonly property real footer_right: Look.right_to_left ? level_width - footer_left_ltr : footer_right_ltr
     readonly property real footer_width: Math.max(footer_right - footer_left - badge_width, 0)
-    readonly property real footer_x: footer_left + (look.right_to_left ? badge_width : 0)
+    readonly property real footer_x: footer_left + (Look.right_to_left ? badge_width : 0)
     readonly property real footer_offset_x: (b - 1) + footer_x
     readonly property real footer_offset_y: footer_y
     // Where the footer's text shows, in body coordinates; the footer writes them (width 0: none).
@@ -183,7 +184,7 @@ Item {
     property int drop_column: 0
     property real drag_x: 0
     property real drag_y: 0
-    readonly property bool drop_marker_shown: levelParts.drop_marker_shown(drag_source_row, drop_folder_row, drop_row)
+    readonly property bool drop_marker_shown: LevelParts.drop_marker_shown(drag_source_row, drop_folder_row, drop_row)
     readonly property bool autoscroll_active: drag_source_row >= 0 && (drag_y < row_height || drag_y > visible_height - row_height)
 
     function reorder_drag_move(row, x, y) {
@@ -193,7 +194,7 @@ Item {
         }
         drag_x = x
         drag_y = y + viewport_y
-        const target = levelParts.reorder_target(level.lines, level.rows, names_shown, column_width, row_height,
+        const target = LevelParts.reorder_target(level.lines, level.rows, names_shown, column_width, row_height,
                                                  drag_source_row, x, y)
         drop_line = target.drop_line
         if (target.drop_line >= 0) drop_column = target.drop_column
@@ -206,7 +207,7 @@ Item {
         level.reorder_drag_active(false)
     }
     function reorder_drag_end() {
-        const end = levelParts.reorder_end(drag_source_row, drop_folder_row, drop_row)
+        const end = LevelParts.reorder_end(drag_source_row, drop_folder_row, drop_row)
         reorder_drag_cancel()
         if (end.kind === 2) level.drop_into_folder_requested(level.level_index, end.source, end.target)
         else if (end.kind === 1) level.row_moved(level.level_index, end.source, end.target)
@@ -377,7 +378,7 @@ Item {
         height: Math.max(body.list_area_height, 0)
 
         ScrollBarColumn {
-            visible: look.right_to_left
+            visible: Look.right_to_left
             x: 0
             width: body.bar_column_width
             height: body.list_area_height
@@ -422,7 +423,7 @@ Item {
             }
         }
         ScrollBarColumn {
-            visible: !look.right_to_left
+            visible: !Look.right_to_left
             x: body.list_cell_x + body.list_cell_width
             width: body.bar_column_width
             height: body.list_area_height
@@ -451,8 +452,8 @@ Item {
             drag_enabled: body.window_drag_enabled
             onDrag_started: body.level.window_dragged()
             onContext_requested: (x, y) => {
-                if (!menuInteraction.header_footer_changes_allowed) return
-                const kind = menuGlobals.show_count_of_elements_below && body.level.notice_text === "" ? 2 : 4
+                if (!MenuInteraction.header_footer_changes_allowed) return
+                const kind = MenuGlobals.show_count_of_elements_below && body.level.notice_text === "" ? 2 : 4
                 body.level.app_menu_requested(body.level.level_index, body.level.x + footer_cell.x + x,
                                               body.level.y + footer_cell.y + y, kind)
             }
@@ -464,7 +465,7 @@ Item {
             height: body.footer_height
             level: body.level
             has_focus: body.focus_row === 1
-            alignment: !body.footer_buttons_shown ? 3 : (look.right_to_left ? 4 : 2)
+            alignment: !body.footer_buttons_shown ? 3 : (Look.right_to_left ? 4 : 2)
             onActivated: body.level.notice_action(body.level.level_index)
         }
         Loader {
@@ -493,7 +494,7 @@ Item {
             onDrag_started: body.level.window_dragged()
             onContainsMouseChanged: body.level.empty_area_hover_changed(containsMouse && height > 0)
             onContext_requested: (x, y) => {
-                if (!menuInteraction.own_context_menu) return
+                if (!MenuInteraction.own_context_menu) return
                 const answer = body.level.window_answer("can_paste", [], false)
                 const window = body.level.menu_window
                 body.empty_menu_flag = window && window.paste_offered !== undefined
@@ -510,11 +511,11 @@ Item {
             id: classic_bar
             objectName: "classic_bar"
             readonly property real w: Math.max(body.arrowbar_cell - 4, 0)
-            x: look.right_to_left ? body.b + 3 : body.b - 1 + body.inner_width - w - 4
+            x: Look.right_to_left ? body.b + 3 : body.b - 1 + body.inner_width - w - 4
             y: body.list_y
             width: w
             height: Math.max(body.list_area_height, 0)
-            color: theme.scroll_track
+            color: Theme.scroll_track
 
             Repeater {
                 model: [false, true]
@@ -526,8 +527,8 @@ Item {
                 y: body.arrowbar.thumb_y
                 width: body.arrowbar.width
                 height: body.arrowbar.thumb_length
-                radius: theme.retro_style ? 0 : width * 0.5
-                color: body.arrow_press_mode === 5 ? theme.scroll_thumb_dragged : theme.scroll_thumb
+                radius: Theme.retro_style ? 0 : width * 0.5
+                color: body.arrow_press_mode === 5 ? Theme.scroll_thumb_dragged : Theme.scroll_thumb
             }
             MouseArea {
                 width: classic_bar.w
@@ -536,7 +537,7 @@ Item {
                 onContainsMouseChanged: body.arrowbar_hovered = containsMouse
                 onPressed: (mouse) => {
                     if (mouse.button !== Qt.LeftButton) return
-                    const mode = levelParts.arrow_press_mode(mouse.y, body.arrow_height, body.list_area_height,
+                    const mode = LevelParts.arrow_press_mode(mouse.y, body.arrow_height, body.list_area_height,
                                                              body.arrowbar.thumb_y, body.arrowbar.thumb_length)
                     body.arrow_press_mode = mode
                     body.arrow_repeat_count = 0

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // One recycled line slot: shows whichever line of the visible window is congruent to its index,
 // so scrolling by a line gives only the leaving slot a new line.
@@ -7,7 +8,7 @@ Item {
 
     property Item body: null
     property int slot_index: 0
-    readonly property int line_index: levelParts.slot_line_index(slot_index, body.first_visible_row, body.rendered_row_count)
+    readonly property int line_index: LevelParts.slot_line_index(slot_index, body.first_visible_row, body.rendered_row_count)
     readonly property var line: (body.lines_revision, body.line_record(line_index))
     readonly property bool shown: line_index < body.line_count
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // A level's search field: fed from the level's search state, its events raised as the
 // window's callbacks for this level.
@@ -16,7 +17,7 @@ SearchField {
     onClear_clicked: if (level) level.search_cleared(level.level_index)
     onPressed: if (level) level.level_activated(level.level_index)
     onMenu_requested: (position) => {
-        if (!level || !menuInteraction.header_footer_changes_allowed) return
+        if (!level || !MenuInteraction.header_footer_changes_allowed) return
         level.app_menu_requested(level.level_index, position.x, position.y, 1)
     }
     onTapped: if (level) level.touch_focus_requested()

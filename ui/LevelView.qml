@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // One open level of the menu window: the frame at the level's place and the body inside it.
 // The window's level repeater binds the level record's fields and the window's values; every
@@ -72,11 +73,11 @@ Item {
     property real scale_factor: 1
     property real window_font_size: 0
     // The drag the application runs: its ticks and the pointer in window coordinates.
-    property int drag_end_seq: dragImage.cursor_count
-    property int drag_move_seq: dragImage.moved_count
-    property int drop_seq: dragImage.touch_count
-    property real drag_x: dragImage.pointer_x
-    property real drag_y: dragImage.pointer_y
+    property int drag_end_seq: DragImage.cursor_count
+    property int drag_move_seq: DragImage.moved_count
+    property int drop_seq: DragImage.touch_count
+    property real drag_x: DragImage.pointer_x
+    property real drag_y: DragImage.pointer_y
     // The row widget; the program's own MenuItemRow unless a host gives another.
     property Component row_component: null
     // Declared, not made by Qt.createComponent: the garbage collector takes such a component at its
@@ -174,7 +175,7 @@ Item {
     width: level_width
     height: level_height
     opacity: levels_faded ? 0.7 : 1.0
-    Behavior on opacity { NumberAnimation { duration: look.reduce_motion ? 0 : 150; easing.type: Easing.Linear } }
+    Behavior on opacity { NumberAnimation { duration: Look.reduce_motion ? 0 : 150; easing.type: Easing.Linear } }
 
     Item {
         id: hide_clip
@@ -185,15 +186,15 @@ Item {
             id: frame
             width: view.level_width
             height: view.level_height
-            color: view.overlapping ? Qt.rgba(theme.window_background.r, theme.window_background.g,
-                                              theme.window_background.b, 1) : theme.window_background
-            border.width: theme.border_width
-            border.color: theme.border
-            radius: theme.window_corner_radius
+            color: view.overlapping ? Qt.rgba(Theme.window_background.r, Theme.window_background.g,
+                                              Theme.window_background.b, 1) : Theme.window_background
+            border.width: Theme.border_width
+            border.color: Theme.border
+            radius: Theme.window_corner_radius
             clip: true
 
             Loader {
-                active: theme.background_image.width > 0
+                active: Theme.background_image.width > 0
                 sourceComponent: LevelBackdrop { level_width: view.level_width; level_height: view.level_height }
             }
 
@@ -219,7 +220,7 @@ Item {
             }
 
             Loader {
-                active: theme.retro_style
+                active: Theme.retro_style
                 sourceComponent: LevelBevelFrame { level_width: view.level_width; level_height: view.level_height }
             }
             Loader {

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The configured link picture, drawn over the whole icon.
 Image {
@@ -10,7 +11,7 @@ Image {
     height: icon_size
     fillMode: Image.PreserveAspectFit
     smooth: true
-    source: rowPictures.icon_source(menuGlobals.link_overlay_picture, "transparent")
+    source: RowPictures.icon_source(MenuGlobals.link_overlay_picture, "transparent")
     sourceSize: Qt.size(Math.max(1, Math.round(icon_size * (row ? row.scale_factor : 1))),
                         Math.max(1, Math.round(icon_size * (row ? row.scale_factor : 1))))
 }

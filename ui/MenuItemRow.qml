@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // One entry of a menu level: a row with icon, name and markers, or an icon-only tile. It shows
 // the `EntryRow` its owner gives it and turns pointer input into callbacks; it keeps no entry
@@ -47,25 +48,25 @@ Item {
     height: row_height
 
     // Derived.
-    readonly property bool names_shown: menuGlobals.names_shown
-    readonly property bool drag_allowed: menuInteraction.drag_drop_allowed
+    readonly property bool names_shown: MenuGlobals.names_shown
+    readonly property bool drag_allowed: MenuInteraction.drag_drop_allowed
     readonly property bool highlighted: long_pressed || entry.marked || (selected && show_selection && !selection_muted)
     readonly property bool hover_look: pointer.containsMouse && !pointer.pressed && !entry.separator
     readonly property bool plain_divider: entry.separator && entry.name === ""
     readonly property bool pressed_look: force_pressed || (pointer.pressed && !dragging && !moved_away
         && pointer.mouseX >= 0 && pointer.mouseX < row_width && pointer.mouseY >= 0 && pointer.mouseY < row_height)
-    readonly property bool row_context_menu: !entry.separator && menuInteraction.own_context_menu
-    readonly property color name_colour: highlighted ? theme.selected_text : theme.text
+    readonly property bool row_context_menu: !entry.separator && MenuInteraction.own_context_menu
+    readonly property color name_colour: highlighted ? Theme.selected_text : Theme.text
     readonly property color dim_colour: highlighted
-        ? Qt.rgba(theme.selected_text.r, theme.selected_text.g, theme.selected_text.b, theme.selected_text.a * 0.65)
-        : Qt.rgba(theme.secondary_text.r, theme.secondary_text.g, theme.secondary_text.b, theme.secondary_text.a * 0.7)
+        ? Qt.rgba(Theme.selected_text.r, Theme.selected_text.g, Theme.selected_text.b, Theme.selected_text.a * 0.65)
+        : Qt.rgba(Theme.secondary_text.r, Theme.secondary_text.g, Theme.secondary_text.b, Theme.secondary_text.a * 0.7)
     readonly property real text_size: font_size > 0 ? font_size : window_font_size > 0 ? window_font_size : 12
     readonly property real small_font_size: 0.85 * text_size
-    readonly property real inset: names_shown ? (theme.retro_style ? 3 : 6) : 1
+    readonly property real inset: names_shown ? (Theme.retro_style ? 3 : 6) : 1
     readonly property real content_left: names_shown ? 13 : Math.max(0, (row_width - icon_cell_width) / 2)
-    readonly property bool mirrored: look.right_to_left && names_shown
-    readonly property bool spinner_running: entry.starting && !look.reduce_motion
-    readonly property bool chevron_shown: names_shown && entry.submenu && !entry.starting && !theme.classic_style
+    readonly property bool mirrored: Look.right_to_left && names_shown
+    readonly property bool spinner_running: entry.starting && !Look.reduce_motion
+    readonly property bool chevron_shown: names_shown && entry.submenu && !entry.starting && !Theme.classic_style
 
     // State.
     property bool long_pressed: false
@@ -192,7 +193,7 @@ Item {
         onTriggered: root.spin_clock += 33
     }
     Connections {
-        target: hoverRefresh
+        target: HoverRefresh
         function onHover_refresh_countChanged() {
             if (pointer.containsMouse && !root.plain_divider) root.hovered()
         }
@@ -203,10 +204,10 @@ Item {
         x: root.inset
         width: root.row_width - 2 * root.inset
         height: root.row_height
-        radius: theme.retro_style ? 0 : 8
-        color: root.highlighted ? theme.selected_background
-            : root.selected ? theme.open_folder
-            : root.open_child ? theme.hover_background
+        radius: Theme.retro_style ? 0 : 8
+        color: root.highlighted ? Theme.selected_background
+            : root.selected ? Theme.open_folder
+            : root.open_child ? Theme.hover_background
             : "transparent"
     }
 
@@ -366,7 +367,7 @@ Item {
                             size: Math.min(root.row_height, root.icon_cell_width + 8)
                             x: (root.icon_cell_width - size) / 2
                             y: (root.row_height - size) / 2
-                            colour: root.highlighted ? theme.selection_accent : theme.accent
+                            colour: root.highlighted ? Theme.selection_accent : Theme.accent
                             clock: root.spin_clock
                         }
                     }
@@ -387,12 +388,12 @@ Item {
                     }
                     Loader {
                         objectName: "LinkBadgeImage"
-                        active: root.entry.symlink && menuGlobals.show_link_overlay && menuGlobals.link_overlay_width > 0
+                        active: root.entry.symlink && MenuGlobals.show_link_overlay && MenuGlobals.link_overlay_width > 0
                         sourceComponent: LinkBadgeImage { row: root }
                     }
                     Loader {
                         objectName: "LinkBadge"
-                        active: root.entry.symlink && menuGlobals.show_link_overlay && menuGlobals.link_overlay_width <= 0
+                        active: root.entry.symlink && MenuGlobals.show_link_overlay && MenuGlobals.link_overlay_width <= 0
                         sourceComponent: LinkBadge { row: root }
                     }
                 }
@@ -443,7 +444,7 @@ Item {
                     y: (root.row_height - 16) / 2
                     sourceComponent: BusySpinner {
                         size: 16
-                        colour: root.highlighted ? theme.selection_accent : theme.accent
+                        colour: root.highlighted ? Theme.selection_accent : Theme.accent
                         clock: root.spin_clock
                     }
                 }
@@ -458,7 +459,7 @@ Item {
 
         Loader {
             objectName: "SubmenuArrowCompact"
-            active: !root.names_shown && root.entry.submenu && !theme.classic_style
+            active: !root.names_shown && root.entry.submenu && !Theme.classic_style
             sourceComponent: SubmenuArrowCompact { row: root }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // The search field's clear button: the cross in the accent colour while pointed at or pressed,
 // its tooltip after the pointer rested on it, and a button for screen readers.
@@ -11,7 +12,7 @@ Item {
     height: field ? field.height : 0
 
     readonly property bool lit: area.containsMouse || area.pressed
-    readonly property string label: searchTexts.clear_label(uiContext.language)
+    readonly property string label: SearchTexts.clear_label(UiContext.language)
 
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -43,6 +44,6 @@ Item {
     }
     SearchClearIcon {
         field: button.field
-        colour: button.lit ? theme.accent : (button.field ? button.field.icon_colour : "transparent")
+        colour: button.lit ? Theme.accent : (button.field ? button.field.icon_colour : "transparent")
     }
 }

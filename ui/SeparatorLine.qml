@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The faint line of a separator entry without a label.
 Item {
@@ -13,7 +14,7 @@ Item {
         x: 13
         width: Math.max(0, part.width - 26)
         y: (part.height - thickness) / 2
-        color: theme.secondary_text
+        color: Theme.secondary_text
         opacity: 0.4
     }
 }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 Item {
     id: stage
@@ -59,8 +61,8 @@ Item {
         }
 
         function cleanup() {
-            theme.colour_scheme_mode = 0
-            look.right_to_left = false
+            Theme.colour_scheme_mode = 0
+            Look.right_to_left = false
         }
 
         function test_size_follows_rows_and_labels() {
@@ -128,16 +130,16 @@ Item {
             ]
         }
         function test_pictures(data) {
-            theme.colour_scheme_mode = data.mode
-            look.colour_scheme_mode = data.mode
-            look.right_to_left = data.rtl
+            Theme.colour_scheme_mode = data.mode
+            Look.colour_scheme_mode = data.mode
+            Look.right_to_left = data.rtl
             const win = open_window(button_rows(), 2)
             win.highlighted = 1
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)
-            image.save(pictureCheck.grab_path(data.tag))
-            look.colour_scheme_mode = 0
-            compare(pictureCheck.compare(data.tag), "")
+            image.save(PictureCheck.grab_path(data.tag))
+            Look.colour_scheme_mode = 0
+            compare(PictureCheck.compare(data.tag), "")
         }
     }
 }

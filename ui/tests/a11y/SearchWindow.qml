@@ -1,6 +1,6 @@
 import QtQuick
 import Korvelin
-import Korvelin.Input
+import Korvelin.App
 
 // A level's search field, its footer with a note link and the match announcement, for the
 // screen-reader check. The actions they raise are logged.
@@ -45,5 +45,5 @@ ProgramWindow {
             onActivated: console.info("notice_action 0")
         }
     }
-    LiveAnnouncement { text: texts.text_match_announcement(3) }
+    LiveAnnouncement { text: Texts.text_match_announcement(3) }
 }
