@@ -1,3 +1,6 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Korvelin.App

@@ -4,7 +4,7 @@ import Korvelin.App
 // An accent disc with an arrow at the row's end (top-right corner of an icon-only tile).
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     readonly property bool names_shown: MenuGlobals.names_shown
     readonly property bool mirrored: row ? row.mirrored : false
     width: 16

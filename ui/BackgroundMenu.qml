@@ -1,3 +1,6 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Korvelin.App
@@ -8,7 +11,7 @@ Window {
     id: menu
 
     // The opening level; its window callbacks carry the level's number.
-    property Item level: null
+    property LevelViewBase level: null
     // The clipboard holds something to paste (asked just before the menu opens).
     property bool paste_enabled: false
     property int current: -1

@@ -5,7 +5,7 @@ import Korvelin.App
 // veil lies over it when reduced motion is asked for. Both keep to the row's rounded frame.
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     readonly property real frame_width: row ? row.row_width - 2 * row.inset : 0
     readonly property real clock: row ? row.spin_clock : 0
     readonly property real band_width: 0.6 * frame_width

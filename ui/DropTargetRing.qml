@@ -3,7 +3,7 @@ import Korvelin.App
 
 // The folder a dragged entry would be dropped into.
 Rectangle {
-    property Item row
+    property MenuItemRowBase row
     x: row ? row.inset : 0
     width: row ? row.row_width - 2 * row.inset : 0
     height: row ? row.row_height : 0

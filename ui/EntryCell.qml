@@ -5,11 +5,11 @@ import Korvelin.App
 Item {
     id: cell
 
-    property Item body: null
+    property LevelBodyBase body: null
     property var line: null
     property int cell_index: 0
 
-    readonly property Item level: body.level
+    readonly property LevelViewBase level: body.level
     readonly property int row: line.first + line.stride * cell_index
     readonly property var entry: (body.rows_revision, body.entry_record(row))
     property var display_entry: LevelParts.display_entry(entry)

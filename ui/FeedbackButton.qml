@@ -7,7 +7,7 @@ Item {
     id: button
     objectName: "feedback_button"
 
-    property Item body: null
+    property LevelBodyBase body: null
     property bool walk_phase: false
     readonly property real level_width: body ? body.level_width : 0
     readonly property real target_x: walk_phase ? (body ? body.footer_text_right : 14) : 14

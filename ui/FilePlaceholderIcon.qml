@@ -3,7 +3,7 @@ import Korvelin.App
 
 // The page silhouette shown while any other entry has no picture of its own.
 RowGlyphImage {
-    property Item row
+    property MenuItemRowBase row
     readonly property real icon_size: row ? row.icon_cell_width : 0
     x: (icon_size - icon_size * 12 / 16) / 2
     y: row ? (row.row_height - icon_size * 15 / 16) / 2 : 0

@@ -3,7 +3,7 @@ import Korvelin.App
 
 // The folder silhouette shown while a folder has no picture of its own.
 RowGlyphImage {
-    property Item row
+    property MenuItemRowBase row
     readonly property real icon_size: row ? row.icon_cell_width : 0
     x: 0
     y: row ? (row.row_height - icon_size * 14 / 16) / 2 : 0

@@ -7,8 +7,8 @@ import Korvelin.App
 Item {
     id: header
 
-    property Item body: null
-    readonly property Item level: body ? body.level : null
+    property LevelBodyBase body: null
+    readonly property LevelViewBase level: body ? body.level : null
     readonly property real base_row_height: body ? body.base_row_height : 0
     readonly property real bar_width: body ? body.inner_width : 0
     readonly property bool search_in_header: body ? body.search_in_header : false
@@ -32,6 +32,8 @@ Item {
         level.app_menu_requested(level.level_index, at.x, at.y, title_shown ? 0 : 4)
     }
 
+    // The Loaders' inline components reach the header through the file's scope, unbound: Qt 6.4's
+    // Loader refuses bound components, so qmllint is told so at each.
     Item {
         id: title_row
         objectName: "title_row"
@@ -42,7 +44,8 @@ Item {
             id: title_loader
             active: header.title_shown
             width: header.bar_width
-            y: item ? (header.title_row_height - item.text_height) / 2 : 0
+            y: item ? (header.title_row_height - (item as TitleLine).text_height) / 2 : 0
+            // qmllint disable unqualified
             sourceComponent: TitleLine {
                 bar_height: header.base_row_height
                 line_width: header.bar_width
@@ -53,6 +56,7 @@ Item {
                 window_font_size: header.level ? header.level.window_font_size : 0
                 text_height: Math.max(implicitHeight, 0)
             }
+            // qmllint enable unqualified
         }
 
         MouseArea {
@@ -113,12 +117,14 @@ Item {
             }
             Loader {
                 active: header.level !== null && header.level.title_tooltip !== "" && header.title_shown
+                // qmllint disable unqualified
                 sourceComponent: TooltipHoverArea {
                     objectName: "title_tooltip_area"
                     width: header.bar_width
                     height: header.title_row_height
                     label: header.level ? header.level.title_tooltip : ""
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -126,6 +132,7 @@ Item {
             active: MenuGlobals.show_search_bar && !header.search_in_header
             x: Look.right_to_left ? header.bar_width - 36 : 10
             y: (header.title_row_height - 26) / 2
+            // qmllint disable unqualified
             sourceComponent: HeaderIconButton {
                 objectName: "search_button"
                 in_header: true
@@ -142,6 +149,7 @@ Item {
                         header.level.app_menu_requested(header.level.level_index, x, y, 1)
                 }
             }
+            // qmllint enable unqualified
         }
 
         // The header search field's place; the search field fills it while the search is here.
@@ -153,12 +161,13 @@ Item {
 
             Loader {
                 active: header.search_in_header
-                sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }
+                sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }  // qmllint disable unqualified
             }
         }
 
         Loader {
             active: header.header_buttons_shown
+            // qmllint disable unqualified
             sourceComponent: HeaderButtons {
                 objectName: "header_buttons"
                 row_height: header.title_row_height
@@ -177,6 +186,7 @@ Item {
                         header.level.app_menu_requested(header.level.level_index, x, y, 3)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -29,8 +29,11 @@ Item {
     width: row_width
     height: row_height
 
+    // The inline components of the Loaders and the Repeater reach the row through the file's
+    // scope, unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
     Loader {
         active: row.first_level && MenuGlobals.extra_row
+        // qmllint disable unqualified
         sourceComponent: HeaderIconButton {
             objectName: "more_button"
             x: row.slot_x(1)
@@ -42,12 +45,14 @@ Item {
             onClicked: row.more_clicked(screen_position.x, screen_position.y, 26, 26)
             onContext_requested: (x, y) => row.menu_requested(x, y)
         }
+        // qmllint enable unqualified
     }
 
     Repeater {
         id: command_rows
         model: MenuGlobals.app_menu_row_model
         // Hidden, not removed, on deeper levels.
+        // qmllint disable unqualified
         Item {
             required property int index
             required property var model
@@ -69,10 +74,12 @@ Item {
                 onContext_requested: (x, y) => row.command_menu_requested(command, x, y)
             }
         }
+        // qmllint enable unqualified
     }
 
     Loader {
         active: !row.first_level && MenuGlobals.open_folder_key_shown
+        // qmllint disable unqualified
         sourceComponent: HeaderIconButton {
             objectName: "open_folder_button"
             x: row.slot_x(1)
@@ -84,5 +91,6 @@ Item {
             onClicked: row.open_folder_clicked()
             onContext_requested: (x, y) => row.menu_requested(x, y)
         }
+        // qmllint enable unqualified
     }
 }

@@ -3,7 +3,7 @@ import Korvelin.App
 
 // Where a reordered entry would land: across the row's top edge, or its bottom edge.
 Rectangle {
-    property Item row
+    property MenuItemRowBase row
     x: 10
     width: row ? row.row_width - 20 : 0
     height: 2

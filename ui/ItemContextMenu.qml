@@ -5,7 +5,7 @@ import Korvelin.App
 // The menu of one entry. Each entry only raises a callback of its row; the row's owner acts.
 Menu {
     id: menu
-    property Item row
+    property MenuItemRowBase row
     readonly property bool separate_menu_shown: row !== null && row.entry.is_folder
         && !row.entry.target_unanswered && MenuInteraction.settings_changes_allowed
     readonly property bool reset_order_shown: row !== null && row.has_manual_order

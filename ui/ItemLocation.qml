@@ -3,7 +3,7 @@ import Korvelin.App
 
 // The folder of a search hit from a sub-folder, small, at the row's end.
 Text {
-    property Item row
+    property MenuItemRowBase row
     text: row ? row.entry.location : ""
     textFormat: Text.PlainText
     color: row && row.highlighted ? Theme.selected_text : Theme.secondary_text

@@ -4,7 +4,7 @@ import Korvelin.App
 // The entry's name on the icon side of its cell, cut with an ellipsis; tells the row when it
 // had to be cut.
 Text {
-    property Item row
+    property MenuItemRowBase row
     readonly property bool cut: row ? width < implicitWidth : implicitWidth > 0
     text: row ? row.entry.name : ""
     textFormat: Text.PlainText

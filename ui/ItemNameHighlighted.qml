@@ -4,7 +4,7 @@ import Korvelin.App
 // The name with its search matches in bold, at the name's own size, so the row does not jump
 // when a search starts.
 Text {
-    property Item row
+    property MenuItemRowBase row
     readonly property bool cut: row ? width < implicitWidth : implicitWidth > 0
     text: row ? row.entry.marks : ""
     textFormat: Text.StyledText

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Korvelin.App
 
 // A button of the launcher question; the primary one wears the accent colour. Return on a

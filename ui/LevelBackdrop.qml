@@ -19,7 +19,8 @@ Item {
     Image {
         width: backdrop.inner_width
         height: backdrop.inner_height
-        source: RowPictures.icon_source(Theme.background_image, "transparent")
+        // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is passed on.
+        source: RowPictures.icon_source(Theme.background_image, "transparent")  // qmllint disable type
         fillMode: Image.PreserveAspectCrop
     }
     Rectangle {

@@ -5,7 +5,7 @@ import Korvelin.App
 Item {
     id: backdrop
 
-    property Item body: null
+    property LevelBodyBase body: null
     readonly property real radius: Math.max(Theme.window_corner_radius - Theme.border_width, 0)
 
     x: Theme.border_width

@@ -3,7 +3,7 @@ import Korvelin.App
 
 // The line an empty or unreadable folder shows in place of its entries.
 Text {
-    property Item body: null
+    property LevelBodyBase body: null
 
     x: Look.border_width - 1
     y: body.notice_y

@@ -5,7 +5,7 @@ import Korvelin.App
 // window's callbacks for this level.
 SearchField {
     id: box
-    property QtObject level: null
+    property LevelViewBase level: null
 
     search_text: level ? level.search_text : ""
     composition_text: level ? level.composition_text : ""

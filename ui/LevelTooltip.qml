@@ -6,8 +6,8 @@ import Korvelin.App
 Item {
     id: tip
 
-    property Item body: null
-    readonly property Item level: body.level
+    property LevelBodyBase body: null
+    readonly property LevelViewBase level: body.level
     readonly property var entry: (body.rows_revision, body.entry_record(body.tooltip_row))
     readonly property var entry_line: (body.lines_revision, body.line_record(entry.line))
     readonly property real line_top: body.list_origin_y + entry_line.y
@@ -59,7 +59,7 @@ Item {
         y: name_text.y + name_text.implicitHeight + 1
         width: tip.box_width - 16
         text: tip.body.tooltip_path
-        font.pixelSize: 0.85 * (Qt.application.font.pixelSize > 0 ? Qt.application.font.pixelSize : 12)
+        font.pixelSize: 0.85 * (Application.font.pixelSize > 0 ? Application.font.pixelSize : 12)
         color: Theme.secondary_text
         elide: Text.ElideRight
         wrapMode: Text.Wrap

@@ -6,7 +6,7 @@ import Korvelin.App
 Text {
     id: footer
 
-    property QtObject level: null
+    property LevelViewBase level: null
     property bool has_focus: false
     // 2 left, 3 centred, 4 right.
     property int alignment: 3
@@ -34,8 +34,11 @@ Text {
         return Theme.secondary_text
     }
 
+    // The Loaders' inline components reach the footer through the file's scope, unbound: Qt 6.4's
+    // Loader refuses bound components, so qmllint is told so at each.
     Loader {
         active: footer.footer_text !== "" && !footer.is_link
+        // qmllint disable unqualified
         sourceComponent: Item {
             objectName: "footer_label_node"
             width: footer.width
@@ -43,9 +46,11 @@ Text {
             Accessible.role: Accessible.StaticText
             Accessible.name: footer.footer_text
         }
+        // qmllint enable unqualified
     }
     Loader {
         active: footer.is_link && footer.has_focus
+        // qmllint disable unqualified
         sourceComponent: Rectangle {
             objectName: "footer_focus_ring"
             width: footer.width
@@ -55,9 +60,11 @@ Text {
             border.width: 1
             border.color: Theme.accent
         }
+        // qmllint enable unqualified
     }
     Loader {
         active: footer.is_link && !footer.has_focus
+        // qmllint disable unqualified
         sourceComponent: Item {
             objectName: "footer_button_node"
             width: footer.width
@@ -66,6 +73,7 @@ Text {
             Accessible.name: footer.footer_text
             Accessible.onPressAction: footer.activated()
         }
+        // qmllint enable unqualified
     }
     MouseArea {
         id: pointer

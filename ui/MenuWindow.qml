@@ -1,3 +1,6 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Korvelin.App
 import QtQuick.Window
@@ -59,8 +62,9 @@ Window {
 
     // --- derived ---
     readonly property int level_count: levels_revision, levels ? levels.rowCount() : 0
-    readonly property Item active_level_view: (levels_revision, level_repeater.count,
-        active_level >= 0 && active_level < level_repeater.count ? level_repeater.itemAt(active_level) : null)
+    readonly property LevelView active_level_view: (levels_revision, level_repeater.count,
+        active_level >= 0 && active_level < level_repeater.count ? level_repeater.itemAt(active_level) as LevelView
+                                                                 : null)
     readonly property string active_title: active_level_view ? active_level_view.title : ""
     readonly property string active_search_text: active_level_view ? active_level_view.search_text : ""
     readonly property int active_entry_count: active_level_view ? active_level_view.body.entry_count : 0
@@ -125,7 +129,7 @@ Window {
 
     // The answer to a request_row_tooltip question, for the level that asked.
     function row_tooltip_arrived(request, level, row, comment, path, wanted) {
-        const view = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) : null
+        const view = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) as LevelView : null
         if (view) view.body.tooltip_arrived(request, row, comment, path, wanted)
     }
 

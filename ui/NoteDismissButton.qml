@@ -5,8 +5,8 @@ import Korvelin.App
 Item {
     id: badge
 
-    property Item body: null
-    readonly property Item level: body.level
+    property LevelBodyBase body: null
+    readonly property LevelViewBase level: body.level
     readonly property bool focused: body.focus_row === 2
 
     x: Look.right_to_left ? body.footer_left : body.footer_right - body.badge_width

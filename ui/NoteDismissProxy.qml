@@ -3,8 +3,8 @@ import Korvelin.App
 
 // A screen reader's button over the note's dismiss badge while the keys are on it.
 Item {
-    property Item level: null
-    readonly property Item body: level.body
+    property LevelViewBase level: null
+    property LevelBodyBase body: null
     readonly property int item_index: body.entry_count + 1
 
     x: Look.right_to_left ? body.footer_offset_x - body.badge_width : body.footer_offset_x + body.footer_width

@@ -11,7 +11,8 @@ Image {
 
     source: commands === "" || width <= 0 || height <= 0 ? ""
         : RowPictures.path_source(commands, stroke_colour, stroke * width / 14 * scale_factor, fill)
-    sourceSize: Qt.size(Math.max(1, Math.round(width * scale_factor)), Math.max(1, Math.round(height * scale_factor)))
+    sourceSize.width: Math.max(1, Math.round(width * scale_factor))
+    sourceSize.height: Math.max(1, Math.round(height * scale_factor))
     fillMode: Image.Stretch
     smooth: true
 }

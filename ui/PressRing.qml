@@ -3,7 +3,7 @@ import Korvelin.App
 
 // The outline of a pressed row, or of the folder a click holds open.
 Rectangle {
-    property Item row
+    property MenuItemRowBase row
     readonly property bool pressed_look: row ? row.pressed_look : false
     x: row ? row.inset : 0
     width: row ? row.row_width - 2 * row.inset : 0

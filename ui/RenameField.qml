@@ -5,7 +5,7 @@ import Korvelin.App
 // commits, Escape cancels, and no other key reaches the menu.
 FocusScope {
     id: part
-    property Item row
+    property MenuItemRowBase row
     readonly property alias input: input
     activeFocusOnTab: true
 

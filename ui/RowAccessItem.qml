@@ -6,9 +6,9 @@ import Korvelin.App
 Item {
     id: item
 
-    property Item level: null
+    property LevelViewBase level: null
     property int slot: 0
-    readonly property Item body: level ? level.body : null
+    property LevelBodyBase body: null
     readonly property int window_start: level ? LevelParts.access_window_start(level.selected_row) : 0
     readonly property int row: Math.min(window_start + slot, 2147483647)
     readonly property bool exists: body !== null && row < body.entry_count

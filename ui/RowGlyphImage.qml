@@ -18,7 +18,8 @@ Image {
     source: glyph === "" || width <= 0 || height <= 0 ? ""
         : outline > 0 ? RowPictures.outlined_glyph_source(glyph, colour, outline_colour, outline * scale_factor)
         : RowPictures.glyph_source(glyph, colour, stroke * scale_factor)
-    sourceSize: Qt.size(pixel_width, pixel_height)
+    sourceSize.width: pixel_width
+    sourceSize.height: pixel_height
     fillMode: Image.Stretch
     smooth: true
 }

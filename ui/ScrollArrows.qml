@@ -5,7 +5,7 @@ import Korvelin.App
 Item {
     id: arrows
 
-    property Item body: null
+    property LevelBodyBase body: null
     property bool pointing_down: false
     readonly property real side: Math.max(body.arrowbar_cell - 4, 0)
     readonly property bool arrow_pressed: Math.abs(Math.max(body.arrow_press_mode, 0) - (pointing_down ? 2 : 1)) < 1e-6

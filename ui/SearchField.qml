@@ -153,8 +153,11 @@ Rectangle {
         height: search_box.height
         clip: true
 
+        // The Loaders' inline components reach the box through the file's scope, unbound: Qt 6.4's
+        // Loader refuses bound components, so qmllint is told so at each.
         Loader {
             active: search_box.text_selected
+            // qmllint disable unqualified
             sourceComponent: Rectangle {
                 objectName: "search_selection"
                 width: Math.min(search_box.text_width, search_box.content_width) + 4
@@ -164,6 +167,7 @@ Rectangle {
                 radius: 3
                 color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)
             }
+            // qmllint enable unqualified
         }
         Text {
             objectName: "search_text"
@@ -216,7 +220,14 @@ Rectangle {
         x: search_box.clear_x
         width: search_box.clear_cell
         height: search_box.height
-        sourceComponent: SearchClearButton { field: search_box }
+        // qmllint disable unqualified
+        sourceComponent: SearchClearButton {
+            cell_height: search_box.height
+            scale_factor: search_box.scale_factor
+            icon_colour: search_box.icon_colour
+            onClear_clicked: search_box.clear_clicked()
+        }
+        // qmllint enable unqualified
     }
     Loader {
         active: search_box.static_clear_icon
@@ -224,6 +235,14 @@ Rectangle {
         width: search_box.clear_cell
         height: search_box.height
         // The loader sizes its item to the cell: the cross sits inside a cell-sized item.
-        sourceComponent: Item { SearchClearIcon { field: search_box; colour: search_box.icon_colour } }
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            SearchClearIcon {
+                cell_height: search_box.height
+                scale_factor: search_box.scale_factor
+                colour: search_box.icon_colour
+            }
+        }
+        // qmllint enable unqualified
     }
 }

@@ -5,7 +5,7 @@ import Korvelin.App
 // a mirrored row.
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     width: row ? row.row_width : 0
     height: row ? row.row_height : 0
 

@@ -4,7 +4,7 @@ import Korvelin.App
 // The faint line of a separator entry without a label.
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     width: row ? row.row_width : 0
     height: row ? row.row_height : 0
 

@@ -68,29 +68,34 @@ Item {
 
     component MeasureText: Text {
         visible: false
-        font.pixelSize: line.font_size
         font.weight: 600
     }
-    MeasureText { id: measure0; text: (line.variants_revision, line.variant_at(0)) }
-    MeasureText { id: measure1; text: (line.variants_revision, line.variant_at(1)) }
-    MeasureText { id: measure2; text: (line.variants_revision, line.variant_at(2)) }
-    MeasureText { id: measure3; text: (line.variants_revision, line.variant_at(3)) }
+    MeasureText { id: measure0; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(0)) }
+    MeasureText { id: measure1; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(1)) }
+    MeasureText { id: measure2; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(2)) }
+    MeasureText { id: measure3; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(3)) }
 
+    // The Loader's inline component reaches the line through the file's scope, unbound: Qt 6.4's
+    // Loader refuses bound components, so qmllint is told so.
     Loader {
         objectName: "title_icon_cell"
         active: line.icon_shown
         x: Look.right_to_left ? line.line_width - line.start_padding - line.icon_size : line.start_padding
         width: line.icon_size
         height: line.text_height
+        // qmllint disable unqualified
         sourceComponent: Image {
             objectName: "title_icon"
             width: line.icon_size
             height: line.text_height
-            source: RowPictures.icon_source(LogoPicture.picture, "transparent")
-            sourceSize: Qt.size(Math.max(1, Math.round(width * 2)), Math.max(1, Math.round(height * 2)))
+            // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is passed on.
+            source: RowPictures.icon_source(LogoPicture.picture, "transparent")  // qmllint disable type
+            sourceSize.width: Math.max(1, Math.round(width * 2))
+            sourceSize.height: Math.max(1, Math.round(height * 2))
             fillMode: Image.PreserveAspectFit
             smooth: true
         }
+        // qmllint enable unqualified
     }
     Text {
         id: shownText

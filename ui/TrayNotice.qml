@@ -1,5 +1,7 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Korvelin.App
 
 // Told once, after the first start: the program lives in the tray now, how its icon is used,

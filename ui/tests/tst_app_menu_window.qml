@@ -41,10 +41,10 @@ Item {
         // The button menu as it opens with default settings.
         function button_rows() {
             const model = createTemporaryObject(rowsComponent, stage)
-            const rows = [row("Anheften", "Strg+P", pin_icon, false, true),
-                          row("Ordner im Dateimanager öffnen", "Strg+O", folder_icon, true, false),
-                          row("Neu starten", "Strg+R", power_icon, true, false),
-                          row("Beenden", "", power_icon, false, false)]
+            const rows = [row("Anheften", "Strg+P", stage.pin_icon, false, true),
+                          row("Ordner im Dateimanager öffnen", "Strg+O", stage.folder_icon, true, false),
+                          row("Neu starten", "Strg+R", stage.power_icon, true, false),
+                          row("Beenden", "", stage.power_icon, false, false)]
             for (let i = 0; i < rows.length; ++i) {
                 rows[i].row_index = i
                 model.append(rows[i])
@@ -67,7 +67,7 @@ Item {
 
         function test_size_follows_rows_and_labels() {
             const model = createTemporaryObject(rowsComponent, stage)
-            for (let i = 0; i < 5; ++i) model.append(row("Kurz", "", pin_icon, false, false))
+            for (let i = 0; i < 5; ++i) model.append(row("Kurz", "", stage.pin_icon, false, false))
             const win = open_window(model, 0)
             compare(win.width, 200)
             compare(win.height, 8 + 5 * 32)

@@ -166,6 +166,7 @@ TestCase {
     Component {
         id: textFieldRow
         Item {
+            id: textFieldRowItem
             x: 30
             y: 40
             width: 216
@@ -179,7 +180,7 @@ TestCase {
                 id: placement
                 anchor: anchorItem
                 rowWidth: 216
-                popup: popupItem
+                popup: textFieldRowItem.popupItem
                 handler: (...args) => handled.push(args)
             }
         }

@@ -53,7 +53,6 @@ Item {
         Component {
             id: levelComponent
             LevelView {
-                row_component: standInRow
                 level_width: 240
                 max_level_height: 400
                 window_height: 500
@@ -64,9 +63,16 @@ Item {
 
         SignalSpy { id: spy }
 
+        // Stands in for the window whose hovered level the levels keep.
+        QtObject {
+            id: hoverWindow
+            property int hovered_level: -1
+        }
+
         function make_level(fixture, props) {
-            const all = Object.assign({ rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
-                                        lines_height: fixture.lines_height }, props || {})
+            const all = Object.assign({ row_component: standInRow, rows: fixture.rows, lines: fixture.lines,
+                                        line_steps: fixture.line_steps, lines_height: fixture.lines_height },
+                                      props || {})
             return createTemporaryObject(levelComponent, stage, all)
         }
 
@@ -370,7 +376,8 @@ Item {
         }
 
         function test_hovered_level_keeps_the_level_entered_last() {
-            const window = Qt.createQmlObject("import QtQuick; QtObject { property int hovered_level: -1 }", testCase)
+            const window = hoverWindow
+            window.hovered_level = -1
             const first = make_level(LevelFixture.level(2, 24), { level_index: 1, menu_window: window })
             const second = make_level(LevelFixture.level(2, 24), { level_index: 2, menu_window: window })
             first.empty_area_hover_changed(true)
@@ -379,7 +386,6 @@ Item {
             compare(window.hovered_level, 2)
             second.empty_area_hover_changed(false)
             compare(window.hovered_level, -1)
-            window.destroy()
         }
 
         function test_footer_context_kind_data() {

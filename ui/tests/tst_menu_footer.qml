@@ -12,13 +12,13 @@ Item {
     // Stands in for a level: the fields the footer reads.
     Component {
         id: levelComponent
-        QtObject {
-            property string notice_text: ""
-            property bool notice_has_action: false
-            property bool notice_is_error: false
-            property int entry_count: 3
-            property int folder_count: 1
-            property bool filtered: false
+        LevelViewBase {
+            notice_text: ""
+            notice_has_action: false
+            notice_is_error: false
+            entry_count: 3
+            folder_count: 1
+            filtered: false
         }
     }
     Component {

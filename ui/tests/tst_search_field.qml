@@ -20,21 +20,21 @@ Item {
     // Stands in for a level: the search state and the callbacks a level view carries.
     Component {
         id: levelComponent
-        Item {
-            property int level_index: 2
-            property string search_text: "bild"
-            property string composition_text: ""
-            property bool search_selected: false
-            property bool is_active: false
-            property bool keys_focused: true
-            property real window_font_size: 0
-            property real scale_factor: 1
-            property real base_row_height: 24
+        LevelViewBase {
+            level_index: 2
+            search_text: "bild"
+            composition_text: ""
+            search_selected: false
+            is_active: false
+            keys_focused: true
+            window_font_size: 0
+            scale_factor: 1
+            base_row_height: 24
             property var calls: []
-            function search_cleared(level) { calls.push("cleared " + level) }
-            function level_activated(level) { calls.push("activated " + level) }
-            function app_menu_requested(level, x, y, kind) { calls.push("menu " + level + " " + kind) }
-            function touch_focus_requested() { calls.push("tap " + level_index) }
+            onSearch_cleared: (level) => calls.push("cleared " + level)
+            onLevel_activated: (level) => calls.push("activated " + level)
+            onApp_menu_requested: (level, x, y, kind) => calls.push("menu " + level + " " + kind)
+            onTouch_focus_requested: calls.push("tap " + level_index)
         }
     }
     Component {

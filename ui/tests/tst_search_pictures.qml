@@ -18,32 +18,32 @@ Item {
             height: column.height + 8
             color: Theme.window_background
 
-            QtObject {
+            LevelViewBase {
                 id: counts_level
-                property string notice_text: ""
-                property bool notice_has_action: false
-                property bool notice_is_error: false
-                property int entry_count: 5
-                property int folder_count: 2
-                property bool filtered: true
+                notice_text: ""
+                notice_has_action: false
+                notice_is_error: false
+                entry_count: 5
+                folder_count: 2
+                filtered: true
             }
-            QtObject {
+            LevelViewBase {
                 id: link_level
-                property string notice_text: "Rückgängig: 2 Einträge verschoben"
-                property bool notice_has_action: true
-                property bool notice_is_error: false
-                property int entry_count: 0
-                property int folder_count: 0
-                property bool filtered: false
+                notice_text: "Rückgängig: 2 Einträge verschoben"
+                notice_has_action: true
+                notice_is_error: false
+                entry_count: 0
+                folder_count: 0
+                filtered: false
             }
-            QtObject {
+            LevelViewBase {
                 id: warning_level
-                property string notice_text: "Der Ordner antwortet nicht"
-                property bool notice_has_action: false
-                property bool notice_is_error: true
-                property int entry_count: 0
-                property int folder_count: 0
-                property bool filtered: false
+                notice_text: "Der Ordner antwortet nicht"
+                notice_has_action: false
+                notice_is_error: true
+                entry_count: 0
+                folder_count: 0
+                filtered: false
             }
 
             Column {

@@ -13,9 +13,12 @@ TestCase {
             Text { id: quitText; text: Texts.quit_label }
             Repeater {
                 id: sortView
-                property string firstText: count > 0 ? itemAt(0).text : ""
+                property string firstText: count > 0 ? (itemAt(0) as Text).text : ""
                 model: Texts.sort_choices
-                Text { text: modelData }
+                Text {
+                    required property string modelData
+                    text: modelData
+                }
             }
         }
     }
