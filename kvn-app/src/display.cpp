@@ -41,7 +41,8 @@ Result<DisplayChoice> choose_display_backend(bool picture_mode) {
 
 Result<std::shared_ptr<MenuWindow>> build_menu_window() {
     auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")), ui_context());
+    auto root =
+        create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")), ui_context());
     if (!root) return fail("Menüfenster nicht gebaut: " + root.error());
     menu->root_ = std::move(*root);
     menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());

@@ -4,6 +4,8 @@
 
 #include <QQmlEngine>
 
+#include <memory>
+
 #include "display.h"
 #include "globals/look.h"
 #include "globals/palette.h"
@@ -215,6 +217,22 @@ TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
     EXPECT_FALSE(interaction.drag_drop_allowed());
     EXPECT_FALSE(interaction.settings_changes_allowed());
     EXPECT_FALSE(interaction.header_footer_changes_allowed());
+}
+
+// An engine without a window root makes its record on first use, and the record goes with the
+// engine: an engine made later at the same address never finds it.
+TEST(WindowRoot, AnEnginesRecordGoesWithTheEngine) {
+    test::ui_test_application();
+    UiContext context;
+    std::weak_ptr<UiGlobals> gone;
+    {
+        QQmlEngine engine;
+        const auto record = engine_globals(engine, context);
+        EXPECT_EQ(engine_globals(engine, context), record);
+        EXPECT_EQ(record->context, &context);
+        gone = record;
+    }
+    EXPECT_TRUE(gone.expired());
 }
 
 // The compositing manager is seen through the program's own X11 connection; without one (the

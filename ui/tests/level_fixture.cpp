@@ -43,7 +43,8 @@ LevelFixtureModels* LevelFixture::level(int count, double row_height, const QVar
     if (!separators.isEmpty()) {
         const auto is_separator = [&](std::size_t i) { return entries[i].separator; };
         const auto labelled = [&](std::size_t i) { return !entries[i].name.isEmpty(); };
-        StoredLines stored = build_stored_lines(entries.size(), 1, static_cast<float>(row_height), is_separator, labelled);
+        StoredLines stored =
+            build_stored_lines(entries.size(), 1, static_cast<float>(row_height), is_separator, labelled);
         for (std::size_t i = 0; i < entries.size(); ++i) entries[i].line = static_cast<int>(stored.places[i].line);
         layout = std::move(stored);
     } else if (count > 0) {

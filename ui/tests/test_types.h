@@ -35,7 +35,9 @@ struct PictureCheckType {
     QML_SINGLETON
 
 public:
-    static PictureCheck* create(QQmlEngine*, QJSEngine*) { return new PictureCheck(QStringLiteral(KVN_UI_PICTURE_DIR)); }
+    static PictureCheck* create(QQmlEngine*, QJSEngine*) {
+        return new PictureCheck(QStringLiteral(KVN_UI_PICTURE_DIR));
+    }
 };
 
 }  // namespace kvn::qml

@@ -81,8 +81,8 @@ void LauncherQuestionWindow::close_requested() {
 
 Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window() {
     auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow);
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")),
-                                   ui_context());
+    auto root = create_window_root(
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")), ui_context());
     if (!root) return fail(root.error());
     dialog->root_ = std::move(*root);
     dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());

@@ -45,7 +45,8 @@ void TrayNoticeWindow::close_requested() {
 
 Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window() {
     auto notice = std::shared_ptr<TrayNoticeWindow>(new TrayNoticeWindow);
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/TrayNotice.qml")), ui_context());
+    auto root =
+        create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/TrayNotice.qml")), ui_context());
     if (!root) return fail(root.error());
     notice->root_ = std::move(*root);
     notice->window_ = qobject_cast<QQuickWindow*>(notice->root_.root());
