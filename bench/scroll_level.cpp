@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,13 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
 #include "levels/level_models.h"
-#include "texts/ui_context.h"
-#include "window/window_root.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
+Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
 
 namespace {
 
@@ -69,10 +66,8 @@ Window {
 int main(int argc, char** argv) {
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
+    // The engine's window globals are made on first use, with the process's UI context.
     QQmlEngine engine;
-    auto globals = kvn::new_ui_globals(nullptr, kvn::ui_context());
-    kvn::init_ui_globals(globals);
-    kvn::expose_ui_globals(*engine.rootContext(), *globals);
     kvn::install_row_pictures(engine);
     // `--simple-rows`: a plain stand-in row instead of the program's own, to see the level's share.
     const bool simple_rows = app.arguments().contains(QStringLiteral("--simple-rows"));

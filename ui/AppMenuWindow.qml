@@ -1,5 +1,9 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // The app menu: a small list of command and option rows beside the menu window, created once
 // and shown for each request. Every choice leaves through `chosen`, `context` or `keys`.
@@ -19,7 +23,7 @@ Window {
     signal chosen(int index)
     signal context(int index, real x, real y)
 
-    readonly property bool dark: look.dark
+    readonly property bool dark: Look.dark
     readonly property int row_count: list.count
 
     // The widest row, measured once every row of the model exists: a reset model makes new rows
@@ -47,7 +51,7 @@ Window {
     Rectangle {
         anchors.fill: parent
         opacity: win.inactive ? 0.7 : 1.0
-        radius: 8 * look.corner_factor
+        radius: 8 * Look.corner_factor
         color: win.dark ? "#2c2c2c" : "#f9f9f9"
         border.width: 1
         border.color: win.dark ? "#1affffff" : "#1a000000"
@@ -60,7 +64,7 @@ Window {
         opacity: win.inactive ? 0.7 : 1.0
 
         Accessible.role: Accessible.PopupMenu
-        Accessible.name: texts.settings_and_more
+        Accessible.name: Texts.settings_and_more
 
         Keys.onPressed: (event) => {
             const count = list.count
@@ -108,8 +112,8 @@ Window {
                     separator_before: model.separator_before
                     highlighted: win.highlighted === index
                     dark: win.dark
-                    right_to_left: look.right_to_left
-                    accent: look.accent
+                    right_to_left: Look.right_to_left
+                    accent: Look.accent
                     onEntered_row: win.highlighted = index
                     onLeft_row: if (win.highlighted === index) win.highlighted = -1
                     onChosen: win.chosen(row_index)

@@ -1,10 +1,11 @@
 import QtQuick
+import Korvelin.App
 
 // An accent disc with an arrow at the row's end (top-right corner of an icon-only tile).
 Item {
     id: part
-    property Item row
-    readonly property bool names_shown: menuGlobals.names_shown
+    property MenuItemRowBase row
+    readonly property bool names_shown: MenuGlobals.names_shown
     readonly property bool mirrored: row ? row.mirrored : false
     width: 16
     height: 16
@@ -14,7 +15,7 @@ Item {
     RowShadow {
         radius: 8
         blur: 2
-        colour: theme.accent
+        colour: Theme.accent
         x: -reach
         y: -reach
         width: 16 + 2 * reach
@@ -23,7 +24,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: theme.accent
+        color: Theme.accent
     }
     RowGlyphImage {
         objectName: "arrow"
@@ -33,7 +34,7 @@ Item {
         height: 10
         scale_factor: part.row ? part.row.scale_factor : 1
         glyph: part.mirrored ? "badge_arrow_mirrored" : "badge_arrow"
-        colour: theme.accent_text
+        colour: Theme.accent_text
         stroke: 1.6
     }
 }

@@ -1,5 +1,9 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // The context menu of a level's empty area, as a popup window of its own so that it may reach
 // beyond the menu window. Each entry calls a handler of the level that opened it.
@@ -7,15 +11,15 @@ Window {
     id: menu
 
     // The opening level; its window callbacks carry the level's number.
-    property Item level: null
+    property LevelViewBase level: null
     // The clipboard holds something to paste (asked just before the menu opens).
     property bool paste_enabled: false
     property int current: -1
     readonly property var entries: {
-        const all = [{ key: "new_folder", text: texts.new_folder_label, enabled: true }]
-        if (menuGlobals.show_separators) all.push({ key: "new_divider", text: texts.new_divider, enabled: true })
-        all.push({ key: "paste", text: texts.context_menu_labels.paste, enabled: paste_enabled })
-        all.push({ key: "show_in_file_manager", text: texts.show_level_in_file_manager, enabled: true })
+        const all = [{ key: "new_folder", text: Texts.new_folder_label, enabled: true }]
+        if (MenuGlobals.show_separators) all.push({ key: "new_divider", text: Texts.new_divider, enabled: true })
+        all.push({ key: "paste", text: Texts.context_menu_labels.paste, enabled: paste_enabled })
+        all.push({ key: "show_in_file_manager", text: Texts.show_level_in_file_manager, enabled: true })
         return all
     }
     readonly property real entry_height: 24
@@ -62,10 +66,10 @@ Window {
 
     Rectangle {
         anchors.fill: parent
-        color: theme.background
+        color: Theme.background
         border.width: 1
-        border.color: theme.border
-        radius: theme.retro_style ? 0 : 6
+        border.color: Theme.border
+        radius: Theme.retro_style ? 0 : 6
         focus: true
 
         Keys.onPressed: (event) => {
@@ -100,7 +104,7 @@ Window {
                     readonly property string entry_text: modelData.text
                     width: menu.width
                     height: menu.entry_height
-                    color: menu.current === index && entry_enabled ? theme.accent : "transparent"
+                    color: menu.current === index && entry_enabled ? Theme.accent : "transparent"
                     radius: 4
                     Accessible.role: Accessible.MenuItem
                     Accessible.name: modelData.text
@@ -112,7 +116,7 @@ Window {
                         verticalAlignment: Text.AlignVCenter
                         text: entry.modelData.text
                         font.pixelSize: 13
-                        color: menu.current === entry.index && entry.entry_enabled ? theme.accent_text : theme.text
+                        color: menu.current === entry.index && entry.entry_enabled ? Theme.accent_text : Theme.text
                         opacity: entry.entry_enabled ? 1 : 0.4
                     }
                     MouseArea {

@@ -1,10 +1,11 @@
 import QtQuick
+import Korvelin.App
 
 // While the entry's program is starting: a white band sweeps the row every 1.1 s, or a still
 // veil lies over it when reduced motion is asked for. Both keep to the row's rounded frame.
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     readonly property real frame_width: row ? row.row_width - 2 * row.inset : 0
     readonly property real clock: row ? row.spin_clock : 0
     readonly property real band_width: 0.6 * frame_width
@@ -15,7 +16,7 @@ Item {
 
     Rectangle {
         objectName: "BusyVeil"
-        visible: look.reduce_motion
+        visible: Look.reduce_motion
         anchors.fill: parent
         radius: 8
         color: "#33ffffff"
@@ -23,7 +24,7 @@ Item {
     Canvas {
         id: shimmer
         objectName: "BusyShimmer"
-        visible: !look.reduce_motion
+        visible: !Look.reduce_motion
         anchors.fill: parent
         readonly property real band_x: part.band_x
         onBand_xChanged: requestPaint()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // A hover tooltip as a window of its own, so it may reach beyond the menu window's edge.
 Window {
@@ -17,9 +18,9 @@ Window {
 
     Rectangle {
         anchors.fill: parent
-        color: desktopPalette.window
+        color: DesktopPalette.window
         border.width: 1
-        border.color: desktopPalette.mid
+        border.color: DesktopPalette.mid
         radius: 4
         PopupFrame {
             id: frame

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The check mark of a chosen row: 12 x 12 px, one pixel in from its holder's corner.
 Text {
@@ -10,6 +11,6 @@ Text {
     font.pixelSize: 12
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
-    color: typeof desktopPalette !== "undefined" ? desktopPalette.accent : "black"
+    color: DesktopPalette.accent
     Accessible.ignored: true
 }

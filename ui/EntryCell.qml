@@ -1,19 +1,20 @@
 import QtQuick
+import Korvelin.App
 
 // One entry of a line: the row widget with everything that ties it to its level.
 Item {
     id: cell
 
-    property Item body: null
+    property LevelBodyBase body: null
     property var line: null
     property int cell_index: 0
 
-    readonly property Item level: body.level
+    readonly property LevelViewBase level: body.level
     readonly property int row: line.first + line.stride * cell_index
     readonly property var entry: (body.rows_revision, body.entry_record(row))
-    property var display_entry: levelParts.display_entry(entry)
-    onEntryChanged: display_entry = levelParts.display_entry(entry)
-    readonly property bool full_width: levelParts.row_spans_full_width(level.columns, body.names_shown,
+    property var display_entry: LevelParts.display_entry(entry)
+    onEntryChanged: display_entry = LevelParts.display_entry(entry)
+    readonly property bool full_width: LevelParts.row_spans_full_width(level.columns, body.names_shown,
                                                                        display_entry.separator)
     readonly property bool is_selected: row === body.selected_row
     readonly property bool is_open_child: row === body.open_child_row
@@ -25,7 +26,7 @@ Item {
         : row === body.drop_row - 1)
     readonly property alias widget: widget_loader.item
 
-    x: levelParts.row_content_x(level.columns, body.names_shown, display_entry, body.column_width)
+    x: LevelParts.row_content_x(level.columns, body.names_shown, display_entry, body.column_width)
     y: 0
     width: full_width ? body.viewport_width : body.column_width
     height: line.height
@@ -43,7 +44,7 @@ Item {
         body.tooltip_pending_row = row
         body.tooltip_pending_forced = forced
         body.tooltip_request = level.window_answer("request_row_tooltip",
-                                                   [level.level_index, row, menuGlobals.show_item_tooltips], 0)
+                                                   [level.level_index, row, MenuGlobals.show_item_tooltips], 0)
         if (body.tooltip_request === 0) body.tooltip_pending_row = -1
     }
 

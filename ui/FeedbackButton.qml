@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The small beetle on the first level's footer that opens the feedback window. Every 40 s it
 // walks to the other end of its path; it fades out wherever it would cover the footer text.
@@ -6,26 +7,26 @@ Item {
     id: button
     objectName: "feedback_button"
 
-    property Item body: null
+    property LevelBodyBase body: null
     property bool walk_phase: false
     readonly property real level_width: body ? body.level_width : 0
     readonly property real target_x: walk_phase ? (body ? body.footer_text_right : 14) : 14
-    readonly property real place_x: look.right_to_left ? level_width - target_x - 14 : target_x
+    readonly property real place_x: Look.right_to_left ? level_width - target_x - 14 : target_x
     readonly property real text_x: body ? body.footer_text_x : 0
     readonly property real text_width: body ? body.footer_text_width : 0
     readonly property bool covers_text: text_width > 0 && x < text_x + text_width && x + 14 > text_x
     readonly property bool pointer_over: area.containsMouse
-    readonly property real heading: walk_phase === look.right_to_left ? -90 : 90
-    readonly property color icon_colour: pointer_over ? theme.accent : theme.text
-    readonly property string label: texts.send_feedback_label
+    readonly property real heading: walk_phase === Look.right_to_left ? -90 : 90
+    readonly property color icon_colour: pointer_over ? Theme.accent : Theme.text
+    readonly property string label: Texts.send_feedback_label
 
     x: place_x
     y: (body ? body.body_height : 0) - 16
     width: 14
     height: 14
     opacity: covers_text ? 0 : (pointer_over ? 0.9 : 0.35)
-    Behavior on x { NumberAnimation { duration: look.reduce_motion ? 0 : 16000; easing.type: Easing.Linear } }
-    Behavior on opacity { NumberAnimation { duration: look.reduce_motion ? 0 : 150; easing.type: Easing.Linear } }
+    Behavior on x { NumberAnimation { duration: Look.reduce_motion ? 0 : 16000; easing.type: Easing.Linear } }
+    Behavior on opacity { NumberAnimation { duration: Look.reduce_motion ? 0 : 150; easing.type: Easing.Linear } }
 
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -34,7 +35,7 @@ Item {
     Timer {
         interval: 40000
         repeat: true
-        running: !look.reduce_motion
+        running: !Look.reduce_motion
         onTriggered: button.walk_phase = !button.walk_phase
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The strip at the top of a level: title line, search button (or the header search field),
 // header buttons and, in the glass style, a thin line below. Dragging the first level's title
@@ -6,16 +7,16 @@ import QtQuick
 Item {
     id: header
 
-    property Item body: null
-    readonly property Item level: body ? body.level : null
+    property LevelBodyBase body: null
+    readonly property LevelViewBase level: body ? body.level : null
     readonly property real base_row_height: body ? body.base_row_height : 0
     readonly property real bar_width: body ? body.inner_width : 0
     readonly property bool search_in_header: body ? body.search_in_header : false
     readonly property bool header_buttons_shown: body ? body.header_buttons_shown : false
     readonly property bool first_level: level ? level.is_root : false
-    readonly property real separator_thickness: rowPictures.hairline(body ? body.scale_factor : 1)
+    readonly property real separator_thickness: RowPictures.hairline(body ? body.scale_factor : 1)
     readonly property real title_row_height: body ? base_row_height + 4 : 4
-    readonly property bool title_shown: menuGlobals.show_directory_title && !search_in_header
+    readonly property bool title_shown: MenuGlobals.show_directory_title && !search_in_header
     // A tap gives the keys to the window's hidden search input only where the window allows it.
     property bool tap_focuses_search: false
     property bool tap_pending: false
@@ -26,11 +27,13 @@ Item {
     height: title_row_height + separator_thickness + 4
 
     function open_app_menu(x, y) {
-        if (!menuInteraction.header_footer_changes_allowed || !body || !level) return
+        if (!MenuInteraction.header_footer_changes_allowed || !body || !level) return
         const at = area.mapToItem(null, x, y)
         level.app_menu_requested(level.level_index, at.x, at.y, title_shown ? 0 : 4)
     }
 
+    // The Loaders' inline components reach the header through the file's scope, unbound: Qt 6.4's
+    // Loader refuses bound components, so qmllint is told so at each.
     Item {
         id: title_row
         objectName: "title_row"
@@ -41,7 +44,8 @@ Item {
             id: title_loader
             active: header.title_shown
             width: header.bar_width
-            y: item ? (header.title_row_height - item.text_height) / 2 : 0
+            y: item ? (header.title_row_height - (item as TitleLine).text_height) / 2 : 0
+            // qmllint disable unqualified
             sourceComponent: TitleLine {
                 bar_height: header.base_row_height
                 line_width: header.bar_width
@@ -52,6 +56,7 @@ Item {
                 window_font_size: header.level ? header.level.window_font_size : 0
                 text_height: Math.max(implicitHeight, 0)
             }
+            // qmllint enable unqualified
         }
 
         MouseArea {
@@ -112,24 +117,27 @@ Item {
             }
             Loader {
                 active: header.level !== null && header.level.title_tooltip !== "" && header.title_shown
+                // qmllint disable unqualified
                 sourceComponent: TooltipHoverArea {
                     objectName: "title_tooltip_area"
                     width: header.bar_width
                     height: header.title_row_height
                     label: header.level ? header.level.title_tooltip : ""
                 }
+                // qmllint enable unqualified
             }
         }
 
         Loader {
-            active: menuGlobals.show_search_bar && !header.search_in_header
-            x: look.right_to_left ? header.bar_width - 36 : 10
+            active: MenuGlobals.show_search_bar && !header.search_in_header
+            x: Look.right_to_left ? header.bar_width - 36 : 10
             y: (header.title_row_height - 26) / 2
+            // qmllint disable unqualified
             sourceComponent: HeaderIconButton {
                 objectName: "search_button"
                 in_header: true
                 icon_path: "M 6 1.5 A 4.5 4.5 0 1 0 6 10.5 A 4.5 4.5 0 1 0 6 1.5 Z M 9.2 9.2 L 12.5 12.5"
-                label: texts.search_label
+                label: Texts.search_label
                 key_hint: "S"
                 onClicked: {
                     if (!header.level) return
@@ -137,10 +145,11 @@ Item {
                     if (header.tap_focuses_search && touch_press) header.level.touch_focus_requested()
                 }
                 onContext_requested: (x, y) => {
-                    if (menuInteraction.header_footer_changes_allowed && header.level)
+                    if (MenuInteraction.header_footer_changes_allowed && header.level)
                         header.level.app_menu_requested(header.level.level_index, x, y, 1)
                 }
             }
+            // qmllint enable unqualified
         }
 
         // The header search field's place; the search field fills it while the search is here.
@@ -152,30 +161,32 @@ Item {
 
             Loader {
                 active: header.search_in_header
-                sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }
+                sourceComponent: HeaderSearchField { level: header.level; header_width: header.bar_width }  // qmllint disable unqualified
             }
         }
 
         Loader {
             active: header.header_buttons_shown
+            // qmllint disable unqualified
             sourceComponent: HeaderButtons {
                 objectName: "header_buttons"
                 row_height: header.title_row_height
                 in_header: true
                 first_level: header.first_level
-                row_x: look.right_to_left ? 0 : header.bar_width - row_width
+                row_x: Look.right_to_left ? 0 : header.bar_width - row_width
                 onCommand_clicked: (command) => { if (header.level) header.level.command_chosen(command) }
                 onCommand_menu_requested: (command, x, y) => {
-                    if (menuInteraction.header_footer_changes_allowed && header.level)
+                    if (MenuInteraction.header_footer_changes_allowed && header.level)
                         header.level.command_menu_requested(command, header.level.level_index, x, y)
                 }
                 onMore_clicked: (x, y, w, h) => { if (header.level) header.level.app_menu_button_clicked(x, y, w, h) }
                 onOpen_folder_clicked: { if (header.level) header.level.open_level_folder(header.level.level_index) }
                 onMenu_requested: (x, y) => {
-                    if (menuInteraction.header_footer_changes_allowed && header.level)
+                    if (MenuInteraction.header_footer_changes_allowed && header.level)
                         header.level.app_menu_requested(header.level.level_index, x, y, 3)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -185,6 +196,6 @@ Item {
         y: header.title_row_height
         width: header.bar_width - 28
         height: header.separator_thickness
-        color: theme.solid_style ? "transparent" : theme.separator
+        color: Theme.solid_style ? "transparent" : Theme.separator
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The icon buttons at a level header's end: the app commands and the settings-and-more button
 // on the first level, the open-folder button on deeper levels; 32 px slots from the outer edge.
@@ -9,11 +10,11 @@ Item {
     property bool in_header: false
     property bool first_level: true
     property real row_x: 0
-    readonly property int button_count: (menuGlobals.extra_row, menuGlobals.open_folder_key_shown,
-                                         menuGlobals.app_menu_row_model, command_rows.count,
-                                         menuGlobals.menu_list_row_count(first_level))
+    readonly property int button_count: (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown,
+                                         MenuGlobals.app_menu_row_model, command_rows.count,
+                                         MenuGlobals.menu_list_row_count(first_level))
     readonly property real row_width: button_count * 32 + 8
-    readonly property int slot_total: command_rows.count + (menuGlobals.extra_row ? 1 : 0)
+    readonly property int slot_total: command_rows.count + (MenuGlobals.extra_row ? 1 : 0)
 
     signal command_clicked(string command)
     signal command_menu_requested(string command, real x, real y)
@@ -21,15 +22,18 @@ Item {
     signal open_folder_clicked()
     signal menu_requested(real x, real y)
 
-    function slot_x(k) { return look.right_to_left ? 32 * k - 22 : row_width - 32 * k - 4 }
+    function slot_x(k) { return Look.right_to_left ? 32 * k - 22 : row_width - 32 * k - 4 }
     readonly property real slot_y: (row_height - 26) / 2
 
     x: row_x
     width: row_width
     height: row_height
 
+    // The inline components of the Loaders and the Repeater reach the row through the file's
+    // scope, unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
     Loader {
-        active: row.first_level && menuGlobals.extra_row
+        active: row.first_level && MenuGlobals.extra_row
+        // qmllint disable unqualified
         sourceComponent: HeaderIconButton {
             objectName: "more_button"
             x: row.slot_x(1)
@@ -37,16 +41,18 @@ Item {
             in_header: row.in_header
             filled: true
             icon_path: "M 1.65 7 A 0.85 0.85 0 1 0 3.35 7 A 0.85 0.85 0 1 0 1.65 7 Z M 6.15 7 A 0.85 0.85 0 1 0 7.85 7 A 0.85 0.85 0 1 0 6.15 7 Z M 10.65 7 A 0.85 0.85 0 1 0 12.35 7 A 0.85 0.85 0 1 0 10.65 7 Z"
-            label: texts.settings_and_more
+            label: Texts.settings_and_more
             onClicked: row.more_clicked(screen_position.x, screen_position.y, 26, 26)
             onContext_requested: (x, y) => row.menu_requested(x, y)
         }
+        // qmllint enable unqualified
     }
 
     Repeater {
         id: command_rows
-        model: menuGlobals.app_menu_row_model
+        model: MenuGlobals.app_menu_row_model
         // Hidden, not removed, on deeper levels.
+        // qmllint disable unqualified
         Item {
             required property int index
             required property var model
@@ -63,25 +69,28 @@ Item {
                 label: parent.model.label
                 key_hint: parent.model.key_hint
                 checkable: parent.model.toggle
-                checked: parent.model.toggle && menuGlobals.pinned
+                checked: parent.model.toggle && MenuGlobals.pinned
                 onClicked: row.command_clicked(command)
                 onContext_requested: (x, y) => row.command_menu_requested(command, x, y)
             }
         }
+        // qmllint enable unqualified
     }
 
     Loader {
-        active: !row.first_level && menuGlobals.open_folder_key_shown
+        active: !row.first_level && MenuGlobals.open_folder_key_shown
+        // qmllint disable unqualified
         sourceComponent: HeaderIconButton {
             objectName: "open_folder_button"
             x: row.slot_x(1)
             y: row.slot_y
             in_header: row.in_header
             icon_path: "M 1.5 3.5 Q 1.5 2.5 2.5 2.5 L 5.5 2.5 L 7 4 L 11.5 4 Q 12.5 4 12.5 5 L 12.5 11 Q 12.5 12 11.5 12 L 2.5 12 Q 1.5 12 1.5 11 Z M 1.5 6 L 12.5 6"
-            label: texts.open_folder_in_file_manager
+            label: Texts.open_folder_in_file_manager
             key_hint: "O"
             onClicked: row.open_folder_clicked()
             onContext_requested: (x, y) => row.menu_requested(x, y)
         }
+        // qmllint enable unqualified
     }
 }

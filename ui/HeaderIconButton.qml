@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The square icon button of a level header: icon only, accent on hover, press or check; a
 // right press or a 500 ms hold asks for a context menu in window coordinates.
@@ -17,8 +18,8 @@ Item {
     property real icon_size: 14
     property bool touch_press: false
     readonly property bool hot: checked || area.containsMouse || area.pressed
-    readonly property color icon_colour: hot ? theme.accent : (in_header ? theme.header_text : theme.text)
-    readonly property color icon_fill: checked ? theme.accent : (filled ? icon_colour : "transparent")
+    readonly property color icon_colour: hot ? Theme.accent : (in_header ? Theme.header_text : Theme.text)
+    readonly property color icon_fill: checked ? Theme.accent : (filled ? icon_colour : "transparent")
     readonly property point screen_position: (x, y, area.mapToItem(null, 0, 0))
     readonly property alias tooltip_area: tooltip_area
 

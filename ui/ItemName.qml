@@ -1,9 +1,10 @@
 import QtQuick
+import Korvelin.App
 
 // The entry's name on the icon side of its cell, cut with an ellipsis; tells the row when it
 // had to be cut.
 Text {
-    property Item row
+    property MenuItemRowBase row
     readonly property bool cut: row ? width < implicitWidth : implicitWidth > 0
     text: row ? row.entry.name : ""
     textFormat: Text.PlainText
@@ -13,7 +14,7 @@ Text {
     wrapMode: Text.NoWrap
     maximumLineCount: 1
     verticalAlignment: Text.AlignVCenter
-    horizontalAlignment: look.right_to_left ? Text.AlignRight : Text.AlignLeft
+    horizontalAlignment: Look.right_to_left ? Text.AlignRight : Text.AlignLeft
     onCutChanged: if (row) row.name_elided = cut
     Component.onCompleted: if (row) row.name_elided = cut
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import Korvelin.App
 
 // A button of the launcher question; the primary one wears the accent colour. Return on a
 // focused button clicks it, as Space does.
@@ -13,6 +13,6 @@ PushButtonPart {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
-    palette.button: primary ? desktopPalette.accent : desktopPalette.button
-    palette.buttonText: primary ? desktopPalette.accent_text : desktopPalette.button_text
+    palette.button: primary ? DesktopPalette.accent : DesktopPalette.button
+    palette.buttonText: primary ? DesktopPalette.accent_text : DesktopPalette.button_text
 }

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
+import Korvelin.App
 
 // Asks before a launcher that is neither executable nor installed is started. Made once and
 // reused: the application sets the three inputs before each showing.
@@ -19,8 +19,8 @@ ProgramWindow {
 
     readonly property int padding: 16
 
-    title: texts.launcher_question_title
-    color: look.dark ? "#1e1e1e" : "#f5f5f7"
+    title: Texts.launcher_question_title
+    color: Look.dark ? "#1e1e1e" : "#f5f5f7"
     minimumWidth: 340
     width: 460
     // The height follows the content at the window's current width.
@@ -53,7 +53,7 @@ ProgramWindow {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
-                color: look.dark ? "#f2f2f7" : "#1c1c1e"
+                color: Look.dark ? "#f2f2f7" : "#1c1c1e"
                 font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 Accessible.role: Accessible.StaticText
@@ -62,16 +62,16 @@ ProgramWindow {
 
             QuestionText {
                 objectName: "question"
-                text: texts.text_launcher_question(dialog.launcher_name)
+                text: Texts.text_launcher_question(dialog.launcher_name)
                 font.weight: 600
             }
             QuestionText {
                 objectName: "explanation"
-                text: texts.launcher_question_explanation
+                text: Texts.launcher_question_explanation
             }
             QuestionText {
                 objectName: "command"
-                text: texts.text_launcher_command(dialog.launcher_command)
+                text: Texts.text_launcher_command(dialog.launcher_command)
                 opacity: 0.7
             }
             Loader {
@@ -81,7 +81,7 @@ ProgramWindow {
                 visible: active
                 sourceComponent: QuestionText {
                     objectName: "dropNoteText"
-                    text: texts.launcher_drop_note
+                    text: Texts.launcher_drop_note
                     opacity: 0.7
                 }
             }
@@ -95,17 +95,17 @@ ProgramWindow {
                     objectName: "cancel"
                     primary: true
                     focus: true
-                    text: texts.cancel_label
+                    text: Texts.cancel_label
                     onClicked: dialog.cancel()
                 }
                 LauncherQuestionButton {
                     objectName: "markTrusted"
-                    text: texts.mark_trusted_label
+                    text: Texts.mark_trusted_label
                     onClicked: dialog.mark_trusted()
                 }
                 LauncherQuestionButton {
                     objectName: "startAnyway"
-                    text: texts.start_anyway_label
+                    text: Texts.start_anyway_label
                     onClicked: dialog.start_anyway()
                 }
             }

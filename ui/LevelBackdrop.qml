@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The menu's background picture inside the level's border, veiled by the fill colour.
 Item {
@@ -6,11 +7,11 @@ Item {
 
     property real level_width: 0
     property real level_height: 0
-    readonly property real inner_width: level_width - 2 * theme.border_width
-    readonly property real inner_height: level_height - 2 * theme.border_width
+    readonly property real inner_width: level_width - 2 * Theme.border_width
+    readonly property real inner_height: level_height - 2 * Theme.border_width
 
-    x: theme.border_width
-    y: theme.border_width
+    x: Theme.border_width
+    y: Theme.border_width
     width: inner_width
     height: inner_height
     clip: true
@@ -18,12 +19,13 @@ Item {
     Image {
         width: backdrop.inner_width
         height: backdrop.inner_height
-        source: rowPictures.icon_source(theme.background_image, "transparent")
+        // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is passed on.
+        source: RowPictures.icon_source(Theme.background_image, "transparent")  // qmllint disable type
         fillMode: Image.PreserveAspectCrop
     }
     Rectangle {
         width: backdrop.inner_width
         height: backdrop.inner_height
-        color: Qt.rgba(theme.window_background.r, theme.window_background.g, theme.window_background.b, 0.7)
+        color: Qt.rgba(Theme.window_background.r, Theme.window_background.g, Theme.window_background.b, 0.7)
     }
 }

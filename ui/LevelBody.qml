@@ -1,132 +1,18 @@
 import QtQuick
+import Korvelin.App
 
 // The column of one level: header cell, empty-folder line, the scrolled lines beside the
 // classic scroll bar, bottom search cell and footer, with the level's reorder drag target.
-Item {
+LevelBodyBase {
     id: body
+    readonly property LevelBodyBase body_item: body
 
-    property Item level: null
-    readonly property Item body_item: body
-
-    // --- inputs from the level view ---
-    readonly property real level_width: level ? level.level_width : 0
-    readonly property real body_height: level ? level.level_height : 0
-    readonly property real row_height: level ? level.measure_row_height : 24
-    readonly property real base_row_height: level ? level.base_row_height : 24
-    readonly property real icon_size: level ? level.icon_size : 16
-    readonly property int selected_row: level ? level.selected_row : -1
-    readonly property int open_child_row: level ? level.open_row : -1
-    readonly property int held_child_row: level && level.open_row_clicked ? level.open_row : -1
-    readonly property bool show_selection: level ? level.is_active : false
-    readonly property bool this_level_keys: level !== null && level.active_level === level.level_index
-    readonly property int focus_row: this_level_keys ? level.header_focus : 0
-    readonly property int window_drop_row: level && level.drop_level === level.level_index ? level.window_drop_row : -1
-    readonly property int context_menu_row: level && level.context_menu_level === level.level_index
-                                            ? level.context_menu_request : 0
-    readonly property int arrow_badge_row: level && level.dragged_level === level.level_index ? level.dragged_row : -1
-    readonly property int focus_epoch: level ? level.focus_epoch : 0
-
-    // --- the level's models; the revisions make bindings read them again after a change ---
-    property int lines_revision: 0
-    property int rows_revision: 0
-    readonly property int line_count: lines_revision, levelParts.line_count(level ? level.lines : null)
-    readonly property int entry_count: rows_revision, levelParts.entry_count(level ? level.rows : null)
-    function line_record(index) { return levelParts.line(level.lines, index) }
-    function entry_record(row) { return levelParts.entry(level.rows, row) }
-
-    // --- layout ---
-    readonly property real b: look.border_width
-    readonly property bool names_shown: menuGlobals.names_shown
-    readonly property bool search_active: level !== null && (level.search_text !== "" || level.search_open
-                                                             || level.composition_text !== "")
-    readonly property int button_count: {
-        if (!level) return 0
-        if (level.is_root) {
-            const buttons = menuGlobals.app_menu_row_model
-            return (buttons ? buttons.rowCount() : 0) + 1
-        }
-        return menuGlobals.open_folder_key_shown ? 1 : 0
-    }
-    readonly property bool header_shown: {
-        if (menuGlobals.show_directory_title) return true
-        if (search_active && menuGlobals.show_search_bar && !menuGlobals.search_bar_at_bottom) return true
-        if (button_count <= 0) return false
-        return !menuGlobals.function_keys_at_bottom
-    }
-    readonly property bool footer_buttons_shown: button_count > 0 && menuGlobals.function_keys_at_bottom
-    readonly property bool search_in_header: search_active && menuGlobals.show_search_bar && !menuGlobals.search_bar_at_bottom
-    readonly property bool search_at_bottom: search_active && menuGlobals.show_search_bar && menuGlobals.search_bar_at_bottom
-    readonly property bool header_buttons_shown: button_count > 0 && !menuGlobals.function_keys_at_bottom && !search_in_header
-    readonly property real inner_width: level_width - 2 * (b - 1)
-    readonly property real body_padding_top: (b - 1) + (header_shown ? 6 : 4)
-    readonly property real footer_height: levelParts.footer_height(footer_buttons_shown,
-        menuGlobals.show_count_of_elements_below, names_shown, level ? level.notice_space : false,
-        search_at_bottom, base_row_height)
-    readonly property real hairline: rowPictures.hairline(scale_factor)
-    readonly property real scale_factor: level ? level.scale_factor : 1
-    // The header's content row, its separator line and a spacer.
-    readonly property real header_cell_height: header_shown ? base_row_height + 4 + hairline + 4 : 0
-    readonly property real notice_cell_height: entry_count === 0 ? base_row_height : 0
-    readonly property real search_cell_height: search_at_bottom ? base_row_height + 8 : 0
-    readonly property real header_y: body_padding_top
-    readonly property real notice_y: header_y + header_cell_height
-    readonly property real list_y: notice_y + notice_cell_height
-    readonly property real list_area_height: body_height - body_padding_top - (b - 1) - header_cell_height
-                                             - notice_cell_height - search_cell_height - footer_height
-    readonly property real search_y: list_y + list_area_height
-    readonly property real footer_y: search_y + search_cell_height
-
-    readonly property real visible_height: Math.max(list_area_height, 0) - 4
-    readonly property real content_height: level ? level.lines_height : 0
-    readonly property real v_overflow: content_height - visible_height
-    readonly property bool scrollable: v_overflow > 0
-    readonly property real min_viewport_y: Math.min(visible_height - content_height, 0)
-
-    // --- the classic scroll bar's column ---
-    readonly property real arrowbar_cell: content_height > visible_height ? menuGlobals.scroll_bar_width + 4 : 0
-    readonly property real arrowbar_gap: arrowbar_cell > 0 && names_shown ? (theme.retro_style ? 2 : 5) : 0
-    readonly property real bar_column_width: arrowbar_cell - arrowbar_gap
-    readonly property real list_cell_x: look.right_to_left ? bar_column_width : 0
-    readonly property real list_cell_width: Math.max(inner_width - bar_column_width, 50)
-    readonly property real visible_width: list_cell_width - 4
-    readonly property real viewport_width: visible_width
-    readonly property real list_x: list_cell_x + (b - 1) + 2
-    readonly property real list_origin_y: list_y + 2 + viewport_y
-    readonly property real column_width: level && level.columns >= 2 ? visible_width / level.columns
-                                                                    : (visible_width - 12) / Math.max(menuGlobals.columns, 1)
-
-    // --- scrolling ---
-    property real viewport_y: 0
-    readonly property int first_visible_row: lines_revision, levelParts.line_at_y(level ? level.lines : null, -viewport_y, row_height)
-    readonly property int rendered_row_count: lines_revision, levelParts.rendered_row_count(level ? level.lines : null, row_height, visible_height)
-    property int ensure_skip_row: -1
-    property int arrow_press_mode: 0
-    property int arrow_repeat_count: 0
-    property real arrow_pointer_y: 0
-    property real drag_start_overflow: 0
-    property real drag_start_scroll: 0
-    property real drag_start_pointer: 0
-    property bool arrowbar_hovered: false
-    readonly property int arrowbar_state: arrowbar_hovered || arrow_press_mode > 0 ? 1 : 0
-    property real arrowbar_reveal: arrowbar_state
     Behavior on arrowbar_reveal {
         NumberAnimation {
-            duration: look.reduce_motion ? 0 : (body.arrowbar_state === 1 ? 250 : 600)
+            duration: Look.reduce_motion ? 0 : (body.arrowbar_state === 1 ? 250 : 600)
             easing.type: Easing.Bezier
             easing.bezierCurve: body.arrowbar_state === 1 ? [0.42, 0, 0.58, 1, 1, 1] : [0, 0, 0.58, 1, 1, 1]
         }
-    }
-    readonly property var arrowbar: levelParts.arrow_bar(content_height, visible_height, list_area_height, viewport_y,
-        menuGlobals.scroll_bar_width, menuGlobals.scroll_bar_arrows, names_shown, theme.retro_style,
-        arrowbar_reveal, scale_factor)
-    readonly property real arrow_height: menuGlobals.scroll_bar_arrows ? Math.max(arrowbar_cell - 4, 0) : 0
-    readonly property bool arrow_repeating: arrow_press_mode >= 1 && arrow_press_mode <= 4
-
-    function level_scroll_by(d) { viewport_y = levelParts.scrolled_viewport_y(viewport_y, d, v_overflow) }
-    function start_arrowbar_drag(pointer_y) {
-        drag_start_scroll = -viewport_y
-        drag_start_pointer = pointer_y
-        drag_start_overflow = v_overflow
     }
 
     onSelected_rowChanged: {
@@ -139,78 +25,6 @@ Item {
     onMin_viewport_yChanged: if (viewport_y < min_viewport_y) viewport_y = min_viewport_y
     onScrollableChanged: arrow_press_mode = 0
     onFocus_epochChanged: arrow_press_mode = 0
-
-    // --- footer ---
-    readonly property real footer_room: level_width - 32 * button_count - 8
-    readonly property bool feedback_button_shown: level !== null && level.is_root && menuGlobals.show_function_key_feedback
-                                                  && (!footer_buttons_shown || footer_room >= 28)
-    readonly property real footer_text_right: Math.max((footer_buttons_shown ? footer_room : level_width - 14) - 14, 14)
-    readonly property real badge_width: level && level.notice_text !== "" && level.notice_is_rating ? 18 : 0
-    readonly property real footer_left_ltr: feedback_button_shown ? 32 : (footer_buttons_shown ? 16 : 0)
-    readonly property real footer_right_ltr: feedback_button_shown ? footer_text_right - 4
-                                                                  : (footer_buttons_shown ? footer_room : level_width)
-    readonly property real footer_left: look.right_to_left ? level_width - footer_right_ltr : footer_left_ltr
-    readonly property real footer_right: look.right_to_left ? level_width - footer_left_ltr : footer_right_ltr
-    readonly property real footer_width: Math.max(footer_right - footer_left - badge_width, 0)
-    readonly property real footer_x: footer_left + (look.right_to_left ? badge_width : 0)
-    readonly property real footer_offset_x: (b - 1) + footer_x
-    readonly property real footer_offset_y: footer_y
-    // Where the footer's text shows, in body coordinates; the footer writes them (width 0: none).
-    property real footer_text_x: 0
-    property real footer_text_width: 0
-
-    // --- the empty area below the rows ---
-    readonly property real empty_area_top: entry_count > 0 ? content_height + list_origin_y : list_y - base_row_height
-    readonly property real empty_area_height: Math.max(list_y + list_area_height - empty_area_top, 0)
-    readonly property bool window_drag_enabled: level !== null && level.is_root && !header_shown
-    property bool empty_menu_flag: false
-
-    // --- the selected entry's place in the window ---
-    readonly property var selected_entry: (rows_revision, selected_row >= 0 ? entry_record(selected_row) : null)
-    readonly property var selected_line: (lines_revision, selected_row >= 0 ? line_record(selected_entry.line)
-                                                                              : line_record(-1))
-    readonly property real list_area_window_x: (level ? level.x : 0) + (b - 1) + list_cell_x
-    readonly property real list_area_window_y: (level ? level.y : 0) + list_y
-    readonly property real anchor_x: (selected_entry ? selected_entry.column : 0) * column_width
-        + (level && level.columns >= 2 ? 2 : (names_shown ? 0 : 8)) + list_area_window_x
-    readonly property real anchor_y: list_area_window_y + 2 + viewport_y + selected_line.y + selected_line.height
-
-    // --- the reorder drag ---
-    property int drag_source_row: -1
-    property int drop_folder_row: -1
-    property int drop_row: -1
-    property int drop_line: -1
-    property int drop_column: 0
-    property real drag_x: 0
-    property real drag_y: 0
-    readonly property bool drop_marker_shown: levelParts.drop_marker_shown(drag_source_row, drop_folder_row, drop_row)
-    readonly property bool autoscroll_active: drag_source_row >= 0 && (drag_y < row_height || drag_y > visible_height - row_height)
-
-    function reorder_drag_move(row, x, y) {
-        if (drag_source_row < 0) {
-            drag_source_row = row
-            level.reorder_drag_active(true)
-        }
-        drag_x = x
-        drag_y = y + viewport_y
-        const target = levelParts.reorder_target(level.lines, level.rows, names_shown, column_width, row_height,
-                                                 drag_source_row, x, y)
-        drop_line = target.drop_line
-        if (target.drop_line >= 0) drop_column = target.drop_column
-        drop_row = target.drop_row
-        drop_folder_row = target.drop_folder_row
-    }
-    function reorder_drag_cancel() {
-        drag_source_row = -1
-        drop_folder_row = -1
-        level.reorder_drag_active(false)
-    }
-    function reorder_drag_end() {
-        const end = levelParts.reorder_end(drag_source_row, drop_folder_row, drop_row)
-        reorder_drag_cancel()
-        if (end.kind === 2) level.drop_into_folder_requested(level.level_index, end.source, end.target)
-        else if (end.kind === 1) level.row_moved(level.level_index, end.source, end.target)
-    }
     onDrop_folder_rowChanged: if (level) level.hover_cancelled(level.level_index)
 
     Connections {
@@ -267,29 +81,6 @@ Item {
         }
     }
 
-    // --- tooltip ---
-    property int tooltip_row: -1
-    property string tooltip_comment: ""
-    property string tooltip_path: ""
-    // The question asked for the row the pointer rests on, until its answer arrives.
-    property int tooltip_request: 0
-    property int tooltip_pending_row: -1
-    property bool tooltip_pending_forced: false
-
-    function hide_tooltip() {
-        tooltip_row = -1
-        tooltip_pending_row = -1
-    }
-    // A late answer, or one for a row the pointer has left, shows nothing.
-    function tooltip_arrived(request, row, comment, path, wanted) {
-        if (request !== tooltip_request || row !== tooltip_pending_row) return
-        tooltip_pending_row = -1
-        if (!tooltip_pending_forced && comment === "" && !wanted) return
-        tooltip_comment = comment
-        tooltip_path = path
-        tooltip_row = row
-    }
-
     // --- line slots ---
     // Slots come and go one at a time: a Repeater given a new number makes all its items anew,
     // and the count passes through several values while a level fills.
@@ -298,18 +89,6 @@ Item {
         const wanted = rendered_row_count
         if (slot_model.count > wanted) slot_model.remove(wanted, slot_model.count - wanted)
         while (slot_model.count < wanted) slot_model.append({})
-    }
-
-    // --- notifications ---
-    function entries_replaced() {
-        viewport_y = 0
-        ensure_skip_row = -1
-        hide_tooltip()
-        level.anchor_changed(level.level_index, anchor_x, anchor_y)
-        level.list_origin_changed(level.level_index, list_origin_y)
-    }
-    function report_visible_rows() {
-        if (level) level.visible_rows_changed(level.level_index, first_visible_row, rendered_row_count)
     }
     onFirst_visible_rowChanged: report_visible_rows()
     onRendered_row_countChanged: {
@@ -348,9 +127,11 @@ Item {
     }
 
     // --- element tree ---
+    // The inline components of the Loaders and Repeaters reach the body through the file's scope,
+    // unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
     Loader {
         active: body.header_shown
-        sourceComponent: LevelHeaderBackdrop { body: body_item }
+        sourceComponent: LevelHeaderBackdrop { body: body_item }  // qmllint disable unqualified
     }
     Item {
         objectName: "header_cell"
@@ -360,12 +141,12 @@ Item {
         height: body.header_cell_height
         Loader {
             active: body.header_shown
-            sourceComponent: HeaderBar { objectName: "header_bar"; body: body_item }
+            sourceComponent: HeaderBar { objectName: "header_bar"; body: body_item }  // qmllint disable unqualified
         }
     }
     Loader {
         active: body.entry_count === 0
-        sourceComponent: LevelNoticeLine { body: body_item }
+        sourceComponent: LevelNoticeLine { body: body_item }  // qmllint disable unqualified
     }
 
     Item {
@@ -377,7 +158,7 @@ Item {
         height: Math.max(body.list_area_height, 0)
 
         ScrollBarColumn {
-            visible: look.right_to_left
+            visible: Look.right_to_left
             x: 0
             width: body.bar_column_width
             height: body.list_area_height
@@ -409,7 +190,7 @@ Item {
                 Repeater {
                     id: slots
                     model: slot_model
-                    LevelLineSlot { body: body_item; slot_index: index }
+                    LevelLineSlot { required property int index; body: body_item; slot_index: index }  // qmllint disable unqualified
                 }
             }
             // The wheel over the list scrolls by the wheel's own distance.
@@ -422,7 +203,7 @@ Item {
             }
         }
         ScrollBarColumn {
-            visible: !look.right_to_left
+            visible: !Look.right_to_left
             x: body.list_cell_x + body.list_cell_width
             width: body.bar_column_width
             height: body.list_area_height
@@ -432,7 +213,7 @@ Item {
     Loader {
         objectName: "search_cell"
         active: body.search_at_bottom
-        sourceComponent: LevelSearchField { body: body_item }
+        sourceComponent: LevelSearchField { body: body_item }  // qmllint disable unqualified
     }
 
     Item {
@@ -451,8 +232,8 @@ Item {
             drag_enabled: body.window_drag_enabled
             onDrag_started: body.level.window_dragged()
             onContext_requested: (x, y) => {
-                if (!menuInteraction.header_footer_changes_allowed) return
-                const kind = menuGlobals.show_count_of_elements_below && body.level.notice_text === "" ? 2 : 4
+                if (!MenuInteraction.header_footer_changes_allowed) return
+                const kind = MenuGlobals.show_count_of_elements_below && body.level.notice_text === "" ? 2 : 4
                 body.level.app_menu_requested(body.level.level_index, body.level.x + footer_cell.x + x,
                                               body.level.y + footer_cell.y + y, kind)
             }
@@ -464,18 +245,18 @@ Item {
             height: body.footer_height
             level: body.level
             has_focus: body.focus_row === 1
-            alignment: !body.footer_buttons_shown ? 3 : (look.right_to_left ? 4 : 2)
+            alignment: !body.footer_buttons_shown ? 3 : (Look.right_to_left ? 4 : 2)
             onActivated: body.level.notice_action(body.level.level_index)
         }
         Loader {
             active: body.badge_width > 0
-            sourceComponent: NoteDismissButton { body: body_item }
+            sourceComponent: NoteDismissButton { body: body_item }  // qmllint disable unqualified
         }
     }
 
     Loader {
         active: body.feedback_button_shown
-        sourceComponent: FeedbackButton { body: body_item }
+        sourceComponent: FeedbackButton { body: body_item }  // qmllint disable unqualified
     }
 
     Item {
@@ -493,7 +274,7 @@ Item {
             onDrag_started: body.level.window_dragged()
             onContainsMouseChanged: body.level.empty_area_hover_changed(containsMouse && height > 0)
             onContext_requested: (x, y) => {
-                if (!menuInteraction.own_context_menu) return
+                if (!MenuInteraction.own_context_menu) return
                 const answer = body.level.window_answer("can_paste", [], false)
                 const window = body.level.menu_window
                 body.empty_menu_flag = window && window.paste_offered !== undefined
@@ -510,15 +291,15 @@ Item {
             id: classic_bar
             objectName: "classic_bar"
             readonly property real w: Math.max(body.arrowbar_cell - 4, 0)
-            x: look.right_to_left ? body.b + 3 : body.b - 1 + body.inner_width - w - 4
+            x: Look.right_to_left ? body.b + 3 : body.b - 1 + body.inner_width - w - 4
             y: body.list_y
             width: w
             height: Math.max(body.list_area_height, 0)
-            color: theme.scroll_track
+            color: Theme.scroll_track
 
             Repeater {
                 model: [false, true]
-                ScrollArrows { body: body_item; pointing_down: modelData }
+                ScrollArrows { required property bool modelData; body: body_item; pointing_down: modelData }  // qmllint disable unqualified
             }
             Rectangle {
                 objectName: "thumb"
@@ -526,8 +307,8 @@ Item {
                 y: body.arrowbar.thumb_y
                 width: body.arrowbar.width
                 height: body.arrowbar.thumb_length
-                radius: theme.retro_style ? 0 : width * 0.5
-                color: body.arrow_press_mode === 5 ? theme.scroll_thumb_dragged : theme.scroll_thumb
+                radius: Theme.retro_style ? 0 : width * 0.5
+                color: body.arrow_press_mode === 5 ? Theme.scroll_thumb_dragged : Theme.scroll_thumb
             }
             MouseArea {
                 width: classic_bar.w
@@ -536,7 +317,7 @@ Item {
                 onContainsMouseChanged: body.arrowbar_hovered = containsMouse
                 onPressed: (mouse) => {
                     if (mouse.button !== Qt.LeftButton) return
-                    const mode = levelParts.arrow_press_mode(mouse.y, body.arrow_height, body.list_area_height,
+                    const mode = LevelParts.arrow_press_mode(mouse.y, body.arrow_height, body.list_area_height,
                                                              body.arrowbar.thumb_y, body.arrowbar.thumb_length)
                     body.arrow_press_mode = mode
                     body.arrow_repeat_count = 0
@@ -568,6 +349,6 @@ Item {
 
     Loader {
         active: body.tooltip_row >= 0 && body.tooltip_row < body.entry_count
-        sourceComponent: LevelTooltip { body: body_item }
+        sourceComponent: LevelTooltip { body: body_item }  // qmllint disable unqualified
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // A panel drawn above the levels for one row of the window's frame model, in window
 // coordinates; counted from the bottom edge while the window grows upwards.
@@ -21,9 +22,9 @@ Rectangle {
     y: from_bottom ? window_height - row_y - row_height : row_y
     width: row_width
     height: row_height
-    color: row_opaque ? Qt.rgba(theme.window_background.r, theme.window_background.g, theme.window_background.b, 1)
-                      : theme.window_background
-    border.width: theme.border_width
-    border.color: theme.border
-    radius: theme.window_corner_radius
+    color: row_opaque ? Qt.rgba(Theme.window_background.r, Theme.window_background.g, Theme.window_background.b, 1)
+                      : Theme.window_background
+    border.width: Theme.border_width
+    border.color: Theme.border
+    radius: Theme.window_corner_radius
 }

@@ -1,16 +1,17 @@
 import QtQuick
+import Korvelin.App
 
 // The header strip inside the level's frame; its top corners follow the rounded frame.
 Item {
     id: backdrop
 
-    property Item body: null
-    readonly property real radius: Math.max(theme.window_corner_radius - theme.border_width, 0)
+    property LevelBodyBase body: null
+    readonly property real radius: Math.max(Theme.window_corner_radius - Theme.border_width, 0)
 
-    x: theme.border_width
-    y: theme.border_width
-    width: body.level_width - 2 * theme.border_width
-    height: body.base_row_height + 10 + (look.border_width - 1) - theme.border_width
+    x: Theme.border_width
+    y: Theme.border_width
+    width: body.level_width - 2 * Theme.border_width
+    height: body.base_row_height + 10 + (Look.border_width - 1) - Theme.border_width
     clip: true
 
     // Rounded at the top only: the rounded rectangle reaches below the clip.
@@ -18,6 +19,6 @@ Item {
         width: backdrop.width
         height: backdrop.height + backdrop.radius
         radius: backdrop.radius
-        color: theme.header
+        color: Theme.header
     }
 }

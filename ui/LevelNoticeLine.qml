@@ -1,15 +1,16 @@
 import QtQuick
+import Korvelin.App
 
 // The line an empty or unreadable folder shows in place of its entries.
 Text {
-    property Item body: null
+    property LevelBodyBase body: null
 
-    x: look.border_width - 1
+    x: Look.border_width - 1
     y: body.notice_y
-    width: body.level_width - 2 * (look.border_width - 1)
+    width: body.level_width - 2 * (Look.border_width - 1)
     height: body.base_row_height
     text: body.level.status_text
-    color: theme.secondary_text
+    color: Theme.secondary_text
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight

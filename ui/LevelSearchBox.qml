@@ -1,10 +1,11 @@
 import QtQuick
+import Korvelin.App
 
 // A level's search field: fed from the level's search state, its events raised as the
 // window's callbacks for this level.
 SearchField {
     id: box
-    property QtObject level: null
+    property LevelViewBase level: null
 
     search_text: level ? level.search_text : ""
     composition_text: level ? level.composition_text : ""
@@ -16,7 +17,7 @@ SearchField {
     onClear_clicked: if (level) level.search_cleared(level.level_index)
     onPressed: if (level) level.level_activated(level.level_index)
     onMenu_requested: (position) => {
-        if (!level || !menuInteraction.header_footer_changes_allowed) return
+        if (!level || !MenuInteraction.header_footer_changes_allowed) return
         level.app_menu_requested(level.level_index, position.x, position.y, 1)
     }
     onTapped: if (level) level.touch_focus_requested()

@@ -3,8 +3,8 @@ import QtQuick
 // The search line at the bottom of a level: the level's search field in the body's colours.
 Item {
     id: line
-    property Item body
-    readonly property Item level: body ? body.level : null
+    property LevelBodyBase body: null
+    readonly property LevelViewBase level: body ? body.level : null
 
     objectName: "level_search_field"
     x: body ? body.b - 1 : 0

@@ -1,12 +1,13 @@
 import QtQuick
+import Korvelin.App
 
 // The box beside a resting pointer's entry: its full name, its path and a desktop entry's
 // comment. Opaque, so it stays readable over a translucent menu.
 Item {
     id: tip
 
-    property Item body: null
-    readonly property Item level: body.level
+    property LevelBodyBase body: null
+    readonly property LevelViewBase level: body.level
     readonly property var entry: (body.rows_revision, body.entry_record(body.tooltip_row))
     readonly property var entry_line: (body.lines_revision, body.line_record(entry.line))
     readonly property real line_top: body.list_origin_y + entry_line.y
@@ -16,12 +17,12 @@ Item {
     readonly property real box_height: 4 + name_text.implicitHeight + 1 + path_text.implicitHeight + 1
                                        + (has_comment ? comment_text.implicitHeight : 0) + 4
     readonly property bool margin: level.columns >= 2
-        || levelParts.row_spans_full_width(level.columns, body.names_shown, entry.separator)
-    readonly property real radius: theme.retro_style ? 0 : 8
+        || LevelParts.row_spans_full_width(level.columns, body.names_shown, entry.separator)
+    readonly property real radius: Theme.retro_style ? 0 : 8
 
-    x: levelParts.tooltip_box_x(body.list_x, levelParts.row_content_x(level.columns, body.names_shown, entry,
+    x: LevelParts.tooltip_box_x(body.list_x, LevelParts.row_content_x(level.columns, body.names_shown, entry,
                                 body.column_width), margin, body.level_width, box_width)
-    y: levelParts.tooltip_box_y(line_top, entry_line.height, box_height, body.height)
+    y: LevelParts.tooltip_box_y(line_top, entry_line.height, box_height, body.height)
     width: box_width
     height: box_height
 
@@ -36,9 +37,9 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        color: theme.background
+        color: Theme.background
         border.width: 1
-        border.color: theme.border
+        border.color: Theme.border
         radius: tip.radius
     }
     Text {
@@ -47,7 +48,7 @@ Item {
         y: 4
         width: tip.box_width - 16
         text: tip.entry.name
-        color: theme.text
+        color: Theme.text
         elide: Text.ElideRight
         wrapMode: Text.Wrap
         maximumLineCount: 2
@@ -58,8 +59,8 @@ Item {
         y: name_text.y + name_text.implicitHeight + 1
         width: tip.box_width - 16
         text: tip.body.tooltip_path
-        font.pixelSize: 0.85 * (Qt.application.font.pixelSize > 0 ? Qt.application.font.pixelSize : 12)
-        color: theme.secondary_text
+        font.pixelSize: 0.85 * (Application.font.pixelSize > 0 ? Application.font.pixelSize : 12)
+        color: Theme.secondary_text
         elide: Text.ElideRight
         wrapMode: Text.Wrap
         maximumLineCount: 2
@@ -71,7 +72,7 @@ Item {
         y: path_text.y + path_text.implicitHeight + 1
         width: tip.box_width - 16
         text: tip.body.tooltip_comment
-        color: theme.text
+        color: Theme.text
         elide: Text.ElideRight
         wrapMode: Text.Wrap
         maximumLineCount: 3

@@ -3,7 +3,7 @@ import QtQuick
 // A white rounded square with a bent arrow in the icon's bottom-left corner.
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     readonly property real icon_size: row ? row.icon_cell_width : 0
     readonly property real side: 0.45 * icon_size
     x: 0

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Korvelin.App
 
 // The program's root object. It stays hidden until the tray and the menus take it over.
 ProgramWindow {
@@ -12,7 +13,7 @@ ProgramWindow {
     color: "transparent"
 
     // The menu's scheme, as this window's own Theme sees it.
-    readonly property bool schemeDark: theme.dark
+    readonly property bool schemeDark: Theme.dark
 
     Label {
         anchors.centerIn: parent

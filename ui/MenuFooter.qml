@@ -1,11 +1,12 @@
 import QtQuick
+import Korvelin.App
 
 // The one-line footer of a level: the level's note, else its counts. A note with an action is a
 // link that a click or a screen reader's default action runs.
 Text {
     id: footer
 
-    property QtObject level: null
+    property LevelViewBase level: null
     property bool has_focus: false
     // 2 left, 3 centred, 4 right.
     property int alignment: 3
@@ -14,9 +15,9 @@ Text {
 
     readonly property string notice_text: level ? level.notice_text : ""
     readonly property bool is_link: notice_text !== "" && level.notice_has_action
-    readonly property string footer_text: searchTexts.footer_text(notice_text, menuGlobals.show_count_of_elements_below,
+    readonly property string footer_text: SearchTexts.footer_text(notice_text, MenuGlobals.show_count_of_elements_below,
         level ? level.filtered : false, level ? level.entry_count : 0, level ? level.folder_count : 0,
-        uiContext.language)
+        UiContext.language)
 
     text: footer_text
     font.pixelSize: 11
@@ -26,15 +27,18 @@ Text {
     horizontalAlignment: alignment === 2 ? Text.AlignLeft : alignment === 4 ? Text.AlignRight : Text.AlignHCenter
     color: {
         if (is_link) {
-            if (!pointer.containsMouse) return theme.accent
-            return theme.dark ? Qt.lighter(theme.accent, 1.25) : Qt.darker(theme.accent, 1.25)
+            if (!pointer.containsMouse) return Theme.accent
+            return Theme.dark ? Qt.lighter(Theme.accent, 1.25) : Qt.darker(Theme.accent, 1.25)
         }
-        if (notice_text !== "" && level.notice_is_error) return theme.warning
-        return theme.secondary_text
+        if (notice_text !== "" && level.notice_is_error) return Theme.warning
+        return Theme.secondary_text
     }
 
+    // The Loaders' inline components reach the footer through the file's scope, unbound: Qt 6.4's
+    // Loader refuses bound components, so qmllint is told so at each.
     Loader {
         active: footer.footer_text !== "" && !footer.is_link
+        // qmllint disable unqualified
         sourceComponent: Item {
             objectName: "footer_label_node"
             width: footer.width
@@ -42,9 +46,11 @@ Text {
             Accessible.role: Accessible.StaticText
             Accessible.name: footer.footer_text
         }
+        // qmllint enable unqualified
     }
     Loader {
         active: footer.is_link && footer.has_focus
+        // qmllint disable unqualified
         sourceComponent: Rectangle {
             objectName: "footer_focus_ring"
             width: footer.width
@@ -52,11 +58,13 @@ Text {
             radius: 3
             color: "transparent"
             border.width: 1
-            border.color: theme.accent
+            border.color: Theme.accent
         }
+        // qmllint enable unqualified
     }
     Loader {
         active: footer.is_link && !footer.has_focus
+        // qmllint disable unqualified
         sourceComponent: Item {
             objectName: "footer_button_node"
             width: footer.width
@@ -65,6 +73,7 @@ Text {
             Accessible.name: footer.footer_text
             Accessible.onPressAction: footer.activated()
         }
+        // qmllint enable unqualified
     }
     MouseArea {
         id: pointer

@@ -1,106 +1,19 @@
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // One entry of a menu level: a row with icon, name and markers, or an icon-only tile. It shows
 // the `EntryRow` its owner gives it and turns pointer input into callbacks; it keeps no entry
 // data of its own.
-Item {
+MenuItemRowBase {
     id: root
-
-    // Inputs.
-    property var entry: ({
-        column: 0, folded: false, location: "", has_icon: false, has_marks: false, hidden: false,
-        icon: undefined, is_folder: false, symlink: false, starting: false, line: 0, marks: "", name: "",
-        other_root: false, in_archive: false, marked: false, plain_folder: false, separator: false,
-        submenu: false, target_unanswered: false
-    })
-    property real row_width: 0
-    property real row_height: 0
-    property real icon_cell_width: 16
-    property var icon_image: entry.icon
-    property bool has_own_icon: !!entry.has_icon
-    property real font_size: 0
-    // The window's default font size; 0 while it has none.
-    property real window_font_size: 0
-    property real scale_factor: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
-    property bool selected: false
-    property bool show_selection: true
-    property bool selection_muted: false
-    property bool open_child: false
-    property bool held: false
-    property bool opens_left: false
-    property bool reorder_enabled: false
-    property bool drop_before: false
-    property bool drop_after: false
-    property bool drop_into: false
-    property bool arrow_badge: false
-    property bool renaming: false
-    property bool force_pressed: false
-    property bool has_manual_order: false
-    // Bytes into the name's UTF-8 form.
-    property int edit_cursor: 0
-    property real drag_min_x: 0
-    property real drag_max_x: row_width
-    property int context_menu_row: 0
 
     width: row_width
     height: row_height
 
-    // Derived.
-    readonly property bool names_shown: menuGlobals.names_shown
-    readonly property bool drag_allowed: menuInteraction.drag_drop_allowed
-    readonly property bool highlighted: long_pressed || entry.marked || (selected && show_selection && !selection_muted)
     readonly property bool hover_look: pointer.containsMouse && !pointer.pressed && !entry.separator
-    readonly property bool plain_divider: entry.separator && entry.name === ""
-    readonly property bool pressed_look: force_pressed || (pointer.pressed && !dragging && !moved_away
+    pressed_look: force_pressed || (pointer.pressed && !dragging && !moved_away
         && pointer.mouseX >= 0 && pointer.mouseX < row_width && pointer.mouseY >= 0 && pointer.mouseY < row_height)
-    readonly property bool row_context_menu: !entry.separator && menuInteraction.own_context_menu
-    readonly property color name_colour: highlighted ? theme.selected_text : theme.text
-    readonly property color dim_colour: highlighted
-        ? Qt.rgba(theme.selected_text.r, theme.selected_text.g, theme.selected_text.b, theme.selected_text.a * 0.65)
-        : Qt.rgba(theme.secondary_text.r, theme.secondary_text.g, theme.secondary_text.b, theme.secondary_text.a * 0.7)
-    readonly property real text_size: font_size > 0 ? font_size : window_font_size > 0 ? window_font_size : 12
-    readonly property real small_font_size: 0.85 * text_size
-    readonly property real inset: names_shown ? (theme.retro_style ? 3 : 6) : 1
-    readonly property real content_left: names_shown ? 13 : Math.max(0, (row_width - icon_cell_width) / 2)
-    readonly property bool mirrored: look.right_to_left && names_shown
-    readonly property bool spinner_running: entry.starting && !look.reduce_motion
-    readonly property bool chevron_shown: names_shown && entry.submenu && !entry.starting && !theme.classic_style
-
-    // State.
-    property bool long_pressed: false
-    property bool dragging: false
-    property bool moved_away: false
-    property bool touch_press: false
-    property bool ctrl_down: false
-    property bool shift_down: false
-    property bool right_press: false
-    property real press_x: 0
-    property real press_y: 0
-    property bool reordering: false
-    property bool tip_shown: false
-    property bool name_elided: false
-    property real spin_clock: 0
-    property var context_menu_popup: null
-
-    signal activated()
-    signal double_clicked()
-    signal modified_click(bool control, bool shift)
-    signal hovered()
-    signal unhovered()
-    signal tip_requested(bool show, bool forced)
-    signal secondary_click()
-    signal drag_out(bool right_button)
-    signal reorder_started()
-    signal reorder_moved(real x, real y)
-    signal reorder_dropped()
-    signal reorder_cancelled()
-    signal show_in_file_manager()
-    signal rename_committed()
-    signal rename_cancelled()
-    signal separate_menu_requested()
-    signal order_reset_requested()
-    signal pointer_pressed_changed(bool pressed)
 
     // The solved row layout: x and width of each cell, in row coordinates.
     readonly property var cells: solve_cells(row_width, icon_cell_width, names_shown, mirrored, entry.location,
@@ -141,7 +54,7 @@ Item {
 
     function open_item_context_menu(x, y) {
         if (context_menu_popup) context_menu_popup.close()
-        const menu = context_menu.createObject(root, { row: root })
+        const menu = context_menu.createObject(root, { row: root }) as ItemContextMenu
         context_menu_popup = menu
         menu.popup(root, x, y)
     }
@@ -192,7 +105,7 @@ Item {
         onTriggered: root.spin_clock += 33
     }
     Connections {
-        target: hoverRefresh
+        target: HoverRefresh
         function onHover_refresh_countChanged() {
             if (pointer.containsMouse && !root.plain_divider) root.hovered()
         }
@@ -203,47 +116,49 @@ Item {
         x: root.inset
         width: root.row_width - 2 * root.inset
         height: root.row_height
-        radius: theme.retro_style ? 0 : 8
-        color: root.highlighted ? theme.selected_background
-            : root.selected ? theme.open_folder
-            : root.open_child ? theme.hover_background
+        radius: Theme.retro_style ? 0 : 8
+        color: root.highlighted ? Theme.selected_background
+            : root.selected ? Theme.open_folder
+            : root.open_child ? Theme.hover_background
             : "transparent"
     }
 
+    // A Loader's inline component reaches the row through the file's scope, unbound: Qt 6.4's
+    // Loader refuses bound components, so qmllint is told so at each of them.
     Loader {
         objectName: "SeparatorLine"
         active: root.entry.separator && root.entry.name === ""
-        sourceComponent: SeparatorLine { row: root }
+        sourceComponent: SeparatorLine { row: root }  // qmllint disable unqualified
     }
     Loader {
         objectName: "SectionHeader"
         active: root.entry.separator && root.entry.name !== ""
-        sourceComponent: SectionHeader { row: root }
+        sourceComponent: SectionHeader { row: root }  // qmllint disable unqualified
     }
     Loader {
         objectName: "InsertionBar"
         active: root.drop_before || root.drop_after
-        sourceComponent: InsertionBar { row: root }
+        sourceComponent: InsertionBar { row: root }  // qmllint disable unqualified
     }
     Loader {
         objectName: "DropTargetRing"
         active: root.drop_into
-        sourceComponent: DropTargetRing { row: root }
+        sourceComponent: DropTargetRing { row: root }  // qmllint disable unqualified
     }
     Loader {
         objectName: "ArrowBadge"
         active: root.arrow_badge
-        sourceComponent: ArrowBadge { row: root }
+        sourceComponent: ArrowBadge { row: root }  // qmllint disable unqualified
     }
     Loader {
         objectName: "PressRing"
         active: root.pressed_look || root.held
-        sourceComponent: PressRing { row: root }
+        sourceComponent: PressRing { row: root }  // qmllint disable unqualified
     }
     Loader {
         objectName: "BusyOverlay"
         active: root.entry.starting
-        sourceComponent: BusyOverlay { row: root }
+        sourceComponent: BusyOverlay { row: root }  // qmllint disable unqualified
     }
 
     MouseArea {
@@ -362,38 +277,40 @@ Item {
                     Loader {
                         objectName: "IconBusySpinner"
                         active: !root.names_shown && root.entry.starting
+                        // qmllint disable unqualified
                         sourceComponent: BusySpinner {
                             size: Math.min(root.row_height, root.icon_cell_width + 8)
                             x: (root.icon_cell_width - size) / 2
                             y: (root.row_height - size) / 2
-                            colour: root.highlighted ? theme.selection_accent : theme.accent
+                            colour: root.highlighted ? Theme.selection_accent : Theme.accent
                             clock: root.spin_clock
                         }
+                        // qmllint enable unqualified
                     }
                     Loader {
                         objectName: "ItemIcon"
                         active: root.has_own_icon
-                        sourceComponent: ItemIcon { row: root }
+                        sourceComponent: ItemIcon { row: root }  // qmllint disable unqualified
                     }
                     Loader {
                         objectName: "FolderPlaceholderIcon"
                         active: !root.has_own_icon && root.entry.is_folder
-                        sourceComponent: FolderPlaceholderIcon { row: root }
+                        sourceComponent: FolderPlaceholderIcon { row: root }  // qmllint disable unqualified
                     }
                     Loader {
                         objectName: "FilePlaceholderIcon"
                         active: !root.has_own_icon && !root.entry.is_folder
-                        sourceComponent: FilePlaceholderIcon { row: root }
+                        sourceComponent: FilePlaceholderIcon { row: root }  // qmllint disable unqualified
                     }
                     Loader {
                         objectName: "LinkBadgeImage"
-                        active: root.entry.symlink && menuGlobals.show_link_overlay && menuGlobals.link_overlay_width > 0
-                        sourceComponent: LinkBadgeImage { row: root }
+                        active: root.entry.symlink && MenuGlobals.show_link_overlay && MenuGlobals.link_overlay_width > 0
+                        sourceComponent: LinkBadgeImage { row: root }  // qmllint disable unqualified
                     }
                     Loader {
                         objectName: "LinkBadge"
-                        active: root.entry.symlink && menuGlobals.show_link_overlay && menuGlobals.link_overlay_width <= 0
-                        sourceComponent: LinkBadge { row: root }
+                        active: root.entry.symlink && MenuGlobals.show_link_overlay && MenuGlobals.link_overlay_width <= 0
+                        sourceComponent: LinkBadge { row: root }  // qmllint disable unqualified
                     }
                 }
 
@@ -403,7 +320,7 @@ Item {
                     x: root.cells.name_x
                     width: root.cells.name_w
                     height: root.row_height
-                    sourceComponent: ItemName { row: root }
+                    sourceComponent: ItemName { row: root }  // qmllint disable unqualified
                 }
                 Loader {
                     objectName: "ItemNameHighlighted"
@@ -411,7 +328,7 @@ Item {
                     x: root.cells.name_x
                     width: root.cells.name_w
                     height: root.row_height
-                    sourceComponent: ItemNameHighlighted { row: root }
+                    sourceComponent: ItemNameHighlighted { row: root }  // qmllint disable unqualified
                 }
                 Loader {
                     objectName: "RenameField"
@@ -419,7 +336,7 @@ Item {
                     x: root.cells.name_x
                     width: root.cells.name_w
                     height: root.row_height
-                    sourceComponent: RenameField { row: root }
+                    sourceComponent: RenameField { row: root }  // qmllint disable unqualified
                 }
                 Loader {
                     objectName: "ItemLocation"
@@ -427,7 +344,7 @@ Item {
                     x: root.cells.location_x
                     width: root.cells.location_w
                     height: root.row_height
-                    sourceComponent: ItemLocation { row: root }
+                    sourceComponent: ItemLocation { row: root }  // qmllint disable unqualified
                 }
                 Item {
                     objectName: "IconOnlySpacer"
@@ -441,25 +358,27 @@ Item {
                     active: root.names_shown && root.entry.starting
                     x: root.cells.spinner_x
                     y: (root.row_height - 16) / 2
+                    // qmllint disable unqualified
                     sourceComponent: BusySpinner {
                         size: 16
-                        colour: root.highlighted ? theme.selection_accent : theme.accent
+                        colour: root.highlighted ? Theme.selection_accent : Theme.accent
                         clock: root.spin_clock
                     }
+                    // qmllint enable unqualified
                 }
                 Loader {
                     objectName: "SubmenuArrow"
                     active: root.chevron_shown
                     x: root.cells.chevron_x
-                    sourceComponent: SubmenuArrow { row: root }
+                    sourceComponent: SubmenuArrow { row: root }  // qmllint disable unqualified
                 }
             }
         }
 
         Loader {
             objectName: "SubmenuArrowCompact"
-            active: !root.names_shown && root.entry.submenu && !theme.classic_style
-            sourceComponent: SubmenuArrowCompact { row: root }
+            active: !root.names_shown && root.entry.submenu && !Theme.classic_style
+            sourceComponent: SubmenuArrowCompact { row: root }  // qmllint disable unqualified
         }
     }
 

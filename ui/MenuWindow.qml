@@ -1,5 +1,8 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
-import Korvelin.Input
+import Korvelin.App
 import QtQuick.Window
 
 // The one window a menu shows in: its levels side by side, frames above them, and hidden
@@ -59,21 +62,22 @@ Window {
 
     // --- derived ---
     readonly property int level_count: levels_revision, levels ? levels.rowCount() : 0
-    readonly property Item active_level_view: (levels_revision, level_repeater.count,
-        active_level >= 0 && active_level < level_repeater.count ? level_repeater.itemAt(active_level) : null)
+    readonly property LevelView active_level_view: (levels_revision, level_repeater.count,
+        active_level >= 0 && active_level < level_repeater.count ? level_repeater.itemAt(active_level) as LevelView
+                                                                 : null)
     readonly property string active_title: active_level_view ? active_level_view.title : ""
     readonly property string active_search_text: active_level_view ? active_level_view.search_text : ""
     readonly property int active_entry_count: active_level_view ? active_level_view.body.entry_count : 0
     readonly property int active_selected_row: active_level_view ? active_level_view.selected_row : -1
-    readonly property string search_label: texts.search_label, texts.text_search_input_label(active_search_text)
-    readonly property string preview_announcement: texts.search_label, texts.text_preview_announcement(preview_title)
-    readonly property string match_announcement: texts.search_label, texts.text_match_announcement(match_count)
+    readonly property string search_label: Texts.search_label, Texts.text_search_input_label(active_search_text)
+    readonly property string preview_announcement: Texts.search_label, Texts.text_preview_announcement(preview_title)
+    readonly property string match_announcement: Texts.search_label, Texts.text_match_announcement(match_count)
     readonly property int accessible_focus: {
         if (header_focus < 1)
             return active_selected_row >= 0 && active_selected_row < active_entry_count ? active_selected_row : -1
         return header_focus + active_entry_count - 1
     }
-    readonly property real border_term: (look.border_width - 1) * 2
+    readonly property real border_term: (Look.border_width - 1) * 2
     readonly property real measured_entry_width: border_term + Math.max(entry_measure.implicitWidth, 0) + 4
     readonly property real measured_title_width: border_term + Math.max(title_measure.implicitWidth, 0)
     property int levels_revision: 0
@@ -125,7 +129,7 @@ Window {
 
     // The answer to a request_row_tooltip question, for the level that asked.
     function row_tooltip_arrived(request, level, row, comment, path, wanted) {
-        const view = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) : null
+        const view = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) as LevelView : null
         if (view) view.body.tooltip_arrived(request, row, comment, path, wanted)
     }
 
@@ -163,7 +167,7 @@ Window {
     minimumHeight: window_height
     maximumHeight: window_height
     flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    color: theme.transparent_window ? "transparent" : theme.window_background
+    color: Theme.transparent_window ? "transparent" : Theme.window_background
     onActiveFocusItemChanged: focus_epoch = Math.min(focus_epoch + 1, 2147483647)
 
     Connections {
@@ -188,9 +192,9 @@ Window {
             width: 0
             height: 0
             cursorDelegate: Item { width: 1 }
-            color: desktopPalette.text
-            selectionColor: desktopPalette.accent
-            selectedTextColor: desktopPalette.accent_text
+            color: DesktopPalette.text
+            selectionColor: DesktopPalette.accent
+            selectedTextColor: DesktopPalette.accent_text
             Accessible.role: Accessible.EditableText
         }
     }
@@ -233,8 +237,8 @@ Window {
                 focus: true
                 color: "transparent"
                 cursorDelegate: Item { width: 0 }
-                selectionColor: desktopPalette.accent
-                selectedTextColor: desktopPalette.accent_text
+                selectionColor: DesktopPalette.accent
+                selectedTextColor: DesktopPalette.accent_text
                 Accessible.role: Accessible.EditableText
                 Accessible.name: win.search_label
                 // Every edit reaches the key handling as one key of the whole text; emptying
@@ -277,9 +281,9 @@ Window {
             objectName: "title_measure"
             bar_height: win.row_height
             first_level: win.measure_title_first_level
-            buttons_shown: (menuGlobals.extra_row, menuGlobals.open_folder_key_shown, menuGlobals.app_menu_row_model,
-                            menuGlobals.menu_list_row_count(win.measure_title_first_level) >= 1)
-                           && !menuGlobals.function_keys_at_bottom
+            buttons_shown: (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown, MenuGlobals.app_menu_row_model,
+                            MenuGlobals.menu_list_row_count(win.measure_title_first_level) >= 1)
+                           && !MenuGlobals.function_keys_at_bottom
             title_variants: win.measure_title_variants
             line_width: 0
             text_height: Math.max(implicitHeight, 0)

@@ -2,8 +2,8 @@ import QtQuick
 
 // A screen reader's button over the footer's note while the keys are on it.
 Item {
-    property Item level: null
-    readonly property Item body: level.body
+    property LevelViewBase level: null
+    property LevelBodyBase body: null
     readonly property int item_index: body.entry_count
 
     x: body.footer_offset_x

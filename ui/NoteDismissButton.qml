@@ -1,14 +1,15 @@
 import QtQuick
+import Korvelin.App
 
 // The cross at the end of the footer that dismisses the level's note.
 Item {
     id: badge
 
-    property Item body: null
-    readonly property Item level: body.level
+    property LevelBodyBase body: null
+    readonly property LevelViewBase level: body.level
     readonly property bool focused: body.focus_row === 2
 
-    x: look.right_to_left ? body.footer_left : body.footer_right - body.badge_width
+    x: Look.right_to_left ? body.footer_left : body.footer_right - body.badge_width
     y: 0
     width: body.badge_width
     height: body.footer_height
@@ -19,7 +20,7 @@ Item {
         visible: !badge.focused
         anchors.fill: parent
         Accessible.role: Accessible.Button
-        Accessible.name: levelParts.dismiss_label(uiContext.language)
+        Accessible.name: LevelParts.dismiss_label(UiContext.language)
         Accessible.onPressAction: badge.dismiss()
     }
     Rectangle {
@@ -27,7 +28,7 @@ Item {
         anchors.fill: parent
         color: "transparent"
         border.width: 1
-        border.color: theme.accent
+        border.color: Theme.accent
         radius: 3
     }
     Canvas {
@@ -36,7 +37,7 @@ Item {
         y: (badge.height - 8) / 2
         width: 8
         height: 8
-        readonly property color stroke: area.containsMouse || area.pressed ? theme.accent : theme.secondary_text
+        readonly property color stroke: area.containsMouse || area.pressed ? Theme.accent : Theme.secondary_text
         onStrokeChanged: requestPaint()
         onPaint: {
             const ctx = getContext("2d")

@@ -1,16 +1,17 @@
 import QtQuick
+import Korvelin.App
 
 // A screen reader's button over the note's dismiss badge while the keys are on it.
 Item {
-    property Item level: null
-    readonly property Item body: level.body
+    property LevelViewBase level: null
+    property LevelBodyBase body: null
     readonly property int item_index: body.entry_count + 1
 
-    x: look.right_to_left ? body.footer_offset_x - body.badge_width : body.footer_offset_x + body.footer_width
+    x: Look.right_to_left ? body.footer_offset_x - body.badge_width : body.footer_offset_x + body.footer_width
     y: body.footer_offset_y
     width: body.badge_width
     height: body.footer_height
     Accessible.role: Accessible.Button
-    Accessible.name: levelParts.dismiss_label(uiContext.language)
+    Accessible.name: LevelParts.dismiss_label(UiContext.language)
     Accessible.onPressAction: level.notice_dismissed(level.level_index)
 }

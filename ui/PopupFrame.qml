@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The one-line box of every hover tooltip: the label and, when given, its key.
 Rectangle {
@@ -9,7 +10,7 @@ Rectangle {
     property bool with_modifier: true
     readonly property string text: {
         if (key_hint === "") return label
-        const names = texts.modifier_key_names
+        const names = Texts.modifier_key_names
         return label + " (" + (with_modifier ? (names.length > 0 ? names[0] : "") + "+" : "") + key_hint + ")"
     }
     readonly property real preferred_width: line.implicitWidth + 14
@@ -17,9 +18,9 @@ Rectangle {
 
     implicitWidth: preferred_width
     implicitHeight: preferred_height
-    color: theme.dark ? "#2c2c2e" : "#f9f9f9"
+    color: Theme.dark ? "#2c2c2e" : "#f9f9f9"
     border.width: 1
-    border.color: theme.separator
+    border.color: Theme.separator
     radius: 4
 
     Text {
@@ -31,7 +32,7 @@ Rectangle {
         height: Math.max(frame.height - 6, 0)
         text: frame.text
         font.pixelSize: 11
-        color: theme.text
+        color: Theme.text
         verticalAlignment: Text.AlignVCenter
     }
 }

@@ -1,10 +1,11 @@
 import QtQuick
+import Korvelin.App
 
 // The in-place rename box. It takes the keys while it has the focus: Return or leaving the box
 // commits, Escape cancels, and no other key reaches the menu.
 FocusScope {
     id: part
-    property Item row
+    property MenuItemRowBase row
     readonly property alias input: input
     activeFocusOnTab: true
 
@@ -13,22 +14,22 @@ FocusScope {
         width: part.width
         height: Math.max(0, part.height - 4)
         radius: 3
-        color: theme.dark ? "#1e1e1e" : "#ffffff"
+        color: Theme.dark ? "#1e1e1e" : "#ffffff"
         border.width: 1
-        border.color: theme.accent
+        border.color: Theme.accent
     }
     TextInput {
         id: input
         x: 4
         width: Math.max(0, part.width - 8)
         height: part.height
-        text: renameText.text
-        onTextEdited: renameText.text = text
+        text: RenameText.text
+        onTextEdited: RenameText.text = text
         font.pixelSize: part.row ? part.row.text_size : 12
-        color: theme.dark ? "#ffffff" : "#000000"
-        selectionColor: theme.accent
-        selectedTextColor: theme.accent_text
-        horizontalAlignment: look.right_to_left ? TextInput.AlignRight : TextInput.AlignLeft
+        color: Theme.dark ? "#ffffff" : "#000000"
+        selectionColor: Theme.accent
+        selectedTextColor: Theme.accent_text
+        horizontalAlignment: Look.right_to_left ? TextInput.AlignRight : TextInput.AlignLeft
         verticalAlignment: TextInput.AlignVCenter
         clip: true
         focus: true
@@ -44,6 +45,6 @@ FocusScope {
     }
     Component.onCompleted: {
         input.forceActiveFocus()
-        input.select(0, part.row ? rowPictures.rename_selection_end(input.text, part.row.edit_cursor) : 0)
+        input.select(0, part.row ? RowPictures.rename_selection_end(input.text, part.row.edit_cursor) : 0)
     }
 }

@@ -1,22 +1,23 @@
 import QtQuick
+import Korvelin.App
 
 // One of a level's 60 accessible rows: it lies over a row near the selected one and tells a
 // screen reader the entry's name, kind and state; its action is the row's click.
 Item {
     id: item
 
-    property Item level: null
+    property LevelViewBase level: null
     property int slot: 0
-    readonly property Item body: level ? level.body : null
-    readonly property int window_start: level ? levelParts.access_window_start(level.selected_row) : 0
+    property LevelBodyBase body: null
+    readonly property int window_start: level ? LevelParts.access_window_start(level.selected_row) : 0
     readonly property int row: Math.min(window_start + slot, 2147483647)
     readonly property bool exists: body !== null && row < body.entry_count
-    readonly property var entry: body ? (body.rows_revision, body.entry_record(row)) : levelParts.entry(null, 0)
-    readonly property var line: body ? (body.lines_revision, body.line_record(entry.line)) : levelParts.line(null, 0)
-    readonly property bool full_width: body !== null && levelParts.row_spans_full_width(level.columns, body.names_shown,
+    readonly property var entry: body ? (body.rows_revision, body.entry_record(row)) : LevelParts.entry(null, 0)
+    readonly property var line: body ? (body.lines_revision, body.line_record(entry.line)) : LevelParts.line(null, 0)
+    readonly property bool full_width: body !== null && LevelParts.row_spans_full_width(level.columns, body.names_shown,
                                                                                          entry.separator)
     readonly property real row_width: body ? (full_width ? body.visible_width : body.column_width) : 0
-    readonly property real row_x: body ? body.list_x + levelParts.row_content_x(level.columns, body.names_shown, entry,
+    readonly property real row_x: body ? body.list_x + LevelParts.row_content_x(level.columns, body.names_shown, entry,
                                                                                 body.column_width) : 0
     readonly property bool untitled_separator: entry.separator && entry.name === ""
 
@@ -39,8 +40,8 @@ Item {
 
         Accessible.ignored: !item.exists
         Accessible.role: Accessible.ListItem
-        Accessible.name: levelParts.access_label(item.entry, uiContext.language)
-        Accessible.description: levelParts.access_kind(item.entry, uiContext.language)
+        Accessible.name: LevelParts.access_label(item.entry, UiContext.language)
+        Accessible.description: LevelParts.access_kind(item.entry, UiContext.language)
         Accessible.selectable: !item.untitled_separator
         Accessible.selected: item.level !== null && item.row === item.level.selected_row
         Accessible.onPressAction: if (item.exists) item.level.row_clicked(item.level.level_index, item.row)

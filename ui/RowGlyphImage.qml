@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // A vector glyph of the row, rasterised at the device size by the row picture provider, so
 // the software renderer draws it as a plain picture.
@@ -15,9 +16,10 @@ Image {
     readonly property int pixel_height: Math.max(1, Math.round(height * scale_factor))
 
     source: glyph === "" || width <= 0 || height <= 0 ? ""
-        : outline > 0 ? rowPictures.outlined_glyph_source(glyph, colour, outline_colour, outline * scale_factor)
-        : rowPictures.glyph_source(glyph, colour, stroke * scale_factor)
-    sourceSize: Qt.size(pixel_width, pixel_height)
+        : outline > 0 ? RowPictures.outlined_glyph_source(glyph, colour, outline_colour, outline * scale_factor)
+        : RowPictures.glyph_source(glyph, colour, stroke * scale_factor)
+    sourceSize.width: pixel_width
+    sourceSize.height: pixel_height
     fillMode: Image.Stretch
     smooth: true
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // The soft shadow of a rounded shape as a nine-patch picture, reaching 2 × blur beyond the
 // rectangle it is laid under.
@@ -8,7 +9,7 @@ BorderImage {
     property color colour: "#40000000"
     readonly property real reach: 2 * blur
     readonly property int corner: Math.ceil(radius + 2 * blur)
-    source: rowPictures.shadow_source(radius, blur, colour)
+    source: RowPictures.shadow_source(radius, blur, colour)
     border.left: corner
     border.right: corner
     border.top: corner

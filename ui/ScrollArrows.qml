@@ -1,10 +1,11 @@
 import QtQuick
+import Korvelin.App
 
 // The arrow at one end of the classic scroll bar; it fades with the bar.
 Item {
     id: arrows
 
-    property Item body: null
+    property LevelBodyBase body: null
     property bool pointing_down: false
     readonly property real side: Math.max(body.arrowbar_cell - 4, 0)
     readonly property bool arrow_pressed: Math.abs(Math.max(body.arrow_press_mode, 0) - (pointing_down ? 2 : 1)) < 1e-6
@@ -14,11 +15,11 @@ Item {
     width: side
     height: side
     opacity: body.arrowbar_reveal
-    visible: menuGlobals.scroll_bar_arrows && body.arrowbar_reveal > 0
+    visible: MenuGlobals.scroll_bar_arrows && body.arrowbar_reveal > 0
 
     Rectangle {
         anchors.fill: parent
-        color: arrows.arrow_pressed ? theme.scroll_arrow_cell_pressed : "transparent"
+        color: arrows.arrow_pressed ? Theme.scroll_arrow_cell_pressed : "transparent"
     }
     Canvas {
         x: 4 * arrows.side / 15
@@ -26,7 +27,7 @@ Item {
         width: 7 * arrows.side / 15
         height: 4 * arrows.side / 15
         renderStrategy: Canvas.Immediate
-        readonly property color fill: arrows.arrow_pressed ? theme.scroll_arrow_pressed : theme.scroll_arrow
+        readonly property color fill: arrows.arrow_pressed ? Theme.scroll_arrow_pressed : Theme.scroll_arrow
         onFillChanged: requestPaint()
         onWidthChanged: requestPaint()
         onPaint: {

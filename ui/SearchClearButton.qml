@@ -1,21 +1,27 @@
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // The search field's clear button: the cross in the accent colour while pointed at or pressed,
 // its tooltip after the pointer rested on it, and a button for screen readers.
 Item {
     id: button
-    property Item field
+    // The field's height, its device scale and the colour of its icons.
+    property real cell_height: 0
+    property real scale_factor: 1
+    property color icon_colour: "transparent"
     objectName: "clear_button"
     width: 18
-    height: field ? field.height : 0
+    height: cell_height
+
+    signal clear_clicked()
 
     readonly property bool lit: area.containsMouse || area.pressed
-    readonly property string label: searchTexts.clear_label(uiContext.language)
+    readonly property string label: SearchTexts.clear_label(UiContext.language)
 
     Accessible.role: Accessible.Button
     Accessible.name: label
-    Accessible.onPressAction: if (field) field.clear_clicked()
+    Accessible.onPressAction: button.clear_clicked()
 
     MouseArea {
         id: area
@@ -23,7 +29,7 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton
-        onClicked: if (button.field) button.field.clear_clicked()
+        onClicked: button.clear_clicked()
         onPositionChanged: if (!tip.visible) tip_wait.restart()
         onContainsMouseChanged: {
             tip.close()
@@ -42,7 +48,8 @@ Item {
         text: button.label + " (Esc)"
     }
     SearchClearIcon {
-        field: button.field
-        colour: button.lit ? theme.accent : (button.field ? button.field.icon_colour : "transparent")
+        cell_height: button.cell_height
+        scale_factor: button.scale_factor
+        colour: button.lit ? Theme.accent : button.icon_colour
     }
 }

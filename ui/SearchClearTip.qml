@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // The clear button's tooltip: a window of its own, so it may reach past the menu's edge.
 Window {
@@ -25,9 +26,9 @@ Window {
     Rectangle {
         anchors.fill: parent
         radius: 4
-        color: theme.background
+        color: Theme.background
         border.width: 1
-        border.color: theme.border
+        border.color: Theme.border
         Text {
             id: label
             objectName: "tip_text"
@@ -35,7 +36,7 @@ Window {
             y: 6
             text: tip.text
             font.pixelSize: 12
-            color: theme.text
+            color: Theme.text
             textFormat: Text.PlainText
         }
     }

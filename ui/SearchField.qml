@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Korvelin.App
 
 // The one-line search box of a level. It edits nothing: the window's key handling keeps the
 // text; the box shows it with the input method's composition, a caret, the whole-text
@@ -21,17 +22,17 @@ Rectangle {
     signal menu_requested(point position)
     signal tapped()
 
-    readonly property string accessible_label: (texts.search_label, texts.text_search_input_label(search_text))
+    readonly property string accessible_label: (Texts.search_label, Texts.text_search_input_label(search_text))
     readonly property real text_size: window_font_size > 0 ? window_font_size : 12
     readonly property bool caret_on: keyboard_active && !text_selected
     property bool caret_shown: true
     property bool blinking: true
     property bool tap_pending: false
 
-    readonly property bool rtl: look.right_to_left
-    readonly property bool dark_flag: on_header ? theme.header_dark : theme.dark
-    readonly property color text_colour: on_header ? theme.header_text : theme.text
-    readonly property color icon_colour: on_header ? theme.header_secondary_text : theme.secondary_text
+    readonly property bool rtl: Look.right_to_left
+    readonly property bool dark_flag: on_header ? Theme.header_dark : Theme.dark
+    readonly property color text_colour: on_header ? Theme.header_text : Theme.text
+    readonly property color icon_colour: on_header ? Theme.header_secondary_text : Theme.secondary_text
 
     // The row: padding 9 before the icon and 4 after the last cell, cells 6 apart; mirrored in RTL.
     readonly property real clear_cell: 18
@@ -103,7 +104,7 @@ Rectangle {
             if (mouse.button === Qt.RightButton) {
                 search_box.menu_requested(window_point(mouse.x, mouse.y))
             } else if (mouse.button === Qt.LeftButton) {
-                search_box.tap_pending = touch && menuInteraction.search_switch
+                search_box.tap_pending = touch && MenuInteraction.search_switch
                 if (!search_box.tap_pending) search_box.pressed()
             }
         }
@@ -152,8 +153,11 @@ Rectangle {
         height: search_box.height
         clip: true
 
+        // The Loaders' inline components reach the box through the file's scope, unbound: Qt 6.4's
+        // Loader refuses bound components, so qmllint is told so at each.
         Loader {
             active: search_box.text_selected
+            // qmllint disable unqualified
             sourceComponent: Rectangle {
                 objectName: "search_selection"
                 width: Math.min(search_box.text_width, search_box.content_width) + 4
@@ -161,8 +165,9 @@ Rectangle {
                 x: search_box.rtl ? search_box.content_width - width + 2 : -2
                 y: (search_box.height - (search_box.line_height + 2)) / 2
                 radius: 3
-                color: Qt.rgba(theme.accent.r, theme.accent.g, theme.accent.b, 0.35)
+                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)
             }
+            // qmllint enable unqualified
         }
         Text {
             objectName: "search_text"
@@ -215,7 +220,14 @@ Rectangle {
         x: search_box.clear_x
         width: search_box.clear_cell
         height: search_box.height
-        sourceComponent: SearchClearButton { field: search_box }
+        // qmllint disable unqualified
+        sourceComponent: SearchClearButton {
+            cell_height: search_box.height
+            scale_factor: search_box.scale_factor
+            icon_colour: search_box.icon_colour
+            onClear_clicked: search_box.clear_clicked()
+        }
+        // qmllint enable unqualified
     }
     Loader {
         active: search_box.static_clear_icon
@@ -223,6 +235,14 @@ Rectangle {
         width: search_box.clear_cell
         height: search_box.height
         // The loader sizes its item to the cell: the cross sits inside a cell-sized item.
-        sourceComponent: Item { SearchClearIcon { field: search_box; colour: search_box.icon_colour } }
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            SearchClearIcon {
+                cell_height: search_box.height
+                scale_factor: search_box.scale_factor
+                colour: search_box.icon_colour
+            }
+        }
+        // qmllint enable unqualified
     }
 }

@@ -1,15 +1,16 @@
 import QtQuick
+import Korvelin.App
 
 // A labelled separator: fold chevron, label and a line over the rest of the row; reversed in
 // a mirrored row.
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     width: row ? row.row_width : 0
     height: row ? row.row_height : 0
 
     readonly property bool mirrored: row ? row.mirrored : false
-    readonly property color label_colour: row && row.highlighted ? theme.selected_text : theme.secondary_text
+    readonly property color label_colour: row && row.highlighted ? Theme.selected_text : Theme.secondary_text
     readonly property real room: Math.max(0, width - 2 * 13 - 8 - 2 * 6)
     readonly property real label_width: Math.min(Math.ceil(label.implicitWidth), room)
     readonly property real rule_width: Math.max(0, room - label_width)
@@ -53,7 +54,7 @@ Item {
         x: part.rule_x
         width: part.rule_width
         y: (part.height - thickness) / 2
-        color: theme.secondary_text
+        color: Theme.secondary_text
         opacity: 0.4
     }
 }

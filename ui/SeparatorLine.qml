@@ -1,9 +1,10 @@
 import QtQuick
+import Korvelin.App
 
 // The faint line of a separator entry without a label.
 Item {
     id: part
-    property Item row
+    property MenuItemRowBase row
     width: row ? row.row_width : 0
     height: row ? row.row_height : 0
 
@@ -13,7 +14,7 @@ Item {
         x: 13
         width: Math.max(0, part.width - 26)
         y: (part.height - thickness) / 2
-        color: theme.secondary_text
+        color: Theme.secondary_text
         opacity: 0.4
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 
 // The chevron of an entry that opens as a submenu, pointing where the submenus open.
 RowGlyphImage {
-    property Item row
+    property MenuItemRowBase row
     y: row ? (row.row_height - 10) / 2 : 0
     width: 6
     height: 10

@@ -2,7 +2,7 @@ import QtQuick
 
 // The chevron over an icon-only tile, at the side where the submenus open.
 RowGlyphImage {
-    property Item row
+    property MenuItemRowBase row
     x: !row ? 0 : row.opens_left ? 3 : row.row_width - 7
     y: row ? (row.row_height - 7) / 2 : 0
     width: 4

@@ -1,4 +1,5 @@
 import QtQml
+import Korvelin.App
 
 // Where a text-field row opens its popup. While the row's popup flag is off the request goes to
 // the row's own handler unchanged; while it is on the popup opens below the row's anchor, at
@@ -21,7 +22,7 @@ QtObject {
         }
         if (!anchor || !popup) return
         const origin = anchor.mapToItem(null, 0, 0)
-        const position = sharedBindings.text_field_popup_position(origin.x, origin.y, rowWidth)
+        const position = SharedBindings.text_field_popup_position(origin.x, origin.y, rowWidth)
         popup.x = position.x
         popup.y = position.y
     }

@@ -1,8 +1,9 @@
 import QtQuick
+import Korvelin.App
 
 // A line of text that screen readers read out as it is shown.
 Text {
-    color: typeof desktopPalette !== "undefined" ? desktopPalette.window_text : "black"
+    color: DesktopPalette.window_text
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 }

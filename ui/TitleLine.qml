@@ -1,4 +1,5 @@
 import QtQuick
+import Korvelin.App
 
 // A level's title in its header: the first variant that fits the room between the paddings,
 // after the program's icon on the first level.
@@ -38,11 +39,11 @@ Item {
         function onRowsRemoved() { line.variants_revision++ }
         function onDataChanged() { line.variants_revision++ }
     }
-    readonly property int button_count: (menuGlobals.extra_row, menuGlobals.open_folder_key_shown,
-                                         menuGlobals.app_menu_row_model, menuGlobals.menu_list_row_count(first_level))
-    readonly property bool icon_shown: logoPicture.picture_set && first_level
+    readonly property int button_count: (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown,
+                                         MenuGlobals.app_menu_row_model, MenuGlobals.menu_list_row_count(first_level))
+    readonly property bool icon_shown: LogoPicture.picture_set && first_level
     readonly property real end_padding: buttons_shown ? button_count * 32 + 12 : 16
-    readonly property real start_padding: menuGlobals.show_search_bar ? 44 : 16
+    readonly property real start_padding: MenuGlobals.show_search_bar ? 44 : 16
     readonly property real icon_size: {
         const wide = bar_height * 20 / 26
         return isNaN(wide) ? bar_height - 6 : Math.min(wide, bar_height - 6)
@@ -57,8 +58,8 @@ Item {
             if (measures[k - 1].implicitWidth <= title_room) return variant_at(k - 1)
         return variant_at(n - 1)
     }
-    readonly property real leading: look.right_to_left ? end_padding : start_padding
-    readonly property real trailing: look.right_to_left ? start_padding : end_padding
+    readonly property real leading: Look.right_to_left ? end_padding : start_padding
+    readonly property real trailing: Look.right_to_left ? start_padding : end_padding
 
     implicitWidth: start_padding + end_padding + (icon_shown ? icon_size + 7 : 0) + shownText.implicitWidth
     implicitHeight: shownText.implicitHeight
@@ -67,42 +68,47 @@ Item {
 
     component MeasureText: Text {
         visible: false
-        font.pixelSize: line.font_size
         font.weight: 600
     }
-    MeasureText { id: measure0; text: (line.variants_revision, line.variant_at(0)) }
-    MeasureText { id: measure1; text: (line.variants_revision, line.variant_at(1)) }
-    MeasureText { id: measure2; text: (line.variants_revision, line.variant_at(2)) }
-    MeasureText { id: measure3; text: (line.variants_revision, line.variant_at(3)) }
+    MeasureText { id: measure0; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(0)) }
+    MeasureText { id: measure1; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(1)) }
+    MeasureText { id: measure2; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(2)) }
+    MeasureText { id: measure3; font.pixelSize: line.font_size; text: (line.variants_revision, line.variant_at(3)) }
 
+    // The Loader's inline component reaches the line through the file's scope, unbound: Qt 6.4's
+    // Loader refuses bound components, so qmllint is told so.
     Loader {
         objectName: "title_icon_cell"
         active: line.icon_shown
-        x: look.right_to_left ? line.line_width - line.start_padding - line.icon_size : line.start_padding
+        x: Look.right_to_left ? line.line_width - line.start_padding - line.icon_size : line.start_padding
         width: line.icon_size
         height: line.text_height
+        // qmllint disable unqualified
         sourceComponent: Image {
             objectName: "title_icon"
             width: line.icon_size
             height: line.text_height
-            source: rowPictures.icon_source(logoPicture.picture, "transparent")
-            sourceSize: Qt.size(Math.max(1, Math.round(width * 2)), Math.max(1, Math.round(height * 2)))
+            // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is passed on.
+            source: RowPictures.icon_source(LogoPicture.picture, "transparent")  // qmllint disable type
+            sourceSize.width: Math.max(1, Math.round(width * 2))
+            sourceSize.height: Math.max(1, Math.round(height * 2))
             fillMode: Image.PreserveAspectFit
             smooth: true
         }
+        // qmllint enable unqualified
     }
     Text {
         id: shownText
         objectName: "title_text"
-        x: line.leading + (line.icon_shown && !look.right_to_left ? line.icon_size + 7 : 0)
+        x: line.leading + (line.icon_shown && !Look.right_to_left ? line.icon_size + 7 : 0)
         width: Math.max(line.title_room, 0)
         height: line.text_height
         text: line.shown_title
         font.pixelSize: line.font_size
         font.weight: 600
-        color: theme.header_text
+        color: Theme.header_text
         elide: Text.ElideRight
-        horizontalAlignment: look.right_to_left ? Text.AlignRight : Text.AlignLeft
+        horizontalAlignment: Look.right_to_left ? Text.AlignRight : Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
     }
 }

@@ -1,5 +1,8 @@
+// Bound: inner components reach this file's ids typed. It holds no Loader, which in Qt 6.4
+// refuses bound components.
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import Korvelin.App
 
 // Told once, after the first start: the program lives in the tray now, how its icon is used,
 // what to do when the icon does not show, and which hot key opens the menu as well.
@@ -11,7 +14,7 @@ ProgramWindow {
     height: 250
     minimumWidth: 400
     minimumHeight: 210
-    color: look.dark ? "#1e1e1e" : "#f7f5f5"
+    color: Look.dark ? "#1e1e1e" : "#f7f5f5"
 
     // The display form of the configured hot key; empty when none is set.
     property string notice_hotkey_text: ""
@@ -41,7 +44,7 @@ ProgramWindow {
             component NoticeText: Text {
                 width: blocks.width
                 wrapMode: Text.Wrap
-                color: theme.text
+                color: Theme.text
                 font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 Accessible.role: Accessible.StaticText
@@ -50,20 +53,20 @@ ProgramWindow {
 
             NoticeText {
                 objectName: "headline"
-                text: texts.tray_notice_headline
+                text: Texts.tray_notice_headline
                 font.weight: 600
             }
             NoticeText {
                 objectName: "usage"
-                text: texts.tray_notice_usage
+                text: Texts.tray_notice_usage
             }
             NoticeText {
                 objectName: "tip"
-                text: texts.tray_notice_tip
+                text: Texts.tray_notice_tip
             }
             NoticeText {
                 objectName: "hotkey"
-                text: texts.text_tray_notice_hotkey(notice.notice_hotkey_text)
+                text: Texts.text_tray_notice_hotkey(notice.notice_hotkey_text)
             }
             Row {
                 objectName: "buttons"
@@ -72,7 +75,7 @@ ProgramWindow {
                 PushButtonPart {
                     id: ok
                     objectName: "ok"
-                    text: texts.ok_label
+                    text: Texts.ok_label
                     font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     focus: true

@@ -4,7 +4,9 @@
 
 #include <QQmlEngine>
 
+
 #include "menu_window/menu_window.h"
+#include <memory>
 #include "globals/look.h"
 #include "globals/palette.h"
 #include "globals/theme.h"
@@ -184,13 +186,14 @@ TEST(Palette, FollowsTheDesktopSchemeAndAccent) {
 // The window's components read the globals of their own window, and of no other.
 TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
     test::ui_test_application();
-    QQmlEngine engine;
     UiContext context;
-    auto first = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")), context);
-    auto second = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")), context);
+    auto first = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")), context);
+    auto second = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/Main.qml")), context);
     ASSERT_TRUE(first) << first.error();
     ASSERT_TRUE(second) << second.error();
     EXPECT_NE(first->globals(), second->globals());
+    EXPECT_NE(first->engine(), second->engine());
+    EXPECT_EQ(engine_globals(*first->engine(), context), first->globals()) << "the singletons' record";
     EXPECT_EQ(first->globals()->root->data(), first->root());
     EXPECT_EQ(first->globals()->texts->window(), first->root());
     // A value of one window's globals reaches its own bindings only.
@@ -198,7 +201,7 @@ TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
     EXPECT_EQ(first->root()->property("schemeDark").toBool(), true);
     EXPECT_EQ(second->root()->property("schemeDark").toBool(), false);
 
-    auto broken = create_window_root(engine, QUrl(QStringLiteral("qrc:/no/such/Window.qml")), context);
+    auto broken = create_window_root(QUrl(QStringLiteral("qrc:/no/such/Window.qml")), context);
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.error().find("Oberfläche nicht geladen"), std::string::npos);
 
@@ -214,6 +217,22 @@ TEST(WindowRoot, EachRootReadsItsOwnGlobals) {
     EXPECT_FALSE(interaction.drag_drop_allowed());
     EXPECT_FALSE(interaction.settings_changes_allowed());
     EXPECT_FALSE(interaction.header_footer_changes_allowed());
+}
+
+// An engine without a window root makes its record on first use, and the record goes with the
+// engine: an engine made later at the same address never finds it.
+TEST(WindowRoot, AnEnginesRecordGoesWithTheEngine) {
+    test::ui_test_application();
+    UiContext context;
+    std::weak_ptr<UiGlobals> gone;
+    {
+        QQmlEngine engine;
+        const auto record = engine_globals(engine, context);
+        EXPECT_EQ(engine_globals(engine, context), record);
+        EXPECT_EQ(record->context, &context);
+        gone = record;
+    }
+    EXPECT_TRUE(gone.expired());
 }
 
 // The compositing manager is seen through the program's own X11 connection; without one (the

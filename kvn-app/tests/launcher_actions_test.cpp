@@ -6,7 +6,6 @@
 #include <QDBusVirtualObject>
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStringList>
 
@@ -55,7 +54,6 @@ struct ActionStage {
     test::ScopedEnv data_dirs{"XDG_DATA_DIRS", (dir / "system").string()};
     test::ScopedEnv path{"PATH", rec.bin().string() + ":/usr/bin:/bin"};
     std::shared_ptr<App> app;
-    QQmlEngine engine;
 
     ActionStage() {
         rec.install("xdg-open");
@@ -85,7 +83,7 @@ struct ActionStage {
     QQuickWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
         auto outcome = launch_desktop_entry(path, {}, false);
         EXPECT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome)) << path;
-        show_launcher_question(*app, std::get<Untrusted>(*outcome).launcher, std::move(dropped), &engine);
+        show_launcher_question(*app, std::get<Untrusted>(*outcome).launcher, std::move(dropped));
         EXPECT_TRUE(app->launcher_dialog && app->launcher_dialog->dialog);
         return *app->launcher_dialog->dialog->window();
     }
@@ -134,7 +132,7 @@ TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     stage.app->menu.look.menu_shown = true;
     stage.app->open_entry.hooks.ask_launcher_question = [&](App& app, const UntrustedLauncher& launcher,
                                                             std::span<const fs::path> files) {
-        show_launcher_question(app, launcher, {files.begin(), files.end()}, &stage.engine);
+        show_launcher_question(app, launcher, {files.begin(), files.end()});
     };
     open_path(*stage.app, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
     ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->launcher_question != nullptr; }));

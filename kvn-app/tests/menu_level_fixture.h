@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -67,7 +66,6 @@ protected:
 
     void TearDown() override {
         menu_root_.reset();
-        menu_engine_.reset();
         drop_app_state();
         app_.reset();
         uninstall_qt_main_thread_poster();
@@ -115,9 +113,8 @@ protected:
     // The real menu window showing the levels, its handlers installed; null (and the test
     // failed) when it cannot be made. It lives until the test ends.
     QQuickWindow* open_menu_window() {
-        menu_engine_ = std::make_unique<QQmlEngine>();
-        auto root = create_window_root(
-            *menu_engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")), ui_context());
+        auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
+                                       ui_context());
         if (!root) {
             ADD_FAILURE() << root.error();
             return nullptr;
@@ -178,7 +175,6 @@ protected:
     std::shared_ptr<ProbeRegistry> registry_;
     QObject context_;
     std::shared_ptr<App> app_;
-    std::unique_ptr<QQmlEngine> menu_engine_;
     std::optional<WindowRoot> menu_root_;
 };
 

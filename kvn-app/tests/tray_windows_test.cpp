@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -41,14 +40,13 @@ struct WindowStage {
 TEST(TrayNotice, ShowsOnceWhenDueAndGoesWithOk) {
     WindowStage stage;
     App& app = *stage.app;
-    QQmlEngine engine;
     stage.configure("control+super+KeyM");
 
-    open_tray_notice_window(app, &engine);
+    open_tray_notice_window(app);
     EXPECT_FALSE(app.tray_notice) << "not due";
 
     app.tray_host_at_first_start = true;
-    open_tray_notice_window(app, &engine);
+    open_tray_notice_window(app);
     ASSERT_TRUE(app.tray_notice);
     EXPECT_FALSE(app.tray_host_at_first_start);
     QPointer<QQuickWindow> window = app.tray_notice->window();
@@ -65,19 +63,18 @@ TEST(TrayNotice, ShowsOnceWhenDueAndGoesWithOk) {
     EXPECT_TRUE(stage.loop.run_until([&] { return window.isNull(); }));
 
     // Never twice in one run.
-    open_tray_notice_window(app, &engine);
+    open_tray_notice_window(app);
     EXPECT_FALSE(app.tray_notice);
 }
 
 TEST(TrayNotice, TheWindowSystemsCloseLeavesNothingBehind) {
     WindowStage stage;
     App& app = *stage.app;
-    QQmlEngine engine;
     stage.configure("control+super");
     test::ScopedEnv session("WAYLAND_DISPLAY", "wayland-0");
 
     app.tray_host_at_first_start = true;
-    open_tray_notice_window(app, &engine);
+    open_tray_notice_window(app);
     ASSERT_TRUE(app.tray_notice);
     QPointer<QQuickWindow> window = app.tray_notice->window();
     EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("Strg+Win+M"));

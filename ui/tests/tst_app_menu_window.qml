@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 Item {
     id: stage
@@ -39,10 +41,10 @@ Item {
         // The button menu as it opens with default settings.
         function button_rows() {
             const model = createTemporaryObject(rowsComponent, stage)
-            const rows = [row("Anheften", "Strg+P", pin_icon, false, true),
-                          row("Ordner im Dateimanager öffnen", "Strg+O", folder_icon, true, false),
-                          row("Neu starten", "Strg+R", power_icon, true, false),
-                          row("Beenden", "", power_icon, false, false)]
+            const rows = [row("Anheften", "Strg+P", stage.pin_icon, false, true),
+                          row("Ordner im Dateimanager öffnen", "Strg+O", stage.folder_icon, true, false),
+                          row("Neu starten", "Strg+R", stage.power_icon, true, false),
+                          row("Beenden", "", stage.power_icon, false, false)]
             for (let i = 0; i < rows.length; ++i) {
                 rows[i].row_index = i
                 model.append(rows[i])
@@ -59,13 +61,13 @@ Item {
         }
 
         function cleanup() {
-            theme.colour_scheme_mode = 0
-            look.right_to_left = false
+            Theme.colour_scheme_mode = 0
+            Look.right_to_left = false
         }
 
         function test_size_follows_rows_and_labels() {
             const model = createTemporaryObject(rowsComponent, stage)
-            for (let i = 0; i < 5; ++i) model.append(row("Kurz", "", pin_icon, false, false))
+            for (let i = 0; i < 5; ++i) model.append(row("Kurz", "", stage.pin_icon, false, false))
             const win = open_window(model, 0)
             compare(win.width, 200)
             compare(win.height, 8 + 5 * 32)
@@ -128,16 +130,16 @@ Item {
             ]
         }
         function test_pictures(data) {
-            theme.colour_scheme_mode = data.mode
-            look.colour_scheme_mode = data.mode
-            look.right_to_left = data.rtl
+            Theme.colour_scheme_mode = data.mode
+            Look.colour_scheme_mode = data.mode
+            Look.right_to_left = data.rtl
             const win = open_window(button_rows(), 2)
             win.highlighted = 1
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)
-            image.save(pictureCheck.grab_path(data.tag))
-            look.colour_scheme_mode = 0
-            compare(pictureCheck.compare(data.tag), "")
+            image.save(PictureCheck.grab_path(data.tag))
+            Look.colour_scheme_mode = 0
+            compare(PictureCheck.compare(data.tag), "")
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtTest
 import Korvelin
+import Korvelin.App
 
 TestCase {
     name: "BuildingBlocks"
@@ -108,15 +109,15 @@ TestCase {
         Item {
             property var row: ({ name: "", separator: false, has_icon: false, plain_folder: true,
                                  submenu: true, symlink: true, starting: false })
-            readonly property var parts: sharedBindings.menu_item_parts(row, menuGlobals.names_shown,
-                menuGlobals.show_link_overlay, menuGlobals.link_overlay_width, theme.classic_style)
+            readonly property var parts: SharedBindings.menu_item_parts(row, MenuGlobals.names_shown,
+                MenuGlobals.show_link_overlay, MenuGlobals.link_overlay_width, Theme.classic_style)
         }
     }
 
     function cleanup() {
-        menuGlobals.names_shown = true
-        menuGlobals.show_link_overlay = true
-        theme.classic_style = false
+        MenuGlobals.names_shown = true
+        MenuGlobals.show_link_overlay = true
+        Theme.classic_style = false
     }
 
     // The bindings follow the globals they pass in.
@@ -124,13 +125,13 @@ TestCase {
         const item = createTemporaryObject(listRow, this)
         verify(item.parts.submenu_with_names)
         verify(item.parts.fallback_link_overlay)
-        menuGlobals.names_shown = false
+        MenuGlobals.names_shown = false
         verify(!item.parts.submenu_with_names)
         verify(item.parts.submenu_without_names)
         verify(item.parts.icon_only)
-        theme.classic_style = true
+        Theme.classic_style = true
         verify(!item.parts.submenu_without_names)
-        menuGlobals.show_link_overlay = false
+        MenuGlobals.show_link_overlay = false
         verify(!item.parts.fallback_link_overlay && !item.parts.link_overlay_image)
     }
 
@@ -140,9 +141,9 @@ TestCase {
             id: outer
             width: 100
             property Item holder: inner
-            readonly property real content: sharedBindings.content_width(outer.width)
-            readonly property real parentContent: sharedBindings.parent_content_width(holder ? holder.width : null)
-            readonly property int repeats: sharedBindings.stage_repeat_count(length)
+            readonly property real content: SharedBindings.content_width(outer.width)
+            readonly property real parentContent: SharedBindings.parent_content_width(holder ? holder.width : null)
+            readonly property int repeats: SharedBindings.stage_repeat_count(length)
             property real length: 12.5
             Item { id: inner; width: 50 }
             function dropHolder() { inner.destroy() }
@@ -165,6 +166,7 @@ TestCase {
     Component {
         id: textFieldRow
         Item {
+            id: textFieldRowItem
             x: 30
             y: 40
             width: 216
@@ -178,7 +180,7 @@ TestCase {
                 id: placement
                 anchor: anchorItem
                 rowWidth: 216
-                popup: popupItem
+                popup: textFieldRowItem.popupItem
                 handler: (...args) => handled.push(args)
             }
         }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 Item {
     id: stage
@@ -72,23 +74,23 @@ Item {
         }
 
         function init() {
-            menuGlobals.app_menu_row_model = no_commands
-            menuGlobals.extra_row = true
-            menuGlobals.open_folder_key_shown = true
-            menuGlobals.show_search_bar = true
-            menuGlobals.show_directory_title = true
-            menuGlobals.function_keys_at_bottom = false
-            menuGlobals.pinned = false
-            menuInteraction.header_footer_changes_allowed = true
-            look.right_to_left = false
-            logoPicture.picture_set = false
-            menuGlobals.show_function_key_feedback = false
-            look.reduce_motion = false
+            MenuGlobals.app_menu_row_model = no_commands
+            MenuGlobals.extra_row = true
+            MenuGlobals.open_folder_key_shown = true
+            MenuGlobals.show_search_bar = true
+            MenuGlobals.show_directory_title = true
+            MenuGlobals.function_keys_at_bottom = false
+            MenuGlobals.pinned = false
+            MenuInteraction.header_footer_changes_allowed = true
+            Look.right_to_left = false
+            LogoPicture.picture_set = false
+            MenuGlobals.show_function_key_feedback = false
+            Look.reduce_motion = false
         }
         function cleanup() {
             init()
-            menuGlobals.app_menu_row_model = null
-            menuInteraction.header_footer_changes_allowed = false
+            MenuGlobals.app_menu_row_model = null
+            MenuInteraction.header_footer_changes_allowed = false
         }
 
         // --- title line ---
@@ -124,15 +126,15 @@ Item {
         }
 
         function test_title_paddings_and_icon() {
-            menuGlobals.app_menu_row_model = three_commands
-            menuGlobals.extra_row = false
+            MenuGlobals.app_menu_row_model = three_commands
+            MenuGlobals.extra_row = false
             const line = createTemporaryObject(titleComponent, stage, { first_level: true, buttons_shown: true,
                                                                       line_width: 300, title: "Start" })
             compare(line.end_padding, 3 * 32 + 12)
             line.buttons_shown = false
             compare(line.end_padding, 16)
             compare(line.start_padding, 44)
-            menuGlobals.show_search_bar = false
+            MenuGlobals.show_search_bar = false
             compare(line.start_padding, 16)
 
             compare(line.icon_size, 20)
@@ -142,12 +144,12 @@ Item {
 
             // The program's icon only on the first level; it takes its width and 7 px from the room.
             const room = line.title_room
-            logoPicture.picture_set = true
+            LogoPicture.picture_set = true
             verify(line.icon_shown)
             compare(line.title_room, room - 27)
             compare(findChild(line, "title_icon_cell").x, 16)
             compare(findChild(line, "title_text").x, 16 + 27)
-            look.right_to_left = true
+            Look.right_to_left = true
             compare(findChild(line, "title_icon_cell").x, 300 - 16 - 20)
             compare(findChild(line, "title_text").x, 16)
             line.first_level = false
@@ -157,7 +159,7 @@ Item {
         // --- button row ---
 
         function test_button_row_places_from_the_outer_edge() {
-            menuGlobals.app_menu_row_model = two_commands
+            MenuGlobals.app_menu_row_model = two_commands
             const row = createTemporaryObject(buttonsComponent, stage, { first_level: true })
             row.row_x = 300 - row.row_width
             compare(row.row_width, 104)
@@ -171,27 +173,27 @@ Item {
             compare(commands.map(b => b.command), ["pin", "quit"])
 
             // Mirrored: the row at the left, settings and more at 10, the commands to its right.
-            look.right_to_left = true
+            Look.right_to_left = true
             row.row_x = 0
             compare(more.x, 10)
             compare(commands.map(b => b.x), [74, 42])
         }
 
         function test_button_row_counts_and_looks() {
-            menuGlobals.extra_row = false
+            MenuGlobals.extra_row = false
             const empty = createTemporaryObject(buttonsComponent, stage, { first_level: true })
             compare(empty.row_width, 8)
             compare(findChild(empty, "more_button"), null)
 
-            menuGlobals.app_menu_row_model = two_commands
-            menuGlobals.extra_row = true
+            MenuGlobals.app_menu_row_model = two_commands
+            MenuGlobals.extra_row = true
             const row = createTemporaryObject(buttonsComponent, stage, { first_level: true })
             const pin = find_all(row, "command_button")[0]
             const quit = find_all(row, "command_button")[1]
             verify(pin.checkable && !pin.checked)
-            menuGlobals.pinned = true
+            MenuGlobals.pinned = true
             verify(pin.checked && !quit.checked)
-            compare(pin.icon_fill, theme.accent)
+            compare(pin.icon_fill, Theme.accent)
             compare(quit.icon_fill, "#00000000")
 
             // A deeper level: only the open-folder button, in slot 1; the commands hidden by a clip.
@@ -203,7 +205,7 @@ Item {
         }
 
         function test_button_row_requests() {
-            menuGlobals.app_menu_row_model = two_commands
+            MenuGlobals.app_menu_row_model = two_commands
             const row = createTemporaryObject(buttonsComponent, stage, { first_level: true })
             const seen = []
             row.command_clicked.connect(c => seen.push("click " + c))
@@ -263,13 +265,13 @@ Item {
             compare(seen, ["context", "click"])
             // Hover, press or check colour the icon in the accent; otherwise the header text colour.
             const idle = createTemporaryObject(iconButtonComponent, stage, { x: 200, in_header: true })
-            compare(idle.icon_colour, theme.header_text)
+            compare(idle.icon_colour, Theme.header_text)
             compare(idle.icon_fill, "#00000000")
             idle.in_header = false
-            compare(idle.icon_colour, theme.text)
+            compare(idle.icon_colour, Theme.text)
             idle.checked = true
-            compare(idle.icon_colour, theme.accent)
-            compare(idle.icon_fill, theme.accent)
+            compare(idle.icon_colour, Theme.accent)
+            compare(idle.icon_fill, Theme.accent)
         }
 
         // --- tooltip text ---
@@ -295,7 +297,7 @@ Item {
 
         function make_level(props) {
             return createTemporaryObject(levelComponent, stage,
-                Object.assign({ rows: levelFixture.level(3, 26).rows, lines: levelFixture.level(3, 26).lines }, props || {}))
+                Object.assign({ rows: LevelFixture.level(3, 26).rows, lines: LevelFixture.level(3, 26).lines }, props || {}))
         }
 
         function test_header_geometry_and_parts() {
@@ -308,9 +310,9 @@ Item {
             compare([line.x, line.y, line.width, line.height], [14, 30, header.width - 28, 1])
             // Only the glass style shows the line; it keeps its height in every style.
             compare(line.color, "#00000000")
-            theme.solid_style = false
-            compare(line.color, theme.separator)
-            theme.solid_style = true
+            Theme.solid_style = false
+            compare(line.color, Theme.separator)
+            Theme.solid_style = true
 
             verify(findChild(header, "title_text"))
             verify(findChild(header, "search_button"))
@@ -326,7 +328,7 @@ Item {
             level.search_text = ""
 
             // No title: the header stays for its buttons, at its full height.
-            menuGlobals.show_directory_title = false
+            MenuGlobals.show_directory_title = false
             tryVerify(() => !findChild(header, "title_text"))
             compare(header.height, 35)
         }
@@ -364,10 +366,10 @@ Item {
             mousePress(area, 50, 10, Qt.RightButton)
             mouseRelease(area, 50, 10, Qt.RightButton)
             compare(asked, [0])
-            menuGlobals.show_directory_title = false
+            MenuGlobals.show_directory_title = false
             mouseClick(area, 50, 10, Qt.RightButton)
             compare(asked, [0, 4])
-            menuInteraction.header_footer_changes_allowed = false
+            MenuInteraction.header_footer_changes_allowed = false
             mouseClick(area, 50, 10, Qt.RightButton)
             compare(asked, [0, 4])
             // A middle press only resets the hold.
@@ -383,23 +385,23 @@ Item {
             ]
         }
         function test_header_matches_the_reference(data) {
-            menuGlobals.app_menu_row_model = two_commands
-            menuGlobals.pinned = true
-            theme.colour_scheme_mode = data.mode
-            theme.solid_style = data.solid
+            MenuGlobals.app_menu_row_model = two_commands
+            MenuGlobals.pinned = true
+            Theme.colour_scheme_mode = data.mode
+            Theme.solid_style = data.solid
             const level = make_level({ level_index: data.title ? 0 : 1, title: "Haus am See",
                                        scale_factor: 1, level_width: 280 })
             const header = findChild(level, "header_bar")
             waitForRendering(level)
-            grabImage(header).save(pictureCheck.grab_path(data.tag))
-            theme.colour_scheme_mode = 0
-            theme.solid_style = true
-            compare(pictureCheck.compare(data.tag), "")
+            grabImage(header).save(PictureCheck.grab_path(data.tag))
+            Theme.colour_scheme_mode = 0
+            Theme.solid_style = true
+            compare(PictureCheck.compare(data.tag), "")
         }
 
         function test_feedback_beetle() {
-            menuGlobals.show_function_key_feedback = true
-            look.reduce_motion = true
+            MenuGlobals.show_function_key_feedback = true
+            Look.reduce_motion = true
             const level = make_level()
             const beetle = findChild(level, "feedback_button")
             verify(beetle)
@@ -424,14 +426,14 @@ Item {
             beetle.walk_phase = true
             compare(beetle.x, level.body.footer_text_right)
             compare(beetle.heading, 90)
-            look.right_to_left = true
+            Look.right_to_left = true
             compare(beetle.x, 300 - level.body.footer_text_right - 14)
             beetle.walk_phase = false
             compare(beetle.x, 300 - 28)
         }
 
         function test_header_buttons_reach_the_window_callbacks() {
-            menuGlobals.app_menu_row_model = two_commands
+            MenuGlobals.app_menu_row_model = two_commands
             const level = make_level()
             const seen = []
             level.command_chosen.connect(c => seen.push("command " + c))

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 Item {
     id: stage
@@ -35,9 +37,9 @@ Item {
         }
 
         function cleanup() {
-            theme.colour_scheme_mode = 0
-            look.colour_scheme_mode = 0
-            look.right_to_left = false
+            Theme.colour_scheme_mode = 0
+            Look.colour_scheme_mode = 0
+            Look.right_to_left = false
         }
 
         function test_texts_and_drop_note() {
@@ -69,7 +71,7 @@ Item {
         }
 
         function test_buttons_mirror_in_right_to_left() {
-            look.right_to_left = true
+            Look.right_to_left = true
             const win = open_dialog()
             waitForRendering(win.contentItem)
             const cancel = findChild(win.contentItem, "cancel")
@@ -87,13 +89,13 @@ Item {
             ]
         }
         function test_pictures(data) {
-            theme.colour_scheme_mode = data.mode
-            look.colour_scheme_mode = data.mode
+            Theme.colour_scheme_mode = data.mode
+            Look.colour_scheme_mode = data.mode
             const win = open_dialog({ has_dropped_files: data.drop })
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)
-            image.save(pictureCheck.grab_path(data.tag))
-            compare(pictureCheck.compare(data.tag), "")
+            image.save(PictureCheck.grab_path(data.tag))
+            compare(PictureCheck.compare(data.tag), "")
         }
     }
 }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 // One level in each menu style, light and dark, against committed pictures: a long name, a
 // search hit, a link, a separator section, a busy row, the rename box and the scroll bar.
@@ -29,16 +31,16 @@ Item {
         when: windowShown
 
         function cleanup() {
-            theme.solid_style = true
-            theme.classic_style = false
-            theme.retro_style = false
-            theme.colour_scheme_mode = 0
-            look.reduce_motion = false
-            renameText.text = ""
+            Theme.solid_style = true
+            Theme.classic_style = false
+            Theme.retro_style = false
+            Theme.colour_scheme_mode = 0
+            Look.reduce_motion = false
+            RenameText.text = ""
         }
 
         function level_fixture() {
-            const fixture = levelFixture.level(14, 26, [1, 4, 9], [5])
+            const fixture = LevelFixture.level(14, 26, [1, 4, 9], [5])
             fixture.set_row(0, { name: "Notizen.txt" })
             fixture.set_row(1, { name: "Projekte" })
             fixture.set_row(2, { name: "Ein sehr langer Dateiname, der nicht in die Zeile passt.pdf" })
@@ -66,13 +68,13 @@ Item {
             return out
         }
         function test_level_matches_the_reference(data) {
-            theme.solid_style = data.style.solid
-            theme.classic_style = data.style.classic
-            theme.retro_style = data.style.retro
-            theme.colour_scheme_mode = data.mode
+            Theme.solid_style = data.style.solid
+            Theme.classic_style = data.style.classic
+            Theme.retro_style = data.style.retro
+            Theme.colour_scheme_mode = data.mode
             // A still busy row: the band and the spinner would move between grabs.
-            look.reduce_motion = true
-            renameText.text = "Umbenennen.txt"
+            Look.reduce_motion = true
+            RenameText.text = "Umbenennen.txt"
             const fixture = level_fixture()
             const level = createTemporaryObject(levelComponent, stage, {
                 rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
@@ -80,8 +82,8 @@ Item {
             verify(level)
             verify(level.body.scrollable)
             waitForRendering(level)
-            grabImage(level).save(pictureCheck.grab_path(data.tag))
-            compare(pictureCheck.compare(data.tag), "")
+            grabImage(level).save(PictureCheck.grab_path(data.tag))
+            compare(PictureCheck.compare(data.tag), "")
         }
     }
 }

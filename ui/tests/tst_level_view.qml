@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 Item {
     id: stage
@@ -51,7 +53,6 @@ Item {
         Component {
             id: levelComponent
             LevelView {
-                row_component: standInRow
                 level_width: 240
                 max_level_height: 400
                 window_height: 500
@@ -62,9 +63,16 @@ Item {
 
         SignalSpy { id: spy }
 
+        // Stands in for the window whose hovered level the levels keep.
+        QtObject {
+            id: hoverWindow
+            property int hovered_level: -1
+        }
+
         function make_level(fixture, props) {
-            const all = Object.assign({ rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
-                                        lines_height: fixture.lines_height }, props || {})
+            const all = Object.assign({ row_component: standInRow, rows: fixture.rows, lines: fixture.lines,
+                                        line_steps: fixture.line_steps, lines_height: fixture.lines_height },
+                                      props || {})
             return createTemporaryObject(levelComponent, stage, all)
         }
 
@@ -86,14 +94,14 @@ Item {
             ]
         }
         function test_level_place_and_height(data) {
-            const level = make_level(levelFixture.level(3, 24), { from_bottom: data.from_bottom, window_height: 400,
+            const level = make_level(LevelFixture.level(3, 24), { from_bottom: data.from_bottom, window_height: 400,
                                                                   level_y: data.level_y, content_height: data.content })
             compare(level.height, data.height)
             compare(level.y, data.y)
         }
 
         function test_lines_are_recycled_slots() {
-            const level = make_level(levelFixture.level(1000, 24), { content_height: 400 })
+            const level = make_level(LevelFixture.level(1000, 24), { content_height: 400 })
             const body = level.body
             // Only the lines that fit, plus one, have slots.
             verify(body.rendered_row_count > 0 && body.rendered_row_count < 30)
@@ -117,7 +125,7 @@ Item {
         // Making a row costs more than all else an opening does: a new slot count makes only the
         // slots it adds and drops only those it no longer needs.
         function test_slot_count_changes_keep_the_other_slots() {
-            const level = make_level(levelFixture.level(1000, 24), { content_height: 200 })
+            const level = make_level(LevelFixture.level(1000, 24), { content_height: 200 })
             const body = level.body
             const first = slots_of(level)
             const first_rows = first.map(s => s.children[0].widget)
@@ -141,7 +149,7 @@ Item {
         // Switching from a large folder to a small one gives the level its new record before its
         // new lines: the slots follow the lines alone and are neither made nor dropped meanwhile.
         function test_record_ahead_of_its_lines_keeps_the_slots() {
-            const level = make_level(levelFixture.level(1000, 24), { content_height: 400 })
+            const level = make_level(LevelFixture.level(1000, 24), { content_height: 400 })
             const before = slots_of(level)
             verify(before.length > 2)
             level.lines_height = 24 * 3
@@ -151,25 +159,25 @@ Item {
         }
 
         function test_scroll_bar_sits_by_the_list_and_mirrors() {
-            const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
+            const level = make_level(LevelFixture.level(100, 24), { content_height: 400 })
             const body = level.body
             const bar = findChild(level, "classic_bar")
             verify(body.scrollable)
-            compare(bar.width, menuGlobals.scroll_bar_width)
+            compare(bar.width, MenuGlobals.scroll_bar_width)
             compare(bar.x, body.b - 1 + body.inner_width - bar.width - 4)
             compare(findChild(level, "list_area").x, 0)
-            look.right_to_left = true
+            Look.right_to_left = true
             compare(bar.x, body.b + 3)
             compare(findChild(level, "list_area").x, body.arrowbar_cell - body.arrowbar_gap)
-            look.right_to_left = false
+            Look.right_to_left = false
             // Content that fits: no bar cell, the bar hidden.
-            const short_level = make_level(levelFixture.level(3, 24), { content_height: 400 })
+            const short_level = make_level(LevelFixture.level(3, 24), { content_height: 400 })
             compare(short_level.body.arrowbar_cell, 0)
             verify(!short_level.body.scrollable)
         }
 
         function test_selected_entry_is_kept_in_view() {
-            const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
+            const level = make_level(LevelFixture.level(100, 24), { content_height: 400 })
             const body = level.body
             level.selected_row = 50
             compare(body.viewport_y, body.visible_height - 51 * 24)
@@ -182,7 +190,7 @@ Item {
         }
 
         function test_reorder_drag_reports_what_the_drop_asks() {
-            const level = make_level(levelFixture.level(8, 24, [4]), { content_height: 400 })
+            const level = make_level(LevelFixture.level(8, 24, [4]), { content_height: 400 })
             const body = level.body
             const moved = []
             const into = []
@@ -212,7 +220,7 @@ Item {
         }
 
         function test_drag_leaving_the_list_sideways_ends_this_levels_part() {
-            const level = make_level(levelFixture.level(8, 24), { content_height: 400, level_x: 0 })
+            const level = make_level(LevelFixture.level(8, 24), { content_height: 400, level_x: 0 })
             const body = level.body
             const left = []
             level.drag_left_list.connect((l, r) => left.push(r))
@@ -228,7 +236,7 @@ Item {
         }
 
         function test_row_events_carry_level_and_row() {
-            const level = make_level(levelFixture.level(5, 24), { content_height: 400, level_index: 2, active_level: 2 })
+            const level = make_level(LevelFixture.level(5, 24), { content_height: 400, level_index: 2, active_level: 2 })
             const clicked = []
             level.row_clicked.connect((l, r) => clicked.push([l, r]))
             const cell = slots_of(level).find(s => s.line_index === 3).children[0]
@@ -251,7 +259,7 @@ Item {
 
         function test_tooltip_owner_alone_hides_it() {
             const window = tooltip_window()
-            const level = make_level(levelFixture.level(5, 24), { content_height: 400, menu_window: window })
+            const level = make_level(LevelFixture.level(5, 24), { content_height: 400, menu_window: window })
             const cells = slots_of(level).map(s => s.children[0])
             cells[1].widget.tip_requested(true, true)
             compare(level.body.tooltip_row, -1, "shown once the answer is there")
@@ -275,7 +283,7 @@ Item {
 
         function test_tooltip_answers_for_a_left_row_are_dropped() {
             const window = tooltip_window()
-            const level = make_level(levelFixture.level(5, 24), { content_height: 400, menu_window: window })
+            const level = make_level(LevelFixture.level(5, 24), { content_height: 400, menu_window: window })
             const cells = slots_of(level).map(s => s.children[0])
             cells[1].widget.tip_requested(true, true)
             cells[1].widget.tip_requested(false, false)
@@ -291,7 +299,7 @@ Item {
         }
 
         function test_a_level_without_tooltip_answers_shows_none() {
-            const level = make_level(levelFixture.level(5, 24), { content_height: 400 })
+            const level = make_level(LevelFixture.level(5, 24), { content_height: 400 })
             slots_of(level)[1].children[0].widget.tip_requested(true, true)
             compare(level.body.tooltip_pending_row, -1)
             compare(level.body.tooltip_row, -1)
@@ -305,7 +313,7 @@ Item {
             ]
         }
         function test_accessible_rows_follow_the_selection(data) {
-            const level = make_level(levelFixture.level(200, 24), { content_height: 400, selected_row: data.selected })
+            const level = make_level(LevelFixture.level(200, 24), { content_height: 400, selected_row: data.selected })
             const items = []
             for (let i = 0; i < level.children[0].children[0].children.length; ++i) {
                 const child = level.children[0].children[0].children[i]
@@ -317,7 +325,7 @@ Item {
         }
 
         function test_accessible_rows_of_a_short_level() {
-            const level = make_level(levelFixture.level(10, 24, [2], [5]), { content_height: 400, is_active: true, open_row: 2 })
+            const level = make_level(LevelFixture.level(10, 24, [2], [5]), { content_height: 400, is_active: true, open_row: 2 })
             const items = []
             const frame = level.children[0].children[0]
             for (let i = 0; i < frame.children.length; ++i)
@@ -338,7 +346,7 @@ Item {
         }
 
         function test_resize_strips_turn_with_the_level() {
-            const level = make_level(levelFixture.level(5, 24), { content_height: 300, resize_enabled: true,
+            const level = make_level(LevelFixture.level(5, 24), { content_height: 300, resize_enabled: true,
                                                                   from_bottom: true, opens_left: true })
             const far = findChild(level, "far_edge_strip")
             const side = findChild(level, "side_strip")
@@ -355,12 +363,12 @@ Item {
             side.double_clicked()
             compare(widths, [false, true])
             // Deeper levels have none.
-            const deeper = make_level(levelFixture.level(5, 24), { level_index: 1, resize_enabled: true })
+            const deeper = make_level(LevelFixture.level(5, 24), { level_index: 1, resize_enabled: true })
             compare(findChild(deeper, "side_strip"), null)
         }
 
         function test_empty_folder_shows_its_line_and_the_empty_area_below() {
-            const level = make_level(levelFixture.level(0, 24), { content_height: 300, status_text: "(leer)" })
+            const level = make_level(LevelFixture.level(0, 24), { content_height: 300, status_text: "(leer)" })
             const body = level.body
             compare(body.entry_count, 0)
             compare(body.empty_area_top, body.list_y - body.base_row_height)
@@ -368,16 +376,16 @@ Item {
         }
 
         function test_hovered_level_keeps_the_level_entered_last() {
-            const window = Qt.createQmlObject("import QtQuick; QtObject { property int hovered_level: -1 }", testCase)
-            const first = make_level(levelFixture.level(2, 24), { level_index: 1, menu_window: window })
-            const second = make_level(levelFixture.level(2, 24), { level_index: 2, menu_window: window })
+            const window = hoverWindow
+            window.hovered_level = -1
+            const first = make_level(LevelFixture.level(2, 24), { level_index: 1, menu_window: window })
+            const second = make_level(LevelFixture.level(2, 24), { level_index: 2, menu_window: window })
             first.empty_area_hover_changed(true)
             second.empty_area_hover_changed(true)
             first.empty_area_hover_changed(false)
             compare(window.hovered_level, 2)
             second.empty_area_hover_changed(false)
             compare(window.hovered_level, -1)
-            window.destroy()
         }
 
         function test_footer_context_kind_data() {
@@ -387,7 +395,7 @@ Item {
             ]
         }
         function test_footer_context_kind(data) {
-            const level = make_level(levelFixture.level(3, 24), { content_height: 300, notice_text: data.note })
+            const level = make_level(LevelFixture.level(3, 24), { content_height: 300, notice_text: data.note })
             const kinds = []
             level.app_menu_requested.connect((l, x, y, kind) => kinds.push(kind))
             const area = findChild(level, "footer_area_press")
@@ -397,9 +405,9 @@ Item {
         }
 
         function test_dragging_the_empty_area_moves_only_a_headerless_first_level() {
-            menuGlobals.function_keys_at_bottom = true
-            menuGlobals.show_directory_title = false
-            const level = make_level(levelFixture.level(2, 24), { content_height: 300 })
+            MenuGlobals.function_keys_at_bottom = true
+            MenuGlobals.show_directory_title = false
+            const level = make_level(LevelFixture.level(2, 24), { content_height: 300 })
             verify(!level.body.header_shown)
             verify(level.body.window_drag_enabled)
             let drags = 0
@@ -411,14 +419,14 @@ Item {
             mouseMove(area, 26, 22)
             mouseRelease(area, 26, 22)
             compare(drags, 1)
-            const deeper = make_level(levelFixture.level(2, 24), { content_height: 300, level_index: 1 })
+            const deeper = make_level(LevelFixture.level(2, 24), { content_height: 300, level_index: 1 })
             verify(!deeper.body.window_drag_enabled)
-            menuGlobals.function_keys_at_bottom = false
-            menuGlobals.show_directory_title = true
+            MenuGlobals.function_keys_at_bottom = false
+            MenuGlobals.show_directory_title = true
         }
     
         function test_content_shrinking_below_the_view_clamps_the_scroll() {
-            const level = make_level(levelFixture.level(100, 24), { content_height: 400 })
+            const level = make_level(LevelFixture.level(100, 24), { content_height: 400 })
             const body = level.body
             body.level_scroll_by(1e9)
             verify(body.viewport_y < -2000)
@@ -429,7 +437,7 @@ Item {
         }
 
         function test_classic_bar_presses() {
-            const level = make_level(levelFixture.level(400, 24), { content_height: 400 })
+            const level = make_level(LevelFixture.level(400, 24), { content_height: 400 })
             const body = level.body
             const bar = findChild(level, "classic_bar")
             const bottom = body.list_area_height - body.arrow_height / 2

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
 
 TestCase {
     name: "Look"
@@ -10,7 +11,7 @@ TestCase {
         Item {
             width: 200
             height: 20
-            LayoutMirroring.enabled: look.right_to_left
+            LayoutMirroring.enabled: Look.right_to_left
             LayoutMirroring.childrenInherit: true
             property alias first: first
             property alias second: second
@@ -22,12 +23,12 @@ TestCase {
         }
     }
 
-    function cleanup() { look.right_to_left = false }
+    function cleanup() { Look.right_to_left = false }
 
     function test_right_to_left_mirrors_the_layout() {
         const item = createTemporaryObject(sample, null)
         compare(item.first.mapToItem(item, 0, 0).x, 0)
-        look.right_to_left = true
+        Look.right_to_left = true
         // The row now starts at the right edge and places its first child rightmost.
         const firstInItem = item.first.mapToItem(item, 0, 0).x
         const secondInItem = item.second.mapToItem(item, 0, 0).x
@@ -54,7 +55,7 @@ TestCase {
         const win = createTemporaryObject(programWindow, null)
         tryCompare(win.contentItem, "width", 200)
         compare(win.first.mapToItem(win.contentItem, 0, 0).x, 0)
-        look.right_to_left = true
+        Look.right_to_left = true
         compare(win.first.mapToItem(win.contentItem, 0, 0).x, 160)
     }
 }

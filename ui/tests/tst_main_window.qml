@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
 
 TestCase {
     name: "MainWindow"
@@ -18,18 +19,18 @@ TestCase {
     }
 
     function cleanup() {
-        uiContext.colour_scheme = 0
-        uiContext.desktop_accent = undefined
+        UiContext.colour_scheme = 0
+        UiContext.desktop_accent = undefined
     }
 
     // The standard widgets' palette follows the desktop's scheme and accent.
     function test_palette_follows_the_desktop() {
         const win = createTemporaryObject(mainComponent, null)
         compare(win.palette.window, "#efefef")
-        uiContext.colour_scheme = 1
+        UiContext.colour_scheme = 1
         compare(win.palette.window, "#2b2b2b")
         compare(win.palette.highlight, "#0a84ff")
-        uiContext.desktop_accent = "#808080"
+        UiContext.desktop_accent = "#808080"
         const grey = win.palette.highlight
         verify(Math.abs(grey.r - grey.g) < 0.01 && Math.abs(grey.g - grey.b) < 0.01, "a grey accent stays grey")
     }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 Item {
     id: stage
@@ -10,13 +12,13 @@ Item {
     // Stands in for a level: the fields the footer reads.
     Component {
         id: levelComponent
-        QtObject {
-            property string notice_text: ""
-            property bool notice_has_action: false
-            property bool notice_is_error: false
-            property int entry_count: 3
-            property int folder_count: 1
-            property bool filtered: false
+        LevelViewBase {
+            notice_text: ""
+            notice_has_action: false
+            notice_is_error: false
+            entry_count: 3
+            folder_count: 1
+            filtered: false
         }
     }
     Component {
@@ -49,9 +51,9 @@ Item {
         }
 
         function cleanup() {
-            menuGlobals.show_count_of_elements_below = true
-            look.border_width = 1
-            menuGlobals.search_bar_at_bottom = false
+            MenuGlobals.show_count_of_elements_below = true
+            Look.border_width = 1
+            MenuGlobals.search_bar_at_bottom = false
         }
 
         // Which of the three accessibility and focus parts exist, by the footer's state.
@@ -68,7 +70,7 @@ Item {
             ]
         }
         function test_parts(data) {
-            menuGlobals.show_count_of_elements_below = data.counts !== false
+            MenuGlobals.show_count_of_elements_below = data.counts !== false
             const footer = make(data.level, { has_focus: data.focus })
             for (const name of ["footer_label_node", "footer_button_node", "footer_focus_ring"])
                 compare(findChild(footer, name) !== null, data.parts.indexOf(name) >= 0, name)
@@ -83,13 +85,13 @@ Item {
         function test_counts_and_note_texts() {
             const footer = make({ entry_count: 2, folder_count: 1 })
             compare(footer.text, "1 Ordner, 1 Datei")
-            compare(footer.color, theme.secondary_text)
+            compare(footer.color, Theme.secondary_text)
             footer.level.filtered = true
             compare(footer.text, "1 Ordner, 1 Datei · gefiltert")
             footer.level.notice_text = "Ordner antwortet nicht"
             footer.level.notice_is_error = true
             compare(footer.text, "Ordner antwortet nicht")
-            compare(footer.color, theme.warning)
+            compare(footer.color, Theme.warning)
             // A note without action does not react to the pointer.
             mouseClick(footer, 50, 10)
             compare(activatedSpy.count, 0)
@@ -98,10 +100,10 @@ Item {
 
         function test_link_note() {
             const footer = make({ notice_text: "Rückgängig", notice_has_action: true })
-            compare(footer.color, theme.accent)
+            compare(footer.color, Theme.accent)
             compare(findChild(footer, "footer_pointer").cursorShape, Qt.PointingHandCursor)
             mouseMove(footer, 50, 10)
-            const lit = theme.dark ? Qt.lighter(theme.accent, 1.25) : Qt.darker(theme.accent, 1.25)
+            const lit = Theme.dark ? Qt.lighter(Theme.accent, 1.25) : Qt.darker(Theme.accent, 1.25)
             tryVerify(() => String(footer.color) === String(lit), 5000, "the link lights up")
             mouseClick(footer, 50, 10)
             compare(activatedSpy.count, 1)
@@ -115,7 +117,7 @@ Item {
             const ring = findChild(footer, "footer_focus_ring")
             compare(ring.radius, 3)
             compare(ring.border.width, 1)
-            compare(ring.border.color, theme.accent)
+            compare(ring.border.color, Theme.accent)
             // No longer a link while focused: the ring goes and the line is text again.
             footer.level.notice_has_action = false
             tryVerify(() => !findChild(footer, "footer_focus_ring"))
@@ -129,7 +131,7 @@ Item {
 
         // The level places the footer and the bottom search line.
         function test_in_a_level() {
-            const fixture = levelFixture.level(3, 24)
+            const fixture = LevelFixture.level(3, 24)
             const level = createTemporaryObject(levelViewComponent, stage, {
                 rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps, lines_height: fixture.lines_height,
                 entry_count: 3, folder_count: 1, notice_text: "Rückgängig", notice_has_action: true })
@@ -149,9 +151,9 @@ Item {
             ]
         }
         function test_bottom_search_line(data) {
-            look.border_width = data.border
-            menuGlobals.search_bar_at_bottom = true
-            const fixture = levelFixture.level(3, 24)
+            Look.border_width = data.border
+            MenuGlobals.search_bar_at_bottom = true
+            const fixture = LevelFixture.level(3, 24)
             const level = createTemporaryObject(levelViewComponent, stage, {
                 rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps, lines_height: fixture.lines_height,
                 search_text: "bild" })
@@ -170,7 +172,7 @@ Item {
         }
 
         function test_search_in_the_header() {
-            const fixture = levelFixture.level(3, 24)
+            const fixture = LevelFixture.level(3, 24)
             const level = createTemporaryObject(levelViewComponent, stage, {
                 rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps, lines_height: fixture.lines_height,
                 search_text: "bild" })

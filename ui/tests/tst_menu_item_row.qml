@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
 
 Item {
     id: stage
@@ -57,16 +58,16 @@ TestCase {
     }
 
     function cleanup() {
-        menuGlobals.names_shown = true
-        menuGlobals.show_link_overlay = true
-        theme.retro_style = false
-        theme.classic_style = false
-        look.right_to_left = false
-        look.reduce_motion = false
-        menuInteraction.own_context_menu = false
-        menuInteraction.drag_drop_allowed = true
-        menuInteraction.settings_changes_allowed = true
-        renameText.text = ""
+        MenuGlobals.names_shown = true
+        MenuGlobals.show_link_overlay = true
+        Theme.retro_style = false
+        Theme.classic_style = false
+        Look.right_to_left = false
+        Look.reduce_motion = false
+        MenuInteraction.own_context_menu = false
+        MenuInteraction.drag_drop_allowed = true
+        MenuInteraction.settings_changes_allowed = true
+        RenameText.text = ""
     }
 
     // Row layout: icon, name, search-hit folder, spinner, chevron; reversed in a mirrored row.
@@ -83,7 +84,7 @@ TestCase {
         ]
     }
     function test_row_layout_cells(data) {
-        look.right_to_left = data.rtl
+        Look.right_to_left = data.rtl
         const row = make({ entry: entry(data.e) })
         for (const key in data.cells) compare(row.cells[key], data.cells[key], key)
     }
@@ -99,7 +100,7 @@ TestCase {
         verify(brief.cells.location_w < 20)
         verify(brief.cells.name_w > 200)
         // Right to left: the name keeps to the icon side (now the right), the folder to the left.
-        look.right_to_left = true
+        Look.right_to_left = true
         compare(part(row, "ItemName").horizontalAlignment, Text.AlignRight)
         compare(location.horizontalAlignment, Text.AlignLeft)
         verify(row.cells.location_x < row.cells.name_x)
@@ -107,8 +108,8 @@ TestCase {
     }
 
     function test_icon_only_tile_is_centred_and_never_negative() {
-        menuGlobals.names_shown = false
-        look.right_to_left = true
+        MenuGlobals.names_shown = false
+        Look.right_to_left = true
         const row = make({ row_width: 40, entry: entry({ submenu: true }) })
         compare(row.inset, 1)
         compare(row.content_left, 12)
@@ -201,7 +202,7 @@ TestCase {
         compare(rule.x + rule.width, 300 - 13)
         row.entry = entry({ separator: true, name: "Werkzeuge", folded: true })
         compare(chevron.glyph, "fold_closed")
-        look.right_to_left = true
+        Look.right_to_left = true
         compare(chevron.glyph, "fold_closed_mirrored")
         compare(rule.x, 13)
         compare(chevron.x, 300 - 13 - 8)
@@ -212,8 +213,8 @@ TestCase {
         verify(label.truncated)
         // Highlighted: label and chevron take the highlight text colour, the rule does not.
         row.selected = true
-        compare(label.color, theme.selected_text)
-        compare(rule.color, theme.secondary_text)
+        compare(label.color, Theme.selected_text)
+        compare(rule.color, Theme.secondary_text)
     }
 
     function test_insertion_bar_straddles_the_edge() {
@@ -235,8 +236,8 @@ TestCase {
         ]
     }
     function test_rings_inset_and_corners(data) {
-        theme.retro_style = data.retro
-        menuGlobals.names_shown = data.names
+        Theme.retro_style = data.retro
+        MenuGlobals.names_shown = data.names
         const row = make({ entry: entry({}), drop_into: true, held: true })
         for (const name of ["DropTargetRing", "PressRing"]) {
             const ring = part(row, name)
@@ -251,13 +252,13 @@ TestCase {
     function test_press_ring_colours() {
         const row = make({ entry: entry({}), held: true })
         const ring = part(row, "PressRing")
-        compare(ring.border.color, theme.held_folder)
+        compare(ring.border.color, Theme.held_folder)
         row.selected = true
-        compare(ring.border.color, theme.held_folder)
+        compare(ring.border.color, Theme.held_folder)
         row.force_pressed = true
-        compare(ring.border.color, theme.click_border)
+        compare(ring.border.color, Theme.click_border)
         row.selected = false
-        compare(ring.border.color, theme.click_border_accent)
+        compare(ring.border.color, Theme.click_border_accent)
     }
 
     function test_row_fill_by_state() {
@@ -265,13 +266,13 @@ TestCase {
         const fill = findChild(row, "background")
         compare(fill.color, Qt.rgba(0, 0, 0, 0))
         row.open_child = true
-        compare(fill.color, theme.hover_background)
+        compare(fill.color, Theme.hover_background)
         row.selected = true
-        compare(fill.color, theme.selected_background)
+        compare(fill.color, Theme.selected_background)
         row.selection_muted = true
-        compare(fill.color, theme.open_folder)
+        compare(fill.color, Theme.open_folder)
         row.entry = entry({ marked: true })
-        compare(fill.color, theme.selected_background)
+        compare(fill.color, Theme.selected_background)
     }
 
     function test_busy_band_sweeps_and_veil_with_reduced_motion() {
@@ -287,7 +288,7 @@ TestCase {
         fuzzyCompare(overlay.band_x, -0.6 * w, 1e-6)
         verify(findChild(overlay, "BusyShimmer").visible)
         verify(!findChild(overlay, "BusyVeil").visible)
-        look.reduce_motion = true
+        Look.reduce_motion = true
         verify(findChild(overlay, "BusyVeil").visible)
         verify(!findChild(overlay, "BusyShimmer").visible)
         compare(findChild(overlay, "BusyVeil").radius, 8)
@@ -330,7 +331,7 @@ TestCase {
     }
 
     function test_tile_spinner_shrinks_to_the_row() {
-        menuGlobals.names_shown = false
+        MenuGlobals.names_shown = false
         const row = make({ row_width: 40, row_height: 20, entry: entry({ starting: true }) })
         const spinner = part(row, "IconBusySpinner")
         compare(spinner.size, 20)
@@ -341,7 +342,7 @@ TestCase {
         compare(spinner.size, 24)
         compare(spinner.y, 8)
         row.selected = true
-        compare(spinner.colour, theme.selection_accent)
+        compare(spinner.colour, Theme.selection_accent)
     }
 
     function test_arrows_by_entry_and_style_data() {
@@ -354,7 +355,7 @@ TestCase {
         ]
     }
     function test_arrows_by_entry_and_style(data) {
-        theme.classic_style = data.classic
+        Theme.classic_style = data.classic
         const row = make({ entry: entry(data.e) })
         compare(exists(row, "SubmenuArrow"), data.arrow)
         compare(exists(row, "RowBusySpinner"), data.spinner)
@@ -387,7 +388,7 @@ TestCase {
     function test_page_silhouette_colours_follow_the_scheme() {
         const row = make({ entry: entry({}) })
         const page = part(row, "FilePlaceholderIcon")
-        compare(page.colour, theme.dark ? "#8e8e93" : "#e5e5ea")
+        compare(page.colour, Theme.dark ? "#8e8e93" : "#e5e5ea")
         compare(page.outline_colour, "#aeaeb2")
         compare(findChild(row, "icon_cell").x, 13)
     }
@@ -411,7 +412,7 @@ TestCase {
         fuzzyCompare(badge.y, 13 + 8 - 7.2, 1e-6)
         compare(badge.x, 0)
         fuzzyCompare(findChild(badge, "arrow").width, 5.04, 1e-6)
-        menuGlobals.show_link_overlay = false
+        MenuGlobals.show_link_overlay = false
         verify(!exists(row, "LinkBadge"))
     }
 
@@ -423,8 +424,8 @@ TestCase {
         ]
     }
     function test_arrow_badge_position(data) {
-        menuGlobals.names_shown = data.names
-        look.right_to_left = data.rtl
+        MenuGlobals.names_shown = data.names
+        Look.right_to_left = data.rtl
         const row = make({ entry: entry({}), arrow_badge: true })
         const badge = part(row, "ArrowBadge")
         compare(badge.x, data.x)
@@ -563,8 +564,8 @@ TestCase {
         ]
     }
     function test_context_menu_entries(data) {
-        menuInteraction.own_context_menu = true
-        menuInteraction.settings_changes_allowed = !data.locked
+        MenuInteraction.own_context_menu = true
+        MenuInteraction.settings_changes_allowed = !data.locked
         const row = make({ entry: entry(data.e), has_manual_order: data.manual })
         mouseClick(row, 50, 10, Qt.RightButton)
         const menu = row.context_menu_popup
@@ -584,7 +585,7 @@ TestCase {
     }
 
     function test_context_menu_request_opens_on_the_selected_row_only() {
-        menuInteraction.own_context_menu = true
+        MenuInteraction.own_context_menu = true
         const row = make({ entry: entry({}) })
         row.context_menu_row = 1
         verify(!row.context_menu_popup)
@@ -609,7 +610,7 @@ TestCase {
         ]
     }
     function test_rename_selects_up_to_the_byte_offset(data) {
-        renameText.text = data.name
+        RenameText.text = data.name
         const row = make({ entry: entry({ name: data.name }), renaming: true, edit_cursor: data.bytes })
         const field = part(row, "RenameField")
         verify(field.input.activeFocus)
@@ -620,7 +621,7 @@ TestCase {
     }
 
     function test_rename_keys_commit_cancel_and_are_swallowed() {
-        renameText.text = "Alt.txt"
+        RenameText.text = "Alt.txt"
         const row = make({ entry: entry({ name: "Alt.txt" }), renaming: true, edit_cursor: 3 })
         const field = part(row, "RenameField")
         const committed = createTemporaryObject(spyComponent, test, { target: row, signalName: "rename_committed" })
@@ -628,7 +629,7 @@ TestCase {
         keyClick("N")
         keyClick("e")
         keyClick("u")
-        compare(renameText.text, "Neu.txt")
+        compare(RenameText.text, "Neu.txt")
         let leaked = 0
         const catcher = createTemporaryQmlObject("import QtQuick; Item { signal got(); Keys.onPressed: got() }", stage)
         catcher.got.connect(() => ++leaked)
@@ -642,7 +643,7 @@ TestCase {
         catcher.forceActiveFocus()
         compare(committed.count, 2)
         compare(field.width, row.cells.name_w)
-        menuGlobals.names_shown = false
+        MenuGlobals.names_shown = false
         verify(!exists(row, "RenameField"))
     }
 

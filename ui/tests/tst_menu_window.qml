@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 Item {
     id: stage
@@ -37,9 +39,9 @@ Item {
         when: windowShown
 
         function cleanup() {
-            look.border_width = 1
-            menuGlobals.show_separators = true
-            theme.paint_transparency = false
+            Look.border_width = 1
+            MenuGlobals.show_separators = true
+            Theme.paint_transparency = false
         }
 
         function test_match_announcement_data() {
@@ -126,13 +128,13 @@ Item {
             win.from_bottom = false
             compare(drawn[0].y, 10)
             // An opaque row is drawn at full alpha on a translucent fill.
-            const lift = theme.opacity_lift
-            theme.opacity_lift = 0
-            theme.paint_transparency = true
-            verify(theme.window_background.a < 1)
+            const lift = Theme.opacity_lift
+            Theme.opacity_lift = 0
+            Theme.paint_transparency = true
+            verify(Theme.window_background.a < 1)
             compare(drawn[1].color.a, 1)
-            compare(drawn[0].color.a, theme.window_background.a)
-            theme.opacity_lift = lift
+            compare(drawn[0].color.a, Theme.window_background.a)
+            Theme.opacity_lift = lift
         }
 
         function test_measured_widths_add_the_border() {
@@ -145,14 +147,14 @@ Item {
             const title = win.measured_title_width
             verify(title > 16 + 44)
             const entry = win.measured_entry_width
-            look.border_width = 3
+            Look.border_width = 3
             compare(win.measured_entry_width, entry + 4)
             compare(win.measured_title_width, title + 4)
         }
 
         // A level record as the menu logic fills it, with a fixture's models.
         function level_record(index, x, names, title) {
-            const fixture = levelFixture.level(names.length, 26, [0])
+            const fixture = LevelFixture.level(names.length, 26, [0])
             for (let i = 0; i < names.length; ++i) fixture.set_row(i, { name: names[i] })
             return { rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
                      x: x, anchor_y: 0, width: 200, content_height: 20 + names.length * 26 + 60,
@@ -177,10 +179,10 @@ Item {
             return out
         }
         function test_whole_window_matches_the_reference(data) {
-            theme.colour_scheme_mode = data.mode
-            menuGlobals.show_directory_title = data.header
-            menuGlobals.show_search_bar = data.header
-            menuGlobals.show_count_of_elements_below = data.header
+            Theme.colour_scheme_mode = data.mode
+            MenuGlobals.show_directory_title = data.header
+            MenuGlobals.show_search_bar = data.header
+            MenuGlobals.show_count_of_elements_below = data.header
             const model = createTemporaryObject(levelsComponent, stage)
             model.append(level_record(0, 0, ["Dokumente", "Bilder", "Notizen.txt", "Bericht.pdf"], "Start"))
             model.append(level_record(1, 200, ["Urlaub", "Haus am See.jpg", "Garten.png"], "Dokumente"))
@@ -192,17 +194,17 @@ Item {
             win.visible = true
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)
-            image.save(pictureCheck.grab_path(data.tag))
-            theme.colour_scheme_mode = 0
-            menuGlobals.show_directory_title = true
-            menuGlobals.show_search_bar = true
-            menuGlobals.show_count_of_elements_below = true
-            compare(pictureCheck.compare(data.tag), "")
+            image.save(PictureCheck.grab_path(data.tag))
+            Theme.colour_scheme_mode = 0
+            MenuGlobals.show_directory_title = true
+            MenuGlobals.show_search_bar = true
+            MenuGlobals.show_count_of_elements_below = true
+            compare(PictureCheck.compare(data.tag), "")
         }
 
         function test_background_menu() {
             const level = createTemporaryObject(levelComponent, stage, { level_index: 2,
-                rows: levelFixture.level(3, 24).rows, lines: levelFixture.level(3, 24).lines })
+                rows: LevelFixture.level(3, 24).rows, lines: LevelFixture.level(3, 24).lines })
             const asked = []
             level.open_level_folder.connect(l => asked.push(["folder", l]))
             level.paste_requested.connect(l => asked.push(["paste", l]))
@@ -223,7 +225,7 @@ Item {
             compare(asked, [["folder", 2]])
             compare(level.background_menu, null)
 
-            menuGlobals.show_separators = false
+            MenuGlobals.show_separators = false
             level.body.empty_menu_flag = false
             level.open_background_context_menu(10, 10)
             compare(level.background_menu.entries.map(e => e.key), ["new_folder", "paste", "show_in_file_manager"])

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 // One level's worth of rows in each menu style, light and dark, against committed pictures.
 Item {
@@ -14,7 +16,7 @@ Item {
             id: level
             width: 260
             height: rows.length * 26
-            color: theme.window_background
+            color: Theme.window_background
             readonly property var rows: [
                 { entry: { name: "Notizen.txt" } },
                 { entry: { name: "Projekte", is_folder: true, submenu: true }, selected: true },
@@ -59,12 +61,12 @@ Item {
         when: windowShown
 
         function cleanup() {
-            theme.solid_style = true
-            theme.classic_style = false
-            theme.retro_style = false
-            theme.colour_scheme_mode = 0
-            look.reduce_motion = false
-            renameText.text = ""
+            Theme.solid_style = true
+            Theme.classic_style = false
+            Theme.retro_style = false
+            Theme.colour_scheme_mode = 0
+            Look.reduce_motion = false
+            RenameText.text = ""
         }
 
         function test_level_rows_match_the_reference_data() {
@@ -81,19 +83,19 @@ Item {
             return out
         }
         function test_level_rows_match_the_reference(data) {
-            theme.solid_style = data.style.solid
-            theme.classic_style = data.style.classic
-            theme.retro_style = data.style.retro
-            theme.colour_scheme_mode = data.mode
+            Theme.solid_style = data.style.solid
+            Theme.classic_style = data.style.classic
+            Theme.retro_style = data.style.retro
+            Theme.colour_scheme_mode = data.mode
             // A still busy row: the band and the spinner would move between grabs.
-            look.reduce_motion = true
-            renameText.text = "Umbenennen.txt"
+            Look.reduce_motion = true
+            RenameText.text = "Umbenennen.txt"
             const level = createTemporaryObject(levelComponent, stage)
             verify(level)
             waitForRendering(level)
             const name = data.tag
-            grabImage(level).save(pictureCheck.grab_path(name))
-            compare(pictureCheck.compare(name), "")
+            grabImage(level).save(PictureCheck.grab_path(name))
+            compare(PictureCheck.compare(name), "")
         }
     }
 }

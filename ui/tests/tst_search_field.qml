@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
 
 Item {
     id: stage
@@ -19,21 +20,21 @@ Item {
     // Stands in for a level: the search state and the callbacks a level view carries.
     Component {
         id: levelComponent
-        Item {
-            property int level_index: 2
-            property string search_text: "bild"
-            property string composition_text: ""
-            property bool search_selected: false
-            property bool is_active: false
-            property bool keys_focused: true
-            property real window_font_size: 0
-            property real scale_factor: 1
-            property real base_row_height: 24
+        LevelViewBase {
+            level_index: 2
+            search_text: "bild"
+            composition_text: ""
+            search_selected: false
+            is_active: false
+            keys_focused: true
+            window_font_size: 0
+            scale_factor: 1
+            base_row_height: 24
             property var calls: []
-            function search_cleared(level) { calls.push("cleared " + level) }
-            function level_activated(level) { calls.push("activated " + level) }
-            function app_menu_requested(level, x, y, kind) { calls.push("menu " + level + " " + kind) }
-            function touch_focus_requested() { calls.push("tap " + level_index) }
+            onSearch_cleared: (level) => calls.push("cleared " + level)
+            onLevel_activated: (level) => calls.push("activated " + level)
+            onApp_menu_requested: (level, x, y, kind) => calls.push("menu " + level + " " + kind)
+            onTouch_focus_requested: calls.push("tap " + level_index)
         }
     }
     Component {
@@ -64,9 +65,9 @@ Item {
         }
 
         function cleanup() {
-            look.right_to_left = false
-            menuInteraction.search_switch = false
-            menuInteraction.header_footer_changes_allowed = true
+            Look.right_to_left = false
+            MenuInteraction.search_switch = false
+            MenuInteraction.header_footer_changes_allowed = true
         }
 
         function test_row_cells_data() {
@@ -76,7 +77,7 @@ Item {
             ]
         }
         function test_row_cells(data) {
-            look.right_to_left = data.rtl
+            Look.right_to_left = data.rtl
             const field = make({ search_text: "bild" })
             compare(findChild(field, "magnifier").x, data.icon)
             compare(findChild(field, "magnifier").y, 6)
@@ -115,7 +116,7 @@ Item {
             verify(findChild(field, "search_text").truncated)
 
             // Mirrored: the caret left of the composition text.
-            look.right_to_left = true
+            Look.right_to_left = true
             field.search_text = "ab"
             field.composition_text = "c"
             compare(caret.x, field.content_width - field.caret_x - 1)
@@ -139,7 +140,7 @@ Item {
             verify(field.blinking)
             tryVerify(() => !findChild(field, "search_selection"))
 
-            look.right_to_left = true
+            Look.right_to_left = true
             field.search_text = "bild"
             field.text_selected = true
             const mirrored = findChild(field, "search_selection")
@@ -184,7 +185,7 @@ Item {
             ]
         }
         function test_touch_taps(data) {
-            menuInteraction.search_switch = data.allowed
+            MenuInteraction.search_switch = data.allowed
             const field = make()
             const touch = touchEvent(field)
             touch.press(0, field, 50, 12).commit()
@@ -215,7 +216,7 @@ Item {
             // Pointed at: the cross takes the accent colour.
             const icon = findChild(button, "clear_icon")
             mouseMove(button, 9, 12)
-            tryCompare(icon, "colour", theme.accent)
+            tryCompare(icon, "colour", Theme.accent)
             mouseMove(field, 50, 12)
             tryCompare(icon, "colour", field.icon_colour)
 
@@ -250,8 +251,8 @@ Item {
             const header_field = createTemporaryObject(headerFieldComponent, stage, { level: level })
             compare(Qt.rect(header_field.x, header_field.y, header_field.width, header_field.height), Qt.rect(8, 2, 224, 24))
             verify(header_field.on_header)
-            compare(header_field.text_colour, theme.header_text)
-            compare(header_field.icon_colour, theme.header_secondary_text)
+            compare(header_field.text_colour, Theme.header_text)
+            compare(header_field.icon_colour, Theme.header_secondary_text)
         }
 
         function test_level_wrapper_callbacks() {
@@ -261,10 +262,10 @@ Item {
             mouseClick(findChild(box, "clear_button"), 9, 12)
             mouseClick(box, 60, 12)
             mouseClick(box, 60, 12, Qt.RightButton)
-            menuInteraction.header_footer_changes_allowed = false
+            MenuInteraction.header_footer_changes_allowed = false
             mouseClick(box, 60, 12, Qt.RightButton)
-            menuInteraction.header_footer_changes_allowed = true
-            menuInteraction.search_switch = true
+            MenuInteraction.header_footer_changes_allowed = true
+            MenuInteraction.search_switch = true
             const touch = touchEvent(box)
             touch.press(0, box, 50, 12).commit()
             touch.release(0, box, 50, 12).commit()

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 // The search field and the footer in their states, light and dark, against committed pictures.
 Item {
@@ -14,34 +16,34 @@ Item {
             id: sheet
             width: 260
             height: column.height + 8
-            color: theme.window_background
+            color: Theme.window_background
 
-            QtObject {
+            LevelViewBase {
                 id: counts_level
-                property string notice_text: ""
-                property bool notice_has_action: false
-                property bool notice_is_error: false
-                property int entry_count: 5
-                property int folder_count: 2
-                property bool filtered: true
+                notice_text: ""
+                notice_has_action: false
+                notice_is_error: false
+                entry_count: 5
+                folder_count: 2
+                filtered: true
             }
-            QtObject {
+            LevelViewBase {
                 id: link_level
-                property string notice_text: "Rückgängig: 2 Einträge verschoben"
-                property bool notice_has_action: true
-                property bool notice_is_error: false
-                property int entry_count: 0
-                property int folder_count: 0
-                property bool filtered: false
+                notice_text: "Rückgängig: 2 Einträge verschoben"
+                notice_has_action: true
+                notice_is_error: false
+                entry_count: 0
+                folder_count: 0
+                filtered: false
             }
-            QtObject {
+            LevelViewBase {
                 id: warning_level
-                property string notice_text: "Der Ordner antwortet nicht"
-                property bool notice_has_action: false
-                property bool notice_is_error: true
-                property int entry_count: 0
-                property int folder_count: 0
-                property bool filtered: false
+                notice_text: "Der Ordner antwortet nicht"
+                notice_has_action: false
+                notice_is_error: true
+                entry_count: 0
+                folder_count: 0
+                filtered: false
             }
 
             Column {
@@ -62,7 +64,7 @@ Item {
                     search_text: "ganzer Text"; text_selected: true; keyboard_active: true
                 }
                 Rectangle {
-                    width: 244; height: 28; color: theme.header_fill
+                    width: 244; height: 28; color: Theme.header_fill
                     SearchField {
                         x: 0; y: 2; width: 244; height: 24
                         search_text: "ein sehr langer Suchtext, der nicht mehr in das Feld passt"
@@ -85,7 +87,7 @@ Item {
         when: windowShown
 
         function cleanup() {
-            theme.colour_scheme_mode = 0
+            Theme.colour_scheme_mode = 0
         }
 
         function test_search_and_footer_match_the_reference_data() {
@@ -95,12 +97,12 @@ Item {
             ]
         }
         function test_search_and_footer_match_the_reference(data) {
-            theme.colour_scheme_mode = data.mode
+            Theme.colour_scheme_mode = data.mode
             const sheet = createTemporaryObject(sheetComponent, stage)
             verify(sheet)
             waitForRendering(sheet)
-            grabImage(sheet).save(pictureCheck.grab_path(data.tag))
-            compare(pictureCheck.compare(data.tag), "")
+            grabImage(sheet).save(PictureCheck.grab_path(data.tag))
+            compare(PictureCheck.compare(data.tag), "")
         }
     }
 }

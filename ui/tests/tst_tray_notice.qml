@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Korvelin
+import Korvelin.App
+import Korvelin.Testing
 
 // The tray notice: its sizes, its texts with and without a hot key, the keys that close it,
 // and its look light and dark against committed pictures.
@@ -35,7 +37,7 @@ TestCase {
     }
 
     function cleanup() {
-        look.colour_scheme_mode = 0
+        Look.colour_scheme_mode = 0
     }
 
     function test_sizes_and_wrapping() {
@@ -92,11 +94,11 @@ TestCase {
         ]
     }
     function test_look_matches_the_reference(data) {
-        look.colour_scheme_mode = data.mode
+        Look.colour_scheme_mode = data.mode
         const win = shown_notice()
         win.notice_hotkey_text = "Strg+Win+M"
         waitForRendering(win.contentItem)
-        grabImage(win.contentItem).save(pictureCheck.grab_path(data.tag))
-        compare(pictureCheck.compare(data.tag), "")
+        grabImage(win.contentItem).save(PictureCheck.grab_path(data.tag))
+        compare(PictureCheck.compare(data.tag), "")
     }
 }

@@ -1,7 +1,6 @@
 #include "app_menu/app_menu_window.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -84,13 +83,9 @@ void show_app_menu_request(App& app, const AppMenuRequest& request) {
     if (!build_app_menu_window(app, request)) restore_menu_after_app_menu(app);
 }
 
+// In an engine of its own: the app menu keeps its own look.
 bool create_app_menu_window(App& app, AppMenuState& state) {
-    QQmlEngine* engine = app.menu.menu_window ? &app.menu.menu_window->engine() : nullptr;
-    if (!engine) {
-        if (!state.own_engine) state.own_engine = std::make_unique<QQmlEngine>();
-        engine = state.own_engine.get();
-    }
-    auto root = create_window_root(*engine, QUrl(QString::fromLatin1(app_menu_window_url)), ui_context());
+    auto root = create_window_root(QUrl(QString::fromLatin1(app_menu_window_url)), ui_context());
     if (!root) {
         log_line("Menü „{}“: {}", "Einstellungen und mehr", root.error());
         return false;

@@ -18,7 +18,6 @@
 #include "app_menu/app_menu_rows.h"
 #include "window/window_root.h"
 
-class QQmlEngine;
 class QQuickWindow;
 
 namespace kvn {
@@ -42,7 +41,6 @@ struct AppMenuHooks {
 class MenuWindowAppMenuBridge;
 
 struct AppMenuState {
-    std::unique_ptr<QQmlEngine> own_engine;  // only without a menu window (tests)
     WindowRoot root;
     QPointer<QQuickWindow> window;
     std::unique_ptr<AppMenuRowsModel> rows_model;

@@ -9,7 +9,7 @@
 
 namespace kvn {
 
-class Look : public UiGlobal {
+class Look : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor accent_dark MEMBER accent_dark NOTIFY changed)
@@ -50,7 +50,7 @@ private:
     UiContext& context_;
 };
 
-class ColourPartNames : public UiGlobal {
+class ColourPartNames : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QStringList part_names READ part_names NOTIFY language_changed)
     Q_PROPERTY(int pointed_part READ pointed_part WRITE set_pointed_part NOTIFY pointed_part_changed)

@@ -7,7 +7,7 @@
 
 namespace kvn {
 
-class Palette : public UiGlobal {
+class Palette : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(int colour_scheme READ colour_scheme NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
@@ -49,7 +49,7 @@ private:
     UiContext& context_;
 };
 
-class SchemeSelector : public UiGlobal {
+class SchemeSelector : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
 

@@ -110,9 +110,4 @@ QVariantMap SharedBindings::menu_item_parts(const QVariantMap& row, bool names_s
             {"submenu_without_names", parts.submenu_without_names}};
 }
 
-SharedBindings& shared_bindings() {
-    static SharedBindings* bindings = new SharedBindings;  // lives as long as the UI
-    return *bindings;
-}
-
 }  // namespace kvn

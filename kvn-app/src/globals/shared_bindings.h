@@ -24,8 +24,9 @@ int stage_repeat_count(double length);
 // The window-button demo's colours: the three title-bar buttons on macOS, none elsewhere.
 QList<QColor> window_button_demo_colours(const QString& product_type = QSysInfo::productType());
 
-// The same expressions and the part conditions for the window markup. Every argument is a
-// plain value, so a binding that calls one is evaluated again when any of them changes.
+// The same expressions and the part conditions for the window markup, the singleton
+// `SharedBindings` of Korvelin.App; it holds no state. Every argument is a plain value, so a
+// binding that calls one is evaluated again when any of them changes.
 class SharedBindings : public QObject {
     Q_OBJECT
 
@@ -54,8 +55,5 @@ public:
     Q_INVOKABLE QVariantMap menu_item_parts(const QVariantMap& row, bool names_shown, bool link_overlay,
                                             int overlay_width, bool classic_style) const;
 };
-
-// The process's one instance; it holds no state.
-SharedBindings& shared_bindings();
 
 }  // namespace kvn

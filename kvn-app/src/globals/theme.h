@@ -17,7 +17,7 @@ class Look;
 QColor mix_colours(const QColor& c1, const QColor& c2, double weight);
 QColor with_alpha(const QColor& colour, double alpha);
 
-class Theme : public UiGlobal {
+class Theme : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QImage background_image READ background_image WRITE set_background_image NOTIFY changed)

@@ -20,7 +20,8 @@ namespace kvn {
 
 struct UiGlobals;
 
-// What every global carries: a weak reference to the record that initialised it.
+// What every global carries: a weak reference to the record that initialised it. Subclasses
+// name it `kvn::UiGlobal`: the QML type descriptions find a base class by the name written.
 class UiGlobal : public QObject {
     Q_OBJECT
 
@@ -41,7 +42,7 @@ public:                                                                         
 private:                                                                           \
     type name##_ = initial;
 
-class MenuInteraction : public UiGlobal {
+class MenuInteraction : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(bool drag_drop_allowed READ drag_drop_allowed WRITE set_drag_drop_allowed NOTIFY drag_drop_allowed_changed)
     Q_PROPERTY(bool settings_changes_allowed READ settings_changes_allowed WRITE set_settings_changes_allowed NOTIFY settings_changes_allowed_changed)
@@ -66,7 +67,7 @@ Q_SIGNALS:
 };
 
 // The settings window answers these; without its handlers they give nothing.
-class ColourText : public UiGlobal {
+class ColourText : public kvn::UiGlobal {
     Q_OBJECT
 
 public:
@@ -83,7 +84,7 @@ private:
     std::function<QColor(const QString&)> to_colour_;
 };
 
-class HighlightedSetting : public UiGlobal {
+class HighlightedSetting : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QString key READ key WRITE set_key NOTIFY key_changed)
     KVN_GLOBAL_PROPERTY(QString, key, {})
@@ -95,7 +96,7 @@ Q_SIGNALS:
     void key_changed();
 };
 
-class HoverRefresh : public UiGlobal {
+class HoverRefresh : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(int hover_refresh_count READ hover_refresh_count WRITE set_hover_refresh_count NOTIFY hover_refresh_count_changed)
     KVN_GLOBAL_PROPERTY(int, hover_refresh_count, 0)
@@ -107,7 +108,7 @@ Q_SIGNALS:
     void hover_refresh_count_changed();
 };
 
-class LogoPicture : public UiGlobal {
+class LogoPicture : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QImage picture READ picture WRITE set_picture NOTIFY picture_changed)
     Q_PROPERTY(bool picture_set READ picture_set WRITE set_picture_set NOTIFY picture_set_changed)
@@ -122,7 +123,7 @@ Q_SIGNALS:
     void picture_set_changed();
 };
 
-class MenuChooserState : public UiGlobal {
+class MenuChooserState : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE set_text NOTIFY text_changed)
     Q_PROPERTY(bool editing_other_menu READ editing_other_menu WRITE set_editing_other_menu NOTIFY editing_other_menu_changed)
@@ -143,7 +144,7 @@ Q_SIGNALS:
     void per_menu_keys_changed();
 };
 
-class RenameText : public UiGlobal {
+class RenameText : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE set_text NOTIFY text_changed)
     KVN_GLOBAL_PROPERTY(QString, text, {})
@@ -155,7 +156,7 @@ Q_SIGNALS:
     void text_changed();
 };
 
-class DragImage : public UiGlobal {
+class DragImage : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(int cursor_count READ cursor_count WRITE set_cursor_count NOTIFY cursor_count_changed)
     Q_PROPERTY(int moved_count READ moved_count WRITE set_moved_count NOTIFY moved_count_changed)
@@ -179,7 +180,7 @@ Q_SIGNALS:
     void pointer_y_changed();
 };
 
-class MenuGlobals : public UiGlobal {
+class MenuGlobals : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(bool scroll_bar_arrows READ scroll_bar_arrows WRITE set_scroll_bar_arrows NOTIFY changed)
     Q_PROPERTY(double scroll_bar_width READ scroll_bar_width WRITE set_scroll_bar_width NOTIFY changed)
@@ -246,7 +247,7 @@ Q_SIGNALS:
     void changed();
 };
 
-class SettingsMessages : public UiGlobal {
+class SettingsMessages : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QString first READ first WRITE set_first NOTIFY first_changed)
     Q_PROPERTY(QString second READ second WRITE set_second NOTIFY second_changed)
@@ -269,7 +270,7 @@ struct NoteChannel {
     bool operator==(const NoteChannel&) const = default;
 };
 
-class SettingNotesBus : public UiGlobal {
+class SettingNotesBus : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(int first_value READ first_value WRITE set_first_value NOTIFY first_value_changed)
     Q_PROPERTY(int second_value READ second_value WRITE set_second_value NOTIFY second_value_changed)

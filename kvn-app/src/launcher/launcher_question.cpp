@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
 
@@ -59,9 +58,7 @@ void focus_launcher_cancel(QQuickWindow& window) {
 
 }  // namespace
 
-LauncherQuestionWindow::~LauncherQuestionWindow() {
-    root_ = WindowRoot();
-}
+LauncherQuestionWindow::~LauncherQuestionWindow() = default;
 
 void LauncherQuestionWindow::cancel() {
     auto step = open_timed_step();
@@ -82,10 +79,10 @@ void LauncherQuestionWindow::close_requested() {
     with_app(on_launcher_question_closed);
 }
 
-Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(QQmlEngine& engine) {
+Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window() {
     auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow);
     auto root = create_window_root(
-        engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")), ui_context());
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")), ui_context());
     if (!root) return fail(root.error());
     dialog->root_ = std::move(*root);
     dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
@@ -98,16 +95,10 @@ Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Q
     return dialog;
 }
 
-void show_launcher_question(App& app, const UntrustedLauncher& launcher, std::vector<fs::path> dropped_files,
-                            QQmlEngine* engine) {
+void show_launcher_question(App& app, const UntrustedLauncher& launcher, std::vector<fs::path> dropped_files) {
     LauncherDialog& question = launcher_dialog_state(app);
     if (!question.dialog) {
-        if (!engine && app.menu.menu_window) engine = &app.menu.menu_window->engine();
-        if (!engine) {
-            log_line("Starter-Frage nicht verfügbar: {}", "keine Oberfläche");
-            return;
-        }
-        auto dialog = build_launcher_question_window(*engine);
+        auto dialog = build_launcher_question_window();
         if (!dialog) {
             log_line("Starter-Frage nicht verfügbar: {}", dialog.error());
             return;

@@ -18,8 +18,6 @@
 #include "linux/launch_desktop.h"
 #include "window/window_root.h"
 
-class QQmlEngine;
-
 namespace kvn {
 
 struct App;
@@ -42,12 +40,13 @@ private Q_SLOTS:
 
 private:
     LauncherQuestionWindow() = default;
-    friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(QQmlEngine& engine);
+    friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window();
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
 
-Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(QQmlEngine& engine);
+// In an engine of its own: the dialog keeps its own look.
+Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window();
 
 // The dialog, kept for the program's lifetime once made. The question waiting for an answer
 // is the App's `launcher_question`.
@@ -57,9 +56,8 @@ struct LauncherDialog {
 
 // Asks about `launcher`; `dropped_files` are handed to it after a yes (empty when it was
 // opened from the menu). A newer question replaces an unanswered one.
-// The dialog is made in the menu window's engine, or in `engine` when given.
 void show_launcher_question(App& app, const UntrustedLauncher& launcher,
-                            std::vector<std::filesystem::path> dropped_files, QQmlEngine* engine = nullptr);
+                            std::vector<std::filesystem::path> dropped_files);
 
 // The answer of the dialog; a second answer to the same question does nothing. A launcher
 // opened from the menu starts as an opened entry (busy row, start tracking); one with dropped

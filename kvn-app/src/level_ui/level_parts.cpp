@@ -149,9 +149,4 @@ QString LevelParts::access_kind(const EntryRow& entry, int) const {
 
 QString LevelParts::dismiss_label(int) const { return kvn::tr(ui_context(), txt::no_thanks); }
 
-LevelParts& level_parts() {
-    static LevelParts* const parts = new LevelParts;
-    return *parts;
-}
-
 }  // namespace kvn

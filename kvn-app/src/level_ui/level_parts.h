@@ -1,7 +1,7 @@
 #pragma once
-// The level view's arithmetic and record look-ups for the markup: one object per process,
-// exposed to every window as `levelParts`. Models are read directly, so a binding costs no
-// copy of a level's lines or rows.
+// The level view's arithmetic and record look-ups for the markup, the singleton `LevelParts`
+// of Korvelin.App. Models are read directly, so a binding costs no copy of a level's lines or
+// rows.
 #include <QObject>
 #include <QVariant>
 #include <QVariantMap>
@@ -63,7 +63,5 @@ public:
     // The note badge's label, text 276.
     Q_INVOKABLE QString dismiss_label(int language) const;
 };
-
-LevelParts& level_parts();
 
 }  // namespace kvn

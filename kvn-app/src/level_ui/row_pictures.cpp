@@ -12,6 +12,7 @@
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kvn {
@@ -350,7 +351,10 @@ QImage RowPictureProvider::requestImage(const QString& id, QSize* size, const QS
     return image;
 }
 
-RowPictures::RowPictures(QObject* parent) : QObject(parent), store_(std::make_shared<RowPictureStore>()) {}
+RowPictures::RowPictures(QObject* parent) : RowPictures(std::make_shared<RowPictureStore>(), parent) {}
+
+RowPictures::RowPictures(std::shared_ptr<RowPictureStore> store, QObject* parent)
+    : QObject(parent), store_(std::move(store)) {}
 
 QString RowPictures::icon_source(const QImage& image, const QColor& tint) const {
     const qint64 key = store_->put(image);

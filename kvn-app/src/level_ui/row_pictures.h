@@ -84,6 +84,8 @@ class RowPictures : public QObject {
 
 public:
     explicit RowPictures(QObject* parent = nullptr);
+    // Hands out addresses of `store`'s pictures.
+    explicit RowPictures(std::shared_ptr<RowPictureStore> store, QObject* parent = nullptr);
 
     const std::shared_ptr<RowPictureStore>& store() const { return store_; }
 
@@ -104,7 +106,7 @@ private:
     std::shared_ptr<RowPictureStore> store_;
 };
 
-// The process's one instance.
+// The process's one instance; its store is the one every engine's provider reads.
 RowPictures& row_pictures();
 // Adds the provider to `engine` once.
 void install_row_pictures(QQmlEngine& engine);

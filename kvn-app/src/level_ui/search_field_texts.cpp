@@ -1,12 +1,8 @@
 #include "level_ui/search_field_texts.h"
 
-#include <QQmlEngine>
-
 #include <algorithm>
 #include <cstdint>
 
-#include "level_ui/input_method_keys.h"
-#include "level_ui/live_announcement.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
@@ -38,15 +34,6 @@ QString SearchFieldTexts::footer_text(const QString& notice_text, bool counts_sh
 SearchFieldTexts& search_field_texts() {
     static SearchFieldTexts* texts = new SearchFieldTexts;
     return *texts;
-}
-
-void register_input_types() {
-    static const bool registered = [] {
-        qmlRegisterType<InputMethodKeys>("Korvelin.Input", 1, 0, "InputMethodKeys");
-        qmlRegisterType<LiveAnnouncement>("Korvelin.Input", 1, 0, "LiveAnnouncement");
-        return true;
-    }();
-    (void)registered;
 }
 
 }  // namespace kvn

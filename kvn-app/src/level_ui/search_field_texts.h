@@ -1,6 +1,6 @@
 #pragma once
-// Texts of the search field's clear button and of the footer for the markup: one object
-// per process, exposed to every window as `searchTexts`. `language` only re-evaluates bindings.
+// Texts of the search field's clear button and of the footer for the markup, the singleton
+// `SearchTexts` of Korvelin.App. `language` only re-evaluates bindings.
 #include <QObject>
 #include <QString>
 
@@ -19,8 +19,5 @@ public:
 };
 
 SearchFieldTexts& search_field_texts();
-
-// The C++ items of the search and key handling, under `import Korvelin.Input`; once per process.
-void register_input_types();
 
 }  // namespace kvn

@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QPixmap>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -40,16 +39,10 @@ Result<DisplayChoice> choose_display_backend(bool picture_mode) {
     return DisplayChoice{false};
 }
 
-MenuWindow::~MenuWindow() {
-    // The window before the engine that made it.
-    root_ = WindowRoot();
-}
-
 Result<std::shared_ptr<MenuWindow>> build_menu_window() {
     auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
-    menu->engine_ = std::make_unique<QQmlEngine>();
-    auto root = create_window_root(*menu->engine_, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
-                                   ui_context());
+    auto root =
+        create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")), ui_context());
     if (!root) return fail("Menüfenster nicht gebaut: " + root.error());
     menu->root_ = std::move(*root);
     menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());

@@ -17,7 +17,6 @@
 #include "lib/result.h"
 #include "window/window_root.h"
 
-class QQmlEngine;
 class QQuickWindow;
 
 namespace kvn {
@@ -31,12 +30,10 @@ struct DisplayChoice {
 // must be named; an error ends the start.
 Result<DisplayChoice> choose_display_backend(bool picture_mode);
 
-// The menu window: the QML engine, the window it made and the window's UI globals.
+// The menu window: the window, its engine and its UI globals.
 class MenuWindow {
 public:
-    ~MenuWindow();
     QQuickWindow* window() const { return window_; }
-    QQmlEngine& engine() const { return *engine_; }
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
 
     // What the settings and the policy allow from the menu itself.
@@ -47,7 +44,6 @@ public:
 
 private:
     friend Result<std::shared_ptr<MenuWindow>> build_menu_window();
-    std::unique_ptr<QQmlEngine> engine_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };

@@ -75,6 +75,7 @@
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
+Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
 
 namespace kvn {
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -34,9 +33,7 @@ void release_tray_notice(App& app, bool hide) {
 
 }  // namespace
 
-TrayNoticeWindow::~TrayNoticeWindow() {
-    root_ = WindowRoot();
-}
+TrayNoticeWindow::~TrayNoticeWindow() = default;
 
 void TrayNoticeWindow::ok_clicked() {
     with_app(on_tray_notice_ok);
@@ -46,10 +43,10 @@ void TrayNoticeWindow::close_requested() {
     with_app(on_tray_notice_close_requested);
 }
 
-Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window(QQmlEngine& engine) {
+Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window() {
     auto notice = std::shared_ptr<TrayNoticeWindow>(new TrayNoticeWindow);
-    auto root = create_window_root(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/TrayNotice.qml")),
-                                   ui_context());
+    auto root =
+        create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/TrayNotice.qml")), ui_context());
     if (!root) return fail(root.error());
     notice->root_ = std::move(*root);
     notice->window_ = qobject_cast<QQuickWindow*>(notice->root_.root());
@@ -66,14 +63,9 @@ std::string notice_hotkey_text(const Config& config) {
     return hotkey.empty() ? hotkey : hotkey_display_text(hotkey, hotkey_display_names());
 }
 
-void open_tray_notice_window(App& app, QQmlEngine* engine) {
+void open_tray_notice_window(App& app) {
     if (!std::exchange(app.tray_host_at_first_start, false)) return;
-    if (!engine && app.menu.menu_window) engine = &app.menu.menu_window->engine();
-    if (!engine) {
-        log_line("Tray-Hinweis: Fenster nicht verfügbar: {}", "keine Oberfläche");
-        return;
-    }
-    auto notice = build_tray_notice_window(*engine);
+    auto notice = build_tray_notice_window();
     if (!notice) {
         log_line("Tray-Hinweis: Fenster nicht verfügbar: {}", notice.error());
         return;

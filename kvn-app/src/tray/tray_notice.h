@@ -13,8 +13,6 @@
 #include "lib/result.h"
 #include "window/window_root.h"
 
-class QQmlEngine;
-
 namespace kvn {
 
 struct App;
@@ -34,19 +32,20 @@ private Q_SLOTS:
 
 private:
     TrayNoticeWindow() = default;
-    friend Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window(QQmlEngine& engine);
+    friend Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window();
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
 
-Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window(QQmlEngine& engine);
+// In an engine of its own: the notice keeps its own look.
+Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window();
 
 // The hot key the notice names, in its display form; empty without one.
 std::string notice_hotkey_text(const Config& config);
 
-// Shows the notice when it is due, in the menu window's engine (or `engine` when given); from
-// then on it is not due any more, whatever becomes of the window.
-void open_tray_notice_window(App& app, QQmlEngine* engine = nullptr);
+// Shows the notice when it is due; from then on it is not due any more, whatever becomes of
+// the window.
+void open_tray_notice_window(App& app);
 
 // OK, Return or Escape: the notice goes.
 void on_tray_notice_ok(App& app);

@@ -1,15 +1,16 @@
 #pragma once
-// A top-level window's root component with its own UI globals record: the record is made and
-// initialised once, before the component, and every component of the window (and each popup
-// it opens) reads the globals through the root's context.
+// A top-level window built in a QML engine of its own, with the engine's UI globals record: the
+// record is made and initialised once, before the component, and every component of the window
+// (and each popup it opens) reads it through the singletons of Korvelin.App (window_types.h).
+// A window that shows values of its own therefore never shares its engine.
 #include <QPointer>
-#include <QQmlContext>
 #include <QUrl>
 
 #include <memory>
 
 #include "lib/result.h"
 
+class QObject;
 class QQmlEngine;
 
 namespace kvn {
@@ -17,27 +18,30 @@ namespace kvn {
 struct UiGlobals;
 class UiContext;
 
-// The names under which the window's components find the record's globals.
-void expose_ui_globals(QQmlContext& qml, const UiGlobals& globals);
+// The record that the singletons of `engine` answer with: made and initialised with `context`
+// on first use, kept while the engine lives.
+std::shared_ptr<UiGlobals> engine_globals(QQmlEngine& engine, UiContext& context);
 
 class WindowRoot {
 public:
-    WindowRoot() = default;
+    WindowRoot();
     ~WindowRoot();
     WindowRoot(WindowRoot&&) noexcept;
     WindowRoot& operator=(WindowRoot&&) noexcept;
 
     QObject* root() const { return root_; }
+    QQmlEngine* engine() const { return engine_.get(); }
     const std::shared_ptr<UiGlobals>& globals() const { return globals_; }
 
 private:
-    friend Result<WindowRoot> create_window_root(QQmlEngine& engine, const QUrl& url, UiContext& context);
+    friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context);
+    void release();
     std::shared_ptr<UiGlobals> globals_;
-    QPointer<QQmlContext> qml_;
+    std::unique_ptr<QQmlEngine> engine_;
     QPointer<QObject> root_;
 };
 
-// Builds the component at `url` in a context of its own that carries a fresh record.
-Result<WindowRoot> create_window_root(QQmlEngine& engine, const QUrl& url, UiContext& context);
+// Builds the component at `url` in a fresh engine whose record is a fresh one.
+Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context);
 
 }  // namespace kvn

@@ -1,5 +1,6 @@
 import QtQuick
 import Korvelin
+import Korvelin.Testing
 
 // One menu level of a few entries, for the screen-reader check. Row activations are logged.
 ProgramWindow {
@@ -10,7 +11,7 @@ ProgramWindow {
     title: "Ebene"
 
     readonly property var fixture: {
-        const level = levelFixture.level(8, 24, [2, 3], [5])
+        const level = LevelFixture.level(8, 24, [2, 3], [5])
         level.set_row(3, { symlink: true })
         level.set_row(6, { name: "Werkzeuge", separator: true, folded: true })
         return level

@@ -1,6 +1,6 @@
 import QtQuick
 import Korvelin
-import Korvelin.Input
+import Korvelin.App
 
 // A level's search field, its footer with a note link and the match announcement, for the
 // screen-reader check. The actions they raise are logged.
@@ -11,26 +11,26 @@ ProgramWindow {
     height: 200
     title: "Suche"
 
-    QtObject {
+    LevelViewBase {
         id: level
-        property int level_index: 0
-        property string search_text: "bild"
-        property string composition_text: ""
-        property bool search_selected: false
-        property bool is_active: true
-        property bool keys_focused: true
-        property real window_font_size: 0
-        property real scale_factor: 1
-        property string notice_text: "Rückgängig"
-        property bool notice_has_action: true
-        property bool notice_is_error: false
-        property int entry_count: 4
-        property int folder_count: 1
-        property bool filtered: false
-        function search_cleared(index) { console.info("search_cleared " + index) }
-        function level_activated(index) { console.info("level_activated " + index) }
-        function app_menu_requested(index, x, y, kind) { console.info("app_menu_requested " + kind) }
-        function touch_focus_search() { console.info("touch_focus_search") }
+        level_index: 0
+        search_text: "bild"
+        composition_text: ""
+        search_selected: false
+        is_active: true
+        keys_focused: true
+        window_font_size: 0
+        scale_factor: 1
+        notice_text: "Rückgängig"
+        notice_has_action: true
+        notice_is_error: false
+        entry_count: 4
+        folder_count: 1
+        filtered: false
+        onSearch_cleared: (index) => console.info("search_cleared " + index)
+        onLevel_activated: (index) => console.info("level_activated " + index)
+        onApp_menu_requested: (index, x, y, kind) => console.info("app_menu_requested " + kind)
+        onTouch_focus_requested: console.info("touch_focus_search")
     }
 
     Column {
@@ -45,5 +45,5 @@ ProgramWindow {
             onActivated: console.info("notice_action 0")
         }
     }
-    LiveAnnouncement { text: texts.text_match_announcement(3) }
+    LiveAnnouncement { text: Texts.text_match_announcement(3) }
 }

@@ -1,18 +1,18 @@
 // Shows a QML window with a window root's globals until it is ended; for the screen-reader check.
 #include <QGuiApplication>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QUrl>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 
-#include "../level_fixture.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
+Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
+// Test levels for a window that shows one (LevelWindow.qml).
+Q_IMPORT_QML_PLUGIN(Korvelin_TestingPlugin)
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -21,10 +21,7 @@ int main(int argc, char** argv) {
     }
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kvn-a11y-window"));
-    QQmlEngine engine;
-    // Test levels for a window that shows one (LevelWindow.qml).
-    engine.rootContext()->setContextProperty(QStringLiteral("levelFixture"), kvn::new_level_fixture(&engine));
-    auto window = kvn::create_window_root(engine, QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])), kvn::ui_context());
+    auto window = kvn::create_window_root(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])), kvn::ui_context());
     if (!window) {
         std::fprintf(stderr, "%s\n", window.error().c_str());
         return 1;

@@ -1,0 +1,43 @@
+#pragma once
+// The helpers of the markup tests as the QML module Korvelin.Testing, so that qmllint checks the
+// tests as it checks the markup.
+#include <QObject>
+#include <QtQml/qqml.h>
+
+#include "level_fixture.h"
+#include "picture_check.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace kvn::qml {
+
+struct LevelFixtureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::LevelFixture)
+    QML_NAMED_ELEMENT(LevelFixture)
+    QML_SINGLETON
+
+public:
+    static LevelFixture* create(QQmlEngine*, QJSEngine*) { return new LevelFixture; }
+};
+
+struct LevelFixtureModelsType {
+    Q_GADGET
+    QML_FOREIGN(kvn::LevelFixtureModels)
+    QML_ANONYMOUS
+};
+
+struct PictureCheckType {
+    Q_GADGET
+    QML_FOREIGN(PictureCheck)
+    QML_NAMED_ELEMENT(PictureCheck)
+    QML_SINGLETON
+
+public:
+    static PictureCheck* create(QQmlEngine*, QJSEngine*) {
+        return new PictureCheck(QStringLiteral(KVN_UI_PICTURE_DIR));
+    }
+};
+
+}  // namespace kvn::qml
