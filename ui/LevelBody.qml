@@ -297,10 +297,8 @@ LevelBodyBase {
             height: Math.max(body.list_area_height, 0)
             color: Theme.scroll_track
 
-            Repeater {
-                model: [false, true]
-                ScrollArrows { required property bool modelData; body: body_item; pointing_down: modelData }  // qmllint disable unqualified
-            }
+            ScrollArrows { body: body.body_item; pointing_down: false }
+            ScrollArrows { body: body.body_item; pointing_down: true }
             Rectangle {
                 objectName: "thumb"
                 x: body.arrowbar.thumb_x
