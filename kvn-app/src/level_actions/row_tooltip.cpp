@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "entry/menu_entry.h"
-#include "levels/menu_levels.h"
+#include "level_actions/level_action_menu.h"
 #include "lib/thread.h"
 #include "log/timed_step.h"
 
@@ -21,14 +21,16 @@ RowTooltipAnswer answer_row_tooltip(const RowTooltipJob& job) {
     return answer;
 }
 
-RowTooltips::RowTooltips(QQuickWindow& window, const MenuLevels& menu, Reader reader)
+RowTooltips::RowTooltips(QQuickWindow& window, LevelActionMenu& menu, Reader reader)
     : QObject(&window),
       window_(&window),
       menu_(menu),
+      menu_owner_(&menu.post_target()),
       reader_(reader ? std::move(reader) : Reader(answer_row_tooltip)) {}
 
 int RowTooltips::request(int level, int row, bool with_comment) {
     const TimedStep step = open_timed_step();
+    if (!menu_owner_) return 0;
     auto plan = entry_location_plan(menu_, level, row);
     if (!plan) return 0;
     const bool wanted = entry_from_other_folder(menu_, level, row);
@@ -66,7 +68,7 @@ void RowTooltips::deliver(int number, int level, int row, const RowTooltipAnswer
                               Q_ARG(QVariant, QString::fromStdString(answer.location)), Q_ARG(QVariant, wanted));
 }
 
-void install_row_tooltips(QQuickWindow& window, const MenuLevels& menu) {
+void install_row_tooltips(QQuickWindow& window, LevelActionMenu& menu) {
     QJSEngine* engine = qmlEngine(&window);
     if (!engine) return;
     auto* tooltips = new RowTooltips(window, menu);

@@ -22,7 +22,7 @@ class QQuickWindow;
 
 namespace kvn {
 
-struct MenuLevels;
+struct LevelActionMenu;
 
 struct RowTooltipJob {
     std::filesystem::path path;
@@ -45,9 +45,9 @@ public:
     using Reader = std::function<RowTooltipAnswer(const RowTooltipJob&)>;
     static constexpr int max_waiting_reads = 4;
 
-    // Test seam: `reader` stands in for answer_row_tooltip. The menu owns the window and
-    // outlives it.
-    RowTooltips(QQuickWindow& window, const MenuLevels& menu, Reader reader = {});
+    // Test seam: `reader` stands in for answer_row_tooltip. Once the menus' controller is
+    // gone, a question finds no entry.
+    RowTooltips(QQuickWindow& window, LevelActionMenu& menu, Reader reader = {});
 
     // Starts the answer for the row; its number (above 0), or 0 when the row has no entry.
     // Whether the entry comes from another folder is part of the answer (`wanted`).
@@ -60,13 +60,14 @@ private:
     void deliver(int number, int level, int row, const RowTooltipAnswer& answer, bool wanted);
 
     QPointer<QQuickWindow> window_;
-    const MenuLevels& menu_;
+    LevelActionMenu& menu_;
+    QPointer<QObject> menu_owner_;
     Reader reader_;
     int latest_ = 0;
     std::shared_ptr<std::atomic<int>> waiting_ = std::make_shared<std::atomic<int>>(0);
 };
 
 // Gives the menu window its `request_row_tooltip` (level, row, with comment) → number.
-void install_row_tooltips(QQuickWindow& window, const MenuLevels& menu);
+void install_row_tooltips(QQuickWindow& window, LevelActionMenu& menu);
 
 }  // namespace kvn
