@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "hotkeys/hotkey_handover.h"
 #include "log/timed_step.h"
+#include "menu_test_support.h"
 #include "preview/previewer_keys.h"
 #include "start/scripted_run.h"
 #include "test_support.h"
@@ -55,8 +56,8 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
     test::UiLoop loop;
     auto app = test::build_hooked_app(dir / "config.toml", {});
     // No rating prompt or search hint, whose state files are saved on threads of their own.
-    app->rating_state.reset();
-    app->search_hint_state.reset();
+    app->menu.notices.rating.reset();
+    app->menu.notices.search_hint.reset();
     EXPECT_FALSE(on_hotkey_id(table, 8, false));
     EXPECT_FALSE(on_hotkey_id(table, 7, true));  // a release
     EXPECT_FALSE(on_hotkey_index(table, table.size()));
@@ -83,20 +84,29 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
 }
 
 TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
-    App app;
-    bool shown = true;
-    std::vector<std::string> keys;
-    app.hooks.menu_shown = [&] { return shown; };
-    app.hooks.run_key_command = [&](const std::string& text, bool control) {
-        EXPECT_FALSE(control);
-        keys.push_back(text);
-    };
-    apply_previewer_key(app, PreviewerArrow::Down, true);
-    apply_previewer_key(app, PreviewerArrow::Left, true);
-    apply_previewer_key(app, PreviewerArrow::Up, false);
-    shown = false;
-    apply_previewer_key(app, PreviewerArrow::Right, true);
-    EXPECT_EQ(keys, (std::vector<std::string>{std::string(script_key::down), std::string(script_key::left)}));
+    test::TempDir dir{"kvn-previewer-keys"};
+    test::UiLoop loop;
+    auto app = test::build_hooked_app(dir / "config.toml", {});
+    test::open_test_level(*app, dir.path(), test::menu_listing(dir.path(), {"a", "b", "c"}));
+    app->menu.active_level = 0;
+    app->menu.levels[0].selected_row = 0;
+    app->menu.look.menu_shown = true;
+    const auto selected = [&] { return app->menu.levels[0].selected_row; };
+
+    apply_previewer_key(app->menu, PreviewerArrow::Down, true);
+    EXPECT_EQ(selected(), 1);
+    apply_previewer_key(app->menu, PreviewerArrow::Up, true);
+    EXPECT_EQ(selected(), 0);
+    apply_previewer_key(app->menu, PreviewerArrow::Down, false);
+    EXPECT_EQ(selected(), 0) << "no preview open";
+    app->menu.look.menu_shown = false;
+    apply_previewer_key(app->menu, PreviewerArrow::Down, true);
+    EXPECT_EQ(selected(), 0) << "no menu shown";
+    // The sideways arrows are the menu's own left and right keys.
+    EXPECT_EQ(previewer_arrow_key(PreviewerArrow::Left), std::string(script_key::left));
+    EXPECT_EQ(previewer_arrow_key(PreviewerArrow::Right), std::string(script_key::right));
+    app.reset();
+    drop_app_state();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "launcher/launcher_question.h"
 #include "linux/launch_desktop.h"
 #include "levels/menu_level.h"
+#include "menu_window/menu_window.h"
 #include "open_entry/open_path.h"
 #include "test_support.h"
 #include "texts/text_ids.h"
@@ -44,8 +45,9 @@ mode_t launcher_mode(const fs::path& path) {
     return st.st_mode & 07777;
 }
 
-// An App with a temporary home for launchers, recorders on the PATH (xdg-open among them)
-// and nothing installed: every launcher here is untrusted until it is made executable.
+// An App with its menu window, shown, a temporary home for launchers, recorders on the PATH
+// (xdg-open among them) and nothing installed: every launcher here is untrusted until it is
+// made executable.
 struct ActionStage {
     test::TempDir dir{"kvn-launcher"};
     test::UiLoop loop;
@@ -58,13 +60,17 @@ struct ActionStage {
     ActionStage() {
         rec.install("xdg-open");
         rec.install("tool");
-        app = test::build_hooked_app(dir / "config.toml", {});
-        app->run.raw_config = std::make_shared<const Config>(default_config());
-        app->run.effective_config = app->run.raw_config;
-        app->hooks.menu_shown = [] { return true; };
+        auto window = build_menu_window();
+        EXPECT_TRUE(window) << (window ? "" : window.error());
+        AppSetup setup;
+        setup.config = std::make_shared<const Config>(default_config());
+        setup.config_path = dir / "config.toml";
+        setup.keys_mode = true;
+        if (window) setup.menu_window = *window;
+        app = build_app_state(std::move(setup));
+        app->menu.look.menu_shown = true;
     }
     ~ActionStage() {
-        if (app->launcher_dialog) app->launcher_dialog->dialog.reset();
         app.reset();
         drop_app_state();
     }
@@ -78,14 +84,14 @@ struct ActionStage {
     }
 
     // Until the "open" worker's answers are in: tracked, logged or asked about.
-    bool opened() { return loop.run_until([&] { return app->open_entry.opening.empty(); }); }
+    bool opened() { return loop.run_until([&] { return app->menu.open_entry.opening.empty(); }); }
 
     QQuickWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
         auto outcome = launch_desktop_entry(path, {}, false);
         EXPECT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome)) << path;
-        show_launcher_question(*app, std::get<Untrusted>(*outcome).launcher, std::move(dropped));
-        EXPECT_TRUE(app->launcher_dialog && app->launcher_dialog->dialog);
-        return *app->launcher_dialog->dialog->window();
+        show_launcher_question(app->menu, std::get<Untrusted>(*outcome).launcher, std::move(dropped));
+        EXPECT_TRUE(app->menu.launcher.dialog);
+        return *app->menu.launcher.dialog->window();
     }
 };
 
@@ -129,20 +135,15 @@ TEST(LauncherQuestion, StartAnywayStartsOnceAndLeavesTheFileAsItWas) {
 TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     ActionStage stage;
     const fs::path path = stage.launcher("Spiel", 0644);
-    stage.app->menu.look.menu_shown = true;
-    stage.app->open_entry.hooks.ask_launcher_question = [&](App& app, const UntrustedLauncher& launcher,
-                                                            std::span<const fs::path> files) {
-        show_launcher_question(app, launcher, {files.begin(), files.end()});
-    };
-    open_path(*stage.app, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
-    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->launcher_question != nullptr; }));
+    open_path(stage.app->menu, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.launcher.pending.has_value(); }));
     EXPECT_FALSE(stage.app->menu.pending_start) << "a refused start is not tracked";
     EXPECT_TRUE(stage.rec.all().empty());
 
-    QMetaObject::invokeMethod(stage.app->launcher_dialog->dialog->window(), "start_anyway");
+    QMetaObject::invokeMethod(stage.app->menu.launcher.dialog->window(), "start_anyway");
     ASSERT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, path);
-    EXPECT_FALSE(stage.app->launcher_question) << "asked again";
+    EXPECT_FALSE(stage.app->menu.launcher.pending) << "asked again";
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{"Spiel"});
@@ -166,12 +167,12 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     stage.app->menu.look.menu_shown = true;
 
     const auto click = std::chrono::steady_clock::now();
-    open_path(*stage.app, note, std::nullopt, note, click, OpenMode::default_route);
-    open_path(*stage.app, note, std::nullopt, note, click, OpenMode::default_route);
+    open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
+    open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
     EXPECT_FALSE(stage.app->menu.pending_start);
     ASSERT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, note);
-    EXPECT_EQ(stage.app->open_entry.start_click_time, click);
+    EXPECT_EQ(stage.app->menu.open_entry.start_click_time, click);
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(fs::path(records.begin()->second.program).filename(), "viewer");
@@ -179,7 +180,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
 
     // The menu closed before the answer: nothing to track.
     stage.app->menu.pending_start.reset();
-    open_path(*stage.app, note, std::nullopt, note, click, OpenMode::default_route);
+    open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
     stage.app->menu.look.menu_shown = false;
     ASSERT_TRUE(stage.opened());
     EXPECT_FALSE(stage.app->menu.pending_start);
@@ -192,7 +193,7 @@ TEST(LauncherQuestion, CancelEscapeAndCloseStartNothing) {
     for (const char* answer : {"cancel", "close_requested"}) {
         QQuickWindow& window = stage.ask(path, {"/a"});
         QMetaObject::invokeMethod(&window, answer);
-        EXPECT_FALSE(stage.app->launcher_question) << answer;
+        EXPECT_FALSE(stage.app->menu.launcher.pending) << answer;
         for (const char* late : {"start_anyway", "mark_trusted"}) QMetaObject::invokeMethod(&window, late);
     }
     EXPECT_TRUE(stage.rec.all().empty());
@@ -255,14 +256,14 @@ TEST(Reveal, TheDesktopFileManagerSelectsTheItemElseItsFolderOpens) {
     FileManagerStandIn stand_in;
     ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &stand_in));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    reveal_path(*stage.app, item);
+    reveal_path(stage.app->run, item);
     EXPECT_TRUE(stage.loop.run_until([&] { return !stand_in.shown.isEmpty(); }));
     EXPECT_EQ(stand_in.shown, QStringList{QString::fromStdString("file://" + stage.dir.path().string() + "/%C3%84%20b.txt")});
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     EXPECT_TRUE(stage.rec.all().empty());
 
-    reveal_path(*stage.app, item);
+    reveal_path(stage.app->run, item);
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{stage.dir.path().string()});
@@ -279,16 +280,16 @@ TEST(Reveal, ConfiguredFileManagerArchiveMembersAndTestMode) {
     config.file_manager_reveal = true;
     stage.app->run.effective_config = std::make_shared<const Config>(config);
 
-    reveal_path(*stage.app, archive / "docs/x.txt");
+    reveal_path(stage.app->run, archive / "docs/x.txt");
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, (std::vector<std::string>{"--select", archive.string()}));
 
     stage.app->run.test_mode = true;
-    reveal_path(*stage.app, "/home/u/x.txt");
+    reveal_path(stage.app->run, "/home/u/x.txt");
     config.file_manager_reveal = false;
     stage.app->run.effective_config = std::make_shared<const Config>(config);
-    reveal_path(*stage.app, "/home/u/x.txt");
+    reveal_path(stage.app->run, "/home/u/x.txt");
     EXPECT_EQ(stage.app->run.recorded_actions,
               (std::vector<std::string>{"würde zeigen in nemo: /home/u/x.txt", "würde zeigen: /home/u/x.txt"}));
 }
@@ -305,7 +306,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     stage.app->menu.levels.push_back(new_menu_level(folder, 300));
     MenuEntry entry = make_boxed_entry(folder / "note.txt", "note.txt");
     entry.in_archive = 1;
-    unpack_and_open(*stage.app, 0, entry);
+    unpack_and_open(stage.app->menu, 0, entry);
 
     // The answer comes through the event loop; the member's row is the one that shows busy.
     stage.app->menu.look.menu_shown = true;
@@ -321,22 +322,23 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     EXPECT_EQ(test::read_file(args[0]), "hallo");
 }
 
+// The failed unpack reaches the opening as a failure: logged, and the archive itself opens.
 TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     ActionStage stage;
     const fs::path archive = stage.dir / "docs.zip";
     test::write_file(archive, "not an archive");
     stage.app->menu.levels.push_back(new_menu_level(archive, 300));
-    std::optional<bool> unpacked_ok;
-    stage.app->menu.activity.hooks.open_unpacked_entry = [&](std::size_t, const MenuEntry&,
-                                                              const ZipResult<fs::path>& unpacked, auto) {
-        unpacked_ok = unpacked.has_value();
-    };
     MenuEntry entry = make_boxed_entry(archive / "x.txt", "x.txt");
     entry.in_archive = 1;
-    unpack_and_open(*stage.app, 0, entry);
-    EXPECT_TRUE(stage.loop.run_until([&] { return unpacked_ok.has_value(); }));
-    EXPECT_EQ(unpacked_ok, false);
-    EXPECT_TRUE(stage.rec.all().empty());
+    const std::string log = test::logged([&] {
+        unpack_and_open(stage.app->menu, 0, entry);
+        EXPECT_TRUE(stage.loop.run_until([&] { return !stage.app->menu.open_entry.opening.empty(); }));
+    });
+    EXPECT_NE(log.find("Entpacken fehlgeschlagen (" + (archive / "x.txt").string() + "): "), std::string::npos) << log;
+    EXPECT_TRUE(stage.opened());
+    auto records = stage.rec.wait_for(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{archive.string()});
 }
 
 // A member the archive no longer holds warns; any other unpack failure opens the archive
@@ -362,7 +364,7 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
         stage.app->menu.levels.push_back(new_menu_level(c.archive, 300));
         MenuEntry entry = make_boxed_entry(c.archive / c.member, c.member);
         entry.in_archive = 1;
-        unpack_and_open(*stage.app, 0, entry);
+        unpack_and_open(stage.app->menu, 0, entry);
         // The warning, or the archive's start tracked: the busy notice may come first.
         ASSERT_TRUE(stage.loop.run_until([&] {
             return stage.app->menu.levels[0].notice_is_error || stage.app->menu.pending_start.has_value();
@@ -425,7 +427,7 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
                 return std::uint8_t{0};
             };
         }
-        unpack_and_open(*stage.app, 0, entry, setup);
+        unpack_and_open(stage.app->menu, 0, entry, setup);
         EXPECT_FALSE(*answered) << "the UI thread waited for the look";
         EXPECT_TRUE(stage.loop.run_until([&] { return stage.app->run.recorded_actions.size() >= c.recorded.size(); }))
             << c.what;

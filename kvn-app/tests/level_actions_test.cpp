@@ -87,72 +87,71 @@ TEST_F(LevelActions, TwoClicksOnOneTitleCloseTogetherOpenTheLevelsFolder) {
     for (const Case& c : cases) {
         set_config([&](Config& config) { config.open_dir_with_title_double_click = c.setting; });
         app().run.recorded_actions.clear();
-        title_click_expired(app());
-        on_title_click(app(), c.first.level, c.first.x, c.first.y, c.first.on_title);
-        on_title_click(app(), c.second.level, c.second.x, c.second.y, c.second.on_title);
+        title_click_expired(app().menu);
+        on_title_click(app().menu, c.first.level, c.first.x, c.first.y, c.first.on_title);
+        on_title_click(app().menu, c.second.level, c.second.x, c.second.y, c.second.on_title);
         EXPECT_EQ(opened().size(), c.opens ? 1u : 0u) << c.name;
-        EXPECT_EQ(app().level_commands.title_click.has_value(), !c.opens) << c.name << ": a miss is the next first click";
+        EXPECT_EQ(app().menu.level_commands.title_click.has_value(), !c.opens) << c.name << ": a miss is the next first click";
     }
 
     // The second click of a miss counts as the first of the next pair.
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     app().run.recorded_actions.clear();
-    on_title_click(app(), 1, 10, 10, true);
-    on_title_click(app(), 1, 40, 10, true);
-    on_title_click(app(), 1, 42, 12, true);
+    on_title_click(app().menu, 1, 10, 10, true);
+    on_title_click(app().menu, 1, 40, 10, true);
+    on_title_click(app().menu, 1, 42, 12, true);
     EXPECT_EQ(opened(), (std::vector<std::string>{"würde öffnen: " + (root_ / "sub").string()}));
 
     // A first click is forgotten after its wait.
-    on_title_click(app(), 1, 10, 10, true);
-    ASSERT_TRUE(spin_until([&] { return !app().level_commands.title_click; }));
-    on_title_click(app(), 1, 10, 10, true);
+    on_title_click(app().menu, 1, 10, 10, true);
+    ASSERT_TRUE(spin_until([&] { return !app().menu.level_commands.title_click; }));
+    on_title_click(app().menu, 1, 10, 10, true);
     EXPECT_EQ(opened().size(), 1u);
 }
 
+// New entries and the folder rules are not in this program yet: an open level's command says
+// so, one outside the open levels or rows does nothing.
 TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
     open_two_levels();
-    std::vector<std::string> ran;
-    auto& hooks = app().level_commands.hooks;
-    hooks.new_folder = [&](std::size_t level) { ran.push_back("folder " + std::to_string(level)); };
-    hooks.new_divider = [&](std::size_t level) { ran.push_back("divider " + std::to_string(level)); };
-    hooks.open_folder_rules_for = [&](const fs::path& path) { ran.push_back("rules " + path.filename().string()); };
-    on_new_folder(app(), -1);
-    on_new_divider(app(), 1);
-    on_new_folder(app(), 2);  // not open
-    on_folder_rules_for_entry(app(), 0, 0);
-    on_folder_rules_for_entry(app(), 0, 7);  // no such row
-    EXPECT_EQ(ran, (std::vector<std::string>{"folder 0", "divider 1", "rules sub"}));
+    const std::string log = test::logged([&] {
+        on_new_folder(app().menu, -1);
+        on_new_divider(app().menu, 1);
+        on_new_folder(app().menu, 2);  // not open
+        on_folder_rules_for_entry(app().menu, 0, 0);
+        on_folder_rules_for_entry(app().menu, 0, 7);  // no such row
+    });
+    EXPECT_EQ(test::split_lines(log),
+              (std::vector<std::string>{"Noch nicht verfügbar: Neuer Ordner", "Noch nicht verfügbar: Neuer Trenner",
+                                        "Noch nicht verfügbar: Ordnerregeln"}));
 
-    on_open_level_folder(app(), 1);
-    on_open_level_folder(app(), 5);
+    on_open_level_folder(app().menu, 1);
+    on_open_level_folder(app().menu, 5);
     EXPECT_EQ(opened(), (std::vector<std::string>{"würde öffnen: " + (root_ / "sub").string()}));
 }
 
+// Committing a rename is not in this program yet: a commit says so.
 TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     open_two_levels();
-    int commits = 0;
+    const std::string commit = "Noch nicht verfügbar: Umbenennen übernehmen\n";
     int focused = 0;
-    app().menu.activity.hooks.commit_rename = [&] {
-        ++commits;
-        app().menu.edit.reset();
-    };
     app().menu.keys.window.focus_menu_keys = [&] { ++focused; };
 
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
-    on_level_edit_left(app(), 1);
-    on_rename_cancel(app(), 1);
+    EXPECT_EQ(test::logged([&] {
+                  on_level_edit_left(app().menu, 1);
+                  on_rename_cancel(app().menu, 1);
+              }),
+              "");
     EXPECT_TRUE(app().menu.edit) << "another level's edit field";
-    EXPECT_EQ(commits, 0);
 
-    on_rename_cancel(app(), 0);
+    EXPECT_EQ(test::logged([&] { on_rename_cancel(app().menu, 0); }), "") << "a cancel renames nothing";
     EXPECT_FALSE(app().menu.edit);
-    EXPECT_EQ(commits, 0) << "a cancel renames nothing";
     EXPECT_EQ(focused, 1);
 
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
-    on_level_edit_left(app(), -1);
-    EXPECT_EQ(commits, 1);
-    on_rename_cancel(app(), 0);
+    EXPECT_EQ(test::logged([&] { on_level_edit_left(app().menu, -1); }), commit);
+    app().menu.edit.reset();
+    on_rename_cancel(app().menu, 0);
     EXPECT_EQ(focused, 1) << "no edit left to cancel";
 }
 
@@ -175,22 +174,22 @@ TEST_F(LevelActions, EntriesMergedIntoTheMainMenuTellWhereTheyComeFrom) {
     test::open_test_level(app(), work, menu_listing(work, {"report.pdf"}));
 
     const auto location = [&](std::int32_t level, std::int32_t row) {
-        return entry_location_text(*entry_location_plan(app(), level, row));
+        return entry_location_text(*entry_location_plan(app().menu, level, row));
     };
-    EXPECT_FALSE(entry_from_other_folder(app(), 0, 0));
+    EXPECT_FALSE(entry_from_other_folder(app().menu, 0, 0));
     EXPECT_EQ(location(0, 0), root_.string());
-    EXPECT_TRUE(entry_from_other_folder(app(), 0, 2));
+    EXPECT_TRUE(entry_from_other_folder(app().menu, 0, 2));
     EXPECT_EQ(location(0, 2), work.string());
-    EXPECT_TRUE(entry_from_other_folder(app(), 0, 3)) << "below a recursive extra folder";
-    EXPECT_FALSE(entry_from_other_folder(app(), 1, 0)) << "in its own folder's level";
-    EXPECT_FALSE(entry_from_other_folder(app(), 0, 9));
+    EXPECT_TRUE(entry_from_other_folder(app().menu, 0, 3)) << "below a recursive extra folder";
+    EXPECT_FALSE(entry_from_other_folder(app().menu, 1, 0)) << "in its own folder's level";
+    EXPECT_FALSE(entry_from_other_folder(app().menu, 0, 9));
 
     // A link's target as read, joined to the folder without normalising.
     EXPECT_EQ(location(0, 1), "→ " + (root_ / "../data/x").string());
-    EXPECT_EQ(entry_location_text(*entry_location_plan(app(), 0, 1), false), root_.string())
+    EXPECT_EQ(entry_location_text(*entry_location_plan(app().menu, 0, 1), false), root_.string())
         << "without the disk the folder stands in";
     EXPECT_EQ(location(0, 4), work.string() + "\n→ /target/y");
-    EXPECT_FALSE(entry_location_plan(app(), 3, 0));
+    EXPECT_FALSE(entry_location_plan(app().menu, 3, 0));
 }
 
 TEST_F(LevelActions, ALaunchersCommentIsReadInTheUsersLanguageFromItsStartOnly) {
@@ -247,7 +246,7 @@ TEST_F(LevelActions, TooltipReadsNeverHoldTheWindowAndOnlyTheNewestAnswerArrives
     std::condition_variable changed;
     bool drive_answers = false;
     int waiting = 0;
-    RowTooltips tooltips(*window, [&](const RowTooltipJob& job) {
+    RowTooltips tooltips(*window, app().menu, [&](const RowTooltipJob& job) {
         if (job.path.filename() == "slow.desktop") {
             std::unique_lock lock(mutex);
             ++waiting;
@@ -316,7 +315,7 @@ TEST_F(LevelActions, ATooltipOnADeadDriveOrAPipeNeverHoldsTheWindow) {
     component.setData(tooltip_window_qml, QUrl());
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
     ASSERT_TRUE(window) << component.errorString().toStdString();
-    RowTooltips tooltips(*window);
+    RowTooltips tooltips(*window, app().menu);
 
     EXPECT_GT(tooltips.request(0, 0, true), 0);
     const int pipe = tooltips.request(0, 1, true);
@@ -336,18 +335,21 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
     std::vector<std::string> ran;
-    app().level_commands.hooks.new_folder = [&](std::size_t level) { ran.push_back("folder " + std::to_string(level)); };
-    app().menu.hooks.key_actions.open_feedback_window = [&] { ran.push_back("feedback"); };
     app().menu.keys.window.focus_menu_keys = [&] { ran.push_back("keys"); };
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();
 
-    QMetaObject::invokeMethod(window, "new_folder_requested", Q_ARG(int, 0));
-    QMetaObject::invokeMethod(window, "feedback_requested");
+    // New folders and the feedback window are not in this program yet: they say so.
+    const std::string log = test::logged([&] {
+        QMetaObject::invokeMethod(window, "new_folder_requested", Q_ARG(int, 0));
+        QMetaObject::invokeMethod(window, "feedback_requested");
+    });
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Noch nicht verfügbar: Neuer Ordner",
+                                                                "Noch nicht verfügbar: Rückmeldung"}));
     app().menu.edit = EditState{root_ / "b", 0, 1};
     QMetaObject::invokeMethod(window, "edit_cancelled", Q_ARG(int, 0));
     EXPECT_FALSE(app().menu.edit);
-    EXPECT_EQ(ran, (std::vector<std::string>{"folder 0", "feedback", "keys"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"keys"}));
     for (int i = 0; i < 2; ++i)
         QMetaObject::invokeMethod(window, "header_pressed", Q_ARG(int, 0), Q_ARG(double, 5), Q_ARG(double, 5),
                                   Q_ARG(bool, true));

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app_state.h"
+#include "hotkeys/hotkey_notice.h"
 #include "menu_test_support.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
@@ -29,11 +30,9 @@ constexpr std::uint64_t day = 20'450;
 class LevelNotices : public testing::Test {
 protected:
     LevelNotices() {
-        test::ui_test_application();
-        app.run.config_path = dir / "korvelin/config.toml";
         fs::create_directories(dir / "korvelin");
-        app.rating_state = RatingCounters{};
-        app.search_hint_state = SearchHintCounters{};
+        app.menu.notices.rating = RatingCounters{};
+        app.menu.notices.search_hint = SearchHintCounters{};
         test::open_test_level(app, dir.path(), test::menu_listing(dir.path(), {"a", "b/"}));
         test::open_test_level(app, dir / "b", test::menu_listing(dir / "b", {"c"}));
     }
@@ -41,6 +40,8 @@ protected:
     // The saves of a test end before its folder goes.
     ~LevelNotices() override {
         loop.run_until([] { return test::threads_named("review-save") + test::threads_named("search-hint-save") == 0; });
+        owner.reset();
+        drop_app_state();
     }
 
     const MenuLevel& level(std::size_t index) const { return app.menu.levels[index]; }
@@ -54,42 +55,43 @@ protected:
 
     test::TempDir dir{"kvn-notices"};
     test::UiLoop loop;
-    App app;
+    // The App as the program builds it, in the thread's slot.
+    std::shared_ptr<App> owner = (test::ui_test_application(), test::build_hooked_app(dir / "korvelin/config.toml", {}));
+    App& app = *owner;
 };
 
 TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
-    show_level_notice_timed(app, 1, "Umbenennen fehlgeschlagen", 1);
-    set_level_notice(app, 0, "Anderen Menüordner wählen", NoticeAction::choose_menu_folder, 0);
-    set_level_notice(app, 5, "kein solcher", NoticeAction::none, 0);  // no level 5: dropped
+    show_level_notice_timed(app.menu, 1, "Umbenennen fehlgeschlagen", 1);
+    set_level_notice(app.menu, 0, "Anderen Menüordner wählen", NoticeAction::choose_menu_folder, 0);
+    set_level_notice(app.menu, 5, "kein solcher", NoticeAction::none, 0);  // no level 5: dropped
     EXPECT_TRUE(level(1).notice_is_error);
     EXPECT_TRUE(level(1).notice_space);
-    ASSERT_TRUE(app.notice_timer && app.notice_timer->isActive());
-    EXPECT_EQ(app.notice_timer->interval(), 5000);
+    ASSERT_TRUE(app.menu.notices.timer && app.menu.notices.timer->isActive());
+    EXPECT_EQ(app.menu.notices.timer->interval(), 5000);
 
-    expire_level_notices(app);
+    expire_level_notices(app.menu);
     EXPECT_EQ(level(1).notice_text, "");
     EXPECT_TRUE(level(1).notice_space) << "the room stays once a notice was seen";
     EXPECT_EQ(level(0).notice_text, "Anderen Menüordner wählen");
 }
 
 TEST_F(LevelNotices, QueuedNoticesOnePerOpeningBeforeTheRatingPrompt) {
-    app.rating_state = RatingCounters{7, day, 3, 0, 0};
-    app.queued_notices.push_back({NoticeAction::reveal, "/c/config.toml.fehlerhaft", "Kopie", 1});
-    app.queued_notices.push_back({NoticeAction::none, {}, "Installiert.", 0});
+    app.menu.notices.rating = RatingCounters{7, day, 3, 0, 0};
+    app.menu.notices.queued.push_back({NoticeAction::reveal, "/c/config.toml.fehlerhaft", "Kopie", 1});
+    app.menu.notices.queued.push_back({NoticeAction::none, {}, "Installiert.", 0});
     app.menu.levels.resize(1);
-
-    show_queued_notice(app, day);
+    show_queued_notice(app.menu, day);
     EXPECT_EQ(level(0).notice_text, "Kopie");
     EXPECT_EQ(level(0).notice_action, NoticeAction::reveal);
     EXPECT_EQ(level(0).notice_payload, "/c/config.toml.fehlerhaft");
     EXPECT_FALSE(level(0).notice_is_error) << "a notice with a button shows as information";
-    EXPECT_EQ(app.queued_notices.size(), 1u);
+    EXPECT_EQ(app.menu.notices.queued.size(), 1u);
 
-    show_queued_notice(app, day);
+    show_queued_notice(app.menu, day);
     EXPECT_EQ(level(0).notice_text, "Installiert.");
-    EXPECT_TRUE(app.notice_timer->isActive());
+    EXPECT_TRUE(app.menu.notices.timer->isActive());
 
-    show_queued_notice(app, day);
+    show_queued_notice(app.menu, day);
     EXPECT_EQ(level(0).notice_text, rating_text);
     EXPECT_EQ(level(0).notice_action, NoticeAction::rating_prompt);
     EXPECT_TRUE(file_says("bewertung.txt", "7 20450 3 1 20450\n"));
@@ -119,60 +121,59 @@ TEST_F(LevelNotices, RatingPromptShowsTwiceOnDifferentDaysAtMost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app.rating_state = c.before;
-        set_level_notice(app, 0, {}, NoticeAction::none, 0);
-        EXPECT_EQ(maybe_show_rating_prompt(app, c.today), c.changed);
+        app.menu.notices.rating = c.before;
+        set_level_notice(app.menu, 0, {}, NoticeAction::none, 0);
+        EXPECT_EQ(maybe_show_rating_prompt(app.menu, c.today), c.changed);
         EXPECT_EQ(level(0).notice_text, c.shown ? rating_text : "");
-        EXPECT_EQ((*app.rating_state)[rating_field::times_shown], c.times_after);
+        EXPECT_EQ((*app.menu.notices.rating)[rating_field::times_shown], c.times_after);
         if (c.changed) {
-            EXPECT_EQ((*app.rating_state)[rating_field::last_shown_day], c.today);
+            EXPECT_EQ((*app.menu.notices.rating)[rating_field::last_shown_day], c.today);
         }
     }
-    app.rating_state.reset();
-    EXPECT_FALSE(maybe_show_rating_prompt(app, day));
+    app.menu.notices.rating.reset();
+    EXPECT_FALSE(maybe_show_rating_prompt(app.menu, day));
 }
 
 TEST_F(LevelNotices, DismissingTheRatingPromptEndsItForGood) {
-    app.rating_state = RatingCounters{7, day, 3, 0, 0};
-    show_level_notice_timed(app, 1, "Zeitweilig", 0);
-    dismiss_level_notice(app, 1);  // not the prompt: nothing happens
+    app.menu.notices.rating = RatingCounters{7, day, 3, 0, 0};
+    show_level_notice_timed(app.menu, 1, "Zeitweilig", 0);
+    dismiss_level_notice(app.menu, 1);  // not the prompt: nothing happens
     EXPECT_EQ(level(1).notice_text, "Zeitweilig");
-    ASSERT_TRUE(maybe_show_rating_prompt(app, day));
-    dismiss_level_notice(app, 0);
+    ASSERT_TRUE(maybe_show_rating_prompt(app.menu, day));
+    dismiss_level_notice(app.menu, 0);
     EXPECT_EQ(level(0).notice_text, "");
-    EXPECT_FALSE(app.rating_state.has_value());
+    EXPECT_FALSE(app.menu.notices.rating.has_value());
     EXPECT_TRUE(file_says("bewertung.txt", "gefragt\n"));
     EXPECT_FALSE(read_rating_state(dir / "korvelin").has_value());
-    show_opening_notices(app, day + 60);
+    show_opening_notices(app.menu, day + 60);
     EXPECT_NE(level(0).notice_text, rating_text);
 }
 
 TEST_F(LevelNotices, RatingButtonOpensTheLocalisedPageAndEndsThePrompt) {
-    std::vector<fs::path> opened;
-    app.menu.activity.hooks.open_path = [&](const fs::path& path) { opened.push_back(path); };
     Config config = config_default_values();
     config.language = "en";
     test::set_menu_config(app, config);
-    app.rating_state = RatingCounters{7, day, 3, 0, 0};
-    ASSERT_TRUE(maybe_show_rating_prompt(app, day));
-    run_notice_action(app, 0);
-    EXPECT_EQ(opened, std::vector<fs::path>{"https://korvelin.de/korvelin/bewerten/en.html?ref=app-bewertung"});
-    EXPECT_FALSE(app.rating_state.has_value());
+    app.run.test_mode = true;
+    app.menu.notices.rating = RatingCounters{7, day, 3, 0, 0};
+    ASSERT_TRUE(maybe_show_rating_prompt(app.menu, day));
+    run_notice_action(app.menu, 0);
+    EXPECT_EQ(app.run.recorded_actions.back(),
+              "würde öffnen: https://korvelin.de/korvelin/bewerten/en.html?ref=app-bewertung");
+    EXPECT_FALSE(app.menu.notices.rating.has_value());
     EXPECT_EQ(level(0).notice_text, "");
 }
 
 TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
-    std::vector<std::string> calls;
-    app.menu.activity.hooks.open_path = [&](const fs::path& path) { calls.push_back("open " + path.string()); };
-    app.menu.activity.hooks.reveal_path = [&](const fs::path& path) { calls.push_back("reveal " + path.string()); };
+    app.run.test_mode = true;
     const fs::path archive = dir / "a.zip";
     test::write_file(archive, "PK\x05\x06" + std::string(18, '\0'));
-    set_level_notice(app, 1, "Entpackt", NoticeAction::open, 0, (archive / "inner.txt").string());
-    run_notice_action(app, 1);
-    set_level_notice(app, 1, "Offen", NoticeAction::open, 0, (dir / "a").string());
-    run_notice_action(app, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"reveal " + (archive / "inner.txt").string(),
-                                               "open " + (dir / "a").string()}));
+    set_level_notice(app.menu, 1, "Entpackt", NoticeAction::open, 0, (archive / "inner.txt").string());
+    run_notice_action(app.menu, 1);
+    set_level_notice(app.menu, 1, "Offen", NoticeAction::open, 0, (dir / "a").string());
+    run_notice_action(app.menu, 1);
+    EXPECT_EQ(app.run.recorded_actions,
+              (std::vector<std::string>{"Meldung: Entpackt", "würde zeigen: " + archive.string(), "Meldung: Offen",
+                                        "würde öffnen: " + (dir / "a").string()}));
 }
 
 TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
@@ -180,82 +181,76 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     app.hooks.open_settings_at = [&](std::optional<std::int32_t> page, std::optional<std::string>) {
         calls.push_back("settings " + std::to_string(page.value_or(-1)));
     };
-    app.hooks.close_menu = [&] { calls.push_back("close"); };
-    std::atomic<int> picked = 0;
-    fs::path picked_config;
-    app.notice_hooks.pick_menu_folder = [&](const fs::path& config, const std::optional<std::string>&) {
-        picked_config = config;
-        ++picked;
-    };
+    // The chooser is asked for once the menu has closed.
+    QObject::connect(&app.menu, &Menus::menu_folder_choice_requested, &app.menu, [&] {
+        calls.push_back(app.menu.show.closed_at ? "closed, choose" : "choose");
+    });
     for (NoticeAction action : {NoticeAction::open_advanced_settings, NoticeAction::open_general_settings,
                                 NoticeAction::choose_menu_folder}) {
-        set_level_notice(app, 1, "x", action, 0);
-        run_notice_action(app, 1);
+        set_level_notice(app.menu, 1, "x", action, 0);
+        run_notice_action(app.menu, 1);
     }
-    run_notice_action(app, 7);  // no such level
-    ASSERT_TRUE(loop.run_until([&] { return picked.load() == 1; }));
-    EXPECT_EQ(picked_config, app.run.config_path);
-    EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "close"}));
+    run_notice_action(app.menu, 7);  // no such level
+    EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "closed, choose"}));
 
     app.run.test_mode = true;
-    run_notice_action(app, 1);
+    run_notice_action(app.menu, 1);
     EXPECT_EQ(app.run.recorded_actions.back(), "würde Menüordner wählen lassen");
-    EXPECT_EQ(picked.load(), 1);
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
     for (std::uint64_t d = 0; d < 5; ++d) {
-        set_level_notice(app, 0, {}, NoticeAction::none, 0);
-        show_search_hint(app, day + d);
+        set_level_notice(app.menu, 0, {}, NoticeAction::none, 0);
+        show_search_hint(app.menu, day + d);
         EXPECT_EQ(level(0).notice_text, hint_text);
-        show_search_hint(app, day + d);  // a second opening that day does not count
+        show_search_hint(app.menu, day + d);  // a second opening that day does not count
     }
-    EXPECT_EQ(app.search_hint_state, (SearchHintCounters{5, day + 4}));
+    EXPECT_EQ(app.menu.notices.search_hint, (SearchHintCounters{5, day + 4}));
     EXPECT_TRUE(file_says("suchhinweis.txt", "5 20454\n"));
-    set_level_notice(app, 0, {}, NoticeAction::none, 0);
-    show_search_hint(app, day + 5);
+    set_level_notice(app.menu, 0, {}, NoticeAction::none, 0);
+    show_search_hint(app.menu, day + 5);
     EXPECT_EQ(level(0).notice_text, "") << "no sixth day";
-    show_search_hint(app, day + 4);
+    show_search_hint(app.menu, day + 4);
     EXPECT_EQ(level(0).notice_text, hint_text) << "the last day still shows it";
 
-    app.search_hint_state = SearchHintCounters{};
-    set_level_notice(app, 0, "Etwas anderes", NoticeAction::none, 0);
-    show_search_hint(app, day);
+    app.menu.notices.search_hint = SearchHintCounters{};
+    set_level_notice(app.menu, 0, "Etwas anderes", NoticeAction::none, 0);
+    show_search_hint(app.menu, day);
     EXPECT_EQ(level(0).notice_text, "Etwas anderes");
-    EXPECT_EQ(app.search_hint_state, SearchHintCounters{});
+    EXPECT_EQ(app.menu.notices.search_hint, SearchHintCounters{});
 
-    connect_notices(app);
-    set_level_notice(app, 0, {}, NoticeAction::none, 0);
-    show_search_hint(app, day);
+    set_level_notice(app.menu, 0, {}, NoticeAction::none, 0);
+    show_search_hint(app.menu, day);
     set_search_text(app, 0, "a");
-    EXPECT_FALSE(app.search_hint_state.has_value());
+    EXPECT_FALSE(app.menu.notices.search_hint.has_value());
     EXPECT_EQ(level(0).notice_text, "") << "the hint leaves with the first search";
     EXPECT_TRUE(file_says("suchhinweis.txt", "gesucht\n"));
     set_search_text(app, 0, "");
-    show_search_hint(app, day);
+    show_search_hint(app.menu, day);
     EXPECT_EQ(level(0).notice_text, "");
 }
 
 TEST_F(LevelNotices, UsageDaysAndStartsAreCountedOncePerDay) {
-    app.rating_state = RatingCounters{2, day - 1, 4, 0, 0};
-    count_usage_day(app, day);
-    count_usage_day(app, day);
-    count_start(app);
-    EXPECT_EQ(app.rating_state, (RatingCounters{3, day, 5, 0, 0}));
+    app.menu.notices.rating = RatingCounters{2, day - 1, 4, 0, 0};
+    count_usage_day(app.menu, day);
+    count_usage_day(app.menu, day);
+    count_start(app.menu);
+    EXPECT_EQ(app.menu.notices.rating, (RatingCounters{3, day, 5, 0, 0}));
     EXPECT_TRUE(file_says("bewertung.txt", "3 20450 5 0 0\n"));
-    app.rating_state = RatingCounters{UINT64_MAX, 0, UINT64_MAX, 0, 0};
-    count_usage_day(app, day);
-    count_start(app);
-    EXPECT_EQ(app.rating_state, (RatingCounters{UINT64_MAX, day, UINT64_MAX, 0, 0}));
+    app.menu.notices.rating = RatingCounters{UINT64_MAX, 0, UINT64_MAX, 0, 0};
+    count_usage_day(app.menu, day);
+    count_start(app.menu);
+    EXPECT_EQ(app.menu.notices.rating, (RatingCounters{UINT64_MAX, day, UINT64_MAX, 0, 0}));
 }
 
 TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
     app.run.test_mode = true;
-    show_opening_notices(app, day);
-    count_start(app);
-    set_level_notice(app, 9, "Nirgends", NoticeAction::none, 0);
+    show_opening_notices(app.menu, day);
+    count_start(app.menu);
+    set_level_notice(app.menu, 9, "Nirgends", NoticeAction::none, 0);
     EXPECT_EQ(app.run.recorded_actions, (std::vector<std::string>{"Meldung: " + std::string(hint_text), "Meldung: Nirgends"}));
-    EXPECT_EQ(app.search_hint_state, (SearchHintCounters{1, day}));
+    EXPECT_EQ(app.menu.notices.search_hint, (SearchHintCounters{1, day}));
     loop.settle();
     EXPECT_FALSE(fs::exists(state_file("bewertung.txt")));
     EXPECT_FALSE(fs::exists(state_file("suchhinweis.txt")));
@@ -264,16 +259,15 @@ TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
 TEST_F(LevelNotices, ATakenHotKeyIsToldAtTheNextOpeningButNotUnderWayland) {
     {
         test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
-        queue_hotkey_taken_notice(app, "control+super+KeyM");
-        EXPECT_TRUE(app.queued_notices.empty());
+        queue_hotkey_taken(app, "control+super+KeyM");
+        EXPECT_TRUE(app.menu.notices.queued.empty());
         EXPECT_FALSE(app.refused_hotkey);
     }
     test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
-    app.notice_hooks.hotkey_display_text = [](const std::string&) { return std::string("Strg+Super+M"); };
-    queue_hotkey_taken_notice(app, "control+super+KeyM");
+    queue_hotkey_taken(app, "control+super+KeyM");
     EXPECT_EQ(app.refused_hotkey, "control+super+KeyM");
-    show_queued_notice(app, day);
-    EXPECT_EQ(level(0).notice_text, "Strg+Super+M ist belegt – anderes Kürzel wählen");
+    show_queued_notice(app.menu, day);
+    EXPECT_EQ(level(0).notice_text, "Strg+Win+M ist belegt – anderes Kürzel wählen");
     EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);
 }
 
@@ -332,24 +326,24 @@ TEST(NoticeStart, StartNoticesQueueWithTheWhatIsNewNoticeAndCountTheStart) {
     Config config = config_default_values();
     config.language = "de";
     test::set_menu_config(app, config);
-    app.rating_state = RatingCounters{0, 0, 2, 0, 0};
+    app.menu.notices.rating = RatingCounters{0, 0, 2, 0, 0};
     app.run.test_mode = true;
     StartInfo info;
     info.args = {"korvelin"};
     info.show_whats_new = true;
     info.config_damage = DamageReport{{"a"}, fs::path("/c/config.toml.fehlerhaft")};
     show_start_notices(info, app, 0);
-    ASSERT_EQ(app.queued_notices.size(), 2u);
-    EXPECT_EQ(app.queued_notices[0].action, NoticeAction::reveal);
-    EXPECT_EQ(app.queued_notices[0].style, 1);
-    EXPECT_EQ(app.queued_notices[1].action, NoticeAction::open);
-    EXPECT_EQ(app.queued_notices[1].payload, "https://korvelin.de/korvelin/neu/#v3.2.8");
-    EXPECT_EQ(app.queued_notices[1].text, "Aktualisiert auf 3.2.8 · Was ist neu?");
-    EXPECT_EQ((*app.rating_state)[rating_field::starts], 3u);
+    ASSERT_EQ(app.menu.notices.queued.size(), 2u);
+    EXPECT_EQ(app.menu.notices.queued[0].action, NoticeAction::reveal);
+    EXPECT_EQ(app.menu.notices.queued[0].style, 1);
+    EXPECT_EQ(app.menu.notices.queued[1].action, NoticeAction::open);
+    EXPECT_EQ(app.menu.notices.queued[1].payload, "https://korvelin.de/korvelin/neu/#v3.2.8");
+    EXPECT_EQ(app.menu.notices.queued[1].text, "Aktualisiert auf 3.2.8 · Was ist neu?");
+    EXPECT_EQ((*app.menu.notices.rating)[rating_field::starts], 3u);
 
     info.keys_mode = true;
     show_start_notices(info, app, 0);
-    EXPECT_EQ((*app.rating_state)[rating_field::starts], 3u) << "a scripted run is no start of the user's";
+    EXPECT_EQ((*app.menu.notices.rating)[rating_field::starts], 3u) << "a scripted run is no start of the user's";
 }
 
 }  // namespace

@@ -355,8 +355,9 @@ TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
     level(0).notice_action = NoticeAction::open;
     level(0).notice_payload = "ziel";
     ASSERT_EQ(app().menu.activity.notice_focus, 1);
+    app().run.test_mode = true;
     EXPECT_TRUE(key(menu_key::line_feed));
-    EXPECT_EQ(log, (std::vector<std::string>{"open path ziel"}));
+    EXPECT_EQ(app().run.recorded_actions, (std::vector<std::string>{"würde öffnen: ziel"}));
     key(menu_key::f6);
     EXPECT_TRUE(key(menu_key::escape));
     EXPECT_EQ(app().menu.activity.notice_focus, 0);
@@ -498,14 +499,16 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     open_names({"abc"});
     record_actions();
     std::vector<std::string> ran;
-    auto& actions = app().menu.hooks.key_actions;
-    actions.open_feedback_window = [&] { ran.push_back("feedback"); };
     app().hooks.open_settings_at = [&](auto, auto) { ran.push_back("settings"); };
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
-    for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
-    EXPECT_EQ(ran, (std::vector<std::string>{"feedback", "settings"}));
+    // The feedback window is not in this program yet: Ctrl+B says so.
+    const std::string logged = test::logged([&] {
+        for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
+    });
+    EXPECT_NE(logged.find("Noch nicht verfügbar: Rückmeldung\n"), std::string::npos) << logged;
+    EXPECT_EQ(ran, (std::vector<std::string>{"settings"}));
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
     EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));

@@ -199,8 +199,8 @@ struct ShownMenu {
             EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(dir / folder));
         app = build_app_state(std::move(setup));
         // No rating prompt or search hint, whose state files are saved on threads of their own.
-        app->rating_state.reset();
-        app->search_hint_state.reset();
+        app->menu.notices.rating.reset();
+        app->menu.notices.search_hint.reset();
     }
     ~ShownMenu() {
         if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
@@ -346,14 +346,14 @@ TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
         QueuedNotice notice;
         notice.text = text;
         notice.action = NoticeAction::open;
-        m.a().queued_notices.push_back(notice);
+        m.a().menu.notices.queued.push_back(notice);
     }
     open_main_menu(m.a());
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "erste");
     close_menu(m.a());
     open_main_menu(m.a());
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "zweite");
-    EXPECT_TRUE(m.a().queued_notices.empty());
+    EXPECT_TRUE(m.a().menu.notices.queued.empty());
 }
 
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {

@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override {
         // A start still under way would answer into the next test's App.
-        EXPECT_TRUE(loop_.run_until([&] { return app_.open_entry.opening.empty(); }));
+        EXPECT_TRUE(loop_.run_until([&] { return app_.menu.open_entry.opening.empty(); }));
         owner_.reset();
         drop_app_state();
     }
@@ -101,7 +101,7 @@ protected:
     }
 
     // The started program's answer comes back through the event loop.
-    void wait_for_open() { ASSERT_TRUE(loop_.run_until([&] { return app_.open_entry.opening.empty(); })); }
+    void wait_for_open() { ASSERT_TRUE(loop_.run_until([&] { return app_.menu.open_entry.opening.empty(); })); }
 
     test::TempDir temp_;
     fs::path dir_ = temp_.path();
@@ -129,7 +129,7 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
         configure([&](Config& config) { config.file_manager = c.file_manager; });
         app_.run.recorded_actions.clear();
         app_.menu.look.menu_shown = true;
-        open_path(app_, c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
+        open_path(app_.menu, c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
         EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{c.line}) << c.path;
         EXPECT_FALSE(app_.menu.pending_start);
     }
@@ -138,23 +138,21 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
 TEST_F(OpenEntryTest, ALevelFolderInsideAnArchiveIsShownNotOpened) {
     { std::ofstream(dir_ / "a.zip") << "PK"; }
     configure([](Config&) {});
-    std::vector<fs::path> revealed;
-    app_.menu.activity.hooks.reveal_path = [&](const fs::path& path) { revealed.push_back(path); };
     app_.menu.levels.push_back(new_menu_level(dir_ / "a.zip" / "sub", 200));
     app_.menu.levels.push_back(new_menu_level(dir_ / "Docs", 200));
-    open_level_folder(app_, 0);
-    open_level_folder(app_, 1);
-    open_level_folder(app_, 5);
-    EXPECT_EQ(revealed, std::vector<fs::path>{dir_ / "a.zip"});
-    EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "Docs").string()});
+    open_level_folder(app_.menu, 0);
+    open_level_folder(app_.menu, 1);
+    open_level_folder(app_.menu, 5);
+    EXPECT_EQ(app_.run.recorded_actions, (std::vector<std::string>{"würde zeigen: " + (dir_ / "a.zip").string(),
+                                                                   "würde öffnen: " + (dir_ / "Docs").string()}));
 }
 
 TEST_F(OpenEntryTest, LinkProblemsWarnAndOpenNothing) {
     configure([](Config&) {});
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
     const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
-    open_checked_file_entry(app_, 0, entry, LinkState::missing, Clock::now());
-    open_checked_file_entry(app_, 0, entry, LinkState::unanswered, Clock::now());
+    open_checked_file_entry(app_.menu, 0, entry, LinkState::missing, Clock::now());
+    open_checked_file_entry(app_.menu, 0, entry, LinkState::unanswered, Clock::now());
     ASSERT_EQ(app_.run.recorded_actions.size(), 2u);
     EXPECT_TRUE(app_.run.recorded_actions[0].starts_with("Meldung: ")) << app_.run.recorded_actions[0];
     EXPECT_TRUE(app_.run.recorded_actions[1].starts_with("Meldung: ")) << app_.run.recorded_actions[1];
@@ -168,9 +166,9 @@ TEST_F(OpenEntryTest, UnpackResults) {
     test::open_test_level(app_, archive, test::menu_listing(archive, {"m.txt"}));
     const MenuEntry member = *level_entry_at(app_.menu.levels[0], 0);
 
-    open_unpacked_entry(app_, 0, member, IoResult<fs::path>(dir_ / "copy.txt"), Clock::now());
-    open_unpacked_entry(app_, 0, member, std::unexpected(IoError{IoErrorKind::not_found, 0, "weg"}), Clock::now());
-    open_unpacked_entry(app_, 0, member, std::unexpected(IoError{IoErrorKind::other, 0, "Prüfsumme"}), Clock::now());
+    open_unpacked_entry(app_.menu, 0, member, IoResult<fs::path>(dir_ / "copy.txt"), Clock::now());
+    open_unpacked_entry(app_.menu, 0, member, std::unexpected(IoError{IoErrorKind::not_found, 0, "weg"}), Clock::now());
+    open_unpacked_entry(app_.menu, 0, member, std::unexpected(IoError{IoErrorKind::other, 0, "Prüfsumme"}), Clock::now());
     ASSERT_EQ(app_.run.recorded_actions.size(), 3u);
     EXPECT_EQ(app_.run.recorded_actions[0], "würde öffnen: " + (dir_ / "copy.txt").string());
     EXPECT_TRUE(app_.run.recorded_actions[1].starts_with("Meldung: "));
@@ -181,9 +179,9 @@ TEST_F(OpenEntryTest, AStartingEntryIsNotOpenedAgain) {
     configure([](Config&) {});
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop", "other.txt"}));
     app_.menu.pending_start = dir_ / "prog.desktop";
-    open_file_entry(app_, 0, *level_entry_at(app_.menu.levels[0], 0));
+    open_file_entry(app_.menu, 0, *level_entry_at(app_.menu.levels[0], 0));
     EXPECT_TRUE(app_.run.recorded_actions.empty());
-    open_file_entry(app_, 0, *level_entry_at(app_.menu.levels[0], 1));
+    open_file_entry(app_.menu, 0, *level_entry_at(app_.menu.levels[0], 1));
     EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "other.txt").string()});
 }
 
@@ -197,32 +195,32 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     const auto busy = [&](std::size_t level, std::size_t row) { return app_.menu.levels[level].rows->at(row).starting; };
 
     // Hidden menu: nothing is tracked.
-    open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
+    open_path(app_.menu, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
     EXPECT_FALSE(app_.menu.pending_start);
     EXPECT_FALSE(busy(0, 1));
 
     app_.menu.look.menu_shown = true;
-    open_path(app_, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
+    open_path(app_.menu, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
     EXPECT_FALSE(app_.menu.pending_start) << "tracked only once the start is done";
     wait_for_open();
     EXPECT_EQ(app_.menu.pending_start, launcher);
     EXPECT_FALSE(busy(0, 0));
     EXPECT_TRUE(busy(0, 1));
     EXPECT_TRUE(busy(1, 0));  // the same program in another level
-    ASSERT_TRUE(app_.open_entry.start_timer);
-    EXPECT_TRUE(app_.open_entry.start_timer->isActive());
+    ASSERT_TRUE(app_.menu.open_entry.start_timer);
+    EXPECT_TRUE(app_.menu.open_entry.start_timer->isActive());
 
     // A new start moves the mark.
-    set_starting_program(app_, dir_ / "a.txt");
+    set_starting_program(app_.menu, dir_ / "a.txt");
     EXPECT_TRUE(busy(0, 0));
     EXPECT_FALSE(busy(0, 1));
 
-    finish_program_start(app_, "Fokus abgegeben");
+    finish_program_start(app_.menu, "Fokus abgegeben");
     EXPECT_FALSE(app_.menu.pending_start);
     EXPECT_FALSE(busy(0, 0));
-    EXPECT_FALSE(app_.open_entry.start_timer->isActive());
-    EXPECT_FALSE(app_.open_entry.start_click_time);
+    EXPECT_FALSE(app_.menu.open_entry.start_timer->isActive());
+    EXPECT_FALSE(app_.menu.open_entry.start_click_time);
 }
 
 TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
@@ -231,7 +229,7 @@ TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     app_.menu.look.menu_shown = true;
     const fs::path broken = dir_ / "broken.desktop";
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
-    open_path(app_, broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
+    open_path(app_.menu, broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
     EXPECT_FALSE(app_.menu.pending_start);
 }
@@ -267,7 +265,7 @@ TEST_F(OpenEntryTest, UsesAreCountedOnlyWhereSomethingSortsByUsage) {
         app_.menu.levels.clear();
         test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
         const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
-        for (int i = 0; i < 3; ++i) record_entry_usage(app_, entry);
+        for (int i = 0; i < 3; ++i) record_entry_usage(app_.menu, entry);
         const auto counts = app_.menu.folder_cache->usage_counts.read();
         const auto found = counts->find(PathKey(dir_ / "x.txt"));
         EXPECT_EQ(found == counts->end() ? 0u : found->second, c.count) << c.what;

@@ -79,9 +79,10 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     bool result = true;
     const std::string log = test::logged([&] { result = register_hotkeys(false, app, config); });
     EXPECT_FALSE(result);
-    ASSERT_EQ(app.queued_notices.size(), 1u);
-    EXPECT_EQ(app.queued_notices[0].text, "Strg+Alt+Umschalt+Win+Q ist belegt – anderes Kürzel wählen");
-    EXPECT_EQ(app.queued_notices[0].action, NoticeAction::open_general_settings);
+    const auto& queued = app.menu.notices.queued;
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].text, "Strg+Alt+Umschalt+Win+Q ist belegt – anderes Kürzel wählen");
+    EXPECT_EQ(queued[0].action, NoticeAction::open_general_settings);
     const auto lines = test::split_lines(log);
     ASSERT_GE(lines.size(), 3u) << log;
     EXPECT_TRUE(lines[0].starts_with("Hotkey \"control+alt+shift+super+KeyQ+KeyW\" ungültig: Unexpected hotkey string "
@@ -102,13 +103,14 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     config.link_hotkey.clear();
     static_cast<void>(test::logged([&] { register_hotkeys(false, second, config); }));
     EXPECT_FALSE(hotkeys_in_force(second));
-    EXPECT_EQ(second.queued_notices.size(), 1u);
+    EXPECT_EQ(second.menu.notices.queued.size(), 1u);
 
     // Under Wayland the desktop decides: no notice.
     test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-9");
     App third;
-    queue_hotkey_taken_notice(third, "control+KeyM");
-    EXPECT_TRUE(third.queued_notices.empty());
+    queue_hotkey_taken(third, "control+KeyM");
+    EXPECT_TRUE(third.menu.notices.queued.empty());
+    EXPECT_FALSE(third.refused_hotkey);
 }
 
 TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {

@@ -170,10 +170,9 @@ TEST(CloseRequests, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
 TEST(CloseRequests, TheLauncherQuestionsCloseStartsNothing) {
     WindowStage stage;
     App& app = *stage.app;
-    app.launcher_question = std::make_shared<LauncherQuestion>(
-        LauncherQuestion{"/usr/bin/gimp", {"/home/u/a.png", "/home/u/b.png"}});
+    app.menu.launcher.pending = LauncherQuestion{"/usr/bin/gimp", {"/home/u/a.png", "/home/u/b.png"}};
     launcher_question_close_requested(app);
-    EXPECT_FALSE(app.launcher_question);
+    EXPECT_FALSE(app.menu.launcher.pending);
 }
 
 }  // namespace

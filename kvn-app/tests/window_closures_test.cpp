@@ -42,10 +42,12 @@ protected:
     FakeFeedbackWindow& make_feedback_window() {
         auto window = std::make_unique<FakeFeedbackWindow>(calls_);
         FakeFeedbackWindow& made = *window;
-        app_->feedback_window = std::make_shared<FeedbackWindowRecord>();
-        app_->feedback_window->window = std::move(window);
+        app_->menu.feedback.record = std::make_shared<FeedbackWindowRecord>();
+        app_->menu.feedback.record->window = std::move(window);
         return made;
     }
+
+    FeedbackWindows& feedback() { return app_->menu.feedback; }
 
     test::TempDir dir_{"kvn-closures"};
     test::UiLoop loop_;
@@ -55,62 +57,63 @@ protected:
 
 TEST_F(WindowClosures, ReleasingLeavesAShownKeptOrBorrowedFeedbackWindow) {
     FakeFeedbackWindow& window = make_feedback_window();
-    release_feedback_window(*app_);
-    EXPECT_TRUE(app_->feedback_window) << "still shown";
+    release_feedback_window(feedback());
+    EXPECT_TRUE(feedback().record) << "still shown";
 
     window.shown = false;
-    app_->feedback_window->keep = true;
-    release_feedback_window(*app_);
-    EXPECT_TRUE(app_->feedback_window) << "kept";
+    feedback().record->keep = true;
+    release_feedback_window(feedback());
+    EXPECT_TRUE(feedback().record) << "kept";
 
-    app_->feedback_window->keep = false;
+    feedback().record->keep = false;
     {
-        const FeedbackWindowBorrow borrow(*app_);
-        release_feedback_window(*app_);
-        EXPECT_TRUE(app_->feedback_window) << "in use";
+        const FeedbackWindowBorrow borrow(feedback());
+        release_feedback_window(feedback());
+        EXPECT_TRUE(feedback().record) << "in use";
     }
-    post_release_feedback_window();
-    ASSERT_TRUE(loop_.run_until([&] { return !app_->feedback_window; }));
+    post_release_feedback_window(feedback());
+    ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
     EXPECT_EQ(calls_, (std::vector<std::string>{"destroy"}));
-    release_feedback_window(*app_);  // no record: nothing
+    release_feedback_window(feedback());  // no record: nothing
 }
 
 TEST_F(WindowClosures, AFeedbackCloseWaitsForTheWindowInUse) {
     make_feedback_window();
-    auto borrow = std::make_unique<FeedbackWindowBorrow>(*app_);
-    on_feedback_window_close(*app_, 0);
+    auto borrow = std::make_unique<FeedbackWindowBorrow>(feedback());
+    on_feedback_window_close(feedback(), 0);
     loop_.settle();
     EXPECT_TRUE(calls_.empty()) << "tried again later";
     borrow.reset();
-    ASSERT_TRUE(loop_.run_until([&] { return !app_->feedback_window; }));
+    ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
     EXPECT_EQ(calls_, (std::vector<std::string>{"stop", "hide", "destroy"}));
 
     // Each retry counts one attempt more, and the last allowed attempt gives up instead of
     // trying again: the window stays although it is free afterwards.
     make_feedback_window();
     calls_.clear();
-    borrow = std::make_unique<FeedbackWindowBorrow>(*app_);
-    retry_feedback_close(*app_, feedback_close_attempts - 2);
+    borrow = std::make_unique<FeedbackWindowBorrow>(feedback());
+    retry_feedback_close(feedback(), feedback_close_attempts - 2);
     borrow.reset();
     loop_.settle();
     EXPECT_TRUE(calls_.empty());
-    ASSERT_TRUE(app_->feedback_window);
+    ASSERT_TRUE(feedback().record);
 
-    borrow = std::make_unique<FeedbackWindowBorrow>(*app_);
-    retry_feedback_close(*app_, feedback_close_attempts - 3);
+    borrow = std::make_unique<FeedbackWindowBorrow>(feedback());
+    retry_feedback_close(feedback(), feedback_close_attempts - 3);
     borrow.reset();
-    ASSERT_TRUE(loop_.run_until([&] { return !app_->feedback_window; })) << "one attempt was left";
+    ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; })) << "one attempt was left";
 }
 
+// The feedback window is not in this program yet: every way in says so.
 TEST_F(WindowClosures, FeedbackOpensThroughItsSeamFromEveryWayIn) {
-    EXPECT_FALSE(open_feedback_window(*app_)) << "no feedback window yet";
-    int opened = 0;
-    app_->menu.hooks.key_actions.open_feedback_window = [&] { ++opened; };
-    on_feedback();
-    run_instance_request(*app_, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
-    EXPECT_EQ(opened, 2);
+    const std::string log = test::logged([&] {
+        EXPECT_FALSE(open_feedback_window(feedback())) << "no feedback window yet";
+        on_feedback(feedback());
+        run_instance_request(*app_, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
+    });
+    EXPECT_EQ(test::split_lines(log), std::vector<std::string>(3, "Noch nicht verfügbar: Rückmeldung"));
 
-    install_feedback_window_hooks(*app_);
+    connect_entry_action_seams(app_->menu);
     const auto& visible = app_->menu.show.hooks.feedback_window_visible;
     EXPECT_FALSE(visible());
     FakeFeedbackWindow& window = make_feedback_window();
@@ -120,23 +123,22 @@ TEST_F(WindowClosures, FeedbackOpensThroughItsSeamFromEveryWayIn) {
 }
 
 struct FakePicture : AnimatedPicture {
+    void next_frame() override { ++frames; }
     int frames = 0;
 };
 
 TEST_F(WindowClosures, APreviewFrameStepMovesThePictureOnAndLetsItGo) {
-    app_->preview.next_animation_frame = [](App&, AnimatedPicture& picture) {
-        ++static_cast<FakePicture&>(picture).frames;
-    };
     auto picture = std::make_shared<FakePicture>();
     const std::weak_ptr<FakePicture> watched = picture;
-    post_preview_frame_tick(picture);
+    post_preview_frame_tick(app_->menu.preview, picture);
     ASSERT_TRUE(loop_.run_until([&] { return picture->frames == 1; }));
     picture.reset();
     EXPECT_TRUE(watched.expired()) << "the step keeps no reference";
 
     // A step that runs after the App is gone only lets the picture go.
     picture = std::make_shared<FakePicture>();
-    post_preview_frame_tick(picture);
+    post_preview_frame_tick(app_->menu.preview, picture);
+    app_.reset();
     drop_app_state();
     loop_.settle();
     EXPECT_EQ(picture.use_count(), 1);
@@ -144,9 +146,9 @@ TEST_F(WindowClosures, APreviewFrameStepMovesThePictureOnAndLetsItGo) {
 }
 
 TEST_F(WindowClosures, OnlyTheCurrentPreviewRequestIsStillWanted) {
-    auto& current = *app_->preview.current_request;
+    auto& current = *app_->menu.preview.current_request;
     current = 5;
-    const auto wanted = current_request_check(5, app_->preview.current_request);
+    const auto wanted = current_request_check(5, app_->menu.preview.current_request);
     EXPECT_TRUE(wanted());
     current = 6;
     EXPECT_FALSE(wanted());

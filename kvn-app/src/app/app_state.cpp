@@ -168,6 +168,10 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.folder_cache = std::move(setup.folder_cache);
     app->tray_menu_window = std::move(setup.tray_menu_window);
     app->hooks = std::move(setup.hooks);
+    // The notices' settings buttons reach the settings window's seam.
+    QObject::connect(&app->menu, &Menus::settings_page_requested, &app->menu, [owner = app.get()](int page) {
+        if (owner->hooks.open_settings_at) owner->hooks.open_settings_at(page, std::nullopt);
+    });
     connect_level_loading(*app);
     app->menu.icons = connect_menu_icons(*app);
     connect_menu_show(*app);
@@ -196,8 +200,8 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     }
 
     const fs::path folder = setup.config_path.parent_path();
-    app->rating_state = read_rating_state(folder);
-    app->search_hint_state = read_search_hint_state(folder);
+    app->menu.notices.rating = read_rating_state(folder);
+    app->menu.notices.search_hint = read_search_hint_state(folder);
 
     if (app->hooks.apply_menu_look_settings) app->hooks.apply_menu_look_settings(*app->run.effective_config);
     app_slot.app = app;

@@ -21,14 +21,9 @@
 #include "config/policy.h"
 #include "folder_watching/folder_watching.h"
 #include "run/run_state.h"
-#include "level_actions/level_command_state.h"
 #include "menus/menus.h"
 #include "app_menu/menu_callbacks.h"
-#include "undo/undo_list.h"
 #include "menu_window/window_events.h"
-#include "notices/notice_types.h"
-#include "open_entry/open_entry_state.h"
-#include "preview/preview_steps.h"
 #include "start/start_notices.h"
 #include "state/state_files.h"
 
@@ -38,7 +33,6 @@ class QTimer;
 namespace kvn {
 
 struct AppMenuState;
-struct FeedbackWindowRecord;
 class FolderCache;
 struct HotkeySlots;
 class IconLoader;
@@ -46,8 +40,6 @@ class MenuWindow;
 class MainTray;
 class OtherTray;
 class TrayNoticeWindow;
-struct LauncherQuestion;
-struct LauncherDialog;
 struct SettingsSession;
 
 struct ActiveLevelState {
@@ -134,15 +126,10 @@ struct App {
     std::optional<Sender<WatchCommand>> folder_watch_commands;
 
     std::optional<MenuPosition> start_position;
-    std::optional<std::array<std::uint64_t, 5>> rating_state;
-    std::optional<std::array<std::uint64_t, 2>> search_hint_state;
 
     // Never set; set to no entry; set to a label.
     std::optional<std::optional<std::string>> file_manager_entry_label;
 
-    // Notices waiting for the next opening of the menu, oldest first: those of the start, the
-    // what-is-new notice.
-    std::deque<QueuedNotice> queued_notices;
     // A tray host was there at the first start.
     bool tray_host_at_first_start = false;
 
@@ -152,13 +139,6 @@ struct App {
 
     // The open menu's levels and what they are laid out with.
     Menus menu;
-    // Opening entries: the program start being tracked and the seams of the launcher question.
-    OpenEntryState open_entry;
-    // The last undoable steps; shared with an "undo" thread's result.
-    std::shared_ptr<UndoList> undo_list = std::make_shared<UndoList>();
-    // Hides the timed notices of the levels; made on first use.
-    std::shared_ptr<QTimer> notice_timer;
-    NoticeHooks notice_hooks;
 
     // The icons of the other menus that have one, in the order of other_roots.
     std::vector<std::shared_ptr<OtherTray>> other_trays;
@@ -175,22 +155,12 @@ struct App {
     std::shared_ptr<SettingsSession> settings_session;
     // The page the settings window opens on next.
     std::optional<std::int32_t> last_settings_page;
-    // The launcher question waiting for an answer.
-    std::shared_ptr<LauncherQuestion> launcher_question;
-    // The launcher question's window, made at the first question and kept.
-    std::shared_ptr<LauncherDialog> launcher_dialog;
     // The hot-key listeners and grabs; they end with the App.
     std::shared_ptr<HotkeySlots> hotkey_slots;
     // The app menu's window and open list; made at the first request.
     std::shared_ptr<AppMenuState> app_menu;
     // The global hot key that could not be registered, for the settings.
     std::optional<std::string> refused_hotkey;
-    // The level header's and the rows' commands: the pending title click and their seams.
-    LevelCommandState level_commands;
-    // The feedback window while it is made; none before it opens and after it is released.
-    std::shared_ptr<FeedbackWindowRecord> feedback_window;
-    // The preview window's request number and seams.
-    PreviewRecord preview;
 };
 
 // What the start hands to the construction.

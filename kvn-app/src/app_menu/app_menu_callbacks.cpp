@@ -51,11 +51,11 @@ void on_head_command_menu(App& app, std::string_view id, std::int32_t level, dou
 }
 
 void on_notice_action(App& app, std::int32_t level) {
-    run_notice_action(app, callback_level(level));
+    run_notice_action(app.menu, callback_level(level));
 }
 
 void on_notice_dismiss(App& app, std::int32_t level) {
-    dismiss_level_notice(app, callback_level(level));
+    dismiss_level_notice(app.menu, callback_level(level));
 }
 
 void toggle_menu_pin(App& app) {

@@ -15,23 +15,26 @@
 
 namespace kvn {
 
-struct App;
 struct MenuEntry;
+struct OpeningMenu;
 
 // The state of a link target: 0 there (or unreadable for another reason), 1 missing.
 std::uint8_t probe_link_target(const std::filesystem::path& target);
 
-// The waits of a check and the look at a link target. Tests shorten the waits and stand in
-// for a drive that does not answer; the program keeps these.
+// The waits of a check and the look at a link target. Test seam: tests shorten the waits and
+// stand in for a drive that does not answer through `link_probe`; the program keeps these.
 struct EntryCheckSetup {
     std::chrono::milliseconds busy_after{100};
     std::chrono::milliseconds link_limit{10'100};
     std::function<std::uint8_t(const std::filesystem::path& target)> link_probe = probe_link_target;
 };
 
-void unpack_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
-// The same once the use is counted and the entry is known not to be starting.
-void check_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
+// Ignored while the entry's program is starting; counts the use, then check_and_open.
+void unpack_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
+// The same once the use is counted and the entry is known not to be starting. The answer goes
+// to the menus' controller, and is dropped when it is gone, the menu closed or the level
+// shows another folder by then.
+void check_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
 
 // An unpack's outcome as the opening takes it: a member missing from the archive stays
 // "not found", a failed system call keeps its errno.

@@ -1,15 +1,16 @@
 #include "feedback/feedback_window.h"
 
+#include <QPointer>
+
 #include <utility>
 
-#include "app/app_state.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu_keys/menu_keys.h"
+#include "run/post_to.h"
 
 namespace kvn {
 
-FeedbackWindowBorrow::FeedbackWindowBorrow(App& app) : record_(app.feedback_window) {
+FeedbackWindowBorrow::FeedbackWindowBorrow(FeedbackWindows& windows) : record_(windows.record) {
     if (record_) record_->borrowed = true;
 }
 
@@ -17,25 +18,24 @@ FeedbackWindowBorrow::~FeedbackWindowBorrow() {
     if (record_) record_->borrowed = false;
 }
 
-bool open_feedback_window(App& app) {
-    const auto& open = app.menu.hooks.key_actions.open_feedback_window;
-    if (!open) {
-        log_key_action_unavailable("Rückmeldung");
-        return false;
-    }
-    open();
-    return true;
+// The feedback window is not in this program yet.
+bool open_feedback_window(FeedbackWindows&) {
+    log_line("Noch nicht verfügbar: {}", "Rückmeldung");
+    return false;
 }
 
-void on_feedback(App& app) { open_feedback_window(app); }
-
-void on_feedback() {
+void on_feedback(FeedbackWindows& windows) {
     const TimedStep step = open_timed_step();
-    with_app([](App& app) { on_feedback(app); });
+    open_feedback_window(windows);
 }
 
-void on_feedback_window_close(App& app, std::uint32_t attempt) {
-    const std::shared_ptr<FeedbackWindowRecord> record = app.feedback_window;
+bool feedback_window_visible(const FeedbackWindows& windows) {
+    const auto& record = windows.record;
+    return record && record->window && record->window->visible();
+}
+
+void on_feedback_window_close(FeedbackWindows& windows, std::uint32_t attempt) {
+    const std::shared_ptr<FeedbackWindowRecord> record = windows.record;
     if (!record) return;
     if (record->borrowed) {
         // Whoever holds it gives it back within a pass or two; a record held for good must
@@ -44,45 +44,34 @@ void on_feedback_window_close(App& app, std::uint32_t attempt) {
             log_line("Rückmeldefenster nicht geschlossen: es bleibt in Gebrauch");
             return;
         }
-        post_timed_to_main_thread([attempt] { with_app([&](App& later) { retry_feedback_close(later, attempt); }); });
+        post_to(QPointer<QObject>(&windows), [owner = &windows, attempt] { retry_feedback_close(*owner, attempt); });
         return;
     }
     {
-        const FeedbackWindowBorrow borrow(app);
+        const FeedbackWindowBorrow borrow(windows);
         if (FeedbackWindow* window = borrow.window()) {
             window->stop_pending_work();
             window->hide();
         }
     }
-    release_feedback_window(app);
+    release_feedback_window(windows);
 }
 
-void retry_feedback_close(App& app, std::uint32_t attempt) {
-    if (app.feedback_window) on_feedback_window_close(app, attempt + 1);
+void retry_feedback_close(FeedbackWindows& windows, std::uint32_t attempt) {
+    if (windows.record) on_feedback_window_close(windows, attempt + 1);
 }
 
-void release_feedback_window(App& app) {
-    const std::shared_ptr<FeedbackWindowRecord> record = app.feedback_window;
+void release_feedback_window(FeedbackWindows& windows) {
+    const std::shared_ptr<FeedbackWindowRecord> record = windows.record;
     if (!record || record->borrowed) return;
     if (record->window && record->window->visible()) return;
     if (record->keep) return;
-    app.feedback_window.reset();
+    windows.record.reset();
     if (record->window) record->window->destroy();
 }
 
-void post_release_feedback_window() {
-    post_timed_to_main_thread([] { with_app(release_feedback_window); });
-}
-
-void install_feedback_window_hooks(App& app) {
-    App* owner = &app;  // the hook lives inside this App
-    auto& visible = app.menu.show.hooks.feedback_window_visible;
-    if (!visible) {
-        visible = [owner] {
-            const auto& record = owner->feedback_window;
-            return record && record->window && record->window->visible();
-        };
-    }
+void post_release_feedback_window(FeedbackWindows& windows) {
+    post_to(QPointer<QObject>(&windows), [owner = &windows] { release_feedback_window(*owner); });
 }
 
 }  // namespace kvn

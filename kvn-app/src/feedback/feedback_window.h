@@ -1,15 +1,15 @@
 #pragma once
 
-// The feedback window's record in the App and the steps that open, close and release it.
-// The window itself comes with the feedback page; until then opening it is logged as not
-// available, and the record works with anything behind the FeedbackWindow interface.
+// The feedback window's record and the steps that open, close and release it. The window
+// itself comes with the feedback page; until then opening it is logged as not available, and
+// the record works with anything behind the FeedbackWindow interface.
+
+#include <QObject>
 
 #include <cstdint>
 #include <memory>
 
 namespace kvn {
-
-struct App;
 
 // What the record needs of the feedback window.
 class FeedbackWindow {
@@ -30,15 +30,23 @@ struct FeedbackWindowRecord {
     bool borrowed = false;
 };
 
-// Marks the App's feedback window as in use for as long as it lives.
+// The owner of the feedback window, held by the menus' controller: steps posted for it are
+// dropped once it is gone.
+class FeedbackWindows : public QObject {
+public:
+    // The window while it is made; none before it opens and after it is released.
+    std::shared_ptr<FeedbackWindowRecord> record;
+};
+
+// Marks the feedback window as in use for as long as it lives.
 class FeedbackWindowBorrow {
 public:
-    explicit FeedbackWindowBorrow(App& app);
+    explicit FeedbackWindowBorrow(FeedbackWindows& windows);
     ~FeedbackWindowBorrow();
     FeedbackWindowBorrow(const FeedbackWindowBorrow&) = delete;
     FeedbackWindowBorrow& operator=(const FeedbackWindowBorrow&) = delete;
 
-    // None when the App has no feedback window.
+    // None when there is no feedback window.
     FeedbackWindow* window() const { return record_ ? record_->window.get() : nullptr; }
 
 private:
@@ -46,28 +54,27 @@ private:
 };
 
 // Opens the feedback window or brings it to the front; false when it cannot be opened here.
-bool open_feedback_window(App& app);
+bool open_feedback_window(FeedbackWindows& windows);
 
-// The menu window's feedback button.
-void on_feedback(App& app);
-void on_feedback();
+// The menu window's feedback button, the Ctrl+B key and a second start's request.
+void on_feedback(FeedbackWindows& windows);
+
+// Whether the feedback window is made and shown.
+bool feedback_window_visible(const FeedbackWindows& windows);
 
 // A close of the feedback window, attempt `attempt` (0 first): while a handler still uses the
 // window the close is tried again in the next event-loop pass, a bounded number of times;
 // otherwise the window's pending work ends, it hides and is released.
-void on_feedback_window_close(App& app, std::uint32_t attempt);
+void on_feedback_window_close(FeedbackWindows& windows, std::uint32_t attempt);
 // The posted retry: the close again with attempt + 1, while the record exists.
-void retry_feedback_close(App& app, std::uint32_t attempt);
+void retry_feedback_close(FeedbackWindows& windows, std::uint32_t attempt);
 // After a send or hide: a hidden window that is not to be kept goes, with its record; a
 // shown or borrowed one stays.
-void release_feedback_window(App& app);
+void release_feedback_window(FeedbackWindows& windows);
 // The same, posted to the event loop as the send and hide handlers do.
-void post_release_feedback_window();
+void post_release_feedback_window(FeedbackWindows& windows);
 
 // How often a close waits for a borrowed window before it gives up (logged).
 inline constexpr std::uint32_t feedback_close_attempts = 100;
-
-// The seams of the menu that ask about the feedback window.
-void install_feedback_window_hooks(App& app);
 
 }  // namespace kvn

@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "config/config.h"
 #include "entry/menu_entry.h"
 #include "lib/thread.h"
 #include "linux/open_default.h"
 #include "log/log.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "run/run_state.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -24,21 +26,21 @@ std::string reveal_trimmed(const std::string& text) {
 
 }  // namespace
 
-void reveal_path(App& app, const fs::path& path) {
+void reveal_path(RunState& run, const fs::path& path) {
     fs::path target = path;
     if (auto zip = split_zip_path(path); zip && !zip->second.empty()) target = zip->first;
     const std::string shown_target = lossy_utf8(target.native());
 
-    const Config* config = app.run.effective_config ? app.run.effective_config.get() : app.run.raw_config.get();
+    const Config* config = run.effective_config ? run.effective_config.get() : run.raw_config.get();
     std::string program;
     if (config && config->file_manager_reveal) program = reveal_trimmed(config->file_manager);
 
-    if (app.run.test_mode) {
+    if (run.test_mode) {
         std::string action = program.empty()
                                  ? "würde zeigen: " + shown_target
                                  : "würde zeigen in " + fs::path(program).filename().string() + ": " + shown_target;
         log_line("[test] {}", action);
-        app.run.recorded_actions.push_back(std::move(action));
+        run.recorded_actions.push_back(std::move(action));
         return;
     }
     if (program.empty()) {
@@ -57,10 +59,10 @@ void reveal_path(App& app, const fs::path& path) {
     if (!started) reveal_in_file_manager(target);
 }
 
-void reveal_entry(App& app, std::size_t level, std::int32_t row) {
-    if (level >= app.menu.levels.size() || row < 0) return;
-    if (const MenuEntry* entry = level_entry_at(app.menu.levels[level], static_cast<std::size_t>(row))) {
-        reveal_path(app, entry_path(*entry));
+void reveal_entry(MenuLevels& menu, std::size_t level, std::int32_t row) {
+    if (level >= menu.levels.size() || row < 0) return;
+    if (const MenuEntry* entry = level_entry_at(menu.levels[level], static_cast<std::size_t>(row))) {
+        reveal_path(menu.run, entry_path(*entry));
     }
 }
 

@@ -9,12 +9,14 @@
 
 namespace kvn {
 
-struct App;
+struct MenuLevels;
+struct RunState;
 
-// A member of a ZIP archive cannot be shown: the archive is shown instead.
-void reveal_path(App& app, const std::filesystem::path& path);
+// A member of a ZIP archive cannot be shown: the archive is shown instead. Test mode only
+// records what would be shown.
+void reveal_path(RunState& run, const std::filesystem::path& path);
 
 // The entry at (level, row); nothing when either is out of range.
-void reveal_entry(App& app, std::size_t level, std::int32_t row);
+void reveal_entry(MenuLevels& menu, std::size_t level, std::int32_t row);
 
 }  // namespace kvn

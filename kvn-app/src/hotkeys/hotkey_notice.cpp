@@ -1,6 +1,7 @@
 #include "hotkeys/hotkey_notice.h"
 
 #include "app/app_state.h"
+#include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
@@ -14,10 +15,10 @@ HotkeyDisplayNames hotkey_display_names() {
             text(txt::space_key)};
 }
 
-void connect_hotkey_display_text(App& app) {
-    app.notice_hooks.hotkey_display_text = [](const std::string& hotkey) {
-        return hotkey_display_text(hotkey, hotkey_display_names());
-    };
+void queue_hotkey_taken(App& app, const std::string& hotkey) {
+    if (queue_hotkey_taken_notice(app.menu, hotkey_display_text(hotkey, hotkey_display_names()))) {
+        app.refused_hotkey = hotkey;
+    }
 }
 
 }  // namespace kvn

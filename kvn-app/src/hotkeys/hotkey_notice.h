@@ -13,7 +13,8 @@ struct App;
 // The modifier, button and key names of the user's language.
 HotkeyDisplayNames hotkey_display_names();
 
-// A refused hot key's notice shows it in these names.
-void connect_hotkey_display_text(App& app);
+// A global hot key that could not be registered: kept for the settings and told at the next
+// opening in these names. Not under Wayland, where the desktop owns the hot keys.
+void queue_hotkey_taken(App& app, const std::string& hotkey);
 
 }  // namespace kvn

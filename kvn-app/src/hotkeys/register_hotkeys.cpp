@@ -7,7 +7,6 @@
 #include "app/app_state.h"
 #include "key_input/hotkey_log.h"
 #include "hotkeys/hotkey_notice.h"
-#include "notices/level_notices.h"
 #include "hotkeys/hotkey_slots.h"
 #include "lib/thread.h"
 #include "linux/session_kind.h"
@@ -58,7 +57,7 @@ void register_with_key_grab(App& app, const std::vector<HotkeyEntry>& entries) {
         const HotkeyEntry& entry = entries[i];
         if (auto done = (*manager)->register_hotkey(*parsed[i]); !done) {
             log_line("Hotkey {} nicht registriert: {}", entry.text, done.error());
-            if (entry.action.kind == HotkeyAction::Kind::main_menu) queue_hotkey_taken_notice(app, entry.text);
+            if (entry.action.kind == HotkeyAction::Kind::main_menu) queue_hotkey_taken(app, entry.text);
             continue;
         }
         log_line("Hotkey:        {}", entry.text);
@@ -140,7 +139,6 @@ void start_mouse_button_trigger(App& app, const Config& config) {
 }
 
 bool register_hotkeys(bool snapshot, App& app, const Config& config) {
-    connect_hotkey_display_text(app);
     std::string main_text = config.hotkey;
     if (wayland_session() && parse_modifier_combo(main_text)) {
         log_line("Hotkey {} unter Wayland nicht möglich, stattdessen {}", config.hotkey, default_hotkey);
@@ -154,7 +152,7 @@ bool register_hotkeys(bool snapshot, App& app, const Config& config) {
     if (modifier_only) {
         if (auto started = start_modifier_listener(app, main_text, *combination); !started) {
             log_line("Hotkey {} nicht registriert: {}", main_text, started.error());
-            queue_hotkey_taken_notice(app, main_text);
+            queue_hotkey_taken(app, main_text);
         }
         start_mouse_button_trigger(app, config);
         with_main = false;

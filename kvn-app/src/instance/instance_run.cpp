@@ -73,7 +73,7 @@ void run_instance_request(App& app, const InstanceRequest& request, RequestOrigi
         case Kind::reset:
             if (app.hooks.reset_menu_position) app.hooks.reset_menu_position();
             return;
-        case Kind::feedback: on_feedback(app); return;
+        case Kind::feedback: on_feedback(app.menu.feedback); return;
     }
 }
 

@@ -3,24 +3,22 @@
 #include <algorithm>
 #include <chrono>
 
-#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QQuickItem>
 #include <QScreen>
 
-#include "app/app_state.h"
 #include "menu_window/menu_window.h"
 #include "globals/appearance.h"
+#include "launcher/launcher_menu.h"
 #include "lib/main_thread.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "open_entry/open_path.h"
+#include "run/run_state.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
-#include "windows/close_requests.h"
-#include "tray/tray_item.h"
 
 namespace kvn {
 
@@ -28,14 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-LauncherDialog& launcher_dialog_state(App& app) {
-    if (!app.launcher_dialog) app.launcher_dialog = std::make_shared<LauncherDialog>();
-    return *app.launcher_dialog;
+QQuickWindow* launcher_menu_window(const LauncherMenu& menu) {
+    return menu.menu_window ? menu.menu_window->window() : nullptr;
 }
 
 // Beside the open menu, on the side with room; a dialog already shown keeps its place.
-void place_launcher_question(App& app, QQuickWindow& dialog) {
-    QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+void place_launcher_question(const LauncherMenu& shown, QQuickWindow& dialog) {
+    QQuickWindow* menu = launcher_menu_window(shown);
     if (!menu || !menu->isVisible()) return;
     constexpr int margin = 8;
     const QRect menu_frame = menu->frameGeometry();
@@ -62,32 +59,34 @@ LauncherQuestionWindow::~LauncherQuestionWindow() = default;
 
 void LauncherQuestionWindow::cancel() {
     auto step = open_timed_step();
-    with_app([](App& app) { trust_and_start(app, LauncherAnswer::cancel); });
+    trust_and_start(menu_, LauncherAnswer::cancel);
 }
 
 void LauncherQuestionWindow::start_anyway() {
     auto step = open_timed_step();
-    with_app([](App& app) { trust_and_start(app, LauncherAnswer::start_anyway); });
+    trust_and_start(menu_, LauncherAnswer::start_anyway);
 }
 
 void LauncherQuestionWindow::mark_trusted() {
     auto step = open_timed_step();
-    with_app([](App& app) { trust_and_start(app, LauncherAnswer::mark_trusted); });
+    trust_and_start(menu_, LauncherAnswer::mark_trusted);
 }
 
 void LauncherQuestionWindow::close_requested() {
-    with_app(on_launcher_question_closed);
+    auto step = open_timed_step();
+    on_launcher_question_closed(menu_);
 }
 
-Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window() {
-    auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow);
+Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(LauncherMenu& menu) {
+    auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow(menu));
     auto root = create_window_root(
         QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")), ui_context());
     if (!root) return fail(root.error());
     dialog->root_ = std::move(*root);
     dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
     if (!dialog->window_) return fail("kein Fenster");
-    dialog->window_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+    // The program's picture, as the menu window wears it.
+    if (QQuickWindow* shown = launcher_menu_window(menu)) dialog->window_->setIcon(shown->icon());
     QObject::connect(dialog->window_, SIGNAL(cancel()), dialog.get(), SLOT(cancel()));
     QObject::connect(dialog->window_, SIGNAL(start_anyway()), dialog.get(), SLOT(start_anyway()));
     QObject::connect(dialog->window_, SIGNAL(mark_trusted()), dialog.get(), SLOT(mark_trusted()));
@@ -95,10 +94,10 @@ Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window()
     return dialog;
 }
 
-void show_launcher_question(App& app, const UntrustedLauncher& launcher, std::vector<fs::path> dropped_files) {
-    LauncherDialog& question = launcher_dialog_state(app);
+void show_launcher_question(LauncherMenu& menu, const UntrustedLauncher& launcher, std::vector<fs::path> dropped_files) {
+    LauncherQuestions& question = menu.launcher;
     if (!question.dialog) {
-        auto dialog = build_launcher_question_window();
+        auto dialog = build_launcher_question_window(menu);
         if (!dialog) {
             log_line("Starter-Frage nicht verfügbar: {}", dialog.error());
             return;
@@ -106,13 +105,13 @@ void show_launcher_question(App& app, const UntrustedLauncher& launcher, std::ve
         question.dialog = std::move(*dialog);
     }
     QQuickWindow& window = *question.dialog->window();
-    if (app.run.raw_config) apply_appearance(*question.dialog->globals(), *app.run.raw_config, std::nullopt, false);
+    if (menu.run.raw_config) apply_appearance(*question.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
     window.setProperty("launcher_name", QString::fromStdString(launcher.name));
     window.setProperty("launcher_command", QString::fromStdString(launcher.command));
     window.setProperty("has_dropped_files", !dropped_files.empty());
-    app.launcher_question = std::make_shared<LauncherQuestion>(LauncherQuestion{launcher.path, std::move(dropped_files)});
+    question.pending = LauncherQuestion{launcher.path, std::move(dropped_files)};
 
-    if (!window.isVisible()) place_launcher_question(app, window);
+    if (!window.isVisible()) place_launcher_question(menu, window);
     window.show();
     if (!window.isVisible()) log_line("Starter-Frage nicht verfügbar: {}", "Fenster nicht gezeigt");
     window.requestActivate();
@@ -127,12 +126,10 @@ void drop_launch(const fs::path& launcher, const std::vector<fs::path>& files, b
     post_to_main_thread([] {});
 }
 
-void trust_and_start(App& app, LauncherAnswer answer) {
-    const std::shared_ptr<LauncherQuestion> pending = std::exchange(app.launcher_question, nullptr);
+void trust_and_start(LauncherMenu& menu, LauncherAnswer answer) {
+    std::optional<LauncherQuestion> pending = std::exchange(menu.launcher.pending, std::nullopt);
     if (!pending) return;
-    if (app.launcher_dialog && app.launcher_dialog->dialog && app.launcher_dialog->dialog->window()) {
-        app.launcher_dialog->dialog->window()->hide();
-    }
+    if (const auto& dialog = menu.launcher.dialog; dialog && dialog->window()) dialog->window()->hide();
     if (answer == LauncherAnswer::cancel) return;
 
     const bool trusted = answer == LauncherAnswer::mark_trusted;
@@ -141,7 +138,7 @@ void trust_and_start(App& app, LauncherAnswer answer) {
              trusted ? " als vertrauenswürdig markiert und gestartet" : " trotzdem gestartet");
 
     if (pending->files.empty()) {
-        open_path(app, pending->launcher, std::nullopt, pending->launcher, std::chrono::steady_clock::now(),
+        open_path(menu, pending->launcher, std::nullopt, pending->launcher, std::chrono::steady_clock::now(),
                   trusted ? OpenMode::launch_trusted : OpenMode::launch);
         return;
     }
@@ -151,17 +148,21 @@ void trust_and_start(App& app, LauncherAnswer answer) {
         joined += lossy_utf8(file.native());
     }
     std::string action = "würde mit " + launcher + " öffnen: " + joined;
-    if (app.run.test_mode) {
+    if (menu.run.test_mode) {
         log_line("[test] {}", action);
-        app.run.recorded_actions.push_back(std::move(action));
+        menu.run.recorded_actions.push_back(std::move(action));
         return;
     }
     start_detached_thread("drop", [path = std::move(pending->launcher), files = std::move(pending->files),
                                    trusted] { drop_launch(path, files, trusted); });
 }
 
-void on_launcher_question_closed(App& app) {
-    launcher_question_close_requested(app);
+void on_launcher_question_closed(LauncherMenu& menu) {
+    menu.launcher.pending.reset();
+}
+
+void LauncherMenu::ask_launcher_question(const UntrustedLauncher& untrusted, std::vector<fs::path> dropped_files) {
+    show_launcher_question(*this, untrusted, std::move(dropped_files));
 }
 
 }  // namespace kvn

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/app_state.h"
+#include "app/app_state.h"  // app-transition
 #include "desktop/desktop_entry.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
@@ -15,6 +15,8 @@
 #include "levels/level_row.h"
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "open_entry/open_path.h"
 
 namespace kvn {
 
@@ -50,33 +52,37 @@ std::string entry_texts_read_start(const fs::path& path, std::size_t limit) {
 
 }  // namespace
 
-std::optional<fs::path> foreign_parent_folder(const App& app, const fs::path& level_folder, const MenuEntry& entry) {
+std::optional<fs::path> foreign_parent_folder(const MenuLevels& menu, const fs::path& level_folder,
+                                              const MenuEntry& entry) {
     const fs::path parent = entry_texts_parent(entry);
     if (parent.empty()) return std::nullopt;
     const PathKey key(parent);
-    if (key == PathKey(level_folder) || !is_main_root_path(app, false, level_folder)) return std::nullopt;
-    for (const ExtraPath& extra : menu_config(app).extra_paths) {
+    if (key == PathKey(level_folder)) return std::nullopt;
+    bool main_root = false;
+    with_app([&](App& app) { main_root = is_main_root_path(app, false, level_folder); });  // app-transition
+    if (!main_root) return std::nullopt;
+    for (const ExtraPath& extra : open_entry_config(menu).extra_paths) {
         const PathKey item(extra.path);
         if (extra.recursive ? key.is_at_or_below(item) : key == item) return parent;
     }
     return std::nullopt;
 }
 
-const MenuEntry* callback_entry(const App& app, std::int32_t level, std::int32_t row) {
+const MenuEntry* callback_entry(const MenuLevels& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    if (index >= app.menu.levels.size() || row < 0) return nullptr;
-    return level_entry_at(app.menu.levels[index], static_cast<std::size_t>(row));
+    if (index >= menu.levels.size() || row < 0) return nullptr;
+    return level_entry_at(menu.levels[index], static_cast<std::size_t>(row));
 }
 
-bool entry_from_other_folder(const App& app, std::int32_t level, std::int32_t row) {
-    const MenuEntry* entry = callback_entry(app, level, row);
+bool entry_from_other_folder(const MenuLevels& menu, std::int32_t level, std::int32_t row) {
+    const MenuEntry* entry = callback_entry(menu, level, row);
     if (!entry) return false;
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    return foreign_parent_folder(app, app.menu.levels[index].path, *entry).has_value();
+    return foreign_parent_folder(menu, menu.levels[index].path, *entry).has_value();
 }
 
-std::optional<LocationPlan> entry_location_plan(const App& app, std::int32_t level, std::int32_t row) {
-    const MenuEntry* entry = callback_entry(app, level, row);
+std::optional<LocationPlan> entry_location_plan(const MenuLevels& menu, std::int32_t level, std::int32_t row) {
+    const MenuEntry* entry = callback_entry(menu, level, row);
     if (!entry) return std::nullopt;
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
     LocationPlan plan;
@@ -84,7 +90,7 @@ std::optional<LocationPlan> entry_location_plan(const App& app, std::int32_t lev
     plan.parent = entry_texts_parent(*entry);
     plan.is_link = entry->is_link != 0;
     if (plan.is_link) {
-        plan.foreign_folder = foreign_parent_folder(app, app.menu.levels[index].path, *entry);
+        plan.foreign_folder = foreign_parent_folder(menu, menu.levels[index].path, *entry);
         if (entry->link && entry->link->link_target) plan.link_target = *entry->link->link_target;
     }
     return plan;

@@ -10,27 +10,27 @@
 
 namespace kvn {
 
-struct App;
+struct LevelActionMenu;
 
-void on_new_folder(App& app, std::int32_t level);
-void on_new_divider(App& app, std::int32_t level);
-void on_open_level_folder(App& app, std::int32_t level);
-void on_paste_into_level(App& app, std::int32_t level);
+void on_new_folder(LevelActionMenu& menu, std::int32_t level);
+void on_new_divider(LevelActionMenu& menu, std::int32_t level);
+void on_open_level_folder(LevelActionMenu& menu, std::int32_t level);
+void on_paste_into_level(LevelActionMenu& menu, std::int32_t level);
 // The edit field of the level lost the focus or took Return: an edit open on exactly that
 // level is committed.
-void on_level_edit_left(App& app, std::int32_t level);
+void on_level_edit_left(LevelActionMenu& menu, std::int32_t level);
 // Ends the in-place edit without renaming: its row shows the name again and the keys go back
 // to the menu.
-void cancel_edit(App& app);
+void cancel_edit(LevelActionMenu& menu);
 // The edit field took Escape: cancel_edit when the edit belongs to that level.
-void on_rename_cancel(App& app, std::int32_t level);
+void on_rename_cancel(LevelActionMenu& menu, std::int32_t level);
 // A press on a level's header; `title_shown` tells whether it lies on the shown title. Two on
 // the same level's title, 500 ms and 10 px apart at most, open the level's folder when the
 // settings ask for it.
-void on_title_click(App& app, std::int32_t level, double x, double y, bool title_shown);
-void title_click_expired(App& app);
-void on_reveal_entry(App& app, std::int32_t level, std::int32_t row);
-void on_folder_rules_for_entry(App& app, std::int32_t level, std::int32_t row);
+void on_title_click(LevelActionMenu& menu, std::int32_t level, double x, double y, bool title_shown);
+void title_click_expired(LevelActionMenu& menu);
+void on_reveal_entry(LevelActionMenu& menu, std::int32_t level, std::int32_t row);
+void on_folder_rules_for_entry(LevelActionMenu& menu, std::int32_t level, std::int32_t row);
 
 inline constexpr std::chrono::milliseconds title_click_wait{500};
 

@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "app/app_state.h"
 #include "entry/menu_entry.h"
+#include "level_actions/level_action_menu.h"
 #include "lib/thread.h"
 #include "log/timed_step.h"
 
@@ -21,21 +21,21 @@ RowTooltipAnswer answer_row_tooltip(const RowTooltipJob& job) {
     return answer;
 }
 
-RowTooltips::RowTooltips(QQuickWindow& window, Reader reader)
-    : QObject(&window), window_(&window), reader_(reader ? std::move(reader) : Reader(answer_row_tooltip)) {}
+RowTooltips::RowTooltips(QQuickWindow& window, LevelActionMenu& menu, Reader reader)
+    : QObject(&window),
+      window_(&window),
+      menu_(menu),
+      menu_owner_(&menu.post_target()),
+      reader_(reader ? std::move(reader) : Reader(answer_row_tooltip)) {}
 
 int RowTooltips::request(int level, int row, bool with_comment) {
     const TimedStep step = open_timed_step();
-    std::optional<RowTooltipJob> job;
-    bool wanted = false;
-    with_app([&](App& app) {
-        auto plan = entry_location_plan(app, level, row);
-        if (!plan) return;
-        wanted = entry_from_other_folder(app, level, row);
-        job = RowTooltipJob{plan->entry, with_comment && is_desktop_file_name(plan->entry.filename().native()),
-                            std::move(*plan)};
-    });
-    if (!job) return 0;
+    if (!menu_owner_) return 0;
+    auto plan = entry_location_plan(menu_, level, row);
+    if (!plan) return 0;
+    const bool wanted = entry_from_other_folder(menu_, level, row);
+    std::optional<RowTooltipJob> job =
+        RowTooltipJob{plan->entry, with_comment && is_desktop_file_name(plan->entry.filename().native()), std::move(*plan)};
     const int number = ++latest_;
     QPointer<RowTooltips> self(this);
     const auto hand_back = [self, number, level, row, wanted](const RowTooltipAnswer& answer) {
@@ -68,10 +68,10 @@ void RowTooltips::deliver(int number, int level, int row, const RowTooltipAnswer
                               Q_ARG(QVariant, QString::fromStdString(answer.location)), Q_ARG(QVariant, wanted));
 }
 
-void install_row_tooltips(QQuickWindow& window) {
+void install_row_tooltips(QQuickWindow& window, LevelActionMenu& menu) {
     QJSEngine* engine = qmlEngine(&window);
     if (!engine) return;
-    auto* tooltips = new RowTooltips(window);
+    auto* tooltips = new RowTooltips(window, menu);
     QJSEngine::setObjectOwnership(tooltips, QJSEngine::CppOwnership);
     QJSValue make = engine->evaluate(QStringLiteral(
         "(function (tips) { return function (level, row, comment) { return tips.request(level, row, comment) } })"));

@@ -22,6 +22,8 @@ class QQuickWindow;
 
 namespace kvn {
 
+struct LevelActionMenu;
+
 struct RowTooltipJob {
     std::filesystem::path path;
     bool read_comment = false;  // a launcher, with tooltip comments on
@@ -43,8 +45,9 @@ public:
     using Reader = std::function<RowTooltipAnswer(const RowTooltipJob&)>;
     static constexpr int max_waiting_reads = 4;
 
-    // `reader` stands in for answer_row_tooltip in tests.
-    explicit RowTooltips(QQuickWindow& window, Reader reader = {});
+    // Test seam: `reader` stands in for answer_row_tooltip. Once the menus' controller is
+    // gone, a question finds no entry.
+    RowTooltips(QQuickWindow& window, LevelActionMenu& menu, Reader reader = {});
 
     // Starts the answer for the row; its number (above 0), or 0 when the row has no entry.
     // Whether the entry comes from another folder is part of the answer (`wanted`).
@@ -57,12 +60,14 @@ private:
     void deliver(int number, int level, int row, const RowTooltipAnswer& answer, bool wanted);
 
     QPointer<QQuickWindow> window_;
+    LevelActionMenu& menu_;
+    QPointer<QObject> menu_owner_;
     Reader reader_;
     int latest_ = 0;
     std::shared_ptr<std::atomic<int>> waiting_ = std::make_shared<std::atomic<int>>(0);
 };
 
 // Gives the menu window its `request_row_tooltip` (level, row, with comment) → number.
-void install_row_tooltips(QQuickWindow& window);
+void install_row_tooltips(QQuickWindow& window, LevelActionMenu& menu);
 
 }  // namespace kvn

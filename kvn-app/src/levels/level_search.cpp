@@ -171,10 +171,7 @@ void finish_search_text(App& app, std::size_t index) {
     mark_search_timing(app, searched_mark);
 
     const bool searching = !app.menu.levels[index].search_text.empty();
-    if (searching && app.search_hint_state) {
-        app.search_hint_state.reset();
-        if (app.menu.search.search_hint_seen) app.menu.search.search_hint_seen();
-    }
+    if (searching && app.menu.search.search_hint_seen) app.menu.search.search_hint_seen();
     if (app.menu.hooks.request_level_icons) app.menu.hooks.request_level_icons(index);
     refresh_all_level_rows(app);
     mark_search_timing(app, columns_mark);

@@ -64,7 +64,7 @@ void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
         text = tr_plural(ui_context(), cut ? plural_cut_hint : plural_copied_hint, {}, count);
     }
-    show_level_notice_timed(app, level, text.toStdString(), 0);
+    show_level_notice_timed(app.menu, level, text.toStdString(), 0);
 }
 
 QString ctrl_keys_clipboard_text(const App& app) {
@@ -127,7 +127,7 @@ bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row
             ctrl_keys_copy(app, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
         case U'v': paste_into_level(app, level); return true;
-        case U'z': undo_last(app.undo_list, level); return true;
+        case U'z': undo_last(app.menu, level); return true;
         case U'p': toggle_pin(app); return true;
         case U',':
             if (app.hooks.open_settings_at) app.hooks.open_settings_at(std::nullopt, std::nullopt);
@@ -143,7 +143,7 @@ bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row
             run_instance_request(app, restart, RequestOrigin::app_menu);
             return true;
         }
-        case U'b': open_feedback_window(app); return true;
+        case U'b': open_feedback_window(app.menu.feedback); return true;
         default: return false;
     }
 }

@@ -3,12 +3,12 @@
 // The shown menu with what its key and window handlers keep between calls.
 
 #include "menu_keys/key_state.h"
-#include "menu_show/shown_menu.h"
+#include "level_actions/level_action_menu.h"
 
 namespace kvn {
 
-struct KeyedMenu : ShownMenu {
-    using ShownMenu::ShownMenu;
+struct KeyedMenu : LevelActionMenu {
+    using LevelActionMenu::LevelActionMenu;
     MenuKeyState keys;
 };
 

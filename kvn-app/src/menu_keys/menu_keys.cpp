@@ -306,7 +306,7 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
 
     if (menu.edit) {
         if (key == menu_key::escape) {
-            cancel_edit(app);
+            cancel_edit(app.menu);
         } else if (menu.activity.hooks.commit_rename) {
             menu.activity.hooks.commit_rename();
         } else {
@@ -333,8 +333,8 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
         keys_set_notice_focus(app, 0);
         if (focus != 0) {
             if (key == menu_key::line_feed || key == menu_key::space) {
-                if (focus == 1) run_notice_action(app, index);
-                else dismiss_level_notice(app, index);
+                if (focus == 1) run_notice_action(app.menu, index);
+                else dismiss_level_notice(app.menu, index);
                 return true;
             }
             if (key == menu_key::escape) return true;

@@ -84,7 +84,7 @@ void on_row_pressed_with_modifiers(App& app, std::int32_t level_number, std::int
     set_level_marks(app, index, std::move(marks));
 }
 
-void on_row_double_clicked(App& app, std::int32_t level, std::int32_t row) { on_row_double_click(app, level, row); }
+void on_row_double_clicked(App& app, std::int32_t level, std::int32_t row) { on_row_double_click(app.menu, level, row); }
 
 void on_row_entered(App& app, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
@@ -198,7 +198,7 @@ bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::sha
     link(SIGNAL(folder_rules_requested(int,int)), SLOT(folder_rules_requested(int,int)));
     link(SIGNAL(feedback_requested()), SLOT(feedback_requested()));
     window.installEventFilter(receiver);
-    install_row_tooltips(window);
+    install_row_tooltips(window, app.menu);
 
     if (QJSEngine* engine = qmlEngine(&window)) {
         QJSEngine::setObjectOwnership(receiver, QJSEngine::CppOwnership);

@@ -98,43 +98,43 @@ void MenuWindowSignals::resize_double_clicked(bool width) {
 }
 
 void MenuWindowSignals::new_folder_requested(int level) {
-    signals_run([&](App& app) { on_new_folder(app, level); });
+    signals_run([&](App& app) { on_new_folder(app.menu, level); });
 }
 
 void MenuWindowSignals::new_divider_requested(int level) {
-    signals_run([&](App& app) { on_new_divider(app, level); });
+    signals_run([&](App& app) { on_new_divider(app.menu, level); });
 }
 
 void MenuWindowSignals::level_folder_requested(int level) {
-    signals_run([&](App& app) { on_open_level_folder(app, level); });
+    signals_run([&](App& app) { on_open_level_folder(app.menu, level); });
 }
 
 void MenuWindowSignals::paste_requested(int level) {
-    signals_run([&](App& app) { on_paste_into_level(app, level); });
+    signals_run([&](App& app) { on_paste_into_level(app.menu, level); });
 }
 
 void MenuWindowSignals::edit_committed(int level) {
-    signals_run([&](App& app) { on_level_edit_left(app, level); });
+    signals_run([&](App& app) { on_level_edit_left(app.menu, level); });
 }
 
 void MenuWindowSignals::edit_cancelled(int level) {
-    signals_run([&](App& app) { on_rename_cancel(app, level); });
+    signals_run([&](App& app) { on_rename_cancel(app.menu, level); });
 }
 
 void MenuWindowSignals::header_pressed(int level, double x, double y, bool title_shown) {
-    signals_run([&](App& app) { on_title_click(app, level, x, y, title_shown); });
+    signals_run([&](App& app) { on_title_click(app.menu, level, x, y, title_shown); });
 }
 
 void MenuWindowSignals::row_reveal_requested(int level, int row) {
-    signals_run([&](App& app) { on_reveal_entry(app, level, row); });
+    signals_run([&](App& app) { on_reveal_entry(app.menu, level, row); });
 }
 
 void MenuWindowSignals::folder_rules_requested(int level, int row) {
-    signals_run([&](App& app) { on_folder_rules_for_entry(app, level, row); });
+    signals_run([&](App& app) { on_folder_rules_for_entry(app.menu, level, row); });
 }
 
 void MenuWindowSignals::feedback_requested() {
-    signals_run([](App& app) { on_feedback(app); });
+    signals_run([](App& app) { on_feedback(app.menu.feedback); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {

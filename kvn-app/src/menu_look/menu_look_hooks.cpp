@@ -26,7 +26,6 @@ void install_menu_look(const std::shared_ptr<App>& app, const std::shared_ptr<Me
             menu->globals()->theme->set_background_image(picture);
     });
     app->hooks.load_background_image = [loader](const Config& config) { loader->load(config); };
-    app->undo_list->run_inline = app->run.test_mode;
     if (app->run.effective_config) {
         app->hooks.apply_menu_look_settings(*app->run.effective_config);
         app->hooks.load_background_image(*app->run.effective_config);

@@ -332,7 +332,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     show.shown_root = path;
     show_mark(app, open_mark::folder);
 
-    show_opening_notices(app);
+    show_opening_notices(app.menu);
     show_mark(app, open_mark::notices);
 
     if (app.run.test_mode) {

@@ -2,13 +2,13 @@
 
 // The menu with what its opening and closing keep between events.
 
-#include "menu_fade/faded_menu.h"
 #include "menu_show/show_state.h"
+#include "undo/undoable_menu.h"
 
 namespace kvn {
 
-struct ShownMenu : FadedMenu {
-    using FadedMenu::FadedMenu;
+struct ShownMenu : UndoableMenu {
+    using UndoableMenu::UndoableMenu;
     MenuShowState show;
 };
 

@@ -2,24 +2,22 @@
 
 #include <QTimer>
 
-#include <cstdlib>
 #include <utility>
 
-#include "app/app_state.h"
+#include "app/app_state.h"  // app-transition
 #include "entry/menu_entry.h"
 #include "lib/install.h"
-#include "lib/thread.h"
 #include "linux/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "levels/level_row.h"
-#include "levels/menu_levels.h"
-#include "undo/undo_list.h"
 #include "notices/notice_state.h"
+#include "notices/noticed_menu.h"
 #include "globals/window_look.h"
+#include "placement/level_columns.h"
+#include "run/run_state.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "globals/window_look.h"
 
 namespace kvn {
 
@@ -32,177 +30,168 @@ std::string notice_catalogue_text(TextId text, const QStringList& arguments = {}
     return tr(ui_context(), text, arguments).toStdString();
 }
 
-const Config* notice_config(const App& app) {
-    return app.run.effective_config ? app.run.effective_config.get() : app.run.raw_config.get();
+const Config* notice_config(const NoticedMenu& menu) {
+    return menu.run.effective_config ? menu.run.effective_config.get() : menu.run.raw_config.get();
 }
 
-std::string notice_language(const App& app) {
-    const Config* config = notice_config(app);
+std::string notice_language(const NoticedMenu& menu) {
+    const Config* config = notice_config(menu);
     return config ? config->language : std::string();
 }
 
-QTimer& level_notice_timer(App& app) {
-    if (!app.notice_timer) {
-        app.notice_timer = std::make_shared<QTimer>();
-        app.notice_timer->setSingleShot(true);
-        app.notice_timer->setInterval(notice_expiry);
-        QObject::connect(app.notice_timer.get(), &QTimer::timeout, [] {
+QTimer& level_notice_timer(NoticedMenu& menu) {
+    auto& timer = menu.notices.timer;
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(notice_expiry);
+        // The timer is the menu's own: it never outlives it.
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [owner = &menu] {
             const TimedStep step = open_timed_step();
-            with_app([](App& current) { expire_level_notices(current); });
+            expire_level_notices(*owner);
         });
     }
-    return *app.notice_timer;
+    return *timer;
 }
 
 // A path inside an archive cannot be handed to a program: the archive is shown instead.
-void open_notice_target(App& app, const std::string& target) {
-    const auto& hooks = app.menu.activity.hooks;
+void open_notice_target(NoticedMenu& menu, const std::string& target) {
     const auto inside = split_zip_path(target);
-    if (inside && !inside->second.empty()) {
-        if (hooks.reveal_path) hooks.reveal_path(target);
-    } else if (hooks.open_path) {
-        hooks.open_path(target);
-    }
+    if (inside && !inside->second.empty()) menu.reveal_path(target);
+    else menu.open_path(target);
 }
 
-void choose_menu_folder_from_notice(App& app) {
-    if (app.run.test_mode) {
+void choose_menu_folder_from_notice(NoticedMenu& menu) {
+    if (menu.run.test_mode) {
         log_line("[test] würde Menüordner wählen lassen");
-        app.run.recorded_actions.emplace_back("würde Menüordner wählen lassen");
+        menu.run.recorded_actions.emplace_back("würde Menüordner wählen lassen");
         return;
     }
-    if (app.hooks.close_menu) app.hooks.close_menu();
-    if (!app.notice_hooks.pick_menu_folder) return;
-    std::optional<std::string> home;
-    if (const char* value = std::getenv("HOME")) home = value;
-    // The refusal is logged by the thread helper.
-    start_detached_thread("file-picker", [pick = app.notice_hooks.pick_menu_folder, config = app.run.config_path,
-                                          home = std::move(home)] { pick(config, home); });
+    menu.choose_menu_folder();
 }
 
 }  // namespace
 
-void set_level_notice(App& app, std::size_t level, std::string text, NoticeAction action, std::uint8_t style,
-                      std::string payload) {
-    if (app.run.test_mode) app.run.recorded_actions.push_back("Meldung: " + text);
-    if (level >= app.menu.levels.size()) return;
-    MenuLevel& target = app.menu.levels[level];
+NoticedMenu::NoticedMenu(RunState& run) : FadedMenu(run) {
+    // The first typed search ends a pending search hint.
+    search.search_hint_seen = [this] {
+        if (notices.search_hint) end_search_hint(*this);
+    };
+}
+
+void set_level_notice(NoticedMenu& menu, std::size_t level, std::string text, NoticeAction action,
+                      std::uint8_t style, std::string payload) {
+    if (menu.run.test_mode) menu.run.recorded_actions.push_back("Meldung: " + text);
+    if (level >= menu.levels.size()) return;
+    MenuLevel& target = menu.levels[level];
     if (!text.empty()) target.notice_space = true;
     target.notice_text = std::move(text);
     target.notice_action = action;
     target.notice_payload = std::move(payload);
     target.notice_is_error = style == 1;
-    refresh_level_after_notice(app, level);
+    refresh_level_after_notice(menu, level);
 }
 
-void show_level_notice_timed(App& app, std::size_t level, std::string text, std::uint8_t style) {
-    set_level_notice(app, level, std::move(text), NoticeAction::none, style);
-    level_notice_timer(app).start();
+void show_level_notice_timed(NoticedMenu& menu, std::size_t level, std::string text, std::uint8_t style) {
+    set_level_notice(menu, level, std::move(text), NoticeAction::none, style);
+    level_notice_timer(menu).start();
 }
 
-void expire_level_notices(App& app) {
+void expire_level_notices(NoticedMenu& menu) {
     bool first_cleared = false;
-    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
-        MenuLevel& level = app.menu.levels[i];
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        MenuLevel& level = menu.levels[i];
         if (level.notice_text.empty() || level.notice_action != NoticeAction::none) continue;
         level.notice_text.clear();
-        refresh_level_after_notice(app, i);
+        refresh_level_after_notice(menu, i);
         first_cleared = first_cleared || i == 0;
     }
     // The counts are saved with the next save.
-    if (first_cleared) (void)maybe_show_rating_prompt(app, today_day_number());
+    if (first_cleared) (void)maybe_show_rating_prompt(menu, today_day_number());
 }
 
-void refresh_level_after_notice(App& app, std::size_t level) {
-    refresh_level_row(app, level);
-    const Config* config = notice_config(app);
-    if (config && (config->show_count_of_elements_below || config->icon_only)) return;
+void refresh_level_after_notice(NoticedMenu& menu, std::size_t level) {
+    const Config* config = notice_config(menu);
     // A notice can widen its level.
-    if (app.menu.hooks.relayout_level_columns) app.menu.hooks.relayout_level_columns();
+    const bool relayout = !(config && (config->show_count_of_elements_below || config->icon_only));
+    with_app([&](App& app) {  // app-transition: the levels' rows and columns take the App
+        refresh_level_row(app, level);
+        if (relayout) relayout_level_columns(app);
+    });
 }
 
-void dismiss_level_notice(App& app, std::size_t level) {
-    if (level >= app.menu.levels.size()) return;
-    if (app.menu.levels[level].notice_action != NoticeAction::rating_prompt) return;
-    end_rating_prompt(app);
+void dismiss_level_notice(NoticedMenu& menu, std::size_t level) {
+    if (level >= menu.levels.size()) return;
+    if (menu.levels[level].notice_action != NoticeAction::rating_prompt) return;
+    end_rating_prompt(menu);
 }
 
-void run_notice_action(App& app, std::size_t level) {
-    if (level >= app.menu.levels.size()) return;
-    const MenuLevel& notice = app.menu.levels[level];
+void run_notice_action(NoticedMenu& menu, std::size_t level) {
+    if (level >= menu.levels.size()) return;
+    const MenuLevel& notice = menu.levels[level];
     const std::string payload = notice.notice_payload;
     switch (notice.notice_action) {
         case NoticeAction::none: return;
-        case NoticeAction::open: open_notice_target(app, payload); return;
-        case NoticeAction::reveal:
-            if (app.menu.activity.hooks.reveal_path) app.menu.activity.hooks.reveal_path(payload);
-            return;
-        case NoticeAction::choose_menu_folder: choose_menu_folder_from_notice(app); return;
+        case NoticeAction::open: open_notice_target(menu, payload); return;
+        case NoticeAction::reveal: menu.reveal_path(payload); return;
+        case NoticeAction::choose_menu_folder: choose_menu_folder_from_notice(menu); return;
         case NoticeAction::rating_prompt: {
-            end_rating_prompt(app);
-            open_notice_target(app, localized_page_url(rating_page_base, notice_language(app)) + "?ref=app-bewertung");
+            end_rating_prompt(menu);
+            open_notice_target(menu, localized_page_url(rating_page_base, notice_language(menu)) + "?ref=app-bewertung");
             return;
         }
         case NoticeAction::open_advanced_settings:
         case NoticeAction::open_general_settings:
-            if (app.hooks.open_settings_at) {
-                app.hooks.open_settings_at(notice.notice_action == NoticeAction::open_advanced_settings
-                                               ? notice_advanced_settings_page
-                                               : notice_general_settings_page,
-                                           std::nullopt);
-            }
+            menu.open_settings_page(notice.notice_action == NoticeAction::open_advanced_settings
+                                        ? notice_advanced_settings_page
+                                        : notice_general_settings_page);
             return;
-        case NoticeAction::undo: undo_last(app.undo_list, level); return;
+        case NoticeAction::undo: menu.undo_newest_step(level); return;
     }
 }
 
-void show_queued_notice(App& app, std::uint64_t today) {
-    if (app.queued_notices.empty()) {
-        if (maybe_show_rating_prompt(app, today)) save_rating_state(app);
+void show_queued_notice(NoticedMenu& menu, std::uint64_t today) {
+    auto& queued = menu.notices.queued;
+    if (queued.empty()) {
+        if (maybe_show_rating_prompt(menu, today)) save_rating_state(menu);
         return;
     }
-    QueuedNotice notice = std::move(app.queued_notices.front());
-    app.queued_notices.pop_front();
+    QueuedNotice notice = std::move(queued.front());
+    queued.pop_front();
     if (notice.action != NoticeAction::none) {
-        set_level_notice(app, 0, std::move(notice.text), notice.action, 0, std::move(notice.payload));
+        set_level_notice(menu, 0, std::move(notice.text), notice.action, 0, std::move(notice.payload));
     } else {
-        show_level_notice_timed(app, 0, std::move(notice.text), notice.style);
+        show_level_notice_timed(menu, 0, std::move(notice.text), notice.style);
     }
 }
 
-void show_opening_notices(App& app, std::uint64_t today) {
-    count_usage_day(app, today);
-    show_queued_notice(app, today);
-    show_search_hint(app, today);
+void show_opening_notices(NoticedMenu& menu, std::uint64_t today) {
+    count_usage_day(menu, today);
+    show_queued_notice(menu, today);
+    show_search_hint(menu, today);
 }
 
-void show_opening_notices(App& app) {
-    show_opening_notices(app, today_day_number());
+void show_opening_notices(NoticedMenu& menu) {
+    show_opening_notices(menu, today_day_number());
 }
 
-void show_whats_new_notice(App& app) {
+void show_whats_new_notice(NoticedMenu& menu) {
     const std::string version(program_version());
     QueuedNotice notice;
     notice.text = notice_catalogue_text(txt::updated_to, {QString::fromStdString(version)}) + " · " +
                   notice_catalogue_text(txt::whats_new);
     notice.action = NoticeAction::open;
-    notice.payload = localized_page_url(whats_new_page_base, notice_language(app)) + "#v" + version;
-    app.queued_notices.push_back(std::move(notice));
+    notice.payload = localized_page_url(whats_new_page_base, notice_language(menu)) + "#v" + version;
+    menu.notices.queued.push_back(std::move(notice));
 }
 
-void queue_hotkey_taken_notice(App& app, const std::string& hotkey) {
-    if (wayland_session()) return;
-    app.refused_hotkey = hotkey;
-    const auto& shown = app.notice_hooks.hotkey_display_text;
+bool queue_hotkey_taken_notice(NoticedMenu& menu, const std::string& shown) {
+    if (wayland_session()) return false;
     QueuedNotice notice;
-    notice.text = notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown ? shown(hotkey) : hotkey)});
+    notice.text = notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown)});
     notice.action = NoticeAction::open_general_settings;
-    app.queued_notices.push_back(std::move(notice));
-}
-
-void connect_notices(App& app) {
-    // The hook lives inside the App it points to.
-    app.menu.search.search_hint_seen = [current = &app] { end_search_hint(*current); };
+    menu.notices.queued.push_back(std::move(notice));
+    return true;
 }
 
 }  // namespace kvn

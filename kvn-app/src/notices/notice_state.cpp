@@ -6,11 +6,12 @@
 #include <mutex>
 #include <utility>
 
-#include "app/app_state.h"
 #include "io/atomic_write.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "notices/level_notices.h"
+#include "notices/noticed_menu.h"
+#include "run/run_state.h"
 #include "state/state_files.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -48,10 +49,11 @@ NoticeSaveOrder& notice_save_order(std::string_view file_name) {
     return file_name == rating_file_name ? rating : search_hint;
 }
 
-// The save threads get copies: the App may be gone before they finish.
-void save_notice_state_file(const App& app, std::string_view file_name, std::string thread_name, std::string text) {
-    if (app.run.test_mode) return;
-    std::filesystem::path folder = app.run.config_path.parent_path();
+// The save threads get copies: the menu may be gone before they finish.
+void save_notice_state_file(const NoticedMenu& menu, std::string_view file_name, std::string thread_name,
+                            std::string text) {
+    if (menu.run.test_mode) return;
+    std::filesystem::path folder = menu.run.config_path.parent_path();
     if (folder.empty()) return;
     NoticeSaveOrder& order = notice_save_order(file_name);
     const std::uint64_t number = ++order.requested;
@@ -85,25 +87,25 @@ std::string search_hint_state_text(const std::optional<SearchHintCounters>& stat
     return fmt::format("{} {}\n", (*state)[0], (*state)[1]);
 }
 
-void count_usage_day(App& app, std::uint64_t today) {
-    if (!app.rating_state) return;
-    auto& state = *app.rating_state;
+void count_usage_day(NoticedMenu& menu, std::uint64_t today) {
+    if (!menu.notices.rating) return;
+    auto& state = *menu.notices.rating;
     if (state[rating_field::last_usage_day] == today) return;
     state[rating_field::usage_days] = notice_saturating_add(state[rating_field::usage_days], 1);
     state[rating_field::last_usage_day] = today;
-    save_rating_state(app);
+    save_rating_state(menu);
 }
 
-void count_start(App& app) {
-    if (!app.rating_state) return;
-    auto& starts = (*app.rating_state)[rating_field::starts];
+void count_start(NoticedMenu& menu) {
+    if (!menu.notices.rating) return;
+    auto& starts = (*menu.notices.rating)[rating_field::starts];
     starts = notice_saturating_add(starts, 1);
-    save_rating_state(app);
+    save_rating_state(menu);
 }
 
-bool maybe_show_rating_prompt(App& app, std::uint64_t today) {
-    if (!app.rating_state) return false;
-    auto& state = *app.rating_state;
+bool maybe_show_rating_prompt(NoticedMenu& menu, std::uint64_t today) {
+    if (!menu.notices.rating) return false;
+    auto& state = *menu.notices.rating;
     const std::uint64_t shown = state[rating_field::times_shown];
     const std::uint64_t last = state[rating_field::last_shown_day];
     const bool used_enough = state[rating_field::usage_days] >= rating_prompt_usage_days &&
@@ -115,40 +117,40 @@ bool maybe_show_rating_prompt(App& app, std::uint64_t today) {
     const bool clock_set_back = shown < 2 && today < last && used_enough;
     if (!first_time && !same_day_again && !second_time && !clock_set_back) return false;
 
-    set_level_notice(app, 0, notice_state_text(txt::rating_prompt), NoticeAction::rating_prompt, 0);
+    set_level_notice(menu, 0, notice_state_text(txt::rating_prompt), NoticeAction::rating_prompt, 0);
     if (today == last && shown != 0) return false;
     state[rating_field::times_shown] = notice_saturating_add(shown, 1);
     state[rating_field::last_shown_day] = today;
     return true;
 }
 
-void end_rating_prompt(App& app) {
-    app.rating_state.reset();
-    save_rating_state(app);
-    set_level_notice(app, 0, {}, NoticeAction::none, 0);
+void end_rating_prompt(NoticedMenu& menu) {
+    menu.notices.rating.reset();
+    save_rating_state(menu);
+    set_level_notice(menu, 0, {}, NoticeAction::none, 0);
 }
 
-void show_search_hint(App& app, std::uint64_t today) {
-    if (!app.search_hint_state) return;
-    auto& state = *app.search_hint_state;
+void show_search_hint(NoticedMenu& menu, std::uint64_t today) {
+    if (!menu.notices.search_hint) return;
+    auto& state = *menu.notices.search_hint;
     const std::uint64_t last = state[search_hint_field::last_shown_day];
     const std::uint64_t days = state[search_hint_field::days_shown];
     if (days >= search_hint_show_days && today != last) return;
-    if (app.menu.levels.empty() || !app.menu.levels.front().notice_text.empty()) return;
-    show_level_notice_timed(app, 0, notice_state_text(txt::type_to_search_hint), 0);
+    if (menu.levels.empty() || !menu.levels.front().notice_text.empty()) return;
+    show_level_notice_timed(menu, 0, notice_state_text(txt::type_to_search_hint), 0);
     if (days > 0 && today == last) return;
     state[search_hint_field::days_shown] = notice_saturating_add(days, 1);
     state[search_hint_field::last_shown_day] = today;
-    save_search_hint_state(app);
+    save_search_hint_state(menu);
 }
 
-void end_search_hint(App& app) {
-    app.search_hint_state.reset();
-    save_search_hint_state(app);
-    if (app.menu.levels.empty()) return;
-    const MenuLevel& first = app.menu.levels.front();
+void end_search_hint(NoticedMenu& menu) {
+    menu.notices.search_hint.reset();
+    save_search_hint_state(menu);
+    if (menu.levels.empty()) return;
+    const MenuLevel& first = menu.levels.front();
     if (first.notice_action == NoticeAction::none && first.notice_text == notice_state_text(txt::type_to_search_hint)) {
-        set_level_notice(app, 0, {}, NoticeAction::none, 0);
+        set_level_notice(menu, 0, {}, NoticeAction::none, 0);
     }
 }
 
@@ -158,12 +160,12 @@ void write_notice_state_file(const std::filesystem::path& target, const std::str
     }
 }
 
-void save_rating_state(App& app) {
-    save_notice_state_file(app, rating_file_name, "review-save", rating_state_text(app.rating_state));
+void save_rating_state(NoticedMenu& menu) {
+    save_notice_state_file(menu, rating_file_name, "review-save", rating_state_text(menu.notices.rating));
 }
 
-void save_search_hint_state(App& app) {
-    save_notice_state_file(app, search_hint_file_name, "search-hint-save", search_hint_state_text(app.search_hint_state));
+void save_search_hint_state(NoticedMenu& menu) {
+    save_notice_state_file(menu, search_hint_file_name, "search-hint-save", search_hint_state_text(menu.notices.search_hint));
 }
 
 }  // namespace kvn

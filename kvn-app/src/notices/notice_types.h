@@ -1,12 +1,11 @@
 #pragma once
 
-// The notices that wait for the next opening of the menu, and what the notices ask of parts
-// built elsewhere.
+// The notices that wait for the next opening of the menu, and the counters of the rating
+// prompt and the search hint.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "levels/menu_level.h"
@@ -20,12 +19,15 @@ struct QueuedNotice {
     std::uint8_t style = 0;  // 0 information, 1 a failure
 };
 
-struct NoticeHooks {
-    // The settings' folder chooser for the menu folder; runs on its own "file-picker" thread.
-    std::function<void(const std::filesystem::path& config_path, const std::optional<std::string>& home)>
-        pick_menu_folder;
-    // A hot-key text ("control+super+KeyM") as the user reads it; the text itself without it.
-    std::function<std::string(const std::string& hotkey)> hotkey_display_text;
-};
+using RatingCounters = std::array<std::uint64_t, 5>;
+using SearchHintCounters = std::array<std::uint64_t, 2>;
+
+// Places of the counters in RatingCounters and SearchHintCounters.
+namespace rating_field {
+inline constexpr std::size_t usage_days = 0, last_usage_day = 1, starts = 2, times_shown = 3, last_shown_day = 4;
+}
+namespace search_hint_field {
+inline constexpr std::size_t days_shown = 0, last_shown_day = 1;
+}
 
 }  // namespace kvn

@@ -1,17 +1,18 @@
 #include "open_entry/entry_usage.h"
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
+#include "levels/menu_levels.h"
+#include "run/run_state.h"
 #include "sort/order_stores.h"
 
 namespace kvn {
 
-void record_entry_usage(App& app, const MenuEntry& entry) {
-    if (app.run.test_mode || !app.menu.folder_cache) return;
+void record_entry_usage(const MenuLevels& menu, const MenuEntry& entry) {
+    if (menu.run.test_mode || !menu.folder_cache) return;
     const std::filesystem::path path = entry_path(entry);
     if (!path.has_parent_path() || path.parent_path() == path) return;
-    FolderCache& cache = *app.menu.folder_cache;
+    FolderCache& cache = *menu.folder_cache;
     const auto config = cache.current_config();
     if (!config) return;
     bool in_use = false;

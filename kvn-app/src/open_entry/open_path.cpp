@@ -4,17 +4,18 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/app_state.h"
+#include "config/config.h"
 #include "entry/menu_entry.h"
-#include "lib/main_thread.h"
 #include "lib/thread.h"
 #include "linux/child_process.h"
 #include "linux/mime_data.h"
 #include "linux/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "levels/level_row.h"
+#include "open_entry/opening_menu.h"
 #include "open_entry/start_tracking.h"
+#include "run/post_to.h"
+#include "run/run_state.h"
 #include "text/lowercase.h"
 
 namespace kvn {
@@ -28,52 +29,57 @@ bool open_path_names_folder(const fs::path& path) {
     return fs::is_directory(path, error);  // follows links; unreadable counts as no folder
 }
 
-void open_path_record_test(App& app, std::string line) {
+void open_path_record_test(OpeningMenu& menu, std::string line) {
     log_line("[test] {}", line);
-    app.run.recorded_actions.push_back(std::move(line));
+    menu.run.recorded_actions.push_back(std::move(line));
 }
 
 std::string open_path_failure_text(const LaunchFailure& failure) {
     return failure.untrusted ? failure.untrusted->message() : failure.error.message;
 }
 
-void open_path_track_start(App& app, const fs::path& display, std::chrono::steady_clock::time_point click) {
-    if (!app.menu.look.menu_shown) return;
-    set_starting_program(app, display);
-    auto& state = app.open_entry;
+void open_path_track_start(OpeningMenu& menu, const fs::path& display, std::chrono::steady_clock::time_point click) {
+    if (!menu.look.menu_shown) return;
+    set_starting_program(menu, display);
+    auto& state = menu.open_entry;
     state.start_click_time = click;
-    if (app.menu.show.close_timer) app.menu.show.close_timer->stop();
+    if (menu.show.close_timer) menu.show.close_timer->stop();
     if (!state.start_timer) {
         state.start_timer = std::make_unique<QTimer>();
         state.start_timer->setSingleShot(true);
-        QObject::connect(state.start_timer.get(), &QTimer::timeout,
-                         [] { with_app([](App& current) { finish_program_start(current, "Zeitlimit"); }); });
+        // The timer is the menu's own: it never outlives it.
+        QObject::connect(state.start_timer.get(), &QTimer::timeout, state.start_timer.get(),
+                         [owner = &menu] { finish_program_start(*owner, "Zeitlimit"); });
     }
     state.start_timer->start(start_time_limit_ms);
 }
 
 // The worker's answer, on the UI thread: a start is tracked while the menu is shown, a failure
 // is logged and an untrusted launcher asked about.
-void open_path_answer(App& app, const fs::path& path, const fs::path& display,
+void open_path_answer(OpeningMenu& menu, const fs::path& path, const fs::path& display,
                       std::chrono::steady_clock::time_point click, const LaunchResult<>& result) {
-    auto& opening = app.open_entry.opening;
+    auto& opening = menu.open_entry.opening;
     if (const auto found = std::find(opening.begin(), opening.end(), display); found != opening.end()) {
         opening.erase(found);
     }
     if (result) {
-        open_path_track_start(app, display, click);
+        open_path_track_start(menu, display, click);
         return;
     }
     log_line("Öffnen fehlgeschlagen ({}): {}", path.string(), open_path_failure_text(result.error()));
-    restore_menu_above_after_start(app);
-    if (result.error().untrusted && app.open_entry.hooks.ask_launcher_question)
-        app.open_entry.hooks.ask_launcher_question(app, *result.error().untrusted, {});
+    restore_menu_above_after_start(menu);
+    if (result.error().untrusted) menu.ask_launcher_question(*result.error().untrusted, {});
 }
 
 }  // namespace
 
-std::optional<std::pair<std::string, std::string>> configured_file_manager(const App& app) {
-    const Config& config = menu_config(app);
+const Config& open_entry_config(const MenuLevels& menu) {
+    static const Config defaults = config_default_values();
+    return menu.run.effective_config ? *menu.run.effective_config : defaults;
+}
+
+std::optional<std::pair<std::string, std::string>> configured_file_manager(const MenuLevels& menu) {
+    const Config& config = open_entry_config(menu);
     std::string_view program = config.file_manager;
     while (!program.empty() && std::isspace(static_cast<unsigned char>(program.front()))) program.remove_prefix(1);
     while (!program.empty() && std::isspace(static_cast<unsigned char>(program.back()))) program.remove_suffix(1);
@@ -139,55 +145,52 @@ LaunchResult<> start_open_request(const OpenRequest& request) {
     return {};
 }
 
-void open_path(App& app, const fs::path& path, const std::optional<fs::path>& second, const fs::path& display,
-               std::chrono::steady_clock::time_point click, OpenMode mode) {
-    auto file_manager = configured_file_manager(app);
-    if (app.run.test_mode) {
+void open_path(OpeningMenu& menu, const fs::path& path, const std::optional<fs::path>& second,
+               const fs::path& display, std::chrono::steady_clock::time_point click, OpenMode mode) {
+    auto file_manager = configured_file_manager(menu);
+    if (menu.run.test_mode) {
         // Test mode starts nothing, so the route is decided here.
         const bool to_file_manager = file_manager && open_path_names_folder(path);
-        open_path_record_test(app, to_file_manager ? fmt::format("würde öffnen in {}: {}",
+        open_path_record_test(menu, to_file_manager ? fmt::format("würde öffnen in {}: {}",
                                                                  program_display_name(file_manager->first), path.string())
                                                    : fmt::format("würde öffnen: {}", path.string()));
         return;
     }
-    auto& opening = app.open_entry.opening;
+    auto& opening = menu.open_entry.opening;
     if (std::find(opening.begin(), opening.end(), display) != opening.end()) return;
-    lower_menu_above_for_start(app);
+    lower_menu_above_for_start(menu);
 
     OpenRequest request{path, second, mode, std::move(file_manager), std::nullopt};
-    if (menu_config(app).log_timing) request.timed_click = click;
+    if (open_entry_config(menu).log_timing) request.timed_click = click;
     opening.push_back(display);
-    const bool started = start_detached_thread("open", [request = std::move(request), display, click] {
-        LaunchResult<> result = start_open_request(request);
-        post_to_main_thread([path = request.path, display, click, result = std::move(result)] {
-            auto step = open_timed_step();
-            with_app([&](App& current) { open_path_answer(current, path, display, click, result); });
+    // The answer goes to the menus' controller; once it is gone, nobody waits for it.
+    const bool started = start_detached_thread(
+        "open", [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, request = std::move(request), display,
+                 click] {
+            LaunchResult<> result = start_open_request(request);
+            post_to(owner, [shown, path = request.path, display, click, result = std::move(result)] {
+                open_path_answer(*shown, path, display, click, result);
+            });
         });
-    });
     if (!started) {
-        open_path_answer(app, path, display, click,
+        open_path_answer(menu, path, display, click,
                          std::unexpected(LaunchFailure{IoError{IoErrorKind::other, 0, "Thread open nicht gestartet"},
                                                        std::nullopt}));
     }
 }
 
-void reveal_entry_path(App& app, const fs::path& path) {
-    if (const auto& reveal = app.menu.activity.hooks.reveal_path) reveal(path);
-    else log_line("Noch nicht verfügbar: {}", "im Dateimanager zeigen");
-}
-
-void open_path_or_reveal_archive(App& app, const fs::path& path) {
+void open_path_or_reveal_archive(OpeningMenu& menu, const fs::path& path) {
     if (const auto archive = split_zip_path(path); archive && !archive->second.empty()) {
-        reveal_entry_path(app, archive->first);
+        menu.reveal_path(archive->first);
         return;
     }
-    (void)open_path(app, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
+    open_path(menu, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
 }
 
-void open_level_folder(App& app, std::size_t level) {
-    if (level >= app.menu.levels.size()) return;
-    const fs::path folder = app.menu.levels[level].path;
-    open_path_or_reveal_archive(app, folder);
+void open_level_folder(OpeningMenu& menu, std::size_t level) {
+    if (level >= menu.levels.size()) return;
+    const fs::path folder = menu.levels[level].path;
+    open_path_or_reveal_archive(menu, folder);
 }
 
 }  // namespace kvn

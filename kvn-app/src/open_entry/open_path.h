@@ -17,7 +17,9 @@
 
 namespace kvn {
 
-struct App;
+struct Config;
+struct MenuLevels;
+struct OpeningMenu;
 
 enum class OpenMode {
     default_route,   // the default application (web links, desktop entries, files)
@@ -30,21 +32,21 @@ enum class OpenMode {
 // the "open" worker and its answer comes back through the event loop: a start is tracked
 // when the menu is still shown then, a failure is logged (an untrusted launcher leads to the
 // launcher question). While the start of `display` is under way, opening it again does nothing.
-void open_path(App& app, const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
+void open_path(OpeningMenu& menu, const std::filesystem::path& path, const std::optional<std::filesystem::path>& second,
                const std::filesystem::path& display, std::chrono::steady_clock::time_point click, OpenMode mode);
 
+// The configuration entries open by: the one in force, the defaults before there is one.
+const Config& open_entry_config(const MenuLevels& menu);
+
 // (program, argument template) when `file_manager` is not blank.
-std::optional<std::pair<std::string, std::string>> configured_file_manager(const App& app);
+std::optional<std::pair<std::string, std::string>> configured_file_manager(const MenuLevels& menu);
 
 // "/usr/bin/dolphin" gives "dolphin", "C:\Tools\FM.EXE" gives "FM".
 std::string program_display_name(std::string_view program);
 
-// Shows the path in the file manager (selected there).
-void reveal_entry_path(App& app, const std::filesystem::path& path);
-
 // The level's folder, or the archive holding it shown in the file manager.
-void open_level_folder(App& app, std::size_t level);
-void open_path_or_reveal_archive(App& app, const std::filesystem::path& path);
+void open_level_folder(OpeningMenu& menu, std::size_t level);
+void open_path_or_reveal_archive(OpeningMenu& menu, const std::filesystem::path& path);
 
 // A plain file by the desktop file that the MIME lists name for its type: started with the
 // file as one argument. False when no such application is found (the caller hands the file

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app_state.h"
+#include "app/app_state.h"  // app-transition
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "log/log.h"
@@ -11,6 +11,8 @@
 #include "levels/level_row.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
+#include "open_entry/open_path.h"
+#include "open_entry/opening_menu.h"
 #include "linux/qt_x11_link.h"
 #include "linux/x11_window_properties.h"
 
@@ -30,16 +32,23 @@ bool start_tracking_set_above(std::uint32_t window, bool above) {
     return link && set_window_above(*link, window, above);
 }
 
+// The menu window's X11 id is the fade's, which takes the App.
+std::optional<std::uint32_t> start_tracking_window() {
+    std::optional<std::uint32_t> window;
+    with_app([&](App& app) { window = menu_x11_window(app); });  // app-transition
+    return window;
+}
+
 }  // namespace
 
-void set_starting_program(App& app, const std::optional<fs::path>& path) {
-    std::optional<fs::path> old = std::exchange(app.menu.pending_start, path);
+void set_starting_program(MenuLevels& menu, const std::optional<fs::path>& path) {
+    std::optional<fs::path> old = std::exchange(menu.pending_start, path);
     std::vector<PathKey> touched;
     if (old) touched.emplace_back(*old);
     if (path) touched.emplace_back(*path);
     if (touched.empty()) return;
     const std::optional<PathKey> now = path ? std::optional<PathKey>(PathKey(*path)) : std::nullopt;
-    for (MenuLevel& level : app.menu.levels) {
+    for (MenuLevel& level : menu.levels) {
         if (!level.rows) continue;
         for (std::size_t row = 0; row < level.rows->size(); ++row) {
             const MenuEntry* entry = level_entry_at(level, row);
@@ -53,55 +62,58 @@ void set_starting_program(App& app, const std::optional<fs::path>& path) {
     }
 }
 
-bool is_starting_entry(const App& app, const MenuEntry& entry) {
-    const auto& pending = app.menu.pending_start;
+bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry) {
+    const auto& pending = menu.pending_start;
     if (!pending) return false;
     const PathKey key(*pending);
     return PathKey(entry_path(entry)) == key || PathKey(entry_effective_path(entry)) == key;
 }
 
-void lower_menu_above_for_start(App& app) {
-    auto& state = app.open_entry;
-    if (!app.menu.look.menu_shown || state.above_removed) return;
-    const auto window = menu_x11_window(app);
+void lower_menu_above_for_start(OpeningMenu& menu) {
+    auto& state = menu.open_entry;
+    if (!menu.look.menu_shown || state.above_removed) return;
+    const auto window = start_tracking_window();
     if (!window) return;
     state.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
 }
 
-void restore_menu_above_after_start(App& app) {
-    auto& state = app.open_entry;
-    const auto window = menu_x11_window(app);
+void restore_menu_above_after_start(OpeningMenu& menu) {
+    auto& state = menu.open_entry;
+    const auto window = start_tracking_window();
     if (!window || !state.above_removed) return;
     state.above_removed = false;
     if (start_tracking_above_allowed(window)) start_tracking_set_above(*window, true);
 }
 
-void finish_program_start(App& app, std::string_view reason) {
-    if (!app.menu.pending_start) return;
-    auto& state = app.open_entry;
-    if (const auto click = std::exchange(state.start_click_time, std::nullopt); click && menu_config(app).log_timing) {
+void finish_program_start(OpeningMenu& menu, std::string_view reason) {
+    if (!menu.pending_start) return;
+    auto& state = menu.open_entry;
+    const Config& config = open_entry_config(menu);
+    if (const auto click = std::exchange(state.start_click_time, std::nullopt); click && config.log_timing) {
         const auto elapsed = std::chrono::steady_clock::now() - *click;
         const double ms = std::max(0.0, std::chrono::duration<double, std::milli>(elapsed).count());
         log_line("[timing] Start bis Programm offen: {} ms ({})", std::llround(ms), reason);
     }
     if (state.start_timer) state.start_timer->stop();
-    set_starting_program(app, std::nullopt);
-    restore_menu_above_after_start(app);
-    if (!app.menu.look.menu_shown) return;
-    if (menu_config(app).close_after_open) {
-        if (!app.menu.look.pinned) close_menu(app);
+    set_starting_program(menu, std::nullopt);
+    restore_menu_above_after_start(menu);
+    if (!menu.look.menu_shown) return;
+    if (config.close_after_open) {
+        if (!menu.look.pinned) with_app([](App& app) { close_menu(app); });  // app-transition
         return;
     }
-    update_active_look(app);
-    set_pointer_inside(app, app.menu.show.pointer_inside);
+    with_app([&](App& app) {  // app-transition: the look and the showing take the App
+        update_active_look(app);
+        set_pointer_inside(app, menu.show.pointer_inside);
+    });
 }
 
-void drop_program_start(App& app) {
-    auto& state = app.open_entry;
+void drop_program_start(OpeningMenu& menu) {
+    auto& state = menu.open_entry;
     if (state.start_timer) state.start_timer->stop();
     state.start_click_time.reset();
-    app.menu.pending_start.reset();
-    restore_menu_above_after_start(app);
+    menu.pending_start.reset();
+    restore_menu_above_after_start(menu);
 }
 
 }  // namespace kvn

@@ -1,8 +1,10 @@
 #include "preview/preview_steps.h"
 
+#include <QPointer>
+
 #include <utility>
 
-#include "app/app_state.h"
+#include "run/post_to.h"
 
 namespace kvn {
 
@@ -15,18 +17,15 @@ std::function<bool()> current_request_check(std::uint64_t request,
     return [request, current = std::move(current)] { return current && is_current_request(request, *current); };
 }
 
-void preview_frame_tick(App& app, std::shared_ptr<AnimatedPicture> picture) {
-    if (picture && app.preview.next_animation_frame) app.preview.next_animation_frame(app, *picture);
+void preview_frame_tick(std::shared_ptr<AnimatedPicture> picture) {
+    if (picture) picture->next_frame();
     picture.reset();
 }
 
-void post_preview_frame_tick(std::shared_ptr<AnimatedPicture> picture, CallSite site) {
-    post_timed_to_main_thread(
-        [picture = std::move(picture)]() mutable {
-            with_app([&](App& app) { preview_frame_tick(app, std::move(picture)); });
-            picture.reset();
-        },
-        site);
+void post_preview_frame_tick(PreviewRecord& record, std::shared_ptr<AnimatedPicture> picture, CallSite site) {
+    post_to(
+        QPointer<QObject>(&record),
+        [picture = std::move(picture)]() mutable { preview_frame_tick(std::move(picture)); }, site);
 }
 
 }  // namespace kvn

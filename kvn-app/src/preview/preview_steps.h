@@ -2,7 +2,9 @@
 
 // The small steps the preview window leaves to the event loop and its workers: the next
 // frame of an animated picture, and the question whether a worker's request is still the one
-// the window waits for. The preview window itself comes later and fills the seam.
+// the window waits for. The preview window itself comes later.
+
+#include <QObject>
 
 #include <atomic>
 #include <cstdint>
@@ -13,20 +15,20 @@
 
 namespace kvn {
 
-struct App;
-
-// An animated picture of the preview window; the window knows how to move it on.
+// An animated picture of the preview window: it knows how to move itself on.
 class AnimatedPicture {
 public:
     virtual ~AnimatedPicture() = default;
+    // Shows the picture's next frame.
+    virtual void next_frame() = 0;
 };
 
-struct PreviewRecord {
+// The preview window's record: steps posted for it are dropped once it is gone.
+class PreviewRecord : public QObject {
+public:
     // The number of the request the preview window waits for; raised with each new one, read
     // by workers that hold the record.
     std::shared_ptr<std::atomic<std::uint64_t>> current_request = std::make_shared<std::atomic<std::uint64_t>>(0);
-    // The picture's next frame shown (the preview window's).
-    std::function<void(App&, AnimatedPicture&)> next_animation_frame;
 };
 
 // Whether the work for `request` is still wanted: it is the record's current request.
@@ -37,8 +39,10 @@ std::function<bool()> current_request_check(std::uint64_t request,
 
 // The animation timer's step: the picture moves to its next frame and the step's reference
 // to it goes, so a picture the window dropped meanwhile ends here.
-void preview_frame_tick(App& app, std::shared_ptr<AnimatedPicture> picture);
-// Posts that step as the timer does (a timed step named after `site`, nothing without App).
-void post_preview_frame_tick(std::shared_ptr<AnimatedPicture> picture, CallSite site = CallSite::current());
+void preview_frame_tick(std::shared_ptr<AnimatedPicture> picture);
+// Posts that step to `record` as the timer does (a timed step named after `site`); once the
+// record is gone the step only lets the picture go.
+void post_preview_frame_tick(PreviewRecord& record, std::shared_ptr<AnimatedPicture> picture,
+                             CallSite site = CallSite::current());
 
 }  // namespace kvn

@@ -1,34 +1,35 @@
 #include "preview/previewer_keys.h"
 
-#include <string>
+#include <QPointer>
 
-#include "app/app_state.h"
+#include "app/app_state.h"  // app-transition
 #include "linux/previewer_link.h"
-#include "log/timed_step.h"
-#include "start/scripted_run.h"
+#include "menu_keys/key_codes.h"
+#include "menu_keys/keyed_menu.h"
+#include "menu_keys/menu_keys.h"
+#include "run/post_to.h"
 
 namespace kvn {
 
-std::string_view previewer_arrow_key(PreviewerArrow arrow) {
+std::string previewer_arrow_key(PreviewerArrow arrow) {
     switch (arrow) {
-        case PreviewerArrow::Up: return script_key::up;
-        case PreviewerArrow::Down: return script_key::down;
-        case PreviewerArrow::Left: return script_key::left;
-        case PreviewerArrow::Right: return script_key::right;
+        case PreviewerArrow::Up: return key_char_text(menu_key::up);
+        case PreviewerArrow::Down: return key_char_text(menu_key::down);
+        case PreviewerArrow::Left: return key_char_text(menu_key::left);
+        case PreviewerArrow::Right: return key_char_text(menu_key::right);
     }
-    return script_key::down;
+    return key_char_text(menu_key::down);
 }
 
-void apply_previewer_key(App& app, PreviewerArrow arrow, bool preview_active) {
-    if (!preview_active || !app.hooks.menu_shown || !app.hooks.menu_shown()) return;
-    if (app.hooks.run_key_command) app.hooks.run_key_command(std::string(previewer_arrow_key(arrow)), false);
+void apply_previewer_key(KeyedMenu& menu, PreviewerArrow arrow, bool preview_active) {
+    if (!preview_active || !menu.look.menu_shown) return;
+    const std::string key = previewer_arrow_key(arrow);
+    with_app([&](App& app) { (void)run_key_command(app, key, false, false); });  // app-transition: the keys take the App
 }
 
-void install_previewer_key_hook() {
-    set_previewer_arrow_hook([](PreviewerArrow arrow) {
-        post_timed_to_main_thread([arrow] {
-            with_app([&](App& app) { apply_previewer_key(app, arrow, desktop_preview_active()); });
-        });
+void install_previewer_key_hook(KeyedMenu& menu) {
+    set_previewer_arrow_hook([owner = QPointer<QObject>(&menu.post_target()), shown = &menu](PreviewerArrow arrow) {
+        post_to(owner, [shown, arrow] { apply_previewer_key(*shown, arrow, desktop_preview_active()); });
     });
 }
 

@@ -2,22 +2,23 @@
 
 // The arrow keys the desktop previewer passes back move the selection in the open menu.
 
-#include <string_view>
+#include <string>
 
 #include "linux/previewer_worker.h"
 
 namespace kvn {
 
-struct App;
+struct KeyedMenu;
 
-// The menu's key character of an arrow.
-std::string_view previewer_arrow_key(PreviewerArrow arrow);
+// The menu's key text of an arrow.
+std::string previewer_arrow_key(PreviewerArrow arrow);
 
 // On the UI thread: the arrow as a key press without modifiers, while a menu is shown and
 // the desktop preview is open.
-void apply_previewer_key(App& app, PreviewerArrow arrow, bool preview_active);
+void apply_previewer_key(KeyedMenu& menu, PreviewerArrow arrow, bool preview_active);
 
-// Gives the previewer the hook that posts apply_previewer_key to the UI thread.
-void install_previewer_key_hook();
+// Gives the previewer the hook that posts apply_previewer_key for `menu` to the UI thread;
+// once the menus' controller is gone the keys are dropped.
+void install_previewer_key_hook(KeyedMenu& menu);
 
 }  // namespace kvn

@@ -34,14 +34,11 @@
 #include "hotkeys/register_hotkeys.h"
 #include "instance/instance_claim.h"
 #include "instance/instance_run.h"
-#include "feedback/feedback_window.h"
 #include "file_manager/file_manager_actions.h"
-#include "launcher/entry_action_hooks.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
 #include "menu_keys/window_handlers.h"
-#include "open_entry/open_entry.h"
 #include "menu_show/show_wiring.h"
 #include "menu_window/window_filter.h"
 #include "report/running_marker.h"
@@ -333,13 +330,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         install_menu_window_handlers(*app, *window, (*menu_window)->globals());
         install_paste_check(*window);
     }
-    install_open_entry_hooks(*app);
-    install_feedback_window_hooks(*app);
     connect_app_menu(*app);
     if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
-    install_previewer_key_hook();
-    connect_notices(*app);
-    connect_entry_action_hooks(*app);
+    install_previewer_key_hook(app->menu);
+    connect_entry_action_seams(app->menu);
     show_start_notices(info, *app, hints.folder_hint);
     create_tray_icons(scripted, *app, *effective);
     // The version-1 import offer (with `hints`) and the hot keys join here.

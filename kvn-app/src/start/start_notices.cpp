@@ -58,13 +58,13 @@ void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hin
         }
         queued.text = std::move(notice.text);
         queued.style = notice.flag ? 1 : 0;
-        app.queued_notices.push_back(std::move(queued));
+        app.menu.notices.queued.push_back(std::move(queued));
     }
-    if (info.show_whats_new) show_whats_new_notice(app);
+    if (info.show_whats_new) show_whats_new_notice(app.menu);
     if (info.keys_mode) return;
     app.tray_host_at_first_start = folder_hint == 1 && info.config_missing && app.tray_menu_window &&
                                    tray_host_registered().value_or(false);
-    count_start(app);
+    count_start(app.menu);
 }
 
 }  // namespace kvn

@@ -1,15 +1,23 @@
 #include "undo/undo_list.h"
 
-#include <expected>
+#include <QPointer>
+
 #include <system_error>
 
-#include "lib/main_thread.h"
+#include "app/app_state.h"  // app-transition
+#include "cache/cache_order.h"
+#include "cache/folder_cache.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
+#include "levels/level_fill.h"
 #include "log/log.h"
+#include "notices/level_notices.h"
+#include "run/post_to.h"
+#include "run/run_state.h"
 #include "texts/text_catalogue.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "undo/undoable_menu.h"
 
 namespace kvn {
 
@@ -40,35 +48,73 @@ fs::path undo_trash_info_of(const fs::path& trashed) {
     return trashed.parent_path().parent_path() / "info" / (trashed.filename().string() + ".trashinfo");
 }
 
+// The levels that show the folder take its listing again (a changed order re-sorted it).
+void undo_reload_levels_of_folder(UndoableMenu& menu, const fs::path& folder) {
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        if (!same_path(menu.levels[i].path, folder)) continue;
+        with_app([i](App& app) { load_level(app, i); });  // app-transition: the level loading takes the App
+    }
+}
+
+void undo_file_step_done(UndoableMenu& menu, std::size_t level, const FileStep& done,
+                         const std::vector<std::string>& errors) {
+    for (const auto& error : errors) log_line("Rückgängig fehlgeschlagen: {}", error);
+    std::vector<fs::path> folders;
+    for (const auto& [before, after] : done.paths) {
+        for (const fs::path* path : {&before, &after}) {
+            if (!path->empty()) folders.push_back(path->parent_path());
+        }
+    }
+    with_app([&](App& app) { reload_levels_under(app, folders); });  // app-transition: the levels take the App
+    show_undo_offer(menu, level);
+}
+
+void undo_manual_order(UndoableMenu& menu, const ManualOrderStep& order) {
+    FolderCache* cache = menu.folder_cache.get();
+    if (!cache) return;
+    bool reload = true;
+    if (order.order) {
+        if (auto written = store_manual_order(*cache, order.folder, *order.order); !written)
+            log_line("Reihenfolge nicht gespeichert: {}", written.error().message);
+    } else {
+        auto removed = reset_manual_order(*cache, order.folder);
+        if (!removed) log_line("Reihenfolge nicht gespeichert: {}", removed.error().message);
+        else reload = *removed;
+    }
+    if (reload) undo_reload_levels_of_folder(menu, order.folder);
+}
+
 }  // namespace
 
 std::string undo_offer_text(const UndoStep& step) {
     return step.description + " (" + undo_catalogue_text(txt::key_ctrl) + "+Z)";
 }
 
-void show_undo_offer(UndoList& list, std::size_t level) {
-    if (!list.hooks.set_undo_offer) return;
-    list.hooks.set_undo_offer(level, list.steps.empty() ? std::string() : undo_offer_text(list.steps.back()));
+void show_undo_offer(UndoableMenu& menu, std::size_t level) {
+    const auto& steps = menu.undo.steps;
+    if (steps.empty()) set_level_notice(menu, level, {}, NoticeAction::none, 0);
+    else set_level_notice(menu, level, undo_offer_text(steps.back()), NoticeAction::undo, 0);
 }
 
-void push_undo_step(UndoList& list, std::size_t level, std::string description, UndoKind kind) {
+void push_undo_step(UndoableMenu& menu, std::size_t level, std::string description, UndoKind kind) {
+    auto& steps = menu.undo.steps;
     // A series of moves in one folder is one step that restores the order from before the first.
     const auto* order = std::get_if<ManualOrderStep>(&kind);
-    const auto* newest = list.steps.empty() ? nullptr : std::get_if<ManualOrderStep>(&list.steps.back().kind);
+    const auto* newest = steps.empty() ? nullptr : std::get_if<ManualOrderStep>(&steps.back().kind);
     if (!(order && newest && same_path(order->folder, newest->folder))) {
-        if (list.steps.size() >= undo_list_limit) list.steps.erase(list.steps.begin());
-        list.steps.push_back(UndoStep{std::move(description), std::move(kind)});
+        if (steps.size() >= undo_list_limit) steps.erase(steps.begin());
+        steps.push_back(UndoStep{std::move(description), std::move(kind)});
     }
-    show_undo_offer(list, level);
+    show_undo_offer(menu, level);
 }
 
-void record_undo_with_notice(UndoList& list, std::size_t level, const std::string& trash_text,
+void record_undo_with_notice(UndoableMenu& menu, std::size_t level, const std::string& trash_text,
                              std::vector<std::pair<fs::path, fs::path>> trashed) {
     if (trashed.empty()) {
-        if (list.hooks.show_timed_notice) list.hooks.show_timed_notice(level, trash_text);
+        show_level_notice_timed(menu, level, trash_text, 0);
         return;
     }
-    push_undo_step(list, level, trash_text + " · " + undo_catalogue_text(txt::undo),
+    push_undo_step(menu, level, trash_text + " · " + undo_catalogue_text(txt::undo),
                    FileStep{FileStepSort::trashed, std::move(trashed)});
 }
 
@@ -112,50 +158,40 @@ std::vector<std::string> undo_file_step(const FileStep& step) {
     return errors;
 }
 
-static void undo_file_step_done(UndoList& list, std::size_t level, const FileStep& done,
-                                const std::vector<std::string>& errors) {
-    if (list.hooks.file_step_undone) list.hooks.file_step_undone(level, done, errors);
-    show_undo_offer(list, level);
-}
-
-void undo_last(const std::shared_ptr<UndoList>& list, std::size_t level) {
-    if (list->steps.empty()) return;
-    UndoStep step = std::move(list->steps.back());
-    list->steps.pop_back();
+void undo_last(UndoableMenu& menu, std::size_t level) {
+    auto& steps = menu.undo.steps;
+    if (steps.empty()) return;
+    UndoStep step = std::move(steps.back());
+    steps.pop_back();
 
     if (auto* file = std::get_if<FileStep>(&step.kind)) {
-        if (list->run_inline) {
-            undo_file_step_done(*list, level, *file, undo_file_step(*file));
+        // Test mode undoes on the calling thread.
+        if (menu.run.test_mode) {
+            undo_file_step_done(menu, level, *file, undo_file_step(*file));
             return;
         }
-        // The UI thread never waits for the disk: the result comes back as a posted task.
-        std::weak_ptr<UndoList> owner = list;
-        start_detached_thread("undo", [owner, level, done = std::move(*file)] {
+        // The UI thread never waits for the disk: the result comes back to the menus'
+        // controller, and is dropped when it is gone.
+        start_detached_thread("undo", [owner = QPointer<QObject>(&menu.post_target()), list = &menu, level,
+                                       done = std::move(*file)] {
             auto errors = undo_file_step(done);
-            post_to_main_thread([owner, level, done, errors = std::move(errors)] {
-                if (auto kept = owner.lock()) undo_file_step_done(*kept, level, done, errors);
+            post_to(owner, [list, level, done, errors = std::move(errors)] {
+                undo_file_step_done(*list, level, done, errors);
             });
         });
         return;
     }
 
     if (auto* order = std::get_if<ManualOrderStep>(&step.kind)) {
-        bool reload = true;
-        if (order->order) {
-            if (list->hooks.write_manual_order) {
-                if (auto error = list->hooks.write_manual_order(order->folder, *order->order))
-                    log_line("Reihenfolge nicht gespeichert: {}", *error);
-            }
-        } else if (list->hooks.reset_manual_order) {
-            auto removed = list->hooks.reset_manual_order(order->folder);
-            if (!removed) log_line("Reihenfolge nicht gespeichert: {}", removed.error());
-            else reload = *removed;
-        }
-        if (reload && list->hooks.reload_levels_of_folder) list->hooks.reload_levels_of_folder(order->folder);
+        undo_manual_order(menu, *order);
     } else if (auto* header = std::get_if<HeaderFooterStep>(&step.kind)) {
-        if (header->config && list->hooks.restore_header_footer) list->hooks.restore_header_footer(*header->config);
+        if (header->config) menu.restore_header_footer(header->config);
     }
-    show_undo_offer(*list, level);
+    show_undo_offer(menu, level);
+}
+
+void UndoableMenu::undo_newest_step(std::size_t level) {
+    undo_last(*this, level);
 }
 
 }  // namespace kvn

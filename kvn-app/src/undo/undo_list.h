@@ -6,9 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <expected>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,39 +47,23 @@ struct UndoStep {
 
 inline constexpr std::size_t undo_list_limit = 10;
 
-// What undoing needs of the rest of the program; each may stay empty.
-struct UndoHooks {
-    // Shows `text` as the level's undo offer; an empty text removes it.
-    std::function<void(std::size_t level, const std::string& text)> set_undo_offer;
-    // Shows a plain notice on the level for a while.
-    std::function<void(std::size_t level, const std::string& text)> show_timed_notice;
-    // Reports a finished file-step undo (empty errors: success) and refreshes the levels.
-    std::function<void(std::size_t level, const FileStep& step, const std::vector<std::string>& errors)> file_step_undone;
-    // Writes a folder's manual order back; the error text when that fails.
-    std::function<std::optional<std::string>(const std::filesystem::path& folder, const std::vector<std::string>& order)>
-        write_manual_order;
-    // Removes a folder's manual order: whether it had one, or the error text.
-    std::function<std::expected<bool, std::string>(const std::filesystem::path& folder)> reset_manual_order;
-    std::function<void(const std::filesystem::path& folder)> reload_levels_of_folder;
-    // Puts the header and footer settings of `before` back into the configuration.
-    std::function<void(const Config& before)> restore_header_footer;
-};
-
 struct UndoList {
     std::vector<UndoStep> steps;  // oldest first
-    bool run_inline = false;      // test mode: file steps are undone on the calling thread
-    UndoHooks hooks;
 };
 
-void push_undo_step(UndoList& list, std::size_t level, std::string description, UndoKind kind);
-void show_undo_offer(UndoList& list, std::size_t level);
+struct UndoableMenu;
+
+void push_undo_step(UndoableMenu& menu, std::size_t level, std::string description, UndoKind kind);
+// The newest step as the level's undo offer, or no offer when the list is empty.
+void show_undo_offer(UndoableMenu& menu, std::size_t level);
 // The notice of a finished move to the trash (`trash_text`, the "… liegt im Papierkorb" text
 // of the entry's name and count): an undo step with paths, a timed notice without.
-void record_undo_with_notice(UndoList& list, std::size_t level, const std::string& trash_text,
+void record_undo_with_notice(UndoableMenu& menu, std::size_t level, const std::string& trash_text,
                              std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
-// Undoes the newest step; the step is gone from the list whether or not that succeeds.
-// `list` must outlive a file step undone on the "undo" thread (it is the App's).
-void undo_last(const std::shared_ptr<UndoList>& list, std::size_t level);
+// Undoes the newest step; the step is gone from the list whether or not that succeeds. A file
+// step is undone on the "undo" thread (in test mode at once), its result comes back to the
+// menu's controller.
+void undo_last(UndoableMenu& menu, std::size_t level);
 
 // Reverses one file operation on disk; never overwrites an entry that exists. The errors met,
 // one per path pair that failed.

@@ -49,7 +49,7 @@ void on_settings_close_requested(App& app) {
 
 void launcher_question_close_requested(App& app) {
     auto step = open_timed_step();
-    app.launcher_question.reset();
+    app.menu.launcher.pending.reset();
 }
 
 }  // namespace kvn

@@ -38,12 +38,6 @@ struct SettingsSession {
     std::shared_ptr<QTimer> stage_timer;
 };
 
-// Files waiting for the user's answer whether to open them with a launcher.
-struct LauncherQuestion {
-    std::filesystem::path launcher;
-    std::vector<std::filesystem::path> files;
-};
-
 // The settings window's close request: ends captures, remembers its place and page, restarts
 // the program when a change asked for it, and releases the session on the next turn of the
 // event loop once the window is hidden. The caller then hides the window.

@@ -60,8 +60,8 @@ struct LanguageMenu {
         setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
         EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(dir / "menu"));
         app = build_app_state(std::move(setup));
-        app->rating_state.reset();
-        app->search_hint_state.reset();
+        app->menu.notices.rating.reset();
+        app->menu.notices.search_hint.reset();
     }
     ~LanguageMenu() {
         if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
@@ -166,12 +166,12 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
         set_ui_language(std::string(code));
         auto outcome = launch_desktop_entry(launcher, {}, false);
         ASSERT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome));
-        show_launcher_question(*m.app, std::get<Untrusted>(*outcome).launcher, {m.dir / "menu" / "f1"});
-        ASSERT_TRUE(m.app->launcher_dialog && m.app->launcher_dialog->dialog);
-        QQuickWindow* question = m.app->launcher_dialog->dialog->window();
+        show_launcher_question(m.app->menu, std::get<Untrusted>(*outcome).launcher, {m.dir / "menu" / "f1"});
+        ASSERT_TRUE(m.app->menu.launcher.dialog);
+        QQuickWindow* question = m.app->menu.launcher.dialog->window();
         m.loop.settle();
         for (const QString& cut : cut_texts(question)) report << QStringLiteral("%1\tlauncher question\t%2").arg(language, cut);
-        on_launcher_question_closed(*m.app);
+        on_launcher_question_closed(m.app->menu);
         m.loop.settle();
     }
     for (const QString& line : report) std::printf("cut: %s\n", qPrintable(line));

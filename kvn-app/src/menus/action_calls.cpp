@@ -1,0 +1,96 @@
+// What the entry actions ask of the rest of the program, answered by the menus' controller.
+// Parts that take the whole App still are reached through it until they take their layer.
+
+#include <QPointF>
+
+#include "app/app_state.h"  // app-transition
+#include "entry_check/unpack_and_open.h"
+#include "file_manager/reveal.h"
+#include "log/log.h"
+#include "menu_keys/ctrl_keys.h"
+#include "menu_show/menu_show.h"
+#include "menus/menus.h"
+#include "open_entry/entry_usage.h"
+#include "open_entry/open_entry.h"
+#include "open_entry/start_tracking.h"
+
+namespace kvn {
+
+namespace {
+
+void log_not_available(std::string_view action) {
+    log_line("Noch nicht verfügbar: {}", action);
+}
+
+}  // namespace
+
+void Menus::reveal_path(const std::filesystem::path& path) {
+    kvn::reveal_path(run, path);
+}
+
+void Menus::open_settings_page(std::int32_t page) {
+    Q_EMIT settings_page_requested(page);
+}
+
+void Menus::choose_menu_folder() {
+    with_app([](App& app) { close_menu(app); });  // app-transition: the menu's closing takes the App
+    Q_EMIT menu_folder_choice_requested();
+}
+
+void Menus::restore_header_footer(const std::shared_ptr<const Config>& before) {
+    Q_EMIT header_footer_restore_requested(before);
+}
+
+void Menus::check_and_open_entry(std::size_t level, const MenuEntry& entry) {
+    check_and_open(*this, level, entry);
+}
+
+// Renaming in place is not in this program yet.
+void Menus::commit_rename() {
+    log_not_available("Umbenennen übernehmen");
+}
+
+// No preview window exists yet.
+bool Menus::preview_shown() const {
+    return false;
+}
+
+void Menus::new_folder(std::size_t) {
+    log_not_available("Neuer Ordner");
+}
+
+void Menus::new_divider(std::size_t) {
+    log_not_available("Neuer Trenner");
+}
+
+void Menus::paste_into_level(std::size_t level) {
+    with_app([level](App& app) { kvn::paste_into_level(app, level); });  // app-transition: the keys take the App
+}
+
+void Menus::open_folder_rules_for(const std::filesystem::path&) {
+    log_not_available("Ordnerregeln");
+}
+
+void Menus::focus_menu_keys() {
+    if (const auto& focus = keys.window.focus_menu_keys) focus();
+}
+
+void connect_entry_action_seams(Menus& menus) {
+    auto& hooks = menus.activity.hooks;
+    hooks.open_file = [owner = &menus](const MenuEntry& entry) { open_level_file(*owner, entry); };
+    hooks.record_entry_usage = [owner = &menus](const MenuEntry& entry) { record_entry_usage(*owner, entry); };
+    hooks.open_path = [owner = &menus](const std::filesystem::path& path) { owner->open_path(path); };
+    hooks.reveal_path = [owner = &menus](const std::filesystem::path& path) { owner->reveal_path(path); };
+    // The Menu key only ends an edit; the pointer's context menu is the list's own.
+    menus.hooks.key_actions.open_entry_context_menu = [owner = &menus](std::size_t, std::int32_t, QPointF) {
+        if (owner->edit) owner->commit_rename();
+    };
+    auto& show = menus.show.hooks;
+    show.finish_program_start = [owner = &menus](App&) { finish_program_start(*owner, "Fokus abgegeben"); };
+    show.drop_program_start = [owner = &menus](App&) { drop_program_start(*owner); };
+    if (!show.feedback_window_visible) {
+        show.feedback_window_visible = [owner = &menus] { return feedback_window_visible(owner->feedback); };
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,24 @@
+#pragma once
+
+// The menu with the program's undo list: the last undoable steps, offered on the level where
+// they happened.
+
+#include "config/config.h"
+#include "notices/noticed_menu.h"
+#include "undo/undo_list.h"
+
+namespace kvn {
+
+struct UndoableMenu : NoticedMenu {
+    using NoticedMenu::NoticedMenu;
+    UndoList undo;
+
+    // The undo offer's button.
+    void undo_newest_step(std::size_t level) override;
+
+    // What undoing asks of the rest of the program.
+    // Puts the header and footer settings of `before` back into the configuration in force.
+    virtual void restore_header_footer(const std::shared_ptr<const Config>& before) = 0;
+};
+
+}  // namespace kvn

@@ -1,0 +1,206 @@
+// The program's undo list in a running menu: the newest step offered on its level, order
+// steps written back into the folder cache, file steps undone off the UI thread, header and
+// footer steps handed on to the configuration's owner.
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "levels/level_fill.h"
+#include "menu_level_fixture.h"
+#include "notices/level_notices.h"
+#include "sort/order_stores.h"
+#include "test_support.h"
+#include "texts/ui_language.h"
+#include "ui_loop_support.h"
+#include "undo/undo_list.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UndoListTest : public test::LevelTest {
+protected:
+    void SetUp() override {
+        test::ui_test_application();
+        LevelTest::SetUp();
+        set_ui_language("de");
+        test::open_test_level(app(), root_, test::menu_listing(root_, {"a/", "b/"}));
+    }
+
+    UndoableMenu& menu() { return app().menu; }
+    // The level's undo offer; empty without one.
+    std::string offer() {
+        const MenuLevel& first = level(0);
+        return first.notice_action == NoticeAction::undo ? first.notice_text : std::string();
+    }
+    void order_move(const fs::path& folder, std::optional<std::vector<std::string>> before) {
+        push_undo_step(menu(), 0, "order", ManualOrderStep{folder, std::move(before)});
+    }
+    std::optional<OrderList> stored_order(const fs::path& folder) {
+        const auto orders = snapshot_manual_orders(*app().menu.folder_cache).orders;
+        const auto found = orders.find(PathKey(folder));
+        if (found == orders.end()) return std::nullopt;
+        return found->second;
+    }
+};
+
+TEST_F(UndoListTest, KeepsTheNewestTen) {
+    for (int i = 0; i < 11; ++i) push_undo_step(menu(), 0, "rename " + std::to_string(i), FileStep{});
+    ASSERT_EQ(menu().undo.steps.size(), 10u);
+    EXPECT_EQ(menu().undo.steps.front().description, "rename 1");
+    EXPECT_EQ(offer(), "rename 10 (Strg+Z)");
+}
+
+TEST_F(UndoListTest, MovesInOneFolderMergeIntoOneStep) {
+    push_undo_step(menu(), 0, "rename", FileStep{});
+    order_move(root_ / "a", std::vector<std::string>{"1", "2", "3"});
+    order_move(root_ / "a/", std::vector<std::string>{"2", "1", "3"});
+    order_move(root_ / "b", std::nullopt);
+    order_move(root_ / "a", std::vector<std::string>{"x"});
+    ASSERT_EQ(menu().undo.steps.size(), 4u);
+    menu().undo.steps.pop_back();
+    menu().undo.steps.pop_back();
+    undo_last(menu(), 0);
+    EXPECT_EQ(stored_order(root_ / "a"), (OrderList{"1", "2", "3"}));  // the order before the first move
+    EXPECT_EQ(offer(), "rename (Strg+Z)");
+}
+
+TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethingWent) {
+    test::open_test_level(app(), root_ / "a", test::menu_listing(root_ / "a", {"x", "y"}));
+    const auto loads = [&] { return level(1).load_generation; };
+    ASSERT_TRUE(store_manual_order(*app().menu.folder_cache, root_ / "a", OrderList{"y", "x"}));
+    order_move(root_ / "a", std::nullopt);
+    const auto before = loads();
+    undo_last(menu(), 0);
+    EXPECT_FALSE(stored_order(root_ / "a"));
+    EXPECT_NE(loads(), before) << "the level showing the folder loads again";
+    EXPECT_EQ(level(0).notice_text, "") << "the offer disappears";
+
+    order_move(root_ / "a", std::nullopt);
+    const auto again = loads();
+    undo_last(menu(), 0);
+    EXPECT_EQ(loads(), again) << "nothing went: nothing to reload";
+
+    set_level_notice(menu(), 0, "Marke", NoticeAction::none, 0);
+    undo_last(menu(), 0);  // empty: nothing happens, nothing shown
+    EXPECT_EQ(level(0).notice_text, "Marke");
+}
+
+TEST_F(UndoListTest, TrashNoticeBecomesTheOffer) {
+    record_undo_with_notice(menu(), 0, "„a.txt“ liegt im Papierkorb", {});
+    EXPECT_EQ(level(0).notice_text, "„a.txt“ liegt im Papierkorb");
+    EXPECT_EQ(level(0).notice_action, NoticeAction::none) << "a timed notice";
+    EXPECT_TRUE(menu().undo.steps.empty());
+    record_undo_with_notice(menu(), 0, "„a.txt“ liegt im Papierkorb", {{"/x/a.txt", "/t/files/a.txt"}});
+    EXPECT_EQ(offer(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
+}
+
+TEST_F(UndoListTest, HeaderFooterStepRestoresTheEarlierSettings) {
+    auto before = std::make_shared<Config>(default_config());
+    before->show_search_bar = false;
+    std::optional<bool> restored;
+    QObject::connect(&app().menu, &Menus::header_footer_restore_requested, &app().menu,
+                     [&](std::shared_ptr<const Config> config) { restored = config->show_search_bar; });
+    push_undo_step(menu(), 0, "hidden", HeaderFooterStep{before});
+    undo_last(menu(), 0);
+    EXPECT_EQ(restored, false);
+}
+
+// The notice's button undoes as Ctrl+Z does.
+TEST_F(UndoListTest, TheOffersButtonUndoesTheNewestStep) {
+    push_undo_step(menu(), 0, "first", FileStep{});
+    push_undo_step(menu(), 0, "second", FileStep{});
+    app().run.test_mode = true;  // file steps are undone at once
+    run_notice_action(menu(), 0);
+    EXPECT_EQ(menu().undo.steps.size(), 1u);
+    EXPECT_EQ(offer(), "first (Strg+Z)");
+}
+
+TEST_F(UndoListTest, FileStepsAreUndoneOnTheUndoThreadAndReportedOnTheUiThread) {
+    test::write_file(root_ / "b.txt", "x");
+    push_undo_step(menu(), 0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "b.txt"}}});
+    ASSERT_EQ(offer(), "renamed (Strg+Z)");
+    const std::string log = test::logged([&] {
+        undo_last(menu(), 0);
+        EXPECT_TRUE(menu().undo.steps.empty());
+        EXPECT_EQ(offer(), "renamed (Strg+Z)") << "the result comes later";
+        ASSERT_TRUE(spin_until([&] { return offer().empty(); }));
+    });
+    EXPECT_TRUE(fs::exists(root_ / "a.txt"));
+    EXPECT_EQ(log.find("Rückgängig fehlgeschlagen"), std::string::npos) << log;
+
+    // A failure is logged; the step is gone all the same.
+    test::write_file(root_ / "c.txt", "x");
+    push_undo_step(menu(), 0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "c.txt"}}});
+    const std::string failed = test::logged([&] {
+        undo_last(menu(), 0);
+        ASSERT_TRUE(spin_until([&] { return offer().empty(); }));
+    });
+    EXPECT_NE(failed.find("Rückgängig fehlgeschlagen: " + (root_ / "a.txt").string()), std::string::npos) << failed;
+    EXPECT_TRUE(fs::exists(root_ / "c.txt"));
+}
+
+TEST(UndoFileStep, EachSortIsReversedOnDisk) {
+    test::TempDir dir;
+    const fs::path d = dir.path();
+    fs::create_directories(d / "sub");
+    fs::create_directories(d / "Trash/files");
+    fs::create_directories(d / "Trash/info");
+    test::write_file(d / "new-name", "r");
+    test::write_file(d / "sub/moved", "m");
+    test::write_file(d / "source", "c");
+    fs::create_directories(d / "sub/copy");
+    test::write_file(d / "sub/copy/inside", "c");
+    test::write_file(d / "Trash/files/gone", "t");
+    test::write_file(d / "Trash/info/gone.trashinfo", "[Trash Info]\n");
+    fs::create_directories(d / "made");
+
+    struct Case {
+        FileStep step;
+        fs::path present, absent;
+    };
+    const Case cases[] = {
+        {{FileStepSort::renamed, {{d / "old-name", d / "new-name"}}}, d / "old-name", d / "new-name"},
+        {{FileStepSort::moved, {{d / "moved", d / "sub/moved"}}}, d / "moved", d / "sub/moved"},
+        {{FileStepSort::copied, {{d / "source", d / "sub/copy"}}}, d / "source", d / "sub/copy"},
+        {{FileStepSort::trashed, {{d / "gone", d / "Trash/files/gone"}}}, d / "gone", d / "Trash/info/gone.trashinfo"},
+        {{FileStepSort::created, {{d / "made", {}}}}, d, d / "made"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(undo_file_step(c.step).empty()) << c.present;
+        EXPECT_TRUE(fs::exists(c.present)) << c.present;
+        EXPECT_FALSE(fs::exists(c.absent)) << c.absent;
+    }
+}
+
+TEST(UndoFileStep, NeverOverwritesNorDropsWhatTheUserAdded) {
+    test::TempDir dir;
+    const fs::path d = dir.path();
+    test::write_file(d / "old-name", "someone else's");
+    test::write_file(d / "new-name", "renamed");
+    fs::create_directories(d / "made");
+    test::write_file(d / "made/kept", "k");
+    EXPECT_EQ(undo_file_step({FileStepSort::renamed, {{d / "old-name", d / "new-name"}}}).size(), 1u);
+    EXPECT_EQ(test::read_file(d / "old-name"), "someone else's");
+    EXPECT_TRUE(fs::exists(d / "new-name"));
+    EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "made", {}}}}).size(), 1u);
+    EXPECT_TRUE(fs::exists(d / "made/kept"));
+    // A divider file written into since it was made stays; one still empty goes.
+    test::write_file(d / "-----", "notes");
+    test::write_file(d / "---- b", "");
+    EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "-----", {}}}}).size(), 1u);
+    EXPECT_EQ(test::read_file(d / "-----"), "notes");
+    EXPECT_TRUE(undo_file_step({FileStepSort::created, {{d / "---- b", {}}}}).empty());
+    EXPECT_FALSE(fs::exists(d / "---- b"));
+}
+
+}  // namespace
+}  // namespace kvn
