@@ -11,7 +11,7 @@
 #include "config/menu_settings.h"
 #include "globals/window_globals.h"
 #include "texts/ui_context.h"
-#include "tray/tray_item.h"
+#include "window/program_picture.h"
 
 namespace kvn {
 
