@@ -130,30 +130,35 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
 
 TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     open_two_levels();
+    QQuickWindow* window = open_menu_window();
+    ASSERT_TRUE(window);
+    // The menu's keys take the focus back: the window leaves its search input.
+    window->setProperty("search_input_active", true);
+    const auto keys_focused = [&] { return !window->property("search_input_active").toBool(); };
     int commits = 0;
-    int focused = 0;
     app().menu.activity.hooks.commit_rename = [&] {
         ++commits;
         app().menu.edit.reset();
     };
-    app().menu.keys.window.focus_menu_keys = [&] { ++focused; };
 
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
     on_level_edit_left(app(), 1);
     on_rename_cancel(app(), 1);
     EXPECT_TRUE(app().menu.edit) << "another level's edit field";
     EXPECT_EQ(commits, 0);
+    EXPECT_FALSE(keys_focused());
 
     on_rename_cancel(app(), 0);
     EXPECT_FALSE(app().menu.edit);
     EXPECT_EQ(commits, 0) << "a cancel renames nothing";
-    EXPECT_EQ(focused, 1);
+    EXPECT_TRUE(keys_focused());
 
+    window->setProperty("search_input_active", true);
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
     on_level_edit_left(app(), -1);
     EXPECT_EQ(commits, 1);
     on_rename_cancel(app(), 0);
-    EXPECT_EQ(focused, 1) << "no edit left to cancel";
+    EXPECT_FALSE(keys_focused()) << "no edit left to cancel";
 }
 
 TEST_F(LevelActions, EntriesMergedIntoTheMainMenuTellWhereTheyComeFrom) {
@@ -337,17 +342,19 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     ASSERT_TRUE(window);
     std::vector<std::string> ran;
     app().level_commands.hooks.new_folder = [&](std::size_t level) { ran.push_back("folder " + std::to_string(level)); };
-    app().menu.hooks.key_actions.open_feedback_window = [&] { ran.push_back("feedback"); };
-    app().menu.keys.window.focus_menu_keys = [&] { ran.push_back("keys"); };
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();
 
     QMetaObject::invokeMethod(window, "new_folder_requested", Q_ARG(int, 0));
-    QMetaObject::invokeMethod(window, "feedback_requested");
+    // No feedback window in this program yet: asking for it is logged.
+    const std::string log = test::logged([&] { QMetaObject::invokeMethod(window, "feedback_requested"); });
+    EXPECT_NE(log.find("Noch nicht verfügbar: Rückmeldung"), std::string::npos) << log;
+    window->setProperty("search_input_active", true);
     app().menu.edit = EditState{root_ / "b", 0, 1};
     QMetaObject::invokeMethod(window, "edit_cancelled", Q_ARG(int, 0));
     EXPECT_FALSE(app().menu.edit);
-    EXPECT_EQ(ran, (std::vector<std::string>{"folder 0", "feedback", "keys"}));
+    EXPECT_FALSE(window->property("search_input_active").toBool()) << "the keys have the focus back";
+    EXPECT_EQ(ran, (std::vector<std::string>{"folder 0"}));
     for (int i = 0; i < 2; ++i)
         QMetaObject::invokeMethod(window, "header_pressed", Q_ARG(int, 0), Q_ARG(double, 5), Q_ARG(double, 5),
                                   Q_ARG(bool, true));

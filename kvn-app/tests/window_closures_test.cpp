@@ -102,21 +102,26 @@ TEST_F(WindowClosures, AFeedbackCloseWaitsForTheWindowInUse) {
     ASSERT_TRUE(loop_.run_until([&] { return !app_->feedback_window; })) << "one attempt was left";
 }
 
-TEST_F(WindowClosures, FeedbackOpensThroughItsSeamFromEveryWayIn) {
-    EXPECT_FALSE(open_feedback_window(*app_)) << "no feedback window yet";
-    int opened = 0;
-    app_->menu.hooks.key_actions.open_feedback_window = [&] { ++opened; };
-    on_feedback();
-    run_instance_request(*app_, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
-    EXPECT_EQ(opened, 2);
+TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
+    // No feedback window in this program yet: every way in logs it as not available.
+    const std::string log = test::logged([&] {
+        EXPECT_FALSE(open_feedback_window(*app_)) << "no feedback window yet";
+        on_feedback();
+        run_instance_request(*app_, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
+        app_->menu.open_feedback_window();
+    });
+    std::size_t asked = 0;
+    for (std::size_t at = log.find("Noch nicht verfügbar: Rückmeldung"); at != std::string::npos;
+         at = log.find("Noch nicht verfügbar: Rückmeldung", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 4u) << log;
 
-    install_feedback_window_hooks(*app_);
-    const auto& visible = app_->menu.show.hooks.feedback_window_visible;
-    EXPECT_FALSE(visible());
+    // The menus ask the App's record whether the window is visible.
+    EXPECT_FALSE(app_->menu.feedback_window_visible());
     FakeFeedbackWindow& window = make_feedback_window();
-    EXPECT_TRUE(visible());
+    EXPECT_TRUE(app_->menu.feedback_window_visible());
     window.shown = false;
-    EXPECT_FALSE(visible());
+    EXPECT_FALSE(app_->menu.feedback_window_visible());
 }
 
 struct FakePicture : AnimatedPicture {

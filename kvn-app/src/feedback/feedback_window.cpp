@@ -17,14 +17,9 @@ FeedbackWindowBorrow::~FeedbackWindowBorrow() {
     if (record_) record_->borrowed = false;
 }
 
-bool open_feedback_window(App& app) {
-    const auto& open = app.menu.hooks.key_actions.open_feedback_window;
-    if (!open) {
-        log_key_action_unavailable("Rückmeldung");
-        return false;
-    }
-    open();
-    return true;
+bool open_feedback_window(App&) {
+    log_key_action_unavailable("Rückmeldung");
+    return false;
 }
 
 void on_feedback(App& app) { open_feedback_window(app); }
@@ -74,15 +69,9 @@ void post_release_feedback_window() {
     post_timed_to_main_thread([] { with_app(release_feedback_window); });
 }
 
-void install_feedback_window_hooks(App& app) {
-    App* owner = &app;  // the hook lives inside this App
-    auto& visible = app.menu.show.hooks.feedback_window_visible;
-    if (!visible) {
-        visible = [owner] {
-            const auto& record = owner->feedback_window;
-            return record && record->window && record->window->visible();
-        };
-    }
+bool feedback_window_visible(const App& app) {
+    const auto& record = app.feedback_window;
+    return record && record->window && record->window->visible();
 }
 
 }  // namespace kvn

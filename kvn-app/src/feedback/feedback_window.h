@@ -67,7 +67,7 @@ void post_release_feedback_window();
 // How often a close waits for a borrowed window before it gives up (logged).
 inline constexpr std::uint32_t feedback_close_attempts = 100;
 
-// The seams of the menu that ask about the feedback window.
-void install_feedback_window_hooks(App& app);
+// Whether the feedback window is made and visible.
+bool feedback_window_visible(const App& app);
 
 }  // namespace kvn

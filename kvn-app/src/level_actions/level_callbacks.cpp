@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "menu_window/menu_window.h"
 #include "entry/menu_entry.h"
 #include "file_manager/reveal.h"
 #include "level_actions/entry_texts.h"
@@ -48,7 +49,7 @@ void on_open_level_folder(App& app, std::int32_t level) {
 }
 
 void on_paste_into_level(App& app, std::int32_t level) {
-    if (auto index = level_callbacks_level(app, level)) paste_into_level(app, *index);
+    if (auto index = level_callbacks_level(app, level)) paste_into_level(app.menu, *index);
 }
 
 void on_level_edit_left(App& app, std::int32_t level) {
@@ -63,7 +64,7 @@ void cancel_edit(App& app) {
     const std::size_t edited = app.menu.edit->level;
     app.menu.edit.reset();
     refresh_level_row(app, edited);
-    if (const auto& focus = app.menu.keys.window.focus_menu_keys) focus();
+    if (app.menu.menu_window) app.menu.menu_window->focus_menu_keys();
 }
 
 void on_rename_cancel(App& app, std::int32_t level) {

@@ -160,12 +160,6 @@ void install_open_entry_hooks(App& app) {
     hooks.open_path = [](const fs::path& path) {
         with_app([&](App& current) { open_path_or_reveal_archive(current, path); });
     };
-    // The Menu key only ends an edit; the pointer's context menu is the list's own.
-    app.menu.hooks.key_actions.open_entry_context_menu = [](std::size_t, std::int32_t, QPointF) {
-        with_app([](App& current) {
-            if (current.menu.edit && current.menu.activity.hooks.commit_rename) current.menu.activity.hooks.commit_rename();
-        });
-    };
     // The background check of archive members and link targets hands its answer back here.
     hooks.is_starting_entry = [owner = &app](const MenuEntry& entry) { return is_starting_entry(*owner, entry); };
     hooks.open_checked_file_entry = [](std::size_t level, const MenuEntry& entry, std::uint8_t state,
@@ -175,8 +169,6 @@ void install_open_entry_hooks(App& app) {
                                     click);
         });
     };
-    app.menu.show.hooks.finish_program_start = [](App& current) { finish_program_start(current, "Fokus abgegeben"); };
-    app.menu.show.hooks.drop_program_start = [](App& current) { drop_program_start(current); };
 }
 
 }  // namespace kvn

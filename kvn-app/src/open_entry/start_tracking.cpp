@@ -89,11 +89,11 @@ void finish_program_start(App& app, std::string_view reason) {
     restore_menu_above_after_start(app);
     if (!app.menu.look.menu_shown) return;
     if (menu_config(app).close_after_open) {
-        if (!app.menu.look.pinned) close_menu(app);
+        if (!app.menu.look.pinned) close_menu(app.menu);
         return;
     }
     update_active_look(app);
-    set_pointer_inside(app, app.menu.show.pointer_inside);
+    set_pointer_inside(app.menu, app.menu.show.pointer_inside);
 }
 
 void drop_program_start(App& app) {
