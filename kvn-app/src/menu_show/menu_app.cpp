@@ -7,7 +7,7 @@ namespace kvn {
 // app-transition: every menu is the `menu` of an App, so the App lies that far before it. The
 // App is built (and posted work finds it) before it sits in the thread's slot, and tests keep
 // Apps of their own: the slot would not always name the menu's App.
-App& app_of(const MenuLevels& menu) {
+App& app_of(const MenuLevels& menu) {  // app-transition
     const auto& menus = static_cast<const Menus&>(menu);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -8,6 +8,6 @@
 namespace kvn {
 
 // app-transition: the App whose `menu` this is.
-App& app_of(const MenuLevels& menu);
+App& app_of(const MenuLevels& menu);  // app-transition
 
 }  // namespace kvn
