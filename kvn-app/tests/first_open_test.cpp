@@ -21,14 +21,17 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     test::write_file(dir / "menu/sub/a.txt", "");
     Config config = default_config();
     config.root = dir / "menu";
-    const auto cache = build_folder_cache(std::make_shared<const Config>(std::move(config)), make_desktop_hooks());
+    // Each finished preparation writes its "[vorwärmen]" line.
+    config.log_timing = true;
+    const auto shared = std::make_shared<const Config>(std::move(config));
+    const auto cache = build_folder_cache(shared, make_desktop_hooks());
 
-    int prepared = 0;
-    int refreshed = 0;
-    WindowHooks hooks;
-    hooks.prepare_first_open = [&] { ++prepared; };
-    hooks.refresh_after_preload = [&] { ++refreshed; };
-    test::build_hooked_app(dir / "config.toml", std::move(hooks));
+    AppSetup setup;
+    setup.config = shared;
+    setup.config_path = dir / "config.toml";
+    setup.keys_mode = true;
+    setup.folder_cache = cache;
+    const auto app = build_app_state(std::move(setup));
     test::ui_test_application();
 
     // The main folder is read before the event loop exists: nothing reaches the UI thread, but
@@ -40,16 +43,22 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     EXPECT_TRUE(cache->lookup_cached_folder(dir / "menu/sub"));
 
     test::UiLoop loop;
-    loop.settle();
-    EXPECT_EQ(prepared, 0);
-    EXPECT_EQ(refreshed, 0);
-    EXPECT_TRUE(post_prewarm_if_ready());
+    const std::string log = test::logged([&] {
+        loop.settle();
+        EXPECT_FALSE(app->menu.show.prewarm_started);
+        EXPECT_TRUE(post_prewarm_if_ready());
 
-    // A preload that ends once the loop runs posts its preparation as well: it still happens once,
-    // and the refresh follows the end of the preload.
-    std::thread([&] { run_preload(cache, {dir / "menu"}, 1, 50000, first_open_preload_hooks(false)); }).join();
-    EXPECT_TRUE(loop.run_until([&] { return refreshed == 1; }));
-    EXPECT_EQ(prepared, 1);
+        // A preload that ends once the loop runs posts its preparation as well: it still
+        // happens once.
+        std::thread([&] { run_preload(cache, {dir / "menu"}, 1, 50000, first_open_preload_hooks(false)); }).join();
+        EXPECT_TRUE(loop.run_until([&] { return app->menu.show.level0_prepared; }));
+        loop.settle();
+    });
+    std::size_t preparations = 0;
+    for (std::size_t at = log.find("[vorwärmen] "); at != std::string::npos; at = log.find("[vorwärmen] ", at + 1))
+        ++preparations;
+    EXPECT_EQ(preparations, 1u) << log;
+    EXPECT_EQ(app->menu.levels.size(), 1u);
     drop_app_state();
 }
 

@@ -132,9 +132,12 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
 // Committing a rename is not in this program yet: a commit says so.
 TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     open_two_levels();
+    QQuickWindow* window = open_menu_window();
+    ASSERT_TRUE(window);
+    // The menu's keys take the focus back: the window leaves its search input.
+    window->setProperty("search_input_active", true);
+    const auto keys_focused = [&] { return !window->property("search_input_active").toBool(); };
     const std::string commit = "Noch nicht verfügbar: Umbenennen übernehmen\n";
-    int focused = 0;
-    app().menu.keys.window.focus_menu_keys = [&] { ++focused; };
 
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
     EXPECT_EQ(test::logged([&] {
@@ -143,16 +146,18 @@ TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
               }),
               "");
     EXPECT_TRUE(app().menu.edit) << "another level's edit field";
+    EXPECT_FALSE(keys_focused());
 
     EXPECT_EQ(test::logged([&] { on_rename_cancel(app().menu, 0); }), "") << "a cancel renames nothing";
     EXPECT_FALSE(app().menu.edit);
-    EXPECT_EQ(focused, 1);
+    EXPECT_TRUE(keys_focused());
 
+    window->setProperty("search_input_active", true);
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
     EXPECT_EQ(test::logged([&] { on_level_edit_left(app().menu, -1); }), commit);
     app().menu.edit.reset();
     on_rename_cancel(app().menu, 0);
-    EXPECT_EQ(focused, 1) << "no edit left to cancel";
+    EXPECT_FALSE(keys_focused()) << "no edit left to cancel";
 }
 
 TEST_F(LevelActions, EntriesMergedIntoTheMainMenuTellWhereTheyComeFrom) {
@@ -334,8 +339,6 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     test::open_test_level(app(), root_, menu_listing(root_, {"office.desktop", "b"}));
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    std::vector<std::string> ran;
-    app().menu.keys.window.focus_menu_keys = [&] { ran.push_back("keys"); };
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();
 
@@ -346,10 +349,11 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     });
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Noch nicht verfügbar: Neuer Ordner",
                                                                 "Noch nicht verfügbar: Rückmeldung"}));
+    window->setProperty("search_input_active", true);
     app().menu.edit = EditState{root_ / "b", 0, 1};
     QMetaObject::invokeMethod(window, "edit_cancelled", Q_ARG(int, 0));
     EXPECT_FALSE(app().menu.edit);
-    EXPECT_EQ(ran, (std::vector<std::string>{"keys"}));
+    EXPECT_FALSE(window->property("search_input_active").toBool()) << "the keys have the focus back";
     for (int i = 0; i < 2; ++i)
         QMetaObject::invokeMethod(window, "header_pressed", Q_ARG(int, 0), Q_ARG(double, 5), Q_ARG(double, 5),
                                   Q_ARG(bool, true));

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +21,9 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_level_fixture.h"
+#include "menu_show/menu_show.h"
+#include "globals/window_globals.h"
+#include "ui_loop_support.h"
 #include "../../kvn-platform/tests/clipboard_test_support.h"
 
 namespace kvn {
@@ -23,6 +33,13 @@ namespace fs = std::filesystem;
 using test::level_entries;
 
 std::string k(char32_t key) { return key_char_text(key); }
+
+// How often `line` occurs in `log`.
+std::size_t log_count(const std::string& log, std::string_view line) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
 
 class MenuKeys : public test::LevelTest {
 protected:
@@ -48,7 +65,7 @@ protected:
 
     bool key(char32_t code, bool ctrl = false, bool shift = false) { return key_text(k(code), ctrl, shift); }
     bool key_text(const std::string& text, bool ctrl = false, bool shift = false) {
-        const bool handled = run_key_command(app(), text, ctrl, shift);
+        const bool handled = run_key_command(app().menu, text, ctrl, shift);
         EXPECT_TRUE(spin_until([&] {
             for (const auto& shown : app().menu.levels)
                 if (shown.search_job) return false;
@@ -73,14 +90,16 @@ protected:
             log.push_back("commit");
             app().menu.edit.reset();
         };
-        auto& actions = app().menu.hooks.key_actions;
-        actions.trash_entries = [this](std::size_t, std::int32_t row) { log.push_back("trash " + std::to_string(row)); };
-        actions.start_rename = [this](std::size_t, std::int32_t row) { log.push_back("rename " + std::to_string(row)); };
-        actions.move_entry_in_order = [this](std::size_t, std::int32_t row, std::int32_t target) {
-            log.push_back("move " + std::to_string(row) + ">" + std::to_string(target));
-        };
         hooks.open_path = [this](const fs::path& path) { log.push_back("open path " + path.string()); };
-        app().hooks.close_menu = [this] { log.push_back("close"); };
+    }
+};
+
+// With the drawing application, for the real menu window and the toolkit's clipboard.
+class MenuKeysInWindow : public MenuKeys {
+protected:
+    void SetUp() override {
+        test::ui_test_application();
+        MenuKeys::SetUp();
     }
 };
 
@@ -197,12 +216,17 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
         EXPECT_TRUE(key(c.key, c.ctrl));
         EXPECT_EQ(level(0).selected_row, c.to) << c.from << " " << std::hex << std::uint32_t(c.key);
     }
-    select(4);
-    key(menu_key::down, true);
-    key(menu_key::left, true);
-    select(7);
-    key(menu_key::down, true);  // would go round: nothing
-    EXPECT_EQ(log, (std::vector<std::string>{"move 4>8", "move 4>3"}));
+    // Moving an entry in its folder's order is not in this program yet: each move that would
+    // happen is logged as not available.
+    const std::string moves = test::logged([&] {
+        select(4);
+        key(menu_key::down, true);
+        key(menu_key::left, true);
+        select(7);
+        key(menu_key::down, true);  // would go round: nothing
+    });
+    EXPECT_EQ(log_count(moves, "Noch nicht verfügbar: Eintrag verschieben"), 2u) << moves;
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
@@ -295,40 +319,39 @@ TEST_F(MenuKeys, TabMovesBetweenLevelsWhenNothingIsTyped) {
     EXPECT_EQ(app().menu.active_level, 0u);
 }
 
-TEST_F(MenuKeys, EscapeClosesThePreviewThenTheSearchThenTheMenu) {
+TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     open_names({"abc", "abd"});
     record_actions();
-    bool preview = true;
-    app().menu.show.hooks.preview_is_open = [&](const App&) { return preview; };
-    app().menu.show.hooks.close_preview = [&](App&) {
-        preview = false;
-        log.push_back("close preview");
-    };
-    app().menu.hooks.key_actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
+    app().menu.look.menu_shown = true;
     type("ab");
+    // No preview is open (there is no preview window in this program): the page keys move the
+    // selection.
+    ASSERT_FALSE(app().menu.preview_open());
     key(menu_key::page_down);
+    EXPECT_EQ(level(0).selected_row, 1);
     key(menu_key::end, true);
     key(menu_key::escape);
-    EXPECT_EQ(level(0).search_text, "ab");
-    key(menu_key::escape);
     EXPECT_EQ(level(0).search_text, "");
+    EXPECT_TRUE(is_menu_shown(app().menu));
     key(menu_key::escape);
-    EXPECT_EQ(log, (std::vector<std::string>{"page 1", "page 2", "close preview", "close"}));
+    EXPECT_FALSE(is_menu_shown(app().menu));
+    EXPECT_TRUE(app().menu.show.closed_at);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     open_names({"a b", "c"});
     record_actions();
-    app().menu.hooks.key_actions.toggle_preview = [&](std::size_t, std::int32_t row) {
-        log.push_back("preview " + std::to_string(row));
-        return true;
-    };
-    select(1);
-    EXPECT_TRUE(key(menu_key::space));
-    type("a");
-    key(menu_key::space);
+    // The preview is not in this program yet: asking for it is logged.
+    const std::string asked = test::logged([&] {
+        select(1);
+        EXPECT_TRUE(key(menu_key::space));
+        type("a");
+        key(menu_key::space);
+    });
     EXPECT_EQ(level(0).search_text, "a ");
-    EXPECT_EQ(log, (std::vector<std::string>{"preview 1"}));
+    EXPECT_EQ(log_count(asked, "Noch nicht verfügbar: Vorschau"), 1u) << asked;
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
@@ -377,16 +400,22 @@ TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
 TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     open_names({"a", "b", "c"});
     record_actions();
-    select(1);
-    EXPECT_TRUE(key(menu_key::del));
-    key(menu_key::down, false, true);
-    type("b");  // a search: Delete would edit it, but marks still go to the trash
-    level(0).marked.insert(PathKey(root_ / "a"));
-    EXPECT_TRUE(key(menu_key::del));
-    EXPECT_TRUE(key(menu_key::f2));
-    EXPECT_FALSE(key(menu_key::f2, false, true));
-    EXPECT_FALSE(key(menu_key::f2, true));
-    EXPECT_EQ(log, (std::vector<std::string>{"trash 1", "trash 0", "rename 0"}));
+    // The trash and the rename are not in this program yet: each is logged as not available.
+    const std::string actions = test::logged([&] {
+        select(1);
+        EXPECT_TRUE(key(menu_key::del));
+        key(menu_key::down, false, true);
+        type("b");  // a search: Delete would edit it, but marks still go to the trash
+        level(0).marked.insert(PathKey(root_ / "a"));
+        EXPECT_TRUE(key(menu_key::del));
+        EXPECT_EQ(level(0).search_text, "b");
+        EXPECT_TRUE(key(menu_key::f2));
+        EXPECT_FALSE(key(menu_key::f2, false, true));
+        EXPECT_FALSE(key(menu_key::f2, true));
+    });
+    EXPECT_EQ(log_count(actions, "Noch nicht verfügbar: in den Papierkorb legen"), 2u) << actions;
+    EXPECT_EQ(log_count(actions, "Noch nicht verfügbar: Umbenennen"), 1u) << actions;
+    EXPECT_TRUE(log.empty());
 
     app().menu.keys.pending_trash = std::vector<fs::path>{root_ / "a"};
     key(menu_key::del);
@@ -407,24 +436,25 @@ TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
     EXPECT_EQ(level(0).selected_row, -1);
 }
 
-TEST_F(MenuKeys, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
+TEST_F(MenuKeysInWindow, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
     open_names({"a", "b"});
-    std::vector<std::string> asked;
-    app().menu.hooks.key_actions.open_entry_context_menu = [&](std::size_t, std::int32_t row, QPointF at) {
-        asked.push_back(std::to_string(row) + "@" + std::to_string(int(at.x())));
-    };
+    QQuickWindow* window = open_menu_window();
+    ASSERT_TRUE(window);
+    MenuInteraction& interaction = *app().menu.menu_window->globals()->menu_interaction;
+    const auto window_requests = [&] { return window->property("context_menu_request").toInt(); };
+    // The entry actions answer while the window's own context menu is off.
+    interaction.set_own_context_menu(false);
     app().menu.keys.level_positions = {QPointF(40, 10)};
     select(-1);
     EXPECT_TRUE(key(menu_key::menu));
     select(1);
     EXPECT_TRUE(key(menu_key::f10, false, true));
-    bool own = true;
-    std::vector<std::int32_t> requests;
-    app().menu.keys.window.own_context_menu = [&] { return own; };
-    app().menu.keys.window.request_context_menu = [&](std::int32_t level) { requests.push_back(level); };
+    EXPECT_EQ(window_requests(), 0);
+    // The window's own one asks the window, for the active level.
+    interaction.set_own_context_menu(true);
     EXPECT_TRUE(key(menu_key::menu));
-    EXPECT_EQ(asked, (std::vector<std::string>{"1@40"}));
-    EXPECT_EQ(requests, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(window_requests(), 1);
+    EXPECT_EQ(window->property("context_menu_level").toInt(), 0);
 }
 
 // ---- Ctrl commands ----
@@ -451,64 +481,109 @@ TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
     EXPECT_EQ(level(0).notice_text, "„Brief“ ausgeschnitten – im Dateimanager einfügen");
 }
 
-TEST_F(MenuKeys, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
+TEST_F(MenuKeysInWindow, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
     open_names({"a"});
     record_actions();
-    app().menu.keys.window.clipboard_usable = [] { return false; };
+    // The drawing application of the tests is not on X11.
+    ASSERT_TRUE(open_menu_window());
+    ASSERT_FALSE(app().menu.menu_window->clipboard_usable());
     select(0);
     EXPECT_TRUE(key_text("c", true));
     EXPECT_EQ(level(0).notice_text, "");
 }
 
-TEST_F(MenuKeys, PasteTypesTheClipboardsFirstLineIntoTheSearch) {
+TEST_F(MenuKeysInWindow, PasteTypesTheClipboardsFirstLineIntoTheSearch) {
     open_names({"abcd", "x"});
-    QString clipboard = QStringLiteral("  ab\acd\r\nzweite Zeile");
-    app().menu.keys.window.paste_clipboard_text = [&] { return clipboard; };
+    // Without a menu window the paste reads the toolkit's clipboard.
+    QGuiApplication::clipboard()->setText(QStringLiteral("  ab\acd\r\nzweite Zeile"));
     EXPECT_TRUE(key_text("v", true));
     EXPECT_EQ(level(0).search_text, "abcd");
     key_text("a", true);
-    clipboard.clear();
+    QGuiApplication::clipboard()->clear();
     EXPECT_TRUE(key_text("\x16", true));
     EXPECT_EQ(level(0).search_text, "abcd");
     EXPECT_TRUE(level(0).search_selected);
 }
 
-TEST_F(MenuKeys, PasteTakesClipboardFilesOrElseTheText) {
+// Standard error in a file of its own while the tap lives, readable meanwhile: the log of a
+// worker's hand-back can be waited for.
+class StderrTap {
+public:
+    StderrTap() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    ~StderrTap() {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::fclose(file_);
+    }
+    StderrTap(const StderrTap&) = delete;
+    StderrTap& operator=(const StderrTap&) = delete;
+
+    std::string text() const {
+        std::string all;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(::fileno(file_), buffer, sizeof buffer, at);
+            if (got <= 0) return all;
+            all.append(buffer, static_cast<std::size_t>(got));
+            at += got;
+        }
+    }
+
+private:
+    std::FILE* file_;
+    int saved_;
+};
+
+// The menu window's clipboard as an X11 one whose text is "ab"; its files lie on the test's
+// own display.
+struct StandInClipboard : MenuClipboard {
+    bool usable() const override { return true; }
+    QString text() const override { return QStringLiteral("ab"); }
+};
+
+TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     const auto* display = test::clipboard_test_display();
     if (!display) GTEST_SKIP() << "no Xvfb for a display of the test's own";
     open_names({"abcd"});
-    app().menu.keys.window.clipboard_usable = [] { return true; };
-    app().menu.keys.window.paste_clipboard_text = [] { return QStringLiteral("ab"); };
-    std::vector<std::pair<std::vector<fs::path>, bool>> pasted;
-    app().menu.hooks.key_actions.paste_files = [&](std::size_t, const std::vector<fs::path>& files, bool cut) {
-        pasted.emplace_back(files, cut);
-    };
+    ASSERT_TRUE(open_menu_window());
+    app().menu.menu_window->set_clipboard(std::make_unique<StandInClipboard>());
     ASSERT_TRUE(put_files_on_clipboard({"/m/a", "/m/b c"}, true));
-    EXPECT_TRUE(key_text("v", true));
-    ASSERT_TRUE(spin_until([&] { return !pasted.empty(); }));
-    EXPECT_EQ(pasted.front(), std::pair(std::vector<fs::path>{"/m/a", "/m/b c"}, true));
+    // Pasting files is not in this program yet: files on the clipboard are logged as not
+    // available, and the search takes no text.
+    {
+        const StderrTap tap;
+        EXPECT_TRUE(key_text("v", true));
+        ASSERT_TRUE(spin_until([&] { return log_count(tap.text(), "Noch nicht verfügbar: Dateien einfügen") == 1; }));
+    }
     EXPECT_EQ(level(0).search_text, "");
 
     test::SilentClipboardOwner silent(display->name());
+    const StderrTap tap;
     EXPECT_TRUE(key_text("v", true));
     ASSERT_TRUE(spin_until([&] { return level(0).search_text == "ab"; }));
-    EXPECT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(log_count(tap.text(), "Noch nicht verfügbar: Dateien einfügen"), 0u) << tap.text();
 }
 
 TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     open_names({"abc"});
     record_actions();
-    std::vector<std::string> ran;
-    app().hooks.open_settings_at = [&](auto, auto) { ran.push_back("settings"); };
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
-    // The feedback window is not in this program yet: Ctrl+B says so.
-    const std::string logged = test::logged([&] {
+    // The feedback and the settings windows are not in this program yet: asking for them is
+    // logged.
+    const std::string ran = test::logged([&] {
         for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
     });
-    EXPECT_NE(logged.find("Noch nicht verfügbar: Rückmeldung\n"), std::string::npos) << logged;
-    EXPECT_EQ(ran, (std::vector<std::string>{"settings"}));
+    const auto feedback = ran.find("Noch nicht verfügbar: Rückmeldung");
+    const auto settings = ran.find("Noch nicht verfügbar: Einstellungen");
+    EXPECT_NE(feedback, std::string::npos) << ran;
+    EXPECT_NE(settings, std::string::npos) << ran;
+    EXPECT_LT(feedback, settings) << ran;
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
     EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QUrl>
 
 #include <chrono>
 #include <filesystem>
@@ -33,10 +32,9 @@
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "menu_keys/window_handlers.h"
+#include "menu_window/menu_window.h"
 #include "menu_test_support.h"
 #include "test_support.h"
-#include "texts/ui_context.h"
-#include "window/window_root.h"
 
 namespace kvn::test {
 
@@ -65,7 +63,6 @@ protected:
     }
 
     void TearDown() override {
-        menu_root_.reset();
         drop_app_state();
         app_.reset();
         uninstall_qt_main_thread_poster();
@@ -110,23 +107,19 @@ protected:
         return level(0);
     }
 
-    // The real menu window showing the levels, its handlers installed; null (and the test
-    // failed) when it cannot be made. It lives until the test ends.
+    // The real menu window of the menu, showing the levels, its handlers installed; null (and
+    // the test failed) when it cannot be made. It lives as long as the App. Needs the drawing
+    // application (test::ui_test_application).
     QQuickWindow* open_menu_window() {
-        auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
-                                       ui_context());
-        if (!root) {
-            ADD_FAILURE() << root.error();
+        auto built = build_menu_window();
+        if (!built) {
+            ADD_FAILURE() << built.error();
             return nullptr;
         }
-        menu_root_ = std::move(*root);
-        auto* window = qobject_cast<QQuickWindow*>(menu_root_->root());
-        if (!window) {
-            ADD_FAILURE() << "MenuWindow.qml made no window";
-            return nullptr;
-        }
+        app().menu.menu_window = *built;
+        QQuickWindow* window = (*built)->window();
         window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
-        EXPECT_TRUE(install_menu_window_handlers(app(), *window, menu_root_->globals()));
+        EXPECT_TRUE(install_menu_window_handlers(app().menu, *window));
         return window;
     }
 
@@ -175,7 +168,6 @@ protected:
     std::shared_ptr<ProbeRegistry> registry_;
     QObject context_;
     std::shared_ptr<App> app_;
-    std::optional<WindowRoot> menu_root_;
 };
 
 }  // namespace kvn::test

@@ -169,12 +169,12 @@ TEST(OpenTiming, TheLineNamesEachReachedStepAndASleepInBetween) {
 
 // An App with the real menu window on the off-screen platform and a menu folder of a few
 // entries; the window shows, but nothing fades (not X11).
-struct ShownMenu {
+struct ShowStage {
     test::TempDir dir{"kvn-menu-show"};
     test::UiLoop loop;
     std::shared_ptr<App> app;
 
-    explicit ShownMenu(const std::function<void(Config&)>& adjust = {}) {
+    explicit ShowStage(const std::function<void(Config&)>& adjust = {}) {
         for (const char* name : {"menu/a.txt", "menu/b.txt", "music/song.txt", "work/plan.txt"})
             test::write_file(dir / name, "");
         Config config = default_config();
@@ -202,94 +202,94 @@ struct ShownMenu {
         app->menu.notices.rating.reset();
         app->menu.notices.search_hint.reset();
     }
-    ~ShownMenu() {
+    ~ShowStage() {
         if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
         app.reset();
         drop_app_state();
     }
     App& a() { return *app; }
-    bool shown() { return is_menu_shown(*app) && app->menu.menu_window->window()->isVisible(); }
+    bool shown() { return is_menu_shown(app->menu) && app->menu.menu_window->window()->isVisible(); }
     // The window is hidden and the release timer has run.
-    bool hidden() { return !is_menu_shown(*app) && !app->menu.menu_window->window()->isVisible(); }
+    bool hidden() { return !is_menu_shown(app->menu) && !app->menu.menu_window->window()->isVisible(); }
     fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
 };
 
 TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
-    ShownMenu m;
-    open_main_menu(m.a());
+    ShowStage m;
+    open_main_menu(m.a().menu);
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
     EXPECT_EQ(m.a().menu.menu_window->window()->property("levels").value<QObject*>(), m.a().menu.levels_model.get());
     EXPECT_EQ(m.a().menu.levels_model->size(), 1u);
 
-    open_folder_menu(m.a(), 2);  // past the end: nothing changes
+    open_folder_menu(m.a().menu, 2);  // past the end: nothing changes
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
 
-    open_folder_menu(m.a(), 0);  // another menu: the shown one closes, menu 1 opens
+    open_folder_menu(m.a().menu, 0);  // another menu: the shown one closes, menu 1 opens
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "music");
     EXPECT_EQ(m.a().menu.placement.position_key, m.dir / "music");
 
-    open_folder_menu(m.a(), 0);  // the same again: it closes
-    EXPECT_FALSE(is_menu_shown(m.a()));
+    open_folder_menu(m.a().menu, 0);  // the same again: it closes
+    EXPECT_FALSE(is_menu_shown(m.a().menu));
     EXPECT_TRUE(m.a().menu.show.closed_at);
     // The levels are released once the window stayed hidden.
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
-    close_menu(m.a());  // closing a hidden menu is harmless
+    close_menu(m.a().menu);  // closing a hidden menu is harmless
     EXPECT_TRUE(m.hidden());
 }
 
 TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
-    ShownMenu m;
+    ShowStage m;
     App& app = m.a();
     using Kind = HotkeyAction::Kind;
     const auto now = [] { return std::chrono::steady_clock::now(); };
     hotkey_menu_action(app, {Kind::main_menu, 0}, now());
     EXPECT_TRUE(m.shown());
     hotkey_menu_action(app, {Kind::main_menu, 0}, now());
-    EXPECT_FALSE(is_menu_shown(app));
+    EXPECT_FALSE(is_menu_shown(app.menu));
     // The focus loss the press caused closed the menu a moment before the press arrived.
     const auto closed = *app.menu.show.closed_at;
     hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 100ms);
-    EXPECT_FALSE(is_menu_shown(app));
+    EXPECT_FALSE(is_menu_shown(app.menu));
     hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 151ms);
     EXPECT_TRUE(m.shown());
 
     // Menu 1's key right after the main menu closed opens menu 1; pressed again it closes it.
-    close_menu(app);
+    close_menu(app.menu);
     hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "music");
     hotkey_menu_action(app, {Kind::folder_menu, 0}, now());
-    EXPECT_FALSE(is_menu_shown(app));
+    EXPECT_FALSE(is_menu_shown(app.menu));
     hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
-    EXPECT_FALSE(is_menu_shown(app));
+    EXPECT_FALSE(is_menu_shown(app.menu));
     hotkey_menu_action(app, {Kind::folder_menu, 7}, now());  // no such menu
-    EXPECT_FALSE(is_menu_shown(app));
+    EXPECT_FALSE(is_menu_shown(app.menu));
 }
 
 TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
-    ShownMenu m;
+    ShowStage m;
     App& app = m.a();
     // Losing the focus before the window ever had it keeps the menu.
-    open_main_menu(app);
-    on_focus_lost(app, false);
+    open_main_menu(app.menu);
+    on_focus_lost(app.menu, false);
     EXPECT_TRUE(m.shown());
     // Focus seen, then lost with the pointer over the menu: kept; the pointer leaving then
     // closes it after the delay.
-    on_focus_lost(app, true);
-    set_pointer_inside(app, true);
-    on_focus_lost(app, false);
+    on_focus_lost(app.menu, true);
+    set_pointer_inside(app.menu, true);
+    on_focus_lost(app.menu, false);
     EXPECT_TRUE(m.shown());
-    set_pointer_inside(app, false);
+    set_pointer_inside(app.menu, false);
     EXPECT_TRUE(app.menu.show.close_timer && app.menu.show.close_timer->isActive());
-    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app); }));
+    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app.menu); }));
 
     // Out and back in within the delay: still open well after it.
-    open_main_menu(app);
-    set_pointer_inside(app, false);
-    set_pointer_inside(app, true);
+    open_main_menu(app.menu);
+    set_pointer_inside(app.menu, false);
+    set_pointer_inside(app.menu, true);
     EXPECT_FALSE(app.menu.show.close_timer->isActive());
     QTimer later;
     later.setSingleShot(true);
@@ -298,25 +298,25 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     EXPECT_TRUE(m.shown());
 
     // Pinned: neither the focus nor the pointer closes it; close_menu does, and the pin stays.
-    toggle_pin(app);
-    on_focus_lost(app, true);
-    set_pointer_inside(app, false);
-    on_focus_lost(app, false);
+    toggle_pin(app.menu);
+    on_focus_lost(app.menu, true);
+    set_pointer_inside(app.menu, false);
+    on_focus_lost(app.menu, false);
     EXPECT_FALSE(app.menu.show.close_timer->isActive());
-    close_delay_elapsed(app);
+    close_delay_elapsed(app.menu);
     EXPECT_TRUE(m.shown());
-    close_menu(app);
-    EXPECT_FALSE(is_menu_shown(app));
+    close_menu(app.menu);
+    EXPECT_FALSE(is_menu_shown(app.menu));
     EXPECT_TRUE(app.menu.look.pinned);
     EXPECT_TRUE(app.menu.menu_window->globals()->menu_globals->pinned());
-    toggle_pin(app);
+    toggle_pin(app.menu);
 }
 
 TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
     // Shown empty in between, the window would drop every row it has and make them again.
-    ShownMenu m;
-    open_main_menu(m.a());
-    close_menu(m.a());
+    ShowStage m;
+    open_main_menu(m.a().menu);
+    close_menu(m.a().menu);
     ASSERT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty(); }));
     LevelsModel& model = *m.a().menu.levels_model;
     ASSERT_EQ(model.size(), 1u);
@@ -326,54 +326,54 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
         const auto* lines = qobject_cast<QAbstractItemModel*>(model.data(model.index(0), lines_role).value<QObject*>());
         line_counts.push_back(lines ? lines->rowCount() : -1);
     });
-    open_folder_menu(m.a(), 0);
+    open_folder_menu(m.a().menu, 0);
     QObject::disconnect(watch);
     EXPECT_EQ(m.level0(), m.dir / "music");
     EXPECT_EQ(line_counts, std::vector<int>{1});
 }
 
 TEST(MenuShow, WithCloseOnFocusLossOffTheMenuStaysWhenAnotherWindowTakesTheFocus) {
-    ShownMenu m([](Config& config) { config.close_on_focus_lost = false; });
-    open_main_menu(m.a());
-    on_focus_lost(m.a(), true);
-    on_focus_lost(m.a(), false);
+    ShowStage m([](Config& config) { config.close_on_focus_lost = false; });
+    open_main_menu(m.a().menu);
+    on_focus_lost(m.a().menu, true);
+    on_focus_lost(m.a().menu, false);
     EXPECT_TRUE(m.shown());
 }
 
 TEST(MenuShow, EachOpeningTakesOneQueuedNoticeOldestFirst) {
-    ShownMenu m;
+    ShowStage m;
     for (const char* text : {"erste", "zweite"}) {
         QueuedNotice notice;
         notice.text = text;
         notice.action = NoticeAction::open;
         m.a().menu.notices.queued.push_back(notice);
     }
-    open_main_menu(m.a());
+    open_main_menu(m.a().menu);
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "erste");
-    close_menu(m.a());
-    open_main_menu(m.a());
+    close_menu(m.a().menu);
+    open_main_menu(m.a().menu);
     EXPECT_EQ(m.a().menu.levels[0].notice_text, "zweite");
     EXPECT_TRUE(m.a().menu.notices.queued.empty());
 }
 
 TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
-    ShownMenu m([](Config& config) { config.log_timing = true; });
+    ShowStage m([](Config& config) { config.log_timing = true; });
     App& app = m.a();
     ASSERT_TRUE(app.menu.folder_cache->lookup_cached_folder(m.dir / "menu"));
     // Undisturbed, the seven steps prepare level 0.
     const std::string log = test::logged([&] {
-        prewarm_first_open(app, 0);
+        prewarm_first_open(app.menu, 0);
         EXPECT_TRUE(m.loop.run_until([&] { return app.menu.show.level0_prepared; }));
     });
     EXPECT_NE(log.find("[vorwärmen] "), std::string::npos) << log;
     EXPECT_EQ(app.menu.levels.size(), 1u);
 
     // A show takes the prepared row over; after it, and after a close, nothing is prepared.
-    open_main_menu(app);
+    open_main_menu(app.menu);
     EXPECT_FALSE(app.menu.show.level0_prepared);
-    close_menu(app);
+    close_menu(app.menu);
     EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && app.menu.levels.empty(); }));
-    prewarm_first_open(app, 0);
+    prewarm_first_open(app.menu, 0);
     m.loop.settle();
     EXPECT_TRUE(app.menu.levels.empty());
     EXPECT_FALSE(app.menu.show.level0_prepared);

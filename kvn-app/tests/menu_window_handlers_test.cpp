@@ -10,6 +10,7 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_handlers.h"
+#include "menu_show/menu_show.h"
 #include "menu_level_fixture.h"
 #include "ui_loop_support.h"
 
@@ -51,37 +52,37 @@ protected:
 
 TEST_F(WindowHandlers, RowCallbacksTakeALevelBelowZeroAsTheFirst) {
     open_names({"a", "b"});
-    on_row_activated(app(), -3, 1);
+    on_row_activated(app().menu, -3, 1);
     EXPECT_EQ(level(0).selected_row, 1);
-    on_row_entered(app(), -3, 0);
+    on_row_entered(app().menu, -3, 0);
     EXPECT_EQ(app().menu.keys.pointer_row, std::pair(std::size_t{0}, std::int32_t{0}));
-    on_level_position(app(), -3, 12, 34);
+    on_level_position(app().menu, -3, 12, 34);
     ASSERT_EQ(app().menu.keys.level_positions.size(), 1u);
     EXPECT_EQ(app().menu.keys.level_positions[0], QPointF(12, 34));
 }
 
 TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
     open_names({"a", "b", "c"});
-    app().menu_input.pointer_moved = true;
-    ASSERT_TRUE(on_key_pressed(app(), key_char_text(menu_key::down), false, false));
+    app().menu.input.pointer_moved = true;
+    ASSERT_TRUE(on_key_pressed(app().menu, key_char_text(menu_key::down), false, false));
     ASSERT_EQ(level(0).selected_row, 0);
-    EXPECT_FALSE(app().menu_input.pointer_moved) << "a key press resets the pointer's motion";
+    EXPECT_FALSE(app().menu.input.pointer_moved) << "a key press resets the pointer's motion";
 
-    on_row_entered(app(), 0, 2);
+    on_row_entered(app().menu, 0, 2);
     EXPECT_EQ(app().menu.keys.pointer_row, std::pair(std::size_t{0}, std::int32_t{2}));
     EXPECT_EQ(level(0).selected_row, 0);
 
-    app().menu_input.pointer_moved = true;
-    on_row_entered(app(), 0, 2);
+    app().menu.input.pointer_moved = true;
+    on_row_entered(app().menu, 0, 2);
     EXPECT_EQ(level(0).selected_row, 2);
 
-    on_row_left(app(), 0, 1);
+    on_row_left(app().menu, 0, 1);
     EXPECT_TRUE(app().menu.keys.pointer_row) << "another row's leave report";
-    on_row_left(app(), 0, 2);
+    on_row_left(app().menu, 0, 2);
     EXPECT_FALSE(app().menu.keys.pointer_row);
 
-    app().menu_input.bare_modifier_key = true;
-    EXPECT_FALSE(on_key_pressed(app(), key_char_text(menu_key::down), false, false));
+    app().menu.input.bare_modifier_key = true;
+    EXPECT_FALSE(on_key_pressed(app().menu, key_char_text(menu_key::down), false, false));
     EXPECT_EQ(level(0).selected_row, 2);
 }
 
@@ -102,17 +103,17 @@ TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
         {0, true, true, {"a", "b", "c", "d"}},
     };
     for (const Press& press : presses) {
-        on_row_pressed_with_modifiers(app(), 0, press.row, press.ctrl, press.shift);
+        on_row_pressed_with_modifiers(app().menu, 0, press.row, press.ctrl, press.shift);
         EXPECT_EQ(marked_names(), press.marks) << press.row;
         EXPECT_EQ(level(0).selected_row, press.row);
     }
     // A separator is a plain click: it clears the marks.
-    on_row_pressed_with_modifiers(app(), 0, 4, true, false);
+    on_row_pressed_with_modifiers(app().menu, 0, 4, true, false);
     EXPECT_TRUE(level(0).marked.empty());
 
     // An open rename is only committed.
     app().menu.edit = EditState{root_ / "a", 0, 1};
-    on_row_pressed_with_modifiers(app(), 0, 2, true, false);
+    on_row_pressed_with_modifiers(app().menu, 0, 2, true, false);
     EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
     EXPECT_TRUE(level(0).marked.empty());
 }
@@ -122,13 +123,13 @@ TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     record_commits();
     app().menu.edit = EditState{root_ / "a", 0, 1};
     const float top = app().menu.top_offsets.at(0);
-    on_level_list_top(app(), 0, top);
+    on_level_list_top(app().menu, 0, top);
     EXPECT_TRUE(app().menu.edit) << "an unchanged top keeps the rename open";
-    on_level_list_top(app(), 2, 50);  // levels not open: defaults fill the gap
+    on_level_list_top(app().menu, 2, 50);  // levels not open: defaults fill the gap
     ASSERT_EQ(app().menu.top_offsets.size(), 3u);
     EXPECT_EQ(app().menu.top_offsets[2], 50);
     EXPECT_TRUE(app().menu.edit);
-    on_level_list_top(app(), 0, top + 20);
+    on_level_list_top(app().menu, 0, top + 20);
     EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
 }
 
@@ -138,11 +139,11 @@ TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {
     open_root();
     open_submenu_by_key(app(), 0, 0, true);
     level(0).composition_text = "alt";
-    on_composition_text(app(), QStringLiteral("かな"));
+    on_composition_text(app().menu, QStringLiteral("かな"));
     EXPECT_EQ(level(1).composition_text, "かな");
     EXPECT_EQ(level(0).composition_text, "");
     EXPECT_TRUE(level_shows_search_row(level(1)));
-    on_composition_text(app(), {});
+    on_composition_text(app().menu, {});
     EXPECT_FALSE(level_shows_search_row(level(1)));
 }
 
@@ -151,8 +152,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     open_names({"a", "b", "c"});
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    int closed = 0;
-    app().hooks.close_menu = [&] { ++closed; };
+    app().menu.look.menu_shown = true;
 
     window->show();
     window->requestActivate();
@@ -183,7 +183,8 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     EXPECT_EQ(app().run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (root_ / "c").string()});
 
     window->close();
-    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(is_menu_shown(app().menu)) << "the window's close request closes the menu";
+    EXPECT_TRUE(app().menu.show.closed_at);
     EXPECT_FALSE(window->isVisible());
 }
 

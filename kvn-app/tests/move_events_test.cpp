@@ -22,14 +22,11 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    connect_menu_move_events(app);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     place_menu_window(app);
-    auto& hooks = app.menu_input.hooks;
 
     // What the placement gave the window comes back as the echo, in the window's own pixels.
-    ASSERT_TRUE(hooks.last_given_position);
-    EXPECT_EQ(hooks.last_given_position(), window->position());
+    EXPECT_EQ(given_window_position(app), window->position());
     EXPECT_FALSE(app.menu.placement.menu_position);
 
     const QRect screen = window->screen()->geometry();
@@ -42,12 +39,12 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     app.menu.placement.menu_position = saved;
     place_menu_window(app);
     ASSERT_NE(window->position(), corner);
-    hooks.follow_user_move(corner);
-    hooks.start_move_timer();
+    follow_user_window_move(app, corner);
+    keep_move_timer_going(app);
     EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 100);
     EXPECT_FALSE(app.menu.placement.menu_moving);
 
-    hooks.follow_user_move(QPoint(screen.x() + 300, screen.y() + 60));
+    follow_user_window_move(app, QPoint(screen.x() + 300, screen.y() + 60));
     ASSERT_TRUE(app.menu.placement.menu_position);
     EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 300);
     EXPECT_EQ(app.menu.placement.menu_position->y, screen.y() + 60);
@@ -62,10 +59,9 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     int refits = 0;
     app.menu.hooks.request_level_icons = [&](std::size_t level) { asked.push_back(level); };
     app.menu.hooks.refit_menu_window = [&] { ++refits; };
-    connect_menu_move_events(app);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5, "Ordner ")));
     test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(5)));
-    app.menu_input.hooks.rescale_levels();
+    rescale_menu_levels(app);
     EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(refits, 1);
 }

@@ -50,12 +50,11 @@ TEST(PostStart, PageAndRowSwitches) {
 
 TEST(PostStart, TheFirstOpeningIsPreparedOnce) {
     App app;
-    int prepared = 0;
-    app.hooks.prepare_first_open = [&] { ++prepared; };
-    prepare_first_open(app);
-    prepare_first_open(app);
-    EXPECT_EQ(prepared, 1);
-    EXPECT_TRUE(app.first_open_prepared);
+    prepare_first_open(app.menu);
+    prepare_first_open(app.menu);
+    EXPECT_TRUE(app.menu.show.prewarm_started);
+    // The preparation's first step ran once; the second call started nothing.
+    EXPECT_EQ(app.menu.show.prewarm_durations.size(), 1u);
 }
 
 TEST(PostStart, TheConfigurationWaitsForTheWindowsFirstFrame) {

@@ -188,20 +188,20 @@ TEST(TrayClicks, AClickTogglesTheMenuUnlessItsPressHadClosedIt) {
     const Clock::time_point now = Clock::now();
 
     main_tray_activated_at(app, now);
-    EXPECT_TRUE(app.menu_input.pointer_moved) << "the menu shown after the click takes hovering at once";
+    EXPECT_TRUE(app.menu.input.pointer_moved) << "the menu shown after the click takes hovering at once";
     main_tray_activated_at(app, now + 2s);
     EXPECT_EQ(stage.calls, (std::vector<std::string>{"open", "close"}));
 
     // The press on the icon took the focus and closed the menu: its click opens nothing, and
     // the click after that toggles again.
     stage.calls.clear();
-    app.menu_input.pointer_moved = false;
+    app.menu.input.pointer_moved = false;
     stage.shown = true;
     note_menu_closed_by_press(app, now + 10s);
     stage.shown = false;
     main_tray_activated_at(app, now + 10s + 400ms);
     EXPECT_FALSE(app.pending_close_at);
-    EXPECT_FALSE(app.menu_input.pointer_moved);
+    EXPECT_FALSE(app.menu.input.pointer_moved);
     main_tray_activated_at(app, now + 10s + 500ms);
     EXPECT_EQ(stage.calls, (std::vector<std::string>{"open"}));
 
@@ -216,7 +216,7 @@ TEST(TrayClicks, AClickTogglesTheMenuUnlessItsPressHadClosedIt) {
     note_menu_closed_by_press(app, now + 31s);
     other_tray_activated_at(app, 1, now + 31s + 100ms);
     EXPECT_EQ(stage.calls, (std::vector<std::string>{"open 1"}));
-    EXPECT_TRUE(app.menu_input.pointer_moved);
+    EXPECT_TRUE(app.menu.input.pointer_moved);
 }
 
 TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {

@@ -105,21 +105,21 @@ TEST_F(WindowClosures, AFeedbackCloseWaitsForTheWindowInUse) {
 }
 
 // The feedback window is not in this program yet: every way in says so.
-TEST_F(WindowClosures, FeedbackOpensThroughItsSeamFromEveryWayIn) {
+TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
     const std::string log = test::logged([&] {
         EXPECT_FALSE(open_feedback_window(feedback())) << "no feedback window yet";
         on_feedback(feedback());
         run_instance_request(*app_, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
+        app_->menu.open_feedback_window();
     });
-    EXPECT_EQ(test::split_lines(log), std::vector<std::string>(3, "Noch nicht verfügbar: Rückmeldung"));
+    EXPECT_EQ(test::split_lines(log), std::vector<std::string>(4, "Noch nicht verfügbar: Rückmeldung"));
 
-    connect_entry_action_seams(app_->menu);
-    const auto& visible = app_->menu.show.hooks.feedback_window_visible;
-    EXPECT_FALSE(visible());
+    // The menus ask the feedback windows' owner whether the window is visible.
+    EXPECT_FALSE(app_->menu.feedback_window_visible());
     FakeFeedbackWindow& window = make_feedback_window();
-    EXPECT_TRUE(visible());
+    EXPECT_TRUE(app_->menu.feedback_window_visible());
     window.shown = false;
-    EXPECT_FALSE(visible());
+    EXPECT_FALSE(app_->menu.feedback_window_visible());
 }
 
 struct FakePicture : AnimatedPicture {

@@ -21,7 +21,7 @@
 #include "menu_window/window_filter.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
-#include "app/window_steps.h"
+#include "menu_show/menu_show.h"
 
 namespace kvn {
 namespace {
@@ -49,42 +49,19 @@ protected:
     }
 };
 
-// A plain window standing in for the menu window, with the dispatch installed and an App whose
-// menu hooks note what they are asked.
-class MenuWindowEventsTest : public testing::Test {
+// A plain window standing in for the menu window, with the dispatch installed.
+class WindowEventsBase : public testing::Test {
 protected:
-    test::TempDir dir{"kvn-window-events"};
     test::UiLoop loop;
     std::unique_ptr<QQuickWindow> window;
     PassedOn passed_on;
-    std::shared_ptr<App> app;
-    bool shown = true;
-    std::vector<std::string> calls;
 
-    void SetUp() override {
+    void make_window(MenuWindowEvents& menu) {
         test::ui_test_application();
-        WindowHooks hooks;
-        hooks.menu_shown = [this] { return shown; };
-        hooks.close_menu = [this] { calls.push_back("close"); };
-        hooks.open_main_menu = [this](std::chrono::steady_clock::time_point) { calls.push_back("open"); };
-        hooks.relayout_levels = [this] { calls.push_back("relayout"); };
-        app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
-        auto& menu = app->menu_input.hooks;
-        menu.row_height = [] { return 26.0; };
-        menu.set_window_shape = [this] { calls.push_back("shape"); };
-        menu.touch_drag_state = [this](bool on) { calls.push_back(on ? "drag on" : "drag off"); };
-        menu.clear_pointer_press = [this] { calls.push_back("press cleared"); };
-        menu.on_focus_lost = [this](bool focused) { calls.push_back(focused ? "focus" : "no focus"); };
-
         window = std::make_unique<QQuickWindow>();
         window->resize(200, 300);
         window->installEventFilter(&passed_on);
-        install_menu_window_events(*window);
-    }
-
-    void TearDown() override {
-        window.reset();
-        drop_app_state();
+        install_menu_window_events(*window, menu);
     }
 
     void send(QEvent& event) { QCoreApplication::sendEvent(window.get(), &event); }
@@ -95,8 +72,83 @@ protected:
     }
 
     std::int64_t counter(const char* name) const { return window->property(name).toLongLong(); }
+};
 
-    bool called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
+// The dispatch reaching the menus of the real App.
+class MenuWindowEventsTest : public WindowEventsBase {
+protected:
+    test::TempDir dir{"kvn-window-events"};
+    std::shared_ptr<App> app;
+    int relayouts = 0;
+
+    void SetUp() override {
+        test::ui_test_application();
+        WindowHooks hooks;
+        hooks.relayout_levels = [this] { ++relayouts; };
+        app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
+        make_window(app->menu);
+    }
+
+    void TearDown() override {
+        window.reset();
+        drop_app_state();
+    }
+};
+
+// What the dispatch asks of the menu, noted in order. Drag and drop, touch dragging, the mouse
+// trigger and the placement's part need a menu window of the desktop's or parts not in this
+// program yet; against this stand-in the dispatch's own part shows.
+class NotedMenu : public QObject, public MenuWindowEvents {
+public:
+    std::vector<std::string> calls;
+    MenuInputState state;
+    bool shown = true;
+    std::optional<QPointF> keyboard_row;
+    Qt::MouseButton trigger = Qt::NoButton;
+    std::optional<QPoint> given;
+    std::vector<QPoint> followed;
+    std::vector<QPointF> dragged;
+    // Kept by the test, so that it outlives the menu.
+    std::shared_ptr<std::vector<std::pair<QPointF, DroppedContent>>> drops =
+        std::make_shared<std::vector<std::pair<QPointF, DroppedContent>>>();
+
+    QObject& controller() override { return *this; }
+    MenuInputState& input_state() override { return state; }
+    bool menu_shown() const override { return shown; }
+    void close_menu() override { calls.push_back("close"); }
+    void open_main_menu(std::chrono::steady_clock::time_point) override { calls.push_back("open"); }
+    bool mouse_trigger_button(Qt::MouseButton button) const override { return button == trigger; }
+    std::optional<QPoint> last_given_position() const override { return given; }
+    void follow_user_move(QPoint position) override { followed.push_back(position); }
+    void start_move_timer() override { calls.push_back("move timer"); }
+    void rescale_levels() override { calls.push_back("rescale"); }
+    void update_drag_hover(std::optional<QPointF>) override {}
+    void handle_drop(QPointF position, const DroppedContent& content) override {
+        drops->emplace_back(position, content);
+    }
+    void drag_out_pointer_moved(QPointF position) override { dragged.push_back(position); }
+    void touch_drag_state(bool on) override { calls.push_back(on ? "drag on" : "drag off"); }
+    void clear_pointer_press() override { calls.push_back("press cleared"); }
+    void focus_changed(bool focused) override { calls.push_back(focused ? "focus" : "no focus"); }
+    void set_pointer_inside(bool) override {}
+    void update_ime_area(bool) override {}
+    std::optional<QPointF> keyboard_row_position() const override { return keyboard_row; }
+    double row_height() const override { return 26.0; }
+    void set_window_shape() override { calls.push_back("shape"); }
+    void frame_drawn() override { calls.push_back("frame"); }
+    void note_window_frame() override {}
+};
+
+class WindowDispatchTest : public WindowEventsBase {
+protected:
+    std::unique_ptr<NotedMenu> menu = std::make_unique<NotedMenu>();
+
+    void SetUp() override { make_window(*menu); }
+    void TearDown() override { window.reset(); }
+
+    bool called(const std::string& what) const {
+        return std::find(menu->calls.begin(), menu->calls.end(), what) != menu->calls.end();
+    }
 };
 
 TEST_F(MenuWindowEventsTest, TheFirstFrameAppliesTheConfigurationOnce) {
@@ -104,25 +156,31 @@ TEST_F(MenuWindowEventsTest, TheFirstFrameAppliesTheConfigurationOnce) {
     window->show();
     ASSERT_TRUE(loop.run_until([&] { return app->pending_config_applied; }));
     loop.settle();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "relayout"), 1);
-    EXPECT_TRUE(called("shape"));
+    EXPECT_EQ(relayouts, 1);
 
     // Later frames only redraw.
     window->hide();
     window->show();
     window->requestUpdate();
     loop.settle();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "relayout"), 1);
+    EXPECT_EQ(relayouts, 1);
 }
 
-TEST_F(MenuWindowEventsTest, SustainedMotionShowsHoverAgainUnlessThePointerRestsAtTheKeyRow) {
+TEST_F(WindowDispatchTest, ExposureAndFramesLetOnlyTheVisibleLevelsTakeInput) {
+    window->show();
+    ASSERT_TRUE(loop.run_until([&] { return called("frame"); }));
+    EXPECT_TRUE(called("shape"));
+    EXPECT_GE(counter(window_counter::frame), 1);
+}
+
+TEST_F(WindowDispatchTest, SustainedMotionShowsHoverAgainUnlessThePointerRestsAtTheKeyRow) {
     // A burst of motion sets the flag at its eighth event at the earliest.
     int events = 0;
-    while (!app->menu_input.pointer_moved && events < 100) {
+    while (!menu->state.pointer_moved && events < 100) {
         move_pointer(QPointF(150, 200 + events));
         ++events;
     }
-    EXPECT_TRUE(app->menu_input.pointer_moved);
+    EXPECT_TRUE(menu->state.pointer_moved);
     EXPECT_GE(events, 8);
     EXPECT_EQ(counter(window_counter::hover), 1);
 
@@ -130,17 +188,18 @@ TEST_F(MenuWindowEventsTest, SustainedMotionShowsHoverAgainUnlessThePointerRests
     QWheelEvent pixels(QPointF(10, 10), QPointF(10, 10), QPoint(0, 5), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
     send(pixels);
-    EXPECT_FALSE(app->menu_input.pointer_moved);
+    EXPECT_FALSE(menu->state.pointer_moved);
 
     // The pointer sits on the row the keyboard selected: it still counts as resting.
-    app->menu_input.hooks.keyboard_row_position = [] { return std::optional<QPointF>(QPointF(50, 40)); };
+    menu->keyboard_row = QPointF(50, 40);
     for (int i = 0; i < 30; ++i) move_pointer(QPointF(50, 45));
-    EXPECT_FALSE(app->menu_input.pointer_moved);
-    EXPECT_EQ(app->menu_input.last_pointer, QPointF(50, 45));
+    EXPECT_FALSE(menu->state.pointer_moved);
+    EXPECT_EQ(menu->state.last_pointer, QPointF(50, 45));
     EXPECT_EQ(counter(window_counter::hover), 1);
 }
 
 TEST_F(MenuWindowEventsTest, AWheelNotchInLinesScrollsThreeRows) {
+    app->menu.metrics.row_height = 26;
     move_pointer(QPointF(30, 60));
     QWheelEvent lines(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -151,11 +210,12 @@ TEST_F(MenuWindowEventsTest, AWheelNotchInLinesScrollsThreeRows) {
     // The notch reaches the toolkit only as the program's own scroll of 3 × 26 pixels.
     EXPECT_EQ(passed_on.wheel_pixels, (std::vector<QPoint>{QPoint(0, -78), QPoint(0, 7)}));
     EXPECT_EQ(counter(window_counter::wheel), 2);
+    EXPECT_FALSE(app->menu.input.pointer_moved);
 }
 
-TEST_F(MenuWindowEventsTest, TheMouseTriggerClosesTheMenuOnlyForItsOwnButton) {
+TEST_F(WindowDispatchTest, TheMouseTriggerClosesTheMenuOnlyForItsOwnButton) {
     // `mouse_hotkey` names the middle button alone; the back button is not the trigger.
-    app->menu_input.hooks.mouse_trigger_button = [](Qt::MouseButton button) { return button == Qt::MiddleButton; };
+    menu->trigger = Qt::MiddleButton;
     const auto press = [&](Qt::MouseButton button) {
         QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), button, button,
                           Qt::NoModifier);
@@ -165,123 +225,134 @@ TEST_F(MenuWindowEventsTest, TheMouseTriggerClosesTheMenuOnlyForItsOwnButton) {
     EXPECT_EQ(passed_on.presses, 0);
     EXPECT_TRUE(called("close"));
 
-    calls.clear();
+    menu->calls.clear();
     press(Qt::BackButton);
     // With a modifier in `mouse_hotkey` the trigger does not name the bare button either.
-    app->menu_input.hooks.mouse_trigger_button = [](Qt::MouseButton) { return false; };
+    menu->trigger = Qt::NoButton;
     press(Qt::MiddleButton);
     EXPECT_EQ(passed_on.presses, 2);
     EXPECT_FALSE(called("close"));
 }
 
-TEST_F(MenuWindowEventsTest, ALeftReleaseLeavesTouchInputAndEndsThePress) {
-    app->menu_input.touch_input = true;
+TEST_F(WindowDispatchTest, ALeftReleaseLeavesTouchInputAndEndsThePress) {
+    menu->state.touch_input = true;
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     send(release);
-    EXPECT_FALSE(app->menu_input.touch_input);
+    EXPECT_FALSE(menu->state.touch_input);
     EXPECT_EQ(counter(window_counter::input_mode), 1);
     EXPECT_EQ(counter(window_counter::change), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"press cleared"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"press cleared"}));
     // The drag state follows in the next pass, outside the event.
     loop.settle();
-    EXPECT_EQ(calls, (std::vector<std::string>{"press cleared", "drag on"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"press cleared", "drag on"}));
 
     QFocusEvent lost(QEvent::FocusOut);
     send(lost);
     loop.settle();
-    EXPECT_EQ(calls, (std::vector<std::string>{"press cleared", "drag on", "no focus", "drag off"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"press cleared", "drag on", "no focus", "drag off"}));
 }
 
-TEST_F(MenuWindowEventsTest, TouchFollowsTheFirstFingerOnly) {
+TEST_F(MenuWindowEventsTest, AFocusLossOfTheWindowReachesTheShownMenu) {
+    app->menu.look.menu_shown = true;
+    app->menu.look.focus_seen = true;
+    app->menu.look.has_focus = true;
+    QFocusEvent lost(QEvent::FocusOut);
+    send(lost);
+    EXPECT_FALSE(app->menu.look.has_focus);
+    EXPECT_FALSE(is_menu_shown(app->menu)) << "losing the focus closes the menu";
+}
+
+TEST_F(WindowDispatchTest, TouchFollowsTheFirstFingerOnly) {
     QPointingDevice screen(QStringLiteral("test touch screen"), 4711, QInputDevice::DeviceType::TouchScreen,
                            QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
-    std::vector<QPointF> dragged;
-    app->menu_input.hooks.drag_out_pointer_moved = [&](QPointF at) { dragged.push_back(at); };
     const auto touch = [&](QEvent::Type type, std::initializer_list<QEventPoint> points) {
         QTouchEvent event(type, &screen, Qt::NoModifier, QList<QEventPoint>(points));
         send(event);
     };
     using State = QEventPoint::State;
-    app->menu_input.pointer_moved = true;
+    menu->state.pointer_moved = true;
     touch(QEvent::TouchBegin, {QEventPoint(1, State::Pressed, QPointF(10, 10), QPointF(10, 10))});
-    EXPECT_FALSE(app->menu_input.pointer_moved);
+    EXPECT_FALSE(menu->state.pointer_moved);
     touch(QEvent::TouchUpdate, {QEventPoint(1, State::Stationary, QPointF(10, 10), QPointF(10, 10)),
                                 QEventPoint(2, State::Pressed, QPointF(50, 50), QPointF(50, 50))});
     touch(QEvent::TouchUpdate, {QEventPoint(1, State::Updated, QPointF(12, 14), QPointF(12, 14)),
                                 QEventPoint(2, State::Updated, QPointF(55, 55), QPointF(55, 55))});
-    EXPECT_EQ(dragged, (std::vector<QPointF>{QPointF(12, 14)}));
+    EXPECT_EQ(menu->dragged, (std::vector<QPointF>{QPointF(12, 14)}));
 
     // The other finger ends: only the input mode changes.
-    app->menu_input.touch_input = true;
+    menu->state.touch_input = true;
     touch(QEvent::TouchUpdate, {QEventPoint(1, State::Stationary, QPointF(12, 14), QPointF(12, 14)),
                                 QEventPoint(2, State::Released, QPointF(55, 55), QPointF(55, 55))});
-    EXPECT_FALSE(app->menu_input.touch_input);
+    EXPECT_FALSE(menu->state.touch_input);
     EXPECT_EQ(counter(window_counter::input_mode), 1);
     touch(QEvent::TouchEnd, {QEventPoint(1, State::Released, QPointF(12, 14), QPointF(12, 14))});
     EXPECT_EQ(counter(window_counter::input_mode), 2);
     loop.settle();
     // The first touch of the process and the followed finger's normal end.
-    EXPECT_EQ(calls, (std::vector<std::string>{"drag on", "drag on"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"drag on", "drag on"}));
 
     // A cancel without points ends the followed finger, not normally.
     touch(QEvent::TouchBegin, {QEventPoint(3, State::Pressed, QPointF(10, 10), QPointF(10, 10))});
     touch(QEvent::TouchCancel, {});
     loop.settle();
-    EXPECT_EQ(calls, (std::vector<std::string>{"drag on", "drag on", "drag off"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"drag on", "drag on", "drag off"}));
 }
 
-TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowTogglesTheMenu) {
+TEST_F(WindowDispatchTest, AModifierOnlyHotKeyInTheWindowTogglesTheMenu) {
     ModifierChord chord;
     chord.required = 1;  // Control
-    app->menu_input.key_chord = chord;
+    menu->state.key_chord = chord;
     const auto key = [&](QEvent::Type type, int code, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(type, code, modifiers);
         send(event);
     };
     key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_TRUE(app->menu_input.bare_modifier_key);
+    EXPECT_TRUE(menu->state.bare_modifier_key);
     key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(calls, (std::vector<std::string>{"close"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"close"}));
 
     // Another key in between spoils the chord.
-    shown = false;
+    menu->shown = false;
     key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     key(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_FALSE(app->menu_input.bare_modifier_key);
+    EXPECT_FALSE(menu->state.bare_modifier_key);
     key(QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier);
     key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(calls, (std::vector<std::string>{"close", "open"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"close", "open"}));
 }
 
-TEST_F(MenuWindowEventsTest, OnlyAUserMoveOfTheShownMenuIsFollowed) {
+TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheShownMenu) {
+    ModifierChord chord;
+    chord.required = 1;  // Control
+    app->menu.input.key_chord = chord;
+    app->menu.look.menu_shown = true;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    send(press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    send(release);
+    EXPECT_FALSE(is_menu_shown(app->menu));
+    EXPECT_TRUE(app->menu.show.closed_at);
+}
+
+TEST_F(WindowDispatchTest, OnlyAUserMoveOfTheShownMenuIsFollowed) {
     window->show();
-    std::vector<QPoint> followed;
-    int timers = 0;
-    auto& menu = app->menu_input.hooks;
-    menu.last_given_position = [] { return std::optional<QPoint>(QPoint(100, 100)); };
-    menu.follow_user_move = [&](QPoint at) { followed.push_back(at); };
-    menu.start_move_timer = [&] { ++timers; };
+    menu->given = QPoint(100, 100);
     const auto moved_to = [&](QPoint at) {
         QMoveEvent event(at, QPoint(0, 0));
         send(event);
     };
     moved_to(QPoint(100, 100));  // the echo of the program's own move
     moved_to(QPoint(140, 90));
-    shown = false;
+    menu->shown = false;
     moved_to(QPoint(10, 10));
-    EXPECT_EQ(followed, (std::vector<QPoint>{QPoint(140, 90)}));
-    EXPECT_EQ(timers, 1);
+    EXPECT_EQ(menu->followed, (std::vector<QPoint>{QPoint(140, 90)}));
+    EXPECT_EQ(std::count(menu->calls.begin(), menu->calls.end(), "move timer"), 1);
 }
 
-TEST_F(MenuWindowEventsTest, ADropRunsAfterTheEventAndNotAfterTheAppIsGone) {
-    std::vector<DroppedContent> drops;
-    app->menu_input.hooks.handle_drop = [&](QPointF at, const DroppedContent& content) {
-        EXPECT_EQ(at, QPointF(20, 30));
-        drops.push_back(content);
-    };
+TEST_F(WindowDispatchTest, ADropRunsAfterTheEventAndNotAfterTheMenuIsGone) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))});
     QDragEnterEvent enter(QPoint(20, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -289,17 +360,22 @@ TEST_F(MenuWindowEventsTest, ADropRunsAfterTheEventAndNotAfterTheAppIsGone) {
     EXPECT_TRUE(enter.isAccepted());  // else Qt never delivers the drop
 
     QDropEvent drop(QPointF(20, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const auto drops = menu->drops;
     send(drop);
-    EXPECT_TRUE(drops.empty());
+    EXPECT_TRUE(drops->empty());
     loop.settle();
-    ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].paths, (std::vector<fs::path>{"/tmp/a b.txt"}));
+    ASSERT_EQ(drops->size(), 1u);
+    EXPECT_EQ(drops->at(0).first, QPointF(20, 30));
+    EXPECT_EQ(drops->at(0).second.paths, (std::vector<fs::path>{"/tmp/a b.txt"}));
 
-    // Torn down before the queued step runs: the dropped data is let go unused.
+    // The menu goes before the queued step runs: the dropped data is let go unused, and the
+    // window's events reach nothing any more.
     send(drop);
-    drop_app_state();
+    menu.reset();
     loop.settle();
-    EXPECT_EQ(drops.size(), 1u);
+    send(drop);
+    loop.settle();
+    EXPECT_EQ(drops->size(), 1u);
 }
 
 TEST(DroppedContent, FilesOrElseOneWebAddress) {

@@ -7,7 +7,7 @@
 
 #include "config/menu_settings.h"
 #include "state/places_file.h"
-#include "menu_show/show_wiring.h"
+#include "app/menus_wiring.h"
 #include "config/policy.h"
 #include "app/config_apply.h"
 #include "log/timed_step.h"
@@ -174,9 +174,8 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     });
     connect_level_loading(*app);
     app->menu.icons = connect_menu_icons(*app);
-    connect_menu_show(*app);
+    connect_menus(*app);
     connect_level_columns(*app);
-    connect_menu_fade(*app);
 
     if (auto places = load_places(app->run.places_path)) {
         app->start_position = places->main_position;

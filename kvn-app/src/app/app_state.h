@@ -23,7 +23,6 @@
 #include "run/run_state.h"
 #include "menus/menus.h"
 #include "app_menu/menu_callbacks.h"
-#include "menu_window/window_events.h"
 #include "start/start_notices.h"
 #include "state/state_files.h"
 
@@ -88,10 +87,6 @@ struct WindowHooks {
     std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
     // Opens the settings window, on a page and with a row marked when given.
     std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
-    // Prepares the first opening of the main menu (menu 0, no extra entries).
-    std::function<void()> prepare_first_open;
-    // Refreshes the levels of a menu shown while the preload was still reading.
-    std::function<void()> refresh_after_preload;
     // Reloads the open menu levels that show a folder at or below one of the paths.
     std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
     // Opens additional menu n (closes it when it is the one shown).
@@ -112,8 +107,6 @@ struct App {
     bool menu_window_framed = false;
     // The configuration was applied to the windows after their first frame (set once).
     bool pending_config_applied = false;
-    // The first opening of the main menu is prepared (set once, by the preload's hand-over).
-    bool first_open_prepared = false;
 
     std::shared_ptr<MainTray> tray_menu_window;
 
@@ -134,7 +127,6 @@ struct App {
     bool tray_host_at_first_start = false;
 
     WindowHooks hooks;
-    MenuInputState menu_input;
     MenuCallbackHooks menu_callbacks;
 
     // The open menu's levels and what they are laid out with.

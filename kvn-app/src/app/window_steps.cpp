@@ -1,8 +1,5 @@
 #include "app/window_steps.h"
 
-#include <QQuickWindow>
-#include <QVariant>
-
 #include "app/app_state.h"
 #include "app/config_apply.h"
 #include "log/timed_step.h"
@@ -13,15 +10,6 @@ void note_window_frame(App& app, QObject& context) {
     if (app.menu_window_framed) return;
     app.menu_window_framed = true;
     in_next_pass(context, [](App& later) { apply_pending_config(later); });
-}
-
-void end_pointer_press(App& app, QQuickWindow& window) {
-    if (app.menu_input.hooks.clear_pointer_press) app.menu_input.hooks.clear_pointer_press();
-    raise_window_counter(window, window_counter::change);
-}
-
-void raise_window_counter(QQuickWindow& window, const char* name) {
-    window.setProperty(name, window.property(name).toLongLong() + 1);
 }
 
 void apply_pending_config(App& app) {

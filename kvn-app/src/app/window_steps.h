@@ -11,8 +11,6 @@
 #include "app/app_state.h"
 #include "log/timed_step.h"
 
-class QQuickWindow;
-
 namespace kvn {
 
 // Once per App, after the menu window's first frame: the configuration applied to the
@@ -31,11 +29,5 @@ void in_next_pass(QObject& context, F step, CallSite site = CallSite::current())
         with_app([&](App& app) { step(app); });
     });
 }
-
-// A pointer press of the menu window ended: its record cleared, the bindings told.
-void end_pointer_press(App& app, QQuickWindow& window);
-
-// Raises one of the menu window's counters (window_counter) by one.
-void raise_window_counter(QQuickWindow& window, const char* name);
 
 }  // namespace kvn

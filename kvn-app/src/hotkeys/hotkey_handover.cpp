@@ -85,14 +85,14 @@ std::string hotkey_action_text(const HotkeyAction& action) {
 }
 
 void hotkey_menu_action(App& app, const HotkeyAction& action, EventTime pressed) {
-    const bool shown = is_menu_shown(app);
+    const bool shown = is_menu_shown(app.menu);
     const auto last_close = app.menu.show.closed_at;
     switch (action.kind) {
         case HotkeyAction::Kind::main_menu:
             if (shown) {
-                close_menu(app);
+                close_menu(app.menu);
             } else if (!main_hotkey_swallowed(last_close, pressed)) {
-                open_main_menu(app, pressed);
+                open_main_menu(app.menu, pressed);
             }
             return;
         case HotkeyAction::Kind::folder_menu: {
@@ -100,11 +100,11 @@ void hotkey_menu_action(App& app, const HotkeyAction& action, EventTime pressed)
             if (!shown && folder_hotkey_swallowed(config, action.menu_index, last_close, pressed,
                                                   app.menu.show.shown_root))
                 return;
-            open_folder_menu(app, action.menu_index);
+            open_folder_menu(app.menu, action.menu_index);
             return;
         }
         case HotkeyAction::Kind::link_from_clipboard:
-            if (!shown) open_main_menu(app, pressed);
+            if (!shown) open_main_menu(app.menu, pressed);
             // The link save dialog takes the clipboard's address once it exists.
             log_line("Tastenkürzel: {} (kein Link-Dialog)", hotkey_action_text(action));
             return;

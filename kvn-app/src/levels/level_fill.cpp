@@ -511,7 +511,7 @@ void preload_finished(App& app) {
         refresh_all_level_rows(app);
         return;
     }
-    prepare_first_open(app);
+    prepare_first_open(app.menu);
 }
 
 void connect_level_loading(App& app) {

@@ -30,24 +30,6 @@ class LevelsModel;
 class MenuWindow;
 struct RunState;
 
-struct MenuKeyHooks {
-    // Entry actions.
-    std::function<void(std::size_t level, std::int32_t row)> start_rename;
-    // First call asks (and fills `pending_trash`), a second with the same paths trashes.
-    std::function<void(std::size_t level, std::int32_t row)> trash_entries;
-    std::function<void(std::size_t level, std::int32_t row, std::int32_t insert_index)> move_entry_in_order;
-    std::function<void(std::size_t level, std::int32_t row, QPointF level_position)> open_entry_context_menu;
-    // The preview of a row: toggling it (true when handled) and paging it (-2 top, -1 back,
-    // +1 on, +2 end). Whether one is open and closing it are the showing's seams.
-    std::function<bool(std::size_t level, std::int32_t row)> toggle_preview;
-    std::function<void(std::int32_t step)> page_preview;
-    // Files from the clipboard into the level's folder (moved when they were cut).
-    std::function<void(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut)> paste_files;
-    // Opens the link dialog when the clipboard holds a web address; false otherwise.
-    std::function<bool(std::size_t level)> open_link_dialog_for;
-    std::function<void()> open_feedback_window;
-};
-
 // The entry being renamed (or created) in place.
 struct EditState {
     std::filesystem::path path;
@@ -98,8 +80,6 @@ struct MenuHooks {
     std::function<bool(const std::filesystem::path& folder)> has_manual_order;
     std::function<void(std::size_t level, bool reuse_slot)> close_levels_after;
     std::function<void(std::size_t level, bool keep_passes)> search_levels;
-    // The actions keys and window callbacks reach that other parts of the program own.
-    MenuKeyHooks key_actions;
 };
 
 // The widest measured name of one listing under one configuration.

@@ -149,9 +149,4 @@ void set_window_shape(App& app) {
     sent.shape = shape_after_request(request, accepted, *window, rects, std::move(sent.shape));
 }
 
-void connect_menu_fade(App& app) {
-    App* const owner = &app;  // the hook lives in the App it calls back into
-    app.menu_input.hooks.set_window_shape = [owner] { set_window_shape(*owner); };
-}
-
 }  // namespace kvn

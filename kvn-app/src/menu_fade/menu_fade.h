@@ -36,7 +36,4 @@ std::vector<LogicalRect> level_rects(const App& app);
 // Lets only the visible levels take pointer input.
 void set_window_shape(App& app);
 
-// Hands the window events the shape update.
-void connect_menu_fade(App& app);
-
 }  // namespace kvn

@@ -2,16 +2,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QStringList>
 
 #include <algorithm>
 #include <limits>
 
-#include "app/app_state.h"
 #include "clipboard/clipboard_reads.h"
-#include "feedback/feedback_window.h"
 #include "entry/menu_entry.h"
-#include "instance/instance_run.h"
 #include "linux/x11_clipboard.h"
 #include "lib/path_key.h"
 #include "log/log.h"
@@ -19,14 +17,19 @@
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
 #include "menu_keys/key_codes.h"
+#include "menu_keys/keyed_menu.h"
 #include "menu_keys/menu_keys.h"
+#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
+#include "run/run_state.h"
 #include "search/entry_search.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
+#include "undo/undo_list.h"
 
 namespace kvn {
 
@@ -41,15 +44,19 @@ char32_t ctrl_keys_letter(std::string_view key) {
     return c;
 }
 
-void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
-    const auto entries = selected_entries(app, level, row);
+// Whether the clipboard can take and give entries: an X11 menu window's.
+bool ctrl_keys_clipboard_usable(const MenuLevels& menu) {
+    return menu.menu_window && menu.menu_window->clipboard_usable();
+}
+
+void ctrl_keys_copy(KeyedMenu& menu, std::size_t level, std::int32_t row, bool cut) {
+    const auto entries = selected_entries(menu, level, row);
     if (entries.empty()) return;
     std::vector<std::filesystem::path> paths;
     paths.reserve(entries.size());
     for (const auto& entry : entries) paths.push_back(entry.first);
-    if (!log_action_items(app, cut ? "ausschneiden" : "kopieren", paths)) {
-        const auto& window = app.menu.keys.window;
-        if (!window.clipboard_usable || !window.clipboard_usable()) return;
+    if (!log_action_items(menu.run, cut ? "ausschneiden" : "kopieren", paths)) {
+        if (!ctrl_keys_clipboard_usable(menu)) return;
         std::vector<std::string> native;
         native.reserve(paths.size());
         for (const auto& path : paths) native.push_back(path.native());
@@ -64,86 +71,76 @@ void ctrl_keys_copy(App& app, std::size_t level, std::int32_t row, bool cut) {
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
         text = tr_plural(ui_context(), cut ? plural_cut_hint : plural_copied_hint, {}, count);
     }
-    show_level_notice_timed(app.menu, level, text.toStdString(), 0);
+    show_level_notice_timed(app_of(menu), level, text.toStdString(), 0);  // app-transition
 }
 
-QString ctrl_keys_clipboard_text(const App& app) {
-    if (const auto& paste = app.menu.keys.window.paste_clipboard_text) return paste();
+QString ctrl_keys_clipboard_text(const MenuLevels& menu) {
+    if (menu.menu_window) return menu.menu_window->paste_clipboard_text();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QGuiApplication::clipboard()->text();
     return {};
 }
 
-void ctrl_keys_paste_other(App& app, std::size_t level) {
-    const auto& actions = app.menu.hooks.key_actions;
-    if (actions.open_link_dialog_for && actions.open_link_dialog_for(level)) return;
-    const std::string typed = pasted_search_text(ctrl_keys_clipboard_text(app).toStdString());
-    if (!typed.empty()) type_into_search(app, level, typed);
+void ctrl_keys_paste_other(KeyedMenu& menu, std::size_t level) {
+    if (menu.open_link_dialog_for(level)) return;
+    const std::string typed = pasted_search_text(ctrl_keys_clipboard_text(menu).toStdString());
+    if (!typed.empty()) type_into_search(menu, level, typed);
 }
 
-void ctrl_keys_paste_files_or_other(App& app, std::size_t level, const std::optional<ClipboardFiles>& files) {
+void ctrl_keys_paste_files_or_other(KeyedMenu& menu, std::size_t level, const std::optional<ClipboardFiles>& files) {
     if (!files) {
-        ctrl_keys_paste_other(app, level);
+        ctrl_keys_paste_other(menu, level);
         return;
     }
-    const auto& actions = app.menu.hooks.key_actions;
-    if (actions.paste_files) actions.paste_files(level, files->paths, files->cut);
-    else log_key_action_unavailable("Dateien einfügen");
+    menu.paste_files(level, files->paths, files->cut);
 }
 
 // Another program's clipboard may answer late: the files are read on a worker and the paste
 // goes on when they arrive, provided the same menu is still shown.
-void ctrl_keys_paste(App& app, std::size_t level) {
-    const auto& window = app.menu.keys.window;
-    if (!window.clipboard_usable || !window.clipboard_usable()) {
-        ctrl_keys_paste_other(app, level);
+void ctrl_keys_paste(KeyedMenu& menu, std::size_t level) {
+    if (!ctrl_keys_clipboard_usable(menu)) {
+        ctrl_keys_paste_other(menu, level);
         return;
     }
-    const auto shown = app.menu.levels.size();
-    const std::filesystem::path folder = app.menu.levels[level].path;
-    const bool reading = read_clipboard_files_later([level, shown, folder](std::optional<ClipboardFiles> files) {
-        with_app([&](App& later) {
-            if (later.menu.levels.size() != shown || later.menu.levels[level].path != folder) return;
-            ctrl_keys_paste_files_or_other(later, level, files);
+    const auto shown = menu.levels.size();
+    const std::filesystem::path folder = menu.levels[level].path;
+    const QPointer<QObject> controller(&menu.controller());
+    KeyedMenu* const owner = &menu;  // reached only while the controller lives
+    const bool reading =
+        read_clipboard_files_later([level, shown, folder, controller, owner](std::optional<ClipboardFiles> files) {
+            if (!controller) return;
+            if (owner->levels.size() != shown || owner->levels[level].path != folder) return;
+            ctrl_keys_paste_files_or_other(*owner, level, files);
         });
-    });
-    if (!reading) ctrl_keys_paste_other(app, level);
+    if (!reading) ctrl_keys_paste_other(menu, level);
 }
 
 }  // namespace
 
-void paste_into_level(App& app, std::size_t level) {
-    if (level < app.menu.levels.size()) ctrl_keys_paste(app, level);
+void paste_into_level(KeyedMenu& menu, std::size_t level) {
+    if (level < menu.levels.size()) ctrl_keys_paste(menu, level);
 }
 
-bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row, std::string_view key) {
-    if (level >= app.menu.levels.size()) return false;
+bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selected_row, std::string_view key) {
+    if (level >= menu.levels.size()) return false;
     switch (ctrl_keys_letter(key)) {
-        case U'a': select_all_search_text(app, level); return true;
+        case U'a': select_all_search_text(menu, level); return true;
         case U's':
-        case U'f': focus_level_search(app, level); return true;
+        case U'f': focus_level_search(menu, level); return true;
         case U'c':
         case U'x':
-            if (selected_row < 0 && app.menu.levels[level].marked.empty()) return false;
-            ctrl_keys_copy(app, level, selected_row, ctrl_keys_letter(key) == U'x');
+            if (selected_row < 0 && menu.levels[level].marked.empty()) return false;
+            ctrl_keys_copy(menu, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
-        case U'v': paste_into_level(app, level); return true;
-        case U'z': undo_last(app.menu, level); return true;
-        case U'p': toggle_pin(app); return true;
-        case U',':
-            if (app.hooks.open_settings_at) app.hooks.open_settings_at(std::nullopt, std::nullopt);
-            else log_key_action_unavailable("Einstellungen");
-            return true;
+        case U'v': paste_into_level(menu, level); return true;
+        case U'z': undo_last(menu, level); return true;
+        case U'p': toggle_pin(menu); return true;
+        case U',': menu.open_settings(); return true;
         case U'o':
-            if (const auto& reveal = app.menu.activity.hooks.reveal_path) reveal(app.menu.levels[level].path);
+            if (const auto& reveal = menu.activity.hooks.reveal_path) reveal(menu.levels[level].path);
             else log_key_action_unavailable("Ordner öffnen");
             return true;
-        case U'r': {
-            InstanceRequest restart;
-            restart.kind = InstanceRequest::Kind::restart;
-            run_instance_request(app, restart, RequestOrigin::app_menu);
-            return true;
-        }
-        case U'b': open_feedback_window(app.menu.feedback); return true;
+        case U'r': menu.request_restart(); return true;
+        case U'b': menu.open_feedback_window(); return true;
         default: return false;
     }
 }
@@ -165,13 +162,13 @@ std::string pasted_search_text(std::string_view clipboard_text) {
     return strip_control_chars(trim_unicode_space(line));
 }
 
-std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(App& app, std::size_t index,
+std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(MenuLevels& menu, std::size_t index,
                                                                             std::int32_t row) {
     std::vector<std::pair<std::filesystem::path, std::string>> entries;
-    if (index >= app.menu.levels.size()) return entries;
-    const MenuLevel& level = app.menu.levels[index];
+    if (index >= menu.levels.size()) return entries;
+    const MenuLevel& level = menu.levels[index];
     const auto add = [&](const MenuEntry& entry) {
-        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(app, entry));
+        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(app_of(menu), entry));  // app-transition
     };
     if (!level.marked.empty()) {
         for (std::size_t at = 0; at < level.visible.size(); ++at) {
@@ -185,12 +182,12 @@ std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(App&
     return entries;
 }
 
-bool log_action_items(App& app, std::string_view verb, const std::vector<std::filesystem::path>& items) {
-    if (!app.run.test_mode || items.empty()) return false;
+bool log_action_items(RunState& run, std::string_view verb, const std::vector<std::filesystem::path>& items) {
+    if (!run.test_mode || items.empty()) return false;
     for (const auto& item : items) {
         std::string line = "würde " + std::string(verb) + ": " + item.string();
         log_line("[test] {}", line);
-        app.run.recorded_actions.push_back(std::move(line));
+        run.recorded_actions.push_back(std::move(line));
     }
     return true;
 }

@@ -13,15 +13,17 @@
 
 namespace kvn {
 
-struct App;
+struct KeyedMenu;
+struct MenuLevels;
+struct RunState;
 
 // The key as a letter (either case) or as the control character of that letter; false for a
 // key that means nothing with Ctrl.
-bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row, std::string_view key);
+bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selected_row, std::string_view key);
 
 // Ctrl+V: the clipboard's files into the level's folder; without files, a web address for the
 // link dialog or text for the level's search.
-void paste_into_level(App& app, std::size_t level);
+void paste_into_level(KeyedMenu& menu, std::size_t level);
 
 // The text without control characters (below U+0020 and U+007F to U+009F).
 std::string strip_control_chars(std::string_view text);
@@ -31,11 +33,11 @@ std::string strip_control_chars(std::string_view text);
 std::string pasted_search_text(std::string_view clipboard_text);
 
 // The marked entries of the level in row order, else the entry at the row: (path, shown name).
-std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(App& app, std::size_t level,
+std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(MenuLevels& menu, std::size_t level,
                                                                             std::int32_t row);
 
 // In a headless run: logs what would be done to each item and keeps the lines; true then, and
 // the caller skips the real action.
-bool log_action_items(App& app, std::string_view verb, const std::vector<std::filesystem::path>& items);
+bool log_action_items(RunState& run, std::string_view verb, const std::vector<std::filesystem::path>& items);
 
 }  // namespace kvn

@@ -1,41 +1,18 @@
 #pragma once
 
-// What the menu's key and window handlers keep between calls, and the seams to the parts they
-// call that are built elsewhere (entry actions, previews, clipboard paste, dialogs and
-// the feedback window). An empty seam is logged as not available.
+// What the menu's key and window handlers keep between calls.
 
 #include <QPointF>
 #include <QRectF>
-#include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace kvn {
-
-// What the menu window itself offers the handlers; filled when they are installed on it.
-struct MenuKeyWindow {
-    std::function<void()> focus_menu_keys;
-    std::function<QString()> paste_clipboard_text;
-    std::function<void(std::int32_t level)> request_context_menu;
-    // The window's own context menu answers the menu key (instead of the actions' one).
-    std::function<bool()> own_context_menu;
-    std::function<float()> search_field_height;
-    // Switches the input method on and gives it the cursor area, logical pixels.
-    std::function<void()> enable_input_method;
-    std::function<void(QRectF)> set_input_area;
-    std::function<QPointF()> window_position;
-    // The window's size, logical pixels.
-    std::function<std::pair<float, float>()> window_size;
-    // Whether the clipboard can take the entries (an X11 window).
-    std::function<bool()> clipboard_usable;
-};
 
 struct MenuKeyState {
     // Paths a first Delete asked about; a second Delete completes it.
@@ -46,7 +23,6 @@ struct MenuKeyState {
     std::vector<QPointF> level_positions;
     // The input-method area last given.
     std::optional<QRectF> ime_area;
-    MenuKeyWindow window;
 };
 
 }  // namespace kvn

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <variant>
 
-#include "app/app_state.h"
 #include "menu_window/menu_window.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
@@ -22,6 +21,9 @@
 #include "menu_fade/fade_logic.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
+#include "menu_keys/keyed_menu.h"
+#include "menu_show/menu_app.h"  // app-transition
+#include "menu_show/menu_show.h"
 #include "notices/level_notices.h"
 #include "search/entry_search.h"
 #include "text/utf8.h"
@@ -31,12 +33,12 @@ namespace kvn {
 
 namespace {
 
-MenuLevel* keys_level(App& app, std::size_t index) {
-    return index < app.menu.levels.size() ? &app.menu.levels[index] : nullptr;
+MenuLevel* keys_level(MenuLevels& menu, std::size_t index) {
+    return index < menu.levels.size() ? &menu.levels[index] : nullptr;
 }
 
-const MenuLevel* keys_level(const App& app, std::size_t index) {
-    return index < app.menu.levels.size() ? &app.menu.levels[index] : nullptr;
+const MenuLevel* keys_level(const MenuLevels& menu, std::size_t index) {
+    return index < menu.levels.size() ? &menu.levels[index] : nullptr;
 }
 
 const MenuEntry* keys_entry(const MenuLevel& level, std::int64_t row) {
@@ -55,28 +57,23 @@ bool keys_opens_as_folder(const MenuEntry& entry) {
            (entry.kind == DisplayKind::folder || entry.kind == DisplayKind::zip_folder);
 }
 
-bool keys_preview_open(const App& app) {
-    const auto& hooks = app.menu.show.hooks;
-    return hooks.preview_is_open && hooks.preview_is_open(app);
+void keys_refit(MenuLevels& menu) {
+    if (menu.hooks.refit_menu_window) menu.hooks.refit_menu_window();
 }
 
-void keys_refit(App& app) {
-    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
-}
-
-void keys_reveal(App& app, const std::filesystem::path& path) {
-    const auto& hooks = app.menu.activity.hooks;
+void keys_reveal(MenuLevels& menu, const std::filesystem::path& path) {
+    const auto& hooks = menu.activity.hooks;
     if (hooks.reveal_path) hooks.reveal_path(path);
     else log_key_action_unavailable("im Dateimanager zeigen");
 }
 
-const MenuGlobals* keys_menu_globals(const App& app) {
-    if (!app.menu.menu_window || !app.menu.menu_window->globals()) return nullptr;
-    return app.menu.menu_window->globals()->menu_globals.get();
+const MenuGlobals* keys_menu_globals(const MenuLevels& menu) {
+    if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
+    return menu.menu_window->globals()->menu_globals.get();
 }
 
-void keys_stop_open_delay(App& app) {
-    if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
+void keys_stop_open_delay(MenuLevels& menu) {
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
 }
 
 // The focusable buttons of the level's notice: two for the rating prompt, one for a notice
@@ -87,15 +84,15 @@ std::int32_t keys_notice_buttons(const MenuLevel& level) {
     return level.notice_action == NoticeAction::none ? 0 : 1;
 }
 
-void keys_set_notice_focus(App& app, std::int32_t focus) {
-    auto& activity = app.menu.activity;
+void keys_set_notice_focus(MenuLevels& menu, std::int32_t focus) {
+    auto& activity = menu.activity;
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
     if (activity.hooks.set_window_notice_focus) activity.hooks.set_window_notice_focus(focus);
 }
 
-void keys_mark_after_move(App& app, std::size_t level, std::int32_t old_row, bool shift) {
-    mark_row_range(app, level, old_row, shift);
+void keys_mark_after_move(MenuLevels& menu, std::size_t level, std::int32_t old_row, bool shift) {
+    mark_row_range(app_of(menu), level, old_row, shift);  // app-transition
 }
 
 bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t key) {
@@ -104,8 +101,8 @@ bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t 
     return !line || place.column + 1 >= line->count;
 }
 
-bool run_grid_key(App& app, std::size_t index, char32_t key, bool ctrl) {
-    const MenuLevel& level = app.menu.levels[index];
+bool run_grid_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl) {
+    const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const std::optional<LinePlace> place = selected >= 0 ? row_line_place(level, selected) : std::nullopt;
     const bool is_left = key == menu_key::left;
@@ -113,13 +110,13 @@ bool run_grid_key(App& app, std::size_t index, char32_t key, bool ctrl) {
     if (!place) {
         if (ctrl) return false;
         if (is_left) {
-            if (index > 0 && !level.opens_left) leave_level(app, index);
-            else move_selection(app, index, -1, -1);
+            if (index > 0 && !level.opens_left) leave_level(menu, index);
+            else move_selection(menu, index, -1, -1);
             return true;
         }
         if (is_right) {
-            if (index > 0 && level.opens_left) leave_level(app, index);
-            else move_selection(app, index, 0, 1);
+            if (index > 0 && level.opens_left) leave_level(menu, index);
+            else move_selection(menu, index, 0, 1);
             return true;
         }
         return false;
@@ -127,13 +124,9 @@ bool run_grid_key(App& app, std::size_t index, char32_t key, bool ctrl) {
     const bool is_up = key == menu_key::up;
     const bool is_down = key == menu_key::down;
     const std::int32_t d = is_down || is_right ? 1 : -1;
-    const auto& actions = app.menu.hooks.key_actions;
-    const auto move_entry = [&](std::int32_t target) {
-        if (actions.move_entry_in_order) actions.move_entry_in_order(index, selected, target);
-        else log_key_action_unavailable("Eintrag verschieben");
-    };
+    const auto move_entry = [&](std::int32_t target) { menu.move_entry_in_order(index, selected, target); };
     if (ctrl && (is_up || is_down)) {
-        const auto row = find_row_in_line(app, index, std::int64_t{place->line} + d, place->column, d);
+        const auto row = find_row_in_line(menu, index, std::int64_t{place->line} + d, place->column, d);
         if (!row || *row == selected || (is_down ? *row <= selected : *row > selected)) return true;
         move_entry(is_down ? *row + 1 : *row);
         return true;
@@ -143,121 +136,117 @@ bool run_grid_key(App& app, std::size_t index, char32_t key, bool ctrl) {
         return true;
     }
     if (is_up || is_down) {
-        if (const auto row = find_row_in_line(app, index, std::int64_t{place->line} + d, place->column, d))
-            move_selection(app, index, *row, d);
+        if (const auto row = find_row_in_line(menu, index, std::int64_t{place->line} + d, place->column, d))
+            move_selection(menu, index, *row, d);
         return true;
     }
     if (is_left || is_right) {
         if (!keys_in_grid_edge(level, *place, key)) {
-            move_selection(app, index, std::int64_t{selected} + d, d);
+            move_selection(menu, index, std::int64_t{selected} + d, d);
         } else if (is_left != level.opens_left) {
-            leave_level(app, index);
+            leave_level(menu, index);
         }
         return true;
     }
     if (key == menu_key::line_feed) {
         const MenuEntry* entry = keys_entry(level, selected);
         if (!entry || entry_separator_text(*entry) || entry->kind != DisplayKind::folder) return false;
-        open_submenu_by_key(app, index, selected, true);
+        open_submenu_by_key(app_of(menu), index, selected, true);  // app-transition
         return true;
     }
     const auto lines = static_cast<std::int64_t>(layout_line_count(level.layout->layout));
     if (key == menu_key::page_up) {
-        if (const auto row = find_row_in_line(app, index, std::max<std::int64_t>(std::int64_t{place->line} - 10, 0), place->column, 1))
-            move_selection(app, index, *row, -1);
+        if (const auto row = find_row_in_line(menu, index, std::max<std::int64_t>(std::int64_t{place->line} - 10, 0), place->column, 1))
+            move_selection(menu, index, *row, -1);
         return true;
     }
     if (key == menu_key::page_down) {
         const std::int64_t line = std::min<std::int64_t>(std::int64_t{place->line} + 10, lines - 1);
-        if (const auto row = find_row_in_line(app, index, line, place->column, -1)) move_selection(app, index, *row, 1);
+        if (const auto row = find_row_in_line(menu, index, line, place->column, -1)) move_selection(menu, index, *row, 1);
         return true;
     }
     return false;
 }
 
-bool run_arrow_key(App& app, std::size_t index, char32_t key, bool ctrl, bool shift) {
-    const MenuLevel& level = app.menu.levels[index];
+bool run_arrow_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl, bool shift) {
+    const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const auto rows = static_cast<std::int64_t>(level.visible.size());
     const char32_t forward = level.opens_left ? menu_key::left : menu_key::right;
     const char32_t back = level.opens_left ? menu_key::right : menu_key::left;
     if (ctrl && selected >= 0 && (key == menu_key::down || key == menu_key::up)) {
-        const auto& actions = app.menu.hooks.key_actions;
         const std::int32_t target = key == menu_key::down ? selected + 2 : selected - 1;
-        if (actions.move_entry_in_order) actions.move_entry_in_order(index, selected, target);
-        else log_key_action_unavailable("Eintrag verschieben");
+        menu.move_entry_in_order(index, selected, target);
         return true;
     }
     const std::int64_t s = selected;
     bool moved = true;
     switch (key) {
-        case menu_key::down: move_selection(app, index, s < 0 ? 0 : s + 1, 1); break;
-        case menu_key::up: move_selection(app, index, (s < 0 ? rows : s) - 1, -1); break;
-        case menu_key::home: move_selection(app, index, 0, 1); break;
-        case menu_key::end: move_selection(app, index, rows - 1, -1); break;
+        case menu_key::down: move_selection(menu, index, s < 0 ? 0 : s + 1, 1); break;
+        case menu_key::up: move_selection(menu, index, (s < 0 ? rows : s) - 1, -1); break;
+        case menu_key::home: move_selection(menu, index, 0, 1); break;
+        case menu_key::end: move_selection(menu, index, rows - 1, -1); break;
         case menu_key::page_up:
-            if (s - 10 <= 0) move_selection(app, index, 0, 1);
-            else move_selection(app, index, s - 10, -1);
+            if (s - 10 <= 0) move_selection(menu, index, 0, 1);
+            else move_selection(menu, index, s - 10, -1);
             break;
         case menu_key::page_down: {
             const std::int64_t target = std::max<std::int64_t>(s, 0) + 10;
-            if (target >= rows - 1) move_selection(app, index, rows - 1, -1);
-            else move_selection(app, index, target, 1);
+            if (target >= rows - 1) move_selection(menu, index, rows - 1, -1);
+            else move_selection(menu, index, target, 1);
             break;
         }
         default: moved = false;
     }
     if (moved) {
-        keys_mark_after_move(app, index, selected, shift);
+        keys_mark_after_move(menu, index, selected, shift);
         return true;
     }
     if (key != menu_key::left && key != menu_key::right) return false;
-    if (const auto row = column_jump(app, index, selected, key)) {
-        move_selection(app, index, *row, key == menu_key::right ? 1 : -1);
-        keys_mark_after_move(app, index, selected, shift);
+    if (const auto row = column_jump(menu, index, selected, key)) {
+        move_selection(menu, index, *row, key == menu_key::right ? 1 : -1);
+        keys_mark_after_move(menu, index, selected, shift);
         return true;
     }
     if (key == forward) {
         const MenuEntry* entry = keys_entry(level, selected);
-        if (entry && keys_opens_as_folder(*entry)) open_submenu_by_key(app, index, selected, true);
+        if (entry && keys_opens_as_folder(*entry)) open_submenu_by_key(app_of(menu), index, selected, true);  // app-transition
         return true;
     }
-    if (key == back) leave_level(app, index);
+    if (key == back) leave_level(menu, index);
     return true;
 }
 
-void keys_run_return(App& app, std::size_t index) {
-    const MenuLevel& level = app.menu.levels[index];
+void keys_run_return(MenuLevels& menu, std::size_t index) {
+    const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const MenuEntry* found = keys_entry(level, selected);
     if (level.search_typing && found && keys_opens_as_folder(*found)) {
-        open_submenu_by_key(app, index, selected, false);
+        open_submenu_by_key(app_of(menu), index, selected, false);  // app-transition
         return;
     }
     if (!found) {
-        keys_reveal(app, level.path);
+        keys_reveal(menu, level.path);
     } else if (!entry_separator_text(*found)) {
         // The hooks may change the level; act on a copy.
         const MenuEntry entry = *found;
         if (keys_opens_as_folder(entry)) {
-            keys_reveal(app, entry_effective_path(entry));
-        } else if (const auto& hooks = app.menu.activity.hooks; hooks.open_file) {
+            keys_reveal(menu, entry_effective_path(entry));
+        } else if (const auto& hooks = menu.activity.hooks; hooks.open_file) {
             hooks.open_file(entry);
         } else {
             log_key_action_unavailable("Eintrag öffnen");
         }
     }
-    select_all_search_text(app, index);
+    select_all_search_text(menu, index);
 }
 
 // Delete and Backspace; none when the key is left to the toolkit.
-bool keys_run_delete(App& app, std::size_t index, char32_t key) {
-    const MenuLevel& level = app.menu.levels[index];
+bool keys_run_delete(KeyedMenu& menu, std::size_t index, char32_t key) {
+    const MenuLevel& level = menu.levels[index];
     const bool has_marks = !level.marked.empty();
     if (key == menu_key::del && (has_marks || (level.selected_row >= 0 && !level_shows_search_row(level)))) {
-        const auto& actions = app.menu.hooks.key_actions;
-        if (actions.trash_entries) actions.trash_entries(index, level.selected_row);
-        else log_key_action_unavailable("in den Papierkorb legen");
+        menu.trash_entries(index, level.selected_row);
         return true;
     }
     std::string text;
@@ -269,23 +258,18 @@ bool keys_run_delete(App& app, std::size_t index, char32_t key) {
         if (!text.empty()) text.pop_back();
     }
     if (text == level.search_text) return true;
-    set_search_text(app, index, std::move(text));
+    set_search_text(app_of(menu), index, std::move(text));  // app-transition
     return true;
 }
 
-void keys_context_menu(App& app, std::size_t index) {
-    const std::int32_t selected = app.menu.levels[index].selected_row;
+void keys_context_menu(KeyedMenu& menu, std::size_t index) {
+    const std::int32_t selected = menu.levels[index].selected_row;
     if (selected < 0) return;
-    const auto& window = app.menu.keys.window;
-    if (window.own_context_menu && window.own_context_menu()) {
-        if (window.request_context_menu) window.request_context_menu(static_cast<std::int32_t>(index));
+    if (const auto& window = menu.menu_window; window && window->own_context_menu()) {
+        window->request_context_menu(static_cast<std::int32_t>(index));
         return;
     }
-    const auto& actions = app.menu.hooks.key_actions;
-    if (actions.open_entry_context_menu)
-        actions.open_entry_context_menu(index, selected, level_screen_position(app, index));
-    else
-        log_key_action_unavailable("Kontextmenü des Eintrags");
+    menu.open_entry_context_menu(index, selected, level_screen_position(menu, index));
 }
 
 bool keys_is_function_char(char32_t key) {
@@ -298,15 +282,14 @@ void log_key_action_unavailable(std::string_view action) {
     log_line("Noch nicht verfügbar: {}", action);
 }
 
-bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift) {
+bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool shift) {
     if (key_text.empty()) return false;
     char32_t key = first_key_char(key_text);
     if (key == menu_key::carriage_return) key = menu_key::line_feed;
-    auto& menu = app.menu;
 
     if (menu.edit) {
         if (key == menu_key::escape) {
-            cancel_edit(app.menu);
+            cancel_edit(app_of(menu));  // app-transition
         } else if (menu.activity.hooks.commit_rename) {
             menu.activity.hooks.commit_rename();
         } else {
@@ -315,130 +298,121 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
         return true;
     }
     if (key != menu_key::del) menu.keys.pending_trash.reset();
-    app.menu_input.pointer_moved = false;
-    app.menu_input.motion.reset();
+    menu.input.pointer_moved = false;
+    menu.input.motion.reset();
 
     if (menu.levels.empty()) return false;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
-    const auto& actions = menu.hooks.key_actions;
 
     // Notice buttons.
     {
         const std::int32_t buttons = keys_notice_buttons(menu.levels[index]);
         const std::int32_t focus = menu.activity.notice_focus > buttons ? 0 : menu.activity.notice_focus;
         if (key == menu_key::f6 && buttons > 0) {
-            keys_set_notice_focus(app, (focus + (shift ? buttons : 1)) % (buttons + 1));
+            keys_set_notice_focus(menu, (focus + (shift ? buttons : 1)) % (buttons + 1));
             return true;
         }
-        keys_set_notice_focus(app, 0);
+        keys_set_notice_focus(menu, 0);
         if (focus != 0) {
             if (key == menu_key::line_feed || key == menu_key::space) {
-                if (focus == 1) run_notice_action(app.menu, index);
-                else dismiss_level_notice(app.menu, index);
+                if (focus == 1) run_notice_action(app_of(menu), index);  // app-transition
+                else dismiss_level_notice(app_of(menu), index);  // app-transition
                 return true;
             }
             if (key == menu_key::escape) return true;
         }
     }
 
-    if (keys_preview_open(app)) {
+    if (menu.preview_open()) {
         std::int32_t step = 0;
         if (key == menu_key::page_up) step = -1;
         if (key == menu_key::page_down) step = 1;
         if (ctrl && key == menu_key::home) step = -2;
         if (ctrl && key == menu_key::end) step = 2;
         if (step != 0) {
-            if (actions.page_preview) actions.page_preview(step);
-            else log_key_action_unavailable("Vorschau blättern");
+            menu.page_preview(step);
             return true;
         }
     }
 
     const std::int32_t selected = menu.levels[index].selected_row;
-    if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(app, index, selected)) return true;
+    if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(app_of(menu), index, selected)) return true;  // app-transition
 
-    if (menu.metrics.entries_per_line >= 2 && run_grid_key(app, index, key, ctrl)) {
+    if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, index, key, ctrl)) {
         const bool still_active = menu.active_level == index;
-        if (!ctrl && still_active) keys_mark_after_move(app, index, selected, shift);
+        if (!ctrl && still_active) keys_mark_after_move(menu, index, selected, shift);
         return true;
     }
-    if (run_arrow_key(app, index, key, ctrl, shift)) return true;
+    if (run_arrow_key(menu, index, key, ctrl, shift)) return true;
 
     const MenuLevel& level = menu.levels[index];
     if (key == menu_key::line_feed) {
-        if (!(selected < 0 && !level.search_text.empty())) keys_run_return(app, index);
+        if (!(selected < 0 && !level.search_text.empty())) keys_run_return(menu, index);
         return true;
     }
-    if (key == menu_key::space && selected >= 0 && !space_types_into_search(app, index, selected)) {
-        if (actions.toggle_preview) {
-            if (actions.toggle_preview(index, selected)) return true;
-        } else {
-            log_key_action_unavailable("Vorschau");
-        }
-    }
+    if (key == menu_key::space && selected >= 0 && !space_types_into_search(menu, index, selected) &&
+        menu.toggle_preview(index, selected))
+        return true;
     if (key == menu_key::tab || key == menu_key::backtab) {
-        if (!select_all_search_text(app, index)) {
+        if (!select_all_search_text(menu, index)) {
             const std::size_t count = menu.levels.size();
             const bool backwards = key == menu_key::backtab || shift;
-            set_active_level(app, backwards ? (index + count - 1) % count : (index + 1) % count);
-            refresh_all_level_rows(app);
+            set_active_level(app_of(menu), backwards ? (index + count - 1) % count : (index + 1) % count);  // app-transition
+            refresh_all_level_rows(app_of(menu));  // app-transition
         }
         return true;
     }
     if (key == menu_key::escape) {
-        if (keys_preview_open(app)) {
-            if (const auto& close = menu.show.hooks.close_preview) close(app);
+        if (menu.preview_open()) {
+            menu.close_preview();
         } else if (level_shows_search_row(level)) {
-            clear_level_search(app, index);
-        } else if (app.hooks.close_menu) {
-            app.hooks.close_menu();
+            clear_level_search(menu, index);
         } else {
-            log_key_action_unavailable("Menü schließen");
+            close_menu(menu);
         }
         return true;
     }
-    if (key == menu_key::del || key == menu_key::backspace) return keys_run_delete(app, index, key);
-    if (ctrl && run_ctrl_key_command(app, index, selected, key_text)) return true;
+    if (key == menu_key::del || key == menu_key::backspace) return keys_run_delete(menu, index, key);
+    if (ctrl && run_ctrl_key_command(menu, index, selected, key_text)) return true;
     if (key == menu_key::menu || (key == menu_key::f10 && shift)) {
-        keys_context_menu(app, index);
+        keys_context_menu(menu, index);
         return true;
     }
     if (key == menu_key::f2) {
         if (shift || ctrl) return false;
-        if (actions.start_rename) actions.start_rename(index, selected);
-        else log_key_action_unavailable("Umbenennen");
+        menu.start_rename(index, selected);
         return true;
     }
     if (ctrl || keys_is_function_char(key)) return false;
     if (!trim_unicode_space(key_text).empty() || !menu.levels[index].search_text.empty())
-        type_into_search(app, index, key_text);
+        type_into_search(menu, index, key_text);
     return true;
 }
 
-void move_selection(App& app, std::size_t index, std::int64_t start, std::int32_t step) {
-    const MenuLevel* level = keys_level(app, index);
+void move_selection(MenuLevels& menu, std::size_t index, std::int64_t start, std::int32_t step) {
+    const MenuLevel* level = keys_level(menu, index);
     if (!level || level->visible.empty()) return;
     const auto n = static_cast<std::int64_t>(level->visible.size());
     std::int64_t row = ((start % n) + n) % n;
     for (std::int64_t tries = 0; tries < n && keys_plain_separator(*level, row); ++tries)
         row = (((row + step) % n) + n) % n;
     if (keys_plain_separator(*level, row)) return;
-    select_row(app, index, static_cast<std::int32_t>(row));
-    start_open_delay_timer(app, index, static_cast<std::int32_t>(row));
+    select_row(app_of(menu), index, static_cast<std::int32_t>(row));  // app-transition
+    start_open_delay_timer(app_of(menu), index, static_cast<std::int32_t>(row));  // app-transition
 }
 
-void leave_level(App& app, std::size_t index) {
-    if (index == 0 || index >= app.menu.levels.size()) return;
-    keys_stop_open_delay(app);
-    close_levels_after(app, index, false);
-    app.menu.levels[index].selected_row = -1;
-    set_active_level(app, index - 1);
-    refresh_all_level_rows(app);
-    keys_refit(app);
+void leave_level(MenuLevels& menu, std::size_t index) {
+    if (index == 0 || index >= menu.levels.size()) return;
+    keys_stop_open_delay(menu);
+    close_levels_after(app_of(menu), index, false);  // app-transition
+    menu.levels[index].selected_row = -1;
+    set_active_level(app_of(menu), index - 1);  // app-transition
+    refresh_all_level_rows(app_of(menu));  // app-transition
+    keys_refit(menu);
 }
 
-std::optional<std::int32_t> column_jump(const App& app, std::size_t index, std::int32_t row, char32_t key) {
-    const MenuLevel* level = keys_level(app, index);
+std::optional<std::int32_t> column_jump(const MenuLevels& menu, std::size_t index, std::int32_t row, char32_t key) {
+    const MenuLevel* level = keys_level(menu, index);
     if (!level || row < 0 || level->columns < 2) return std::nullopt;
     if (key != menu_key::left && key != menu_key::right) return std::nullopt;
     const auto lines = std::int64_t{count_level_lines(*level, 1).first};
@@ -453,9 +427,9 @@ std::optional<std::int32_t> column_jump(const App& app, std::size_t index, std::
     return static_cast<std::int32_t>(row - per_column);
 }
 
-std::optional<std::int32_t> find_row_in_line(const App& app, std::size_t index, std::int64_t line,
+std::optional<std::int32_t> find_row_in_line(const MenuLevels& menu, std::size_t index, std::int64_t line,
                                              std::uint32_t position, std::int32_t step) {
-    const MenuLevel* level = keys_level(app, index);
+    const MenuLevel* level = keys_level(menu, index);
     if (!level || !level->layout) return std::nullopt;
     const LineLayout& layout = level->layout->layout;
     const auto m = static_cast<std::int64_t>(layout_line_count(layout));
@@ -470,92 +444,93 @@ std::optional<std::int32_t> find_row_in_line(const App& app, std::size_t index, 
     return std::nullopt;
 }
 
-bool select_all_search_text(App& app, std::size_t index) {
-    MenuLevel* level = keys_level(app, index);
+bool select_all_search_text(MenuLevels& menu, std::size_t index) {
+    MenuLevel* level = keys_level(menu, index);
     if (!level || level->search_text.empty() || level->search_selected) return false;
     level->search_selected = true;
     level->search_typing = false;
-    refresh_level_row(app, index);
+    refresh_level_row(app_of(menu), index);  // app-transition
     return true;
 }
 
-void type_into_search(App& app, std::size_t index, std::string_view text) {
-    const MenuLevel* level = keys_level(app, index);
+void type_into_search(MenuLevels& menu, std::size_t index, std::string_view text) {
+    const MenuLevel* level = keys_level(menu, index);
     if (!level) return;
     std::string search = level->search_selected ? std::string(text) : level->search_text + std::string(text);
-    set_search_text(app, index, std::move(search));
+    set_search_text(app_of(menu), index, std::move(search));  // app-transition
 }
 
-void clear_level_search(App& app, std::size_t index) {
-    MenuLevel* level = keys_level(app, index);
+void clear_level_search(MenuLevels& menu, std::size_t index) {
+    MenuLevel* level = keys_level(menu, index);
     if (!level) return;
     level->search_open = false;
     if (!level->search_text.empty()) {
-        set_search_text(app, index, {});
-    } else if (search_box_changes_header(app, index)) {
-        close_levels_after(app, index, false);
+        set_search_text(app_of(menu), index, {});  // app-transition
+    } else if (search_box_changes_header(menu, index)) {
+        close_levels_after(app_of(menu), index, false);  // app-transition
     }
-    refresh_all_level_rows(app);
-    keys_refit(app);
+    refresh_all_level_rows(app_of(menu));  // app-transition
+    keys_refit(menu);
 }
 
-void focus_level_search(App& app, std::size_t index) {
-    if (!keys_level(app, index)) return;
-    const bool had_search = level_shows_search_row(app.menu.levels[index]);
-    if (app.menu.active_level != index) set_active_level(app, index);
-    const bool on_demand = !menu_config(app).show_search_bar;
+void focus_level_search(MenuLevels& menu, std::size_t index) {
+    if (!keys_level(menu, index)) return;
+    const bool had_search = level_shows_search_row(menu.levels[index]);
+    if (menu.active_level != index) set_active_level(app_of(menu), index);  // app-transition
+    const bool on_demand = !menu_config(app_of(menu)).show_search_bar;  // app-transition
     if (on_demand) {
-        if (!had_search && search_box_changes_header(app, index)) close_levels_after(app, index, false);
-        app.menu.levels[index].search_open = true;
+        if (!had_search && search_box_changes_header(menu, index)) close_levels_after(app_of(menu), index, false);  // app-transition
+        menu.levels[index].search_open = true;
     }
-    select_all_search_text(app, index);
-    refresh_all_level_rows(app);
-    if (on_demand && !had_search) keys_refit(app);
+    select_all_search_text(menu, index);
+    refresh_all_level_rows(app_of(menu));  // app-transition
+    if (on_demand && !had_search) keys_refit(menu);
 }
 
-bool search_box_changes_header(const App& app, std::size_t index) {
-    const MenuGlobals* globals = keys_menu_globals(app);
+bool search_box_changes_header(const MenuLevels& menu, std::size_t index) {
+    const MenuGlobals* globals = keys_menu_globals(menu);
     if (!globals) return false;
     const bool first = index == 0;
     return globals->menu_list_has_rows(first, true) != globals->menu_list_has_rows(first, false);
 }
 
-bool space_types_into_search(const App& app, std::size_t index, std::int32_t row) {
-    const MenuLevel* level = keys_level(app, index);
+bool space_types_into_search(const KeyedMenu& menu, std::size_t index, std::int32_t row) {
+    const MenuLevel* level = keys_level(menu, index);
     if (!level) return false;
     if (level->search_typing) return true;
     const std::pair<std::size_t, std::int32_t> here{index, row};
-    const bool hovered_by_pointer = app.menu.activity.hovered_row == here && app.menu.keys.pointer_row != here;
+    const bool hovered_by_pointer = menu.activity.hovered_row == here && menu.keys.pointer_row != here;
     if (!hovered_by_pointer) return false;
-    return !level->search_text.empty() && !level->search_selected && !keys_preview_open(app);
+    return !level->search_text.empty() && !level->search_selected && !menu.preview_open();
 }
 
-void update_ime_area(App& app, bool force) {
-    const auto& menu = app.menu;
+void update_ime_area(KeyedMenu& menu, bool force) {
     if (menu.levels.empty()) return;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
     const MenuLevel& level = menu.levels[index];
     ShapeWindow shape{menu.placement.max_level_height, menu.metrics.levels_from_bottom, menu.metrics.window_height};
-    if (const auto& size = menu.keys.window.window_size) shape.height = size().second;
-    const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(app, index, level), false};
+    const MenuWindow* window = menu.menu_window.get();
+    if (window) shape.height = window->size().second;
+    const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(app_of(menu), index, level), false};  // app-transition
     const auto rects = level_rects(shape, {column}, {});
     if (rects.empty()) return;
     const LogicalRect& rect = rects.front();
-    const float field = menu.keys.window.search_field_height ? menu.keys.window.search_field_height() : 0.0f;
-    const MenuGlobals* globals = keys_menu_globals(app);
+    // The window's search field is a heading tall.
+    const float field = window ? menu.metrics.heading_height : 0.0f;
+    const MenuGlobals* globals = keys_menu_globals(menu);
     const bool at_bottom =
-        globals ? globals->search_bar_at_bottom() : menu_config(app).search_bar_position == BarPosition::bottom;
+        globals ? globals->search_bar_at_bottom() : menu_config(app_of(menu)).search_bar_position == BarPosition::bottom;  // app-transition
     const double top = at_bottom ? rect.y + rect.height - field : rect.y;
     const QRectF area(rect.x, top, rect.width, field);
     if (menu.keys.ime_area == area && !force) return;
-    app.menu.keys.ime_area = area;
-    if (menu.keys.window.set_input_area) menu.keys.window.set_input_area(area);
+    menu.keys.ime_area = area;
+    if (window) window->set_input_area(area);
 }
 
-void set_preedit_text(App& app, std::string_view text) {
-    auto& levels = app.menu.levels;
+void set_preedit_text(MenuLevels& menu, std::string_view text) {
+    auto& levels = menu.levels;
     if (levels.empty()) return;
-    const std::size_t index = std::min(app.menu.active_level.value_or(0), levels.size() - 1);
+    const std::size_t index = std::min(menu.active_level.value_or(0), levels.size() - 1);
     bool others = false;
     for (std::size_t n = 0; n < levels.size(); ++n) {
         if (n == index || levels[n].composition_text.empty()) continue;
@@ -567,19 +542,19 @@ void set_preedit_text(App& app, std::string_view text) {
     const bool had_search = level_shows_search_row(level);
     level.composition_text = std::string(text);
     if (level.search_text.empty() && !level.search_open) {
-        if (had_search != level_shows_search_row(level) && search_box_changes_header(app, index))
-            close_levels_after(app, index, false);
-        refresh_all_level_rows(app);
-        keys_refit(app);
+        if (had_search != level_shows_search_row(level) && search_box_changes_header(menu, index))
+            close_levels_after(app_of(menu), index, false);  // app-transition
+        refresh_all_level_rows(app_of(menu));  // app-transition
+        keys_refit(menu);
         return;
     }
-    if (others) refresh_all_level_rows(app);
-    else refresh_level_row(app, index);
+    if (others) refresh_all_level_rows(app_of(menu));  // app-transition
+    else refresh_level_row(app_of(menu), index);  // app-transition
 }
 
-QPointF level_screen_position(const App& app, std::size_t index) {
-    const auto& keys = app.menu.keys;
-    const QPointF origin = keys.window.window_position ? keys.window.window_position() : QPointF();
+QPointF level_screen_position(const KeyedMenu& menu, std::size_t index) {
+    const auto& keys = menu.keys;
+    const QPointF origin = menu.menu_window ? menu.menu_window->position() : QPointF();
     return origin + (index < keys.level_positions.size() ? keys.level_positions[index] : QPointF());
 }
 

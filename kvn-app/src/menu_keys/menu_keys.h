@@ -14,40 +14,41 @@
 
 namespace kvn {
 
-struct App;
+struct KeyedMenu;
+struct MenuLevels;
 
 // Runs a key given as its key text (key_codes.h) with the Ctrl and Shift states; false when
 // the key means nothing here and the toolkit may use it.
-bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift);
+bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool shift);
 
 // Moves the selection to `start` (taken modulo the rows), skipping plain separators in the
 // direction of `step`, and starts the open delay of the row reached.
-void move_selection(App& app, std::size_t level, std::int64_t start, std::int32_t step);
+void move_selection(MenuLevels& menu, std::size_t level, std::int64_t start, std::int32_t step);
 // Back to the level before: the deeper levels close and this one keeps no selection.
-void leave_level(App& app, std::size_t level);
+void leave_level(MenuLevels& menu, std::size_t level);
 // The row in the next or previous column of a multi-column level, for Left and Right.
-std::optional<std::int32_t> column_jump(const App& app, std::size_t level, std::int32_t row, char32_t key);
+std::optional<std::int32_t> column_jump(const MenuLevels& menu, std::size_t level, std::int32_t row, char32_t key);
 // The row at `position` in line `line` (taken modulo the lines) or, past a plain separator,
 // in the next line in the direction of `step`.
-std::optional<std::int32_t> find_row_in_line(const App& app, std::size_t level, std::int64_t line,
+std::optional<std::int32_t> find_row_in_line(const MenuLevels& menu, std::size_t level, std::int64_t line,
                                              std::uint32_t position, std::int32_t step);
 
 // Search typing of a level.
-bool select_all_search_text(App& app, std::size_t level);
-void type_into_search(App& app, std::size_t level, std::string_view text);
-void clear_level_search(App& app, std::size_t level);
-void focus_level_search(App& app, std::size_t level);
+bool select_all_search_text(MenuLevels& menu, std::size_t level);
+void type_into_search(MenuLevels& menu, std::size_t level, std::string_view text);
+void clear_level_search(MenuLevels& menu, std::size_t level);
+void focus_level_search(MenuLevels& menu, std::size_t level);
 // Whether opening or closing the level's search field shows or hides the level's header row.
-bool search_box_changes_header(const App& app, std::size_t level);
-bool space_types_into_search(const App& app, std::size_t level, std::int32_t row);
+bool search_box_changes_header(const MenuLevels& menu, std::size_t level);
+bool space_types_into_search(const KeyedMenu& menu, std::size_t level, std::int32_t row);
 
 // The input method: its cursor area on the active level's search field, and the text it
 // composes shown in that field.
-void update_ime_area(App& app, bool force);
-void set_preedit_text(App& app, std::string_view text);
+void update_ime_area(KeyedMenu& menu, bool force);
+void set_preedit_text(MenuLevels& menu, std::string_view text);
 
 // Where a level sits on the screen: the window's position plus the level's reported place.
-QPointF level_screen_position(const App& app, std::size_t level);
+QPointF level_screen_position(const KeyedMenu& menu, std::size_t level);
 
 // Logs that an action of a part not in this program yet was asked for.
 void log_key_action_unavailable(std::string_view action);

@@ -11,13 +11,11 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
 #include "level_actions/row_tooltip.h"
 #include "linux/qt_x11_link.h"
-#include "level_ui/input_method_keys.h"
 #include "log/log.h"
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
@@ -25,8 +23,12 @@
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
 #include "levels/row_select.h"
+#include "menu_keys/keyed_menu.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
+#include "menu_show/menu_app.h"  // app-transition
+#include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
 #include "open_entry/open_entry.h"
 #include "placement/menu_move.h"
 #include "placement/menu_size.h"
@@ -38,31 +40,31 @@ namespace {
 
 std::size_t handler_level(std::int32_t level) { return level < 0 ? 0 : static_cast<std::size_t>(level); }
 
-bool handler_commit_rename(App& app) {
-    if (!app.menu.edit) return false;
-    if (app.menu.activity.hooks.commit_rename) app.menu.activity.hooks.commit_rename();
+bool handler_commit_rename(KeyedMenu& menu) {
+    if (!menu.edit) return false;
+    if (menu.activity.hooks.commit_rename) menu.activity.hooks.commit_rename();
     else log_key_action_unavailable("Umbenennen übernehmen");
     return true;
 }
 
 }  // namespace
 
-void on_row_activated(App& app, std::int32_t level, std::int32_t row) {
-    activate_row_by_pointer(app, handler_level(level), row);
+void on_row_activated(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
+    activate_row_by_pointer(app_of(menu), handler_level(level), row);  // app-transition
 }
 
-void on_row_pressed_with_modifiers(App& app, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
-    if (handler_commit_rename(app)) return;
+void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
+    if (handler_commit_rename(menu)) return;
     const std::size_t index = handler_level(level_number);
-    const MenuLevel* level = index < app.menu.levels.size() ? &app.menu.levels[index] : nullptr;
+    const MenuLevel* level = index < menu.levels.size() ? &menu.levels[index] : nullptr;
     const MenuEntry* entry = level && row >= 0 ? level_entry_at(*level, static_cast<std::size_t>(row)) : nullptr;
     if (!entry || entry_separator_text(*entry)) {
-        activate_row_by_pointer(app, index, row);
+        activate_row_by_pointer(app_of(menu), index, row);  // app-transition
         return;
     }
     const std::filesystem::path path = entry_path(*entry);
-    select_row(app, index, row);
-    MenuLevel& pressed = app.menu.levels[index];
+    select_row(app_of(menu), index, row);  // app-transition
+    MenuLevel& pressed = menu.levels[index];
     std::unordered_set<PathKey> marks = ctrl ? pressed.marked : std::unordered_set<PathKey>{};
     if (shift) {
         std::int32_t anchor = row;
@@ -81,87 +83,84 @@ void on_row_pressed_with_modifiers(App& app, std::int32_t level_number, std::int
         if (!marks.erase(key)) marks.insert(key);
         pressed.mark_anchor = path;
     }
-    set_level_marks(app, index, std::move(marks));
+    set_level_marks(app_of(menu), index, std::move(marks));  // app-transition
 }
 
-void on_row_double_clicked(App& app, std::int32_t level, std::int32_t row) { on_row_double_click(app.menu, level, row); }
+void on_row_double_clicked(KeyedMenu& menu, std::int32_t level, std::int32_t row) { on_row_double_click(app_of(menu), level, row); }  // app-transition
 
-void on_row_entered(App& app, std::int32_t level, std::int32_t row) {
+void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
-    app.menu.keys.pointer_row = std::pair(index, row);
-    if (!app.menu_input.pointer_moved || app.menu.placement.menu_moving) return;
-    const auto& hooks = app.menu.activity.hooks;
+    menu.keys.pointer_row = std::pair(index, row);
+    if (!menu.input.pointer_moved || menu.placement.menu_moving) return;
+    const auto& hooks = menu.activity.hooks;
     if (hooks.drag_over_menu && hooks.drag_over_menu()) return;
-    hover_row(app, index, row);
+    hover_row(app_of(menu), index, row);  // app-transition
 }
 
-void on_row_left(App& app, std::int32_t level, std::int32_t row) {
-    auto& pointer_row = app.menu.keys.pointer_row;
+void on_row_left(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
+    auto& pointer_row = menu.keys.pointer_row;
     if (pointer_row == std::pair(handler_level(level), row)) pointer_row.reset();
 }
 
-void on_level_position(App& app, std::int32_t level, double x, double y) {
-    auto& positions = app.menu.keys.level_positions;
+void on_level_position(KeyedMenu& menu, std::int32_t level, double x, double y) {
+    auto& positions = menu.keys.level_positions;
     const std::size_t index = handler_level(level);
     if (positions.size() <= index) positions.resize(index + 1);
     positions[index] = QPointF(x, y);
 }
 
-void on_level_list_top(App& app, std::int32_t level, double y) {
+void on_level_list_top(KeyedMenu& menu, std::int32_t level, double y) {
     const std::size_t index = handler_level(level);
-    auto& tops = app.menu.top_offsets;
+    auto& tops = menu.top_offsets;
     while (tops.size() <= index) {
         const std::size_t n = tops.size();
-        const bool search_row = n < app.menu.levels.size() && level_shows_search_row(app.menu.levels[n]);
-        tops.push_back(level_top_offset(app, n == 0, search_row));
+        const bool search_row = n < menu.levels.size() && level_shows_search_row(menu.levels[n]);
+        tops.push_back(level_top_offset(app_of(menu), n == 0, search_row));  // app-transition
     }
     const auto top = static_cast<float>(y);
     if (tops[index] == top) return;
     tops[index] = top;
     // The rename field would no longer sit on its row.
-    if (app.menu.edit && app.menu.edit->level == index) handler_commit_rename(app);
+    if (menu.edit && menu.edit->level == index) handler_commit_rename(menu);
 }
 
-bool on_key_pressed(App& app, const std::string& text, bool ctrl, bool shift) {
-    if (app.menu_input.bare_modifier_key) return false;
-    return run_key_command(app, text, ctrl, shift);
+bool on_key_pressed(KeyedMenu& menu, const std::string& text, bool ctrl, bool shift) {
+    if (menu.input.bare_modifier_key) return false;
+    return run_key_command(menu, text, ctrl, shift);
 }
 
-void on_level_activated(App& app, std::int32_t level) {
+void on_level_activated(KeyedMenu& menu, std::int32_t level) {
     const std::size_t index = handler_level(level);
-    if (index >= app.menu.levels.size() || app.menu.active_level == index) return;
-    set_active_level(app, index);
-    refresh_all_level_rows(app);
+    if (index >= menu.levels.size() || menu.active_level == index) return;
+    set_active_level(app_of(menu), index);  // app-transition
+    refresh_all_level_rows(app_of(menu));  // app-transition
 }
 
-void on_input_method_allowed(App& app) {
-    if (const auto& enable = app.menu.keys.window.enable_input_method) enable();
-    update_ime_area(app, false);
+void on_input_method_allowed(KeyedMenu& menu) {
+    if (menu.menu_window) menu.menu_window->enable_input_method();
+    update_ime_area(menu, false);
 }
 
-void on_composition_text(App& app, const QString& text) { set_preedit_text(app, text.toStdString()); }
+void on_composition_text(KeyedMenu& menu, const QString& text) { set_preedit_text(menu, text.toStdString()); }
 
-void on_search_cleared(App& app, std::int32_t level) { clear_level_search(app, handler_level(level)); }
+void on_search_cleared(KeyedMenu& menu, std::int32_t level) { clear_level_search(menu, handler_level(level)); }
 
-void on_search_focus_requested(App& app, std::int32_t level) { focus_level_search(app, handler_level(level)); }
+void on_search_focus_requested(KeyedMenu& menu, std::int32_t level) { focus_level_search(menu, handler_level(level)); }
 
-void on_window_close_requested(App& app) {
-    if (app.hooks.close_menu) app.hooks.close_menu();
-    else log_key_action_unavailable("Menü schließen");
+void on_window_close_requested(ShownMenu& menu) { close_menu(menu); }
+
+void on_move_started(KeyedMenu& menu) { begin_user_move(app_of(menu)); }  // app-transition
+
+void on_size_dragged(KeyedMenu& menu, double dx, double dy) {
+    resize_menu_by(app_of(menu), static_cast<float>(dx), static_cast<float>(dy));  // app-transition
 }
 
-void on_move_started(App& app) { begin_user_move(app); }
+void on_size_drag_finished(KeyedMenu& menu) { remember_menu_size(app_of(menu)); }  // app-transition
 
-void on_size_dragged(App& app, double dx, double dy) {
-    resize_menu_by(app, static_cast<float>(dx), static_cast<float>(dy));
-}
+void on_size_limits_reset(KeyedMenu& menu, bool width) { apply_menu_width_setting(app_of(menu), width); }  // app-transition
 
-void on_size_drag_finished(App& app) { remember_menu_size(app); }
-
-void on_size_limits_reset(App& app, bool width) { apply_menu_width_setting(app, width); }
-
-bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::shared_ptr<UiGlobals>& globals) {
-    auto* receiver = new MenuWindowSignals(&window);
+bool install_menu_window_handlers(KeyedMenu& menu, QQuickWindow& window) {
+    auto* receiver = new MenuWindowSignals(menu, &window);
     bool complete = true;
     const auto link = [&](const char* signal, const char* slot) {
         if (QObject::connect(&window, signal, receiver, slot)) return;
@@ -208,65 +207,18 @@ bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::sha
     }
 
     QPointer<QQuickWindow> guarded(&window);
-    std::weak_ptr<UiGlobals> weak_globals = globals;
-    auto& access = app.menu.keys.window;
-    access.focus_menu_keys = [guarded] {
-        if (guarded) QMetaObject::invokeMethod(guarded, "focus_menu_keys");
-    };
-    access.paste_clipboard_text = [guarded] {
-        QVariant text;
-        if (guarded) QMetaObject::invokeMethod(guarded, "paste_clipboard_text", Q_RETURN_ARG(QVariant, text));
-        return text.toString();
-    };
-    access.request_context_menu = [guarded](std::int32_t level) {
-        if (guarded) QMetaObject::invokeMethod(guarded, "request_context_menu", Q_ARG(QVariant, QVariant(level)));
-    };
-    access.own_context_menu = [weak_globals] {
-        const auto held = weak_globals.lock();
-        return held && held->menu_interaction && held->menu_interaction->own_context_menu();
-    };
-    access.search_field_height = [] {
-        float height = 0;
-        with_app([&](App& current) { height = current.menu.metrics.heading_height; });
-        return height;
-    };
-    const auto input_item = [guarded]() -> InputMethodKeys* {
-        return guarded ? guarded->findChild<InputMethodKeys*>(QStringLiteral("menu_input")) : nullptr;
-    };
-    access.enable_input_method = [input_item] {
-        InputMethodKeys* item = input_item();
-        if (!item || item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) return;
-        item->setFlag(QQuickItem::ItemAcceptsInputMethod, true);
-        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-    };
-    access.set_input_area = [input_item](QRectF area) {
-        InputMethodKeys* item = input_item();
-        if (!item) return;
-        item->set_input_area(QRectF(item->mapFromScene(area.topLeft()), area.size()));
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
-    };
-    access.window_position = [guarded] { return guarded ? QPointF(guarded->position()) : QPointF(); };
-    access.window_size = [guarded] {
-        return guarded ? std::pair(static_cast<float>(guarded->width()), static_cast<float>(guarded->height()))
-                       : std::pair(0.0f, 0.0f);
-    };
-    access.clipboard_usable = [] { return qt_uses_x11(); };
-
-    auto& activity = app.menu.activity.hooks;
+    auto& activity = menu.activity.hooks;
     if (!activity.set_window_notice_focus) {
         activity.set_window_notice_focus = [guarded](std::int32_t button) {
             if (guarded) guarded->setProperty("header_focus", button);
         };
     }
-    app.menu_input.hooks.update_ime_area = [](bool forced) {
-        with_app([&](App& current) { update_ime_area(current, forced); });
-    };
-    if (!app.hooks.run_key_command) {
-        app.hooks.run_key_command = [](const std::string& text, bool control) {
-            with_app([&](App& current) { run_key_command(current, text, control, false); });
-        };
-    }
     return complete;
+}
+
+void remove_menu_window_handlers(QQuickWindow& window) {
+    for (MenuWindowSignals* receiver : window.findChildren<MenuWindowSignals*>(Qt::FindDirectChildrenOnly))
+        delete receiver;
 }
 
 }  // namespace kvn

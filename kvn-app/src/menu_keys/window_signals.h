@@ -1,18 +1,24 @@
 #pragma once
 
 // The receiver of the menu window's signals: each slot opens a timed step and hands the call
-// to its handler with the App of this thread. It also sees the window's close requests.
+// to its handler with the menu, while the menu's controller lives. It also sees the window's
+// close requests.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include "log/timed_step.h"
+
 namespace kvn {
+
+struct KeyedMenu;
 
 class MenuWindowSignals : public QObject {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    MenuWindowSignals(KeyedMenu& menu, QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
     Q_INVOKABLE bool key(int qt_key, const QString& text, int modifiers);
@@ -47,6 +53,13 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <class F>
+    void run(F&& handler, CallSite site = CallSite::current());
+
+    KeyedMenu& menu_;
+    QPointer<QObject> controller_;
 };
 
 }  // namespace kvn

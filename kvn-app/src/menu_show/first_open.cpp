@@ -2,8 +2,10 @@
 
 #include <atomic>
 
-#include "app/app_state.h"
 #include "log/timed_step.h"
+#include "menu_show/menu_app.h"  // app-transition
+#include "menu_show/menu_show.h"
+#include "menu_show/shown_menu.h"
 
 namespace kvn {
 
@@ -11,12 +13,17 @@ namespace {
 
 std::atomic<bool> main_menu_read{false};
 
+// The preload runs before the menus exist: its hand-over finds them on the UI thread.
+void prepare_first_open_of_app() {
+    with_app([](App& app) { prepare_first_open(app.menu); });  // app-transition
+}
+
 }  // namespace
 
-void prepare_first_open(App& app) {
-    if (app.first_open_prepared) return;
-    app.first_open_prepared = true;
-    if (app.hooks.prepare_first_open) app.hooks.prepare_first_open();
+void prepare_first_open(ShownMenu& menu) {
+    if (menu.show.prewarm_started) return;
+    menu.show.prewarm_started = true;
+    prewarm_first_open(menu, 0);
 }
 
 bool main_menu_preloaded() {
@@ -26,26 +33,17 @@ bool main_menu_preloaded() {
 void on_main_menu_preloaded() {
     // The flag first: a start that finds no event loop yet relies on it to post instead.
     main_menu_read.store(true);
-    post_timed_to_main_thread([] { with_app([](App& app) { prepare_first_open(app); }); });
+    post_timed_to_main_thread(prepare_first_open_of_app);
 }
 
 bool post_prewarm_if_ready() {
     if (!main_menu_preloaded()) return false;
-    return post_timed_to_main_thread([] { with_app([](App& app) { prepare_first_open(app); }); });
-}
-
-void post_after_preload_refresh() {
-    post_timed_to_main_thread([] {
-        with_app([](App& app) {
-            if (app.hooks.refresh_after_preload) app.hooks.refresh_after_preload();
-        });
-    });
+    return post_timed_to_main_thread(prepare_first_open_of_app);
 }
 
 PreloadHooks first_open_preload_hooks(bool log_timing) {
     PreloadHooks hooks;
     hooks.main_folder_read = on_main_menu_preloaded;
-    hooks.finished = post_after_preload_refresh;
     hooks.log_timing = log_timing;
     return hooks;
 }

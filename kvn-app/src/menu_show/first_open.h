@@ -6,10 +6,10 @@
 
 namespace kvn {
 
-struct App;
+struct ShownMenu;
 
 // Prepares the first opening of the main menu, once per run.
-void prepare_first_open(App& app);
+void prepare_first_open(ShownMenu& menu);
 
 // Whether the preload has read the main menu's folder; only ever goes from false to true.
 bool main_menu_preloaded();
@@ -22,9 +22,6 @@ void on_main_menu_preloaded();
 // Posts prepare_first_open when the preload has already read the main menu's folder. True when
 // it posted.
 bool post_prewarm_if_ready();
-
-// Once the preload is done, a menu shown meanwhile refreshes its levels.
-void post_after_preload_refresh();
 
 // What the start hands to the preload thread.
 PreloadHooks first_open_preload_hooks(bool log_timing);

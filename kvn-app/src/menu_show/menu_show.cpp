@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -9,10 +10,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "cache/folder_reload.h"
-#include "app/config_apply.h"
 #include "menu_window/menu_window.h"
 #include "globals/look.h"
 #include "globals/theme.h"
@@ -34,6 +33,7 @@
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "menu_fade/menu_fade.h"
+#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
 #include "notices/level_notices.h"
@@ -46,13 +46,13 @@ namespace kvn {
 
 namespace {
 
-QQuickWindow* show_window(const App& app) {
-    return app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+QQuickWindow* show_window(const ShownMenu& menu) {
+    return menu.menu_window ? menu.menu_window->window() : nullptr;
 }
 
-MenuGlobals* show_menu_globals(const App& app) {
-    if (!app.menu.menu_window || !app.menu.menu_window->globals()) return nullptr;
-    return app.menu.menu_window->globals()->menu_globals.get();
+MenuGlobals* show_menu_globals(const ShownMenu& menu) {
+    if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
+    return menu.menu_window->globals()->menu_globals.get();
 }
 
 bool show_set_opacity(std::uint32_t window, double opacity) {
@@ -60,13 +60,13 @@ bool show_set_opacity(std::uint32_t window, double opacity) {
     return link && set_window_opacity_x11(*link, window, opacity);
 }
 
-// A timer of the App, made on first use; `repeating` for the watch and activation timers.
-QTimer& show_timer(std::shared_ptr<QTimer>& slot, App& app, void (*action)(App&), bool repeating) {
+// A timer of the menu, made on first use; `repeating` for the watch and activation timers.
+QTimer& show_timer(std::shared_ptr<QTimer>& slot, ShownMenu& menu, void (*action)(ShownMenu&), bool repeating) {
     if (!slot) {
         slot = std::make_shared<QTimer>();
         slot->setSingleShot(!repeating);
-        App* const owner = &app;  // the timer lives in the App it calls back into
-        QObject::connect(slot.get(), &QTimer::timeout, [owner, action] {
+        ShownMenu* const owner = &menu;  // the timer lives in the menu it calls back into
+        QObject::connect(slot.get(), &QTimer::timeout, &menu.controller(), [owner, action] {
             const TimedStep step = open_timed_step();
             action(*owner);
         });
@@ -83,42 +83,26 @@ bool show_timer_running(const std::shared_ptr<QTimer>& timer) {
 }
 
 // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
-bool show_asks_desktop(const App& app) {
-    return !app.run.test_mode && !app.run.keys_mode;
+bool show_asks_desktop(const ShownMenu& menu) {
+    return !menu.run.test_mode && !menu.run.keys_mode;
 }
 
-bool show_motion_reduced(const App& app) {
-    return show_asks_desktop(app) && reduce_motion_wanted();
+bool show_motion_reduced(const ShownMenu& menu) {
+    return show_asks_desktop(menu) && reduce_motion_wanted();
 }
 
-const Config& show_raw_config(const App& app) {
-    return app.run.raw_config ? *app.run.raw_config : menu_config(app);
+const Config& show_raw_config(const ShownMenu& menu) {
+    return menu.run.raw_config ? *menu.run.raw_config : menu_config(app_of(menu));  // app-transition
 }
 
-bool show_drag_out(const App& app) {
-    return app.menu.show.hooks.drag_out_running && app.menu.show.hooks.drag_out_running(app);
-}
-
-bool show_dialog_open(const App& app) {
-    return app.menu.show.hooks.dialog_open && app.menu.show.hooks.dialog_open(app);
-}
-
-bool show_preview_open(const App& app) {
-    return app.menu.show.hooks.preview_is_open && app.menu.show.hooks.preview_is_open(app);
-}
-
-void show_tell_watcher(App& app, bool shown) {
-    if (app.folder_watch_commands) app.folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
-}
-
-void show_mark(App& app, std::size_t mark) {
-    if (app.menu.show.open_timing) app.menu.show.open_timing->mark(mark);
+void show_mark(ShownMenu& menu, std::size_t mark) {
+    if (menu.show.open_timing) menu.show.open_timing->mark(mark);
 }
 
 // The saved position of the menu with this key, the moves of this run included.
-void show_switch_menu_key(App& app, const std::optional<std::filesystem::path>& key) {
-    auto& show = app.menu.show;
-    auto& placement = app.menu.placement;
+void show_switch_menu_key(ShownMenu& menu, const std::optional<std::filesystem::path>& key) {
+    auto& show = menu.show;
+    auto& placement = menu.placement;
     if (show.key_known && placement.position_key == key) return;
     if (show.key_known) {
         if (placement.position_key) {
@@ -143,25 +127,27 @@ void show_switch_menu_key(App& app, const std::optional<std::filesystem::path>& 
 
 // The desktop's hidden-files choice changed since the last show: every cached folder is read
 // again, off the UI thread, and the open levels follow.
-void show_follow_hidden_files(App& app, const Config& cfg) {
+void show_follow_hidden_files(ShownMenu& menu, const Config& cfg) {
     if (cfg.hidden_files != HiddenFiles::system) return;
     const bool shown = desktop_shows_hidden_files();
-    auto& last = app.menu.show.shown_hidden_files;
+    auto& last = menu.show.shown_hidden_files;
     const bool changed = last && *last != shown;
     last = shown;
-    if (!changed || !app.menu.folder_cache) return;
-    start_detached_thread("reload", [cache = app.menu.folder_cache] {
+    if (!changed || !menu.folder_cache) return;
+    // The hand-back reaches the menu only while its controller lives.
+    QPointer<QObject> controller(&menu.controller());
+    start_detached_thread("reload", [cache = menu.folder_cache, controller, owner = &menu] {
         auto changed_folders = reload_all_cached(cache);
         if (changed_folders.empty()) return;
-        post_timed_to_main_thread([folders = std::move(changed_folders)] {
-            with_app([&](App& later) { reload_levels_under(later, folders); });
+        post_timed_to_main_thread([folders = std::move(changed_folders), controller, owner] {
+            if (controller) reload_levels_under(app_of(*owner), folders);  // app-transition
         });
     });
 }
 
-void show_activation_tick(App& app) {
-    auto& show = app.menu.show;
-    if (!app.menu.look.menu_shown) {
+void show_activation_tick(ShownMenu& menu) {
+    auto& show = menu.show;
+    if (!menu.look.menu_shown) {
         show.activation_attempts = 0;
         show_stop(show.activation_timer);
         return;
@@ -172,64 +158,58 @@ void show_activation_tick(App& app) {
         show_stop(show.activation_timer);
         return;
     }
-    const auto window = menu_x11_window(app);
-    if (window && !app.menu.look.has_focus) {
+    const auto window = menu_x11_window(app_of(menu));  // app-transition
+    if (window && !menu.look.has_focus) {
         if (const auto link = qt_x11_link()) request_window_activation_x11(*link, *window);
     }
 }
 
-void show_pointer_watch_tick(App& app) {
-    const auto& look = app.menu.look;
+void show_pointer_watch_tick(ShownMenu& menu) {
+    const auto& look = menu.look;
     // Held buttons, drags and moves are followed by their own handlers here; the watch only
     // ends itself once it is no longer wanted.
-    if (!look.menu_shown || look.has_focus || look.pinned || !app.menu.show.pointer_inside)
-        show_stop(app.menu.show.pointer_watch_timer);
+    if (!look.menu_shown || look.has_focus || look.pinned || !menu.show.pointer_inside)
+        show_stop(menu.show.pointer_watch_timer);
 }
 
-void show_release_levels(App& app) {
+void show_release_levels(ShownMenu& menu) {
     // A show in between keeps them.
-    if (app.menu.look.menu_shown) return;
+    if (menu.look.menu_shown) return;
     if (QCoreApplication::instance()) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
-            with_app([](App& later) {
-                if (later.menu.look.menu_shown) return;
-                later.menu.levels.clear();
-                later.menu.active_level.reset();
-                // The first level's component stays for the next opening, which replaces its record.
-                levels_model(later).truncate(1);
-                later.menu.show.level0_prepared = false;
-            });
+        QTimer::singleShot(0, &menu.controller(), [later = &menu] {
+            if (later->look.menu_shown) return;
+            later->levels.clear();
+            later->active_level.reset();
+            // The first level's component stays for the next opening, which replaces its record.
+            levels_model(app_of(*later)).truncate(1);  // app-transition
+            later->show.level0_prepared = false;
         });
     }
 }
 
-void show_fade_restart(App& app) {
-    if (app.menu.look.fade_restart_pending) finish_show_fade(app);
+void show_fade_restart(ShownMenu& menu) {
+    if (menu.look.fade_restart_pending) finish_show_fade(app_of(menu));  // app-transition
 }
 
-void show_hide_after_fade(App& app, double) {
-    hide_menu_window(app);
+void show_hide_after_fade(App& app, double) {  // app-transition: the fade hands back the App
+    hide_menu_window(app.menu);  // app-transition
 }
 
-void show_focus_menu_keys(QQuickWindow* window) {
-    if (window) QMetaObject::invokeMethod(window, "focus_menu_keys");
-}
-
-void show_trim_icons(App& app) {
-    if (!app.menu.icons) return;
-    IconState& state = app.menu.icons->state();
+void show_trim_icons(ShownMenu& menu) {
+    if (!menu.icons) return;
+    IconState& state = menu.icons->state();
     if (state.icon_cache.size() >= 501) trim_icon_cache(state, 375);
     prune_icon_queue(state, {});
 }
 
-void show_surface_opacity(App& app, const Config& cfg) {
-    if (!app.menu.menu_window || !app.menu.menu_window->globals() || !app.menu.menu_window->globals()->theme) return;
-    app.menu.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
+void show_surface_opacity(ShownMenu& menu, const Config& cfg) {
+    if (!menu.menu_window || !menu.menu_window->globals() || !menu.menu_window->globals()->theme) return;
+    menu.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
 }
 
-void show_reduced_motion(App& app, bool reduced) {
-    if (!app.menu.menu_window || !app.menu.menu_window->globals() || !app.menu.menu_window->globals()->look) return;
-    Look& look = *app.menu.menu_window->globals()->look;
+void show_reduced_motion(ShownMenu& menu, bool reduced) {
+    if (!menu.menu_window || !menu.menu_window->globals() || !menu.menu_window->globals()->look) return;
+    Look& look = *menu.menu_window->globals()->look;
     if (look.reduce_motion == reduced) return;
     look.reduce_motion = reduced;
     look.notify();
@@ -237,18 +217,18 @@ void show_reduced_motion(App& app, bool reduced) {
 
 }  // namespace
 
-bool is_menu_shown(const App& app) {
-    return app.menu.look.menu_shown;
+bool is_menu_shown(const ShownMenu& menu) {
+    return menu.look.menu_shown;
 }
 
-void sync_menu_window(App& app) {
-    QQuickWindow* window = show_window(app);
+void sync_menu_window(ShownMenu& menu) {
+    QQuickWindow* window = show_window(menu);
     if (!window) return;
-    LevelsModel& model = levels_model(app);
+    LevelsModel& model = levels_model(app_of(menu));  // app-transition
     if (window->property("levels").value<QObject*>() != &model)
         window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&model)));
-    const auto& metrics = app.menu.metrics;
-    const auto& placement = app.menu.placement;
+    const auto& metrics = menu.metrics;
+    const auto& placement = menu.placement;
     const auto finite_or = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
     const double width = std::max(1.0f, placement.window_width > 0 ? placement.window_width : metrics.base_level_width);
     const double height = std::max(1.0f, metrics.window_height > 0 ? metrics.window_height : metrics.workarea_height);
@@ -258,7 +238,7 @@ void sync_menu_window(App& app) {
     window->setProperty("icon_size", metrics.icon_size);
     window->setProperty("from_bottom", metrics.levels_from_bottom);
     window->setProperty("max_level_height", finite_or(placement.max_level_height, static_cast<float>(height)));
-    window->setProperty("active_level", static_cast<int>(app.menu.active_level.value_or(0)));
+    window->setProperty("active_level", static_cast<int>(menu.active_level.value_or(0)));
     window->setProperty("window_width", width);
     window->setProperty("window_height", height);
     // The size bindings may have met the window's old limits first.
@@ -267,129 +247,128 @@ void sync_menu_window(App& app) {
     if (window->width() != w || window->height() != h) window->resize(w, h);
 }
 
-void open_main_menu(App& app, std::optional<Instant> requested) {
-    show_menu(app, show_raw_config(app).root, requested);
+void open_main_menu(ShownMenu& menu, std::optional<Instant> requested) {
+    show_menu(menu, show_raw_config(menu).root, requested);
 }
 
-void open_folder_menu(App& app, std::size_t n) {
-    const Config& config = show_raw_config(app);
-    const auto shown_root = is_menu_shown(app) ? app.menu.show.shown_root : std::nullopt;
+void open_folder_menu(ShownMenu& menu, std::size_t n) {
+    const Config& config = show_raw_config(menu);
+    const auto shown_root = is_menu_shown(menu) ? menu.show.shown_root : std::nullopt;
     switch (folder_menu_step(config, n, shown_root)) {
         case FolderMenuStep::nothing: return;
-        case FolderMenuStep::close_only: close_menu(app); return;
-        case FolderMenuStep::close_and_open: close_menu(app); break;
+        case FolderMenuStep::close_only: close_menu(menu); return;
+        case FolderMenuStep::close_and_open: close_menu(menu); break;
         case FolderMenuStep::open: break;
     }
     const std::filesystem::path path = config.other_roots[n].path;
-    show_menu(app, path);
+    show_menu(menu, path);
 }
 
-void show_menu(App& app, const std::filesystem::path& path, std::optional<Instant> requested) {
+void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional<Instant> requested) {
     const Instant began = std::chrono::steady_clock::now();
-    auto& show = app.menu.show;
-    auto& look = app.menu.look;
+    auto& show = menu.show;
+    auto& look = menu.look;
 
-    std::shared_ptr<const Config> cfg = config_for_menu(app, path);
-    if (cfg != app.run.effective_config) apply_config_to_windows(app, cfg);
-    if (cfg->use_fading && show_asks_desktop(app)) (void)reduce_motion_wanted();
+    std::shared_ptr<const Config> cfg = menu.take_menu_config(path);
+    if (cfg->use_fading && show_asks_desktop(menu)) (void)reduce_motion_wanted();
 
-    show_switch_menu_key(app, menu_key_for(show_raw_config(app), path));
+    show_switch_menu_key(menu, menu_key_for(show_raw_config(menu), path));
 
     show.open_timing.reset();
     if (cfg->log_timing) show.open_timing = new_open_timing(requested.value_or(began), began);
 
     show_stop(show.release_timer);
-    app.menu.placement.anchor_edge_kind = AnchorKind::unset;
-    app.menu.placement.window_max_height = std::numeric_limits<float>::infinity();
+    menu.placement.anchor_edge_kind = AnchorKind::unset;
+    menu.placement.window_max_height = std::numeric_limits<float>::infinity();
 
-    show_surface_opacity(app, *cfg);
-    show_reduced_motion(app, show_motion_reduced(app));
-    if (show_asks_desktop(app)) show_follow_hidden_files(app, *cfg);
+    show_surface_opacity(menu, *cfg);
+    show_reduced_motion(menu, show_motion_reduced(menu));
+    if (show_asks_desktop(menu)) show_follow_hidden_files(menu, *cfg);
 
     if (cfg->pin_on_open) {
         look.pinned = true;
-        if (MenuGlobals* globals = show_menu_globals(app)) globals->set_pinned(true);
+        if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(true);
     }
 
-    close_levels_after(app, 0, false);
-    app.menu.levels.clear();
-    app.menu.active_level.reset();
+    close_levels_after(app_of(menu), 0, false);  // app-transition
+    menu.levels.clear();
+    menu.active_level.reset();
     // The window keeps its first level's component from the last opening (or the prepared
     // one): building it anew costs more than all else an opening does.
-    levels_model(app).truncate(1);
+    levels_model(app_of(menu)).truncate(1);  // app-transition
     show.level0_prepared = false;
 
-    MenuLevel level = new_menu_level(path, starting_level_width(app));
+    MenuLevel level = new_menu_level(path, starting_level_width(app_of(menu)));  // app-transition
     set_level_header(level, menu_title_for_folder(*cfg, path));
     // The window's kept first level takes the new one over once it is loaded (or loading):
     // the rows it shows are then rebound, not dropped for an empty level and made again.
-    level.row_held = levels_model(app).size() > 0;
-    push_level(app, std::move(level));
-    set_active_level(app, 0);
-    load_level(app, 0);
-    if (!app.menu.levels.empty()) app.menu.levels.front().row_held = false;
-    refresh_level_row(app, 0);
+    level.row_held = levels_model(app_of(menu)).size() > 0;  // app-transition
+    push_level(app_of(menu), std::move(level));  // app-transition
+    set_active_level(app_of(menu), 0);  // app-transition
+    load_level(app_of(menu), 0);  // app-transition
+    if (!menu.levels.empty()) menu.levels.front().row_held = false;
+    refresh_level_row(app_of(menu), 0);  // app-transition
     show.shown_root = path;
-    show_mark(app, open_mark::folder);
+    show_mark(menu, open_mark::folder);
 
-    show_opening_notices(app.menu);
-    show_mark(app, open_mark::notices);
+    show_opening_notices(app_of(menu));  // app-transition
+    show_mark(menu, open_mark::notices);
 
-    if (app.run.test_mode) {
+    if (menu.run.test_mode) {
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
-        if (QQuickWindow* window = show_window(app)) window->create();
-        place_menu_window(app, 0);
-        sync_menu_window(app);
-        show_mark(app, open_mark::prepare);
-        show_mark(app, open_mark::show);
-        show_mark(app, open_mark::window);
-        show_mark(app, open_mark::focus);
+        if (QQuickWindow* window = show_window(menu)) window->create();
+        place_menu_window(app_of(menu), 0);  // app-transition
+        sync_menu_window(menu);
+        show_mark(menu, open_mark::prepare);
+        show_mark(menu, open_mark::show);
+        show_mark(menu, open_mark::window);
+        show_mark(menu, open_mark::focus);
         return;
     }
 
-    const bool fade_wanted = cfg->use_fading && !show_motion_reduced(app);
+    const bool fade_wanted = cfg->use_fading && !show_motion_reduced(menu);
     const bool fade_running = show_timer_running(look.fade_timer);
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
-    const auto x11 = menu_x11_window(app);
+    const auto x11 = menu_x11_window(app_of(menu));  // app-transition
     bool armed = false;
     const ShowFade fade = show_fade_start(x11.has_value(), fade_running, look.opacity);
     if (fade == ShowFade::from_zero && show_set_opacity(*x11, 0.0)) {
         look.opacity = 0.0;
         armed = true;
     }
-    update_active_look(app);
-    show_mark(app, open_mark::prepare);
-    show_mark(app, open_mark::show);
+    update_active_look(app_of(menu));  // app-transition
+    show_mark(menu, open_mark::prepare);
+    show_mark(menu, open_mark::show);
 
-    QQuickWindow* window = show_window(app);
+    QQuickWindow* window = show_window(menu);
     if (!window) {
         log_line("Fenster konnte nicht angezeigt werden: {}", "kein Menüfenster");
         return;
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
     window->create();
-    place_menu_window(app, 0);
-    sync_menu_window(app);
+    place_menu_window(app_of(menu), 0);  // app-transition
+    sync_menu_window(menu);
     window->show();
-    show_mark(app, open_mark::window);
+    show_mark(menu, open_mark::window);
 
     look.menu_shown = true;
-    place_menu_window(app, 0);
-    sync_menu_window(app);
-    show_focus_menu_keys(window);
+    place_menu_window(app_of(menu), 0);  // app-transition
+    sync_menu_window(menu);
+    menu.menu_window->focus_menu_keys();
     look.pending_focus.reset();
     show.activation_attempts = 20;
     if (x11) {
         window->requestActivate();
-        show_timer(show.activation_timer, app, show_activation_tick, true).start(50);
+        show_timer(show.activation_timer, menu, show_activation_tick, true).start(50);
     }
 
     if (!armed) {
         const bool faded = fade == ShowFade::from_current && fade_wanted && x11 &&
-                           start_opacity_fade(app, *x11, nullptr, 1.0);
+                           start_opacity_fade(app_of(menu), *x11, nullptr, 1.0);  // app-transition
         if (!faded) {
             show_stop(look.fade_timer);
             look.fade_restart_pending = false;
@@ -400,33 +379,33 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         // previous opening's content.
         look.fade_restart_pending = true;
         show.waiting_for_first_frame = true;
-        show_timer(show.fade_restart_timer, app, show_fade_restart, false).start(50);
+        show_timer(show.fade_restart_timer, menu, show_fade_restart, false).start(50);
     }
 
-    show_tell_watcher(app, true);
-    show_mark(app, open_mark::focus);
+    menu.shown_changed(true);
+    show_mark(menu, open_mark::focus);
 }
 
-void close_menu(App& app) {
-    auto& show = app.menu.show;
-    auto& look = app.menu.look;
-    if (show.hooks.commit_rename) show.hooks.commit_rename(app);
-    if (show.hooks.close_preview) show.hooks.close_preview(app);
-    if (look.app_menu_open && show.hooks.close_app_menu) show.hooks.close_app_menu(app);
+void close_menu(ShownMenu& menu) {
+    auto& show = menu.show;
+    auto& look = menu.look;
+    menu.commit_rename_on_close();
+    menu.close_preview();
+    if (look.app_menu_open) menu.close_app_menu();
     look.app_menu_open = false;
 
-    QQuickWindow* window = show_window(app);
+    QQuickWindow* window = show_window(menu);
     if (show.head_button_focus != 0) {
         show.head_button_focus = 0;
         if (window) window->setProperty("header_focus", 0);
     }
 
-    if (app.menu.search.count_timer) app.menu.search.count_timer->stop();
+    if (menu.search.count_timer) menu.search.count_timer->stop();
     if (window) window->setProperty("match_count", -1);
-    if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
     show_stop(show.close_timer);
     show_stop(show.pointer_watch_timer);
-    if (show.hooks.drop_program_start) show.hooks.drop_program_start(app);
+    menu.drop_program_start();
     show_stop(show.activation_timer);
 
     look.menu_shown = false;
@@ -440,51 +419,49 @@ void close_menu(App& app) {
 
     look.focus_seen = false;
     look.has_focus = false;
-    app.menu.placement.menu_moving = false;
-    app.menu.placement.user_dragging = false;
-    app.menu.placement.size_drag.reset();
+    menu.placement.menu_moving = false;
+    menu.placement.user_dragging = false;
+    menu.placement.size_drag.reset();
     // A close in the middle of a drag must not leave frames that reopen stale and take input.
-    if (app.menu.placement.drag_margin > 0) end_drag_layout(app);
+    if (menu.placement.drag_margin > 0) end_drag_layout(app_of(menu));  // app-transition
 
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
-    const auto x11 = menu_x11_window(app);
-    const bool faded = menu_config(app).use_fading && !app.run.test_mode && !show_motion_reduced(app) && x11 &&
-                       start_opacity_fade(app, *x11, show_hide_after_fade, 0.0);
-    if (!faded) hide_menu_window(app);
+    const auto x11 = menu_x11_window(app_of(menu));  // app-transition
+    const bool faded = menu_config(app_of(menu)).use_fading && !menu.run.test_mode && !show_motion_reduced(menu) && x11 &&  // app-transition
+                       start_opacity_fade(app_of(menu), *x11, show_hide_after_fade, 0.0);  // app-transition
+    if (!faded) hide_menu_window(menu);
 
-    show_tell_watcher(app, false);
-    show_trim_icons(app);
+    menu.shown_changed(false);
+    show_trim_icons(menu);
 }
 
-void hide_menu_window(App& app) {
-    auto& look = app.menu.look;
-    if (QQuickWindow* window = show_window(app)) window->hide();
-    if (const auto x11 = menu_x11_window(app); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))
+void hide_menu_window(ShownMenu& menu) {
+    auto& look = menu.look;
+    if (QQuickWindow* window = show_window(menu)) window->hide();
+    if (const auto x11 = menu_x11_window(app_of(menu)); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))  // app-transition
         look.opacity = 0.0;
-    update_active_look(app);
-    show_timer(app.menu.show.release_timer, app, show_release_levels, false).start(100);
+    update_active_look(app_of(menu));  // app-transition
+    show_timer(menu.show.release_timer, menu, show_release_levels, false).start(100);
 }
 
-void close_delay_elapsed(App& app) {
-    auto& show = app.menu.show;
+void close_delay_elapsed(ShownMenu& menu) {
+    auto& show = menu.show;
     if (show.pointer_inside) return;
-    const bool deferred = show.hooks.defer_close_while_button_held ? show.hooks.defer_close_while_button_held(app)
-                                                                    : pointer_button_held();
-    if (deferred) {
-        // Without a check of its own the delay simply runs once more.
-        if (!show.hooks.defer_close_while_button_held) show_timer(show.close_timer, app, close_delay_elapsed, false).start();
+    if (pointer_button_held()) {
+        // A held button keeps the menu for now: the delay runs once more.
+        show_timer(show.close_timer, menu, close_delay_elapsed, false).start();
         return;
     }
-    if (!close_delay_closes(show.pointer_inside, false, app.menu.look.pinned)) return;
-    if (show.hooks.close_preview) show.hooks.close_preview(app);
-    close_menu(app);
+    if (!close_delay_closes(show.pointer_inside, false, menu.look.pinned)) return;
+    menu.close_preview();
+    close_menu(menu);
 }
 
-void on_focus_lost(App& app, bool focused) {
-    auto& show = app.menu.show;
-    auto& look = app.menu.look;
+void on_focus_lost(ShownMenu& menu, bool focused) {
+    auto& show = menu.show;
+    auto& look = menu.look;
     if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus {}", focused ? "da" : "weg");
     if (focused) {
         // The window has what the activation asked for; asking again would take the focus
@@ -493,89 +470,84 @@ void on_focus_lost(App& app, bool focused) {
         show_stop(show.activation_timer);
         look.focus_seen = true;
         look.has_focus = true;
-        update_active_look(app);
-        set_pointer_inside(app, show.pointer_inside);
+        update_active_look(app_of(menu));  // app-transition
+        set_pointer_inside(menu, show.pointer_inside);
         return;
     }
-    if (show.pointer_inside) refresh_pointer_look(app);
+    if (show.pointer_inside) refresh_pointer_look(menu);
     look.has_focus = false;
 
-    if (app.menu.pending_start) {
+    if (menu.pending_start) {
         // The focus went to the program just started from the menu.
-        if (show.hooks.finish_program_start) show.hooks.finish_program_start(app);
-        else update_active_look(app);
+        menu.finish_program_start();
         return;
     }
-    if (show_preview_open(app)) {
-        update_active_look(app);
-        set_pointer_inside(app, show.pointer_inside);
+    if (menu.preview_open()) {
+        update_active_look(app_of(menu));  // app-transition
+        set_pointer_inside(menu, show.pointer_inside);
         return;
     }
-    const FocusLossFacts facts{look.menu_shown,   look.focus_seen,          menu_config(app).close_on_focus_lost,
-                               show.pointer_inside, show_drag_out(app),     look.app_menu_open,
-                               show_dialog_open(app)};
-    const bool held = focus_loss_closes(facts) && show.hooks.defer_close_while_button_held &&
-                      show.hooks.defer_close_while_button_held(app);
-    if (focus_loss_closes(facts) && !held) {
-        if (!look.pinned) close_menu(app);
+    const bool close_on_focus_lost = menu_config(app_of(menu)).close_on_focus_lost;  // app-transition
+    const FocusLossFacts facts{look.menu_shown,         look.focus_seen,          close_on_focus_lost,
+                               show.pointer_inside,      menu.drag_out_running(), look.app_menu_open,
+                               menu.dialog_open()};
+    if (focus_loss_closes(facts)) {
+        if (!look.pinned) close_menu(menu);
         if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus weg schließt Menü, Taskleiste vorne: false");
         return;
     }
-    update_active_look(app);
-    set_pointer_inside(app, show.pointer_inside);
+    update_active_look(app_of(menu));  // app-transition
+    set_pointer_inside(menu, show.pointer_inside);
 }
 
-void set_pointer_inside(App& app, bool inside) {
-    auto& show = app.menu.show;
-    const auto& look = app.menu.look;
+void set_pointer_inside(ShownMenu& menu, bool inside) {
+    auto& show = menu.show;
+    const auto& look = menu.look;
     show.pointer_inside = inside;
     const PointerFacts facts{look.menu_shown,
                              inside,
                              look.has_focus,
                              look.pinned,
-                             show_drag_out(app),
+                             menu.drag_out_running(),
                              look.app_menu_open,
-                             app.menu.placement.menu_moving,
-                             app.menu.pending_start.has_value(),
-                             show_preview_open(app),
-                             show_dialog_open(app)};
+                             menu.placement.menu_moving,
+                             menu.pending_start.has_value(),
+                             menu.preview_open(),
+                             menu.dialog_open()};
     switch (close_timer_step(facts)) {
         case CloseTimerStep::start: {
-            const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(app).close_delay_ms, 1u << 30));
-            show_timer(show.close_timer, app, close_delay_elapsed, false).start(delay);
+            const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(app_of(menu)).close_delay_ms, 1u << 30));  // app-transition
+            show_timer(show.close_timer, menu, close_delay_elapsed, false).start(delay);
             break;
         }
         case CloseTimerStep::stop: show_stop(show.close_timer); break;
         case CloseTimerStep::leave: break;
     }
     if (pointer_watch_wanted(facts)) {
-        QTimer& watch = show_timer(show.pointer_watch_timer, app, show_pointer_watch_tick, true);
+        QTimer& watch = show_timer(show.pointer_watch_timer, menu, show_pointer_watch_tick, true);
         if (!watch.isActive()) watch.start(250);
     } else {
         show_stop(show.pointer_watch_timer);
     }
 }
 
-void toggle_pin(App& app) {
-    auto& look = app.menu.look;
+void toggle_pin(ShownMenu& menu) {
+    auto& look = menu.look;
     look.pinned = !look.pinned;
-    if (MenuGlobals* globals = show_menu_globals(app)) globals->set_pinned(look.pinned);
-    update_active_look(app);
-    set_pointer_inside(app, app.menu.show.pointer_inside);
+    if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(look.pinned);
+    update_active_look(app_of(menu));  // app-transition
+    set_pointer_inside(menu, menu.show.pointer_inside);
 }
 
-bool no_window_open(const App& app) {
-    if (app.menu.look.menu_shown) return false;
-    const auto& hooks = app.menu.show.hooks;
-    if (hooks.settings_window_visible && hooks.settings_window_visible()) return false;
-    if (hooks.feedback_window_visible && hooks.feedback_window_visible()) return false;
-    return true;
+bool no_window_open(const ShownMenu& menu) {
+    if (menu.look.menu_shown) return false;
+    return !menu.settings_window_visible() && !menu.feedback_window_visible();
 }
 
-void refresh_pointer_look(App& app) {
-    if (QQuickWindow* window = show_window(app)) window->requestUpdate();
-    if (app.menu.menu_window && app.menu.menu_window->globals() && app.menu.menu_window->globals()->hover_refresh) {
-        auto& refresh = *app.menu.menu_window->globals()->hover_refresh;
+void refresh_pointer_look(ShownMenu& menu) {
+    if (QQuickWindow* window = show_window(menu)) window->requestUpdate();
+    if (menu.menu_window && menu.menu_window->globals() && menu.menu_window->globals()->hover_refresh) {
+        auto& refresh = *menu.menu_window->globals()->hover_refresh;
         refresh.set_hover_refresh_count(refresh.hover_refresh_count() == std::numeric_limits<int>::max()
                                             ? 0
                                             : refresh.hover_refresh_count() + 1);

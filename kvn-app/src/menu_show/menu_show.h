@@ -12,54 +12,54 @@
 
 namespace kvn {
 
-struct App;
+struct ShownMenu;
 
 // The menu of the configured menu folder. Never toggles: callers that do close it themselves.
-void open_main_menu(App& app, std::optional<Instant> requested = std::nullopt);
+void open_main_menu(ShownMenu& menu, std::optional<Instant> requested = std::nullopt);
 
 // Additional menu n. A shown menu is closed first; when it was menu n, that is all (a second
 // request closes it). An index past the end does nothing.
-void open_folder_menu(App& app, std::size_t n);
+void open_folder_menu(ShownMenu& menu, std::size_t n);
 
 // Shows the menu of `path` from level 0; while shown, rebuilds it in place.
-void show_menu(App& app, const std::filesystem::path& path, std::optional<Instant> requested = std::nullopt);
+void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional<Instant> requested = std::nullopt);
 
 // Hides the menu (fading out where the window system can) and ends the opening. Safe to call
 // when it is hidden.
-void close_menu(App& app);
+void close_menu(ShownMenu& menu);
 
-bool is_menu_shown(const App& app);
+bool is_menu_shown(const ShownMenu& menu);
 
 // The window's keyboard focus came (true) or went (false).
-void on_focus_lost(App& app, bool focused);
+void on_focus_lost(ShownMenu& menu, bool focused);
 
 // The pointer entered or left the window; starts or stops the close delay and the pointer watch.
-void set_pointer_inside(App& app, bool inside);
+void set_pointer_inside(ShownMenu& menu, bool inside);
 
-void toggle_pin(App& app);
+void toggle_pin(ShownMenu& menu);
 
 // Neither the menu nor the settings or feedback window is visible.
-bool no_window_open(const App& app);
+bool no_window_open(const ShownMenu& menu);
 
 // Redraws the window so that hover highlights follow the pointer again.
-void refresh_pointer_look(App& app);
+void refresh_pointer_look(ShownMenu& menu);
 
 // Hides the window at once, leaves it transparent for the next show and releases the levels'
 // rows 100 ms later unless the menu opens again meanwhile.
-void hide_menu_window(App& app);
+void hide_menu_window(ShownMenu& menu);
 
 // The close delay passed: closes the menu unless the pointer is back, a button is held or the
 // menu is pinned.
-void close_delay_elapsed(App& app);
+void close_delay_elapsed(ShownMenu& menu);
 
 // One step of the preparation of the first opening; each step queues the next. Stops once the
 // menu was shown or closed.
-void prewarm_first_open(App& app, unsigned step);
+void prewarm_first_open(ShownMenu& menu, unsigned step);
 
 // Rebuilds level 0's component ahead of the first show.
-void prerender_level0(App& app);
+void prerender_level0(ShownMenu& menu);
 
 // Writes the levels model and the sizes the menu logic decided into the window's properties.
-void sync_menu_window(App& app);
+void sync_menu_window(ShownMenu& menu);
 
 }  // namespace kvn

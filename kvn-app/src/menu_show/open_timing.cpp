@@ -6,9 +6,10 @@
 #include <array>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "log/log.h"
 #include "menu_fade/menu_fade.h"
+#include "menu_show/menu_app.h"  // app-transition
+#include "menu_show/shown_menu.h"
 
 namespace kvn {
 
@@ -60,8 +61,8 @@ std::string open_timing_line(const OpenTiming& timing, std::chrono::system_clock
                               steps, duration_between(timing.before, after));
 }
 
-void note_menu_frame(App& app) {
-    auto& show = app.menu.show;
+void note_menu_frame(ShownMenu& menu) {
+    auto& show = menu.show;
     if (show.open_timing && show.open_timing->marks[open_mark::focus]) show.open_timing->mark(open_mark::until_drawn);
     if (show.waiting_for_first_frame) {
         show.waiting_for_first_frame = false;
@@ -71,13 +72,13 @@ void note_menu_frame(App& app) {
         !current_trace(StepKind::search))
         return;
     // After the frame: the window draws it once this event is handled.
-    if (auto* loop = QCoreApplication::instance())
-        QTimer::singleShot(0, loop, [] { with_app([](App& later) { log_open_timing(later); }); });
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, &menu.controller(), [later = &menu] { log_open_timing(*later); });
 }
 
-void log_open_timing(App& app) {
+void log_open_timing(ShownMenu& menu) {
     const Instant t0 = std::chrono::steady_clock::now();
-    auto& show = app.menu.show;
+    auto& show = menu.show;
     if (show.open_timing && show.open_timing->marks[open_mark::until_drawn]) {
         OpenTiming timing = std::move(*show.open_timing);
         show.open_timing.reset();
@@ -89,7 +90,7 @@ void log_open_timing(App& app) {
     if (show.first_frame_drawn) {
         show.first_frame_drawn = false;
         // Only a show that made the window transparent waits for the frame.
-        if (app.menu.look.fade_restart_pending) finish_show_fade(app);
+        if (menu.look.fade_restart_pending) finish_show_fade(app_of(menu));  // app-transition
     }
     const Duration d = open_timing_since(t0, std::chrono::steady_clock::now());
     if (d >= std::chrono::milliseconds(16)) {

@@ -12,7 +12,7 @@
 
 namespace kvn {
 
-struct App;
+struct ShownMenu;
 
 // A fresh record for an opening that began at `started` for a trigger at `requested`.
 OpenTiming new_open_timing(Instant requested, Instant started,
@@ -28,10 +28,10 @@ std::string open_timing_line(const OpenTiming& timing, std::chrono::system_clock
 
 // The render notification of the menu window: a frame is being drawn. Marks the opening and
 // runs log_open_timing once the frame is out.
-void note_menu_frame(App& app);
+void note_menu_frame(ShownMenu& menu);
 
 // After a frame: the opening's line (once), the sub-menu and search lines, the fade-in after
 // the first frame, and "[langsam] Nach dem Bild …" when all this took 16 ms or more.
-void log_open_timing(App& app);
+void log_open_timing(ShownMenu& menu);
 
 }  // namespace kvn

@@ -6,7 +6,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "menu_window/menu_window.h"
 #include "globals/window_globals.h"
@@ -18,7 +17,9 @@
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
+#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
+#include "menu_show/shown_menu.h"
 #include "title/folder_title.h"
 
 namespace kvn {
@@ -28,82 +29,82 @@ namespace {
 constexpr std::array<std::string_view, 7> prewarm_step_names = {"Tastatur", "Ebene", "Zeilen", "Bild",
                                                                 "Ablegen", "Glas", "Spalten"};
 
-bool prewarm_allowed(const App& app) {
-    return !app.menu.look.menu_shown && !app.menu.show.closed_at;
+bool prewarm_allowed(const ShownMenu& menu) {
+    return !menu.look.menu_shown && !menu.show.closed_at;
 }
 
-void prewarm_queue(unsigned step) {
+void prewarm_queue(ShownMenu& menu, unsigned step) {
     if (!QCoreApplication::instance()) return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [step] {
+    QTimer::singleShot(0, &menu.controller(), [step, later = &menu] {
         const TimedStep timed = open_timed_step();
-        with_app([step](App& app) { prewarm_first_open(app, step); });
+        prewarm_first_open(*later, step);
     });
 }
 
 // False when the chain stops here.
-bool prewarm_run_step(App& app, unsigned step) {
+bool prewarm_run_step(ShownMenu& menu, unsigned step) {
     switch (step) {
         case 1: {
-            const Config& cfg = menu_config(app);
-            const std::filesystem::path root = app.run.raw_config ? app.run.raw_config->root : cfg.root;
-            if (!app.menu.folder_cache || !app.menu.folder_cache->lookup_cached_folder(root)) return false;
-            app.menu.levels.clear();
-            app.menu.active_level.reset();
-            levels_model(app).truncate(0);
-            MenuLevel level = new_menu_level(root, starting_level_width(app));
+            const Config& cfg = menu_config(app_of(menu));  // app-transition
+            const std::filesystem::path root = menu.run.raw_config ? menu.run.raw_config->root : cfg.root;
+            if (!menu.folder_cache || !menu.folder_cache->lookup_cached_folder(root)) return false;
+            menu.levels.clear();
+            menu.active_level.reset();
+            levels_model(app_of(menu)).truncate(0);  // app-transition
+            MenuLevel level = new_menu_level(root, starting_level_width(app_of(menu)));  // app-transition
             set_level_header(level, menu_title_for_folder(cfg, root));
-            push_level(app, std::move(level));
+            push_level(app_of(menu), std::move(level));  // app-transition
             return true;
         }
         case 2:
-            if (!app.menu.levels.empty()) load_level(app, 0);
+            if (!menu.levels.empty()) load_level(app_of(menu), 0);  // app-transition
             return true;
         case 3:
-            if (QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr) {
-                sync_menu_window(app);
+            if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
+                sync_menu_window(menu);
                 window->create();
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
             }
             return true;
         case 5:
-            if (app.menu.menu_window && app.menu.menu_window->globals() && app.menu.menu_window->globals()->hover_refresh)
-                (void)app.menu.menu_window->globals()->hover_refresh->hover_refresh_count();
+            if (menu.menu_window && menu.menu_window->globals() && menu.menu_window->globals()->hover_refresh)
+                (void)menu.menu_window->globals()->hover_refresh->hover_refresh_count();
             return true;
-        case 6: prerender_level0(app); return true;
+        case 6: prerender_level0(menu); return true;
         default: return true;
     }
 }
 
 }  // namespace
 
-void prerender_level0(App& app) {
-    if (app.menu.look.menu_shown) return;
-    LevelsModel& model = levels_model(app);
+void prerender_level0(ShownMenu& menu) {
+    if (menu.look.menu_shown) return;
+    LevelsModel& model = levels_model(app_of(menu));  // app-transition
     if (model.size() == 0) return;
     // The level component is built anew from the same record.
     LevelRow row = clone_level_row(model.at(0));
     model.truncate(0);
     model.push_level(std::move(row));
-    if (QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr) {
-        sync_menu_window(app);
+    if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
+        sync_menu_window(menu);
         window->contentItem()->polish();
     }
-    app.menu.show.level0_prepared = true;
+    menu.show.level0_prepared = true;
 }
 
-void prewarm_first_open(App& app, unsigned step) {
-    auto& show = app.menu.show;
-    if (!prewarm_allowed(app) || step >= prewarm_step_names.size()) return;
+void prewarm_first_open(ShownMenu& menu, unsigned step) {
+    auto& show = menu.show;
+    if (!prewarm_allowed(menu) || step >= prewarm_step_names.size()) return;
     if (step == 0) show.prewarm_durations.clear();
     const Instant began = std::chrono::steady_clock::now();
-    const bool go_on = prewarm_run_step(app, step);
+    const bool go_on = prewarm_run_step(menu, step);
     show.prewarm_durations.push_back(std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began));
     if (!go_on) return;
     if (step + 1 < prewarm_step_names.size()) {
-        prewarm_queue(step + 1);
+        prewarm_queue(menu, step + 1);
         return;
     }
-    if (!menu_config(app).log_timing) return;
+    if (!menu_config(app_of(menu)).log_timing) return;  // app-transition
     StageList steps;
     for (std::size_t i = 0; i < show.prewarm_durations.size() && i < prewarm_step_names.size(); ++i)
         steps.emplace_back(std::string(prewarm_step_names[i]), show.prewarm_durations[i]);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +19,6 @@
 class QTimer;
 
 namespace kvn {
-
-struct App;
 
 // The marks of one opening, in the order they are reached.
 namespace open_mark {
@@ -50,23 +47,6 @@ struct OpenTiming {
     }
 };
 
-// The menu's own things that hold it open or need closing with it; each may stay empty.
-struct ShowHooks {
-    std::function<void(App&)> commit_rename;
-    std::function<void(App&)> close_preview;
-    std::function<bool(const App&)> preview_is_open;
-    std::function<void(App&)> close_app_menu;
-    std::function<bool(const App&)> drag_out_running;
-    std::function<bool(const App&)> dialog_open;
-    // True when a held mouse button keeps the menu open for now (it then checks again later).
-    std::function<bool(App&)> defer_close_while_button_held;
-    std::function<bool()> settings_window_visible;
-    std::function<bool()> feedback_window_visible;
-    // A program started from the menu took the focus; the menu closed during a start.
-    std::function<void(App&)> finish_program_start;
-    std::function<void(App&)> drop_program_start;
-};
-
 struct MenuShowState {
     bool pointer_inside = false;
     std::uint8_t head_button_focus = 0;
@@ -84,7 +64,8 @@ struct MenuShowState {
     PathMap<MenuPosition> menu_positions;
     // The hidden-files answer of the desktop at the last show.
     std::optional<bool> shown_hidden_files;
-    // The first opening: the chain of preparation steps runs once.
+    // The first opening: the chain of preparation steps runs once, when the preload has the
+    // main menu's folder or the first time it is asked for.
     bool prewarm_started = false;
     std::vector<Duration> prewarm_durations;
     std::uint32_t activation_attempts = 0;
@@ -93,7 +74,6 @@ struct MenuShowState {
     std::shared_ptr<QTimer> activation_timer;
     std::shared_ptr<QTimer> release_timer;
     std::shared_ptr<QTimer> fade_restart_timer;
-    ShowHooks hooks;
 };
 
 }  // namespace kvn

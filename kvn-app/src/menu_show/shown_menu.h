@@ -1,15 +1,48 @@
 #pragma once
 
-// The menu with what its opening and closing keep between events.
+// The menu with what its opening and closing keep between events, and what the showing asks
+// of the parts above it; the menus' controller answers.
 
+#include <filesystem>
+#include <memory>
+
+#include "config/config.h"
 #include "menu_show/show_state.h"
 #include "undo/undoable_menu.h"
+
+class QObject;
 
 namespace kvn {
 
 struct ShownMenu : UndoableMenu {
     using UndoableMenu::UndoableMenu;
     MenuShowState show;
+
+    // The object the menu's timers and posted work run in: gone, it drops them.
+    virtual QObject& controller() = 0;
+    // The configuration of the menu of `folder`, applied to the windows when it is not the
+    // one in force.
+    virtual std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) = 0;
+    // The menu was shown (true) or hidden (false).
+    virtual void shown_changed(bool shown) = 0;
+
+    // The rename or new entry edited in place, before the menu closes.
+    virtual void commit_rename_on_close() = 0;
+    virtual bool preview_open() const = 0;
+    virtual void close_preview() = 0;
+    // The app menu opened from the menu closes with it.
+    virtual void close_app_menu() = 0;
+    // Entries are being dragged out of the menu.
+    virtual bool drag_out_running() const = 0;
+    virtual bool dialog_open() const = 0;
+    virtual bool settings_window_visible() const = 0;
+    virtual bool feedback_window_visible() const = 0;
+    // A program started from the menu took the focus; the menu closed during a start.
+    virtual void finish_program_start() = 0;
+    virtual void drop_program_start() = 0;
+
+protected:
+    ~ShownMenu() = default;
 };
 
 }  // namespace kvn

@@ -1,16 +1,21 @@
 #include "menu_window/menu_window.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QInputMethod>
 #include <QPixmap>
 #include <QQuickWindow>
 #include <QUrl>
+#include <QVariant>
 
 #include <cstdlib>
 
 #include "config/menu_settings.h"
 #include "globals/window_globals.h"
+#include "level_ui/input_method_keys.h"
+#include "linux/qt_x11_link.h"
 #include "texts/ui_context.h"
-#include "tray/tray_item.h"
+#include "window/program_picture.h"
 
 namespace kvn {
 
@@ -37,6 +42,65 @@ Result<DisplayChoice> choose_display_backend(bool picture_mode) {
         return fail("Keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
     }
     return DisplayChoice{false};
+}
+
+QQuickWindow* MenuWindow::window() const {
+    return window_;
+}
+
+void MenuWindow::focus_menu_keys() const {
+    if (window_) QMetaObject::invokeMethod(window_, "focus_menu_keys");
+}
+
+QString MenuWindow::paste_clipboard_text() const {
+    if (clipboard_) return clipboard_->text();
+    QVariant text;
+    if (window_) QMetaObject::invokeMethod(window_, "paste_clipboard_text", Q_RETURN_ARG(QVariant, text));
+    return text.toString();
+}
+
+void MenuWindow::request_context_menu(std::int32_t level) const {
+    if (window_) QMetaObject::invokeMethod(window_, "request_context_menu", Q_ARG(QVariant, QVariant(level)));
+}
+
+bool MenuWindow::own_context_menu() const {
+    const auto& held = globals();
+    return held && held->menu_interaction && held->menu_interaction->own_context_menu();
+}
+
+namespace {
+
+InputMethodKeys* menu_window_input_item(QQuickWindow* window) {
+    return window ? window->findChild<InputMethodKeys*>(QStringLiteral("menu_input")) : nullptr;
+}
+
+}  // namespace
+
+void MenuWindow::enable_input_method() const {
+    InputMethodKeys* item = menu_window_input_item(window_);
+    if (!item || item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) return;
+    item->setFlag(QQuickItem::ItemAcceptsInputMethod, true);
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void MenuWindow::set_input_area(QRectF area) const {
+    InputMethodKeys* item = menu_window_input_item(window_);
+    if (!item) return;
+    item->set_input_area(QRectF(item->mapFromScene(area.topLeft()), area.size()));
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+QPointF MenuWindow::position() const {
+    return window_ ? QPointF(window_->position()) : QPointF();
+}
+
+std::pair<float, float> MenuWindow::size() const {
+    return window_ ? std::pair(static_cast<float>(window_->width()), static_cast<float>(window_->height()))
+                   : std::pair(0.0f, 0.0f);
+}
+
+bool MenuWindow::clipboard_usable() const {
+    return clipboard_ ? clipboard_->usable() : qt_uses_x11();
 }
 
 Result<std::shared_ptr<MenuWindow>> build_menu_window() {

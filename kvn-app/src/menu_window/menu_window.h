@@ -2,15 +2,22 @@
 
 // How the UI draws, and the windows the start builds: the platform chosen before the
 // application object exists, and the menu window with the flags the settings and the policy
-// impose on it.
+// impose on it and what the menu's key code asks of it.
+//
+// Test seam: MenuClipboard, the clipboard the menu window pastes from.
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "config/config.h"
 #include "config/policy.h"
@@ -30,11 +37,38 @@ struct DisplayChoice {
 // must be named; an error ends the start.
 Result<DisplayChoice> choose_display_backend(bool picture_mode);
 
+// The clipboard the menu window pastes from: the toolkit's own unless a test whose clipboard
+// lies on a display of its own puts a stand-in.
+class MenuClipboard {
+public:
+    virtual ~MenuClipboard() = default;
+    // Whether the clipboard can take and give entries (an X11 one).
+    virtual bool usable() const = 0;
+    // The text a paste into the window takes.
+    virtual QString text() const = 0;
+};
+
 // The menu window: the window, its engine and its UI globals.
 class MenuWindow {
 public:
-    QQuickWindow* window() const { return window_; }
+    QQuickWindow* window() const;
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+
+    // What the menu's key code asks of the window; each does nothing once the window is gone.
+    void focus_menu_keys() const;
+    QString paste_clipboard_text() const;
+    void request_context_menu(std::int32_t level) const;
+    // The window's own context menu answers the menu key (instead of the entry actions' one).
+    bool own_context_menu() const;
+    // Switches the input method on; gives it the cursor area, logical pixels.
+    void enable_input_method() const;
+    void set_input_area(QRectF area) const;
+    QPointF position() const;
+    // The window's size, logical pixels.
+    std::pair<float, float> size() const;
+    // Whether the clipboard can take the entries (an X11 window).
+    bool clipboard_usable() const;
+    void set_clipboard(std::unique_ptr<MenuClipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
     // What the settings and the policy allow from the menu itself.
     bool drag_drop_allowed = true;
@@ -46,6 +80,7 @@ private:
     friend Result<std::shared_ptr<MenuWindow>> build_menu_window();
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<MenuClipboard> clipboard_;  // none: the toolkit's own
 };
 
 Result<std::shared_ptr<MenuWindow>> build_menu_window();

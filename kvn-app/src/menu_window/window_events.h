@@ -2,7 +2,8 @@
 
 // What the menu window's own event filter keeps and decides before Qt handles an event: the
 // scale of the window's pixels, the pointer in logical pixels, whether the pointer moves again
-// after keyboard use, bare modifier keys for the chord tracker, and wheel steps in pixels.
+// after keyboard use, bare modifier keys for the chord tracker, and wheel steps in pixels; and
+// what the events ask of the menu (MenuWindowEvents).
 
 #include <QPoint>
 #include <QPointF>
@@ -10,16 +11,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "linux/clipboard_content.h"
 #include "key_input/modifier_chord.h"
 
 class QMimeData;
+class QObject;
+class QQuickWindow;
 
 namespace kvn {
 
@@ -79,41 +78,6 @@ inline constexpr const char* input_mode = "inputModeCounter";  // mouse or touch
 inline constexpr const char* frame = "frameCounter";           // a frame is being drawn
 }  // namespace window_counter
 
-// The parts of the menu, its placement and drag and drop that the window's events reach. Each
-// is filled in by its owner; an empty one does nothing.
-struct MenuEventHooks {
-    // The position the program itself last gave the window (its echo is no user move).
-    std::function<std::optional<QPoint>()> last_given_position;
-    // The user or the window manager moved the shown menu: new anchor and open direction.
-    std::function<void(QPoint)> follow_user_move;
-    // Saves the position once the moving has stopped.
-    std::function<void()> start_move_timer;
-    // A drag from another program over the menu (none: it left or dropped).
-    std::function<void(std::optional<QPointF>)> update_drag_hover;
-    std::function<void(QPointF, const DroppedContent&)> handle_drop;
-    std::function<void(bool focused)> on_focus_lost;
-    // The input-method area of the active level's search field; forced when a composition starts.
-    std::function<void(bool forced)> update_ime_area;
-    std::function<void(bool inside)> set_pointer_inside;
-    // Pointer motion while entries may be dragged out of the menu.
-    std::function<void(QPointF)> drag_out_pointer_moved;
-    // The position of the row the keyboard selected in the active level, if any.
-    std::function<std::optional<QPointF>()> keyboard_row_position;
-    std::function<double()> row_height;
-    // The window's scale changed: icons of the open levels at the new size, window placed again.
-    std::function<void()> rescale_levels;
-    // Only the visible levels take input.
-    std::function<void()> set_window_shape;
-    // A frame is drawn: first-frame marks of the opening, fade-in, the opening's timing lines.
-    std::function<void()> frame_drawn;
-    // Drag and touch state of the menu after a press, a touch or a lost focus.
-    std::function<void(bool)> touch_drag_state;
-    // Clears the press record of the pointer.
-    std::function<void()> clear_pointer_press;
-    // Whether the mouse trigger is armed and `mouse_hotkey` is exactly this button, no modifier.
-    std::function<bool(Qt::MouseButton)> mouse_trigger_button;
-};
-
 // What the menu window's events note for the menu to read.
 struct MenuInputState {
     bool pointer_moved = false;  // the pointer moves again after keyboard use
@@ -122,7 +86,62 @@ struct MenuInputState {
     bool bare_modifier_key = false;  // the key being dispatched is a modifier alone
     std::optional<ModifierChord> key_chord;  // with a modifier-only hot key
     bool touch_input = false;
-    MenuEventHooks hooks;
 };
+
+// What the menu window's events ask of the menu and the parts it reaches (placement, drag and
+// drop, the hot keys); the menus' controller answers.
+class MenuWindowEvents {
+public:
+    // The object the events' later steps run in: gone, it drops them, and the events reach
+    // nothing from then on.
+    virtual QObject& controller() = 0;
+    virtual MenuInputState& input_state() = 0;
+
+    virtual bool menu_shown() const = 0;
+    virtual void close_menu() = 0;
+    virtual void open_main_menu(std::chrono::steady_clock::time_point requested) = 0;
+    // Whether the mouse trigger is armed and `mouse_hotkey` is exactly this button, no modifier.
+    virtual bool mouse_trigger_button(Qt::MouseButton button) const = 0;
+
+    // The position the program itself last gave the window (its echo is no user move).
+    virtual std::optional<QPoint> last_given_position() const = 0;
+    // The user or the window manager moved the shown menu: new anchor and open direction.
+    virtual void follow_user_move(QPoint position) = 0;
+    // Saves the position once the moving has stopped.
+    virtual void start_move_timer() = 0;
+    // The window's scale changed: icons of the open levels at the new size, window placed again.
+    virtual void rescale_levels() = 0;
+
+    // A drag from another program over the menu (none: it left or dropped).
+    virtual void update_drag_hover(std::optional<QPointF> position) = 0;
+    virtual void handle_drop(QPointF position, const DroppedContent& content) = 0;
+    // Pointer motion while entries may be dragged out of the menu.
+    virtual void drag_out_pointer_moved(QPointF position) = 0;
+    // Drag and touch state of the menu after a press, a touch or a lost focus.
+    virtual void touch_drag_state(bool on) = 0;
+    // Clears the press record of the pointer.
+    virtual void clear_pointer_press() = 0;
+
+    virtual void focus_changed(bool focused) = 0;
+    virtual void set_pointer_inside(bool inside) = 0;
+    // The input-method area of the active level's search field; forced when a composition starts.
+    virtual void update_ime_area(bool forced) = 0;
+    // The position of the row the keyboard selected in the active level, if any.
+    virtual std::optional<QPointF> keyboard_row_position() const = 0;
+    virtual double row_height() const = 0;
+
+    // Only the visible levels take input.
+    virtual void set_window_shape() = 0;
+    // A frame is drawn: first-frame marks of the opening, fade-in, the opening's timing lines.
+    virtual void frame_drawn() = 0;
+    // The window was exposed or drew a frame: the first time, the configuration is applied.
+    virtual void note_window_frame() = 0;
+
+protected:
+    ~MenuWindowEvents() = default;
+};
+
+// Raises one of the menu window's counters (window_counter) by one.
+void raise_window_counter(QQuickWindow& window, const char* name);
 
 }  // namespace kvn

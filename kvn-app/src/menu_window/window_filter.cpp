@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -18,11 +19,9 @@
 #include <cmath>
 #include <utility>
 
-#include "app/app_state.h"
 #include "key_input/hotkey_log.h"
 #include "log/timed_step.h"
 #include "menu_window/window_events.h"
-#include "app/window_steps.h"
 
 namespace kvn {
 
@@ -31,13 +30,10 @@ namespace {
 // The first touch of the process also sets the drag state going.
 bool menu_window_touched_once = false;
 
-bool menu_is_shown(const App& app) {
-    return app.hooks.menu_shown && app.hooks.menu_shown();
-}
-
 class MenuWindowFilter : public QObject {
 public:
-    explicit MenuWindowFilter(QQuickWindow& window) : QObject(&window), window_(window) {
+    MenuWindowFilter(QQuickWindow& window, MenuWindowEvents& menu)
+        : QObject(&window), window_(window), menu_(menu), controller_(&menu.controller()) {
         set_window_scale_factor(state_, window.devicePixelRatio());
     }
 
@@ -48,13 +44,30 @@ protected:
     }
 
 private:
-    // Runs `branch` with the App as a timed step; false (pass the event on) without an App.
+    // Runs `branch` with the menu as a timed step; false (pass the event on) once the menu is gone.
     template <class F>
     bool with_menu(F&& branch, CallSite site = CallSite::current()) {
         const TimedStep step = open_timed_step(site);
-        bool handled = false;
-        with_app([&](App& app) { handled = branch(app, app.menu_input); });
-        return handled;
+        if (!controller_) return false;
+        return branch(menu_, menu_.input_state());
+    }
+
+    // Runs `step` with the menu in the next event-loop pass, as a timed step named after the
+    // place that queued it; nothing when the menu is gone by then.
+    template <class F>
+    void in_next_pass(F step, CallSite site = CallSite::current()) {
+        if (!controller_) return;
+        MenuWindowEvents* const menu = &menu_;  // lives as long as the controller the timer needs
+        QTimer::singleShot(0, controller_.data(), [step = std::move(step), menu, site]() mutable {
+            const TimedStep timed = open_timed_step(site);
+            step(*menu);
+        });
+    }
+
+    // A pointer press of the menu window ended: its record cleared, the bindings told.
+    void end_pointer_press(MenuWindowEvents& menu) {
+        menu.clear_pointer_press();
+        raise_window_counter(window_, window_counter::change);
     }
 
     bool dispatch(QEvent& event) {
@@ -87,28 +100,28 @@ private:
     }
 
     bool moved(QPoint position) {
-        return with_menu([&](App& app, MenuInputState& input) {
-            if (!menu_is_shown(app) || !window_.isVisible()) return false;
-            const auto given = input.hooks.last_given_position ? input.hooks.last_given_position() : std::nullopt;
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            if (!menu.menu_shown() || !window_.isVisible()) return false;
+            const auto given = menu.last_given_position();
             // The echo of the program's own move.
             if (given && *given == position) return false;
-            if (input.hooks.follow_user_move) input.hooks.follow_user_move(position);
-            if (input.hooks.start_move_timer) input.hooks.start_move_timer();
+            menu.follow_user_move(position);
+            menu.start_move_timer();
             return false;
         });
     }
 
     bool drag_left() {
-        return with_menu([](App&, MenuInputState& input) {
-            if (input.hooks.update_drag_hover) input.hooks.update_drag_hover(std::nullopt);
+        return with_menu([](MenuWindowEvents& menu, MenuInputState&) {
+            menu.update_drag_hover(std::nullopt);
             return false;
         });
     }
 
     // Qt delivers a drop only when the drag was accepted on its way in.
     bool dragged_over(QDragMoveEvent& event) {
-        return with_menu([&](App&, MenuInputState& input) {
-            if (input.hooks.update_drag_hover) input.hooks.update_drag_hover(event.position());
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            menu.update_drag_hover(event.position());
             if (!event.mimeData() || !dropped_content(*event.mimeData())) return false;
             event.acceptProposedAction();
             return true;
@@ -116,13 +129,13 @@ private:
     }
 
     bool dropped(QDropEvent& event) {
-        return with_menu([&](App&, MenuInputState& input) {
-            if (input.hooks.update_drag_hover) input.hooks.update_drag_hover(std::nullopt);
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            menu.update_drag_hover(std::nullopt);
             auto content = event.mimeData() ? dropped_content(*event.mimeData()) : std::nullopt;
             if (!content) return false;
             // The drop runs outside the event dispatch.
-            in_next_pass(window_, [point = event.position(), content = std::move(*content)](App& later) {
-                if (later.menu_input.hooks.handle_drop) later.menu_input.hooks.handle_drop(point, content);
+            in_next_pass([point = event.position(), content = std::move(*content)](MenuWindowEvents& later) {
+                later.handle_drop(point, content);
             });
             event.acceptProposedAction();
             return true;
@@ -130,19 +143,19 @@ private:
     }
 
     bool focus_changed(bool focused) {
-        return with_menu([&](App&, MenuInputState& input) {
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             if (!focused) {
                 state_.touch_finger.reset();
-                in_next_pass(window_, [](App& later) { touch_drag(later, false); });
+                in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(false); });
             }
-            if (input.hooks.on_focus_lost) input.hooks.on_focus_lost(focused);
+            menu.focus_changed(focused);
             return false;
         });
     }
 
     bool key(QKeyEvent& event) {
         state_.ctrl_held = event.modifiers().testFlag(Qt::ControlModifier);
-        return with_menu([&](App& app, MenuInputState& input) {
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             const auto modifier = bare_modifier_index(event.key());
             input.bare_modifier_key = modifier.has_value();
             if (!input.key_chord || event.isAutoRepeat()) return false;
@@ -153,12 +166,12 @@ private:
             }
             // A modifier-only hot key completed while this window has the keyboard, where the
             // global listener cannot see it.
-            if (menu_is_shown(app)) {
+            if (menu.menu_shown()) {
                 hotkey_log("Fenster", "schließen");
-                if (app.hooks.close_menu) app.hooks.close_menu();
+                menu.close_menu();
             } else {
                 hotkey_log("Fenster", "öffnen");
-                if (app.hooks.open_main_menu) app.hooks.open_main_menu(std::chrono::steady_clock::now());
+                menu.open_main_menu(std::chrono::steady_clock::now());
             }
             return false;
         });
@@ -168,8 +181,8 @@ private:
         const bool composing = !event.preeditString().isEmpty();
         const bool starts = composing && !composing_;
         composing_ = composing;
-        return with_menu([&](App&, MenuInputState& input) {
-            if (input.hooks.update_ime_area) input.hooks.update_ime_area(starts);
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            menu.update_ime_area(starts);
             return false;
         });
     }
@@ -177,37 +190,35 @@ private:
     bool pointer_moved(QPointF position) {
         // Qt's positions are logical pixels already.
         state_.last_pointer = position;
-        return with_menu([&](App&, MenuInputState& input) {
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             input.last_pointer = position;
             if (!input.pointer_moved && input.motion.motion(std::chrono::steady_clock::now())) {
-                const auto row = input.hooks.keyboard_row_position ? input.hooks.keyboard_row_position()
-                                                                   : std::nullopt;
-                const double height = input.hooks.row_height ? input.hooks.row_height() : 0.0;
-                if (!row || !pointer_rests_at_row(position, *row, height)) {
+                const auto row = menu.keyboard_row_position();
+                if (!row || !pointer_rests_at_row(position, *row, menu.row_height())) {
                     input.pointer_moved = true;
                     raise_window_counter(window_, window_counter::hover);
                 }
             }
-            if (input.hooks.drag_out_pointer_moved) input.hooks.drag_out_pointer_moved(position);
+            menu.drag_out_pointer_moved(position);
             return false;
         });
     }
 
     bool pointer_inside(bool inside) {
-        return with_menu([&](App&, MenuInputState& input) {
-            if (input.hooks.set_pointer_inside) input.hooks.set_pointer_inside(inside);
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            menu.set_pointer_inside(inside);
             return false;
         });
     }
 
     bool wheel(const QWheelEvent& event) {
         if (sending_own_wheel_) return false;
-        return with_menu([&](App&, MenuInputState& input) {
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             input.pointer_moved = false;
             input.motion.reset();
             raise_window_counter(window_, window_counter::wheel);
             if (!event.pixelDelta().isNull()) return false;
-            const double height = input.hooks.row_height ? input.hooks.row_height() : 0.0;
+            const double height = menu.row_height();
             if (!(height > 0.0)) return false;
             // A notch is 120 eighths of a degree: one line.
             const QPointF lines = QPointF(event.angleDelta()) / 120.0;
@@ -225,37 +236,37 @@ private:
 
     bool button(const QMouseEvent& event) {
         const bool pressed = event.type() == QEvent::MouseButtonPress;
-        return with_menu([&](App& app, MenuInputState& input) {
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             if (!pressed && event.button() == Qt::LeftButton) {
                 // The mouse is in use: the menu leaves touch input.
                 input.touch_input = false;
                 raise_window_counter(window_, window_counter::input_mode);
-                end_pointer_press(app, window_);
-                in_next_pass(window_, [](App& later) { touch_drag(later, true); });
+                end_pointer_press(menu);
+                in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(true); });
                 return false;
             }
             const Qt::MouseButton which = event.button();
             if (!pressed || (which != Qt::MiddleButton && which != Qt::BackButton && which != Qt::ForwardButton))
                 return false;
-            if (!input.hooks.mouse_trigger_button || !input.hooks.mouse_trigger_button(which)) return false;
+            if (!menu.mouse_trigger_button(which)) return false;
             // Answered here, so the same press does not open the menu again.
             hotkey_log("Fenster", "Maustaste: schließen");
-            if (app.hooks.close_menu) app.hooks.close_menu();
+            menu.close_menu();
             return true;
         });
     }
 
     bool touch(const QTouchEvent& event) {
-        return with_menu([&](App&, MenuInputState& input) {
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             const bool cancelled = event.type() == QEvent::TouchCancel;
             // A cancel may come without its points: it ends every finger.
             if (cancelled && event.points().isEmpty()) touch_ended(input, state_.touch_finger, false);
-            for (const QEventPoint& point : event.points()) touch_point(input, point, cancelled);
+            for (const QEventPoint& point : event.points()) touch_point(menu, input, point, cancelled);
             return false;
         });
     }
 
-    void touch_point(MenuInputState& input, const QEventPoint& point, bool cancelled) {
+    void touch_point(MenuWindowEvents& menu, MenuInputState& input, const QEventPoint& point, bool cancelled) {
         const auto finger = static_cast<std::uint64_t>(point.id());
         if (cancelled || point.state() == QEventPoint::Released) {
             touch_ended(input, finger, !cancelled);
@@ -266,13 +277,13 @@ private:
             input.pointer_moved = false;
             input.motion.reset();
             if (!std::exchange(menu_window_touched_once, true)) {
-                in_next_pass(window_, [](App& later) { touch_drag(later, true); });
+                in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(true); });
             }
             return;
         }
         if (point.state() == QEventPoint::Stationary) return;
-        if (state_.touch_finger == finger && input.hooks.drag_out_pointer_moved) {
-            input.hooks.drag_out_pointer_moved(point.scenePosition());  // the window's own pixels
+        if (state_.touch_finger == finger) {
+            menu.drag_out_pointer_moved(point.scenePosition());  // the window's own pixels
         }
     }
 
@@ -281,7 +292,7 @@ private:
         raise_window_counter(window_, window_counter::input_mode);
         if (!finger || state_.touch_finger != finger) return;
         state_.touch_finger.reset();
-        in_next_pass(window_, [normally](App& later) { touch_drag(later, normally); });
+        in_next_pass([normally](MenuWindowEvents& later) { later.touch_drag_state(normally); });
     }
 
     bool scale_maybe_changed() {
@@ -289,10 +300,8 @@ private:
         if (!set_window_scale_factor(state_, window_.devicePixelRatio()) || state_.scale_factor == before) {
             return false;
         }
-        return with_menu([&](App&, MenuInputState&) {
-            in_next_pass(window_, [](App& later) {
-                if (later.menu_input.hooks.rescale_levels) later.menu_input.hooks.rescale_levels();
-            });
+        return with_menu([&](MenuWindowEvents&, MenuInputState&) {
+            in_next_pass([](MenuWindowEvents& later) { later.rescale_levels(); });
             return false;
         });
     }
@@ -300,29 +309,28 @@ private:
     bool exposed() {
         scale_maybe_changed();
         if (!window_.isExposed()) return false;
-        return with_menu([&](App& app, MenuInputState& input) {
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             // No longer covered: only the visible levels take input.
-            if (input.hooks.set_window_shape) input.hooks.set_window_shape();
-            note_window_frame(app, window_);
+            menu.set_window_shape();
+            menu.note_window_frame();
             return false;
         });
     }
 
     bool redraw() {
-        return with_menu([&](App& app, MenuInputState& input) {
-            if (input.hooks.set_window_shape) input.hooks.set_window_shape();
+        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            menu.set_window_shape();
             raise_window_counter(window_, window_counter::frame);
-            if (input.hooks.frame_drawn) input.hooks.frame_drawn();
-            note_window_frame(app, window_);
+            menu.frame_drawn();
+            menu.note_window_frame();
             return false;
         });
     }
 
-    static void touch_drag(App& app, bool on) {
-        if (app.menu_input.hooks.touch_drag_state) app.menu_input.hooks.touch_drag_state(on);
-    }
-
     QQuickWindow& window_;
+    MenuWindowEvents& menu_;
+    // The menu's controller: events reach the menu only while it lives.
+    QPointer<QObject> controller_;
     MenuWindowEventState state_;
     bool composing_ = false;
     bool sending_own_wheel_ = false;
@@ -330,8 +338,14 @@ private:
 
 }  // namespace
 
-void install_menu_window_events(QQuickWindow& window) {
-    window.installEventFilter(new MenuWindowFilter(window));
+void install_menu_window_events(QQuickWindow& window, MenuWindowEvents& menu) {
+    window.installEventFilter(new MenuWindowFilter(window, menu));
+}
+
+void remove_menu_window_events(QQuickWindow& window) {
+    for (QObject* child : window.children()) {
+        if (dynamic_cast<MenuWindowFilter*>(child)) delete child;
+    }
 }
 
 }  // namespace kvn

@@ -1,14 +1,20 @@
 #pragma once
 
 // The menu window's event dispatch: every event of the window passes here before Qt handles
-// it. Most are noted in the App and passed on; a wheel turn in lines and a press of the mouse
-// trigger are answered here.
+// it. Most are noted for the menu and passed on; a wheel turn in lines and a press of the
+// mouse trigger are answered here.
 
 class QQuickWindow;
 
 namespace kvn {
 
-// Installs the dispatch on the menu window, for as long as the window lives.
-void install_menu_window_events(QQuickWindow& window);
+class MenuWindowEvents;
+
+// Installs the dispatch on the menu window, for as long as the window lives. The events reach
+// `menu` while its controller lives; work they leave for the next pass runs in the controller.
+void install_menu_window_events(QQuickWindow& window, MenuWindowEvents& menu);
+
+// Ends the dispatch on the window: its events reach no menu from here on.
+void remove_menu_window_events(QQuickWindow& window);
 
 }  // namespace kvn

@@ -4,19 +4,25 @@
 // the program (tray, hot keys, app menu, second starts) and work posted from threads address.
 
 #include <QObject>
+#include <QPoint>
+#include <QPointF>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "feedback/feedback_window.h"
 #include "menu_keys/keyed_menu.h"
 #include "preview/preview_steps.h"
+#include "menu_window/window_events.h"
 
 namespace kvn {
 
-class Menus : public QObject, public KeyedMenu {
+class Menus : public QObject, public KeyedMenu, public MenuWindowEvents {
     Q_OBJECT
 
 public:
@@ -44,6 +50,59 @@ public:
     PreviewRecord preview;
     FeedbackWindows feedback;
 
+    // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
+    // key_calls.cpp). A part not in this program yet answers as if absent: nothing open,
+    // nothing done, its action logged as not available.
+    QObject& controller() override { return *this; }
+    std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
+    void shown_changed(bool shown) override;
+    void commit_rename_on_close() override {}
+    bool preview_open() const override { return false; }
+    void close_preview() override {}
+    void close_app_menu() override;
+    bool drag_out_running() const override { return false; }
+    bool dialog_open() const override { return false; }
+    bool settings_window_visible() const override { return false; }
+    bool feedback_window_visible() const override;
+    void finish_program_start() override;
+    void drop_program_start() override;
+
+    void start_rename(std::size_t level, std::int32_t row) override;
+    void trash_entries(std::size_t level, std::int32_t row) override;
+    void move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) override;
+    void open_entry_context_menu(std::size_t level, std::int32_t row, QPointF level_position) override;
+    bool toggle_preview(std::size_t level, std::int32_t row) override;
+    void page_preview(std::int32_t step) override;
+    void paste_files(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut) override;
+    bool open_link_dialog_for(std::size_t) override { return false; }
+    void open_settings() override;
+    void open_feedback_window() override;
+    void request_restart() override { Q_EMIT restart_requested(); }
+
+    // What the menu window's events ask (show_calls.cpp).
+    MenuInputState& input_state() override { return input; }
+    bool menu_shown() const override;
+    void close_menu() override;
+    void open_main_menu(std::chrono::steady_clock::time_point requested) override;
+    bool mouse_trigger_button(Qt::MouseButton) const override { return false; }
+    std::optional<QPoint> last_given_position() const override;
+    void follow_user_move(QPoint position) override;
+    void start_move_timer() override;
+    void rescale_levels() override;
+    void update_drag_hover(std::optional<QPointF>) override {}
+    void handle_drop(QPointF, const DroppedContent&) override {}
+    void drag_out_pointer_moved(QPointF) override {}
+    void touch_drag_state(bool) override {}
+    void clear_pointer_press() override {}
+    void focus_changed(bool focused) override;
+    void set_pointer_inside(bool inside) override;
+    void update_ime_area(bool forced) override;
+    std::optional<QPointF> keyboard_row_position() const override;
+    double row_height() const override { return metrics.row_height; }
+    void set_window_shape() override;
+    void frame_drawn() override;
+    void note_window_frame() override { Q_EMIT window_framed(); }
+
 Q_SIGNALS:
     // The settings window is asked for, on a page.
     void settings_page_requested(int page);
@@ -51,6 +110,16 @@ Q_SIGNALS:
     void menu_folder_choice_requested();
     // An undo puts the header and footer settings of `before` back into the configuration.
     void header_footer_restore_requested(std::shared_ptr<const Config> before);
+    // The menu was shown (true) or hidden (false).
+    void visibility_changed(bool shown);
+    // The menu window was exposed or drew a frame.
+    void window_framed();
+    // Losing the focus closed the shown menu.
+    void closed_by_focus_loss();
+    // The app menu opened from the menu is to close with it.
+    void app_menu_close_requested();
+    // Ctrl+R in the menu.
+    void restart_requested();
 };
 
 // Transition: the levels, the keys and the showing still read seams of their own for what the

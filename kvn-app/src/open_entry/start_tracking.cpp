@@ -99,13 +99,11 @@ void finish_program_start(OpeningMenu& menu, std::string_view reason) {
     restore_menu_above_after_start(menu);
     if (!menu.look.menu_shown) return;
     if (config.close_after_open) {
-        if (!menu.look.pinned) with_app([](App& app) { close_menu(app); });  // app-transition
+        if (!menu.look.pinned) close_menu(menu);
         return;
     }
-    with_app([&](App& app) {  // app-transition: the look and the showing take the App
-        update_active_look(app);
-        set_pointer_inside(app, menu.show.pointer_inside);
-    });
+    with_app([](App& app) { update_active_look(app); });  // app-transition: the look takes the App
+    set_pointer_inside(menu, menu.show.pointer_inside);
 }
 
 void drop_program_start(OpeningMenu& menu) {

@@ -43,45 +43,34 @@ std::optional<QPointF> keyboard_row_point(const App& app) {
     return QPointF(level.x + cell * (column + 0.5f), top + offset + line->y - scrolled + line->height / 2);
 }
 
-void connect_menu_move_events(App& app) {
-    App* const owner = &app;  // the hooks live in the App they call back into
-    auto& hooks = app.menu_input.hooks;
-    const auto fill = [](auto& hook, auto body) {
-        if (!hook) hook = std::move(body);
-    };
-    const auto window_of = [owner]() -> QQuickWindow* {
-        return owner->menu.menu_window ? owner->menu.menu_window->window() : nullptr;
-    };
-    fill(hooks.last_given_position, [owner, window_of]() -> std::optional<QPoint> {
-        const auto& given = owner->menu.placement.requested_window_place;
-        QQuickWindow* window = window_of();
-        if (!given || !window) return std::nullopt;
-        const auto [x, y] = physical_to_toolkit(window->screen(), given->first, given->second);
-        return QPoint(x, y);
-    });
-    fill(hooks.follow_user_move, [owner, window_of](QPoint position) {
-        QQuickWindow* window = window_of();
-        if (!window) return;
-        // Without a drag of the user's and no button held, the report is a late one of the
-        // program's own placing.
-        if (!owner->menu.placement.user_dragging && !pointer_button_held()) return;
-        const auto [x, y] = toolkit_to_physical(window->screen(), position.x(), position.y());
-        take_menu_window_move(*owner, static_cast<std::int32_t>(std::lround(x)),
-                              static_cast<std::int32_t>(std::lround(y)));
-    });
-    // Only a move that was taken keeps the timer going: a late report of the program's own
-    // place starts none.
-    fill(hooks.start_move_timer, [owner] {
-        if (owner->menu.placement.menu_moving) start_move_timer(*owner);
-    });
-    fill(hooks.keyboard_row_position, [owner] { return keyboard_row_point(*owner); });
-    fill(hooks.rescale_levels, [owner] {
-        if (const auto& request = owner->menu.hooks.request_level_icons) {
-            for (std::size_t i = 0; i < owner->menu.levels.size(); ++i) request(i);
-        }
-        if (owner->menu.hooks.refit_menu_window) owner->menu.hooks.refit_menu_window();
-        else place_menu_window(*owner);
-    });
+std::optional<QPoint> given_window_position(const App& app) {
+    const auto& given = app.menu.placement.requested_window_place;
+    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+    if (!given || !window) return std::nullopt;
+    const auto [x, y] = physical_to_toolkit(window->screen(), given->first, given->second);
+    return QPoint(x, y);
+}
+
+void follow_user_window_move(App& app, QPoint position) {
+    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+    if (!window) return;
+    // Without a drag of the user's and no button held, the report is a late one of the
+    // program's own placing.
+    if (!app.menu.placement.user_dragging && !pointer_button_held()) return;
+    const auto [x, y] = toolkit_to_physical(window->screen(), position.x(), position.y());
+    take_menu_window_move(app, static_cast<std::int32_t>(std::lround(x)), static_cast<std::int32_t>(std::lround(y)));
+}
+
+void keep_move_timer_going(App& app) {
+    if (app.menu.placement.menu_moving) start_move_timer(app);
+}
+
+void rescale_menu_levels(App& app) {
+    if (const auto& request = app.menu.hooks.request_level_icons) {
+        for (std::size_t i = 0; i < app.menu.levels.size(); ++i) request(i);
+    }
+    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+    else place_menu_window(app);
 }
 
 }  // namespace kvn

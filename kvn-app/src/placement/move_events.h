@@ -4,6 +4,7 @@
 // told apart from the user's, a user's move followed and saved once it stops, and the levels
 // drawn and placed again at a new scale.
 
+#include <QPoint>
 #include <QPointF>
 
 #include <optional>
@@ -16,7 +17,20 @@ struct App;
 // pixels; none without a selected row shown.
 std::optional<QPointF> keyboard_row_point(const App& app);
 
-// Fills the window-event seams the placement owns; a seam filled before (a test's own) stays.
-void connect_menu_move_events(App& app);
+// The position the program itself last gave the menu window, in the window's own pixels (its
+// echo is no user move).
+std::optional<QPoint> given_window_position(const App& app);
+
+// The user or the window manager moved the shown menu's window: new anchor and open direction.
+// Without a drag of the user's and no button held, the report is a late one of the program's
+// own placing and is dropped.
+void follow_user_window_move(App& app, QPoint position);
+
+// Saves the position once the moving has stopped. Only a move that was taken keeps the timer
+// going: a late report of the program's own place starts none.
+void keep_move_timer_going(App& app);
+
+// The window's scale changed: the open levels' icons at the new size, the window placed again.
+void rescale_menu_levels(App& app);
 
 }  // namespace kvn

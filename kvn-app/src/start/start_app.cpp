@@ -39,7 +39,6 @@
 #include "lib/program_file.h"
 #include "menu_look/menu_look_hooks.h"
 #include "menu_keys/window_handlers.h"
-#include "menu_show/show_wiring.h"
 #include "menu_window/window_filter.h"
 #include "report/running_marker.h"
 #include "linux/child_process.h"
@@ -68,6 +67,7 @@
 #include "tray/tray_item.h"
 #include "start/update_handover.h"
 #include "globals/window_look.h"
+#include "app/menus_wiring.h"
 #include "app/window_steps.h"
 #include "zip/zip_sweep.h"
 
@@ -326,8 +326,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::app);
 
     if (QQuickWindow* window = (*menu_window)->window()) {
-        install_menu_window_events(*window);
-        install_menu_window_handlers(*app, *window, (*menu_window)->globals());
+        install_menu_window_events(*window, app->menu);
+        install_menu_window_handlers(app->menu, *window);
         install_paste_check(*window);
     }
     connect_app_menu(*app);

@@ -30,7 +30,7 @@ bool take_swallowed_tray_click(App& app, Clock::time_point now) {
 // After a click that showed a menu, the pointer counts as moving: hovering opens folders at
 // once, as after any pointer move.
 void note_tray_menu_shown(App& app) {
-    if (tray_menu_shown(app)) app.menu_input.pointer_moved = true;
+    if (tray_menu_shown(app)) app.menu.input.pointer_moved = true;
 }
 
 void open_other_menu(App& app, std::size_t index) {
@@ -117,13 +117,9 @@ void on_other_tray_quit(App&) {
 }
 
 void follow_closing_presses(App& app) {
-    App* const owner = &app;  // the hook lives in the App it calls back into
-    auto& hook = app.menu_input.hooks.on_focus_lost;
-    hook = [owner, inner = std::move(hook)](bool focused) {
-        const bool was_shown = tray_menu_shown(*owner);
-        if (inner) inner(focused);
-        if (!focused && was_shown && !tray_menu_shown(*owner)) note_menu_closed_by_press(*owner, Clock::now());
-    };
+    App* const owner = &app;  // the connection lives in the App it calls back into
+    QObject::connect(&app.menu, &Menus::closed_by_focus_loss, &app.menu,
+                     [owner] { note_menu_closed_by_press(*owner, Clock::now()); });
 }
 
 void note_menu_closed_by_press(App& app, Clock::time_point now) {

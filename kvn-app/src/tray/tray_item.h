@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tray/tray_rules.h"
+#include "window/program_picture.h"
 
 class QAction;
 class QMenu;
@@ -129,8 +130,5 @@ private:
 
 // Whether the desktop has a tray host that shows StatusNotifierItems; asked once per process.
 bool desktop_shows_tray_items();
-
-// The picture of every tray item without one of its own, drawn at `edge` pixels.
-QImage builtin_tray_picture(int edge = 64);
 
 }  // namespace kvn

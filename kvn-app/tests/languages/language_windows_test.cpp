@@ -104,7 +104,7 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
     for (const char* language : {"de", "en", "ar", "ja", "ru"}) {
         SCOPED_TRACE(language);
         LanguageMenu m(language);
-        open_main_menu(*m.app);
+        open_main_menu(m.app->menu);
         QQuickWindow* menu = m.app->menu.menu_window->window();
         ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
         m.loop.settle();
@@ -137,7 +137,7 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
     // One window for all: every bound text follows the language, the app menu's rows are made
     // at each opening.
     LanguageMenu m("de", names);
-    open_main_menu(*m.app);
+    open_main_menu(m.app->menu);
     QQuickWindow* menu = m.app->menu.menu_window->window();
     ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
     // A launcher that is neither executable nor installed: it is asked about.

@@ -1,0 +1,48 @@
+// What the menu's keys ask of the entry actions, the preview and the program's other windows.
+
+#include "feedback/feedback_window.h"
+#include "menu_keys/menu_keys.h"
+#include "menu_show/menu_app.h"  // app-transition
+#include "menus/menus.h"
+
+namespace kvn {
+
+void Menus::start_rename(std::size_t, std::int32_t) {
+    log_key_action_unavailable("Umbenennen");
+}
+
+void Menus::trash_entries(std::size_t, std::int32_t) {
+    log_key_action_unavailable("in den Papierkorb legen");
+}
+
+void Menus::move_entry_in_order(std::size_t, std::int32_t, std::int32_t) {
+    log_key_action_unavailable("Eintrag verschieben");
+}
+
+void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {
+    // The Menu key only ends an edit; the pointer's context menu is the list's own.
+    if (edit && activity.hooks.commit_rename) activity.hooks.commit_rename();
+}
+
+bool Menus::toggle_preview(std::size_t, std::int32_t) {
+    log_key_action_unavailable("Vorschau");
+    return false;
+}
+
+void Menus::page_preview(std::int32_t) {
+    log_key_action_unavailable("Vorschau blättern");
+}
+
+void Menus::paste_files(std::size_t, const std::vector<std::filesystem::path>&, bool) {
+    log_key_action_unavailable("Dateien einfügen");
+}
+
+void Menus::open_settings() {
+    log_key_action_unavailable("Einstellungen");
+}
+
+void Menus::open_feedback_window() {
+    kvn::open_feedback_window(app_of(*this));  // app-transition
+}
+
+}  // namespace kvn

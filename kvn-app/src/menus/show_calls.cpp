@@ -1,0 +1,99 @@
+// What the shown menu and the menu window's events ask of the rest of the program.
+
+#include <QQuickWindow>
+
+#include "app/config_apply.h"  // app-transition
+#include "feedback/feedback_window.h"
+#include "menu_fade/menu_fade.h"
+#include "menu_keys/menu_keys.h"
+#include "menu_show/menu_app.h"  // app-transition
+#include "menu_show/menu_show.h"
+#include "menu_show/open_timing.h"
+#include "menus/menus.h"
+#include "open_entry/start_tracking.h"
+#include "placement/move_events.h"
+
+namespace kvn {
+
+std::shared_ptr<const Config> Menus::take_menu_config(const std::filesystem::path& folder) {
+    App& app = app_of(*this);  // app-transition
+    std::shared_ptr<const Config> config = config_for_menu(app, folder);  // app-transition
+    if (config != run.effective_config) apply_config_to_windows(app, config);  // app-transition
+    return config;
+}
+
+void Menus::shown_changed(bool shown) {
+    Q_EMIT visibility_changed(shown);
+}
+
+void Menus::close_app_menu() {
+    Q_EMIT app_menu_close_requested();
+}
+
+bool Menus::feedback_window_visible() const {
+    return kvn::feedback_window_visible(app_of(*this));  // app-transition
+}
+
+void Menus::finish_program_start() {
+    kvn::finish_program_start(app_of(*this), "Fokus abgegeben");  // app-transition
+}
+
+void Menus::drop_program_start() {
+    kvn::drop_program_start(app_of(*this));  // app-transition
+}
+
+bool Menus::menu_shown() const {
+    return is_menu_shown(*this);
+}
+
+void Menus::close_menu() {
+    kvn::close_menu(*this);
+}
+
+void Menus::open_main_menu(std::chrono::steady_clock::time_point requested) {
+    kvn::open_main_menu(*this, requested);
+}
+
+std::optional<QPoint> Menus::last_given_position() const {
+    return given_window_position(app_of(*this));  // app-transition
+}
+
+void Menus::follow_user_move(QPoint position) {
+    follow_user_window_move(app_of(*this), position);  // app-transition
+}
+
+void Menus::start_move_timer() {
+    keep_move_timer_going(app_of(*this));  // app-transition
+}
+
+void Menus::rescale_levels() {
+    rescale_menu_levels(app_of(*this));  // app-transition
+}
+
+void Menus::focus_changed(bool focused) {
+    const bool was_shown = is_menu_shown(*this);
+    on_focus_lost(*this, focused);
+    if (!focused && was_shown && !is_menu_shown(*this)) Q_EMIT closed_by_focus_loss();
+}
+
+void Menus::set_pointer_inside(bool inside) {
+    kvn::set_pointer_inside(*this, inside);
+}
+
+void Menus::update_ime_area(bool forced) {
+    kvn::update_ime_area(*this, forced);
+}
+
+std::optional<QPointF> Menus::keyboard_row_position() const {
+    return keyboard_row_point(app_of(*this));  // app-transition
+}
+
+void Menus::set_window_shape() {
+    kvn::set_window_shape(app_of(*this));  // app-transition
+}
+
+void Menus::frame_drawn() {
+    note_menu_frame(*this);
+}
+
+}  // namespace kvn
