@@ -289,7 +289,7 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
 
     if (menu.edit) {
         if (key == menu_key::escape) {
-            cancel_edit(app_of(menu));  // app-transition
+            cancel_edit(menu);
         } else if (menu.activity.hooks.commit_rename) {
             menu.activity.hooks.commit_rename();
         } else {
@@ -315,8 +315,8 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
         keys_set_notice_focus(menu, 0);
         if (focus != 0) {
             if (key == menu_key::line_feed || key == menu_key::space) {
-                if (focus == 1) run_notice_action(app_of(menu), index);  // app-transition
-                else dismiss_level_notice(app_of(menu), index);  // app-transition
+                if (focus == 1) run_notice_action(menu, index);
+                else dismiss_level_notice(menu, index);
                 return true;
             }
             if (key == menu_key::escape) return true;

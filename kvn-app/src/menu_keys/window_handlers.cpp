@@ -86,7 +86,7 @@ void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, s
     set_level_marks(app_of(menu), index, std::move(marks));  // app-transition
 }
 
-void on_row_double_clicked(KeyedMenu& menu, std::int32_t level, std::int32_t row) { on_row_double_click(app_of(menu), level, row); }  // app-transition
+void on_row_double_clicked(KeyedMenu& menu, std::int32_t level, std::int32_t row) { on_row_double_click(menu, level, row); }
 
 void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
@@ -197,7 +197,7 @@ bool install_menu_window_handlers(KeyedMenu& menu, QQuickWindow& window) {
     link(SIGNAL(folder_rules_requested(int,int)), SLOT(folder_rules_requested(int,int)));
     link(SIGNAL(feedback_requested()), SLOT(feedback_requested()));
     window.installEventFilter(receiver);
-    install_row_tooltips(window, app.menu);
+    install_row_tooltips(window, menu);
 
     if (QJSEngine* engine = qmlEngine(&window)) {
         QJSEngine::setObjectOwnership(receiver, QJSEngine::CppOwnership);

@@ -94,39 +94,39 @@ void MenuWindowSignals::resize_double_clicked(bool width) {
 }
 
 void MenuWindowSignals::new_folder_requested(int level) {
-    run([&](KeyedMenu& menu) { on_new_folder(app_of(menu), level); });  // app-transition
+    run([&](KeyedMenu& menu) { on_new_folder(menu, level); });
 }
 
 void MenuWindowSignals::new_divider_requested(int level) {
-    run([&](KeyedMenu& menu) { on_new_divider(app_of(menu), level); });  // app-transition
+    run([&](KeyedMenu& menu) { on_new_divider(menu, level); });
 }
 
 void MenuWindowSignals::level_folder_requested(int level) {
-    run([&](KeyedMenu& menu) { on_open_level_folder(app_of(menu), level); });  // app-transition
+    run([&](KeyedMenu& menu) { on_open_level_folder(menu, level); });
 }
 
 void MenuWindowSignals::paste_requested(int level) {
-    run([&](KeyedMenu& menu) { on_paste_into_level(app_of(menu), level); });  // app-transition
+    run([&](KeyedMenu& menu) { on_paste_into_level(menu, level); });
 }
 
 void MenuWindowSignals::edit_committed(int level) {
-    run([&](KeyedMenu& menu) { on_level_edit_left(app_of(menu), level); });  // app-transition
+    run([&](KeyedMenu& menu) { on_level_edit_left(menu, level); });
 }
 
 void MenuWindowSignals::edit_cancelled(int level) {
-    run([&](KeyedMenu& menu) { on_rename_cancel(app_of(menu), level); });  // app-transition
+    run([&](KeyedMenu& menu) { on_rename_cancel(menu, level); });
 }
 
 void MenuWindowSignals::header_pressed(int level, double x, double y, bool title_shown) {
-    run([&](KeyedMenu& menu) { on_title_click(app_of(menu), level, x, y, title_shown); });  // app-transition
+    run([&](KeyedMenu& menu) { on_title_click(menu, level, x, y, title_shown); });
 }
 
 void MenuWindowSignals::row_reveal_requested(int level, int row) {
-    run([&](KeyedMenu& menu) { on_reveal_entry(app_of(menu), level, row); });  // app-transition
+    run([&](KeyedMenu& menu) { on_reveal_entry(menu, level, row); });
 }
 
 void MenuWindowSignals::folder_rules_requested(int level, int row) {
-    run([&](KeyedMenu& menu) { on_folder_rules_for_entry(app_of(menu), level, row); });  // app-transition
+    run([&](KeyedMenu& menu) { on_folder_rules_for_entry(menu, level, row); });
 }
 
 void MenuWindowSignals::feedback_requested() {

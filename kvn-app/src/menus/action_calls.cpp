@@ -10,6 +10,7 @@
 #include "menu_keys/ctrl_keys.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
+#include "menu_window/menu_window.h"
 #include "open_entry/entry_usage.h"
 #include "open_entry/open_entry.h"
 #include "open_entry/start_tracking.h"
@@ -33,7 +34,7 @@ void Menus::open_settings_page(std::int32_t page) {
 }
 
 void Menus::choose_menu_folder() {
-    with_app([](App& app) { close_menu(app); });  // app-transition: the menu's closing takes the App
+    kvn::close_menu(*this);
     Q_EMIT menu_folder_choice_requested();
 }
 
@@ -64,7 +65,7 @@ void Menus::new_divider(std::size_t) {
 }
 
 void Menus::paste_into_level(std::size_t level) {
-    with_app([level](App& app) { kvn::paste_into_level(app, level); });  // app-transition: the keys take the App
+    kvn::paste_into_level(*this, level);
 }
 
 void Menus::open_folder_rules_for(const std::filesystem::path&) {
@@ -72,7 +73,7 @@ void Menus::open_folder_rules_for(const std::filesystem::path&) {
 }
 
 void Menus::focus_menu_keys() {
-    if (const auto& focus = keys.window.focus_menu_keys) focus();
+    if (menu_window) menu_window->focus_menu_keys();
 }
 
 void connect_entry_action_seams(Menus& menus) {
@@ -81,16 +82,6 @@ void connect_entry_action_seams(Menus& menus) {
     hooks.record_entry_usage = [owner = &menus](const MenuEntry& entry) { record_entry_usage(*owner, entry); };
     hooks.open_path = [owner = &menus](const std::filesystem::path& path) { owner->open_path(path); };
     hooks.reveal_path = [owner = &menus](const std::filesystem::path& path) { owner->reveal_path(path); };
-    // The Menu key only ends an edit; the pointer's context menu is the list's own.
-    menus.hooks.key_actions.open_entry_context_menu = [owner = &menus](std::size_t, std::int32_t, QPointF) {
-        if (owner->edit) owner->commit_rename();
-    };
-    auto& show = menus.show.hooks;
-    show.finish_program_start = [owner = &menus](App&) { finish_program_start(*owner, "Fokus abgegeben"); };
-    show.drop_program_start = [owner = &menus](App&) { drop_program_start(*owner); };
-    if (!show.feedback_window_visible) {
-        show.feedback_window_visible = [owner = &menus] { return feedback_window_visible(owner->feedback); };
-    }
 }
 
 }  // namespace kvn

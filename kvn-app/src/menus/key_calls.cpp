@@ -21,7 +21,7 @@ void Menus::move_entry_in_order(std::size_t, std::int32_t, std::int32_t) {
 
 void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {
     // The Menu key only ends an edit; the pointer's context menu is the list's own.
-    if (edit && activity.hooks.commit_rename) activity.hooks.commit_rename();
+    if (edit) commit_rename();
 }
 
 bool Menus::toggle_preview(std::size_t, std::int32_t) {
@@ -42,7 +42,7 @@ void Menus::open_settings() {
 }
 
 void Menus::open_feedback_window() {
-    kvn::open_feedback_window(app_of(*this));  // app-transition
+    kvn::open_feedback_window(feedback);
 }
 
 }  // namespace kvn

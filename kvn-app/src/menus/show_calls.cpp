@@ -31,15 +31,15 @@ void Menus::close_app_menu() {
 }
 
 bool Menus::feedback_window_visible() const {
-    return kvn::feedback_window_visible(app_of(*this));  // app-transition
+    return kvn::feedback_window_visible(feedback);
 }
 
 void Menus::finish_program_start() {
-    kvn::finish_program_start(app_of(*this), "Fokus abgegeben");  // app-transition
+    kvn::finish_program_start(*this, "Fokus abgegeben");
 }
 
 void Menus::drop_program_start() {
-    kvn::drop_program_start(app_of(*this));  // app-transition
+    kvn::drop_program_start(*this);
 }
 
 bool Menus::menu_shown() const {

@@ -24,7 +24,7 @@ std::string previewer_arrow_key(PreviewerArrow arrow) {
 void apply_previewer_key(KeyedMenu& menu, PreviewerArrow arrow, bool preview_active) {
     if (!preview_active || !menu.look.menu_shown) return;
     const std::string key = previewer_arrow_key(arrow);
-    with_app([&](App& app) { (void)run_key_command(app, key, false, false); });  // app-transition: the keys take the App
+    (void)run_key_command(menu, key, false, false);
 }
 
 void install_previewer_key_hook(KeyedMenu& menu) {
