@@ -18,7 +18,7 @@
 
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 

@@ -11,7 +11,7 @@
 #include "app_menu/app_menu_callbacks.h"
 #include "app_menu/app_menu_window.h"
 #include "app/app_state.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_test_support.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "app/config_apply.h"
 #include "levels/entry_rows.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "menu_test_support.h"

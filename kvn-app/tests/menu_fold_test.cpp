@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "config/save_queue.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/section_fold.h"
 #include "menu_test_support.h"
 #include "state/places_file.h"

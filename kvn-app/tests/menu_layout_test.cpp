@@ -5,8 +5,8 @@
 
 #include "app/app_state.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_models.h"
+#include "level_ui/line_layout.h"
 #include "levels/menu_level.h"
 #include "levels/relayout.h"
 #include "menu_test_support.h"

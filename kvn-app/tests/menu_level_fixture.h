@@ -29,7 +29,7 @@
 #include "linux/qt_main_thread.h"
 #include "levels/level_fill.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"

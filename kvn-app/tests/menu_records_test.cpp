@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_row.h"
-#include "levels/line_layout.h"
+#include "level_ui/line_layout.h"
 #include "levels/menu_level.h"
 #include "menu_test_support.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "menu_window/menu_window.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_row.h"
 #include "menu_test_support.h"
 #include "placement_window_support.h"

@@ -10,8 +10,8 @@
 #include "entry/menu_entry.h"
 #include "icons/icon_keys.h"
 #include "icons/icon_loader.h"
-#include "levels/level_models.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_models.h"
+#include "level_ui/line_layout.h"
 
 namespace kvn {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "levels/level_records.h"
+#include "level_ui/level_records.h"
 
 namespace kvn {
 

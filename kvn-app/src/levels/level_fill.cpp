@@ -20,7 +20,7 @@
 #include "levels/entry_rows.h"
 #include "levels/level_activity.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/level_search.h"

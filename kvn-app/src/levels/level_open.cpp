@@ -11,7 +11,7 @@
 #include "levels/level_activity.h"
 #include "levels/level_fill.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"

@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "filter/folder_rule.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/menu_level.h"
 #include "search/entry_search.h"
 #include "sort/order_stores.h"

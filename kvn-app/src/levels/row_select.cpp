@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "levels/level_activity.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"

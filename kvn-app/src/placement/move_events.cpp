@@ -10,7 +10,7 @@
 #include "linux/pointer_button.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
-#include "levels/line_layout.h"
+#include "level_ui/line_layout.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"
