@@ -256,7 +256,7 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
                                       {"row_height", 26}, {"measure_row_height", 26}, {"icon_size", 16}, {"font_size", 12}}) {
         menu->setProperty(name, value);
     }
-    menu->setProperty("levels", QVariant::fromValue<QObject*>(&levels_model(app)));
+    menu->setProperty("levels", QVariant::fromValue<QObject*>(&levels_model(app.menu)));
     menu->resize(300, 300);
     menu->show();
     connect_app_menu(app);

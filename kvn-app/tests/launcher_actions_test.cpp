@@ -328,17 +328,15 @@ TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     const fs::path archive = stage.dir / "docs.zip";
     test::write_file(archive, "not an archive");
     stage.app->menu.levels.push_back(new_menu_level(archive, 300));
-    std::optional<bool> unpacked_ok;
-    stage.app->menu.activity.hooks.open_unpacked_entry = [&](std::size_t, const MenuEntry&,
-                                                              const ZipResult<fs::path>& unpacked, auto) {
-        unpacked_ok = unpacked.has_value();
-    };
+    stage.app->menu.look.menu_shown = true;
     MenuEntry entry = make_boxed_entry(archive / "x.txt", "x.txt");
     entry.in_archive = 1;
     unpack_and_open(*stage.app, 0, entry);
-    EXPECT_TRUE(stage.loop.run_until([&] { return unpacked_ok.has_value(); }));
-    EXPECT_EQ(unpacked_ok, false);
-    EXPECT_TRUE(stage.rec.all().empty());
+    // No unpacked copy: the opening takes the error and hands the archive itself on.
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.pending_start.has_value(); }));
+    const auto records = stage.rec.wait_for(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{archive.string()});
 }
 
 // A member the archive no longer holds warns; any other unpack failure opens the archive

@@ -130,30 +130,27 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
 
 TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     open_two_levels();
-    int commits = 0;
     int focused = 0;
-    app().menu.activity.hooks.commit_rename = [&] {
-        ++commits;
-        app().menu.edit.reset();
-    };
     app().menu.keys.window.focus_menu_keys = [&] { ++focused; };
+    // Committing an edit is not built yet: it says so.
+    const std::string committed = "Noch nicht verfügbar: Umbenennen übernehmen";
 
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
-    on_level_edit_left(app(), 1);
-    on_rename_cancel(app(), 1);
+    std::string log = test::logged([&] {
+        on_level_edit_left(app(), 1);
+        on_rename_cancel(app(), 1);
+    });
     EXPECT_TRUE(app().menu.edit) << "another level's edit field";
-    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(log.find(committed), std::string::npos);
 
-    on_rename_cancel(app(), 0);
+    log = test::logged([&] { on_rename_cancel(app(), 0); });
     EXPECT_FALSE(app().menu.edit);
-    EXPECT_EQ(commits, 0) << "a cancel renames nothing";
+    EXPECT_EQ(log.find(committed), std::string::npos) << "a cancel renames nothing";
     EXPECT_EQ(focused, 1);
 
     app().menu.edit = EditState{root_ / "a.txt", 0, 1};
-    on_level_edit_left(app(), -1);
-    EXPECT_EQ(commits, 1);
-    on_rename_cancel(app(), 0);
-    EXPECT_EQ(focused, 1) << "no edit left to cancel";
+    log = test::logged([&] { on_level_edit_left(app(), -1); });
+    EXPECT_NE(log.find(committed), std::string::npos);
 }
 
 TEST_F(LevelActions, EntriesMergedIntoTheMainMenuTellWhereTheyComeFrom) {
@@ -337,7 +334,7 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     ASSERT_TRUE(window);
     std::vector<std::string> ran;
     app().level_commands.hooks.new_folder = [&](std::size_t level) { ran.push_back("folder " + std::to_string(level)); };
-    app().menu.hooks.key_actions.open_feedback_window = [&] { ran.push_back("feedback"); };
+    app().menu.key_actions.open_feedback_window = [&] { ran.push_back("feedback"); };
     app().menu.keys.window.focus_menu_keys = [&] { ran.push_back("keys"); };
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();

@@ -29,8 +29,6 @@ constexpr std::uint64_t day = 20'450;
 class LevelNotices : public testing::Test {
 protected:
     LevelNotices() {
-        test::ui_test_application();
-        app.run.config_path = dir / "korvelin/config.toml";
         fs::create_directories(dir / "korvelin");
         app.rating_state = RatingCounters{};
         app.search_hint_state = SearchHintCounters{};
@@ -41,9 +39,17 @@ protected:
     // The saves of a test end before its folder goes.
     ~LevelNotices() override {
         loop.run_until([] { return test::threads_named("review-save") + test::threads_named("search-hint-save") == 0; });
+        drop_app_state();
     }
 
     const MenuLevel& level(std::size_t index) const { return app.menu.levels[index]; }
+    // What a test-mode run would have opened or shown, without the notices it showed.
+    std::vector<std::string> would_have_done() const {
+        std::vector<std::string> done;
+        for (const auto& action : app.run.recorded_actions)
+            if (action.starts_with("würde ")) done.push_back(action);
+        return done;
+    }
     fs::path state_file(std::string_view name) const { return dir / "korvelin" / name; }
 
     // Saves run on their own threads: wait for the file to say `text`.
@@ -54,7 +60,8 @@ protected:
 
     test::TempDir dir{"kvn-notices"};
     test::UiLoop loop;
-    App app;
+    std::shared_ptr<App> built = test::build_hooked_app(dir / "korvelin/config.toml", {});
+    App& app = *built;
 };
 
 TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
@@ -148,31 +155,30 @@ TEST_F(LevelNotices, DismissingTheRatingPromptEndsItForGood) {
 }
 
 TEST_F(LevelNotices, RatingButtonOpensTheLocalisedPageAndEndsThePrompt) {
-    std::vector<fs::path> opened;
-    app.menu.activity.hooks.open_path = [&](const fs::path& path) { opened.push_back(path); };
+    app.run.test_mode = true;
     Config config = config_default_values();
     config.language = "en";
     test::set_menu_config(app, config);
     app.rating_state = RatingCounters{7, day, 3, 0, 0};
     ASSERT_TRUE(maybe_show_rating_prompt(app, day));
     run_notice_action(app, 0);
-    EXPECT_EQ(opened, std::vector<fs::path>{"https://korvelin.de/korvelin/bewerten/en.html?ref=app-bewertung"});
+    EXPECT_EQ(would_have_done(), std::vector<std::string>{
+                                     "würde öffnen: https://korvelin.de/korvelin/bewerten/en.html?ref=app-bewertung"});
     EXPECT_FALSE(app.rating_state.has_value());
     EXPECT_EQ(level(0).notice_text, "");
 }
 
 TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
-    std::vector<std::string> calls;
-    app.menu.activity.hooks.open_path = [&](const fs::path& path) { calls.push_back("open " + path.string()); };
-    app.menu.activity.hooks.reveal_path = [&](const fs::path& path) { calls.push_back("reveal " + path.string()); };
+    app.run.test_mode = true;
     const fs::path archive = dir / "a.zip";
     test::write_file(archive, "PK\x05\x06" + std::string(18, '\0'));
     set_level_notice(app, 1, "Entpackt", NoticeAction::open, 0, (archive / "inner.txt").string());
     run_notice_action(app, 1);
     set_level_notice(app, 1, "Offen", NoticeAction::open, 0, (dir / "a").string());
     run_notice_action(app, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"reveal " + (archive / "inner.txt").string(),
-                                               "open " + (dir / "a").string()}));
+    // The archive is shown in the file manager; a plain path opens.
+    EXPECT_EQ(would_have_done(), (std::vector<std::string>{"würde zeigen: " + archive.string(),
+                                                          "würde öffnen: " + (dir / "a").string()}));
 }
 
 TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
@@ -224,14 +230,13 @@ TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
     EXPECT_EQ(level(0).notice_text, "Etwas anderes");
     EXPECT_EQ(app.search_hint_state, SearchHintCounters{});
 
-    connect_notices(app);
     set_level_notice(app, 0, {}, NoticeAction::none, 0);
     show_search_hint(app, day);
-    set_search_text(app, 0, "a");
+    set_search_text(app.menu, 0, "a");
     EXPECT_FALSE(app.search_hint_state.has_value());
     EXPECT_EQ(level(0).notice_text, "") << "the hint leaves with the first search";
     EXPECT_TRUE(file_says("suchhinweis.txt", "gesucht\n"));
-    set_search_text(app, 0, "");
+    set_search_text(app.menu, 0, "");
     show_search_hint(app, day);
     EXPECT_EQ(level(0).notice_text, "");
 }

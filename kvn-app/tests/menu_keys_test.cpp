@@ -14,6 +14,8 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_level_fixture.h"
+#include "menu_window/menu_window.h"
+#include "ui_loop_support.h"
 #include "../../kvn-platform/tests/clipboard_test_support.h"
 
 namespace kvn {
@@ -64,22 +66,26 @@ protected:
         app().menu.active_level = index;
     }
 
+    // What the keys asked of the parts built elsewhere.
     std::vector<std::string> log;
+    // What a test-mode run would have opened or shown ("open" and "reveal" with the file name).
+    std::vector<std::string> done() {
+        std::vector<std::string> shown;
+        for (const auto& action : app().run.recorded_actions) {
+            for (const auto& [prefix, word] : {std::pair<std::string_view, std::string>{"würde öffnen: ", "open "},
+                                               std::pair<std::string_view, std::string>{"würde zeigen: ", "reveal "}})
+                if (action.starts_with(prefix))
+                    shown.push_back(word + fs::path(action.substr(prefix.size())).filename().string());
+        }
+        return shown;
+    }
     void record_actions() {
-        auto& hooks = app().menu.activity.hooks;
-        hooks.reveal_path = [this](const fs::path& path) { log.push_back("reveal " + path.filename().string()); };
-        hooks.open_file = [this](const MenuEntry& entry) { log.push_back("open " + entry.name); };
-        hooks.commit_rename = [this] {
-            log.push_back("commit");
-            app().menu.edit.reset();
-        };
-        auto& actions = app().menu.hooks.key_actions;
+        auto& actions = app().menu.key_actions;
         actions.trash_entries = [this](std::size_t, std::int32_t row) { log.push_back("trash " + std::to_string(row)); };
         actions.start_rename = [this](std::size_t, std::int32_t row) { log.push_back("rename " + std::to_string(row)); };
         actions.move_entry_in_order = [this](std::size_t, std::int32_t row, std::int32_t target) {
             log.push_back("move " + std::to_string(row) + ">" + std::to_string(target));
         };
-        hooks.open_path = [this](const fs::path& path) { log.push_back("open path " + path.string()); };
         app().hooks.close_menu = [this] { log.push_back("close"); };
     }
 };
@@ -175,7 +181,7 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
     // Three to a line: 0 1 2 / 3 4 5 / 6 7.
     open_names({"a", "b", "c", "d", "e", "f", "g", "h"});
     app().menu.metrics.entries_per_line = 3;
-    rebuild_level_rows(app(), 0, RowBudget::all());
+    rebuild_level_rows(app().menu, 0, RowBudget::all());
     record_actions();
     struct Case {
         std::int32_t from;
@@ -208,8 +214,9 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
 TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     open_names({"f/", "zip:z.zip", "a.txt"});
     app().menu.metrics.entries_per_line = 3;
-    rebuild_level_rows(app(), 0, RowBudget::all());
+    rebuild_level_rows(app().menu, 0, RowBudget::all());
     record_actions();
+    app().run.test_mode = true;
     select(1);
     EXPECT_TRUE(key(menu_key::line_feed));
     EXPECT_EQ(app().menu.levels.size(), 1u);
@@ -220,19 +227,20 @@ TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     ASSERT_EQ(app().menu.levels.size(), 2u);
     EXPECT_EQ(app().menu.active_level, 1u);
     EXPECT_EQ(level(1).selected_row, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
 }
 
 TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
     open_names({"f/", "a.txt", "g/"});
     record_actions();
+    app().run.test_mode = true;
     select(-1);
     key(menu_key::line_feed);  // the level's own folder
     select(1);
     key(menu_key::line_feed);
     select(0);
     key(menu_key::line_feed);  // a folder picked by the arrows goes to the file manager
-    EXPECT_EQ(log, (std::vector<std::string>{"reveal menu", "open a.txt", "reveal f"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu", "open a.txt", "reveal f"}));
 
     // Typed to: the folder opens as the next level, no row selected there.
     type("g");
@@ -304,7 +312,7 @@ TEST_F(MenuKeys, EscapeClosesThePreviewThenTheSearchThenTheMenu) {
         preview = false;
         log.push_back("close preview");
     };
-    app().menu.hooks.key_actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
+    app().menu.key_actions.page_preview = [&](std::int32_t step) { log.push_back("page " + std::to_string(step)); };
     type("ab");
     key(menu_key::page_down);
     key(menu_key::end, true);
@@ -319,7 +327,7 @@ TEST_F(MenuKeys, EscapeClosesThePreviewThenTheSearchThenTheMenu) {
 TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     open_names({"a b", "c"});
     record_actions();
-    app().menu.hooks.key_actions.toggle_preview = [&](std::size_t, std::int32_t row) {
+    app().menu.key_actions.toggle_preview = [&](std::size_t, std::int32_t row) {
         log.push_back("preview " + std::to_string(row));
         return true;
     };
@@ -331,11 +339,24 @@ TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     EXPECT_EQ(log, (std::vector<std::string>{"preview 1"}));
 }
 
-TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
+// The keys with the real menu window, which shows the focused notice button.
+class MenuKeysInTheWindow : public MenuKeys {
+protected:
+    void SetUp() override {
+        test::ui_test_application();  // the one application object of this process that draws
+        MenuKeys::SetUp();
+    }
+};
+
+TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
     open_names({"a"});
     record_actions();
+    app().run.test_mode = true;
+    auto menu_window = build_menu_window();
+    ASSERT_TRUE(menu_window) << menu_window.error();
+    app().menu.menu_window = *menu_window;
+    QQuickWindow& window = *app().menu.menu_window->window();
     std::vector<std::int32_t> shown;
-    app().menu.activity.hooks.set_window_notice_focus = [&](std::int32_t focus) { shown.push_back(focus); };
     const auto cycle = [&](NoticeAction action, bool shift) {
         level(0).notice_text = "Hinweis";
         level(0).notice_action = action;
@@ -343,6 +364,7 @@ TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(key(menu_key::f6, false, shift));
             seen.push_back(app().menu.activity.notice_focus);
+            shown.push_back(window.property("header_focus").toInt());
         }
         return seen;
     };
@@ -356,7 +378,7 @@ TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
     level(0).notice_payload = "ziel";
     ASSERT_EQ(app().menu.activity.notice_focus, 1);
     EXPECT_TRUE(key(menu_key::line_feed));
-    EXPECT_EQ(log, (std::vector<std::string>{"open path ziel"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"open ziel"}));
     key(menu_key::f6);
     EXPECT_TRUE(key(menu_key::escape));
     EXPECT_EQ(app().menu.activity.notice_focus, 0);
@@ -401,15 +423,16 @@ TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
     EXPECT_TRUE(key(menu_key::escape));
     EXPECT_FALSE(app().menu.edit) << "the edited name is dropped";
     app().menu.edit = EditState{root_ / "a", 0, 1};
-    EXPECT_TRUE(key(menu_key::down));
-    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    // Committing is not built yet: it says so.
+    const std::string said = test::logged([&] { EXPECT_TRUE(key(menu_key::down)); });
+    EXPECT_NE(said.find("Noch nicht verfügbar: Umbenennen übernehmen"), std::string::npos);
     EXPECT_EQ(level(0).selected_row, -1);
 }
 
 TEST_F(MenuKeys, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
     open_names({"a", "b"});
     std::vector<std::string> asked;
-    app().menu.hooks.key_actions.open_entry_context_menu = [&](std::size_t, std::int32_t row, QPointF at) {
+    app().menu.key_actions.open_entry_context_menu = [&](std::size_t, std::int32_t row, QPointF at) {
         asked.push_back(std::to_string(row) + "@" + std::to_string(int(at.x())));
     };
     app().menu.keys.level_positions = {QPointF(40, 10)};
@@ -479,7 +502,7 @@ TEST_F(MenuKeys, PasteTakesClipboardFilesOrElseTheText) {
     app().menu.keys.window.clipboard_usable = [] { return true; };
     app().menu.keys.window.paste_clipboard_text = [] { return QStringLiteral("ab"); };
     std::vector<std::pair<std::vector<fs::path>, bool>> pasted;
-    app().menu.hooks.key_actions.paste_files = [&](std::size_t, const std::vector<fs::path>& files, bool cut) {
+    app().menu.key_actions.paste_files = [&](std::size_t, const std::vector<fs::path>& files, bool cut) {
         pasted.emplace_back(files, cut);
     };
     ASSERT_TRUE(put_files_on_clipboard({"/m/a", "/m/b c"}, true));
@@ -497,8 +520,9 @@ TEST_F(MenuKeys, PasteTakesClipboardFilesOrElseTheText) {
 TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     open_names({"abc"});
     record_actions();
+    app().run.test_mode = true;
     std::vector<std::string> ran;
-    auto& actions = app().menu.hooks.key_actions;
+    auto& actions = app().menu.key_actions;
     actions.open_feedback_window = [&] { ran.push_back("feedback"); };
     app().hooks.open_settings_at = [&](auto, auto) { ran.push_back("settings"); };
     type("ab");
@@ -508,7 +532,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_EQ(ran, (std::vector<std::string>{"feedback", "settings"}));
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
-    EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu"}));
 }
 
 TEST(MenuKeyText, PasteAndControlCharacters) {

@@ -87,7 +87,7 @@ protected:
         setup.keys_mode = true;
         setup.folder_cache = FolderCache::create(std::move(cache_setup));
         auto app = build_app_state(std::move(setup));
-        app->hooks.menu_shown = [] { return true; };
+        app->menu.look.menu_shown = true;  // as while the menu is shown
         return app;
     }
 
@@ -107,8 +107,8 @@ protected:
 
     // Opens the menu folder as level 0 and loads it.
     MenuLevel& open_root() {
-        push_level(app(), new_menu_level(root_, starting_level_width(app())));
-        load_level(app(), 0);
+        push_level(app().menu, new_menu_level(root_, starting_level_width(app().menu)));
+        load_level(app().menu, 0);
         return level(0);
     }
 
@@ -128,7 +128,7 @@ protected:
             ADD_FAILURE() << "MenuWindow.qml made no window";
             return nullptr;
         }
-        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
+        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app().menu))));
         EXPECT_TRUE(install_menu_window_handlers(app(), *window, menu_root_->globals()));
         return window;
     }

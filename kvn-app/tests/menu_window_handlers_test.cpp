@@ -40,13 +40,15 @@ protected:
         return names;
     }
 
-    std::vector<std::string> log;
-    void record_commits() {
-        app().menu.activity.hooks.commit_rename = [this] {
-            log.push_back("commit");
-            app().menu.edit.reset();
-        };
+    // How often `body` committed the rename (not built yet: each commit says so).
+    template <class F>
+    static int commits(F&& body) {
+        const std::string said = test::logged(std::forward<F>(body));
+        int count = 0;
+        for (std::size_t at = said.find(committed); at != std::string::npos; at = said.find(committed, at + 1)) ++count;
+        return count;
     }
+    static constexpr std::string_view committed = "Noch nicht verfügbar: Umbenennen übernehmen";
 };
 
 TEST_F(WindowHandlers, RowCallbacksTakeALevelBelowZeroAsTheFirst) {
@@ -87,7 +89,6 @@ TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
 
 TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
     open_names({"a", "b", "c", "d", "---"});
-    record_commits();
     struct Press {
         std::int32_t row;
         bool ctrl;
@@ -112,31 +113,27 @@ TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
 
     // An open rename is only committed.
     app().menu.edit = EditState{root_ / "a", 0, 1};
-    on_row_pressed_with_modifiers(app(), 0, 2, true, false);
-    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    EXPECT_EQ(commits([&] { on_row_pressed_with_modifiers(app(), 0, 2, true, false); }), 1);
     EXPECT_TRUE(level(0).marked.empty());
 }
 
 TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     open_names({"a", "b"});
-    record_commits();
     app().menu.edit = EditState{root_ / "a", 0, 1};
     const float top = app().menu.top_offsets.at(0);
-    on_level_list_top(app(), 0, top);
-    EXPECT_TRUE(app().menu.edit) << "an unchanged top keeps the rename open";
-    on_level_list_top(app(), 2, 50);  // levels not open: defaults fill the gap
+    EXPECT_EQ(commits([&] { on_level_list_top(app(), 0, top); }), 0) << "an unchanged top keeps the rename open";
+    EXPECT_EQ(commits([&] { on_level_list_top(app(), 2, 50); }), 0);  // levels not open: defaults fill the gap
     ASSERT_EQ(app().menu.top_offsets.size(), 3u);
     EXPECT_EQ(app().menu.top_offsets[2], 50);
     EXPECT_TRUE(app().menu.edit);
-    on_level_list_top(app(), 0, top + 20);
-    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    EXPECT_EQ(commits([&] { on_level_list_top(app(), 0, top + 20); }), 1);
 }
 
 TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {
     cache_listing(root_, level_entries(root_, {"f/", "a"}), 1);
     cache_listing(root_ / "f", level_entries(root_ / "f", {"x"}), 1);
     open_root();
-    open_submenu_by_key(app(), 0, 0, true);
+    open_submenu_by_key(app().menu, 0, 0, true);
     level(0).composition_text = "alt";
     on_composition_text(app(), QStringLiteral("かな"));
     EXPECT_EQ(level(1).composition_text, "かな");

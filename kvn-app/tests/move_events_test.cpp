@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "icons/icon_loader.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "menu_test_support.h"
 #include "placement_window_support.h"
@@ -58,16 +60,24 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
 
 TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     App app;
-    std::vector<std::size_t> asked;
-    int refits = 0;
-    app.menu.hooks.request_level_icons = [&](std::size_t level) { asked.push_back(level); };
-    app.menu.hooks.refit_menu_window = [&] { ++refits; };
+    QQuickWindow* window = test::placement_menu_window(app);
+    ASSERT_TRUE(window);
+    connect_level_icons(app.menu);
+    IconLoader& loader = *app.menu.icons;
+    // The loads never finish: what was asked for stays in flight.
+    loader.load = [](const IconRequest&, std::string&, IconDecodeGate&) { return IconAnswer{}; };
+    loader.state().worker_limit = 0;
     connect_menu_move_events(app);
-    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5, "Ordner ")));
-    test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(5)));
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a.aa", "b.aa"}));
+    test::open_test_level(app, "/m/a", test::menu_listing("/m/a", {"c.bb"}));
+    ASSERT_TRUE(loader.state().icons_in_flight.empty());
+    const QRect before = window->geometry();
     app.menu_input.hooks.rescale_levels();
-    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
-    EXPECT_EQ(refits, 1);
+    EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:aa"));
+    EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:bb"));
+    // The window was placed around both levels.
+    EXPECT_NE(window->geometry(), before);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.placement.window_width)));
 }
 
 // The keyboard's row is where the hit test finds it, whichever edge the levels hang from.
@@ -84,7 +94,7 @@ TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
             app.menu.levels[0].selected_row = row;
             const auto point = keyboard_row_point(app);
             ASSERT_TRUE(point) << row;
-            const auto hit = point_to_level_row(app, static_cast<float>(point->x()), static_cast<float>(point->y()));
+            const auto hit = point_to_level_row(app.menu, static_cast<float>(point->x()), static_cast<float>(point->y()));
             EXPECT_EQ(hit, (LevelRowHit{0, row})) << "row " << row << (from_bottom ? " from the bottom" : "");
         }
     }

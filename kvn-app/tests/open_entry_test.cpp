@@ -138,15 +138,13 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
 TEST_F(OpenEntryTest, ALevelFolderInsideAnArchiveIsShownNotOpened) {
     { std::ofstream(dir_ / "a.zip") << "PK"; }
     configure([](Config&) {});
-    std::vector<fs::path> revealed;
-    app_.menu.activity.hooks.reveal_path = [&](const fs::path& path) { revealed.push_back(path); };
     app_.menu.levels.push_back(new_menu_level(dir_ / "a.zip" / "sub", 200));
     app_.menu.levels.push_back(new_menu_level(dir_ / "Docs", 200));
     open_level_folder(app_, 0);
     open_level_folder(app_, 1);
     open_level_folder(app_, 5);
-    EXPECT_EQ(revealed, std::vector<fs::path>{dir_ / "a.zip"});
-    EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "Docs").string()});
+    EXPECT_EQ(app_.run.recorded_actions, (std::vector<std::string>{"würde zeigen: " + (dir_ / "a.zip").string(),
+                                                                  "würde öffnen: " + (dir_ / "Docs").string()}));
 }
 
 TEST_F(OpenEntryTest, LinkProblemsWarnAndOpenNothing) {

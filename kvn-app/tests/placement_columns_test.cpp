@@ -27,7 +27,6 @@ namespace {
 struct ColumnsFixture {
     App app;
     ColumnsFixture() {
-        connect_level_columns(app);
         app.menu.metrics.base_level_width = 200;
         app.menu.metrics.overlap_offset = 150;
         app.menu.metrics.submenu_gap = 0;
@@ -36,14 +35,14 @@ struct ColumnsFixture {
             level.width = 200;
         }
     }
-    const LevelRow& row(std::size_t i) { return levels_model(app).at(i); }
+    const LevelRow& row(std::size_t i) { return levels_model(app.menu).at(i); }
 };
 
 TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     ColumnsFixture f;
     f.app.menu.placement.span_left = 0;
     f.app.menu.placement.span_right = 1000;
-    f.app.menu.hooks.relayout_level_columns();
+    f.app.menu.relayout_columns();
     EXPECT_EQ(f.app.menu.levels[1].x, 150);
     EXPECT_TRUE(f.app.menu.levels[1].overlapping);
     EXPECT_EQ(f.row(1).x, 150);
@@ -111,7 +110,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     // A deeper level keeps the bottom edge on its row.
     auto& child = test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(12)));
     child.width = 300;
-    app.menu.hooks.refit_menu_window();
+    app.menu.refit_menu_window();
     EXPECT_EQ(app.menu.placement.anchor_edge_y, bottom);
     EXPECT_EQ(window->y() + window->height(), bottom);
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));

@@ -105,7 +105,7 @@ TEST_F(WindowClosures, AFeedbackCloseWaitsForTheWindowInUse) {
 TEST_F(WindowClosures, FeedbackOpensThroughItsSeamFromEveryWayIn) {
     EXPECT_FALSE(open_feedback_window(*app_)) << "no feedback window yet";
     int opened = 0;
-    app_->menu.hooks.key_actions.open_feedback_window = [&] { ++opened; };
+    app_->menu.key_actions.open_feedback_window = [&] { ++opened; };
     on_feedback();
     run_instance_request(*app_, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
     EXPECT_EQ(opened, 2);

@@ -120,29 +120,6 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     }
 }
 
-bool hide_extension_for(App& app, const MenuEntry& entry) {
-    const fs::path folder = entry.parent ? *entry.parent : entry_path(entry).parent_path();
-    if (folder.empty()) return app.run.hide_extensions_default;
-    if (auto rule = folder_hide_extensions(app.run.effective_config->folder_filter, folder)) return *rule;
-    if (app.menu.folder_cache) {
-        if (auto governing = config_for_path(*app.menu.folder_cache, folder); governing && governing->hide_file_extensions) {
-            return *governing->hide_file_extensions;
-        }
-    }
-    return app.run.hide_extensions_default;
-}
-
-bool hide_extension_cached(App& app, HideExtensionMemo& memo, const MenuEntry& entry) {
-    // The entries of one read share one parent: no path to copy or compare for them.
-    if (entry.parent && memo.folder && entry.parent == memo.shared_folder) return memo.hidden;
-    fs::path folder = entry.parent ? *entry.parent : entry_path(entry).parent_path();
-    memo.shared_folder = entry.parent;
-    if (memo.folder && *memo.folder == folder) return memo.hidden;
-    memo.hidden = hide_extension_for(app, entry);
-    memo.folder = std::move(folder);
-    return memo.hidden;
-}
-
 void start_folder_action(App& app, bool enabled) {
     if (app.run.test_mode) return;
     std::optional<std::string> label;

@@ -16,7 +16,9 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "notices/level_notices.h"
+#include "open_entry/entry_usage.h"
 #include "open_entry/open_entry.h"
+#include "open_entry/start_tracking.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
@@ -42,8 +44,7 @@ struct EntryCheck {
 
 void open_checked_now(App& app, std::size_t level, const MenuEntry& entry, std::uint8_t state,
                       CheckClock::time_point start) {
-    if (const auto& open = app.menu.activity.hooks.open_checked_file_entry) open(level, entry, state, start);
-    else open_checked_file_entry(app, level, entry, static_cast<LinkState>(std::min<std::uint8_t>(state, 2)), start);
+    open_checked_file_entry(app, level, entry, static_cast<LinkState>(std::min<std::uint8_t>(state, 2)), start);
 }
 
 void deliver_entry_check(App& app, EntryCheck& check, const CheckAnswer& answer) {
@@ -51,11 +52,7 @@ void deliver_entry_check(App& app, EntryCheck& check, const CheckAnswer& answer)
     if (app.hooks.menu_shown && !app.hooks.menu_shown()) return;
     if (check.level >= app.menu.levels.size() || app.menu.levels[check.level].path != check.folder) return;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
-        if (const auto& open = app.menu.activity.hooks.open_unpacked_entry) {
-            open(check.level, check.entry, *unpacked, check.start);
-        } else {
-            open_unpacked_entry(app, check.level, check.entry, unpack_result_as_io(*unpacked), check.start);
-        }
+        open_unpacked_entry(app, check.level, check.entry, unpack_result_as_io(*unpacked), check.start);
         return;
     }
     open_checked_now(app, check.level, check.entry, std::get<std::uint8_t>(answer), check.start);
@@ -115,9 +112,8 @@ std::uint8_t probe_link_target(const fs::path& target) {
 }
 
 void unpack_and_open(App& app, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
-    const auto& hooks = app.menu.activity.hooks;
-    if (hooks.is_starting_entry && hooks.is_starting_entry(entry)) return;
-    if (hooks.record_entry_usage) hooks.record_entry_usage(entry);
+    if (is_starting_entry(app, entry)) return;
+    record_entry_usage(app, entry);
     check_and_open(app, level, entry, std::move(setup));
 }
 

@@ -18,7 +18,7 @@ FeedbackWindowBorrow::~FeedbackWindowBorrow() {
 }
 
 bool open_feedback_window(App& app) {
-    const auto& open = app.menu.hooks.key_actions.open_feedback_window;
+    const auto& open = app.menu.key_actions.open_feedback_window;
     if (!open) {
         log_key_action_unavailable("Rückmeldung");
         return false;

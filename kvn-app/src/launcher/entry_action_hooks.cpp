@@ -12,17 +12,7 @@
 namespace kvn {
 
 void connect_entry_action_hooks(App& app) {
-    auto& hooks = app.menu.activity.hooks;
-    hooks.reveal_path = [](const std::filesystem::path& path) {
-        with_app([&](App& shown) { reveal_path(shown, path); });
-    };
-    hooks.ask_launcher_question = [](const UntrustedLauncher& launcher, std::vector<std::filesystem::path> files) {
-        with_app([&](App& shown) { show_launcher_question(shown, launcher, std::move(files)); });
-    };
-    hooks.unpack_and_open = [](std::size_t level, const MenuEntry& entry) {
-        with_app([&](App& shown) { unpack_and_open(shown, level, entry); });
-    };
-    // The opening of entries asks through its own seams; they lead here too.
+    // The opening of entries asks through its own seams; they lead here.
     app.open_entry.hooks.ask_launcher_question = [](App& shown, const UntrustedLauncher& launcher,
                                                     std::span<const std::filesystem::path> files) {
         show_launcher_question(shown, launcher, std::vector<std::filesystem::path>(files.begin(), files.end()));

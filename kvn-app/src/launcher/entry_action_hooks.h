@@ -1,7 +1,7 @@
 #pragma once
 
-// Fills the menu's seams for the launcher question, showing entries in the file manager and
-// the checked opening of archive members and links.
+// Fills the opening's seams for the launcher question and the checked opening of archive
+// members and links.
 
 namespace kvn {
 

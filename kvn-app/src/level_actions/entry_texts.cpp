@@ -54,8 +54,8 @@ std::optional<fs::path> foreign_parent_folder(const App& app, const fs::path& le
     const fs::path parent = entry_texts_parent(entry);
     if (parent.empty()) return std::nullopt;
     const PathKey key(parent);
-    if (key == PathKey(level_folder) || !is_main_root_path(app, false, level_folder)) return std::nullopt;
-    for (const ExtraPath& extra : menu_config(app).extra_paths) {
+    if (key == PathKey(level_folder) || !is_main_root_path(app.menu, false, level_folder)) return std::nullopt;
+    for (const ExtraPath& extra : menu_config(app.menu).extra_paths) {
         const PathKey item(extra.path);
         if (extra.recursive ? key.is_at_or_below(item) : key == item) return parent;
     }

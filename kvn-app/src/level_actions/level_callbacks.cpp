@@ -54,15 +54,14 @@ void on_paste_into_level(App& app, std::int32_t level) {
 void on_level_edit_left(App& app, std::int32_t level) {
     const auto index = level_callbacks_level(app, level);
     if (!index || !app.menu.edit || app.menu.edit->level != *index) return;
-    if (app.menu.activity.hooks.commit_rename) app.menu.activity.hooks.commit_rename();
-    else log_key_action_unavailable("Umbenennen übernehmen");
+    app.menu.commit_rename();
 }
 
 void cancel_edit(App& app) {
     if (!app.menu.edit) return;
     const std::size_t edited = app.menu.edit->level;
     app.menu.edit.reset();
-    refresh_level_row(app, edited);
+    refresh_level_row(app.menu, edited);
     if (const auto& focus = app.menu.keys.window.focus_menu_keys) focus();
 }
 
@@ -76,7 +75,7 @@ void on_title_click(App& app, std::int32_t level, double x, double y, bool title
     if (!index) return;
     LevelCommandState& state = app.level_commands;
     const std::optional<TitleClick> first = std::exchange(state.title_click, std::nullopt);
-    if (first && first->level == *index && title_shown && menu_config(app).open_dir_with_title_double_click) {
+    if (first && first->level == *index && title_shown && menu_config(app.menu).open_dir_with_title_double_click) {
         const double dx = x - first->x;
         const double dy = y - first->y;
         if (dx * dx + dy * dy < 100) {

@@ -107,7 +107,7 @@ bool start_opacity_fade(App& app, std::uint32_t window, FadeDone on_done, double
 void finish_show_fade(App& app) {
     auto& look = app.menu.look;
     const auto window = menu_x11_window(app);
-    const bool faded = window && menu_config(app).use_fading && !reduce_motion_wanted() &&
+    const bool faded = window && menu_config(app.menu).use_fading && !reduce_motion_wanted() &&
                        start_opacity_fade(app, *window, nullptr, 1.0);
     if (!faded) {
         menu_fade_stop(look);
@@ -124,7 +124,7 @@ std::vector<LogicalRect> level_rects(const App& app) {
     levels.reserve(app.menu.levels.size());
     for (const auto& level : app.menu.levels) {
         levels.push_back({level.x, level.anchor_y, level.width,
-                          level_content_height(app, static_cast<std::size_t>(&level - app.menu.levels.data()), level),
+                          level_content_height(app.menu, static_cast<std::size_t>(&level - app.menu.levels.data()), level),
                           level.loading});
     }
     std::vector<ShapeColumn> frames;

@@ -74,7 +74,7 @@ QString ctrl_keys_clipboard_text(const App& app) {
 }
 
 void ctrl_keys_paste_other(App& app, std::size_t level) {
-    const auto& actions = app.menu.hooks.key_actions;
+    const auto& actions = app.menu.key_actions;
     if (actions.open_link_dialog_for && actions.open_link_dialog_for(level)) return;
     const std::string typed = pasted_search_text(ctrl_keys_clipboard_text(app).toStdString());
     if (!typed.empty()) type_into_search(app, level, typed);
@@ -85,7 +85,7 @@ void ctrl_keys_paste_files_or_other(App& app, std::size_t level, const std::opti
         ctrl_keys_paste_other(app, level);
         return;
     }
-    const auto& actions = app.menu.hooks.key_actions;
+    const auto& actions = app.menu.key_actions;
     if (actions.paste_files) actions.paste_files(level, files->paths, files->cut);
     else log_key_action_unavailable("Dateien einfügen");
 }
@@ -134,8 +134,7 @@ bool run_ctrl_key_command(App& app, std::size_t level, std::int32_t selected_row
             else log_key_action_unavailable("Einstellungen");
             return true;
         case U'o':
-            if (const auto& reveal = app.menu.activity.hooks.reveal_path) reveal(app.menu.levels[level].path);
-            else log_key_action_unavailable("Ordner öffnen");
+            app.menu.reveal_path(app.menu.levels[level].path);
             return true;
         case U'r': {
             InstanceRequest restart;
@@ -171,7 +170,7 @@ std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(App&
     if (index >= app.menu.levels.size()) return entries;
     const MenuLevel& level = app.menu.levels[index];
     const auto add = [&](const MenuEntry& entry) {
-        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(app, entry));
+        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(app.menu, entry));
     };
     if (!level.marked.empty()) {
         for (std::size_t at = 0; at < level.visible.size(); ++at) {

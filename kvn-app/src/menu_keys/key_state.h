@@ -37,6 +37,26 @@ struct MenuKeyWindow {
     std::function<bool()> clipboard_usable;
 };
 
+// The entry actions the keys and the window's callbacks reach that other parts of the program
+// own.
+struct MenuKeyHooks {
+    // Entry actions.
+    std::function<void(std::size_t level, std::int32_t row)> start_rename;
+    // First call asks (and fills `pending_trash`), a second with the same paths trashes.
+    std::function<void(std::size_t level, std::int32_t row)> trash_entries;
+    std::function<void(std::size_t level, std::int32_t row, std::int32_t insert_index)> move_entry_in_order;
+    std::function<void(std::size_t level, std::int32_t row, QPointF level_position)> open_entry_context_menu;
+    // The preview of a row: toggling it (true when handled) and paging it (-2 top, -1 back,
+    // +1 on, +2 end). Whether one is open and closing it are the showing's seams.
+    std::function<bool(std::size_t level, std::int32_t row)> toggle_preview;
+    std::function<void(std::int32_t step)> page_preview;
+    // Files from the clipboard into the level's folder (moved when they were cut).
+    std::function<void(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut)> paste_files;
+    // Opens the link dialog when the clipboard holds a web address; false otherwise.
+    std::function<bool(std::size_t level)> open_link_dialog_for;
+    std::function<void()> open_feedback_window;
+};
+
 struct MenuKeyState {
     // Paths a first Delete asked about; a second Delete completes it.
     std::optional<std::vector<std::filesystem::path>> pending_trash;

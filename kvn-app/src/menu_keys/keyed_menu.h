@@ -10,6 +10,7 @@ namespace kvn {
 struct KeyedMenu : ShownMenu {
     using ShownMenu::ShownMenu;
     MenuKeyState keys;
+    MenuKeyHooks key_actions;
 };
 
 }  // namespace kvn

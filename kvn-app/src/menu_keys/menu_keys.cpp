@@ -61,13 +61,11 @@ bool keys_preview_open(const App& app) {
 }
 
 void keys_refit(App& app) {
-    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+    app.menu.refit_menu_window();
 }
 
 void keys_reveal(App& app, const std::filesystem::path& path) {
-    const auto& hooks = app.menu.activity.hooks;
-    if (hooks.reveal_path) hooks.reveal_path(path);
-    else log_key_action_unavailable("im Dateimanager zeigen");
+    app.menu.reveal_path(path);
 }
 
 const MenuGlobals* keys_menu_globals(const App& app) {
@@ -91,11 +89,11 @@ void keys_set_notice_focus(App& app, std::int32_t focus) {
     auto& activity = app.menu.activity;
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
-    if (activity.hooks.set_window_notice_focus) activity.hooks.set_window_notice_focus(focus);
+    app.menu.set_window_notice_focus(focus);
 }
 
 void keys_mark_after_move(App& app, std::size_t level, std::int32_t old_row, bool shift) {
-    mark_row_range(app, level, old_row, shift);
+    mark_row_range(app.menu, level, old_row, shift);
 }
 
 bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t key) {
@@ -127,7 +125,7 @@ bool run_grid_key(App& app, std::size_t index, char32_t key, bool ctrl) {
     const bool is_up = key == menu_key::up;
     const bool is_down = key == menu_key::down;
     const std::int32_t d = is_down || is_right ? 1 : -1;
-    const auto& actions = app.menu.hooks.key_actions;
+    const auto& actions = app.menu.key_actions;
     const auto move_entry = [&](std::int32_t target) {
         if (actions.move_entry_in_order) actions.move_entry_in_order(index, selected, target);
         else log_key_action_unavailable("Eintrag verschieben");
@@ -158,7 +156,7 @@ bool run_grid_key(App& app, std::size_t index, char32_t key, bool ctrl) {
     if (key == menu_key::line_feed) {
         const MenuEntry* entry = keys_entry(level, selected);
         if (!entry || entry_separator_text(*entry) || entry->kind != DisplayKind::folder) return false;
-        open_submenu_by_key(app, index, selected, true);
+        open_submenu_by_key(app.menu, index, selected, true);
         return true;
     }
     const auto lines = static_cast<std::int64_t>(layout_line_count(level.layout->layout));
@@ -182,7 +180,7 @@ bool run_arrow_key(App& app, std::size_t index, char32_t key, bool ctrl, bool sh
     const char32_t forward = level.opens_left ? menu_key::left : menu_key::right;
     const char32_t back = level.opens_left ? menu_key::right : menu_key::left;
     if (ctrl && selected >= 0 && (key == menu_key::down || key == menu_key::up)) {
-        const auto& actions = app.menu.hooks.key_actions;
+        const auto& actions = app.menu.key_actions;
         const std::int32_t target = key == menu_key::down ? selected + 2 : selected - 1;
         if (actions.move_entry_in_order) actions.move_entry_in_order(index, selected, target);
         else log_key_action_unavailable("Eintrag verschieben");
@@ -219,7 +217,7 @@ bool run_arrow_key(App& app, std::size_t index, char32_t key, bool ctrl, bool sh
     }
     if (key == forward) {
         const MenuEntry* entry = keys_entry(level, selected);
-        if (entry && keys_opens_as_folder(*entry)) open_submenu_by_key(app, index, selected, true);
+        if (entry && keys_opens_as_folder(*entry)) open_submenu_by_key(app.menu, index, selected, true);
         return true;
     }
     if (key == back) leave_level(app, index);
@@ -231,7 +229,7 @@ void keys_run_return(App& app, std::size_t index) {
     const std::int32_t selected = level.selected_row;
     const MenuEntry* found = keys_entry(level, selected);
     if (level.search_typing && found && keys_opens_as_folder(*found)) {
-        open_submenu_by_key(app, index, selected, false);
+        open_submenu_by_key(app.menu, index, selected, false);
         return;
     }
     if (!found) {
@@ -241,10 +239,8 @@ void keys_run_return(App& app, std::size_t index) {
         const MenuEntry entry = *found;
         if (keys_opens_as_folder(entry)) {
             keys_reveal(app, entry_effective_path(entry));
-        } else if (const auto& hooks = app.menu.activity.hooks; hooks.open_file) {
-            hooks.open_file(entry);
         } else {
-            log_key_action_unavailable("Eintrag öffnen");
+            app.menu.open_file(entry);
         }
     }
     select_all_search_text(app, index);
@@ -255,7 +251,7 @@ bool keys_run_delete(App& app, std::size_t index, char32_t key) {
     const MenuLevel& level = app.menu.levels[index];
     const bool has_marks = !level.marked.empty();
     if (key == menu_key::del && (has_marks || (level.selected_row >= 0 && !level_shows_search_row(level)))) {
-        const auto& actions = app.menu.hooks.key_actions;
+        const auto& actions = app.menu.key_actions;
         if (actions.trash_entries) actions.trash_entries(index, level.selected_row);
         else log_key_action_unavailable("in den Papierkorb legen");
         return true;
@@ -269,7 +265,7 @@ bool keys_run_delete(App& app, std::size_t index, char32_t key) {
         if (!text.empty()) text.pop_back();
     }
     if (text == level.search_text) return true;
-    set_search_text(app, index, std::move(text));
+    set_search_text(app.menu, index, std::move(text));
     return true;
 }
 
@@ -281,7 +277,7 @@ void keys_context_menu(App& app, std::size_t index) {
         if (window.request_context_menu) window.request_context_menu(static_cast<std::int32_t>(index));
         return;
     }
-    const auto& actions = app.menu.hooks.key_actions;
+    const auto& actions = app.menu.key_actions;
     if (actions.open_entry_context_menu)
         actions.open_entry_context_menu(index, selected, level_screen_position(app, index));
     else
@@ -307,10 +303,8 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
     if (menu.edit) {
         if (key == menu_key::escape) {
             cancel_edit(app);
-        } else if (menu.activity.hooks.commit_rename) {
-            menu.activity.hooks.commit_rename();
         } else {
-            log_key_action_unavailable("Umbenennen übernehmen");
+            menu.commit_rename();
         }
         return true;
     }
@@ -320,7 +314,7 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
 
     if (menu.levels.empty()) return false;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
-    const auto& actions = menu.hooks.key_actions;
+    const auto& actions = menu.key_actions;
 
     // Notice buttons.
     {
@@ -355,7 +349,7 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
     }
 
     const std::int32_t selected = menu.levels[index].selected_row;
-    if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(app, index, selected)) return true;
+    if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(app.menu, index, selected)) return true;
 
     if (menu.metrics.entries_per_line >= 2 && run_grid_key(app, index, key, ctrl)) {
         const bool still_active = menu.active_level == index;
@@ -380,8 +374,8 @@ bool run_key_command(App& app, std::string_view key_text, bool ctrl, bool shift)
         if (!select_all_search_text(app, index)) {
             const std::size_t count = menu.levels.size();
             const bool backwards = key == menu_key::backtab || shift;
-            set_active_level(app, backwards ? (index + count - 1) % count : (index + 1) % count);
-            refresh_all_level_rows(app);
+            set_active_level(app.menu, backwards ? (index + count - 1) % count : (index + 1) % count);
+            refresh_all_level_rows(app.menu);
         }
         return true;
     }
@@ -423,17 +417,17 @@ void move_selection(App& app, std::size_t index, std::int64_t start, std::int32_
     for (std::int64_t tries = 0; tries < n && keys_plain_separator(*level, row); ++tries)
         row = (((row + step) % n) + n) % n;
     if (keys_plain_separator(*level, row)) return;
-    select_row(app, index, static_cast<std::int32_t>(row));
-    start_open_delay_timer(app, index, static_cast<std::int32_t>(row));
+    select_row(app.menu, index, static_cast<std::int32_t>(row));
+    start_open_delay_timer(app.menu, index, static_cast<std::int32_t>(row));
 }
 
 void leave_level(App& app, std::size_t index) {
     if (index == 0 || index >= app.menu.levels.size()) return;
     keys_stop_open_delay(app);
-    close_levels_after(app, index, false);
+    close_levels_after(app.menu, index, false);
     app.menu.levels[index].selected_row = -1;
-    set_active_level(app, index - 1);
-    refresh_all_level_rows(app);
+    set_active_level(app.menu, index - 1);
+    refresh_all_level_rows(app.menu);
     keys_refit(app);
 }
 
@@ -475,7 +469,7 @@ bool select_all_search_text(App& app, std::size_t index) {
     if (!level || level->search_text.empty() || level->search_selected) return false;
     level->search_selected = true;
     level->search_typing = false;
-    refresh_level_row(app, index);
+    refresh_level_row(app.menu, index);
     return true;
 }
 
@@ -483,7 +477,7 @@ void type_into_search(App& app, std::size_t index, std::string_view text) {
     const MenuLevel* level = keys_level(app, index);
     if (!level) return;
     std::string search = level->search_selected ? std::string(text) : level->search_text + std::string(text);
-    set_search_text(app, index, std::move(search));
+    set_search_text(app.menu, index, std::move(search));
 }
 
 void clear_level_search(App& app, std::size_t index) {
@@ -491,25 +485,25 @@ void clear_level_search(App& app, std::size_t index) {
     if (!level) return;
     level->search_open = false;
     if (!level->search_text.empty()) {
-        set_search_text(app, index, {});
+        set_search_text(app.menu, index, {});
     } else if (search_box_changes_header(app, index)) {
-        close_levels_after(app, index, false);
+        close_levels_after(app.menu, index, false);
     }
-    refresh_all_level_rows(app);
+    refresh_all_level_rows(app.menu);
     keys_refit(app);
 }
 
 void focus_level_search(App& app, std::size_t index) {
     if (!keys_level(app, index)) return;
     const bool had_search = level_shows_search_row(app.menu.levels[index]);
-    if (app.menu.active_level != index) set_active_level(app, index);
-    const bool on_demand = !menu_config(app).show_search_bar;
+    if (app.menu.active_level != index) set_active_level(app.menu, index);
+    const bool on_demand = !menu_config(app.menu).show_search_bar;
     if (on_demand) {
-        if (!had_search && search_box_changes_header(app, index)) close_levels_after(app, index, false);
+        if (!had_search && search_box_changes_header(app, index)) close_levels_after(app.menu, index, false);
         app.menu.levels[index].search_open = true;
     }
     select_all_search_text(app, index);
-    refresh_all_level_rows(app);
+    refresh_all_level_rows(app.menu);
     if (on_demand && !had_search) keys_refit(app);
 }
 
@@ -537,14 +531,14 @@ void update_ime_area(App& app, bool force) {
     const MenuLevel& level = menu.levels[index];
     ShapeWindow shape{menu.placement.max_level_height, menu.metrics.levels_from_bottom, menu.metrics.window_height};
     if (const auto& size = menu.keys.window.window_size) shape.height = size().second;
-    const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(app, index, level), false};
+    const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(app.menu, index, level), false};
     const auto rects = level_rects(shape, {column}, {});
     if (rects.empty()) return;
     const LogicalRect& rect = rects.front();
     const float field = menu.keys.window.search_field_height ? menu.keys.window.search_field_height() : 0.0f;
     const MenuGlobals* globals = keys_menu_globals(app);
     const bool at_bottom =
-        globals ? globals->search_bar_at_bottom() : menu_config(app).search_bar_position == BarPosition::bottom;
+        globals ? globals->search_bar_at_bottom() : menu_config(app.menu).search_bar_position == BarPosition::bottom;
     const double top = at_bottom ? rect.y + rect.height - field : rect.y;
     const QRectF area(rect.x, top, rect.width, field);
     if (menu.keys.ime_area == area && !force) return;
@@ -568,13 +562,13 @@ void set_preedit_text(App& app, std::string_view text) {
     level.composition_text = std::string(text);
     if (level.search_text.empty() && !level.search_open) {
         if (had_search != level_shows_search_row(level) && search_box_changes_header(app, index))
-            close_levels_after(app, index, false);
-        refresh_all_level_rows(app);
+            close_levels_after(app.menu, index, false);
+        refresh_all_level_rows(app.menu);
         keys_refit(app);
         return;
     }
-    if (others) refresh_all_level_rows(app);
-    else refresh_level_row(app, index);
+    if (others) refresh_all_level_rows(app.menu);
+    else refresh_level_row(app.menu, index);
 }
 
 QPointF level_screen_position(const App& app, std::size_t index) {

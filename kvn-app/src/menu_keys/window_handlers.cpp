@@ -40,15 +40,14 @@ std::size_t handler_level(std::int32_t level) { return level < 0 ? 0 : static_ca
 
 bool handler_commit_rename(App& app) {
     if (!app.menu.edit) return false;
-    if (app.menu.activity.hooks.commit_rename) app.menu.activity.hooks.commit_rename();
-    else log_key_action_unavailable("Umbenennen übernehmen");
+    app.menu.commit_rename();
     return true;
 }
 
 }  // namespace
 
 void on_row_activated(App& app, std::int32_t level, std::int32_t row) {
-    activate_row_by_pointer(app, handler_level(level), row);
+    activate_row_by_pointer(app.menu, handler_level(level), row);
 }
 
 void on_row_pressed_with_modifiers(App& app, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
@@ -57,11 +56,11 @@ void on_row_pressed_with_modifiers(App& app, std::int32_t level_number, std::int
     const MenuLevel* level = index < app.menu.levels.size() ? &app.menu.levels[index] : nullptr;
     const MenuEntry* entry = level && row >= 0 ? level_entry_at(*level, static_cast<std::size_t>(row)) : nullptr;
     if (!entry || entry_separator_text(*entry)) {
-        activate_row_by_pointer(app, index, row);
+        activate_row_by_pointer(app.menu, index, row);
         return;
     }
     const std::filesystem::path path = entry_path(*entry);
-    select_row(app, index, row);
+    select_row(app.menu, index, row);
     MenuLevel& pressed = app.menu.levels[index];
     std::unordered_set<PathKey> marks = ctrl ? pressed.marked : std::unordered_set<PathKey>{};
     if (shift) {
@@ -81,7 +80,7 @@ void on_row_pressed_with_modifiers(App& app, std::int32_t level_number, std::int
         if (!marks.erase(key)) marks.insert(key);
         pressed.mark_anchor = path;
     }
-    set_level_marks(app, index, std::move(marks));
+    set_level_marks(app.menu, index, std::move(marks));
 }
 
 void on_row_double_clicked(App& app, std::int32_t level, std::int32_t row) { on_row_double_click(app, level, row); }
@@ -90,9 +89,8 @@ void on_row_entered(App& app, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
     app.menu.keys.pointer_row = std::pair(index, row);
     if (!app.menu_input.pointer_moved || app.menu.placement.menu_moving) return;
-    const auto& hooks = app.menu.activity.hooks;
-    if (hooks.drag_over_menu && hooks.drag_over_menu()) return;
-    hover_row(app, index, row);
+    if (app.menu.drag_over_menu()) return;
+    hover_row(app.menu, index, row);
 }
 
 void on_row_left(App& app, std::int32_t level, std::int32_t row) {
@@ -113,7 +111,7 @@ void on_level_list_top(App& app, std::int32_t level, double y) {
     while (tops.size() <= index) {
         const std::size_t n = tops.size();
         const bool search_row = n < app.menu.levels.size() && level_shows_search_row(app.menu.levels[n]);
-        tops.push_back(level_top_offset(app, n == 0, search_row));
+        tops.push_back(level_top_offset(app.menu, n == 0, search_row));
     }
     const auto top = static_cast<float>(y);
     if (tops[index] == top) return;
@@ -130,8 +128,8 @@ bool on_key_pressed(App& app, const std::string& text, bool ctrl, bool shift) {
 void on_level_activated(App& app, std::int32_t level) {
     const std::size_t index = handler_level(level);
     if (index >= app.menu.levels.size() || app.menu.active_level == index) return;
-    set_active_level(app, index);
-    refresh_all_level_rows(app);
+    set_active_level(app.menu, index);
+    refresh_all_level_rows(app.menu);
 }
 
 void on_input_method_allowed(App& app) {
@@ -252,12 +250,6 @@ bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::sha
     };
     access.clipboard_usable = [] { return qt_uses_x11(); };
 
-    auto& activity = app.menu.activity.hooks;
-    if (!activity.set_window_notice_focus) {
-        activity.set_window_notice_focus = [guarded](std::int32_t button) {
-            if (guarded) guarded->setProperty("header_focus", button);
-        };
-    }
     app.menu_input.hooks.update_ime_area = [](bool forced) {
         with_app([&](App& current) { update_ime_area(current, forced); });
     };

@@ -92,7 +92,7 @@ bool show_motion_reduced(const App& app) {
 }
 
 const Config& show_raw_config(const App& app) {
-    return app.run.raw_config ? *app.run.raw_config : menu_config(app);
+    return app.run.raw_config ? *app.run.raw_config : menu_config(app.menu);
 }
 
 bool show_drag_out(const App& app) {
@@ -154,7 +154,7 @@ void show_follow_hidden_files(App& app, const Config& cfg) {
         auto changed_folders = reload_all_cached(cache);
         if (changed_folders.empty()) return;
         post_timed_to_main_thread([folders = std::move(changed_folders)] {
-            with_app([&](App& later) { reload_levels_under(later, folders); });
+            with_app([&](App& later) { reload_levels_under(later.menu, folders); });
         });
     });
 }
@@ -196,7 +196,7 @@ void show_release_levels(App& app) {
                 later.menu.levels.clear();
                 later.menu.active_level.reset();
                 // The first level's component stays for the next opening, which replaces its record.
-                levels_model(later).truncate(1);
+                levels_model(later.menu).truncate(1);
                 later.menu.show.level0_prepared = false;
             });
         });
@@ -244,7 +244,7 @@ bool is_menu_shown(const App& app) {
 void sync_menu_window(App& app) {
     QQuickWindow* window = show_window(app);
     if (!window) return;
-    LevelsModel& model = levels_model(app);
+    LevelsModel& model = levels_model(app.menu);
     if (window->property("levels").value<QObject*>() != &model)
         window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&model)));
     const auto& metrics = app.menu.metrics;
@@ -311,24 +311,24 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         if (MenuGlobals* globals = show_menu_globals(app)) globals->set_pinned(true);
     }
 
-    close_levels_after(app, 0, false);
+    close_levels_after(app.menu, 0, false);
     app.menu.levels.clear();
     app.menu.active_level.reset();
     // The window keeps its first level's component from the last opening (or the prepared
     // one): building it anew costs more than all else an opening does.
-    levels_model(app).truncate(1);
+    levels_model(app.menu).truncate(1);
     show.level0_prepared = false;
 
-    MenuLevel level = new_menu_level(path, starting_level_width(app));
+    MenuLevel level = new_menu_level(path, starting_level_width(app.menu));
     set_level_header(level, menu_title_for_folder(*cfg, path));
     // The window's kept first level takes the new one over once it is loaded (or loading):
     // the rows it shows are then rebound, not dropped for an empty level and made again.
-    level.row_held = levels_model(app).size() > 0;
-    push_level(app, std::move(level));
-    set_active_level(app, 0);
-    load_level(app, 0);
+    level.row_held = levels_model(app.menu).size() > 0;
+    push_level(app.menu, std::move(level));
+    set_active_level(app.menu, 0);
+    load_level(app.menu, 0);
     if (!app.menu.levels.empty()) app.menu.levels.front().row_held = false;
-    refresh_level_row(app, 0);
+    refresh_level_row(app.menu, 0);
     show.shown_root = path;
     show_mark(app, open_mark::folder);
 
@@ -450,7 +450,7 @@ void close_menu(App& app) {
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
     const auto x11 = menu_x11_window(app);
-    const bool faded = menu_config(app).use_fading && !app.run.test_mode && !show_motion_reduced(app) && x11 &&
+    const bool faded = menu_config(app.menu).use_fading && !app.run.test_mode && !show_motion_reduced(app) && x11 &&
                        start_opacity_fade(app, *x11, show_hide_after_fade, 0.0);
     if (!faded) hide_menu_window(app);
 
@@ -511,7 +511,7 @@ void on_focus_lost(App& app, bool focused) {
         set_pointer_inside(app, show.pointer_inside);
         return;
     }
-    const FocusLossFacts facts{look.menu_shown,   look.focus_seen,          menu_config(app).close_on_focus_lost,
+    const FocusLossFacts facts{look.menu_shown,   look.focus_seen,          menu_config(app.menu).close_on_focus_lost,
                                show.pointer_inside, show_drag_out(app),     look.app_menu_open,
                                show_dialog_open(app)};
     const bool held = focus_loss_closes(facts) && show.hooks.defer_close_while_button_held &&
@@ -541,7 +541,7 @@ void set_pointer_inside(App& app, bool inside) {
                              show_dialog_open(app)};
     switch (close_timer_step(facts)) {
         case CloseTimerStep::start: {
-            const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(app).close_delay_ms, 1u << 30));
+            const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(app.menu).close_delay_ms, 1u << 30));
             show_timer(show.close_timer, app, close_delay_elapsed, false).start(delay);
             break;
         }

@@ -44,19 +44,19 @@ void prewarm_queue(unsigned step) {
 bool prewarm_run_step(App& app, unsigned step) {
     switch (step) {
         case 1: {
-            const Config& cfg = menu_config(app);
+            const Config& cfg = menu_config(app.menu);
             const std::filesystem::path root = app.run.raw_config ? app.run.raw_config->root : cfg.root;
             if (!app.menu.folder_cache || !app.menu.folder_cache->lookup_cached_folder(root)) return false;
             app.menu.levels.clear();
             app.menu.active_level.reset();
-            levels_model(app).truncate(0);
-            MenuLevel level = new_menu_level(root, starting_level_width(app));
+            levels_model(app.menu).truncate(0);
+            MenuLevel level = new_menu_level(root, starting_level_width(app.menu));
             set_level_header(level, menu_title_for_folder(cfg, root));
-            push_level(app, std::move(level));
+            push_level(app.menu, std::move(level));
             return true;
         }
         case 2:
-            if (!app.menu.levels.empty()) load_level(app, 0);
+            if (!app.menu.levels.empty()) load_level(app.menu, 0);
             return true;
         case 3:
             if (QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr) {
@@ -78,7 +78,7 @@ bool prewarm_run_step(App& app, unsigned step) {
 
 void prerender_level0(App& app) {
     if (app.menu.look.menu_shown) return;
-    LevelsModel& model = levels_model(app);
+    LevelsModel& model = levels_model(app.menu);
     if (model.size() == 0) return;
     // The level component is built anew from the same record.
     LevelRow row = clone_level_row(model.at(0));
@@ -103,7 +103,7 @@ void prewarm_first_open(App& app, unsigned step) {
         prewarm_queue(step + 1);
         return;
     }
-    if (!menu_config(app).log_timing) return;
+    if (!menu_config(app.menu).log_timing) return;
     StageList steps;
     for (std::size_t i = 0; i < show.prewarm_durations.size() && i < prewarm_step_names.size(); ++i)
         steps.emplace_back(std::string(prewarm_step_names[i]), show.prewarm_durations[i]);

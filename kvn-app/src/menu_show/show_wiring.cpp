@@ -48,12 +48,6 @@ void connect_menu_show(App& app) {
     fill(events.frame_drawn, [owner] { note_menu_frame(*owner); });
     fill(events.row_height, [owner] { return static_cast<double>(owner->menu.metrics.row_height); });
     connect_menu_move_events(app);
-
-    // A refit places the window and hands the new sizes to it.
-    fill(app.menu.hooks.refit_menu_window, [owner] {
-        place_menu_window(*owner);
-        sync_menu_window(*owner);
-    });
     sync_menu_window(app);
 }
 

@@ -56,12 +56,11 @@ QTimer& level_notice_timer(App& app) {
 
 // A path inside an archive cannot be handed to a program: the archive is shown instead.
 void open_notice_target(App& app, const std::string& target) {
-    const auto& hooks = app.menu.activity.hooks;
     const auto inside = split_zip_path(target);
     if (inside && !inside->second.empty()) {
-        if (hooks.reveal_path) hooks.reveal_path(target);
-    } else if (hooks.open_path) {
-        hooks.open_path(target);
+        app.menu.reveal_path(target);
+    } else {
+        app.menu.open_path(target);
     }
 }
 
@@ -114,11 +113,11 @@ void expire_level_notices(App& app) {
 }
 
 void refresh_level_after_notice(App& app, std::size_t level) {
-    refresh_level_row(app, level);
+    refresh_level_row(app.menu, level);
     const Config* config = notice_config(app);
     if (config && (config->show_count_of_elements_below || config->icon_only)) return;
     // A notice can widen its level.
-    if (app.menu.hooks.relayout_level_columns) app.menu.hooks.relayout_level_columns();
+    app.menu.relayout_columns();
 }
 
 void dismiss_level_notice(App& app, std::size_t level) {
@@ -135,7 +134,7 @@ void run_notice_action(App& app, std::size_t level) {
         case NoticeAction::none: return;
         case NoticeAction::open: open_notice_target(app, payload); return;
         case NoticeAction::reveal:
-            if (app.menu.activity.hooks.reveal_path) app.menu.activity.hooks.reveal_path(payload);
+            app.menu.reveal_path(payload);
             return;
         case NoticeAction::choose_menu_folder: choose_menu_folder_from_notice(app); return;
         case NoticeAction::rating_prompt: {
@@ -198,11 +197,6 @@ void queue_hotkey_taken_notice(App& app, const std::string& hotkey) {
     notice.text = notice_catalogue_text(txt::shortcut_taken, {QString::fromStdString(shown ? shown(hotkey) : hotkey)});
     notice.action = NoticeAction::open_general_settings;
     app.queued_notices.push_back(std::move(notice));
-}
-
-void connect_notices(App& app) {
-    // The hook lives inside the App it points to.
-    app.menu.search.search_hint_seen = [current = &app] { end_search_hint(*current); };
 }
 
 }  // namespace kvn

@@ -53,7 +53,4 @@ void show_whats_new_notice(App& app);
 // the hot keys.
 void queue_hotkey_taken_notice(App& app, const std::string& hotkey);
 
-// Lets the menu's search end the search hint.
-void connect_notices(App& app);
-
 }  // namespace kvn

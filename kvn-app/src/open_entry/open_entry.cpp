@@ -34,10 +34,7 @@ void open_entry_warn(App& app, std::size_t level, TextId text) {
     show_level_notice_timed(app, level, tr(ui_context(), text).toStdString(), open_entry_warning_style);
 }
 
-bool open_entry_preview_open(const App& app) {
-    const auto& hooks = app.menu.activity.hooks;
-    return hooks.preview_shown && hooks.preview_shown();
-}
+bool open_entry_preview_open(const App& app) { return app.menu.preview_shown(); }
 
 std::size_t open_entry_level_of(const App& app, const MenuEntry& entry) {
     const fs::path folder = entry_path(entry).parent_path();
@@ -78,15 +75,17 @@ void open_file_entry(App& app, std::size_t level, const MenuEntry& entry) {
     open_checked_file_entry(app, level, entry, LinkState::usable, click);
 }
 
+void open_level_file(App& app, const MenuEntry& entry) { open_file_entry(app, open_entry_level_of(app, entry), entry); }
+
 void activate_entry(App& app, std::size_t level, std::int32_t row) {
-    if (toggle_section_fold(app, level, row)) return;
+    if (toggle_section_fold(app.menu, level, row)) return;
     if (level >= app.menu.levels.size() || row < 0) return;
     const MenuEntry* found = level_entry_at(app.menu.levels[level], static_cast<std::size_t>(row));
     if (!found || entry_separator_text(*found)) return;
     // Opening may change the level; act on a copy.
     const MenuEntry entry = *found;
     if (entry.kind == DisplayKind::file) open_file_entry(app, level, entry);
-    else open_submenu(app, level, row);
+    else open_submenu(app.menu, level, row);
 }
 
 void open_checked_file_entry(App& app, std::size_t level, const MenuEntry& entry, LinkState state,
@@ -126,13 +125,13 @@ void open_unpacked_entry(App& app, std::size_t level, const MenuEntry& entry, co
 }
 
 void on_row_double_click(App& app, std::int32_t level_number, std::int32_t row) {
-    if (app.menu.activity.hooks.commit_rename && app.menu.edit) app.menu.activity.hooks.commit_rename();
+    if (app.menu.edit) app.menu.commit_rename();
     const std::size_t level = level_number < 0 ? 0 : static_cast<std::size_t>(level_number);
     if (level >= app.menu.levels.size() || row < 0) return;
     const MenuEntry* found = level_entry_at(app.menu.levels[level], static_cast<std::size_t>(row));
     if (!found || entry_separator_text(*found)) return;
     const MenuEntry entry = *found;
-    const Config& config = menu_config(app);
+    const Config& config = menu_config(app.menu);
     if (entry.kind == DisplayKind::file) {
         if (double_click_opens_file(config.open_item_with_one_click, config.open_item_with_one_click_extensions,
                                     entry_path(entry).filename().native(), open_entry_preview_open(app)))
@@ -150,29 +149,10 @@ void on_row_double_click(App& app, std::int32_t level_number, std::int32_t row) 
 }
 
 void install_open_entry_hooks(App& app) {
-    auto& hooks = app.menu.activity.hooks;
-    hooks.open_file = [](const MenuEntry& entry) {
-        with_app([&](App& current) { open_file_entry(current, open_entry_level_of(current, entry), entry); });
-    };
-    hooks.record_entry_usage = [](const MenuEntry& entry) {
-        with_app([&](App& current) { record_entry_usage(current, entry); });
-    };
-    hooks.open_path = [](const fs::path& path) {
-        with_app([&](App& current) { open_path_or_reveal_archive(current, path); });
-    };
     // The Menu key only ends an edit; the pointer's context menu is the list's own.
-    app.menu.hooks.key_actions.open_entry_context_menu = [](std::size_t, std::int32_t, QPointF) {
+    app.menu.key_actions.open_entry_context_menu = [](std::size_t, std::int32_t, QPointF) {
         with_app([](App& current) {
-            if (current.menu.edit && current.menu.activity.hooks.commit_rename) current.menu.activity.hooks.commit_rename();
-        });
-    };
-    // The background check of archive members and link targets hands its answer back here.
-    hooks.is_starting_entry = [owner = &app](const MenuEntry& entry) { return is_starting_entry(*owner, entry); };
-    hooks.open_checked_file_entry = [](std::size_t level, const MenuEntry& entry, std::uint8_t state,
-                                       std::chrono::steady_clock::time_point click) {
-        with_app([&](App& current) {
-            open_checked_file_entry(current, level, entry, static_cast<LinkState>(std::min<std::uint8_t>(state, 2)),
-                                    click);
+            if (current.menu.edit) current.menu.commit_rename();
         });
     };
     app.menu.show.hooks.finish_program_start = [](App& current) { finish_program_start(current, "Fokus abgegeben"); };

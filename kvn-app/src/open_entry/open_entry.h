@@ -26,6 +26,8 @@ void activate_entry(App& app, std::size_t level, std::int32_t row);
 // The file-entry route: ignored while the entry's program is starting; counts the use, then
 // the background check (or the entry as it is when nobody checks).
 void open_file_entry(App& app, std::size_t level, const MenuEntry& entry);
+// The same for a file of an open level, the level found by the file's folder.
+void open_level_file(App& app, const MenuEntry& entry);
 
 void open_checked_file_entry(App& app, std::size_t level, const MenuEntry& entry, LinkState state,
                              std::chrono::steady_clock::time_point click);

@@ -73,7 +73,7 @@ void open_path_answer(App& app, const fs::path& path, const fs::path& display,
 }  // namespace
 
 std::optional<std::pair<std::string, std::string>> configured_file_manager(const App& app) {
-    const Config& config = menu_config(app);
+    const Config& config = menu_config(app.menu);
     std::string_view program = config.file_manager;
     while (!program.empty() && std::isspace(static_cast<unsigned char>(program.front()))) program.remove_prefix(1);
     while (!program.empty() && std::isspace(static_cast<unsigned char>(program.back()))) program.remove_suffix(1);
@@ -155,7 +155,7 @@ void open_path(App& app, const fs::path& path, const std::optional<fs::path>& se
     lower_menu_above_for_start(app);
 
     OpenRequest request{path, second, mode, std::move(file_manager), std::nullopt};
-    if (menu_config(app).log_timing) request.timed_click = click;
+    if (menu_config(app.menu).log_timing) request.timed_click = click;
     opening.push_back(display);
     const bool started = start_detached_thread("open", [request = std::move(request), display, click] {
         LaunchResult<> result = start_open_request(request);
@@ -172,8 +172,7 @@ void open_path(App& app, const fs::path& path, const std::optional<fs::path>& se
 }
 
 void reveal_entry_path(App& app, const fs::path& path) {
-    if (const auto& reveal = app.menu.activity.hooks.reveal_path) reveal(path);
-    else log_line("Noch nicht verfügbar: {}", "im Dateimanager zeigen");
+    app.menu.reveal_path(path);
 }
 
 void open_path_or_reveal_archive(App& app, const fs::path& path) {

@@ -79,7 +79,7 @@ void restore_menu_above_after_start(App& app) {
 void finish_program_start(App& app, std::string_view reason) {
     if (!app.menu.pending_start) return;
     auto& state = app.open_entry;
-    if (const auto click = std::exchange(state.start_click_time, std::nullopt); click && menu_config(app).log_timing) {
+    if (const auto click = std::exchange(state.start_click_time, std::nullopt); click && menu_config(app.menu).log_timing) {
         const auto elapsed = std::chrono::steady_clock::now() - *click;
         const double ms = std::max(0.0, std::chrono::duration<double, std::milli>(elapsed).count());
         log_line("[timing] Start bis Programm offen: {} ms ({})", std::llround(ms), reason);
@@ -88,7 +88,7 @@ void finish_program_start(App& app, std::string_view reason) {
     set_starting_program(app, std::nullopt);
     restore_menu_above_after_start(app);
     if (!app.menu.look.menu_shown) return;
-    if (menu_config(app).close_after_open) {
+    if (menu_config(app.menu).close_after_open) {
         if (!app.menu.look.pinned) close_menu(app);
         return;
     }

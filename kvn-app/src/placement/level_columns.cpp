@@ -41,7 +41,7 @@ void apply_level_columns(App& app, const std::vector<CascadeEntry>& entries, con
         if (levels[i].x == x && levels[i].opens_left == entries[i].opens_left) continue;
         levels[i].x = x;
         levels[i].opens_left = entries[i].opens_left;
-        refresh_level_row(app, i);
+        refresh_level_row(app.menu, i);
     }
     placement.window_width = window_width;
     update_overlap_flags(app);
@@ -65,13 +65,13 @@ std::vector<AnchorPlace> apply_level_anchors(App& app, bool bottom_anchored, flo
     std::vector<AnchorLevel> inputs;
     for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
         const auto& level = app.menu.levels[i];
-        inputs.push_back({level_content_height(app, i, level), level.anchor_offset});
+        inputs.push_back({level_content_height(app.menu, i, level), level.anchor_offset});
     }
     const auto places = level_anchor_places(inputs, bottom_anchored, max_level_height, window_height);
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (app.menu.levels[i].anchor_y == places[i].y) continue;
         app.menu.levels[i].anchor_y = places[i].y;
-        refresh_level_row(app, i);
+        refresh_level_row(app.menu, i);
     }
     app.menu.placement.max_level_height = std::min(max_level_height, window_height);
     update_overlap_flags(app);
@@ -83,20 +83,14 @@ void update_overlap_flags(App& app) {
     for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
         const auto& level = app.menu.levels[i];
         rects.push_back({level.x, level.anchor_y, level.width,
-                         std::min(level_content_height(app, i, level), app.menu.placement.max_level_height)});
+                         std::min(level_content_height(app.menu, i, level), app.menu.placement.max_level_height)});
     }
     const auto flags = overlap_flags(rects);
     for (std::size_t i = 0; i < flags.size(); ++i) {
         if (app.menu.levels[i].overlapping == flags[i]) continue;
         app.menu.levels[i].overlapping = flags[i];
-        refresh_level_row(app, i);
+        refresh_level_row(app.menu, i);
     }
-}
-
-void connect_level_columns(App& app) {
-    App* const owner = &app;  // the hook lives in the App it calls back into
-    app.menu.hooks.relayout_level_columns = [owner] { relayout_level_columns(*owner); };
-    if (!app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window = [owner] { place_menu_window(*owner); };
 }
 
 }  // namespace kvn

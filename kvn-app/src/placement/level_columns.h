@@ -31,7 +31,4 @@ std::vector<AnchorPlace> apply_level_anchors(App& app, bool bottom_anchored, flo
 
 void update_overlap_flags(App& app);
 
-// Fills the menu's seams for the columns and for fitting the window to them.
-void connect_level_columns(App& app);
-
 }  // namespace kvn

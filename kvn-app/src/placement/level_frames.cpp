@@ -73,7 +73,7 @@ bool layout_level_columns(App& app) {
     std::vector<LevelRect> rects;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         rects.push_back({entries[i].x + placement.drag_margin, levels[i].anchor_y, widths[i],
-                         std::min(level_content_height(app, i, levels[i]), placement.max_level_height)});
+                         std::min(level_content_height(app.menu, i, levels[i]), placement.max_level_height)});
     }
     if (levels.size() == 1)
         rects.push_back({entries[1].x + placement.drag_margin, rects[0].y, widths[1], rects[0].height});

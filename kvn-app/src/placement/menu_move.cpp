@@ -170,7 +170,7 @@ void reset_menu_position(App& app, bool menu_shown) {
         placement.anchor_edge_kind = AnchorKind::unset;
     }
     store_menu_position(app, target, std::nullopt);
-    if (menu_shown && app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+    if (menu_shown) app.menu.refit_menu_window();
 }
 
 void store_menu_position(App& app, const std::optional<std::filesystem::path>& menu_key,

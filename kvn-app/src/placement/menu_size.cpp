@@ -32,7 +32,7 @@ std::uint32_t size_percent_of(float value, float base) {
 }
 
 SizeDragFacts menu_size_facts(App& app) {
-    const Config& config = menu_config(app);
+    const Config& config = menu_config(app.menu);
     const auto& metrics = app.menu.metrics;
     SizeDragFacts facts;
     facts.size_percent = config.size_percent;
@@ -42,9 +42,9 @@ SizeDragFacts menu_size_facts(App& app) {
     if (!app.menu.levels.empty()) {
         MenuLevel& level = app.menu.levels.front();
         facts.columns = std::max<std::uint32_t>(level.columns, 1);
-        facts.fit_width = facts.follows_names ? level_fit_width(app, level) : 0;
+        facts.fit_width = facts.follows_names ? level_fit_width(app.menu, level) : 0;
         facts.level_offset = level.anchor_y;
-        facts.content_height = level_content_height(app, 0, level);
+        facts.content_height = level_content_height(app.menu, 0, level);
     }
     return facts;
 }
@@ -132,7 +132,7 @@ bool take_pending_menu_size(App& app, float workarea_height) {
     if (!app.run.keys_mode && !app.run.test_mode && !app.run.places_path.empty())
         queue_places_update(app.run.places_path, [](Places& places) { places.menu_size.reset(); });
     if (!app.run.size_drag_allowed || !(workarea_height > 0)) return false;
-    const Config& current = menu_config(app);
+    const Config& current = menu_config(app.menu);
     Config changed = clone_config(current);
     set_size_limits(changed, stored_size_limits(size_limits_of(current), size, current.size_percent,
                                                 current.width_fit_names && !current.icon_only, workarea_height));
@@ -196,7 +196,7 @@ MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth) {
 
 void resize_menu_live(App& app, float width, float height) {
     if (!app.run.size_drag_allowed || (width == 0 && height == 0)) return;
-    const Config& current = menu_config(app);
+    const Config& current = menu_config(app.menu);
     const SizeDragFacts facts = menu_size_facts(app);
     Config changed = clone_config(current);
     const SizeLimits limits = dragged_size_limits(size_limits_of(current), facts, width, height);
@@ -219,7 +219,7 @@ void resize_menu_by(App& app, float dx, float dy) {
         if (!app.menu.levels.empty()) {
             MenuLevel& level = app.menu.levels.front();
             drag->width = static_cast<float>(std::max<std::uint32_t>(level.columns, 1)) * level.column_width;
-            drag->height = std::min(level_content_height(app, 0, level), app.menu.placement.max_level_height);
+            drag->height = std::min(level_content_height(app.menu, 0, level), app.menu.placement.max_level_height);
         }
     }
     resize_menu_live(app, dx != 0 ? std::max(drag->width + dx, 1.0f) : 0, dy != 0 ? std::max(drag->height + dy, 1.0f) : 0);
@@ -235,7 +235,7 @@ void apply_menu_width_setting(App& app, bool width) { reset_menu_size_limits(app
 void reset_menu_size_limits(App& app, bool width) {
     const std::uint32_t columns = app.menu.levels.empty() ? 1 : std::max<std::uint32_t>(app.menu.levels.front().columns, 1);
     const float present = app.menu.levels.empty() ? app.menu.metrics.base_level_width : app.menu.levels.front().column_width;
-    const Config& current = menu_config(app);
+    const Config& current = menu_config(app.menu);
     Config changed = clone_config(current);
     SizeLimits limits = size_limits_of(current);
     const SizeLimits defaults = size_limits_of(config_default_values());
@@ -249,14 +249,14 @@ void reset_menu_size_limits(App& app, bool width) {
     set_size_limits(changed, limits);
     const bool follows_names = current.width_fit_names && !current.icon_only;
     std::optional<float> fit;
-    if (!app.menu.levels.empty()) fit = level_fit_width(app, app.menu.levels.front());
+    if (!app.menu.levels.empty()) fit = level_fit_width(app.menu, app.menu.levels.front());
     const float target = limited_column_width(limits, current.size_percent, follows_names, fit, present);
     apply_menu_size_limits(app, std::move(changed), target - present, columns);
     save_menu_size_limits(app);
 }
 
 bool apply_menu_size_limits(App& app, Config config, float width_change, std::uint32_t columns) {
-    if (size_limits_of(config) == size_limits_of(menu_config(app))) return false;
+    if (size_limits_of(config) == size_limits_of(menu_config(app.menu))) return false;
     auto& placement = app.menu.placement;
     if (width_change != 0 && menu_size_cascades_left(app) && placement.menu_position) {
         const float before = app.menu.levels.empty() ? app.menu.metrics.base_level_width : app.menu.levels.front().width;
@@ -269,7 +269,7 @@ bool apply_menu_size_limits(App& app, Config config, float width_change, std::ui
                                                   : replace_config(app, std::move(config));
     if (app.hooks.apply_menu_look_settings) app.hooks.apply_menu_look_settings(*installed);
     app.run.effective_config = std::move(installed);
-    relayout_levels(app);
+    relayout_levels(app.menu);
     return true;
 }
 

@@ -35,7 +35,7 @@ void window_place_retry(int attempt) {
 
 float window_place_first_level_height(const App& app) {
     if (app.menu.levels.empty()) return 0;
-    return std::min(level_content_height(app, 0, app.menu.levels.front()), app.menu.placement.max_level_height);
+    return std::min(level_content_height(app.menu, 0, app.menu.levels.front()), app.menu.placement.max_level_height);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void place_menu_window(App& app, int attempt) {
         window_place_retry(attempt);
         return;
     }
-    const Config& config = menu_config(app);
+    const Config& config = menu_config(app.menu);
     const auto screens = screen_monitors();
     const auto link = qt_x11_link();
 
@@ -119,7 +119,7 @@ void place_menu_window(App& app, int attempt) {
     if (work_height != metrics.workarea_height) {
         metrics.workarea_height = work_height;
         if (!app.menu.levels.empty()) {
-            relayout_levels(app);
+            relayout_levels(app.menu);
             return;
         }
     }
@@ -128,7 +128,7 @@ void place_menu_window(App& app, int attempt) {
     const float window_max = std::max(available, 6 * metrics.row_height);
     const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
     const float max_level_height = std::max(metrics.workarea_height * percent / 100.0f, 6 * metrics.row_height);
-    float content = level_content_extent(app, 0, 0, false, false, false);
+    float content = level_content_extent(app.menu, 0, 0, false, false, false);
     for (const auto& place : apply_level_anchors(app, fb, max_level_height, window_max))
         content = std::max(content, place.y + place.height);
     placement.content_height = content;

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "menu_window/menu_window.h"
 #include "linux/pointer_button.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "level_ui/line_layout.h"
@@ -30,11 +31,11 @@ std::optional<QPointF> keyboard_row_point(const App& app) {
     const auto& m = app.menu.metrics;
     const bool root = index == 0;
     const bool search_row = level_shows_search_row(level);
-    float height = level_content_height(app, index, level);
+    float height = level_content_height(app.menu, index, level);
     if (m.window_level_height > 0) height = std::min(height, m.window_level_height);
     const float top = m.levels_from_bottom ? m.window_height - level.anchor_y - height : level.anchor_y;
     const float offset =
-        index < app.menu.top_offsets.size() ? app.menu.top_offsets[index] : level_top_offset(app, root, search_row);
+        index < app.menu.top_offsets.size() ? app.menu.top_offsets[index] : level_top_offset(app.menu, root, search_row);
     // Lines scrolled out of view above.
     float scrolled = 0;
     if (const auto first = line_of_level(level.layout->layout, level.shown_first_line)) scrolled = first->y;
@@ -76,11 +77,8 @@ void connect_menu_move_events(App& app) {
     });
     fill(hooks.keyboard_row_position, [owner] { return keyboard_row_point(*owner); });
     fill(hooks.rescale_levels, [owner] {
-        if (const auto& request = owner->menu.hooks.request_level_icons) {
-            for (std::size_t i = 0; i < owner->menu.levels.size(); ++i) request(i);
-        }
-        if (owner->menu.hooks.refit_menu_window) owner->menu.hooks.refit_menu_window();
-        else place_menu_window(*owner);
+        request_all_level_icons(owner->menu);
+        owner->menu.refit_menu_window();
     });
 }
 

@@ -337,7 +337,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     connect_app_menu(*app);
     if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
     install_previewer_key_hook();
-    connect_notices(*app);
     connect_entry_action_hooks(*app);
     show_start_notices(info, *app, hints.folder_hint);
     create_tray_icons(scripted, *app, *effective);

@@ -1,17 +1,18 @@
-#include "icons/menu_icons.h"
+#include "levels/level_icons.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
 
-#include "app/app_state.h"
-#include "menu_window/menu_window.h"
-#include "globals/window_globals.h"
-#include "levels/level_row.h"
 #include "entry/menu_entry.h"
+#include "globals/window_globals.h"
 #include "icons/icon_keys.h"
 #include "icons/icon_loader.h"
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
+#include "levels/level_row.h"
+#include "levels/menu_levels.h"
+#include "menu_window/menu_window.h"
+#include "run/run_state.h"
 
 namespace kvn {
 
@@ -20,19 +21,19 @@ namespace {
 constexpr double menu_icons_base_size = 16.0;  // logical pixels at 100 %
 constexpr std::size_t menu_icons_kept_on_close = 512;
 
-bool menu_icons_thumbnails(const App& app) { return app.run.effective_config && app.run.effective_config->show_thumbnails; }
+bool menu_icons_thumbnails(const MenuLevels& menu) { return menu.run.effective_config && menu.run.effective_config->show_thumbnails; }
 
-IconKeyResult menu_entry_icon_key(const App& app, const MenuEntry& entry) {
+IconKeyResult menu_entry_icon_key(const MenuLevels& menu, const MenuEntry& entry) {
     std::optional<std::filesystem::path> override_icon;
-    if (!app.run.entry_overrides.empty()) {
-        const auto found = app.run.entry_overrides.find(entry_path(entry));
-        if (found != app.run.entry_overrides.end() && found->second.icon) override_icon = found->second.icon;
+    if (!menu.run.entry_overrides.empty()) {
+        const auto found = menu.run.entry_overrides.find(entry_path(entry));
+        if (found != menu.run.entry_overrides.end() && found->second.icon) override_icon = found->second.icon;
     }
-    return entry_icon_key(entry, override_icon, menu_icons_thumbnails(app));
+    return entry_icon_key(entry, override_icon, menu_icons_thumbnails(menu));
 }
 
-std::uint32_t menu_icons_edge(const App& app) {
-    const double percent = app.run.effective_config ? app.run.effective_config->icon_size_percent : 100;
+std::uint32_t menu_icons_edge(const MenuLevels& menu) {
+    const double percent = menu.run.effective_config ? menu.run.effective_config->icon_size_percent : 100;
     const double scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     return icon_pixel_size(menu_icons_base_size * percent / 100.0, scale);
 }
@@ -79,8 +80,8 @@ IconRequest menu_icon_request(const MenuEntry& entry, const IconKeyResult& key, 
     return request;
 }
 
-void patch_waiting_rows(App& app, const std::string& key, const QImage& image) {
-    for (MenuLevel& level : app.menu.levels) {
+void patch_waiting_rows(MenuLevels& menu, const std::string& key, const QImage& image) {
+    for (MenuLevel& level : menu.levels) {
         const auto waiting = level.icon_waiters.find(key);
         if (waiting == level.icon_waiters.end() || !level.rows) continue;
         for (const std::int32_t row : waiting->second) {
@@ -95,85 +96,85 @@ void patch_waiting_rows(App& app, const std::string& key, const QImage& image) {
 
 }  // namespace
 
-std::shared_ptr<IconLoader> connect_menu_icons(App& app) {
-    auto loader = std::make_shared<IconLoader>();
-    App* const owner = &app;  // the seams live in the App they call back into
-    std::weak_ptr<IconLoader> weak = loader;
-    app.menu.hooks.icon_key = [owner](const MenuEntry& entry, const MenuLevel&) -> std::optional<EntryIconKey> {
-        IconKeyResult key = menu_entry_icon_key(*owner, entry);
-        return EntryIconKey{std::move(key.key), key.override_icon.has_value()};
-    };
-    app.menu.hooks.icon_cache_get = [weak](const std::string& key) {
-        const auto locked = weak.lock();
-        if (!locked) return QImage();
-        return icon_cache_get(locked->state(), key).value_or(QImage());
-    };
-    app.menu.hooks.request_level_icons = [owner, weak](std::size_t index) {
-        if (const auto locked = weak.lock()) request_level_icons(*owner, *locked, index);
-    };
-    loader->on_icon = [owner](const std::string& key, const QImage& image) { patch_waiting_rows(*owner, key, image); };
-    loader->on_link_overlay = [owner, weak](std::uint32_t generation, const QImage& overlay) {
-        if (const auto locked = weak.lock()) deliver_link_overlay(*owner, *locked, generation, overlay);
-    };
-    if (!app.hooks.clear_icon_cache) {
-        app.hooks.clear_icon_cache = [owner, weak] {
-            const auto locked = weak.lock();
-            if (!locked) return;
-            locked->reset_cache();
-            for (std::size_t i = 0; i < owner->menu.levels.size(); ++i) request_level_icons(*owner, *locked, i);
-        };
-    }
-    loader->on_retry_due = [owner, weak] {
-        const auto locked = weak.lock();
-        if (!locked) return;
-        for (std::size_t i = 0; i < owner->menu.levels.size(); ++i) request_level_icons(*owner, *locked, i);
-    };
-    return loader;
+void connect_level_icons(MenuLevels& menu) {
+    menu.icons = std::make_shared<IconLoader>();
+    IconLoader* const loader = menu.icons.get();
+    MenuLevels* const levels = &menu;  // the loader lives in the menu it patches
+    QObject* const owner = &menu.post_target();
+    QObject::connect(loader, &IconLoader::icon_arrived, owner,
+                     [levels](const std::string& key, const QImage& image) { patch_waiting_rows(*levels, key, image); });
+    QObject::connect(loader, &IconLoader::link_overlay_made, owner,
+                     [levels](std::uint32_t generation, const QImage& overlay) {
+                         deliver_link_overlay(*levels, generation, overlay);
+                     });
+    QObject::connect(loader, &IconLoader::retry_due, owner, [levels] { request_all_level_icons(*levels); });
 }
 
-void request_level_icons(App& app, IconLoader& loader, std::size_t index) {
-    const std::uint32_t edge = menu_icons_edge(app);
+std::optional<LevelEntryIcon> level_entry_icon(const MenuLevels& menu, const MenuEntry& entry) {
+    IconKeyResult key = menu_entry_icon_key(menu, entry);
+    LevelEntryIcon icon;
+    if (menu.icons) icon.picture = icon_cache_get(menu.icons->state(), key.key).value_or(QImage());
+    icon.custom = key.override_icon.has_value();
+    icon.key = std::move(key.key);
+    return icon;
+}
+
+void request_level_icons(MenuLevels& menu, std::size_t index) {
+    if (!menu.icons) return;
+    IconLoader& loader = *menu.icons;
+    const std::uint32_t edge = menu_icons_edge(menu);
     loader.state().icon_edge = edge;
-    start_link_overlay_thread(app, loader, edge);
-    if (index >= app.menu.levels.size()) return;
-    for_each_entry_in_view(app.menu.levels[index], [&](const MenuEntry& entry) {
-        const IconKeyResult key = menu_entry_icon_key(app, entry);
+    start_link_overlay_thread(menu, loader, edge);
+    if (index >= menu.levels.size()) return;
+    for_each_entry_in_view(menu.levels[index], [&](const MenuEntry& entry) {
+        const IconKeyResult key = menu_entry_icon_key(menu, entry);
         loader.request(menu_icon_request(entry, key, edge));
     });
 }
 
-void set_level_shown_lines(App& app, IconLoader& loader, std::size_t index, std::int64_t first, std::int64_t count) {
-    if (index >= app.menu.levels.size()) return;
-    MenuLevel& level = app.menu.levels[index];
+void request_all_level_icons(MenuLevels& menu) {
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) request_level_icons(menu, i);
+}
+
+void reset_level_icons(MenuLevels& menu) {
+    if (!menu.icons) return;
+    menu.icons->reset_cache();
+    request_all_level_icons(menu);
+}
+
+void set_level_shown_lines(MenuLevels& menu, std::size_t index, std::int64_t first, std::int64_t count) {
+    if (index >= menu.levels.size() || !menu.icons) return;
+    IconLoader& loader = *menu.icons;
+    MenuLevel& level = menu.levels[index];
     const auto clamp = [](std::int64_t value) {
         return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()));
     };
     if (level.shown_first_line == clamp(first) && level.shown_line_count == clamp(count)) return;
     level.shown_first_line = clamp(first);
     level.shown_line_count = clamp(count);
-    request_level_icons(app, loader, index);
+    request_level_icons(menu, index);
     bool any_waiting = false;
     for (const auto& [location, jobs] : loader.state().icon_jobs) any_waiting = any_waiting || !jobs.waiting.empty();
     if (!any_waiting) return;
     std::unordered_set<std::string> keep;
-    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
-        for_each_entry_in_view(app.menu.levels[i],
-                               [&](const MenuEntry& entry) { keep.insert(menu_entry_icon_key(app, entry).key); });
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        for_each_entry_in_view(menu.levels[i],
+                               [&](const MenuEntry& entry) { keep.insert(menu_entry_icon_key(menu, entry).key); });
     }
     prune_icon_queue(loader.state(), keep);
 }
 
-void start_link_overlay_thread(App& app, IconLoader& loader, std::uint32_t edge) {
+void start_link_overlay_thread(MenuLevels& menu, IconLoader& loader, std::uint32_t edge) {
     auto& state = loader.state();
-    if (!menu_config(app).show_link_overlay || edge == state.overlay_edge) return;
+    if (!menu_config(menu).show_link_overlay || edge == state.overlay_edge) return;
     state.overlay_edge = edge;
     loader.start_link_overlay(++state.link_overlay_generation);
 }
 
-void deliver_link_overlay(App& app, IconLoader& loader, std::uint32_t generation, const QImage& overlay) {
-    if (generation != loader.state().link_overlay_generation) return;
-    if (app.menu.menu_window && app.menu.menu_window->globals() && app.menu.menu_window->globals()->menu_globals)
-        app.menu.menu_window->globals()->menu_globals->set_link_overlay_picture(overlay);
+void deliver_link_overlay(MenuLevels& menu, std::uint32_t generation, const QImage& overlay) {
+    if (!menu.icons || generation != menu.icons->state().link_overlay_generation) return;
+    if (menu.menu_window && menu.menu_window->globals() && menu.menu_window->globals()->menu_globals)
+        menu.menu_window->globals()->menu_globals->set_link_overlay_picture(overlay);
 }
 
 void menu_icons_closed(IconLoader& loader) {
