@@ -24,9 +24,9 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
-    connect_menu_move_events(app);
+    connect_menu_move_events(app.menu, app.menu_input.hooks);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app);
+    place_menu_window(app.menu);
     auto& hooks = app.menu_input.hooks;
 
     // What the placement gave the window comes back as the echo, in the window's own pixels.
@@ -42,7 +42,7 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     saved.x = screen.x() + 100;
     saved.y = screen.y() + 50;
     app.menu.placement.menu_position = saved;
-    place_menu_window(app);
+    place_menu_window(app.menu);
     ASSERT_NE(window->position(), corner);
     hooks.follow_user_move(corner);
     hooks.start_move_timer();
@@ -67,7 +67,7 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     // The loads never finish: what was asked for stays in flight.
     loader.load = [](const IconRequest&, std::string&, IconDecodeGate&) { return IconAnswer{}; };
     loader.state().worker_limit = 0;
-    connect_menu_move_events(app);
+    connect_menu_move_events(app.menu, app.menu_input.hooks);
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a.aa", "b.aa"}));
     test::open_test_level(app, "/m/a", test::menu_listing("/m/a", {"c.bb"}));
     ASSERT_TRUE(loader.state().icons_in_flight.empty());
@@ -86,13 +86,13 @@ TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(20)));
     level.width = 240;
     app.menu.active_level = 0;
-    EXPECT_FALSE(keyboard_row_point(app)) << "no row selected";
+    EXPECT_FALSE(keyboard_row_point(app.menu)) << "no row selected";
     app.menu.metrics.window_height = 900;
     for (const bool from_bottom : {false, true}) {
         app.menu.metrics.levels_from_bottom = from_bottom;
         for (const std::int32_t row : {0, 7, 19}) {
             app.menu.levels[0].selected_row = row;
-            const auto point = keyboard_row_point(app);
+            const auto point = keyboard_row_point(app.menu);
             ASSERT_TRUE(point) << row;
             const auto hit = point_to_level_row(app.menu, static_cast<float>(point->x()), static_cast<float>(point->y()));
             EXPECT_EQ(hit, (LevelRowHit{0, row})) << "row " << row << (from_bottom ? " from the bottom" : "");

@@ -38,10 +38,7 @@ std::shared_ptr<const Config> config_for_menu(App& app, const fs::path& folder) 
 }
 
 std::shared_ptr<const Config> replace_config(App& app, Config config) {
-    app.run.raw_config = std::make_shared<const Config>(std::move(config));
-    app.run.menu_configs.clear();
-    // The open menu's folder decides once levels exist; until then the main menu's record.
-    return app.run.raw_config;
+    return app.run.replace_raw_config(std::move(config));
 }
 
 bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {

@@ -148,15 +148,15 @@ void on_window_close_requested(App& app) {
     else log_key_action_unavailable("Menü schließen");
 }
 
-void on_move_started(App& app) { begin_user_move(app); }
+void on_move_started(App& app) { begin_user_move(app.menu); }
 
 void on_size_dragged(App& app, double dx, double dy) {
-    resize_menu_by(app, static_cast<float>(dx), static_cast<float>(dy));
+    resize_menu_by(app.menu, static_cast<float>(dx), static_cast<float>(dy));
 }
 
-void on_size_drag_finished(App& app) { remember_menu_size(app); }
+void on_size_drag_finished(App& app) { remember_menu_size(app.menu); }
 
-void on_size_limits_reset(App& app, bool width) { apply_menu_width_setting(app, width); }
+void on_size_limits_reset(App& app, bool width) { apply_menu_width_setting(app.menu, width); }
 
 bool install_menu_window_handlers(App& app, QQuickWindow& window, const std::shared_ptr<UiGlobals>& globals) {
     auto* receiver = new MenuWindowSignals(&window);

@@ -339,7 +339,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(app)) window->create();
-        place_menu_window(app, 0);
+        place_menu_window(app.menu, 0);
         sync_menu_window(app);
         show_mark(app, open_mark::prepare);
         show_mark(app, open_mark::show);
@@ -371,13 +371,13 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
     window->create();
-    place_menu_window(app, 0);
+    place_menu_window(app.menu, 0);
     sync_menu_window(app);
     window->show();
     show_mark(app, open_mark::window);
 
     look.menu_shown = true;
-    place_menu_window(app, 0);
+    place_menu_window(app.menu, 0);
     sync_menu_window(app);
     show_focus_menu_keys(window);
     look.pending_focus.reset();
@@ -444,7 +444,7 @@ void close_menu(App& app) {
     app.menu.placement.user_dragging = false;
     app.menu.placement.size_drag.reset();
     // A close in the middle of a drag must not leave frames that reopen stale and take input.
-    if (app.menu.placement.drag_margin > 0) end_drag_layout(app);
+    if (app.menu.placement.drag_margin > 0) end_drag_layout(app.menu);
 
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);

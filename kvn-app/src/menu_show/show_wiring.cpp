@@ -24,7 +24,7 @@ void connect_menu_show(App& app) {
     fill(hooks.open_folder_menu, [owner](std::size_t n) { open_folder_menu(*owner, n); });
     fill(hooks.reset_menu_position, [owner] {
         const bool shown = is_menu_shown(*owner);
-        reset_menu_position(*owner, shown);
+        reset_menu_position(owner->menu, shown);
         // A hidden menu resets the main menu's position, whichever menu was shown last.
         if (!shown) owner->menu.show.main_position.reset();
     });
@@ -47,7 +47,7 @@ void connect_menu_show(App& app) {
     fill(events.set_pointer_inside, [owner](bool inside) { set_pointer_inside(*owner, inside); });
     fill(events.frame_drawn, [owner] { note_menu_frame(*owner); });
     fill(events.row_height, [owner] { return static_cast<double>(owner->menu.metrics.row_height); });
-    connect_menu_move_events(app);
+    connect_menu_move_events(app.menu, app.menu_input.hooks);
     sync_menu_window(app);
 }
 

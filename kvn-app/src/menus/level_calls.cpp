@@ -14,20 +14,21 @@
 #include "open_entry/entry_usage.h"
 #include "open_entry/open_entry.h"
 #include "open_entry/open_path.h"
-#include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
 
 namespace kvn {
 
-void Menus::relayout_columns() {
-    with_app([](App& app) { relayout_level_columns(app); });  // app-transition
+void Menus::refit_menu_window() {
+    place_menu_window(*this);
+    with_app([](App& app) { sync_menu_window(app); });  // app-transition
 }
 
-void Menus::refit_menu_window() {
-    with_app([](App& app) {  // app-transition
-        place_menu_window(app);
-        sync_menu_window(app);
+bool Menus::apply_look_settings(const Config& config) {
+    bool changed = false;
+    with_app([&](App& app) {  // app-transition
+        if (app.hooks.apply_menu_look_settings) changed = app.hooks.apply_menu_look_settings(config);
     });
+    return changed;
 }
 
 bool Menus::menu_is_shown() const { return look.menu_shown; }

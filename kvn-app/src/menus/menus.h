@@ -19,8 +19,8 @@ public:
     QObject& post_target() override { return *this; }
 
     // What the levels ask of the rest of the program (level_calls.cpp).
-    void relayout_columns() override;
     void refit_menu_window() override;
+    bool apply_look_settings(const Config& config) override;
     bool menu_is_shown() const override;
     void prepare_first_open() override;
     void search_typed() override;

@@ -10,13 +10,15 @@
 
 namespace kvn {
 
-struct App;
+struct MenuEventHooks;
+struct MenuLevels;
+struct PlacedMenu;
 
 // The window's centre of the row the keyboard selected in the active level, in logical
 // pixels; none without a selected row shown.
-std::optional<QPointF> keyboard_row_point(const App& app);
+std::optional<QPointF> keyboard_row_point(const MenuLevels& menu);
 
 // Fills the window-event seams the placement owns; a seam filled before (a test's own) stays.
-void connect_menu_move_events(App& app);
+void connect_menu_move_events(PlacedMenu& menu, MenuEventHooks& hooks);
 
 }  // namespace kvn
