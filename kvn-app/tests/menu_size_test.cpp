@@ -16,6 +16,7 @@
 #include "globals/window_globals.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_look/look_settings.h"
+#include "menu_look/menu_look.h"
 #include "menu_test_support.h"
 #include "placement/level_frames.h"
 #include "placement/menu_move.h"
@@ -140,10 +141,7 @@ struct SizeWindow {
         app.run.places_path = dir / "position.toml";
         EXPECT_TRUE(save_config(config, app.run.config_path));
         test::set_menu_config(app, config);
-        app.hooks.apply_menu_look_settings = [this](const Config& c) {
-            return apply_menu_look_settings(app.menu.metrics, nullptr, c);
-        };
-        app.hooks.apply_menu_look_settings(config);
+        apply_menu_look(app.menu, config);
         window = test::placement_menu_window(app);
         if (!window) return;
         test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));

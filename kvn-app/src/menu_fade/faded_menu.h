@@ -1,14 +1,14 @@
 #pragma once
 
-// The placed menu with the window's dimmed look, its opacity fades and its input shape.
+// The menu with its look and the window's dimmed look, its opacity fades and its input shape.
 
 #include "menu_fade/fade_state.h"
-#include "placement/placed_menu.h"
+#include "menu_look/looked_menu.h"
 
 namespace kvn {
 
-struct FadedMenu : PlacedMenu {
-    using PlacedMenu::PlacedMenu;
+struct FadedMenu : LookedMenu {
+    using LookedMenu::LookedMenu;
     MenuWindowLookState look;
 };
 

@@ -6,6 +6,7 @@
 #include "app/app_state.h"  // app-transition
 #include "file_manager/reveal.h"
 #include "log/log.h"
+#include "menu_look/menu_look.h"
 #include "menu_show/first_open.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
@@ -24,10 +25,8 @@ void Menus::refit_menu_window() {
 }
 
 bool Menus::apply_look_settings(const Config& config) {
-    bool changed = false;
-    with_app([&](App& app) {  // app-transition
-        if (app.hooks.apply_menu_look_settings) changed = app.hooks.apply_menu_look_settings(config);
-    });
+    const bool changed = apply_menu_look(*this, config);
+    with_app([](App& app) { sync_menu_window(app); });  // app-transition
     return changed;
 }
 
