@@ -56,6 +56,8 @@ protected:
         };
     }
 
+    ~AppMenuWindowTest() override { drop_app_state(); }
+
     QQuickWindow* window() { return app_menu_state(app).window; }
     bool open() { return current_app_menu(app).has_value(); }
     void open_from_button(Clock::time_point now = Clock::now()) { open_app_menu_from_button(app, 300, 10, 26, 26, now); }
@@ -75,7 +77,9 @@ protected:
 
     test::TempDir dir{"kvn-app-menu"};
     test::UiLoop loop;
-    App app;
+    // In the thread's slot, as the program holds it.
+    std::shared_ptr<App> built = test::build_hooked_app(dir / "config.toml", {});
+    App& app = *built;
     bool menu_shown = true;
     std::vector<std::string> calls;
 };
@@ -108,10 +112,10 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
 
     // The menu looks inactive: the app menu window with it.
     app.menu.look.menu_shown = app.menu.look.focus_seen = true;
-    update_active_look(app);
+    update_active_look(app.menu);
     EXPECT_TRUE(first->property("inactive").toBool());
     app.menu.look.has_focus = true;
-    update_active_look(app);
+    update_active_look(app.menu);
     EXPECT_FALSE(first->property("inactive").toBool());
 }
 

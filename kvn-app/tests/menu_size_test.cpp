@@ -340,7 +340,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_FALSE(frame.overlapping);
     EXPECT_EQ(window->property("level_frames").value<QObject*>(), placement.frames.get());
     // The input shape takes the first level and the frame.
-    EXPECT_EQ(level_rects(app).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu).size(), 2u);
 
     // A move of the widened window is the first level's move.
     take_menu_window_move(app.menu, before.x() + 100, before.y());
@@ -350,7 +350,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_EQ(placement.drag_margin, 0);
     EXPECT_TRUE(placement.frames->rows().empty());
     EXPECT_FALSE(placement.menu_moving);
-    EXPECT_EQ(level_rects(app).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu).size(), 2u);
 
     // With one level open, the place of its first child is shown.
     app.menu.levels.pop_back();

@@ -154,7 +154,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
         app->hooks.reload_levels_under = [menu](const std::vector<fs::path>& changed) { reload_levels_under(*menu, changed); };
     }
     connect_menu_show(*app);
-    connect_menu_fade(*app);
+    connect_menu_fade(app->menu, app->menu_input.hooks);
 
     if (auto places = load_places(app->run.places_path)) {
         app->start_position = places->main_position;

@@ -10,6 +10,12 @@ namespace kvn {
 struct FadedMenu : LookedMenu {
     using LookedMenu::LookedMenu;
     MenuWindowLookState look;
+
+    // What the fade asks of the rest of the program.
+    // The app menu draws its inactive look together with the levels.
+    virtual void show_app_menu_inactive(bool inactive) = 0;
+    // A closing menu's window faded out: it is hidden now.
+    virtual void fade_out_done() = 0;
 };
 
 }  // namespace kvn

@@ -172,7 +172,7 @@ void show_activation_tick(App& app) {
         show_stop(show.activation_timer);
         return;
     }
-    const auto window = menu_x11_window(app);
+    const auto window = menu_x11_window(app.menu);
     if (window && !app.menu.look.has_focus) {
         if (const auto link = qt_x11_link()) request_window_activation_x11(*link, *window);
     }
@@ -204,11 +204,7 @@ void show_release_levels(App& app) {
 }
 
 void show_fade_restart(App& app) {
-    if (app.menu.look.fade_restart_pending) finish_show_fade(app);
-}
-
-void show_hide_after_fade(App& app, double) {
-    hide_menu_window(app);
+    if (app.menu.look.fade_restart_pending) finish_show_fade(app.menu);
 }
 
 void show_focus_menu_keys(QQuickWindow* window) {
@@ -353,14 +349,14 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
-    const auto x11 = menu_x11_window(app);
+    const auto x11 = menu_x11_window(app.menu);
     bool armed = false;
     const ShowFade fade = show_fade_start(x11.has_value(), fade_running, look.opacity);
     if (fade == ShowFade::from_zero && show_set_opacity(*x11, 0.0)) {
         look.opacity = 0.0;
         armed = true;
     }
-    update_active_look(app);
+    update_active_look(app.menu);
     show_mark(app, open_mark::prepare);
     show_mark(app, open_mark::show);
 
@@ -389,7 +385,7 @@ void show_menu(App& app, const std::filesystem::path& path, std::optional<Instan
 
     if (!armed) {
         const bool faded = fade == ShowFade::from_current && fade_wanted && x11 &&
-                           start_opacity_fade(app, *x11, nullptr, 1.0);
+                           start_opacity_fade(app.menu, *x11, 1.0, AfterFade::nothing);
         if (!faded) {
             show_stop(look.fade_timer);
             look.fade_restart_pending = false;
@@ -449,9 +445,9 @@ void close_menu(App& app) {
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
-    const auto x11 = menu_x11_window(app);
+    const auto x11 = menu_x11_window(app.menu);
     const bool faded = menu_config(app.menu).use_fading && !app.run.test_mode && !show_motion_reduced(app) && x11 &&
-                       start_opacity_fade(app, *x11, show_hide_after_fade, 0.0);
+                       start_opacity_fade(app.menu, *x11, 0.0, AfterFade::hide_window);
     if (!faded) hide_menu_window(app);
 
     show_tell_watcher(app, false);
@@ -461,9 +457,9 @@ void close_menu(App& app) {
 void hide_menu_window(App& app) {
     auto& look = app.menu.look;
     if (QQuickWindow* window = show_window(app)) window->hide();
-    if (const auto x11 = menu_x11_window(app); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))
+    if (const auto x11 = menu_x11_window(app.menu); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))
         look.opacity = 0.0;
-    update_active_look(app);
+    update_active_look(app.menu);
     show_timer(app.menu.show.release_timer, app, show_release_levels, false).start(100);
 }
 
@@ -493,7 +489,7 @@ void on_focus_lost(App& app, bool focused) {
         show_stop(show.activation_timer);
         look.focus_seen = true;
         look.has_focus = true;
-        update_active_look(app);
+        update_active_look(app.menu);
         set_pointer_inside(app, show.pointer_inside);
         return;
     }
@@ -503,11 +499,11 @@ void on_focus_lost(App& app, bool focused) {
     if (app.menu.pending_start) {
         // The focus went to the program just started from the menu.
         if (show.hooks.finish_program_start) show.hooks.finish_program_start(app);
-        else update_active_look(app);
+        else update_active_look(app.menu);
         return;
     }
     if (show_preview_open(app)) {
-        update_active_look(app);
+        update_active_look(app.menu);
         set_pointer_inside(app, show.pointer_inside);
         return;
     }
@@ -521,7 +517,7 @@ void on_focus_lost(App& app, bool focused) {
         if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus weg schließt Menü, Taskleiste vorne: false");
         return;
     }
-    update_active_look(app);
+    update_active_look(app.menu);
     set_pointer_inside(app, show.pointer_inside);
 }
 
@@ -560,7 +556,7 @@ void toggle_pin(App& app) {
     auto& look = app.menu.look;
     look.pinned = !look.pinned;
     if (MenuGlobals* globals = show_menu_globals(app)) globals->set_pinned(look.pinned);
-    update_active_look(app);
+    update_active_look(app.menu);
     set_pointer_inside(app, app.menu.show.pointer_inside);
 }
 

@@ -89,7 +89,7 @@ void log_open_timing(App& app) {
     if (show.first_frame_drawn) {
         show.first_frame_drawn = false;
         // Only a show that made the window transparent waits for the frame.
-        if (app.menu.look.fade_restart_pending) finish_show_fade(app);
+        if (app.menu.look.fade_restart_pending) finish_show_fade(app.menu);
     }
     const Duration d = open_timing_since(t0, std::chrono::steady_clock::now());
     if (d >= std::chrono::milliseconds(16)) {

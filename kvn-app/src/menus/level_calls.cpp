@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 
 #include "app/app_state.h"  // app-transition
+#include "app_menu/app_menu_window.h"  // app-transition
 #include "file_manager/reveal.h"
 #include "log/log.h"
 #include "menu_look/menu_look.h"
@@ -84,5 +85,15 @@ void Menus::set_window_notice_focus(std::int32_t button) {
 
 // The window keeps no level index of its own yet.
 void Menus::forget_window_levels_after(std::size_t) {}
+
+void Menus::show_app_menu_inactive(bool inactive) {
+    with_app([&](App& app) {  // app-transition
+        if (app.app_menu && app.app_menu->window) app.app_menu->window->setProperty("inactive", inactive);
+    });
+}
+
+void Menus::fade_out_done() {
+    with_app([](App& app) { hide_menu_window(app); });  // app-transition
+}
 
 }  // namespace kvn

@@ -63,14 +63,14 @@ bool is_starting_entry(const App& app, const MenuEntry& entry) {
 void lower_menu_above_for_start(App& app) {
     auto& state = app.open_entry;
     if (!app.menu.look.menu_shown || state.above_removed) return;
-    const auto window = menu_x11_window(app);
+    const auto window = menu_x11_window(app.menu);
     if (!window) return;
     state.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
 }
 
 void restore_menu_above_after_start(App& app) {
     auto& state = app.open_entry;
-    const auto window = menu_x11_window(app);
+    const auto window = menu_x11_window(app.menu);
     if (!window || !state.above_removed) return;
     state.above_removed = false;
     if (start_tracking_above_allowed(window)) start_tracking_set_above(*window, true);
@@ -92,7 +92,7 @@ void finish_program_start(App& app, std::string_view reason) {
         if (!app.menu.look.pinned) close_menu(app);
         return;
     }
-    update_active_look(app);
+    update_active_look(app.menu);
     set_pointer_inside(app, app.menu.show.pointer_inside);
 }
 
