@@ -82,10 +82,9 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     // A row built later takes the cached icon at once.
     const MenuEntry* cached = level_entry_at(level(0), 105);
     ASSERT_TRUE(cached);
-    const auto icon = level_entry_icon(app().menu, *cached);
-    ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->key, "ext:t105");
-    EXPECT_FALSE(icon->picture.isNull());
+    const LevelEntryIcon icon = level_entry_icon(app().menu, *cached);
+    EXPECT_EQ(icon.key, "ext:t105");
+    EXPECT_FALSE(icon.picture.isNull());
     menu_icons_closed(loader);
     EXPECT_TRUE(loader.state().icon_jobs.empty() || loader.state().icon_jobs.begin()->second.waiting.empty());
 }

@@ -272,11 +272,10 @@ BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::siz
     const bool hide_extension = hide_extension_cached(menu, memo, entry);
 
     bool custom_icon = false;
-    if (auto icon = level_entry_icon(menu, entry)) {
-        custom_icon = icon->custom;
-        row.icon = std::move(icon->picture);
-        built.icon_key = std::move(icon->key);
-    }
+    LevelEntryIcon icon = level_entry_icon(menu, entry);
+    custom_icon = icon.custom;
+    row.icon = std::move(icon.picture);
+    built.icon_key = std::move(icon.key);
     row.has_icon = !row.icon.isNull();
 
     const fs::path full_path = entry_path(entry);

@@ -34,7 +34,7 @@ struct LevelOpenTiming {
 
 struct LevelActivity {
     LevelLoadTimings load_timings;
-    // One open-delay timer for the app: a new start replaces the pending one.
+    // One open-delay timer for the menu: a new start replaces the pending one.
     std::unique_ptr<QTimer> open_delay_timer;
     std::size_t open_delay_level = 0;
     std::int32_t open_delay_row = -1;

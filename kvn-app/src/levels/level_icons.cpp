@@ -110,7 +110,7 @@ void connect_level_icons(MenuLevels& menu) {
     QObject::connect(loader, &IconLoader::retry_due, owner, [levels] { request_all_level_icons(*levels); });
 }
 
-std::optional<LevelEntryIcon> level_entry_icon(const MenuLevels& menu, const MenuEntry& entry) {
+LevelEntryIcon level_entry_icon(const MenuLevels& menu, const MenuEntry& entry) {
     IconKeyResult key = menu_entry_icon_key(menu, entry);
     LevelEntryIcon icon;
     if (menu.icons) icon.picture = icon_cache_get(menu.icons->state(), key.key).value_or(QImage());

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include <QImage>
@@ -26,7 +25,7 @@ struct LevelEntryIcon {
     QImage picture;
     bool custom = false;  // the entry's icon is set in the configuration
 };
-std::optional<LevelEntryIcon> level_entry_icon(const MenuLevels& menu, const MenuEntry& entry);
+LevelEntryIcon level_entry_icon(const MenuLevels& menu, const MenuEntry& entry);
 
 // Queues the missing icons of the lines level `index` shows, nearest first.
 void request_level_icons(MenuLevels& menu, std::size_t index);

@@ -30,7 +30,7 @@ void close_levels_after(MenuLevels& menu, std::size_t level, bool reuse_slot);
 
 void set_active_level(MenuLevels& menu, std::size_t level);
 
-// (Re)starts the app's one open-delay timer for the row.
+// (Re)starts the menu's one open-delay timer for the row.
 void start_open_delay_timer(MenuLevels& menu, std::size_t level, std::int32_t row);
 // The open delay passed: a folder row still selected opens as the next level; a file row
 // closes the deeper levels.

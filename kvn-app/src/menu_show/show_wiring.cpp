@@ -5,7 +5,6 @@
 #include "menu_show/menu_show.h"
 #include "menu_show/open_timing.h"
 #include "placement/menu_move.h"
-#include "placement/menu_window_place.h"
 #include "placement/move_events.h"
 
 namespace kvn {

@@ -46,7 +46,7 @@ void Menus::search_typed() {
 // The window's announcement of the count is not connected yet.
 void Menus::show_search_count(std::int32_t) {}
 
-// No preview window exists yet.
+// No preview window exists yet: none is shown, none follows the selection.
 bool Menus::preview_shown() const { return false; }
 
 void Menus::follow_selection_preview(const std::filesystem::path&) {}

@@ -18,7 +18,9 @@ public:
 
     QObject& post_target() override { return *this; }
 
-    // What the levels ask of the rest of the program (level_calls.cpp).
+    // What the levels ask of the rest of the program
+    // (answered in level_calls.cpp: the placement's refit with the window's sizes, the look,
+    // the showing, the entry actions, previews and the window's own properties)
     void refit_menu_window() override;
     bool apply_look_settings(const Config& config) override;
     bool menu_is_shown() const override;

@@ -38,7 +38,7 @@ private:
     std::vector<LevelFrameRow> rows_;
 };
 
-// The app's frames model, made on first use and handed to the menu window.
+// The menu's frames model, made on first use and handed to the menu window.
 LevelFramesModel& level_frames(PlacedMenu& menu);
 
 // The drag layout: the cascade applied to the levels in the widened window and the frames
