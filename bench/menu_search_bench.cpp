@@ -187,9 +187,9 @@ int main(int argc, char** argv) {
     level.listing.entries = *listing;
     app.menu.levels.push_back(std::move(level));
     // As the level's fill does: the unfiltered rows, the level's widths and its record.
-    kvn::search_levels(app, 0, false);
-    kvn::rebuild_level_rows(app, 0, kvn::RowBudget{300});
-    kvn::refresh_all_level_rows(app);
+    kvn::search_levels(app.menu, 0, false);
+    kvn::rebuild_level_rows(app.menu, 0, kvn::RowBudget{300});
+    kvn::refresh_all_level_rows(app.menu);
 
     StallWatch watch;
     // The machine's own noise: the longest gap of the idle loop over half a second.
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         application.reset();
         const auto typed = Clock::now();
         const double typed_cpu = thread_cpu_ms();
-        kvn::set_search_text(app, 0, text);
+        kvn::set_search_text(app.menu, 0, text);
         step.handler_ms = ms_since(typed);
         const double handler_cpu = thread_cpu_ms() - typed_cpu;
         step.worker = static_cast<bool>(app.menu.levels[0].search_job);
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
     for (std::size_t n = 1; n <= query.size(); ++n) {
         const auto due = fast_start + std::chrono::milliseconds(fast_ms * static_cast<int>(n - 1));
         while (Clock::now() < due) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        kvn::set_search_text(app, 0, query.substr(0, n));
+        kvn::set_search_text(app.menu, 0, query.substr(0, n));
     }
     run_until_settled(app, Clock::now() + std::chrono::seconds(30));
     std::printf("\nfast typing (a letter every %d ms): longest UI-thread task %.2f ms wall, %.2f ms of work; longest "

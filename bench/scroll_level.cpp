@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "level_ui/row_pictures.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
+#include "texts/ui_context.h"
+#include "window/window_root.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)

@@ -10,7 +10,7 @@
 #include "app_menu/app_menu_callbacks.h"
 #include "app_menu/app_menu_window.h"
 #include "app/app_state.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_test_support.h"
 #include "test_support.h"
@@ -55,6 +55,8 @@ protected:
         };
     }
 
+    ~AppMenuWindowTest() override { drop_app_state(); }
+
     QQuickWindow* window() { return app_menu_state(app).window; }
     bool open() { return current_app_menu(app).has_value(); }
     void open_from_button(Clock::time_point now = Clock::now()) { open_app_menu_from_button(app, 300, 10, 26, 26, now); }
@@ -74,7 +76,9 @@ protected:
 
     test::TempDir dir{"kvn-app-menu"};
     test::UiLoop loop;
-    App app;
+    // In the thread's slot, as the program holds it.
+    std::shared_ptr<App> built = test::build_hooked_app(dir / "config.toml", {});
+    App& app = *built;
     bool menu_shown = true;
     std::vector<std::string> calls;
 };
@@ -107,10 +111,10 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
 
     // The menu looks inactive: the app menu window with it.
     app.menu.look.menu_shown = app.menu.look.focus_seen = true;
-    update_active_look(app);
+    update_active_look(app.menu);
     EXPECT_TRUE(first->property("inactive").toBool());
     app.menu.look.has_focus = true;
-    update_active_look(app);
+    update_active_look(app.menu);
     EXPECT_FALSE(first->property("inactive").toBool());
 }
 
@@ -254,7 +258,7 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
                                       {"row_height", 26}, {"measure_row_height", 26}, {"icon_size", 16}, {"font_size", 12}}) {
         menu->setProperty(name, value);
     }
-    menu->setProperty("levels", QVariant::fromValue<QObject*>(&levels_model(app)));
+    menu->setProperty("levels", QVariant::fromValue<QObject*>(&levels_model(app.menu)));
     menu->resize(300, 300);
     menu->show();
     connect_app_menu(app);

@@ -15,7 +15,7 @@
 #include "icons/icon_files.h"
 #include "icons/icon_loader.h"
 #include "icons/icon_wait.h"
-#include "icons/menu_icons.h"
+#include "levels/level_icons.h"
 #include "menu_test_support.h"
 #include "placement_window_support.h"
 #include "test_support.h"
@@ -98,7 +98,8 @@ TEST(IconFiles, SvgOnTheWorkerOrHandedToTheUiThread) {
         return load_icon_file(request.load_path, request.edge, why, &gate);
     };
     QImage arrived;
-    loader.on_icon = [&](const std::string&, const QImage& image) { arrived = image; };
+    QObject::connect(&loader, &IconLoader::icon_arrived,
+                     [&](const std::string&, const QImage& image) { arrived = image; });
     ASSERT_TRUE(loader.request(IconRequest{.key = "own:t", .load_path = dir / "text3000.svg",
                                            .target_path = dir / "text3000.svg", .edge = 20}));
     ASSERT_TRUE(loop.run_until([&] { return !arrived.isNull(); }));
@@ -298,31 +299,32 @@ TEST(IconWait, LinkOverlayFollowsTheLatestEdge) {
     App app;
     ASSERT_TRUE(test::placement_menu_window(app));
     test::set_menu_config(app, config_default_values());
-    const auto loader = connect_menu_icons(app);
+    connect_level_icons(app.menu);
+    IconLoader* const loader = app.menu.icons.get();
     MenuGlobals& globals = *app.menu.menu_window->globals()->menu_globals;
     QImage stale(8, 8, QImage::Format_ARGB32_Premultiplied);
     stale.fill(Qt::black);
     globals.set_link_overlay_picture(stale);
 
     // Asking for icons starts the overlay's worker once per edge; links then draw their own badge.
-    request_level_icons(app, *loader, 0);
+    request_level_icons(app.menu, 0);
     const auto generation = loader->state().link_overlay_generation;
     EXPECT_EQ(generation, 1u);
     ASSERT_TRUE(loop.run_until([&] { return globals.link_overlay_width() == 0; }));
-    request_level_icons(app, *loader, 0);
+    request_level_icons(app.menu, 0);
     EXPECT_EQ(loader->state().link_overlay_generation, generation);
 
     // An older worker's answer changes nothing.
     globals.set_link_overlay_picture(stale);
-    start_link_overlay_thread(app, *loader, loader->state().overlay_edge + 1);
-    deliver_link_overlay(app, *loader, generation, QImage());
+    start_link_overlay_thread(app.menu, *loader, loader->state().overlay_edge + 1);
+    deliver_link_overlay(app.menu, generation, QImage());
     EXPECT_EQ(globals.link_overlay_width(), 8);
     ASSERT_TRUE(loop.run_until([&] { return globals.link_overlay_width() == 0; }));
 
     Config off = config_default_values();
     off.show_link_overlay = false;
     test::set_menu_config(app, off);
-    start_link_overlay_thread(app, *loader, 99);
+    start_link_overlay_thread(app.menu, *loader, 99);
     EXPECT_EQ(loader->state().link_overlay_generation, generation + 1);
 }
 

@@ -35,7 +35,8 @@ TEST(IconLoader, AFolderOnADeadDriveNeverHoldsUpTheUiThread) {
         return image;
     };
     std::vector<std::string> arrived;
-    loader.on_icon = [&](const std::string& key, const QImage&) { arrived.push_back(key); };
+    QObject::connect(&loader, &IconLoader::icon_arrived,
+                     [&](const std::string& key, const QImage&) { arrived.push_back(key); });
 
     // Requests return while their workers hang in the drive; the rows keep the built-in icon.
     const fs::path menu = drive.root() / "menu";
@@ -95,7 +96,7 @@ TEST(IconLoader, FailedLoadsAreRecordedAndTheirKeyReleased) {
     // A first failure may be retried at once; the second holds the key back, and the poll
     // asks again only for keys it held back.
     int retries = 0;
-    loader.on_retry_due = [&] { ++retries; };
+    QObject::connect(&loader, &IconLoader::retry_due, [&] { ++retries; });
     const IconRequest again{.key = "ext:zz", .load_path = "/x/y/z.zz", .target_path = "/x/y/z.zz"};
     test::logged([&] {
         ASSERT_TRUE(loader.request(again));
@@ -123,8 +124,8 @@ TEST(IconLoader, AnAnswerForAnOldEdgeIsDroppedAndAskedForAgain) {
     };
     int arrived = 0;
     int asked_again = 0;
-    loader.on_icon = [&](const std::string&, const QImage&) { ++arrived; };
-    loader.on_retry_due = [&] { ++asked_again; };
+    QObject::connect(&loader, &IconLoader::icon_arrived, [&](const std::string&, const QImage&) { ++arrived; });
+    QObject::connect(&loader, &IconLoader::retry_due, [&] { ++asked_again; });
     loader.state().icon_edge = 16;
     ASSERT_TRUE(loader.request(IconRequest{.key = "ext:txt", .load_path = "/a/b/c.txt", .target_path = "/a/b/c.txt",
                                            .edge = 16}));

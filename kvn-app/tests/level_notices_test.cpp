@@ -45,6 +45,13 @@ protected:
     }
 
     const MenuLevel& level(std::size_t index) const { return app.menu.levels[index]; }
+    // What a test-mode run would have opened or shown, without the notices it showed.
+    std::vector<std::string> would_have_done() const {
+        std::vector<std::string> done;
+        for (const auto& action : app.run.recorded_actions)
+            if (action.starts_with("würde ")) done.push_back(action);
+        return done;
+    }
     fs::path state_file(std::string_view name) const { return dir / "korvelin" / name; }
 
     // Saves run on their own threads: wait for the file to say `text`.

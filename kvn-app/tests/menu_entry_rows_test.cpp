@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/config_apply.h"
+#include "icons/icon_loader.h"
 #include "levels/entry_rows.h"
-#include "levels/level_models.h"
+#include "levels/hidden_extensions.h"
+#include "levels/level_icons.h"
+#include "level_ui/level_models.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "menu_test_support.h"
@@ -69,7 +71,7 @@ struct RowFixture {
         HideExtensionMemo memo;
         const auto& lvl = app.menu.levels[level_index];
         const auto terms = lvl.search_text.empty() ? std::nullopt : prepare_search(lvl.search_text, false);
-        return build_entry_row(app, lvl, position, terms ? &*terms : nullptr, memo).row;
+        return build_entry_row(app.menu, lvl, position, terms ? &*terms : nullptr, memo).row;
     }
 };
 
@@ -145,17 +147,18 @@ TEST(MenuEntryRows, IconsFromTheCacheAndRowsListedByKey) {
     RowFixture f;
     QImage cached(4, 4, QImage::Format_ARGB32_Premultiplied);
     cached.fill(Qt::red);
-    f.app.menu.hooks.icon_key = [](const MenuEntry& entry, const MenuLevel&) {
-        return std::optional<EntryIconKey>(EntryIconKey{"ext:" + std::string(entry.extension.view()), false});
-    };
-    f.app.menu.hooks.icon_cache_get = [&](const std::string& key) { return key == "ext:png" ? cached : QImage(); };
+    Config config = config_default_values();
+    config.show_thumbnails = false;  // a picture's key is its type
+    test::set_menu_config(f.app, config);
+    connect_level_icons(f.app.menu);
+    icon_cache_insert(f.app.menu.icons->state(), "ext:png", cached);
     auto& level = test::open_test_level(f.app, "/m", test::menu_listing("/m", {"a.png", "b.txt", "c.txt"}));
     EXPECT_TRUE(level.rows->at(0).has_icon);
     EXPECT_FALSE(level.rows->at(1).has_icon);
     EXPECT_EQ(level.icon_waiters.size(), 2u);
     EXPECT_EQ(level.icon_waiters["ext:txt"], (std::vector<std::int32_t>{1, 2}));
     // A rebuild lists the rows afresh.
-    rebuild_level_rows(f.app, 0, RowBudget::all());
+    rebuild_level_rows(f.app.menu, 0, RowBudget::all());
     EXPECT_EQ(level.icon_waiters["ext:png"], (std::vector<std::int32_t>{0}));
 }
 
@@ -216,14 +219,20 @@ struct SliceFixture {
 
 TEST(MenuEntryRowSlices, LargeLevelFillsInSlices) {
     SliceFixture f;
-    int icon_requests = 0;
-    f.app->menu.hooks.request_level_icons = [&](std::size_t) { ++icon_requests; };
-    auto& level = test::open_test_level(*f.app, "/m", test::menu_listing("/m", test::numbered_names(10'000)), RowBudget{200});
+    IconLoader& loader = *f.app->menu.icons;
+    loader.state().worker_limit = 0;  // what is asked for stays in flight
+    auto names = test::numbered_names(10'000);
+    names[9'000] += ".weit";
+    auto& level = test::open_test_level(*f.app, "/m", test::menu_listing("/m", names), RowBudget{200});
     EXPECT_EQ(level.rows->size(), 200u);
+    // The window shows lines the first batch does not hold: a slice that builds them asks
+    // for their icons.
+    level.shown_first_line = 8'995;
+    level.shown_line_count = 10;
     const int slices = f.fill(0);
     ASSERT_EQ(level.rows->size(), 10'000u);
     EXPECT_GE(slices, 1);
-    EXPECT_EQ(icon_requests, slices);
+    EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:weit"));
     EXPECT_EQ(level.rows->at(9'999).name, "Datei 9999");
     EXPECT_EQ(level.rows->at(9'999).line, 9'999);
 }
@@ -236,14 +245,14 @@ TEST(MenuEntryRowSlices, RebuildWhileFillingKeepsOneChainAndTheNewRows) {
     std::vector<std::uint32_t> visible;
     for (std::uint32_t i = 0; i < 3'000; i += 3) visible.push_back(i);
     level.visible = visible;
-    rebuild_level_rows(*f.app, 0, RowBudget{10});
+    rebuild_level_rows(f.app->menu, 0, RowBudget{10});
     f.fill(0);
     ASSERT_EQ(level.rows->size(), 1'000u);
     for (std::size_t i = 0; i < level.rows->size(); i += 97)
         EXPECT_EQ(level.rows->at(i).name, QString("Datei %1").arg(i * 3)) << i;
     // A level replaced at the same place never gets rows from the old chain.
     level.visible.resize(5);
-    rebuild_level_rows(*f.app, 0, RowBudget{2});
+    rebuild_level_rows(f.app->menu, 0, RowBudget{2});
     f.app->menu.levels[0] = new_menu_level("/n", 300);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(f.app->menu.levels[0].rows->size(), 0u);

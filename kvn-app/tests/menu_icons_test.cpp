@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "icons/icon_loader.h"
-#include "icons/menu_icons.h"
+#include "levels/level_icons.h"
 #include "menu_level_fixture.h"
 
 namespace kvn {
@@ -57,7 +57,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
 
     // The user scrolled to lines 100 to 109: those first, one screen below, then one above;
     // the first screen's waiting loads are dropped.
-    set_level_shown_lines(app(), loader, 0, 100, 10);
+    set_level_shown_lines(app().menu, 0, 100, 10);
     std::vector<std::string> waiting;
     for (const auto& [location, jobs] : loader.state().icon_jobs) {
         for (const auto& request : jobs.waiting) waiting.push_back(request.key);
@@ -69,7 +69,7 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     EXPECT_FALSE(loader.state().icons_in_flight.contains("ext:t050"));
 
     // The same lines again ask for nothing.
-    set_level_shown_lines(app(), loader, 0, 100, 10);
+    set_level_shown_lines(app().menu, 0, 100, 10);
     EXPECT_EQ(loader.state().icon_jobs.begin()->second.waiting.size(), expected.size());
 
     EXPECT_FALSE(level(0).rows->at(105).has_icon) << "the built-in icon until the real one comes";
@@ -80,7 +80,11 @@ TEST_F(MenuIcons, ShownLinesLoadFirstOthersAreDroppedAndRowsGetTheirIcons) {
     EXPECT_FALSE(level(0).rows->at(50).has_icon);
 
     // A row built later takes the cached icon at once.
-    EXPECT_FALSE(app().menu.hooks.icon_cache_get("ext:t105").isNull());
+    const MenuEntry* cached = level_entry_at(level(0), 105);
+    ASSERT_TRUE(cached);
+    const LevelEntryIcon icon = level_entry_icon(app().menu, *cached);
+    EXPECT_EQ(icon.key, "ext:t105");
+    EXPECT_FALSE(icon.picture.isNull());
     menu_icons_closed(loader);
     EXPECT_TRUE(loader.state().icon_jobs.empty() || loader.state().icon_jobs.begin()->second.waiting.empty());
 }

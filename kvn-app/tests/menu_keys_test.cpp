@@ -81,7 +81,19 @@ protected:
         app().menu.active_level = index;
     }
 
+    // What the keys asked of the parts built elsewhere.
     std::vector<std::string> log;
+    // What a test-mode run would have opened or shown ("open" and "reveal" with the file name).
+    std::vector<std::string> done() {
+        std::vector<std::string> shown;
+        for (const auto& action : app().run.recorded_actions) {
+            for (const auto& [prefix, word] : {std::pair<std::string_view, std::string>{"würde öffnen: ", "open "},
+                                               std::pair<std::string_view, std::string>{"würde zeigen: ", "reveal "}})
+                if (action.starts_with(prefix))
+                    shown.push_back(word + fs::path(action.substr(prefix.size())).filename().string());
+        }
+        return shown;
+    }
     void record_actions() {
         auto& hooks = app().menu.activity.hooks;
         hooks.reveal_path = [this](const fs::path& path) { log.push_back("reveal " + path.filename().string()); };
@@ -194,7 +206,7 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
     // Three to a line: 0 1 2 / 3 4 5 / 6 7.
     open_names({"a", "b", "c", "d", "e", "f", "g", "h"});
     app().menu.metrics.entries_per_line = 3;
-    rebuild_level_rows(app(), 0, RowBudget::all());
+    rebuild_level_rows(app().menu, 0, RowBudget::all());
     record_actions();
     struct Case {
         std::int32_t from;
@@ -232,8 +244,9 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
 TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     open_names({"f/", "zip:z.zip", "a.txt"});
     app().menu.metrics.entries_per_line = 3;
-    rebuild_level_rows(app(), 0, RowBudget::all());
+    rebuild_level_rows(app().menu, 0, RowBudget::all());
     record_actions();
+    app().run.test_mode = true;
     select(1);
     EXPECT_TRUE(key(menu_key::line_feed));
     EXPECT_EQ(app().menu.levels.size(), 1u);
@@ -244,19 +257,20 @@ TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     ASSERT_EQ(app().menu.levels.size(), 2u);
     EXPECT_EQ(app().menu.active_level, 1u);
     EXPECT_EQ(level(1).selected_row, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"reveal z.zip", "open a.txt"}));
 }
 
 TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
     open_names({"f/", "a.txt", "g/"});
     record_actions();
+    app().run.test_mode = true;
     select(-1);
     key(menu_key::line_feed);  // the level's own folder
     select(1);
     key(menu_key::line_feed);
     select(0);
     key(menu_key::line_feed);  // a folder picked by the arrows goes to the file manager
-    EXPECT_EQ(log, (std::vector<std::string>{"reveal menu", "open a.txt", "reveal f"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu", "open a.txt", "reveal f"}));
 
     // Typed to: the folder opens as the next level, no row selected there.
     type("g");
@@ -354,11 +368,24 @@ TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
+// The keys with the real menu window, which shows the focused notice button.
+class MenuKeysInTheWindow : public MenuKeys {
+protected:
+    void SetUp() override {
+        test::ui_test_application();  // the one application object of this process that draws
+        MenuKeys::SetUp();
+    }
+};
+
+TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
     open_names({"a"});
     record_actions();
+    app().run.test_mode = true;
+    auto menu_window = build_menu_window();
+    ASSERT_TRUE(menu_window) << menu_window.error();
+    app().menu.menu_window = *menu_window;
+    QQuickWindow& window = *app().menu.menu_window->window();
     std::vector<std::int32_t> shown;
-    app().menu.activity.hooks.set_window_notice_focus = [&](std::int32_t focus) { shown.push_back(focus); };
     const auto cycle = [&](NoticeAction action, bool shift) {
         level(0).notice_text = "Hinweis";
         level(0).notice_action = action;
@@ -366,6 +393,7 @@ TEST_F(MenuKeys, F6CyclesTheNoticeButtons) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(key(menu_key::f6, false, shift));
             seen.push_back(app().menu.activity.notice_focus);
+            shown.push_back(window.property("header_focus").toInt());
         }
         return seen;
     };
@@ -431,8 +459,9 @@ TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
     EXPECT_TRUE(key(menu_key::escape));
     EXPECT_FALSE(app().menu.edit) << "the edited name is dropped";
     app().menu.edit = EditState{root_ / "a", 0, 1};
-    EXPECT_TRUE(key(menu_key::down));
-    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    // Committing is not built yet: it says so.
+    const std::string said = test::logged([&] { EXPECT_TRUE(key(menu_key::down)); });
+    EXPECT_NE(said.find("Noch nicht verfügbar: Umbenennen übernehmen"), std::string::npos);
     EXPECT_EQ(level(0).selected_row, -1);
 }
 
@@ -586,7 +615,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_LT(feedback, settings) << ran;
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
-    EXPECT_EQ(log, (std::vector<std::string>{"reveal menu"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu"}));
 }
 
 TEST(MenuKeyText, PasteAndControlCharacters) {

@@ -1,3 +1,4 @@
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,21 +6,23 @@
 
 #include "app/app_state.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_models.h"
+#include "level_ui/line_layout.h"
 #include "levels/menu_level.h"
 #include "levels/relayout.h"
 #include "menu_test_support.h"
+#include "placement_window_support.h"
 
 namespace kvn {
 namespace {
 
-// No heading, no border, no search bar: a level is 4 + rows + 4 + the 15 px scroll-bar
-// footer high, and 823 px of work area leave room for exactly 40 rows of 20 px.
+// No heading, no border, no search bar, no header buttons: a level is 4 + rows + 4 + the
+// 15 px scroll-bar footer high, and 823 px of work area leave room for exactly 40 rows of 20 px.
 Config plain_config() {
     Config config = config_default_values();
     config.show_directory_title = false;
     config.show_search_bar = false;
+    config.tray_menu_hidden = {"pin", "open_folder", "settings", "reset_position", "feedback", "restart", "quit"};
     config.border_width_pixels = 0;
     config.height_max_percent = 100;
     config.width_fit_names = false;
@@ -81,11 +84,12 @@ TEST(MenuLevelLayout, WidthOfSeveralColumnsAndTheScrollBar) {
 TEST(MenuLevelLayout, NameFittedWidths) {
     App app;
     plain_metrics(app);
-    app.menu.hooks.measure_name_width = [](std::string_view name) { return 7.0f * static_cast<float>(name.size()); };
+    app.menu.name_measure =
+        test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); });
     Config config = plain_config();
     config.width_fit_names = true;  // starting width: min(300 × 50 %, 300 × 100 %)
     test::set_menu_config(app, config);
-    EXPECT_EQ(starting_level_width(app), 150);
+    EXPECT_EQ(starting_level_width(app.menu), 150);
     auto& shorts = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "bb"}));
     EXPECT_EQ(shorts.column_width, 150);
     auto& mid = test::open_test_level(app, "/n", test::menu_listing("/n", {"a", std::string(30, 'x')}));
@@ -95,18 +99,18 @@ TEST(MenuLevelLayout, NameFittedWidths) {
 
     config.width_fit_names = false;
     test::set_menu_config(app, config);
-    EXPECT_EQ(starting_level_width(app), 300);
-    EXPECT_EQ(level_column_width(app, 0, shorts), 300);
+    EXPECT_EQ(starting_level_width(app.menu), 300);
+    EXPECT_EQ(level_column_width(app.menu, 0, shorts), 300);
 }
 
 TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     App app;
     plain_metrics(app);
     int measured = 0;
-    app.menu.hooks.measure_name_width = [&](std::string_view name) {
+    app.menu.name_measure = test::measure_names_by([&](std::string_view name) {
         ++measured;
         return 7.0f * static_cast<float>(name.size());
-    };
+    });
     Config config = plain_config();
     config.width_fit_names = true;
     test::set_menu_config(app, config);
@@ -115,7 +119,7 @@ TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", names));
     EXPECT_EQ(measured, 16);
     // The same listing under the same configuration is not measured again.
-    level_column_width(app, 0, level);
+    level_column_width(app.menu, 0, level);
     EXPECT_EQ(measured, 16);
 }
 
@@ -126,10 +130,10 @@ TEST(MenuLevelLayout, FittedWidthMeasuresTheShownNames) {
     plain_metrics(app);
     app.run.hide_extensions_default = true;
     std::vector<std::string> measured;
-    app.menu.hooks.measure_name_width = [&](std::string_view name) {
+    app.menu.name_measure = test::measure_names_by([&](std::string_view name) {
         measured.emplace_back(name);
         return 7.0f * static_cast<float>(name.size());
-    };
+    });
     app.run.entry_overrides["/m/b.txt"] = EntryOverride{"/m/b.txt", std::string(26, 'o'), std::nullopt};
     Config config = plain_config();
     config.width_fit_names = true;
@@ -166,13 +170,13 @@ TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
     set_up_plain(app, config);
     auto& root = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
     auto& deeper = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "b"}));
-    EXPECT_EQ(level_content_height(app, 1, deeper), 4 + 40 + 4 + 15);
-    EXPECT_EQ(level_content_height(app, 0, root), 823 * 0.5f);
+    EXPECT_EQ(level_content_height(app.menu, 1, deeper), 4 + 40 + 4 + 15);
+    EXPECT_EQ(level_content_height(app.menu, 0, root), 823 * 0.5f);
     // An empty level still has one row's height; separators half a row.
     auto& separated = test::open_test_level(app, "/s", test::menu_listing("/s", {"a", "---", "b"}));
-    EXPECT_EQ(level_content_height(app, 2, separated), 4 + 20 + 10 + 20 + 4 + 15);
+    EXPECT_EQ(level_content_height(app.menu, 2, separated), 4 + 20 + 10 + 20 + 4 + 15);
     auto& empty = test::open_test_level(app, "/e", test::menu_listing("/e", {}));
-    EXPECT_EQ(level_content_height(app, 3, empty), 4 + 20 + 4 + 15);
+    EXPECT_EQ(level_content_height(app.menu, 3, empty), 4 + 20 + 4 + 15);
 }
 
 TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
@@ -181,23 +185,25 @@ TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
     config.show_directory_title = true;
     config.border_width_pixels = 2;  // one pixel at 100 %
     set_up_plain(app, config);
-    EXPECT_EQ(level_top_offset(app, true, false), 28 + 17 + 1);
-    EXPECT_EQ(level_content_extent(app, 3, 0, true, false, false), 28 + 15 + 2 + 60 + 4 + 20);
+    EXPECT_EQ(level_top_offset(app.menu, true, false), 28 + 17 + 1);
+    EXPECT_EQ(level_content_extent(app.menu, 3, 0, true, false, false), 28 + 15 + 2 + 60 + 4 + 20);
 
     config.show_directory_title = false;
     config.show_search_bar = true;
     config.search_bar_position = BarPosition::bottom;
     test::set_menu_config(app, config);
-    EXPECT_EQ(bottom_search_bar_height(app, true), 28 + 6);
-    EXPECT_EQ(bottom_search_bar_height(app, false), 0);
-    EXPECT_EQ(level_footer_extra(app, false, false, true), 0);
-    EXPECT_EQ(level_footer_extra(app, false, false, false), 15);
+    EXPECT_EQ(bottom_search_bar_height(app.menu, true), 28 + 6);
+    EXPECT_EQ(bottom_search_bar_height(app.menu, false), 0);
+    EXPECT_EQ(level_footer_extra(app.menu, false, false, true), 0);
+    EXPECT_EQ(level_footer_extra(app.menu, false, false, false), 15);
 
-    app.menu.hooks.header_button_count = [](bool root) { return root ? std::size_t{2} : std::size_t{0}; };
+    // The bar at the bottom: the first level's two buttons reserve it, deeper levels have none.
+    config.header_buttons = {"settings"};
+    config.tray_menu_hidden = {"pin", "open_folder"};
     config.function_keys_position = BarPosition::bottom;
     test::set_menu_config(app, config);
-    EXPECT_EQ(level_footer_extra(app, true, false, false), 28 + 4);
-    EXPECT_EQ(level_footer_extra(app, false, true, false), 20);
+    EXPECT_EQ(level_footer_extra(app.menu, true, false, false), 28 + 4);
+    EXPECT_EQ(level_footer_extra(app.menu, false, true, false), 20);
 }
 
 TEST(MenuLevelLayout, LayoutFormFollowsColumnsAndSeparators) {
@@ -260,7 +266,7 @@ TEST(MenuLevelHitTest, PointsOfTheLevels) {
         {350, 50, std::nullopt},        // right of every level
         {-1, 50, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(point_to_level_row(f.app, c.x, c.y), c.hit) << c.x << "," << c.y;
+    for (const auto& c : cases) EXPECT_EQ(point_to_level_row(f.app.menu, c.x, c.y), c.hit) << c.x << "," << c.y;
 }
 
 TEST(MenuLevelHitTest, BottomAnchoredLevelsAndKnownTopOffsets) {
@@ -269,9 +275,9 @@ TEST(MenuLevelHitTest, BottomAnchoredLevelsAndKnownTopOffsets) {
     f.app.menu.metrics.levels_from_bottom = true;
     f.app.menu.metrics.window_height = 500;
     // Top = 500 − 0 − 123.
-    EXPECT_EQ(point_to_level_row(f.app, 10, 377 + 6 + 45), (LevelRowHit{0, 2}));
+    EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 6 + 45), (LevelRowHit{0, 2}));
     f.app.menu.top_offsets = {26};
-    EXPECT_EQ(point_to_level_row(f.app, 10, 377 + 26 + 45), (LevelRowHit{0, 2}));
+    EXPECT_EQ(point_to_level_row(f.app.menu, 10, 377 + 26 + 45), (LevelRowHit{0, 2}));
 }
 
 TEST(MenuLevelHitTest, IconGridColumns) {
@@ -283,25 +289,25 @@ TEST(MenuLevelHitTest, IconGridColumns) {
     test::set_menu_config(app, config);
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(6)));
     level.width = 200;  // cells of (200 − 16) / 4 = 46 px from x 8
-    EXPECT_EQ(point_to_level_row(app, 8 + 46 * 2 + 1, 6 + 5), (LevelRowHit{0, 2}));
-    EXPECT_EQ(point_to_level_row(app, 8 + 46 + 1, 6 + 25), (LevelRowHit{0, 5}));
-    EXPECT_EQ(point_to_level_row(app, 8 + 46 * 3 + 1, 6 + 25), std::nullopt);  // past the line's entries
-    EXPECT_EQ(point_to_level_row(app, 7, 6 + 5), std::nullopt);
+    EXPECT_EQ(point_to_level_row(app.menu, 8 + 46 * 2 + 1, 6 + 5), (LevelRowHit{0, 2}));
+    EXPECT_EQ(point_to_level_row(app.menu, 8 + 46 + 1, 6 + 25), (LevelRowHit{0, 5}));
+    EXPECT_EQ(point_to_level_row(app.menu, 8 + 46 * 3 + 1, 6 + 25), std::nullopt);  // past the line's entries
+    EXPECT_EQ(point_to_level_row(app.menu, 7, 6 + 5), std::nullopt);
 }
 
 TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     App app;
+    QQuickWindow* window = test::placement_menu_window(app);
+    ASSERT_TRUE(window);
     plain_metrics(app);
-    app.menu.hooks.measure_name_width = [](std::string_view name) { return 7.0f * static_cast<float>(name.size()); };
+    app.menu.name_measure =
+        test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); });
     test::set_menu_config(app, plain_config());
-    int columns_laid_out = 0;
-    int refits = 0;
-    app.menu.hooks.relayout_level_columns = [&] { ++columns_laid_out; };
-    app.menu.hooks.refit_menu_window = [&] { ++refits; };
 
-    relayout_levels(app);
-    EXPECT_EQ(columns_laid_out, 1);
-    EXPECT_EQ(refits, 1);
+    // The columns are laid out and the window fitted to them, with no level the base width.
+    relayout_levels(app.menu);
+    EXPECT_EQ(app.menu.placement.window_width, 300);
+    EXPECT_EQ(window->width(), 300);
 
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", std::string(30, 'x')}));
     auto& filling = test::open_test_level(app, "/n", test::menu_listing("/n", test::numbered_names(500)), RowBudget{20});
@@ -309,10 +315,12 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
     Config config = plain_config();
     config.width_fit_names = true;
     test::set_menu_config(app, config);
-    relayout_levels(app);
+    relayout_levels(app.menu);
     EXPECT_EQ(app.menu.levels[0].column_width, 210);
     EXPECT_EQ(app.menu.levels[1].rows->size(), 500u);
-    EXPECT_EQ(levels_model(app).at(0).width, app.menu.levels[0].width);
+    EXPECT_EQ(levels_model(app.menu).at(0).width, app.menu.levels[0].width);
+    EXPECT_EQ(app.menu.levels[1].x, app.menu.levels[0].width);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "linux/qt_main_thread.h"
 #include "levels/level_fill.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
@@ -82,7 +82,7 @@ protected:
         setup.keys_mode = true;
         setup.folder_cache = FolderCache::create(std::move(cache_setup));
         auto app = build_app_state(std::move(setup));
-        app->hooks.menu_shown = [] { return true; };
+        app->menu.look.menu_shown = true;  // as while the menu is shown
         return app;
     }
 
@@ -102,8 +102,8 @@ protected:
 
     // Opens the menu folder as level 0 and loads it.
     MenuLevel& open_root() {
-        push_level(app(), new_menu_level(root_, starting_level_width(app())));
-        load_level(app(), 0);
+        push_level(app().menu, new_menu_level(root_, starting_level_width(app().menu)));
+        load_level(app().menu, 0);
         return level(0);
     }
 

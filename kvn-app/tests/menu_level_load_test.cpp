@@ -50,10 +50,10 @@ TEST_F(LevelLoad, AMissedFolderIsReadOffTheUiThreadACachedOneFillsAtOnce) {
     EXPECT_FALSE(level(0).loading);
     EXPECT_EQ(level(0).status_text, catalogue(txt::empty_marker));
     EXPECT_EQ(level(0).rows->size(), 2u);
-    EXPECT_EQ(levels_model(app()).at(0).row_count, 2);
+    EXPECT_EQ(levels_model(app().menu).at(0).row_count, 2);
 
     ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "sub", 2s, false));
-    open_submenu(app(), 0, row_named(level(0), "sub"));
+    open_submenu(app().menu, 0, row_named(level(0), "sub"));
     ASSERT_EQ(app().menu.levels.size(), 2u);
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"}) << "a cached folder needs no worker";
     EXPECT_FALSE(level(1).loading);
@@ -66,15 +66,15 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
     cache_listing(root_, level_entries(root_, {"sub/"}), 1);
     open_root();
 
-    open_submenu(app(), 0, 0);
+    open_submenu(app().menu, 0, 0);
     const std::uint64_t first = level(1).load_generation;
-    load_level(app(), 1);
+    load_level(app().menu, 1);
     EXPECT_NE(level(1).load_generation, first);
 
     // What the first worker hands back, whenever it arrives, changes nothing. (When the first
     // worker had cached the folder already, the newest load answered from the cache at once.)
     const bool answered = !level(1).loading;
-    fill_level(app(), 1, first, level_entries(root_ / "sub", {"stale 1", "stale 2"}));
+    fill_level(app().menu, 1, first, level_entries(root_ / "sub", {"stale 1", "stale 2"}));
     if (answered) {
         EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
     } else {
@@ -86,15 +86,15 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
 
     // Closed meanwhile: the level at that index is gone, its result is dropped.
     const std::uint64_t closed = level(1).load_generation;
-    close_levels_after(app(), 0, false);
-    fill_level(app(), 1, closed, level_entries(root_ / "sub", {"late"}));
+    close_levels_after(app().menu, 0, false);
+    fill_level(app().menu, 1, closed, level_entries(root_ / "sub", {"late"}));
     EXPECT_EQ(app().menu.levels.size(), 1u);
 }
 
 TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
     cache_listing(root_, level_entries(root_, {"gone/"}), 1);
     open_root();
-    open_submenu(app(), 0, 0);
+    open_submenu(app().menu, 0, 0);
     ASSERT_TRUE(
         spin_until([&] { return !level(1).loading && level(1).status_text != catalogue(txt::loading); }));
     EXPECT_TRUE(level(1).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(1).status_text;
@@ -108,7 +108,7 @@ TEST_F(LevelLoad, AFailedReadShowsItsErrorAndAMissingMenuFolderOffersAnother) {
     EXPECT_TRUE(level(0).status_text.starts_with(catalogue(txt::not_readable, {""}))) << level(0).status_text;
     EXPECT_EQ(level(0).notice_text, catalogue(txt::choose_other_menu_folder));
     EXPECT_EQ(level(0).notice_action, NoticeAction::choose_menu_folder);
-    EXPECT_TRUE(levels_model(app()).at(0).notice_has_action);
+    EXPECT_TRUE(levels_model(app().menu).at(0).notice_has_action);
 }
 
 TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
@@ -118,17 +118,17 @@ TEST_F(LevelLoad, AKeyboardOpenedLevelSelectsItsFirstRowWhenItArrives) {
     fs::create_directories(root_ / "empty");
     open_root();
 
-    open_submenu_by_key(app(), 0, 0, true);
+    open_submenu_by_key(app().menu, 0, 0, true);
     EXPECT_EQ(app().menu.active_level, 1u);
     EXPECT_TRUE(level(1).select_first_when_loaded);
     ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
     EXPECT_EQ(level(1).selected_row, 0);
 
     // An empty folder selects nothing and starts no open delay.
-    set_active_level(app(), 0);
+    set_active_level(app().menu, 0);
     ASSERT_TRUE(app().menu.folder_cache->read_folder_cached(root_ / "empty", 2s, false));
     app().menu.activity.open_delay_timer.reset();
-    open_submenu_by_key(app(), 0, 1, true);
+    open_submenu_by_key(app().menu, 0, 1, true);
     EXPECT_EQ(level(1).path, root_ / "empty");
     EXPECT_EQ(level(1).selected_row, -1);
     EXPECT_FALSE(app().menu.activity.open_delay_timer);
@@ -172,7 +172,7 @@ protected:
         }
         cache_listing(root_, make_shared_entries(*now), version, std::move(log));
         width_before_ = level(0).width;
-        reload_levels_under(app(), {root_});
+        reload_levels_under(app().menu, {root_});
     }
 
     int resets_ = 0;
@@ -208,7 +208,7 @@ TEST_F(LevelChanges, RowsKeepNamingTheirEntriesWhenTheFolderChanges) {
         EXPECT_EQ(selected_name(0), c.selected);
         EXPECT_EQ(resets_, 0) << "patched in place, not rebuilt";
         EXPECT_EQ(level(0).shown_first_line, 1u) << "the view stays where it was";
-        EXPECT_EQ(levels_model(app()).at(0).row_count, static_cast<int>(c.rows.size()));
+        EXPECT_EQ(levels_model(app().menu).at(0).row_count, static_cast<int>(c.rows.size()));
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     auto entries = level_entries(root_, {"a", "sub/", "c"});
     cache_listing(root_, entries, 1);
     open_root();
-    open_submenu(app(), 0, 1);
+    open_submenu(app().menu, 0, 1);
     ASSERT_EQ(app().menu.levels.size(), 2u);
 
     auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
@@ -245,10 +245,10 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     removal.base_version = 1;
     removal.removed_at = 1;
     cache_listing(root_, make_shared_entries(*now), 2, {removal});
-    reload_levels_under(app(), {root_});
+    reload_levels_under(app().menu, {root_});
     EXPECT_EQ(app().menu.levels.size(), 1u);
     EXPECT_EQ(level(0).open_row, -1);
-    EXPECT_EQ(levels_model(app()).size(), 1u);
+    EXPECT_EQ(levels_model(app().menu).size(), 1u);
 }
 
 TEST(LevelLoadReport, NamesWhereTheReadStands) {
@@ -351,7 +351,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     QObject::connect(&heart, &QTimer::timeout, [&] { ++beats; });
     heart.start(20);
 
-    open_submenu(app(), 0, 0);
+    open_submenu(app().menu, 0, 0);
     ASSERT_EQ(app().menu.levels.size(), 2u) << "the level is there before its folder answers";
     EXPECT_EQ(level(1).status_text, catalogue(txt::loading));
     EXPECT_TRUE(level(1).loading);
@@ -362,7 +362,7 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(reported);
     EXPECT_FALSE(level(1).loading);
-    EXPECT_EQ(levels_model(app()).at(1).status_text.toStdString(), catalogue(txt::folder_not_responding));
+    EXPECT_EQ(levels_model(app().menu).at(1).status_text.toStdString(), catalogue(txt::folder_not_responding));
     EXPECT_NE(log.find("Ordner antwortet nicht seit 10 s: " + folder.string() + ", steht bei "), std::string::npos)
         << log;
     EXPECT_GT(beats, 100) << "the event loop kept running while the drive hung";
@@ -379,11 +379,11 @@ TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
     cache_listing(root_, level_entries(drive_.root(), {"shown/", "menu/"}), 1);
     cache_listing(drive_.root() / "shown", level_entries(drive_.root() / "shown", {"x"}), 1);
     open_root();
-    open_submenu(app(), 0, 0);
-    const LevelsModel& model = levels_model(app());
+    open_submenu(app().menu, 0, 0);
+    const LevelsModel& model = levels_model(app().menu);
     ASSERT_EQ(model.at(1).row_count, 1);
 
-    open_submenu(app(), 0, 1);
+    open_submenu(app().menu, 0, 1);
     ASSERT_TRUE(spin_until([&] { return model.at(1).title == QStringLiteral("menu"); }));
     EXPECT_FALSE(model.at(1).loading);
     EXPECT_EQ(model.at(1).row_count, 0);
@@ -394,8 +394,8 @@ TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {
     app().menu.activity.load_timings = {std::chrono::milliseconds(5), std::chrono::milliseconds(50)};
     cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
     open_root();
-    open_submenu(app(), 0, 0);
-    load_level(app(), 1);  // again, before the first load's timers ran
+    open_submenu(app().menu, 0, 0);
+    load_level(app().menu, 1);  // again, before the first load's timers ran
 
     testing::internal::CaptureStderr();
     // The first load armed its timers first, so they would have run before the newest report.

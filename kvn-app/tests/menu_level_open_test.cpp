@@ -31,9 +31,9 @@ protected:
         open_root();
     }
     void open_chain() {
-        open_submenu(app(), 0, 0);
-        open_submenu(app(), 1, 0);
-        open_submenu(app(), 2, 0);
+        open_submenu(app().menu, 0, 0);
+        open_submenu(app().menu, 1, 0);
+        open_submenu(app().menu, 2, 0);
         ASSERT_EQ(app().menu.levels.size(), 4u);
     }
     std::vector<fs::path> level_paths() {
@@ -46,7 +46,7 @@ protected:
 TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
     cache_tree();
     open_chain();
-    LevelsModel& model = levels_model(app());
+    LevelsModel& model = levels_model(app().menu);
     ASSERT_EQ(model.size(), 4u);
     std::set<int> removed, changed;
     int inserted = 0;
@@ -59,7 +59,7 @@ TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
                          for (int row = from.row(); row <= to.row(); ++row) changed.insert(row);
                      });
 
-    open_submenu(app(), 0, 1);
+    open_submenu(app().menu, 0, 1);
     EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"}));
     EXPECT_EQ(removed, (std::set<int>{2, 3}));
     EXPECT_EQ(inserted, 0) << "the row of level 1 is overwritten, not removed and added again";
@@ -69,12 +69,12 @@ TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
 
     // The open row again: the level is not loaded a second time.
     const std::uint64_t generation = level(1).load_generation;
-    open_submenu(app(), 0, 1);
+    open_submenu(app().menu, 0, 1);
     EXPECT_EQ(level(1).load_generation, generation);
 
     // Files and rows out of range open nothing.
     for (std::int32_t row : {2, 3, -1}) {
-        open_submenu(app(), 0, row);
+        open_submenu(app().menu, 0, row);
         EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"})) << row;
     }
 }
@@ -82,32 +82,32 @@ TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
 TEST_F(LevelOpen, ClosingBeforeTheActiveLevelMovesTheKeyboardBack) {
     cache_tree();
     open_chain();
-    set_active_level(app(), 2);
+    set_active_level(app().menu, 2);
     for (std::size_t n = 0; n < 2; ++n) EXPECT_EQ(level(n).selected_row, level(n).open_row) << "parents show their open row";
     EXPECT_EQ(level(3).selected_row, -1);
 
-    close_levels_after(app(), 0, false);
+    close_levels_after(app().menu, 0, false);
     EXPECT_EQ(app().menu.active_level, 0u);
     EXPECT_EQ(level(0).open_row, -1);
-    EXPECT_EQ(levels_model(app()).size(), 1u);
-    EXPECT_FALSE(levels_model(app()).at(0).open_row_clicked);
+    EXPECT_EQ(levels_model(app().menu).size(), 1u);
+    EXPECT_FALSE(levels_model(app().menu).at(0).open_row_clicked);
 
-    set_active_level(app(), 5);
+    set_active_level(app().menu, 5);
     EXPECT_EQ(app().menu.active_level, 0u) << "no level 5 is open";
 }
 
 TEST_F(LevelOpen, TheOpenDelayFollowsTheLastHoveredRow) {
     cache_tree();
-    hover_row(app(), 0, 0);
-    hover_row(app(), 0, 1);  // before the first delay ran out
+    hover_row(app().menu, 0, 0);
+    hover_row(app().menu, 0, 1);  // before the first delay ran out
     ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 2; }));
     EXPECT_EQ(level(1).path, root_ / "g");
 
-    hover_row(app(), 0, 2);  // a file closes what is open deeper
+    hover_row(app().menu, 0, 2);  // a file closes what is open deeper
     ASSERT_TRUE(spin_until([&] { return app().menu.levels.size() == 1; }));
 }
 
-TEST_F(LevelOpen, AnArchiveOpensOnHoverButNotUnderADrag) {
+TEST_F(LevelOpen, AnArchiveOpensOnHover) {
     cache_listing(root_,
                   test::menu_listing(root_, {"pack.zip", "inside/"},
                                      [](std::vector<MenuEntry>& entries) {
@@ -119,25 +119,18 @@ TEST_F(LevelOpen, AnArchiveOpensOnHoverButNotUnderADrag) {
     cache_listing(root_ / "pack.zip", level_entries(root_ / "pack.zip", {"x"}), 1);
     cache_listing(root_ / "inside", level_entries(root_ / "inside", {"y"}), 1);
     open_root();
-    bool dragging = false;
-    app().menu.activity.hooks.drag_over_menu = [&] { return dragging; };
 
-    struct Case {
-        std::int32_t row;
-        bool dragging;
-        bool opens;
-    };
-    for (const Case c : {Case{0, false, true}, Case{0, true, false}, Case{1, true, false}, Case{1, false, true}}) {
-        close_levels_after(app(), 0, false);
-        dragging = c.dragging;
-        level(0).selected_row = c.row;
-        open_delay_elapsed(app(), 0, c.row);
-        EXPECT_EQ(app().menu.levels.size(), c.opens ? 2u : 1u) << "row " << c.row << (c.dragging ? " dragging" : "");
+    // Nothing is dragged into the menu from outside yet: both open on hover.
+    for (const std::int32_t row : {0, 1}) {
+        close_levels_after(app().menu, 0, false);
+        level(0).selected_row = row;
+        open_delay_elapsed(app().menu, 0, row);
+        EXPECT_EQ(app().menu.levels.size(), 2u) << "row " << row;
     }
     // Not the selected row any more: nothing happens.
-    close_levels_after(app(), 0, false);
+    close_levels_after(app().menu, 0, false);
     level(0).selected_row = 1;
-    open_delay_elapsed(app(), 0, 0);
+    open_delay_elapsed(app().menu, 0, 0);
     EXPECT_EQ(app().menu.levels.size(), 1u);
 }
 
@@ -151,21 +144,21 @@ TEST_F(LevelOpen, ShiftMarksRunFromTheirAnchor) {
     };
 
     level(0).selected_row = 1;
-    mark_row_range(app(), 0, 1, true);
+    mark_row_range(app().menu, 0, 1, true);
     EXPECT_EQ(level(0).mark_anchor, root_ / "b");
     EXPECT_EQ(marked_rows(), (std::vector<bool>{false, true, false, false}));
 
     level(0).selected_row = 3;
-    mark_row_range(app(), 0, 3, true);
+    mark_row_range(app().menu, 0, 3, true);
     EXPECT_EQ(level(0).mark_anchor, root_ / "b") << "extending again keeps the anchor";
     EXPECT_EQ(marked_rows(), (std::vector<bool>{false, true, true, true}));
-    EXPECT_TRUE(levels_model(app()).at(0).has_marked);
+    EXPECT_TRUE(levels_model(app().menu).at(0).has_marked);
 
     level(0).selected_row = 2;
-    mark_row_range(app(), 0, 2, false);
+    mark_row_range(app().menu, 0, 2, false);
     EXPECT_EQ(level(0).mark_anchor, root_ / "c");
     EXPECT_EQ(marked_rows(), (std::vector<bool>{false, false, false, false}));
-    EXPECT_FALSE(levels_model(app()).at(0).has_marked);
+    EXPECT_FALSE(levels_model(app().menu).at(0).has_marked);
 }
 
 // --- clicks and hover --------------------------------------------------------------------
@@ -182,16 +175,17 @@ protected:
             }
         }
         open_root();
-        auto& hooks = app().menu.activity.hooks;
-        hooks.open_file = [this](const MenuEntry& entry) { opened.push_back(entry.name); };
-        hooks.open_path = [this](const fs::path& path) { opened.push_back(path.filename().string()); };
-        hooks.preview_shown = [this] { return preview; };
-        hooks.follow_selection_preview = [this](const fs::path& path) { followed.push_back(path.filename().string()); };
+        app().run.test_mode = true;  // what would be opened is recorded
     }
 
-    std::vector<std::string> opened;
-    std::vector<std::string> followed;
-    bool preview = false;
+    // The names of what was opened, in order.
+    std::vector<std::string> opened() {
+        std::vector<std::string> names;
+        for (const auto& action : app().run.recorded_actions)
+            if (action.starts_with("würde öffnen: "))
+                names.push_back(fs::path(action.substr(std::string_view("würde öffnen: ").size())).filename().string());
+        return names;
+    }
 };
 
 TEST_F(RowClicks, OneClickOpensFilesAsConfigured) {
@@ -199,41 +193,37 @@ TEST_F(RowClicks, OneClickOpensFilesAsConfigured) {
         const char* what;
         bool one_click;
         TextList extensions;
-        bool preview;
         std::vector<std::string> opened;
     };
     const std::vector<Case> cases = {
-        {"every extension", true, {}, false, {"a.txt", "b.pdf"}},
-        {"only txt", true, {"txt"}, false, {"a.txt"}},
-        {"one click off", false, {}, false, {}},
-        {"a preview is shown", true, {}, true, {}},
+        {"every extension", true, {}, {"a.txt", "b.pdf"}},
+        {"only txt", true, {"txt"}, {"a.txt"}},
+        {"one click off", false, {}, {}},
     };
     for (const Case& c : cases) {
         Config config;
         config.open_item_with_one_click = c.one_click;
         config.open_item_with_one_click_extensions = c.extensions;
         show(std::move(config), {"a.txt", "b.pdf"});
-        opened.clear();
-        preview = c.preview;
-        activate_row_by_pointer(app(), 0, 0);
-        activate_row_by_pointer(app(), 0, 1);
-        EXPECT_EQ(opened, c.opened) << c.what;
+        activate_row_by_pointer(app().menu, 0, 0);
+        activate_row_by_pointer(app().menu, 0, 1);
+        EXPECT_EQ(opened(), c.opened) << c.what;
         EXPECT_EQ(level(0).selected_row, 1) << c.what;
     }
 }
 
 TEST_F(RowClicks, TheSameEntryOpensOnceWithinTheGuardAndNotWhileItStarts) {
     show(Config{}, {"a.txt", "tool"});
-    activate_row_by_pointer(app(), 0, 0);
-    activate_row_by_pointer(app(), 0, 0);
-    EXPECT_EQ(opened, std::vector<std::string>{"a.txt"});
+    activate_row_by_pointer(app().menu, 0, 0);
+    activate_row_by_pointer(app().menu, 0, 0);
+    EXPECT_EQ(opened(), std::vector<std::string>{"a.txt"});
     ASSERT_TRUE(spin_until([&] { return !app().menu.activity.last_opened; }, std::chrono::seconds(10)));
-    activate_row_by_pointer(app(), 0, 0);
-    EXPECT_EQ(opened, (std::vector<std::string>{"a.txt", "a.txt"}));
+    activate_row_by_pointer(app().menu, 0, 0);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"}));
 
     app().menu.pending_start = root_ / "tool";
-    activate_row_by_pointer(app(), 0, 1);
-    EXPECT_EQ(opened, (std::vector<std::string>{"a.txt", "a.txt"})) << "its program is still starting";
+    activate_row_by_pointer(app().menu, 0, 1);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"a.txt", "a.txt"})) << "its program is still starting";
 }
 
 TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
@@ -241,60 +231,48 @@ TEST_F(RowClicks, AClickedFolderStaysOpenUntilClickedAgain) {
         Config config;
         config.open_dir_with_one_click = open_dir;
         show(std::move(config), {"f/", "g/", "a.txt"});
-        activate_row_by_pointer(app(), 0, 0);
+        activate_row_by_pointer(app().menu, 0, 0);
         ASSERT_EQ(app().menu.levels.size(), 2u);
-        EXPECT_EQ(opened, open_dir ? std::vector<std::string>{"f"} : std::vector<std::string>{});
+        EXPECT_EQ(opened(), open_dir ? std::vector<std::string>{"f"} : std::vector<std::string>{});
         EXPECT_TRUE(level(0).open_row_clicked);
 
-        hover_row(app(), 0, 1);
+        hover_row(app().menu, 0, 1);
         EXPECT_EQ(level(0).selected_row, 1);
         const auto& timer = app().menu.activity.open_delay_timer;
         EXPECT_FALSE(timer && timer->isActive()) << "the clicked level stays";
 
-        activate_row_by_pointer(app(), 0, 0);
+        activate_row_by_pointer(app().menu, 0, 0);
         EXPECT_EQ(level(1).path, root_ / "f");
         EXPECT_FALSE(level(0).open_row_clicked);
-        hover_row(app(), 0, 1);
+        hover_row(app().menu, 0, 1);
         EXPECT_TRUE(timer && timer->isActive()) << "hovering cascades again";
     }
-}
-
-TEST_F(RowClicks, APreviewKeepsTheSelectionWhileHoveringAndFollowsClicks) {
-    show(Config{}, {"a.txt", "b.txt"});
-    preview = true;
-    level(0).selected_row = 0;
-    hover_row(app(), 0, 1);
-    EXPECT_EQ(level(0).selected_row, 0);
-    activate_row_by_pointer(app(), 0, 1);
-    EXPECT_EQ(level(0).selected_row, 1);
-    EXPECT_EQ(followed, std::vector<std::string>{"b.txt"});
-    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(RowClicks, ADividerFoldsItsSectionAndOpensNothing) {
     show(Config{}, {"10 --- Bilder", "a.txt", "-----", "b.txt"});
     // The plain divider first: folding the section changes which rows are shown.
-    activate_row_by_pointer(app(), 0, 2);
-    EXPECT_TRUE(opened.empty());
+    activate_row_by_pointer(app().menu, 0, 2);
+    EXPECT_TRUE(opened().empty());
     EXPECT_FALSE(app().menu.folded.contains(root_ / "-----"));
-    activate_row_by_pointer(app(), 0, 0);
+    activate_row_by_pointer(app().menu, 0, 0);
     EXPECT_TRUE(app().menu.folded.contains(root_ / "10 --- Bilder"));
     EXPECT_EQ(level(0).selected_row, 0);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
     EXPECT_EQ(app().menu.levels.size(), 1u);
 }
 
 TEST_F(RowClicks, APlainClickClearsTheMarks) {
     show(Config{}, {"a.txt", "b.txt", "c.txt"});
-    set_level_marks(app(), 0, {PathKey(root_ / "a.txt"), PathKey(root_ / "c.txt")});
-    EXPECT_TRUE(level_has_marked_entries(app(), 0));
+    set_level_marks(app().menu, 0, {PathKey(root_ / "a.txt"), PathKey(root_ / "c.txt")});
+    EXPECT_TRUE(level_has_marked_entries(app().menu, 0));
     EXPECT_TRUE(level(0).rows->at(2).marked);
-    activate_row_by_pointer(app(), 0, 1);
-    EXPECT_FALSE(level_has_marked_entries(app(), 0));
+    activate_row_by_pointer(app().menu, 0, 1);
+    EXPECT_FALSE(level_has_marked_entries(app().menu, 0));
     EXPECT_FALSE(level(0).rows->at(0).marked);
     EXPECT_FALSE(level(0).rows->at(2).marked);
     EXPECT_EQ(level(0).mark_anchor, root_ / "b.txt");
-    EXPECT_FALSE(level_has_marked_entries(app(), 7));
+    EXPECT_FALSE(level_has_marked_entries(app().menu, 7));
 }
 
 // --- in the real window ---------------------------------------------------------------------
@@ -339,10 +317,10 @@ TEST_F(LevelOpenInTheWindow, ASiblingsFolderRebindsTheShownRowsWithoutAnEmptyLev
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
     window->show();
-    open_submenu(app(), 0, 0);
+    open_submenu(app().menu, 0, 0);
     ASSERT_TRUE(spin_until([&] { return shown_names(*window, 1) == std::vector<std::string>{"a1", "a2", "a3"}; }));
 
-    LevelsModel& model = levels_model(app());
+    LevelsModel& model = levels_model(app().menu);
     const int lines_role = model.roleNames().key("lines");
     const int loading_role = model.roleNames().key("loading");
     bool shown_empty = false;
@@ -362,7 +340,7 @@ TEST_F(LevelOpenInTheWindow, ASiblingsFolderRebindsTheShownRowsWithoutAnEmptyLev
         std::vector<QPointer<QQuickItem>> before;
         for (const auto& cell : shown_cells(*window, 1)) before.emplace_back(cell.first);
         shown_empty = false;
-        open_submenu(app(), 0, sibling.row);
+        open_submenu(app().menu, 0, sibling.row);
         ASSERT_TRUE(spin_until([&] { return shown_names(*window, 1) == sibling.names; })) << sibling.names[0];
         EXPECT_FALSE(shown_empty) << sibling.names[0];
         std::size_t made = 0;

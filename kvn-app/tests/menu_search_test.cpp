@@ -93,7 +93,7 @@ protected:
         MenuLevel level = new_menu_level(folder, 300);
         level.listing.entries = std::move(listing);
         app.menu.levels.push_back(std::move(level));
-        search_levels(app, app.menu.levels.size() - 1, false);
+        search_levels(app.menu, app.menu.levels.size() - 1, false);
         return app.menu.levels.back();
     }
 
@@ -138,7 +138,7 @@ TEST_F(LevelSearchTest, LargeFolderSearchesOnAWorkerAndEqualsTheCoreSearch) {
         const std::vector<std::uint32_t> expected = core_search(*listing, step.text, false);
         model.emplace_back(query, expected.size());
 
-        set_search_text(app, 0, step.text);
+        set_search_text(app.menu, 0, step.text);
         EXPECT_EQ(static_cast<bool>(app.menu.levels[0].search_job), candidates >= worker_search_threshold)
             << step.text << ": " << candidates << " candidates";
         ASSERT_TRUE(wait_for_search(app, 0)) << step.text;
@@ -148,7 +148,7 @@ TEST_F(LevelSearchTest, LargeFolderSearchesOnAWorkerAndEqualsTheCoreSearch) {
         EXPECT_EQ(level.selected_row, expected.empty() ? -1 : 0) << step.text;
         EXPECT_TRUE(level.search_typing);
     }
-    set_search_text(app, 0, "");
+    set_search_text(app.menu, 0, "");
     EXPECT_TRUE(app.menu.levels[0].search_job) << "clearing a large level filters it on a worker too";
     ASSERT_TRUE(wait_for_search(app, 0));
     EXPECT_EQ(app.menu.levels[0].visible.size(), listing->size());
@@ -163,7 +163,7 @@ TEST_F(LevelSearchTest, FuzzySwitchStartsFromAllEntriesAndSmallFoldersStayOnTheU
     const SharedEntries listing = large_listing(dir / "m", 3000);
     open_level(app, dir / "m", listing);
     for (const char* text : {"be", "ber", "brcht"}) {
-        set_search_text(app, 0, text);
+        set_search_text(app.menu, 0, text);
         EXPECT_FALSE(app.menu.levels[0].search_job) << "below 8192 entries the UI thread searches alone";
         EXPECT_EQ(app.menu.levels[0].visible, core_search(*listing, text, false)) << text;
     }
@@ -171,7 +171,7 @@ TEST_F(LevelSearchTest, FuzzySwitchStartsFromAllEntriesAndSmallFoldersStayOnTheU
     auto config = std::make_shared<Config>(clone_config(*app.run.effective_config));
     config->search_fuzzy = true;
     app.run.effective_config = config;
-    set_search_text(app, 0, "brcht");
+    set_search_text(app.menu, 0, "brcht");
     EXPECT_EQ(app.menu.levels[0].search_hits.size(), 1u);
     EXPECT_EQ(app.menu.levels[0].visible, core_search(*listing, "brcht", true));
     EXPECT_FALSE(app.menu.levels[0].visible.empty());
@@ -213,9 +213,9 @@ TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
 
     // The result of "b" is ready before "fo" is typed, but reaches the UI thread only after
     // the result of "fo": it must not replace it.
-    set_search_text(app, 0, "b");
+    set_search_text(app.menu, 0, "b");
     auto first = held.take(1);
-    set_search_text(app, 0, "fo");
+    set_search_text(app.menu, 0, "fo");
     auto second = held.take(1);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
@@ -228,11 +228,11 @@ TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
 
     // A reload of the level while its search runs: the old listing's result is dropped, and
     // meanwhile the level shows nothing of the old listing.
-    set_search_text(app, 0, "r");
+    set_search_text(app.menu, 0, "r");
     auto before_reload = held.take(1);
     const SharedEntries reloaded = large_listing(dir / "m", 20'000);
     app.menu.levels[0].listing.entries = reloaded;
-    EXPECT_FALSE(search_levels(app, 0, false));
+    EXPECT_FALSE(search_levels(app.menu, 0, false));
     for (std::uint32_t number : app.menu.levels[0].visible) ASSERT_LT(number, reloaded->size());
     auto after_reload = held.take(1);
     ASSERT_EQ(before_reload.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
 
     // The listing patched in place while the search runs, without a new search: the result
     // of the old listing is not shown; the level is searched again.
-    set_search_text(app, 0, "no");
+    set_search_text(app.menu, 0, "no");
     auto before_patch = held.take(1);
     const SharedEntries patched = large_listing(dir / "m", 12'000);
     app.menu.levels[0].listing.entries = patched;
@@ -258,7 +258,7 @@ TEST_F(LevelSearchTest, ResultsOfAReplacedTextAreDropped) {
     EXPECT_EQ(app.menu.levels[0].visible, core_search(*patched, "no", false));
 
     // A level closed while its search runs: the result finds no level and is dropped.
-    set_search_text(app, 0, "n");
+    set_search_text(app.menu, 0, "n");
     auto orphan = held.take(1);
     ASSERT_EQ(orphan.size(), 1u);
     app.menu.levels.clear();
@@ -295,7 +295,7 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
             if (!own) own = *read;
         }
         open_level(app, dir / "m", own);
-        set_search_text(app, 0, "notiz");
+        set_search_text(app.menu, 0, "notiz");
         EXPECT_EQ(static_cast<bool>(app.menu.levels[0].search_job), c.depth != 0 && c.subfolders)
             << "a walk through the sub-folders never runs on the UI thread";
         ASSERT_TRUE(wait_for_search(app, 0));
@@ -305,7 +305,7 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
         EXPECT_EQ(names, c.names) << "depth " << c.depth;
 
         // A longer text narrows the sub-folder hits of the pass before without walking again.
-        set_search_text(app, 0, "notiz t");
+        set_search_text(app.menu, 0, "notiz t");
         EXPECT_FALSE(app.menu.levels[0].search_job) << "depth " << c.depth;
         drop_app_state();
     }
@@ -324,10 +324,10 @@ TEST_F(LevelSearchTest, EmptyTextShowsFoldedSectionsShutAndSearchOnlyEntriesOnly
     EXPECT_EQ(app.menu.levels[0].visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
     EXPECT_TRUE(app.menu.levels[0].has_separators);
 
-    set_search_text(app, 0, "bild");
+    set_search_text(app.menu, 0, "bild");
     EXPECT_EQ(app.menu.levels[0].visible, (std::vector<std::uint32_t>{2, 5}));
     EXPECT_EQ(app.menu.levels[0].selected_row, 0);
-    set_search_text(app, 0, "");
+    set_search_text(app.menu, 0, "");
     EXPECT_EQ(app.menu.levels[0].visible, (std::vector<std::uint32_t>{0, 1, 3, 4}));
     EXPECT_EQ(app.menu.levels[0].selected_row, -1);
     EXPECT_FALSE(app.menu.levels[0].search_typing);
@@ -337,7 +337,7 @@ TEST_F(LevelSearchTest, ReleasedListingShowsNothing) {
     App& app = make_app();
     open_level(app, dir / "m", large_listing(dir / "m", 10));
     app.menu.levels[0].listing.entries.reset();
-    set_search_text(app, 0, "b");
+    set_search_text(app.menu, 0, "b");
     EXPECT_TRUE(app.menu.levels[0].visible.empty());
     EXPECT_EQ(app.menu.levels[0].selected_row, -1);
 }

@@ -10,7 +10,7 @@
 #include "hotkeys/hotkey_handover.h"
 #include "globals/window_globals.h"
 #include "linux/desktop_hooks.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"

@@ -16,6 +16,7 @@
 #include "globals/window_globals.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_look/look_settings.h"
+#include "menu_look/menu_look.h"
 #include "menu_test_support.h"
 #include "placement/level_frames.h"
 #include "placement/menu_move.h"
@@ -140,14 +141,11 @@ struct SizeWindow {
         app.run.places_path = dir / "position.toml";
         EXPECT_TRUE(save_config(config, app.run.config_path));
         test::set_menu_config(app, config);
-        app.hooks.apply_menu_look_settings = [this](const Config& c) {
-            return apply_menu_look_settings(app.menu.metrics, nullptr, c);
-        };
-        app.hooks.apply_menu_look_settings(config);
+        apply_menu_look(app.menu, config);
         window = test::placement_menu_window(app);
         if (!window) return;
         test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-        place_menu_window(app);
+        place_menu_window(app.menu);
     }
 
     ~SizeWindow() { wait_for_all_saves(); }
@@ -170,30 +168,30 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     ASSERT_LT(start, 450);
 
     // The window reports distances from the press; the size at the press is kept for the drag.
-    resize_menu_by(app, 150, 0);
-    resize_menu_by(app, 450 - start, 0);
+    resize_menu_by(app.menu, 150, 0);
+    resize_menu_by(app.menu, 450 - start, 0);
     EXPECT_EQ(size_limits_of(*app.run.effective_config), (SizeLimits{150, 150, 0, 60}));
     EXPECT_EQ(app.menu.levels[0].column_width, 450);
     EXPECT_EQ(f.window->width(), static_cast<int>(std::lround(app.menu.levels[0].width)));
     // Nothing is stored while the drag goes on.
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
 
-    remember_menu_size(app);
+    remember_menu_size(app.menu);
     EXPECT_FALSE(app.menu.placement.size_drag);
     EXPECT_EQ(size_limits_of(*app.run.raw_config), (SizeLimits{150, 150, 0, 60}));
     EXPECT_EQ(size_limits_of(f.stored()), (SizeLimits{150, 150, 0, 60}));
 
     // A taller drag than the folder needs makes the menu that tall.
-    resize_menu_by(app, 0, 0.5f * app.menu.metrics.workarea_height);
-    remember_menu_size(app);
+    resize_menu_by(app.menu, 0, 0.5f * app.menu.metrics.workarea_height);
+    remember_menu_size(app.menu);
     const auto tall = size_limits_of(*app.run.effective_config);
     EXPECT_GT(tall.height_min, 0u);
     EXPECT_EQ(tall.height_max, std::max<std::uint32_t>(tall.height_min, 60));
     EXPECT_EQ(size_limits_of(f.stored()), tall);
 
-    apply_menu_width_setting(app, true);
+    apply_menu_width_setting(app.menu, true);
     EXPECT_EQ(app.menu.levels[0].column_width, start);
-    apply_menu_width_setting(app, false);
+    apply_menu_width_setting(app.menu, false);
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
 }
 
@@ -210,7 +208,7 @@ TEST(MenuSizeWindow, AMenuSizeFromAnOlderPositionFileIsTakenOverOnce) {
     app.menu.placement.pending_menu_size = SizePair{450, 600};
     ASSERT_TRUE(test::placement_menu_window(app));
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app);
+    place_menu_window(app.menu);
     EXPECT_FALSE(app.menu.placement.pending_menu_size);
     const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.metrics.workarea_height), 100L));
     const SizeLimits expected{150, 150, height, std::max<std::uint32_t>(height, 60)};
@@ -232,8 +230,8 @@ TEST(MenuSizeWindow, AnAdditionalMenuKeepsItsLimitsInItsOwnSettings) {
     SizeWindow f(config);
     ASSERT_TRUE(f.window);
     f.app.menu.placement.position_key = "/extra/";
-    resize_menu_live(f.app, 450, 0);
-    remember_menu_size(f.app);
+    resize_menu_live(f.app.menu, 450, 0);
+    remember_menu_size(f.app.menu);
     EXPECT_EQ(size_limits_of(*f.app.run.raw_config), size_limits_of(config_default_values()));
     EXPECT_EQ(f.app.run.menu_configs.at(0), f.app.run.effective_config);
     const Config stored = f.stored();
@@ -249,8 +247,8 @@ TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     SizeWindow f(config_default_values(), true);
     ASSERT_TRUE(f.window);
     const std::string before = test::read_file(f.app.run.config_path);
-    resize_menu_live(f.app, 450, 0.6f * f.app.menu.metrics.workarea_height);
-    remember_menu_size(f.app);
+    resize_menu_live(f.app.menu, 450, 0.6f * f.app.menu.metrics.workarea_height);
+    remember_menu_size(f.app.menu);
     EXPECT_EQ(f.app.run.recorded_actions, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
     wait_for_all_saves();
     EXPECT_EQ(test::read_file(f.app.run.config_path), before);
@@ -284,7 +282,7 @@ TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
     ASSERT_EQ(app.menu.levels[0].column_width, 150);
     const int screen_x = move_left_cascading(f);
 
-    apply_menu_width_setting(app, true);
+    apply_menu_width_setting(app.menu, true);
     EXPECT_EQ(app.menu.levels[0].column_width, 300);
     EXPECT_EQ(app.menu.placement.menu_position->x, screen_x + 850);
 }
@@ -302,11 +300,11 @@ TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdgeWhileDragged) {
         };
         const auto edge = right_edge();
         for (const float dx : {1.0f, 2.0f, 4.0f, 5.0f, 9.5f, 13.0f, 20.0f, 31.0f, 47.0f, 95.0f, 94.0f, 40.0f}) {
-            resize_menu_by(app, dx, 0);
+            resize_menu_by(app.menu, dx, 0);
             EXPECT_EQ(right_edge(), edge) << "dragged by " << dx << (follows_names ? ", widths follow names" : "");
         }
         EXPECT_GT(app.menu.levels[0].column_width, 150);
-        remember_menu_size(app);
+        remember_menu_size(app.menu);
     }
 }
 
@@ -317,14 +315,14 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     app.menu.menu_window->globals()->theme->set_paint_transparency(true);
     app.menu.metrics.submenu_gap = 4;
     for (const char* folder : {"/m", "/m/a"}) test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(5)));
-    place_menu_window(app);
+    place_menu_window(app.menu);
     const QPoint before = window->position();
     const float first_x = app.menu.levels[0].x;
     const float w0 = app.menu.levels[0].width;
     const float w1 = app.menu.levels[1].width;
     const float margin = w1 + 4;
 
-    begin_user_move(app);
+    begin_user_move(app.menu);
     const auto& placement = app.menu.placement;
     EXPECT_EQ(placement.drag_margin, margin);
     EXPECT_TRUE(placement.menu_moving);
@@ -342,27 +340,27 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_FALSE(frame.overlapping);
     EXPECT_EQ(window->property("level_frames").value<QObject*>(), placement.frames.get());
     // The input shape takes the first level and the frame.
-    EXPECT_EQ(level_rects(app).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu).size(), 2u);
 
     // A move of the widened window is the first level's move.
-    take_menu_window_move(app, before.x() + 100, before.y());
+    take_menu_window_move(app.menu, before.x() + 100, before.y());
     EXPECT_EQ(placement.menu_position->x, before.x() + 100 + static_cast<int>(margin));
 
-    finish_menu_move(app);
+    finish_menu_move(app.menu);
     EXPECT_EQ(placement.drag_margin, 0);
     EXPECT_TRUE(placement.frames->rows().empty());
     EXPECT_FALSE(placement.menu_moving);
-    EXPECT_EQ(level_rects(app).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu).size(), 2u);
 
     // With one level open, the place of its first child is shown.
     app.menu.levels.pop_back();
     app.menu.placement.menu_position.reset();
-    place_menu_window(app);
-    begin_user_move(app);
+    place_menu_window(app.menu);
+    begin_user_move(app.menu);
     EXPECT_EQ(placement.drag_margin, app.menu.metrics.base_level_width + 4);
     ASSERT_EQ(placement.frames->rows().size(), 1u);
     EXPECT_EQ(placement.frames->rows()[0].width, app.menu.metrics.base_level_width);
-    finish_menu_move(app);
+    finish_menu_move(app.menu);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
 #include "search/entry_search.h"
 #include "app_test_support.h"
 
@@ -38,6 +40,19 @@ inline FolderListing menu_listing(const std::filesystem::path& folder, const std
     return listing;
 }
 
+// A stand-in for the menu window's font: names are as wide as `width` says.
+inline std::shared_ptr<const NameMeasure> measure_names_by(std::function<float(std::string_view)> width) {
+    class Measure final : public NameMeasure {
+    public:
+        explicit Measure(std::function<float(std::string_view)> f) : width_(std::move(f)) {}
+        std::optional<float> name_width(std::string_view name) const override { return width_(name); }
+
+    private:
+        std::function<float(std::string_view)> width_;
+    };
+    return std::make_shared<const Measure>(std::move(width));
+}
+
 inline std::vector<std::string> numbered_names(std::size_t count, std::string_view stem = "Datei ") {
     std::vector<std::string> names;
     names.reserve(count);
@@ -55,7 +70,7 @@ inline MenuLevel& open_test_level(App& app, const std::filesystem::path& folder,
                                   RowBudget budget = RowBudget::all()) {
     if (!app.run.effective_config) set_menu_config(app, config_default_values());
     auto& levels = app.menu.levels;
-    levels.push_back(new_menu_level(folder, starting_level_width(app)));
+    levels.push_back(new_menu_level(folder, starting_level_width(app.menu)));
     const std::size_t index = levels.size() - 1;
     MenuLevel& level = levels.back();
     level.listing = std::move(listing);
@@ -64,9 +79,9 @@ inline MenuLevel& open_test_level(App& app, const std::filesystem::path& folder,
         if (entry_separator_text((*level.listing.entries)[i])) level.has_separators = true;
     }
     level.status_text = level.visible.empty() ? "(leer)" : "";
-    level.column_width = level_column_width(app, index, level);
-    rebuild_level_rows(app, index, budget);
-    publish_level_row(app, index);
+    level.column_width = level_column_width(app.menu, index, level);
+    rebuild_level_rows(app.menu, index, budget);
+    publish_level_row(app.menu, index);
     return app.menu.levels[index];
 }
 

@@ -41,13 +41,15 @@ protected:
         return names;
     }
 
-    std::vector<std::string> log;
-    void record_commits() {
-        app().menu.activity.hooks.commit_rename = [this] {
-            log.push_back("commit");
-            app().menu.edit.reset();
-        };
+    // How often `body` committed the rename (not built yet: each commit says so).
+    template <class F>
+    static int commits(F&& body) {
+        const std::string said = test::logged(std::forward<F>(body));
+        int count = 0;
+        for (std::size_t at = said.find(committed); at != std::string::npos; at = said.find(committed, at + 1)) ++count;
+        return count;
     }
+    static constexpr std::string_view committed = "Noch nicht verfügbar: Umbenennen übernehmen";
 };
 
 TEST_F(WindowHandlers, RowCallbacksTakeALevelBelowZeroAsTheFirst) {
@@ -88,7 +90,6 @@ TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
 
 TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
     open_names({"a", "b", "c", "d", "---"});
-    record_commits();
     struct Press {
         std::int32_t row;
         bool ctrl;
@@ -120,7 +121,6 @@ TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
 
 TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     open_names({"a", "b"});
-    record_commits();
     app().menu.edit = EditState{root_ / "a", 0, 1};
     const float top = app().menu.top_offsets.at(0);
     on_level_list_top(app().menu, 0, top);
@@ -137,7 +137,7 @@ TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {
     cache_listing(root_, level_entries(root_, {"f/", "a"}), 1);
     cache_listing(root_ / "f", level_entries(root_ / "f", {"x"}), 1);
     open_root();
-    open_submenu_by_key(app(), 0, 0, true);
+    open_submenu_by_key(app().menu, 0, 0, true);
     level(0).composition_text = "alt";
     on_composition_text(app().menu, QStringLiteral("かな"));
     EXPECT_EQ(level(1).composition_text, "かな");

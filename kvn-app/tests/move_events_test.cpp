@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "icons/icon_loader.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "menu_test_support.h"
 #include "placement_window_support.h"
@@ -37,7 +39,7 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     saved.x = screen.x() + 100;
     saved.y = screen.y() + 50;
     app.menu.placement.menu_position = saved;
-    place_menu_window(app);
+    place_menu_window(app.menu);
     ASSERT_NE(window->position(), corner);
     follow_user_window_move(app, corner);
     keep_move_timer_going(app);
@@ -72,15 +74,15 @@ TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
     auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(20)));
     level.width = 240;
     app.menu.active_level = 0;
-    EXPECT_FALSE(keyboard_row_point(app)) << "no row selected";
+    EXPECT_FALSE(keyboard_row_point(app.menu)) << "no row selected";
     app.menu.metrics.window_height = 900;
     for (const bool from_bottom : {false, true}) {
         app.menu.metrics.levels_from_bottom = from_bottom;
         for (const std::int32_t row : {0, 7, 19}) {
             app.menu.levels[0].selected_row = row;
-            const auto point = keyboard_row_point(app);
+            const auto point = keyboard_row_point(app.menu);
             ASSERT_TRUE(point) << row;
-            const auto hit = point_to_level_row(app, static_cast<float>(point->x()), static_cast<float>(point->y()));
+            const auto hit = point_to_level_row(app.menu, static_cast<float>(point->x()), static_cast<float>(point->y()));
             EXPECT_EQ(hit, (LevelRowHit{0, row})) << "row " << row << (from_bottom ? " from the bottom" : "");
         }
     }

@@ -14,7 +14,7 @@
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "fake_platform.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/menu_level.h"
 #include "menu_test_support.h"
 #include "open_entry/entry_usage.h"

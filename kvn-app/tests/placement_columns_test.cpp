@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "menu_window/menu_window.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_row.h"
 #include "menu_test_support.h"
 #include "placement_window_support.h"
@@ -27,7 +27,6 @@ namespace {
 struct ColumnsFixture {
     App app;
     ColumnsFixture() {
-        connect_level_columns(app);
         app.menu.metrics.base_level_width = 200;
         app.menu.metrics.overlap_offset = 150;
         app.menu.metrics.submenu_gap = 0;
@@ -36,14 +35,14 @@ struct ColumnsFixture {
             level.width = 200;
         }
     }
-    const LevelRow& row(std::size_t i) { return levels_model(app).at(i); }
+    const LevelRow& row(std::size_t i) { return levels_model(app.menu).at(i); }
 };
 
 TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     ColumnsFixture f;
     f.app.menu.placement.span_left = 0;
     f.app.menu.placement.span_right = 1000;
-    f.app.menu.hooks.relayout_level_columns();
+    f.app.menu.relayout_columns();
     EXPECT_EQ(f.app.menu.levels[1].x, 150);
     EXPECT_TRUE(f.app.menu.levels[1].overlapping);
     EXPECT_EQ(f.row(1).x, 150);
@@ -53,14 +52,14 @@ TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
 
     // Too narrow for either side: the child is kept inside the span, still to the right.
     f.app.menu.placement.span_right = 300;
-    relayout_level_columns(f.app);
+    relayout_level_columns(f.app.menu);
     EXPECT_EQ(f.row(1).x, 100);
     EXPECT_FALSE(f.row(0).opens_left);
 
     // Cascading left shifts every level so none starts left of the window.
     f.app.menu.placement.span_left = -1000;
     f.app.menu.placement.last_direction = true;
-    relayout_level_columns(f.app);
+    relayout_level_columns(f.app.menu);
     EXPECT_EQ(f.row(0).x, 150);
     EXPECT_EQ(f.row(1).x, 0);
     EXPECT_TRUE(f.row(0).opens_left);
@@ -68,7 +67,7 @@ TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
 
     // While dragged the window is widened by the margin on both sides.
     f.app.menu.placement.drag_margin = 400;
-    relayout_level_columns(f.app);
+    relayout_level_columns(f.app.menu);
     EXPECT_EQ(f.row(0).x, 400);
     EXPECT_EQ(f.app.menu.placement.window_width, 1000);
 }
@@ -76,12 +75,12 @@ TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
 TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
     ColumnsFixture f;
     f.app.menu.levels[1].anchor_offset = 120;
-    const auto places = apply_level_anchors(f.app, false, 10000, 10000);
+    const auto places = apply_level_anchors(f.app.menu, false, 10000, 10000);
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[1].y, 120);
     EXPECT_EQ(f.row(1).anchor_y, 120);
     // A window too short for the child pulls it up so it ends inside.
-    const auto squeezed = apply_level_anchors(f.app, false, 10000, places[1].height + 50);
+    const auto squeezed = apply_level_anchors(f.app.menu, false, 10000, places[1].height + 50);
     EXPECT_EQ(squeezed[1].y, 50);
     EXPECT_EQ(f.row(1).anchor_y, 50);
 }
@@ -97,7 +96,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     const QRect screen = window->screen()->geometry();
 
     // No panel counts as one at the bottom: the bottom-left corner, 8 pixels in.
-    place_menu_window(app);
+    place_menu_window(app.menu);
     EXPECT_EQ(app.menu.metrics.workarea_height, screen.height());
     EXPECT_EQ(app.menu.placement.anchor_edge_kind, AnchorKind::bottom);
     EXPECT_TRUE(app.menu.metrics.levels_from_bottom);
@@ -111,7 +110,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     // A deeper level keeps the bottom edge on its row.
     auto& child = test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(12)));
     child.width = 300;
-    app.menu.hooks.refit_menu_window();
+    app.menu.refit_menu_window();
     EXPECT_EQ(app.menu.placement.anchor_edge_y, bottom);
     EXPECT_EQ(window->y() + window->height(), bottom);
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));
@@ -122,7 +121,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     app.menu.placement.menu_position->x = 100;
     app.menu.placement.menu_position->y = 50;
     app.menu.placement.anchor_edge_kind = AnchorKind::unset;
-    place_menu_window(app);
+    place_menu_window(app.menu);
     EXPECT_EQ(window->position(), QPoint(100, 50));
     EXPECT_FALSE(app.menu.metrics.levels_from_bottom);
     EXPECT_TRUE(app.menu.placement.menu_position->points);
@@ -131,7 +130,7 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     // While dragged nothing moves.
     app.menu.placement.drag_margin = 10;
     app.menu.placement.menu_position->x = 300;
-    place_menu_window(app);
+    place_menu_window(app.menu);
     EXPECT_EQ(window->position(), QPoint(100, 50));
 }
 
@@ -143,22 +142,22 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app);
+    place_menu_window(app.menu);
     const QPoint corner = window->position();
     const QRect screen = window->screen()->geometry();
 
     // The placement's own move is no move of the user.
     const auto [own_x, own_y] = *app.menu.placement.requested_window_place;
-    take_menu_window_move(app, own_x, own_y);
+    take_menu_window_move(app.menu, own_x, own_y);
     EXPECT_FALSE(app.menu.placement.menu_position);
 
-    take_menu_window_move(app, screen.x() + 15, screen.y() + 100);
+    take_menu_window_move(app.menu, screen.x() + 15, screen.y() + 100);
     ASSERT_TRUE(app.menu.placement.menu_position);
     EXPECT_TRUE(app.menu.placement.menu_moving);
     EXPECT_TRUE(app.menu.placement.menu_position->points);
     EXPECT_FALSE(app.menu.placement.menu_position->from_bottom);
 
-    finish_menu_move(app);  // no button held
+    finish_menu_move(app.menu);  // no button held
     EXPECT_FALSE(app.menu.placement.menu_moving);
     EXPECT_EQ(app.menu.placement.menu_position->snap_x, SnapX::left);
     // (The off-screen platform keeps a window's frame on the screen, so the request is checked.)
@@ -171,11 +170,11 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     EXPECT_EQ(places->main_position->snap_x, SnapX::left);
 
     // Dropped low on the screen it hangs from its bottom edge.
-    take_menu_window_move(app, screen.x() + 200, screen.y() + screen.height() - window->height() - 40);
+    take_menu_window_move(app.menu, screen.x() + 200, screen.y() + screen.height() - window->height() - 40);
     EXPECT_TRUE(app.menu.placement.menu_position->from_bottom);
     EXPECT_EQ(app.menu.placement.menu_position->y, screen.y() + screen.height() - 40);
 
-    reset_menu_position(app, true);
+    reset_menu_position(app.menu, true);
     EXPECT_FALSE(app.menu.placement.menu_position);
     EXPECT_EQ(window->position(), corner);
     wait_for_pending_save(app.run.places_path);
@@ -196,12 +195,12 @@ TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
 
     QWindow dialog;
     dialog.resize(300, 200);
-    place_dialog_beside_menu(app, &dialog, false);
+    place_dialog_beside_menu(app.menu, &dialog, false);
     EXPECT_EQ(dialog.position(), QPoint(0, 0));  // no menu shown
-    place_dialog_beside_menu(app, &dialog, true);
+    place_dialog_beside_menu(app.menu, &dialog, true);
     EXPECT_EQ(dialog.position(), QPoint(screen.x() + 308, screen.y() + 50));
 
-    const auto centred = center_window_on_monitor(app, &dialog, std::pair{400.0, 300.0});
+    const auto centred = center_window_on_monitor(app.menu, &dialog, std::pair{400.0, 300.0});
     ASSERT_TRUE(centred);
     EXPECT_EQ(*centred, (CenteredWindow{400, 300, {screen.x() + (screen.width() - 400) / 2,
                                                    screen.y() + (screen.height() - 340) / 2}}));
@@ -229,12 +228,12 @@ TEST(PlacementOtherWindows, MaximizedWindowKeepsItsRememberedPlace) {
     EXPECT_EQ(place->width, 640u);
     EXPECT_EQ(place->height, 480u);
     ASSERT_TRUE(place->work);
-    remember_window_place(app, &window, RememberedWindow::settings);
+    remember_window_place(app.run, &window, RememberedWindow::settings);
     wait_for_pending_save(app.run.places_path);
 
     window.setWindowStates(Qt::WindowMaximized);
     EXPECT_FALSE(window_place_of(&window));
-    remember_window_place(app, &window, RememberedWindow::settings);
+    remember_window_place(app.run, &window, RememberedWindow::settings);
     wait_for_pending_save(app.run.places_path);
     const auto places = load_places(app.run.places_path);
     ASSERT_TRUE(places);

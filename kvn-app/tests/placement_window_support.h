@@ -10,8 +10,8 @@
 
 namespace kvn::test {
 
-// The real menu window, created on the off-screen platform, in an App with the placement's
-// seams; null when the window cannot be built.
+// The real menu window, created on the off-screen platform, as the App's menu window; null
+// when the window cannot be built.
 inline QQuickWindow* placement_menu_window(App& app) {
     ui_test_application();
     auto menu_window = build_menu_window();
@@ -22,7 +22,6 @@ inline QQuickWindow* placement_menu_window(App& app) {
     app.menu.menu_window = *menu_window;
     QQuickWindow* window = app.menu.menu_window->window();
     window->create();
-    connect_level_columns(app);
     return window;
 }
 

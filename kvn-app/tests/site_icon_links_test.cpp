@@ -81,12 +81,14 @@ TEST_F(SiteIconLinks, WebLinksInAMenuGetTheirSitesIconInTheCacheAndTheMenuCopy) 
     IconLoader loader;
     loader.site_fetch() = options_;
     std::map<std::string, QImage> shown;
-    loader.on_icon = [&](const std::string& key, const QImage& image) { shown[key] = image; };
+    QObject::connect(&loader, &IconLoader::icon_arrived,
+                     [&](const std::string& key, const QImage& image) { shown[key] = image; });
     const IconRequest requests[] = {request_for(url_link), request_for(webloc_link)};
-    loader.on_retry_due = [&] {
+    const auto ask = [&] {
         for (const auto& request : requests) loader.request(request);
     };
-    loader.on_retry_due();
+    QObject::connect(&loader, &IconLoader::retry_due, ask);
+    ask();
 
     // The rows get the site's red icon once it is fetched (the stand-in before it, if any).
     const auto red_icon_shown = [&](const IconRequest& request) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "levels/level_models.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_models.h"
+#include "level_ui/line_layout.h"
 
 namespace kvn {
 

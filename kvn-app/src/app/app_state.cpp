@@ -14,7 +14,7 @@
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "log/log.h"
-#include "icons/menu_icons.h"
+#include "levels/level_icons.h"
 #include "levels/level_fill.h"
 #include "menu_fade/menu_fade.h"
 #include "placement/level_columns.h"
@@ -36,9 +36,6 @@ struct AppSlot {
     ~AppSlot() { std::shared_ptr<App> last = std::move(app); }
 };
 thread_local AppSlot app_slot;
-
-std::mutex link_icon_roots_mutex;
-std::vector<LinkIconRoot> link_icon_roots_list;  // guarded by link_icon_roots_mutex
 
 void publish_link_icon_roots(const Config& config, bool test_mode) {
     std::vector<LinkIconRoot> roots;
@@ -124,14 +121,6 @@ ConfigPublisher::Subscription follow_config_watch(ConfigWatchState& slot) {
 
 }  // namespace
 
-unsigned allowed_cpu_count() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof(set), &set) != 0) return 4;
-    const int count = CPU_COUNT(&set);
-    return count > 0 ? static_cast<unsigned>(count) : 4;
-}
-
 std::optional<std::array<std::uint64_t, 5>> read_rating_state(const fs::path& config_folder) {
     if (config_folder.empty()) return std::nullopt;
     return parse_state_counters<5>(read_state_text(config_folder / rating_file_name), "gefragt", rating_file_name);
@@ -141,16 +130,6 @@ std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const fs::pat
     if (config_folder.empty()) return std::nullopt;
     return parse_state_counters<2>(read_state_text(config_folder / search_hint_file_name), "gesucht",
                                    search_hint_file_name);
-}
-
-void set_link_icon_roots(std::vector<LinkIconRoot> roots) {
-    std::lock_guard lock(link_icon_roots_mutex);
-    link_icon_roots_list = std::move(roots);
-}
-
-std::vector<LinkIconRoot> link_icon_roots() {
-    std::lock_guard lock(link_icon_roots_mutex);
-    return link_icon_roots_list;
 }
 
 std::shared_ptr<App> build_app_state(AppSetup setup) {
@@ -172,10 +151,13 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     QObject::connect(&app->menu, &Menus::settings_page_requested, &app->menu, [owner = app.get()](int page) {
         if (owner->hooks.open_settings_at) owner->hooks.open_settings_at(page, std::nullopt);
     });
-    connect_level_loading(*app);
-    app->menu.icons = connect_menu_icons(*app);
+    connect_level_icons(app->menu);
+    Menus* const menu = &app->menu;  // the hooks live in the App that holds the menu
+    if (!app->hooks.clear_icon_cache) app->hooks.clear_icon_cache = [menu] { reset_level_icons(*menu); };
+    if (!app->hooks.reload_levels_under) {
+        app->hooks.reload_levels_under = [menu](const std::vector<fs::path>& changed) { reload_levels_under(*menu, changed); };
+    }
     connect_menus(*app);
-    connect_level_columns(*app);
 
     if (auto places = load_places(app->run.places_path)) {
         app->start_position = places->main_position;

@@ -20,6 +20,8 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching/folder_watching.h"
+#include "icons/link_icon_roots.h"
+#include "run/cpu_count.h"
 #include "run/run_state.h"
 #include "menus/menus.h"
 #include "app_menu/menu_callbacks.h"
@@ -185,22 +187,10 @@ void with_app(F&& operation) {
 // Takes the App out of the slot after the event loop and lets it go.
 void drop_app_state();
 
-// The processors this process may run on; 4 when that cannot be read.
-unsigned allowed_cpu_count();
-
 // The counters of the rating prompt and the search hint, absent once asked or searched (and
 // without a configuration folder). A missing, unreadable or damaged file starts the counters
 // afresh; damage is logged.
 std::optional<std::array<std::uint64_t, 5>> read_rating_state(const std::filesystem::path& config_folder);
 std::optional<std::array<std::uint64_t, 2>> read_search_hint_state(const std::filesystem::path& config_folder);
-
-// The menu folders with their own link-icon setting, as the entry icons look them up.
-struct LinkIconRoot {
-    std::filesystem::path root;
-    bool link_icons_in_menu_folder = true;
-};
-std::vector<LinkIconRoot> link_icon_roots();
-// Replaces the list as a whole (when the state is built, and in tests).
-void set_link_icon_roots(std::vector<LinkIconRoot> roots);
 
 }  // namespace kvn

@@ -38,10 +38,7 @@ std::shared_ptr<const Config> config_for_menu(App& app, const fs::path& folder) 
 }
 
 std::shared_ptr<const Config> replace_config(App& app, Config config) {
-    app.run.raw_config = std::make_shared<const Config>(std::move(config));
-    app.run.menu_configs.clear();
-    // The open menu's folder decides once levels exist; until then the main menu's record.
-    return app.run.raw_config;
+    return app.run.replace_raw_config(std::move(config));
 }
 
 bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
@@ -118,29 +115,6 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
     } else {
         log_line("config.toml geändert, übernommen: {}", fmt::join(keys, ", "));
     }
-}
-
-bool hide_extension_for(App& app, const MenuEntry& entry) {
-    const fs::path folder = entry.parent ? *entry.parent : entry_path(entry).parent_path();
-    if (folder.empty()) return app.run.hide_extensions_default;
-    if (auto rule = folder_hide_extensions(app.run.effective_config->folder_filter, folder)) return *rule;
-    if (app.menu.folder_cache) {
-        if (auto governing = config_for_path(*app.menu.folder_cache, folder); governing && governing->hide_file_extensions) {
-            return *governing->hide_file_extensions;
-        }
-    }
-    return app.run.hide_extensions_default;
-}
-
-bool hide_extension_cached(App& app, HideExtensionMemo& memo, const MenuEntry& entry) {
-    // The entries of one read share one parent: no path to copy or compare for them.
-    if (entry.parent && memo.folder && entry.parent == memo.shared_folder) return memo.hidden;
-    fs::path folder = entry.parent ? *entry.parent : entry_path(entry).parent_path();
-    memo.shared_folder = entry.parent;
-    if (memo.folder && *memo.folder == folder) return memo.hidden;
-    memo.hidden = hide_extension_for(app, entry);
-    memo.folder = std::move(folder);
-    return memo.hidden;
 }
 
 void start_folder_action(App& app, bool enabled) {

@@ -16,8 +16,6 @@
 
 namespace kvn {
 
-struct MenuEntry;
-
 std::shared_ptr<const Config> effective_config(const App& app);
 
 // The configuration that governs the menu whose root is `folder`.
@@ -41,18 +39,6 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
 
 // The top-level keys whose values differ between two records.
 std::vector<std::string> changed_setting_keys(const Config& before, const Config& after);
-
-// Whether the entry's extension is hidden: a folder rule, else the governing configuration,
-// else the start's value.
-bool hide_extension_for(App& app, const MenuEntry& entry);
-
-// The same with a memo of the last folder asked (search hits of one folder come together).
-struct HideExtensionMemo {
-    std::optional<std::filesystem::path> folder;
-    SharedPath shared_folder;  // the entries' shared parent `folder` came from, if any
-    bool hidden = false;
-};
-bool hide_extension_cached(App& app, HideExtensionMemo& memo, const MenuEntry& entry);
 
 // Keeps the file manager's action of the program in step with the setting; starts the
 // "folder-action" thread only when the label changes.

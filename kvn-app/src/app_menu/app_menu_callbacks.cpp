@@ -61,7 +61,7 @@ void on_notice_dismiss(App& app, std::int32_t level) {
 void toggle_menu_pin(App& app) {
     app.menu.look.pinned = !app.menu.look.pinned;
     if (MenuGlobals* globals = app_menu_menu_globals(app)) globals->set_pinned(app.menu.look.pinned);
-    update_active_look(app);
+    update_active_look(app.menu);
 }
 
 void connect_app_menu(App& app) {

@@ -73,7 +73,7 @@ void begin_app_menu_request(App& app) {
 
 void restore_menu_after_app_menu(App& app) {
     app.menu.look.app_menu_open = false;
-    update_active_look(app);
+    update_active_look(app.menu);
     AppMenuState& state = app_menu_state(app);
     if (app_menu_menu_shown(app) && state.hooks.restore_pointer_state) state.hooks.restore_pointer_state();
 }

@@ -96,7 +96,7 @@ void hotkey_menu_action(App& app, const HotkeyAction& action, EventTime pressed)
             }
             return;
         case HotkeyAction::Kind::folder_menu: {
-            const Config& config = app.run.raw_config ? *app.run.raw_config : menu_config(app);
+            const Config& config = app.run.raw_config ? *app.run.raw_config : menu_config(app.menu);
             if (!shown && folder_hotkey_swallowed(config, action.menu_index, last_close, pressed,
                                                   app.menu.show.shown_root))
                 return;

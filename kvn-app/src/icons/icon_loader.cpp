@@ -13,8 +13,8 @@
 #include "lib/thread.h"
 #include "linux/icon_lookup.h"
 #include "linux/thumbnails.h"
+#include "icons/link_icon_roots.h"
 #include "log/log.h"
-#include "app/app_state.h"
 
 namespace kvn {
 
@@ -241,7 +241,7 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
                          const IconAnswer& answer, std::string error, std::uint64_t site_arrivals_at_start) {
     if (state_.icon_edge != 0 && edge != state_.icon_edge) {
         drop_icon_job(state_, location, job, key);
-        if (on_retry_due) on_retry_due();
+        Q_EMIT retry_due();
         return;
     }
     QImage image = answer.image;
@@ -266,9 +266,8 @@ void IconLoader::deliver(const std::string& location, std::uint64_t job, const s
 
 void IconLoader::apply_arrived() {
     const auto keys = std::exchange(keys_to_apply_, {});
-    if (!on_icon) return;
     for (const auto& key : keys)
-        if (const auto image = icon_cache_get(state_, key)) on_icon(key, *image);
+        if (const auto image = icon_cache_get(state_, key)) Q_EMIT icon_arrived(key, *image);
 }
 
 void IconLoader::site_icon_arrived() {
@@ -280,7 +279,7 @@ void IconLoader::site_icon_arrived() {
         state_.icon_cache.erase(key);
         state_.icon_failures.erase(key);
     }
-    if (on_retry_due) on_retry_due();
+    Q_EMIT retry_due();
 }
 
 void IconLoader::reset_cache() {
@@ -296,9 +295,7 @@ bool IconLoader::start_link_overlay(std::uint32_t generation) {
         if (mailbox->target == nullptr) return;
         QMetaObject::invokeMethod(
             mailbox->target,
-            [target = mailbox->target, generation] {
-                if (target->on_link_overlay) target->on_link_overlay(generation, QImage());
-            },
+            [target = mailbox->target, generation] { Q_EMIT target->link_overlay_made(generation, QImage()); },
             Qt::QueuedConnection);
     });
 }
@@ -307,7 +304,7 @@ void IconLoader::poll() {
     const bool running = give_up_stuck_icon_jobs(state_, IconClock::now());
     // A request still held back sets the flag again.
     const bool retry = std::exchange(retry_pending_, false);
-    if (retry && on_retry_due) on_retry_due();
+    if (retry) Q_EMIT retry_due();
     if (!running && !retry_pending_ && state_.icon_jobs.empty()) poll_timer_.stop();
 }
 

@@ -85,15 +85,6 @@ public:
     // Queues the request unless its key is cached, loading or held back; true when queued.
     bool request(IconRequest request);
 
-    // Called on the UI thread for each picture that arrived; pictures arriving close together
-    // are handed over in one pass, 16 ms after the first.
-    std::function<void(const std::string& key, const QImage& image)> on_icon;
-    // Called on the UI thread with the link overlay made for `generation` (null: none).
-    std::function<void(std::uint32_t generation, const QImage& overlay)> on_link_overlay;
-    // Called by the poll when a load held back after a failure may be asked for again, and when
-    // an answer made for an old edge was dropped.
-    std::function<void()> on_retry_due;
-
     // Starts the "link-overlay" worker for `generation`; false when it could not start.
     bool start_link_overlay(std::uint32_t generation);
 
@@ -114,8 +105,18 @@ public:
     // A load is under way or an arrived picture waits for its pass to the rows.
     bool busy() const { return !state_.icons_in_flight.empty() || apply_timer_.isActive(); }
 
-    // Replaces the worker body (tests).
+    // Test seam: the worker body (the program's loads the entry's icon from the disk).
     std::function<IconAnswer(const IconRequest&, std::string&, IconDecodeGate&)> load;
+
+Q_SIGNALS:
+    // A picture arrived; pictures arriving close together are handed over in one pass, 16 ms
+    // after the first.
+    void icon_arrived(const std::string& key, const QImage& image);
+    // The link overlay made for `generation` (null: none).
+    void link_overlay_made(std::uint32_t generation, const QImage& overlay);
+    // A load held back after a failure may be asked for again, or an answer made for an old
+    // edge was dropped: the shown rows ask for their icons again.
+    void retry_due();
 
 private:
     struct Mailbox;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "entry/menu_entry.h"
 #include "log/log.h"
+#include "run/cpu_count.h"
 
 namespace kvn {
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "desktop/xdg_paths.h"
+#include "icons/link_icon_roots.h"
 #include "icons/site_icons.h"
 #include "lib/unique_fd.h"
 #include "log/log.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_state.h"
+#include "icons/link_icon_roots.h"
 #include "log/log.h"
 
 namespace kvn {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "levels/level_records.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_records.h"
+#include "level_ui/line_layout.h"
 
 namespace kvn {
 

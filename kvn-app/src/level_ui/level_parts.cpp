@@ -3,8 +3,8 @@
 #include <QAbstractItemModel>
 
 #include "level_ui/level_arithmetic.h"
-#include "levels/level_models.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_models.h"
+#include "level_ui/line_layout.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 

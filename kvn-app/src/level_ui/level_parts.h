@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "levels/level_records.h"
+#include "level_ui/level_records.h"
 
 class QAbstractItemModel;
 

@@ -8,16 +8,18 @@
 #include <chrono>
 #include <utility>
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
-#include "app/config_apply.h"
 #include "filter/folder_rule.h"
 #include "lib/path_key.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
+#include "level_ui/line_layout.h"
+#include "levels/hidden_extensions.h"
+#include "levels/level_icons.h"
 #include "levels/level_row.h"
-#include "levels/line_layout.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "run/run_state.h"
 #include "search/entry_search.h"
 #include "search/search_fold.h"
 #include "search/search_query.h"
@@ -253,7 +255,7 @@ QString marked_name_text(std::string_view name, const std::vector<MarkRange>& ra
     return out;
 }
 
-BuiltEntryRow build_entry_row(App& app, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
+BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
                               HideExtensionMemo& memo) {
     BuiltEntryRow built;
     EntryRow& row = built.row;
@@ -267,22 +269,18 @@ BuiltEntryRow build_entry_row(App& app, const MenuLevel& level, std::size_t posi
     const MenuEntry* found = level_entry_by_number(level, number);
     if (!found) return built;
     const MenuEntry& entry = *found;
-    const bool hide_extension = hide_extension_cached(app, memo, entry);
+    const bool hide_extension = hide_extension_cached(menu, memo, entry);
 
     bool custom_icon = false;
-    const auto& hooks = app.menu.hooks;
-    if (hooks.icon_key) {
-        if (auto key = hooks.icon_key(entry, level)) {
-            custom_icon = key->custom;
-            if (hooks.icon_cache_get) row.icon = hooks.icon_cache_get(key->key);
-            built.icon_key = std::move(key->key);
-        }
-    }
+    LevelEntryIcon icon = level_entry_icon(menu, entry);
+    custom_icon = icon.custom;
+    row.icon = std::move(icon.picture);
+    built.icon_key = std::move(icon.key);
     row.has_icon = !row.icon.isNull();
 
     const fs::path full_path = entry_path(entry);
-    const auto override_found = app.run.entry_overrides.find(full_path);
-    const std::string* override_name = override_found != app.run.entry_overrides.end() && !override_found->second.name.empty()
+    const auto override_found = menu.run.entry_overrides.find(full_path);
+    const std::string* override_name = override_found != menu.run.entry_overrides.end() && !override_found->second.name.empty()
                                            ? &override_found->second.name
                                            : nullptr;
     std::string_view shown;
@@ -305,12 +303,12 @@ BuiltEntryRow build_entry_row(App& app, const MenuLevel& level, std::size_t posi
     row.in_archive = entry.in_archive != 0;
     row.target_unanswered = entry.target_unanswered != 0;
     if (row.is_folder) {
-        const Config& config = menu_config(app);
+        const Config& config = menu_config(menu);
         row.other_root = std::any_of(config.other_roots.begin(), config.other_roots.end(),
                                      [&](const OtherRoot& other) { return entry_has_path(entry, other.path); });
     }
-    row.starting = app.menu.pending_start && entry_names_program(entry, *app.menu.pending_start);
-    row.folded = row.separator && app.menu.folded.contains(full_path);
+    row.starting = menu.pending_start && entry_names_program(entry, *menu.pending_start);
+    row.folded = row.separator && menu.folded.contains(full_path);
     row.plain_folder = row.is_folder && !custom_icon && entry.own_icon_flag == 0;
     row.marked = !level.marked.empty() && level.marked.contains(PathKey(full_path));
     if (level_number_is_extra(level, number)) row.location = entry_row_text(extra_entry_location(entry, level.path));
@@ -330,25 +328,25 @@ BuiltEntryRow build_entry_row(App& app, const MenuLevel& level, std::size_t posi
 
 namespace {
 
-std::optional<SearchQuery> level_search_terms(const App& app, const MenuLevel& level) {
+std::optional<SearchQuery> level_search_terms(const MenuLevels& menu, const MenuLevel& level) {
     if (level.search_text.empty()) return std::nullopt;
-    return prepare_search(level.search_text, folder_search_fuzzy(menu_config(app), level.path));
+    return prepare_search(level.search_text, folder_search_fuzzy(menu_config(menu), level.path));
 }
 
 // Builds rows from the model's length on, all of them or until the slice's time is up.
-void build_entry_rows_from(App& app, std::size_t index, bool timed) {
+void build_entry_rows_from(MenuLevels& menu, std::size_t index, bool timed) {
     const auto started = std::chrono::steady_clock::now();
-    auto& level = app.menu.levels[index];
+    auto& level = menu.levels[index];
     auto& model = *level.rows;
     const std::size_t first = model.size();
     if (first >= level.visible.size()) return;
-    const auto terms = level_search_terms(app, level);
+    const auto terms = level_search_terms(menu, level);
     HideExtensionMemo memo;
     std::vector<EntryRow> rows;
     std::vector<std::pair<std::string, std::int32_t>> keyed;
     std::size_t position = first;
     do {
-        auto built = build_entry_row(app, level, position, terms ? &*terms : nullptr, memo);
+        auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
         if (built.icon_key)
             keyed.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
@@ -358,52 +356,50 @@ void build_entry_rows_from(App& app, std::size_t index, bool timed) {
     for (auto& [key, row] : keyed) level.icon_waiters[key].push_back(row);
 }
 
-void arm_row_slice(App& app, std::size_t index) {
-    auto& level = app.menu.levels[index];
+void arm_row_slice(MenuLevels& menu, std::size_t index) {
+    auto& level = menu.levels[index];
     if (level.rows_building) return;
     level.rows_building = true;
     // The level is found again by its index and its row model: a replaced level stops the chain.
     std::weak_ptr<EntryRowModel> rows = level.rows;
-    QTimer::singleShot(0, [index, rows] {
-        with_app([&](App& current) {
-            if (index >= current.menu.levels.size()) return;
-            auto& armed = current.menu.levels[index];
-            if (armed.rows != rows.lock()) return;
-            armed.rows_building = false;
-            build_more_entry_rows(current, index);
-        });
+    QTimer::singleShot(0, &menu.post_target(), [levels = &menu, index, rows] {
+        if (index >= levels->levels.size()) return;
+        auto& armed = levels->levels[index];
+        if (armed.rows != rows.lock()) return;
+        armed.rows_building = false;
+        build_more_entry_rows(*levels, index);
     });
 }
 
 }  // namespace
 
-void build_more_entry_rows(App& app, std::size_t index) {
-    if (index >= app.menu.levels.size()) return;
-    auto& level = app.menu.levels[index];
+void build_more_entry_rows(MenuLevels& menu, std::size_t index) {
+    if (index >= menu.levels.size()) return;
+    auto& level = menu.levels[index];
     if (!level.rows || level.rows->size() >= level.visible.size()) return;
-    build_entry_rows_from(app, index, true);
-    if (level.rows->size() < level.visible.size()) arm_row_slice(app, index);
-    if (app.menu.hooks.request_level_icons) app.menu.hooks.request_level_icons(index);
+    build_entry_rows_from(menu, index, true);
+    if (level.rows->size() < level.visible.size()) arm_row_slice(menu, index);
+    request_level_icons(menu, index);
 }
 
-void start_entry_rows(App& app, std::size_t index, std::optional<std::size_t> first_batch) {
-    if (index >= app.menu.levels.size()) return;
-    auto& level = app.menu.levels[index];
+void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::size_t> first_batch) {
+    if (index >= menu.levels.size()) return;
+    auto& level = menu.levels[index];
     level.icon_waiters.clear();
     const std::size_t total = level.visible.size();
     const std::size_t now = first_batch ? std::min(*first_batch, total) : total;
-    const auto terms = level_search_terms(app, level);
+    const auto terms = level_search_terms(menu, level);
     HideExtensionMemo memo;
     std::vector<EntryRow> rows;
     rows.reserve(now);
     for (std::size_t position = 0; position < now; ++position) {
-        auto built = build_entry_row(app, level, position, terms ? &*terms : nullptr, memo);
+        auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
         if (built.icon_key)
             level.icon_waiters[*built.icon_key].push_back(static_cast<std::int32_t>(position));
         rows.push_back(std::move(built.row));
     }
     level.rows->reset_rows(std::move(rows));
-    if (now < total) arm_row_slice(app, index);
+    if (now < total) arm_row_slice(menu, index);
 }
 
 }  // namespace kvn

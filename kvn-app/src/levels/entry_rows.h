@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "levels/level_records.h"
+#include "level_ui/level_records.h"
 
 namespace kvn {
 
-struct App;
+struct MenuLevels;
 struct HideExtensionMemo;
 struct MenuLevel;
 struct SearchQuery;
@@ -27,15 +27,15 @@ struct BuiltEntryRow {
 };
 
 // The record of visible row `position` (inside `visible`) of the level.
-BuiltEntryRow build_entry_row(App& app, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
+BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::size_t position, const SearchQuery* terms,
                               HideExtensionMemo& memo);
 
 // Replaces the level's rows: the first `first_batch` rows now (all without a batch), the rest
 // in slices of at most 4 ms, one per turn of the event loop.
-void start_entry_rows(App& app, std::size_t index, std::optional<std::size_t> first_batch);
+void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::size_t> first_batch);
 
 // Appends the next slice of rows and arms the next turn while rows remain.
-void build_more_entry_rows(App& app, std::size_t index);
+void build_more_entry_rows(MenuLevels& menu, std::size_t index);
 
 // Byte ranges [start, end) of a name.
 struct MarkRange {

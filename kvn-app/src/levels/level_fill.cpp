@@ -9,23 +9,23 @@
 
 #include <QTimer>
 
-#include "app/app_state.h"
 #include "cache/menu_listing.h"
-#include "app/config_apply.h"
-#include "menu_show/first_open.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "level_ui/level_models.h"
 #include "levels/entry_rows.h"
+#include "levels/hidden_extensions.h"
 #include "levels/level_activity.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
+#include "run/run_state.h"
 #include "search/entry_search.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -47,40 +47,19 @@ std::string level_fill_text(TextId text, const QStringList& arguments = {}) {
     return tr(ui_context(), text, arguments).toStdString();
 }
 
-MenuLevel* level_fill_level(App& app, std::size_t index) {
-    auto& levels = app.menu.levels;
+MenuLevel* level_fill_level(MenuLevels& menu, std::size_t index) {
+    auto& levels = menu.levels;
     return index < levels.size() ? &levels[index] : nullptr;
 }
 
-MenuLevel* level_fill_current(App& app, std::size_t index, std::uint64_t generation) {
-    MenuLevel* level = level_fill_level(app, index);
+MenuLevel* level_fill_current(MenuLevels& menu, std::size_t index, std::uint64_t generation) {
+    MenuLevel* level = level_fill_level(menu, index);
     return level && level->load_generation == generation ? level : nullptr;
 }
 
-void level_fill_stamp(App& app, std::size_t index, std::size_t mark) {
-    auto& timing = app.menu.activity.open_timing;
+void level_fill_stamp(MenuLevels& menu, std::size_t index, std::size_t mark) {
+    auto& timing = menu.activity.open_timing;
     if (timing && timing->level == index) timing->steps.mark(mark);
-}
-
-// Until the search is there: every entry that is not kept for search results only.
-void level_fill_plain_visible(MenuLevel& level) {
-    level.visible.clear();
-    level.has_separators = false;
-    const auto& entries = *level.listing.entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].only_in_search) continue;
-        level.visible.push_back(static_cast<std::uint32_t>(i));
-        if (entry_separator_text(entries[i])) level.has_separators = true;
-    }
-    drop_row_caches(level);
-}
-
-void level_fill_filter(App& app, std::size_t index) {
-    if (app.menu.hooks.search_levels) {
-        app.menu.hooks.search_levels(index, false);
-    } else if (MenuLevel* level = level_fill_level(app, index)) {
-        level_fill_plain_visible(*level);
-    }
 }
 
 std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::path>& path) {
@@ -92,51 +71,48 @@ std::int32_t level_fill_row_of(const MenuLevel& level, const std::optional<fs::p
     return -1;
 }
 
-bool level_fill_menu_shown(App& app) {
-    return app.hooks.menu_shown ? app.hooks.menu_shown() : !app.menu.levels.empty();
-}
+void level_fill_reveal(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+                       std::uint64_t generation);
+void level_fill_report(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+                       std::uint64_t generation);
 
-void level_fill_reveal(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation);
-void level_fill_report(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation);
-
-void level_fill_arm(std::chrono::milliseconds after, void (*step)(std::weak_ptr<StepBoard>, std::size_t, std::uint64_t),
+void level_fill_arm(MenuLevels& menu, std::chrono::milliseconds after,
+                    void (*step)(MenuLevels&, std::weak_ptr<StepBoard>, std::size_t, std::uint64_t),
                     std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation) {
-    QTimer::singleShot(after, [step, markers = std::move(markers), index, generation]() mutable {
-        const TimedStep timed = open_timed_step();
-        step(std::move(markers), index, generation);
-    });
+    QTimer::singleShot(after, &menu.post_target(),
+                       [levels = &menu, step, markers = std::move(markers), index, generation]() mutable {
+                           const TimedStep timed = open_timed_step();
+                           step(*levels, std::move(markers), index, generation);
+                       });
 }
 
-void level_fill_reveal(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation) {
-    with_app([&](App& app) {
-        MenuLevel* level = level_fill_current(app, index, generation);
-        if (!level) return;
-        if (std::exchange(level->loading, false)) {
-            level->row_held = false;
-            refresh_level_row(app, index);
-            if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
-        }
-        level_fill_arm(app.menu.activity.load_timings.report, level_fill_report, std::move(markers), index,
-                       generation);
-    });
+void level_fill_reveal(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+                       std::uint64_t generation) {
+    MenuLevel* level = level_fill_current(menu, index, generation);
+    if (!level) return;
+    if (std::exchange(level->loading, false)) {
+        level->row_held = false;
+        refresh_level_row(menu, index);
+        menu.refit_menu_window();
+    }
+    level_fill_arm(menu, menu.activity.load_timings.report, level_fill_report, std::move(markers), index, generation);
 }
 
-void level_fill_report(std::weak_ptr<StepBoard> markers, std::size_t index, std::uint64_t generation) {
+void level_fill_report(MenuLevels& menu, std::weak_ptr<StepBoard> markers, std::size_t index,
+                       std::uint64_t generation) {
     // Every reading thread has finished: the result is on its way or was dropped.
     const std::shared_ptr<StepBoard> board = markers.lock();
     if (!board) return;
-    with_app([&](App& app) {
-        MenuLevel* level = level_fill_current(app, index, generation);
-        if (!level) return;
-        log_line("Ordner antwortet nicht seit {} s: {}, steht bei {}", level_fill_report_seconds,
-                 level->path.string(), level_load_position_text(*board));
-        level->status_text = level_fill_text(txt::folder_not_responding);
-        refresh_level_row(app, index);
-    });
+    MenuLevel* level = level_fill_current(menu, index, generation);
+    if (!level) return;
+    log_line("Ordner antwortet nicht seit {} s: {}, steht bei {}", level_fill_report_seconds, level->path.string(),
+             level_load_position_text(*board));
+    level->status_text = level_fill_text(txt::folder_not_responding);
+    refresh_level_row(menu, index);
 }
 
-bool level_fill_is_main_root(const App& app, const fs::path& path) {
-    return PathKey(path) == PathKey(menu_config(app).root);
+bool level_fill_is_main_root(const MenuLevels& menu, const fs::path& path) {
+    return PathKey(path) == PathKey(menu_config(menu).root);
 }
 
 // The row's new place after the rows before it changed, written only where it moved.
@@ -155,10 +131,6 @@ void level_fill_replace_places(MenuLevel& level, std::size_t from) {
 
 }  // namespace
 
-void deliver_level_load(std::size_t level, std::uint64_t generation, LevelLoadResult result) {
-    with_app([&](App& app) { fill_level(app, level, generation, std::move(result)); });
-}
-
 void set_level_header(MenuLevel& level, const MenuTitle& header) {
     level.title = header.title;
     if (header.segments.empty()) {
@@ -171,28 +143,28 @@ void set_level_header(MenuLevel& level, const MenuTitle& header) {
     level.path_text = header.path_text;
 }
 
-void load_level(App& app, std::size_t index) {
-    MenuLevel* level = level_fill_level(app, index);
+void load_level(MenuLevels& menu, std::size_t index) {
+    MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     const fs::path path = level->path;
-    const std::uint64_t number = ++app.menu.load_counter;
+    const std::uint64_t number = ++menu.load_counter;
     const std::uint64_t previous = std::exchange(level->load_generation, number);
 
-    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache;
+    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
     if (!cache) {
-        fill_level(app, index, number, std::unexpected(FolderReadError{0, "kein Ordnerspeicher", false, {}}));
+        fill_level(menu, index, number, std::unexpected(FolderReadError{0, "kein Ordnerspeicher", false, {}}));
         return;
     }
     std::optional<SharedEntries> cached =
         index == 0 ? listing_for_path(*cache, path) : cache->lookup_cached_folder(path);
     if (cached) {
-        fill_level(app, index, number, std::move(*cached));
+        fill_level(menu, index, number, std::move(*cached));
         return;
     }
 
     if (previous == 0) {
         level->loading = true;
-        refresh_level_row(app, index);
+        refresh_level_row(menu, index);
     }
     auto markers = std::make_shared<StepBoard>();
     LevelLoadJob job;
@@ -202,31 +174,33 @@ void load_level(App& app, std::size_t index) {
     job.level = index;
     job.generation = number;
     job.first_level = index == 0;
+    job.owner = &menu.post_target();
+    job.menu = &menu;
 
-    if (app.run.test_mode) {
+    if (menu.run.test_mode) {
         // A picture needs the level as it ends up: wait for the read, however long it takes.
         auto [sender, receiver] = make_channel<LevelLoadResult>();
         job.rendezvous = std::move(sender);
         if (!start_detached_thread("level-load", [job = std::move(job)]() mutable { level_load_thread(std::move(job)); })) {
-            fill_level(app, index, number, std::unexpected(FolderReadError{0, "Systemgrenze für Threads erreicht", false, {}}));
+            fill_level(menu, index, number, std::unexpected(FolderReadError{0, "Systemgrenze für Threads erreicht", false, {}}));
             return;
         }
         RecvResult<LevelLoadResult> answer = receiver.recv();
-        if (answer) fill_level(app, index, number, std::move(*answer.value));
+        if (answer) fill_level(menu, index, number, std::move(*answer.value));
         return;
     }
 
     if (!start_detached_thread("level-load", [job = std::move(job)]() mutable { level_load_thread(std::move(job)); })) {
-        fill_level(app, index, number, std::unexpected(FolderReadError{0, "Systemgrenze für Threads erreicht", false, {}}));
+        fill_level(menu, index, number, std::unexpected(FolderReadError{0, "Systemgrenze für Threads erreicht", false, {}}));
         return;
     }
-    level_fill_arm(app.menu.activity.load_timings.reveal, level_fill_reveal, markers, index, number);
+    level_fill_arm(menu, menu.activity.load_timings.reveal, level_fill_reveal, markers, index, number);
 }
 
-void fill_level(App& app, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
-    MenuLevel* level = level_fill_current(app, index, generation);
+void fill_level(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
+    MenuLevel* level = level_fill_current(menu, index, generation);
     if (!level) return;
-    level_fill_stamp(app, index, LevelOpenTiming::listing);
+    level_fill_stamp(menu, index, LevelOpenTiming::listing);
     const bool select_first = std::exchange(level->select_first_when_loaded, false);
     // A level that was loading lets its held window row go; an opening that fills its level
     // at once lets it go itself.
@@ -234,29 +208,29 @@ void fill_level(App& app, std::size_t index, std::uint64_t generation, LevelLoad
 
     if (!result) {
         level->status_text = level_fill_text(txt::not_readable, {QString::fromStdString(result.error().text)});
-        const bool main_root = level_fill_is_main_root(app, level->path);
-        set_level_listing(app, index, FolderListing{});
-        if (main_root && !app.menu.levels.empty()) {
-            MenuLevel& root = app.menu.levels.front();
+        const bool main_root = level_fill_is_main_root(menu, level->path);
+        set_level_listing(menu, index, FolderListing{});
+        if (main_root && !menu.levels.empty()) {
+            MenuLevel& root = menu.levels.front();
             root.notice_text = level_fill_text(txt::choose_other_menu_folder);
             root.notice_action = NoticeAction::choose_menu_folder;
             root.notice_is_error = true;
             root.notice_space = true;
-            refresh_level_row(app, 0);
+            refresh_level_row(menu, 0);
         }
     } else {
         level->status_text = level_fill_text(txt::empty_marker);
         FolderListing listing;
         listing.entries = std::move(*result);
-        set_level_listing(app, index, std::move(listing));
+        set_level_listing(menu, index, std::move(listing));
     }
 
-    level = level_fill_current(app, index, generation);
-    if (!select_first || !level || app.menu.active_level != index || level->selected_row >= 0 || level->visible.empty())
+    level = level_fill_current(menu, index, generation);
+    if (!select_first || !level || menu.active_level != index || level->selected_row >= 0 || level->visible.empty())
         return;
     level->selected_row = 0;
-    refresh_level_row(app, index);
-    start_open_delay_timer(app, index, 0);
+    refresh_level_row(menu, index);
+    start_open_delay_timer(menu, index, 0);
 }
 
 RememberedSelection remember_level_selection(MenuLevel& level) {
@@ -274,25 +248,25 @@ RememberedSelection remember_level_selection(MenuLevel& level) {
     return remembered;
 }
 
-void set_level_listing(App& app, std::size_t index, FolderListing listing) {
-    MenuLevel* level = level_fill_level(app, index);
+void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listing) {
+    MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     RememberedSelection remembered = remember_level_selection(*level);
     level->listing_version.reset();
-    if (const auto& cache = app.menu.folder_cache)
+    if (const auto& cache = menu.folder_cache)
         level->listing_version = cache->listing_version(level->path, listing.entries);
     level->listing = std::move(listing);
-    apply_listing_to_level(app, index, std::move(remembered));
+    apply_listing_to_level(menu, index, std::move(remembered));
 }
 
-void apply_listing_to_level(App& app, std::size_t index, RememberedSelection remembered) {
-    MenuLevel* level = level_fill_level(app, index);
+void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelection remembered) {
+    MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
-    level->column_width = level_column_width(app, index, *level);
+    level->column_width = level_column_width(menu, index, *level);
     const float width_before = level->width;
 
-    level_fill_filter(app, index);
-    level = level_fill_level(app, index);
+    search_levels(menu, index, false);
+    level = level_fill_level(menu, index);
     if (!level) return;
     level->selected_row = level_fill_row_of(*level, remembered.selected);
     level->open_row = level_fill_row_of(*level, remembered.open);
@@ -310,53 +284,52 @@ void apply_listing_to_level(App& app, std::size_t index, RememberedSelection rem
 
     RowBudget budget = RowBudget::all();
     if (level->rows->size() == 0 && level->visible.size() >= level_fill_large_rows) {
-        const MenuMetrics& metrics = app.menu.metrics;
+        const MenuMetrics& metrics = menu.metrics;
         const std::size_t per_line = std::max<std::size_t>(metrics.entries_per_line, 1);
-        const std::size_t columns = std::max<std::size_t>(menu_config(app).columns_max, 1);
+        const std::size_t columns = std::max<std::size_t>(menu_config(menu).columns_max, 1);
         const float screen_lines = std::ceil(metrics.workarea_height / std::max(metrics.row_height, 1.0f));
         const std::size_t lines = static_cast<std::size_t>(std::max(screen_lines, 0.0f)) + 1;
         budget.first_batch = std::max(level_fill_min_batch, per_line * columns * lines);
     }
-    rebuild_level_rows(app, index, budget);
+    rebuild_level_rows(menu, index, budget);
 
-    level = level_fill_level(app, index);
+    level = level_fill_level(menu, index);
     if (!level) return;
     const bool close_deeper = remembered.open && level->open_row < 0;
     const bool width_changed = level->width != width_before;
-    level_fill_stamp(app, index, LevelOpenTiming::rows);
-    finish_level_update(app, index, close_deeper, width_changed);
-    level_fill_stamp(app, index, LevelOpenTiming::done);
+    level_fill_stamp(menu, index, LevelOpenTiming::rows);
+    finish_level_update(menu, index, close_deeper, width_changed);
+    level_fill_stamp(menu, index, LevelOpenTiming::done);
 }
 
-void finish_level_update(App& app, std::size_t index, bool close_deeper, bool width_changed) {
-    if (close_deeper) close_levels_after(app, index, false);
-    const auto& hooks = app.menu.hooks;
-    if (app.menu.activity.hooks.restore_pending_selection) app.menu.activity.hooks.restore_pending_selection();
-    if (hooks.request_level_icons) hooks.request_level_icons(index);
-    refresh_all_level_rows(app);
-    if (width_changed && hooks.relayout_level_columns) hooks.relayout_level_columns();
-    if (hooks.refit_menu_window) hooks.refit_menu_window();
+void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed) {
+    if (close_deeper) close_levels_after(menu, index, false);
+    menu.restore_pending_selection();
+    request_level_icons(menu, index);
+    refresh_all_level_rows(menu);
+    if (width_changed) menu.relayout_columns();
+    menu.refit_menu_window();
 }
 
-void reload_levels_under(App& app, const std::vector<fs::path>& changed) {
-    if (!level_fill_menu_shown(app)) return;
+void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed) {
+    if (!menu.menu_is_shown()) return;
     std::vector<PathKey> keys;
     for (const auto& path : changed) keys.emplace_back(path);
-    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
-        const PathKey own(app.menu.levels[i].path);
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        const PathKey own(menu.levels[i].path);
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
-        if (!hit && i == 0 && app.menu.folder_cache) {
-            const fs::path root = app.menu.levels[0].path;
+        if (!hit && i == 0 && menu.folder_cache) {
+            const fs::path root = menu.levels[0].path;
             hit = std::any_of(changed.begin(), changed.end(),
-                              [&](const fs::path& path) { return paths_share_menu_root(*app.menu.folder_cache, root, path); });
+                              [&](const fs::path& path) { return paths_share_menu_root(*menu.folder_cache, root, path); });
         }
-        if (hit && !apply_folder_changes(app, i, changed)) load_level(app, i);
+        if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
     }
 }
 
-bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::path>& changed) {
-    MenuLevel* level = level_fill_level(app, index);
-    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache;
+bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<fs::path>& changed) {
+    MenuLevel* level = level_fill_level(menu, index);
+    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
     if (!level || !cache) return false;
     if (index == 0) {
         const PathKey own(level->path);
@@ -374,7 +347,7 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
     level->listing_version = since->version;
     const std::optional<fs::path> pending = level->pending_select;
     RememberedSelection remembered = remember_level_selection(*level);
-    const Config& config = menu_config(app);
+    const Config& config = menu_config(menu);
     bool in_place = level->search_text.empty() && level->extra_entries->empty() && !level->has_separators &&
                     level->columns == 1 && level->rows->size() >= level->visible.size();
     const bool fit_names = config.width_fit_names && !config.icon_only;
@@ -416,7 +389,7 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
                         --level->open_row;
                     }
                     level->marked.erase(PathKey(entry_path(removed)));
-                    if (fit_names && entry_name_width(app, removed) >= level->column_width - 0.5f)
+                    if (fit_names && entry_name_width(menu, removed) >= level->column_width - 0.5f)
                         widest_may_be_gone = true;
                     note_changed(static_cast<std::size_t>(row));
                 }
@@ -446,42 +419,42 @@ bool apply_folder_changes(App& app, std::size_t index, const std::vector<fs::pat
             // The row reads the listing it names, so the patched one goes in first.
             level->listing.entries = entries;
             HideExtensionMemo memo;
-            BuiltEntryRow built = build_entry_row(app, *level, h, nullptr, memo);
+            BuiltEntryRow built = build_entry_row(menu, *level, h, nullptr, memo);
             level->rows->insert_row(h, std::move(built.row));
             if (built.icon_key) level->icon_waiters[*built.icon_key].push_back(row);
-            if (fit_names) grown_width = std::max(grown_width, entry_name_width(app, added));
+            if (fit_names) grown_width = std::max(grown_width, entry_name_width(menu, added));
             note_changed(h);
         }
     }
     level->listing.entries = entries;
 
     if (!in_place) {
-        apply_listing_to_level(app, index, std::move(remembered));
+        apply_listing_to_level(menu, index, std::move(remembered));
         return true;
     }
 
     drop_row_caches(*level);
-    if (level_column_count(app, index, *level) != 1) {
+    if (level_column_count(menu, index, *level) != 1) {
         // The patched rows would need more columns: lay the level out from its listing.
-        apply_listing_to_level(app, index, std::move(remembered));
+        apply_listing_to_level(menu, index, std::move(remembered));
         return true;
     }
     const float width_before = level->width;
     if (widest_may_be_gone) {
-        level->column_width = level_column_width(app, index, *level);
+        level->column_width = level_column_width(menu, index, *level);
     } else if (fit_names && grown_width > level->column_width) {
         // Only the new names are measured; the widest of the rest is the current width.
-        level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(app)}),
-                                       app.menu.metrics.base_level_width);
+        level->column_width = std::min(std::max({level->column_width, grown_width, starting_level_width(menu)}),
+                                       menu.metrics.base_level_width);
     }
-    level->width = level->column_width + level_scrollbar_allowance(app, index, *level);
-    const MenuMetrics& metrics = app.menu.metrics;
+    level->width = level->column_width + level_scrollbar_allowance(menu, index, *level);
+    const MenuMetrics& metrics = menu.metrics;
     set_line_layout(*level->lines_model, *level->steps_model,
                     GridLines{static_cast<std::uint32_t>(level->visible.size()),
                               std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
     if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
     if (pending) level->selected_row = level_fill_row_of(*level, pending);
-    finish_level_update(app, index, open_row_removed, level->width != width_before);
+    finish_level_update(menu, index, open_row_removed, level->width != width_before);
     return true;
 }
 
@@ -497,37 +470,21 @@ void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t
     }
 }
 
-void preload_finished(App& app) {
-    if (level_fill_menu_shown(app)) {
+void preload_finished(MenuLevels& menu) {
+    if (menu.menu_is_shown()) {
         std::vector<std::pair<std::size_t, FolderListing>> searched;
-        for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
-            if (!app.menu.levels[i].search_text.empty()) searched.emplace_back(i, app.menu.levels[i].listing);
+        for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+            if (!menu.levels[i].search_text.empty()) searched.emplace_back(i, menu.levels[i].listing);
         }
         for (auto& [index, listing] : searched) {
-            set_level_listing(app, index, std::move(listing));
-            MenuLevel* level = level_fill_level(app, index);
+            set_level_listing(menu, index, std::move(listing));
+            MenuLevel* level = level_fill_level(menu, index);
             if (level && level->selected_row < 0 && !level->visible.empty()) level->selected_row = 0;
         }
-        refresh_all_level_rows(app);
+        refresh_all_level_rows(menu);
         return;
     }
-    prepare_first_open(app.menu);
-}
-
-void connect_level_loading(App& app) {
-    App* const owner = &app;  // the hooks live in the App they call back into
-    app.menu.hooks.close_levels_after = [owner](std::size_t level, bool reuse_slot) {
-        close_levels_after(*owner, level, reuse_slot);
-    };
-    // A search may finish on a worker; its result rebuilds the rows and refreshes the levels.
-    app.menu.hooks.search_levels = [owner](std::size_t level, bool keep_passes) {
-        search_levels(*owner, level, keep_passes);
-    };
-    if (!app.hooks.reload_levels_under) {
-        app.hooks.reload_levels_under = [owner](const std::vector<fs::path>& changed) {
-            reload_levels_under(*owner, changed);
-        };
-    }
+    menu.prepare_first_open();
 }
 
 }  // namespace kvn

@@ -16,7 +16,7 @@
 
 namespace kvn {
 
-struct App;
+struct MenuLevels;
 struct MenuLevel;
 struct MenuTitle;
 
@@ -32,21 +32,20 @@ void set_level_header(MenuLevel& level, const MenuTitle& header);
 // Starts a load of level `index` under a new load number: a cached listing fills the level at
 // once; otherwise a "level-load" thread reads it and the level is filled when the result
 // arrives, if the level still carries that number.
-void load_level(App& app, std::size_t index);
+void load_level(MenuLevels& menu, std::size_t index);
 
-// Applies a finished load; a result for a level that is gone or was loaded again meanwhile
-// is dropped without any effect.
-void fill_level(App& app, std::size_t index, std::uint64_t generation, LevelLoadResult result);
+// fill_level (level_load.h) applies a finished load; a result for a level that is gone or was
+// loaded again meanwhile is dropped without any effect.
 
-void set_level_listing(App& app, std::size_t index, FolderListing listing);
-void apply_listing_to_level(App& app, std::size_t index, RememberedSelection remembered);
-void finish_level_update(App& app, std::size_t index, bool close_deeper, bool width_changed);
+void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listing);
+void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelection remembered);
+void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed);
 
 // The folder watcher's changes: levels showing one of the folders are patched in place from
 // the cache's change log where they can be, else loaded again. Only while a menu is shown.
-void reload_levels_under(App& app, const std::vector<std::filesystem::path>& changed);
+void reload_levels_under(MenuLevels& menu, const std::vector<std::filesystem::path>& changed);
 // False when the change cannot be replayed on the level (the caller loads it again).
-bool apply_folder_changes(App& app, std::size_t index, const std::vector<std::filesystem::path>& changed);
+bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<std::filesystem::path>& changed);
 
 // Keeps the icon waiters in step with a row inserted or removed at `row`.
 void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t>>& waiters, std::int32_t row,
@@ -55,11 +54,8 @@ void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t
 // Takes the level's pending selection, else the selected entry, and the open entry.
 RememberedSelection remember_level_selection(MenuLevel& level);
 
-// Lets the level records and the folder watching reach the level code.
-void connect_level_loading(App& app);
-
 // The preload ended: open levels with a search text take their listings again; with no menu
 // shown the first opening is prepared.
-void preload_finished(App& app);
+void preload_finished(MenuLevels& menu);
 
 }  // namespace kvn

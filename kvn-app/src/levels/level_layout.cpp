@@ -10,15 +10,17 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app_state.h"
 #include "config/config.h"
-#include "app/config_apply.h"
-#include "menu_window/menu_window.h"
+#include "level_ui/level_models.h"
+#include "level_ui/line_layout.h"
 #include "levels/entry_rows.h"
-#include "levels/level_models.h"
+#include "levels/header_bar.h"
+#include "levels/hidden_extensions.h"
 #include "levels/level_row.h"
-#include "levels/line_layout.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "menu_window/menu_window.h"
+#include "run/run_state.h"
 #include "search/entry_search.h"
 #include "text/utf8.h"
 
@@ -36,17 +38,16 @@ float layout_border_width(const Config& config) {
     return std::round(layout_size_factor(config) * c);
 }
 
-float layout_allowed_height(const App& app, const Config& config) {
-    const auto& m = app.menu.metrics;
+float layout_allowed_height(const MenuLevels& menu, const Config& config) {
+    const auto& m = menu.metrics;
     const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
     return std::max(m.workarea_height * percent / 100.0f, 6 * m.row_height);
 }
 
-bool level_has_heading(const App& app, const Config& config, bool is_root, bool search_row) {
+bool level_has_heading(const Config& config, bool is_root, bool search_row) {
     if (config.show_directory_title) return true;
     if (search_row && config.show_search_bar && config.search_bar_position != BarPosition::bottom) return true;
-    return config.function_keys_position != BarPosition::bottom && app.menu.hooks.header_button_count &&
-           app.menu.hooks.header_button_count(is_root) > 0;
+    return config.function_keys_position != BarPosition::bottom && header_button_count(config, is_root) > 0;
 }
 
 float layout_half_row(float row_height) { return std::ceil(row_height / 2); }
@@ -54,24 +55,24 @@ float layout_half_row(float row_height) { return std::ceil(row_height / 2); }
 std::uint32_t layout_ceil_div(std::uint32_t a, std::uint32_t b) { return b == 0 ? a : (a + b - 1) / b; }
 
 // The content extent of a level as laid out now, without the level-0 minimum.
-float level_extent(const App& app, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
+float level_extent(const MenuLevels& menu, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
                    const MenuLevel& level) {
     auto [lines, separator_lines] = counts;
     if (level.columns >= 2) {
         lines = layout_ceil_div(lines, level.columns);
         separator_lines = 0;
     }
-    return level_content_extent(app, lines, separator_lines, level.notice_space, index == 0,
+    return level_content_extent(menu, lines, separator_lines, level.notice_space, index == 0,
                                 level_shows_search_row(level));
 }
 
-float content_height_from(const App& app, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
+float content_height_from(const MenuLevels& menu, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
                           const MenuLevel& level) {
-    float height = level_extent(app, index, counts, level);
+    float height = level_extent(menu, index, counts, level);
     if (index == 0) {
-        const Config& config = menu_config(app);
+        const Config& config = menu_config(menu);
         const auto percent = static_cast<float>(std::min<std::uint32_t>(config.height_min_percent, 100));
-        height = std::max(height, app.menu.metrics.workarea_height * percent / 100.0f);
+        height = std::max(height, menu.metrics.workarea_height * percent / 100.0f);
     }
     return height;
 }
@@ -92,31 +93,28 @@ float estimate_char_width(char32_t c) {
     return 0.55f;
 }
 
-float measure_shown_name(const App& app, std::string_view name) {
-    if (app.menu.hooks.measure_name_width) return app.menu.hooks.measure_name_width(name);
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        return static_cast<float>(QFontMetricsF(QGuiApplication::font())
-                                      .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
-    }
+float measure_shown_name(const MenuLevels& menu, std::string_view name) {
+    if (menu.name_measure)
+        if (const auto width = menu.name_measure->name_width(name)) return *width;
     // No window font to ask: about one average character per unit.
-    return estimate_name_width(name, false) * 8.0f * layout_size_factor(menu_config(app));
+    return estimate_name_width(name, false) * 8.0f * layout_size_factor(menu_config(menu));
 }
 
-std::string_view shown_name_view(App& app, const MenuEntry& entry, HideExtensionMemo& memo) {
-    if (!app.run.entry_overrides.empty()) {
-        if (const auto found = app.run.entry_overrides.find(entry_path(entry));
-            found != app.run.entry_overrides.end() && !found->second.name.empty())
+std::string_view shown_name_view(MenuLevels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
+    if (!menu.run.entry_overrides.empty()) {
+        if (const auto found = menu.run.entry_overrides.find(entry_path(entry));
+            found != menu.run.entry_overrides.end() && !found->second.name.empty())
             return found->second.name;
     }
     if (entry.link && entry.link->display_name) return *entry.link->display_name;
-    return entry_display_name(entry, hide_extension_cached(app, memo, entry));
+    return entry_display_name(entry, hide_extension_cached(menu, memo, entry));
 }
 
-float widest_name_width(App& app, const MenuLevel& level) {
-    const Config& config = menu_config(app);
-    auto& memos = app.menu.name_widths;
+float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
+    const Config& config = menu_config(menu);
+    auto& memos = menu.name_widths;
     const std::weak_ptr<const void> entries_id = level.listing.entries;
-    const std::weak_ptr<const void> config_id = app.run.effective_config;
+    const std::weak_ptr<const void> config_id = menu.run.effective_config;
     const auto same = [](const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
         return !a.owner_before(b) && !b.owner_before(a);
     };
@@ -132,7 +130,7 @@ float widest_name_width(App& app, const MenuLevel& level) {
     HideExtensionMemo hide_memo;
     for (const auto& entry : *level.listing.entries) {
         if (entry.only_in_search || entry_separator_text(entry)) continue;
-        const std::string_view name = shown_name_view(app, entry, hide_memo);
+        const std::string_view name = shown_name_view(menu, entry, hide_memo);
         candidates.push_back({estimate_name_width(name, entry.kind != DisplayKind::file), name});
     }
     float width = 0;
@@ -145,7 +143,7 @@ float widest_name_width(App& app, const MenuLevel& level) {
                               [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
             candidates.resize(16);
         }
-        for (const auto& c : candidates) width = std::max(width, measure_shown_name(app, c.name));
+        for (const auto& c : candidates) width = std::max(width, measure_shown_name(menu, c.name));
     }
     (void)config;
     memos.push_back({entries_id, config_id, width});
@@ -153,30 +151,44 @@ float widest_name_width(App& app, const MenuLevel& level) {
     return width;
 }
 
+class FontNameMeasure final : public NameMeasure {
+public:
+    std::optional<float> name_width(std::string_view name) const override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+        return static_cast<float>(QFontMetricsF(QGuiApplication::font())
+                                      .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+    }
+};
+
 }  // namespace
+
+std::shared_ptr<const NameMeasure> font_name_measure() {
+    static const auto measure = std::make_shared<const FontNameMeasure>();
+    return measure;
+}
 
 bool level_shows_search_row(const MenuLevel& level) {
     return !level.search_text.empty() || !level.composition_text.empty() || level.search_open;
 }
 
-float starting_level_width(const App& app) {
-    const Config& config = menu_config(app);
-    if (!config.width_fit_names || config.icon_only) return app.menu.metrics.base_level_width;
+float starting_level_width(const MenuLevels& menu) {
+    const Config& config = menu_config(menu);
+    if (!config.width_fit_names || config.icon_only) return menu.metrics.base_level_width;
     const float s = layout_size_factor(config);
     const auto lo = static_cast<float>(std::clamp<std::uint32_t>(config.width_min_percent, 50, 300));
     const auto hi = static_cast<float>(std::clamp<std::uint32_t>(config.width_max_percent, 50, 300));
     return std::min(s * 300 * lo / 100, s * 300 * hi / 100);
 }
 
-float level_fit_width(App& app, const MenuLevel& level) {
-    return level.listing.entries ? widest_name_width(app, level) : 0;
+float level_fit_width(MenuLevels& menu, const MenuLevel& level) {
+    return level.listing.entries ? widest_name_width(menu, level) : 0;
 }
 
-float level_column_width(App& app, std::size_t, const MenuLevel& level) {
-    const Config& config = menu_config(app);
-    const float base = app.menu.metrics.base_level_width;
+float level_column_width(MenuLevels& menu, std::size_t, const MenuLevel& level) {
+    const Config& config = menu_config(menu);
+    const float base = menu.metrics.base_level_width;
     if (!config.width_fit_names || config.icon_only) return base;
-    return std::min(std::max(widest_name_width(app, level), starting_level_width(app)), base);
+    return std::min(std::max(widest_name_width(menu, level), starting_level_width(menu)), base);
 }
 
 std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level, std::uint32_t entries_per_line) {
@@ -236,51 +248,49 @@ std::pair<std::uint32_t, std::uint32_t> level_line_count(MenuLevel& level, std::
     return counts;
 }
 
-float level_content_extent(const App& app, std::uint32_t lines, std::uint32_t separator_lines, bool notice_space,
+float level_content_extent(const MenuLevels& menu, std::uint32_t lines, std::uint32_t separator_lines, bool notice_space,
                            bool is_root, bool search_row) {
-    const Config& config = menu_config(app);
-    const auto& m = app.menu.metrics;
-    const float top = level_has_heading(app, config, is_root, search_row) ? m.heading_height + 15 : 4;
+    const Config& config = menu_config(menu);
+    const auto& m = menu.metrics;
+    const float top = level_has_heading(config, is_root, search_row) ? m.heading_height + 15 : 4;
     const auto full = static_cast<float>(lines >= separator_lines ? lines - separator_lines : 0);
     const float body = std::max(full * m.row_height + layout_half_row(m.row_height) * static_cast<float>(separator_lines),
                                 m.row_height);
-    return top + 2 * layout_border_width(config) + body + 4 + bottom_search_bar_height(app, search_row) +
-           level_footer_extra(app, is_root, notice_space, search_row);
+    return top + 2 * layout_border_width(config) + body + 4 + bottom_search_bar_height(menu, search_row) +
+           level_footer_extra(menu, is_root, notice_space, search_row);
 }
 
-float level_top_offset(const App& app, bool is_root, bool search_row) {
-    const Config& config = menu_config(app);
-    const float top = level_has_heading(app, config, is_root, search_row) ? app.menu.metrics.heading_height + 17 : 6;
+float level_top_offset(const MenuLevels& menu, bool is_root, bool search_row) {
+    const Config& config = menu_config(menu);
+    const float top = level_has_heading(config, is_root, search_row) ? menu.metrics.heading_height + 17 : 6;
     return top + layout_border_width(config);
 }
 
-float bottom_search_bar_height(const App& app, bool search_row) {
-    const Config& config = menu_config(app);
+float bottom_search_bar_height(const MenuLevels& menu, bool search_row) {
+    const Config& config = menu_config(menu);
     if (search_row && config.show_search_bar && config.search_bar_position == BarPosition::bottom)
-        return app.menu.metrics.heading_height + 6;
+        return menu.metrics.heading_height + 6;
     return 0;
 }
 
-float level_footer_extra(const App& app, bool is_root, bool notice_space, bool search_row) {
-    const Config& config = menu_config(app);
-    const auto& hooks = app.menu.hooks;
-    if (config.function_keys_position == BarPosition::bottom && hooks.header_button_count &&
-        hooks.header_button_count(is_root) > 0)
-        return app.menu.metrics.heading_height + 4;
+float level_footer_extra(const MenuLevels& menu, bool is_root, bool notice_space, bool search_row) {
+    const Config& config = menu_config(menu);
+    if (config.function_keys_position == BarPosition::bottom && header_button_count(config, is_root) > 0)
+        return menu.metrics.heading_height + 4;
     if (config.show_count_of_elements_below || config.icon_only) return 20;
-    if (!notice_space) return bottom_search_bar_height(app, search_row) > 0 ? 0 : app.menu.metrics.scroll_bar_width;
+    if (!notice_space) return bottom_search_bar_height(menu, search_row) > 0 ? 0 : menu.metrics.scroll_bar_width;
     return 20;
 }
 
-std::uint32_t level_column_count(const App& app, std::size_t index, MenuLevel& level) {
-    const Config& config = menu_config(app);
-    const auto& m = app.menu.metrics;
+std::uint32_t level_column_count(const MenuLevels& menu, std::size_t index, MenuLevel& level) {
+    const Config& config = menu_config(menu);
+    const auto& m = menu.metrics;
     if (m.entries_per_line > 1 || config.columns_max < 2) return 1;
     const auto [lines, separator_lines] = level_line_count(level, 1);
     const float needed = static_cast<float>(lines - separator_lines) * m.row_height +
                          layout_half_row(m.row_height) * static_cast<float>(separator_lines);
     const float room =
-        layout_allowed_height(app, config) - (level_content_extent(app, 1, 0, level.notice_space, index == 0, true) - m.row_height);
+        layout_allowed_height(menu, config) - (level_content_extent(menu, 1, 0, level.notice_space, index == 0, true) - m.row_height);
     if (room >= needed) return 1;
     const float row_height = std::max(m.row_height, 1.0f);
     const auto per_column = static_cast<std::uint32_t>(std::max(std::floor(room / row_height), 1.0f));
@@ -288,23 +298,23 @@ std::uint32_t level_column_count(const App& app, std::size_t index, MenuLevel& l
     return std::min(layout_ceil_div(lines, per_column), config.columns_max);
 }
 
-float level_content_height(const App& app, std::size_t index, MenuLevel& level) {
-    return content_height_from(app, index, level_line_count(level, app.menu.metrics.entries_per_line), level);
+float level_content_height(const MenuLevels& menu, std::size_t index, MenuLevel& level) {
+    return content_height_from(menu, index, level_line_count(level, menu.metrics.entries_per_line), level);
 }
 
-float level_content_height(const App& app, std::size_t index, const MenuLevel& level) {
-    const std::uint32_t per_line = app.menu.metrics.entries_per_line;
+float level_content_height(const MenuLevels& menu, std::size_t index, const MenuLevel& level) {
+    const std::uint32_t per_line = menu.metrics.entries_per_line;
     const auto& cache = level.line_count_cache;
     const auto counts = cache && cache->entries_per_line == per_line
                             ? std::pair{cache->lines, cache->separator_lines}
                             : count_level_lines(level, per_line);
-    return content_height_from(app, index, counts, level);
+    return content_height_from(menu, index, counts, level);
 }
 
-float level_scrollbar_allowance(const App& app, std::size_t index, MenuLevel& level) {
-    const float extent = level_extent(app, index, level_line_count(level, app.menu.metrics.entries_per_line), level);
-    if (extent <= layout_allowed_height(app, menu_config(app))) return 0;
-    return app.menu.metrics.scroll_gap + app.menu.metrics.scroll_bar_width;
+float level_scrollbar_allowance(const MenuLevels& menu, std::size_t index, MenuLevel& level) {
+    const float extent = level_extent(menu, index, level_line_count(level, menu.metrics.entries_per_line), level);
+    if (extent <= layout_allowed_height(menu, menu_config(menu))) return 0;
+    return menu.metrics.scroll_gap + menu.metrics.scroll_bar_width;
 }
 
 float estimate_name_width(std::string_view display_name, bool shown_as_folder) {
@@ -319,24 +329,24 @@ float estimate_name_width(std::string_view display_name, bool shown_as_folder) {
     return width;
 }
 
-std::string entry_shown_name(App& app, const MenuEntry& entry) {
+std::string entry_shown_name(MenuLevels& menu, const MenuEntry& entry) {
     HideExtensionMemo memo;
-    return std::string(shown_name_view(app, entry, memo));
+    return std::string(shown_name_view(menu, entry, memo));
 }
 
-float entry_name_width(App& app, const MenuEntry& entry) {
+float entry_name_width(MenuLevels& menu, const MenuEntry& entry) {
     if (entry.only_in_search || entry_separator_text(entry)) return 0;
-    return measure_shown_name(app, entry_shown_name(app, entry));
+    return measure_shown_name(menu, entry_shown_name(menu, entry));
 }
 
-void rebuild_level_rows(App& app, std::size_t index, RowBudget budget) {
-    auto& levels = app.menu.levels;
+void rebuild_level_rows(MenuLevels& menu, std::size_t index, RowBudget budget) {
+    auto& levels = menu.levels;
     if (index >= levels.size()) return;
     auto& level = levels[index];
-    const auto& m = app.menu.metrics;
+    const auto& m = menu.metrics;
     drop_row_caches(level);
-    level.columns = level_column_count(app, index, level);
-    level.width = static_cast<float>(level.columns) * level.column_width + level_scrollbar_allowance(app, index, level);
+    level.columns = level_column_count(menu, index, level);
+    level.width = static_cast<float>(level.columns) * level.column_width + level_scrollbar_allowance(menu, index, level);
 
     const auto total = static_cast<std::uint32_t>(level.visible.size());
     LineLayout layout;
@@ -356,39 +366,39 @@ void rebuild_level_rows(App& app, std::size_t index, RowBudget budget) {
             [&](std::size_t row) { return !separator(row)->empty(); });
     }
     set_line_layout(*level.lines_model, *level.steps_model, std::move(layout));
-    start_entry_rows(app, index, level.columns >= 2 ? std::nullopt : budget.first_batch);
+    start_entry_rows(menu, index, level.columns >= 2 ? std::nullopt : budget.first_batch);
 }
 
-std::optional<std::pair<float, float>> pointer_screen_point(const App& app) {
-    auto point = app.menu.pointer_point;
+std::optional<std::pair<float, float>> pointer_screen_point(const MenuLevels& menu) {
+    auto point = menu.pointer_point;
     if (!point) return std::nullopt;
     // Qt keeps window positions in logical pixels already; a window not made yet sits at 0, 0.
-    if (const QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr) {
+    if (const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
         point->first += static_cast<float>(window->x());
         point->second += static_cast<float>(window->y());
     }
     return point;
 }
 
-std::optional<LevelRowHit> point_to_level_row(const App& app, float x, float y) {
-    const auto& levels = app.menu.levels;
-    const auto& m = app.menu.metrics;
-    const Config& config = menu_config(app);
+std::optional<LevelRowHit> point_to_level_row(const MenuLevels& menu, float x, float y) {
+    const auto& levels = menu.levels;
+    const auto& m = menu.metrics;
+    const Config& config = menu_config(menu);
     const float b = layout_border_width(config);
     for (std::size_t i = levels.size(); i-- > 0;) {
         const MenuLevel& level = levels[i];
         if (!(x >= level.x && x < level.x + level.width)) continue;
         const bool root = i == 0;
         const bool search_row = level_shows_search_row(level);
-        float height = level_content_height(app, i, level);
+        float height = level_content_height(menu, i, level);
         if (m.window_level_height > 0) height = std::min(height, m.window_level_height);
         const float top = m.levels_from_bottom ? m.window_height - level.anchor_y - height : level.anchor_y;
         const float y1 = y - top;
-        if (y1 < level_top_offset(app, root, search_row)) return std::nullopt;
-        if (y1 >= height - (bottom_search_bar_height(app, search_row) +
-                            level_footer_extra(app, root, level.notice_space, search_row) + b) - 2)
+        if (y1 < level_top_offset(menu, root, search_row)) return std::nullopt;
+        if (y1 >= height - (bottom_search_bar_height(menu, search_row) +
+                            level_footer_extra(menu, root, level.notice_space, search_row) + b) - 2)
             return std::nullopt;
-        const float offset = i < app.menu.top_offsets.size() ? app.menu.top_offsets[i] : level_top_offset(app, root, search_row);
+        const float offset = i < menu.top_offsets.size() ? menu.top_offsets[i] : level_top_offset(menu, root, search_row);
         const float y2 = y1 - offset;
         if (y2 < 0 || !level.layout) return std::nullopt;
         const LineLayout& layout = level.layout->layout;
@@ -407,7 +417,7 @@ std::optional<LevelRowHit> point_to_level_row(const App& app, float x, float y) 
         std::int64_t column = 0;
         const MenuEntry* first = level_entry_at(level, line->first);
         if (config.icon_only && !(first && entry_separator_text(*first))) {
-            const float a = m.right_to_left ? level_scrollbar_allowance(app, i, const_cast<MenuLevel&>(level)) : 0;
+            const float a = m.right_to_left ? level_scrollbar_allowance(menu, i, const_cast<MenuLevel&>(level)) : 0;
             const float cell = (level.width - a - 16 - 2 * b) / static_cast<float>(std::max<std::uint32_t>(m.entries_per_line, 1));
             if (cell <= 0) return std::nullopt;
             column = static_cast<std::int64_t>(std::floor((x - level.x - 8 - b - a) / cell));

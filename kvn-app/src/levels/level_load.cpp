@@ -5,7 +5,7 @@
 #include "cache/menu_listing.h"
 #include "config/config.h"
 #include "lib/path_key.h"
-#include "log/timed_step.h"
+#include "run/post_to.h"
 
 namespace kvn {
 
@@ -39,10 +39,10 @@ void level_load_thread(LevelLoadJob job) {
     if (job.rendezvous) {
         job.rendezvous->send(std::move(result));
     } else {
-        post_timed_to_main_thread(
-            [level = job.level, generation = job.generation, result = std::move(result)]() mutable {
-                deliver_level_load(level, generation, std::move(result));
-            });
+        post_to(job.owner, [menu = job.menu, level = job.level, generation = job.generation,
+                            result = std::move(result)]() mutable {
+            fill_level(*menu, level, generation, std::move(result));
+        });
     }
 }
 

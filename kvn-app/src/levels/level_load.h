@@ -3,6 +3,9 @@
 // The "level-load" worker: reads the listing of one menu level off the UI thread and hands
 // the result back, to be applied only while the level still carries the load's generation.
 
+#include <QObject>
+#include <QPointer>
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -16,6 +19,8 @@
 #include "read/step_marker.h"
 
 namespace kvn {
+
+struct MenuLevels;
 
 // The shared entries of the folder, or the read's error (its text is shown in the level).
 using LevelLoadResult = std::expected<SharedEntries, FolderReadError>;
@@ -32,6 +37,9 @@ struct LevelLoadJob {
     std::size_t level = 0;
     std::uint64_t generation = 0;
     bool first_level = false;
+    // Where the result goes: the menu's levels, while the QObject that owns them lives.
+    QPointer<QObject> owner;
+    MenuLevels* menu = nullptr;
 };
 
 // The listing a level shows: for level 0 the menu root with its extra folders or the merged
@@ -43,7 +51,7 @@ void level_load_thread(LevelLoadJob job);
 
 // The UI thread's end of the event-loop hand-over: fills the level when it still carries the
 // generation (defined with the level loading).
-void deliver_level_load(std::size_t level, std::uint64_t generation, LevelLoadResult result);
+void fill_level(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result);
 
 // The text "where the read stands" for the report of a folder that does not answer: the path
 // with the step in parentheses, or that no entry was reached yet.

@@ -6,12 +6,13 @@
 #include <limits>
 #include <utility>
 
-#include "app/app_state.h"
+#include "config/config.h"
+#include "level_ui/level_models.h"
 #include "log/timed_step.h"
 #include "levels/level_activity.h"
 #include "levels/level_fill.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
@@ -26,8 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-MenuLevel* level_open_level(App& app, std::size_t index) {
-    auto& levels = app.menu.levels;
+MenuLevel* level_open_level(MenuLevels& menu, std::size_t index) {
+    auto& levels = menu.levels;
     return index < levels.size() ? &levels[index] : nullptr;
 }
 
@@ -41,14 +42,10 @@ std::string level_open_title(const MenuEntry& entry) {
 }
 
 // The distance from the level's top to its first line.
-float level_open_top(App& app, std::size_t index) {
-    const auto& offsets = app.menu.top_offsets;
+float level_open_top(MenuLevels& menu, std::size_t index) {
+    const auto& offsets = menu.top_offsets;
     if (index < offsets.size()) return offsets[index];
-    return level_top_offset(app, index == 0, level_shows_search_row(app.menu.levels[index]));
-}
-
-void level_open_refit(App& app) {
-    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+    return level_top_offset(menu, index == 0, level_shows_search_row(menu.levels[index]));
 }
 
 }  // namespace
@@ -59,27 +56,27 @@ SubmenuSteps start_open_timing(std::size_t) {
     return steps;
 }
 
-void open_submenu(App& app, std::size_t index, std::int32_t row) {
-    MenuLevel* level = level_open_level(app, index);
+void open_submenu(MenuLevels& menu, std::size_t index, std::int32_t row) {
+    MenuLevel* level = level_open_level(menu, index);
     if (!level) return;
     const MenuEntry* entry = level_open_entry(*level, row);
     if (!entry || entry->kind == DisplayKind::file || entry_separator_text(*entry)) return;
-    if (row == level->open_row && app.menu.levels.size() > index + 1) return;
+    if (row == level->open_row && menu.levels.size() > index + 1) return;
 
     const fs::path path = entry_effective_path(*entry);
     std::string title = level_open_title(*entry);
-    close_levels_after(app, index, true);
+    close_levels_after(menu, index, true);
 
-    auto& timing = app.menu.activity.open_timing;
-    if (menu_config(app).log_timing) {
+    auto& timing = menu.activity.open_timing;
+    if (menu_config(menu).log_timing) {
         timing = LevelOpenTiming{index + 1, start_open_timing(index)};
     } else {
         timing.reset();
     }
 
-    level = level_open_level(app, index);
+    level = level_open_level(menu, index);
     level->open_row = row;
-    MenuLevel opened = new_menu_level(path, starting_level_width(app));
+    MenuLevel opened = new_menu_level(path, starting_level_width(menu));
     opened.title = std::move(title);
     opened.status_text = tr(ui_context(), txt::loading).toStdString();
 
@@ -87,24 +84,24 @@ void open_submenu(App& app, std::size_t index, std::int32_t row) {
     const std::size_t line = place ? place->line : static_cast<std::size_t>(row);
     const std::optional<LevelLine> anchor_line = line_of_level(level->layout->layout, line);
     const float y = anchor_line ? anchor_line->y : 0.0f;
-    opened.anchor_offset = y + level_open_top(app, index) - level_top_offset(app, false, false);
+    opened.anchor_offset = y + level_open_top(menu, index) - level_top_offset(menu, false, false);
     // A sibling's level in the window takes this one over once it is loaded, or once a slow
     // folder's loading notice is due: its rows are rebound, not emptied and made again.
-    opened.row_held = levels_model(app).size() > index + 1;
+    opened.row_held = levels_model(menu).size() > index + 1;
 
-    push_level(app, std::move(opened));
+    push_level(menu, std::move(opened));
     if (timing && timing->level == index + 1) timing->steps.mark(LevelOpenTiming::opened);
-    load_level(app, index + 1);
-    MenuLevel* child = level_open_level(app, index + 1);
+    load_level(menu, index + 1);
+    MenuLevel* child = level_open_level(menu, index + 1);
     if (!child || child->loading || !std::exchange(child->row_held, false)) return;
-    refresh_level_row(app, index + 1);
+    refresh_level_row(menu, index + 1);
 }
 
-void open_submenu_by_key(App& app, std::size_t index, std::int32_t row, bool select) {
-    open_submenu(app, index, row);
-    if (app.menu.levels.size() <= index + 1) return;
-    set_active_level(app, index + 1);
-    MenuLevel& child = app.menu.levels[index + 1];
+void open_submenu_by_key(MenuLevels& menu, std::size_t index, std::int32_t row, bool select) {
+    open_submenu(menu, index, row);
+    if (menu.levels.size() <= index + 1) return;
+    set_active_level(menu, index + 1);
+    MenuLevel& child = menu.levels[index + 1];
     std::int32_t selected = -1;
     if (select) {
         child.select_first_when_loaded = child.loading;
@@ -113,58 +110,55 @@ void open_submenu_by_key(App& app, std::size_t index, std::int32_t row, bool sel
         child.select_first_when_loaded = false;
     }
     child.selected_row = selected;
-    refresh_all_level_rows(app);
-    if (selected >= 0) start_open_delay_timer(app, index + 1, selected);
+    refresh_all_level_rows(menu);
+    if (selected >= 0) start_open_delay_timer(menu, index + 1, selected);
 }
 
-void push_level(App& app, MenuLevel level) {
-    auto& menu = app.menu;
+void push_level(MenuLevels& menu, MenuLevel level) {
     const std::size_t index = menu.levels.size();
     menu.levels.push_back(std::move(level));
 
-    const bool kept_row = levels_model(app).size() > index;
+    const bool kept_row = levels_model(menu).size() > index;
     const std::size_t valid = std::min(menu.top_offsets.size(), kept_row ? index + 1 : index);
     menu.top_offsets.resize(valid);
     while (menu.top_offsets.size() < menu.levels.size())
-        menu.top_offsets.push_back(level_top_offset(app, menu.top_offsets.empty(), false));
+        menu.top_offsets.push_back(level_top_offset(menu, menu.top_offsets.empty(), false));
 
-    publish_level_row(app, index);
-    if (menu.hooks.relayout_level_columns) menu.hooks.relayout_level_columns();
-    if (menu.hooks.request_level_icons) menu.hooks.request_level_icons(index);
+    publish_level_row(menu, index);
+    menu.relayout_columns();
+    request_level_icons(menu, index);
 }
 
-void close_levels_after(App& app, std::size_t index, bool reuse_slot) {
-    auto& menu = app.menu;
+void close_levels_after(MenuLevels& menu, std::size_t index, bool reuse_slot) {
     const bool closed = menu.levels.size() > index + 1;
     if (closed) {
         menu.levels.erase(menu.levels.begin() + static_cast<std::ptrdiff_t>(index + 1), menu.levels.end());
-        LevelsModel& model = levels_model(app);
+        LevelsModel& model = levels_model(menu);
         model.truncate(std::min(model.size(), reuse_slot ? index + 2 : index + 1));
     }
-    if (MenuLevel* level = level_open_level(app, index)) {
+    if (MenuLevel* level = level_open_level(menu, index)) {
         level->open_row = -1;
         level->open_row_clicked = false;
     }
     if (reuse_slot && menu.top_offsets.size() > index + 1) menu.top_offsets.resize(index + 1);
     auto& timing = menu.activity.open_timing;
     if (timing && timing->level > index) timing.reset();
-    if (menu.activity.hooks.restore_pending_selection) menu.activity.hooks.restore_pending_selection();
+    menu.restore_pending_selection();
     if (closed) {
-        if (menu.activity.hooks.forget_window_levels_after) menu.activity.hooks.forget_window_levels_after(index);
-        if (!reuse_slot && menu.hooks.relayout_level_columns) menu.hooks.relayout_level_columns();
+        menu.forget_window_levels_after(index);
+        if (!reuse_slot) menu.relayout_columns();
     }
-    if (menu.active_level && index < *menu.active_level) set_active_level(app, index);
+    if (menu.active_level && index < *menu.active_level) set_active_level(menu, index);
 }
 
-void set_active_level(App& app, std::size_t index) {
-    auto& menu = app.menu;
+void set_active_level(MenuLevels& menu, std::size_t index) {
     if (index >= menu.levels.size()) return;
     menu.activity.hovered_row.reset();
     if (menu.active_level != index) {
-        if (menu.active_level) set_level_marks(app, *menu.active_level, {});
+        if (menu.active_level) set_level_marks(menu, *menu.active_level, {});
         if (menu.activity.notice_focus != 0) {
             menu.activity.notice_focus = 0;
-            if (menu.activity.hooks.set_window_notice_focus) menu.activity.hooks.set_window_notice_focus(0);
+            menu.set_window_notice_focus(0);
         }
     }
     for (std::size_t n = 0; n < menu.levels.size(); ++n) {
@@ -173,47 +167,44 @@ void set_active_level(App& app, std::size_t index) {
         if (n > index) level.selected_row = level.open_row;
     }
     menu.active_level = index;
-    if (menu.activity.hooks.set_window_active_level)
-        menu.activity.hooks.set_window_active_level(static_cast<std::int32_t>(index));
+    menu.set_window_active_level(static_cast<std::int32_t>(index));
 }
 
-void start_open_delay_timer(App& app, std::size_t level, std::int32_t row) {
-    auto& activity = app.menu.activity;
+void start_open_delay_timer(MenuLevels& menu, std::size_t level, std::int32_t row) {
+    auto& activity = menu.activity;
     if (!activity.open_delay_timer) {
         activity.open_delay_timer = std::make_unique<QTimer>();
         activity.open_delay_timer->setSingleShot(true);
-        QObject::connect(activity.open_delay_timer.get(), &QTimer::timeout, [] {
+        // The timer lives in the menu it calls back into.
+        QObject::connect(activity.open_delay_timer.get(), &QTimer::timeout, [levels = &menu] {
             const TimedStep step = open_timed_step();
-            with_app([](App& current) {
-                const auto& fired = current.menu.activity;
-                open_delay_elapsed(current, fired.open_delay_level, fired.open_delay_row);
-            });
+            const auto& fired = levels->activity;
+            open_delay_elapsed(*levels, fired.open_delay_level, fired.open_delay_row);
         });
     }
     activity.open_delay_level = level;
     activity.open_delay_row = row;
     const auto delay = std::chrono::milliseconds(
-        std::min<std::uint64_t>(menu_config(app).open_delay_ms, std::numeric_limits<int>::max()));
+        std::min<std::uint64_t>(menu_config(menu).open_delay_ms, std::numeric_limits<int>::max()));
     activity.open_delay_timer->start(delay);
 }
 
-void open_delay_elapsed(App& app, std::size_t index, std::int32_t row) {
-    MenuLevel* level = level_open_level(app, index);
+void open_delay_elapsed(MenuLevels& menu, std::size_t index, std::int32_t row) {
+    MenuLevel* level = level_open_level(menu, index);
     if (!level || level->selected_row != row) return;
     if (const MenuEntry* entry = level_open_entry(*level, row)) {
-        const auto& hooks = app.menu.activity.hooks;
-        const bool dragging = hooks.drag_over_menu && hooks.drag_over_menu();
+        const bool dragging = menu.drag_over_menu();
         const bool opens = dragging ? entry->kind == DisplayKind::folder && !entry->in_archive
                                     : entry->kind == DisplayKind::folder || entry->kind == DisplayKind::zip_folder;
         if (opens) {
-            open_submenu(app, index, row);
+            open_submenu(menu, index, row);
             return;
         }
     }
-    if (app.menu.levels.size() > index + 1) {
-        close_levels_after(app, index, false);
-        refresh_all_level_rows(app);
-        level_open_refit(app);
+    if (menu.levels.size() > index + 1) {
+        close_levels_after(menu, index, false);
+        refresh_all_level_rows(menu);
+        menu.refit_menu_window();
     }
 }
 
@@ -228,8 +219,8 @@ std::unordered_set<PathKey> rows_path_set(const MenuLevel& level, std::int32_t a
     return paths;
 }
 
-void mark_row_range(App& app, std::size_t index, std::int32_t row, bool extend) {
-    MenuLevel* level = level_open_level(app, index);
+void mark_row_range(MenuLevels& menu, std::size_t index, std::int32_t row, bool extend) {
+    MenuLevel* level = level_open_level(menu, index);
     if (!level) return;
     const auto path_of = [&](std::int32_t at) -> std::optional<fs::path> {
         const MenuEntry* entry = level_open_entry(*level, at);
@@ -237,7 +228,7 @@ void mark_row_range(App& app, std::size_t index, std::int32_t row, bool extend) 
     };
     if (!extend) {
         level->mark_anchor = path_of(level->selected_row);
-        set_level_marks(app, index, {});
+        set_level_marks(menu, index, {});
         return;
     }
     if (level->marked.empty()) {
@@ -254,7 +245,7 @@ void mark_row_range(App& app, std::size_t index, std::int32_t row, bool extend) 
             }
         }
     }
-    set_level_marks(app, index, rows_path_set(*level, start, level->selected_row));
+    set_level_marks(menu, index, rows_path_set(*level, start, level->selected_row));
 }
 
 }  // namespace kvn

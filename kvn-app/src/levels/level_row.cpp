@@ -2,13 +2,14 @@
 
 #include <utility>
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
+#include "level_ui/level_models.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "run/run_state.h"
 #include "search/entry_search.h"
 #include "sort/order_stores.h"
 
@@ -53,32 +54,31 @@ LevelEntryCounts count_level_entries(const MenuLevel& level) {
 }
 
 // Counts the rows once per change of the rows, and the lines once per layout.
-void fill_level_caches(const App& app, MenuLevel& level) {
+void fill_level_caches(const MenuLevels& menu, MenuLevel& level) {
     const auto counts = count_level_entries(level);
     level.entry_count_cache = counts.entries;
     level.folder_count_cache = counts.folders;
-    level_line_count(level, app.menu.metrics.entries_per_line);
+    level_line_count(level, menu.metrics.entries_per_line);
 }
 
-bool folder_has_manual_order(const App& app, const std::filesystem::path& folder) {
-    if (app.menu.hooks.has_manual_order) return app.menu.hooks.has_manual_order(folder);
-    return app.menu.folder_cache && has_manual_order(*app.menu.folder_cache, folder);
+bool folder_has_manual_order(const MenuLevels& menu, const std::filesystem::path& folder) {
+    return menu.folder_cache && has_manual_order(*menu.folder_cache, folder);
 }
 
 }  // namespace
 
-const Config& menu_config(const App& app) {
+const Config& menu_config(const MenuLevels& menu) {
     static const Config defaults = config_default_values();
-    return app.run.effective_config ? *app.run.effective_config : defaults;
+    return menu.run.effective_config ? *menu.run.effective_config : defaults;
 }
 
-LevelsModel& levels_model(App& app) {
-    if (!app.menu.levels_model) app.menu.levels_model = std::make_shared<LevelsModel>();
-    return *app.menu.levels_model;
+LevelsModel& levels_model(MenuLevels& menu) {
+    if (!menu.levels_model) menu.levels_model = std::make_shared<LevelsModel>();
+    return *menu.levels_model;
 }
 
-LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& level) {
-    const Config& config = menu_config(app);
+LevelRow build_level_row(const MenuLevels& menu, std::size_t index, const MenuLevel& level) {
+    const Config& config = menu_config(menu);
     LevelRow row;
     row.line_steps = level.steps_model;
     row.lines = level.lines_model;
@@ -91,7 +91,7 @@ LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& lev
     row.title = level_row_text(level.title);
     row.path_text = level_row_text(level.path_text);
 
-    const auto& edit = app.menu.edit;
+    const auto& edit = menu.edit;
     if (edit && edit->level == index) {
         row.edit_row = edited_row(level, edit->path);
         row.edit_select_len = edit->select_len;
@@ -104,9 +104,9 @@ LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& lev
     const bool searching = !level.search_text.empty();
     row.filtered = rule_filters(find_folder_rule(config.folder_filter, level.path));
     row.can_reorder = !searching && config.manual_order && level.columns == 1;
-    row.has_manual_order = !searching && config.manual_order && folder_has_manual_order(app, level.path);
+    row.has_manual_order = !searching && config.manual_order && folder_has_manual_order(menu, level.path);
 
-    row.content_height = level_content_height(app, index, level);
+    row.content_height = level_content_height(menu, index, level);
     row.anchor_y = level.anchor_y;
     row.open_row = level.open_row;
     row.selected_row = level.selected_row;
@@ -114,7 +114,7 @@ LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& lev
     row.row_count = static_cast<std::int32_t>(level.visible.size());
     row.width = level.width;
     row.x = level.x;
-    row.is_active = app.menu.active_level == index;
+    row.is_active = menu.active_level == index;
     row.opens_left = level.opens_left;
     row.overlapping = level.overlapping;
     row.search_selected = level.search_selected;
@@ -130,36 +130,36 @@ LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& lev
     return row;
 }
 
-void refresh_level_row(App& app, std::size_t index) {
-    auto& levels = app.menu.levels;
+void refresh_level_row(MenuLevels& menu, std::size_t index) {
+    auto& levels = menu.levels;
     if (index >= levels.size()) return;
     auto& level = levels[index];
-    fill_level_caches(app, level);
+    fill_level_caches(menu, level);
     if (level.row_held) return;
-    levels_model(app).set_level(index, build_level_row(app, index, level));
+    levels_model(menu).set_level(index, build_level_row(menu, index, level));
 }
 
-void refresh_all_level_rows(App& app) {
-    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) refresh_level_row(app, i);
+void refresh_all_level_rows(MenuLevels& menu) {
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) refresh_level_row(menu, i);
 }
 
-void publish_level_row(App& app, std::size_t index) {
-    auto& model = levels_model(app);
-    if (index >= app.menu.levels.size()) return;
+void publish_level_row(MenuLevels& menu, std::size_t index) {
+    auto& model = levels_model(menu);
+    if (index >= menu.levels.size()) return;
     if (index < model.size()) {
-        refresh_level_row(app, index);
+        refresh_level_row(menu, index);
         return;
     }
     if (index != model.size()) return;
-    auto& level = app.menu.levels[index];
-    fill_level_caches(app, level);
-    model.push_level(build_level_row(app, index, level));
+    auto& level = menu.levels[index];
+    fill_level_caches(menu, level);
+    model.push_level(build_level_row(menu, index, level));
 }
 
-void sync_level_rows(App& app) {
-    auto& model = levels_model(app);
-    model.truncate(app.menu.levels.size());
-    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) publish_level_row(app, i);
+void sync_level_rows(MenuLevels& menu) {
+    auto& model = levels_model(menu);
+    model.truncate(menu.levels.size());
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) publish_level_row(menu, i);
 }
 
 std::optional<LinePlace> row_line_place(const MenuLevel& level, std::int32_t row) {

@@ -6,33 +6,33 @@
 #include <cstdint>
 #include <optional>
 
-#include "levels/level_records.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_records.h"
+#include "level_ui/line_layout.h"
 
 namespace kvn {
 
-struct App;
+struct MenuLevels;
 struct Config;
 struct MenuLevel;
 class LevelsModel;
 
 // The configuration the open menu is laid out with (defaults before one is applied).
-const Config& menu_config(const App& app);
+const Config& menu_config(const MenuLevels& menu);
 
 // The window's model of the open levels, made on first use.
-LevelsModel& levels_model(App& app);
+LevelsModel& levels_model(MenuLevels& menu);
 
-LevelRow build_level_row(const App& app, std::size_t index, const MenuLevel& level);
+LevelRow build_level_row(const MenuLevels& menu, std::size_t index, const MenuLevel& level);
 
 // Builds the level's record and stores it into the window's row `index`; nothing when the
 // level or the row does not exist.
-void refresh_level_row(App& app, std::size_t index);
-void refresh_all_level_rows(App& app);
+void refresh_level_row(MenuLevels& menu, std::size_t index);
+void refresh_all_level_rows(MenuLevels& menu);
 
 // Stores the level's record into row `index`, adding the row when it is the next one (a level
 // pushed after the last); the rows past the open levels are dropped.
-void publish_level_row(App& app, std::size_t index);
-void sync_level_rows(App& app);
+void publish_level_row(MenuLevels& menu, std::size_t index);
+void sync_level_rows(MenuLevels& menu);
 
 // Line and column of a visible row: from its built EntryRow when there is one, else from the
 // layout; none for a row that is not shown.

@@ -14,17 +14,20 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "filter/folder_rule.h"
-#include "lib/main_thread.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
+#include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/level_search_work.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "run/post_to.h"
+#include "run/run_state.h"
 #include "search/search_query.h"
 
 namespace kvn {
@@ -36,15 +39,15 @@ namespace {
 // The stamps of the search timing record that this file sets.
 enum SearchMark : std::size_t { closed_mark = 0, searched_mark = 1, columns_mark = 2, window_mark = 3 };
 
-void mark_search_timing(App& app, SearchMark mark) {
-    if (auto& timing = app.menu.search.timing) timing->mark(mark);
+void mark_search_timing(MenuLevels& menu, SearchMark mark) {
+    if (auto& timing = menu.search.timing) timing->mark(mark);
 }
 
-std::shared_ptr<const SearchOverrides> level_search_overrides(const App& app) {
-    if (app.run.entry_overrides.empty()) return std::make_shared<const SearchOverrides>();
+std::shared_ptr<const SearchOverrides> level_search_overrides(const MenuLevels& menu) {
+    if (menu.run.entry_overrides.empty()) return std::make_shared<const SearchOverrides>();
     std::vector<EntryOverride> named;
-    named.reserve(app.run.entry_overrides.size());
-    for (const auto& [path, item] : app.run.entry_overrides) named.push_back(item);
+    named.reserve(menu.run.entry_overrides.size());
+    for (const auto& [path, item] : menu.run.entry_overrides) named.push_back(item);
     return std::make_shared<const SearchOverrides>(named);
 }
 
@@ -75,10 +78,10 @@ void forget_name_build(MenuSearchState& search, const SharedEntries& listing) {
 }
 
 // The listing as it is, without search-only entries and the entries of folded sections.
-void show_unfiltered(App& app, MenuLevel& level, UnfilteredRows rows) {
+void show_unfiltered(MenuLevels& menu, MenuLevel& level, UnfilteredRows rows) {
     level.search_hits.clear();
     level.search_name_cache.reset();
-    forget_name_build(app.menu.search, level.listing.entries);
+    forget_name_build(menu.search, level.listing.entries);
     level.visible = std::move(rows.visible);
     level.has_separators = rows.has_separators;
     level.extra_entries = no_extra_entries();
@@ -87,11 +90,11 @@ void show_unfiltered(App& app, MenuLevel& level, UnfilteredRows rows) {
 
 // Puts a finished search into the level: a new pass (or the newest one again, for the same
 // text), its hits as the visible rows and the sub-folder hits after them.
-void take_search_result(App& app, MenuLevel& level, const SearchQuery& query, LevelSearchResult result,
+void take_search_result(MenuLevels& menu, MenuLevel& level, const SearchQuery& query, LevelSearchResult result,
                         std::optional<SubfolderHits> kept_subfolders) {
     if (result.names && !level.search_name_cache) {
         level.search_name_cache = std::move(result.names);
-        forget_name_build(app.menu.search, level.listing.entries);
+        forget_name_build(menu.search, level.listing.entries);
     }
     level.has_separators = false;  // dividers are never hits
     LevelSearchPass pass;
@@ -114,41 +117,35 @@ void take_search_result(App& app, MenuLevel& level, const SearchQuery& query, Le
 }
 
 // Rows that the menu builds at once for a new search text; the rest follow in slices.
-std::size_t first_row_batch(const App& app) {
-    const MenuMetrics& metrics = app.menu.metrics;
+std::size_t first_row_batch(const MenuLevels& menu) {
+    const MenuMetrics& metrics = menu.metrics;
     const float available = metrics.window_level_height > 0 ? metrics.window_level_height : metrics.workarea_height;
     const float row_height = std::max(metrics.row_height, 1.0f);
     const double lines = std::ceil(std::max(available, 0.0f) / row_height) + 1;
     const double product = lines * std::max<std::uint32_t>(metrics.entries_per_line, 1) *
-                           std::max<std::uint32_t>(menu_config(app).columns_max, 1);
+                           std::max<std::uint32_t>(menu_config(menu).columns_max, 1);
     return product <= 300 ? 300 : static_cast<std::size_t>(std::min(product, 1e9));
 }
 
-void show_search_count(App& app, std::int32_t count) {
-    if (app.menu.search.set_search_count) app.menu.search.set_search_count(count);
+void count_timer_fired(MenuLevels& menu) {
+    const std::size_t index = menu.search.count_level;
+    if (index >= menu.levels.size() || menu.levels[index].search_text.empty()) return;
+    menu.show_search_count(static_cast<std::int32_t>(std::min<std::size_t>(menu.levels[index].visible.size(), INT32_MAX)));
 }
 
-void count_timer_fired() {
-    with_app([](App& app) {
-        const std::size_t index = app.menu.search.count_level;
-        if (index >= app.menu.levels.size() || app.menu.levels[index].search_text.empty()) return;
-        show_search_count(app, static_cast<std::int32_t>(
-                                   std::min<std::size_t>(app.menu.levels[index].visible.size(), INT32_MAX)));
-    });
-}
-
-void restart_count_timer(App& app, std::size_t index, bool searching) {
-    MenuSearchState& search = app.menu.search;
-    show_search_count(app, -1);
+void restart_count_timer(MenuLevels& menu, std::size_t index, bool searching) {
+    MenuSearchState& search = menu.search;
+    menu.show_search_count(-1);
     if (!searching) {
         if (search.count_timer) search.count_timer->stop();
         return;
     }
     if (!search.count_timer) {
-        search.count_timer = new QTimer(QCoreApplication::instance());
+        // Owned by the menu's controller, so that it goes with the levels it counts.
+        search.count_timer = new QTimer(&menu.post_target());
         search.count_timer->setSingleShot(true);
         search.count_timer->setInterval(500);
-        QObject::connect(search.count_timer, &QTimer::timeout, count_timer_fired);
+        QObject::connect(search.count_timer, &QTimer::timeout, [levels = &menu] { count_timer_fired(*levels); });
     }
     search.count_level = index;
     search.count_timer->start();
@@ -156,10 +153,10 @@ void restart_count_timer(App& app, std::size_t index, bool searching) {
 
 // What follows a new search text once its rows are known: selection, rows, the search hint,
 // icons, the window and the search count.
-void finish_search_text(App& app, std::size_t index) {
-    if (index >= app.menu.levels.size()) return;
+void finish_search_text(MenuLevels& menu, std::size_t index) {
+    if (index >= menu.levels.size()) return;
     {
-        MenuLevel& level = app.menu.levels[index];
+        MenuLevel& level = menu.levels[index];
         const bool searching = !level.search_text.empty();
         level.selected_row = level.visible.empty() || !searching ? -1 : 0;
         level.search_typing = searching;
@@ -167,21 +164,18 @@ void finish_search_text(App& app, std::size_t index) {
         level.marked.clear();
         level.mark_anchor.reset();
     }
-    rebuild_level_rows(app, index, RowBudget{first_row_batch(app)});
-    mark_search_timing(app, searched_mark);
+    rebuild_level_rows(menu, index, RowBudget{first_row_batch(menu)});
+    mark_search_timing(menu, searched_mark);
 
-    const bool searching = !app.menu.levels[index].search_text.empty();
-    if (searching && app.menu.search.search_hint_seen) app.menu.search.search_hint_seen();
-    if (app.menu.hooks.request_level_icons) app.menu.hooks.request_level_icons(index);
-    refresh_all_level_rows(app);
-    mark_search_timing(app, columns_mark);
-    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
-    mark_search_timing(app, window_mark);
+    const bool searching = !menu.levels[index].search_text.empty();
+    if (searching) menu.search_typed();
+    request_level_icons(menu, index);
+    refresh_all_level_rows(menu);
+    mark_search_timing(menu, columns_mark);
+    menu.refit_menu_window();
+    mark_search_timing(menu, window_mark);
 
-    restart_count_timer(app, index, searching);
-    if (index < app.menu.levels.size() && app.menu.levels[index].selected_row >= 0 &&
-        app.menu.search.start_open_delay_timer)
-        app.menu.search.start_open_delay_timer(index);
+    restart_count_timer(menu, index, searching);
 }
 
 // Lowers the calling worker's priority (and that of the threads it starts) a little, so that
@@ -194,58 +188,57 @@ void yield_to_ui_thread() {
     ::setpriority(PRIO_PROCESS, thread, std::min(current + 5, 19));
 }
 
-bool run_search_levels(App& app, std::size_t index, bool keep_passes, bool typed);
+bool run_search_levels(MenuLevels& menu, std::size_t index, bool keep_passes, bool typed);
 
 // A worker's result reaches the UI thread: taken only while the level still waits for this
 // very search (a newer text, a reload or closing the level drop it).
-void take_worker_result(App& app, std::size_t index, const std::weak_ptr<const void>& wanted,
+void take_worker_result(MenuLevels& menu, std::size_t index, const std::weak_ptr<const void>& wanted,
                         const LevelSearchRequest& request, LevelSearchResult result,
                         std::optional<SubfolderHits> kept_subfolders, bool typed) {
-    if (index >= app.menu.levels.size()) return;
-    MenuLevel& level = app.menu.levels[index];
+    if (index >= menu.levels.size()) return;
+    MenuLevel& level = menu.levels[index];
     const std::shared_ptr<const void> job = wanted.lock();
     if (!job || level.search_job != job) return;
     level.search_job.reset();
     if (level.listing.entries != request.listing) {
         // The listing was patched meanwhile without a new search: search the one shown now.
-        if (!run_search_levels(app, index, false, typed)) return;
+        if (!run_search_levels(menu, index, false, typed)) return;
     } else if (result.unfiltered) {
-        show_unfiltered(app, level, std::move(*result.unfiltered));
+        show_unfiltered(menu, level, std::move(*result.unfiltered));
     } else {
-        take_search_result(app, level, request.query, std::move(result), std::move(kept_subfolders));
+        take_search_result(menu, level, request.query, std::move(result), std::move(kept_subfolders));
     }
     if (typed) {
-        finish_search_text(app, index);
+        finish_search_text(menu, index);
         return;
     }
-    MenuLevel& searched = app.menu.levels[index];
+    MenuLevel& searched = menu.levels[index];
     if (searched.selected_row >= 0 && static_cast<std::size_t>(searched.selected_row) >= searched.visible.size())
         searched.selected_row = -1;
-    rebuild_level_rows(app, index, RowBudget{first_row_batch(app)});
-    refresh_all_level_rows(app);
-    if (app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+    rebuild_level_rows(menu, index, RowBudget{first_row_batch(menu)});
+    refresh_all_level_rows(menu);
+    menu.refit_menu_window();
 }
 
 // Hands the request to a "level-search" worker; the level waits for its result and shows
 // what it showed before meanwhile (nothing, when its listing changed). False when no worker
 // could be started.
-bool start_search_worker(App& app, std::size_t index, std::shared_ptr<LevelSearchRequest> request,
+bool start_search_worker(MenuLevels& menu, std::size_t index, std::shared_ptr<LevelSearchRequest> request,
                          std::optional<SubfolderHits> kept_subfolders, bool keep_passes, bool typed) {
-    MenuLevel& level = app.menu.levels[index];
+    MenuLevel& level = menu.levels[index];
     const auto job = std::make_shared<const int>(0);
     const std::weak_ptr<const void> wanted = job;
     request->wanted = wanted;
-    const bool started = start_detached_thread("level-search", [request, wanted, index, kept_subfolders, typed] {
+    const QPointer<QObject> owner = &menu.post_target();
+    const bool started = start_detached_thread("level-search", [owner, levels = &menu, request, wanted, index,
+                                                                kept_subfolders, typed] {
         if (wanted.expired()) return;
         yield_to_ui_thread();
         LevelSearchResult result = run_level_search(*request);
         if (wanted.expired()) return;
-        post_to_main_thread([request, wanted, index, kept_subfolders, typed,
-                             result = std::make_shared<LevelSearchResult>(std::move(result))]() mutable {
-            with_app([&](App& current) {
-                take_worker_result(current, index, wanted, *request, std::move(*result), std::move(kept_subfolders),
-                                   typed);
-            });
+        post_to(owner, [levels, request, wanted, index, kept_subfolders, typed,
+                        result = std::make_shared<LevelSearchResult>(std::move(result))]() mutable {
+            take_worker_result(*levels, index, wanted, *request, std::move(*result), std::move(kept_subfolders), typed);
         });
     });
     if (!started) return false;
@@ -262,9 +255,9 @@ bool start_search_worker(App& app, std::size_t index, std::shared_ptr<LevelSearc
 
 // The search of a non-empty text: narrows the newest fitting pass, and goes to a worker when
 // the candidates are many or the sub-folders must be walked.
-bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bool keep_passes, bool typed) {
-    MenuLevel& level = app.menu.levels[index];
-    const Config& config = menu_config(app);
+bool search_level_text(MenuLevels& menu, std::size_t index, const SearchQuery& query, bool keep_passes, bool typed) {
+    MenuLevel& level = menu.levels[index];
+    const Config& config = menu_config(menu);
     auto& passes = level.search_hits;
     while (!passes.empty() && !search_narrows(passes.back().query, query)) passes.pop_back();
     const LevelSearchPass* base = passes.empty() ? nullptr : &passes.back();
@@ -272,7 +265,7 @@ bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bo
     auto request = std::make_shared<LevelSearchRequest>();
     request->listing = level.listing.entries;
     request->query = query;
-    request->overrides = level_search_overrides(app);
+    request->overrides = level_search_overrides(menu);
     request->names = level.search_name_cache;
     std::size_t candidates = request->listing->size();
     if (base) {
@@ -284,7 +277,7 @@ bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bo
     std::size_t subfolder_candidates = 0;
     bool walk = false;
     if (config.preload_depth != 0 && folder_search_subfolders(config, level.path)) {
-        const std::uint64_t generation = app.menu.folder_cache ? app.menu.folder_cache->cache_generation() : 0;
+        const std::uint64_t generation = menu.folder_cache ? menu.folder_cache->cache_generation() : 0;
         const bool base_fresh = base && base->subfolder_hits && base->subfolder_hits->hits &&
                                 base->subfolder_hits->depth == config.preload_depth &&
                                 base->subfolder_hits->cache_generation == generation;
@@ -293,8 +286,8 @@ bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bo
         } else if (base_fresh) {
             request->narrow_subfolders = base->subfolder_hits;
             subfolder_candidates = base->subfolder_hits->hits->size();
-        } else if (app.menu.folder_cache) {
-            request->cache = app.menu.folder_cache;
+        } else if (menu.folder_cache) {
+            request->cache = menu.folder_cache;
             request->folder = level.path;
             request->depth = config.preload_depth;
             walk = true;
@@ -304,26 +297,26 @@ bool search_level_text(App& app, std::size_t index, const SearchQuery& query, bo
     const bool on_worker =
         walk || candidates >= worker_search_threshold || subfolder_candidates >= worker_search_threshold;
     if (on_worker) {
-        if (!request->names) request->name_build = name_build_for(app.menu.search, request->listing);
-        if (start_search_worker(app, index, request, kept_subfolders, keep_passes, typed)) return false;
+        if (!request->names) request->name_build = name_build_for(menu.search, request->listing);
+        if (start_search_worker(menu, index, request, kept_subfolders, keep_passes, typed)) return false;
     }
     // Small enough for the UI thread; or no worker could be started, which costs only time
     // (never a wait for another worker's names).
     request->name_build.reset();
-    take_search_result(app, level, query, run_level_search(*request), std::move(kept_subfolders));
+    take_search_result(menu, level, query, run_level_search(*request), std::move(kept_subfolders));
     return true;
 }
 
-bool run_search_levels(App& app, std::size_t index, bool keep_passes, bool typed) {
-    if (index >= app.menu.levels.size()) return true;
-    MenuLevel& level = app.menu.levels[index];
+bool run_search_levels(MenuLevels& menu, std::size_t index, bool keep_passes, bool typed) {
+    if (index >= menu.levels.size()) return true;
+    MenuLevel& level = menu.levels[index];
     level.search_job.reset();  // a worker still busy for this level is no longer waited for
-    const auto query = prepare_search(level.search_text, folder_search_fuzzy(menu_config(app), level.path));
+    const auto query = prepare_search(level.search_text, folder_search_fuzzy(menu_config(menu), level.path));
     if (!keep_passes) level.search_hits.clear();
     if (level.search_hits.empty()) level.search_name_cache.reset();
     if (!level.listing.entries) {
         // A released listing (the menu hid meanwhile) shows nothing until it is loaded again.
-        show_unfiltered(app, level, {});
+        show_unfiltered(menu, level, {});
         return true;
     }
     if (!query) {
@@ -331,44 +324,44 @@ bool run_search_levels(App& app, std::size_t index, bool keep_passes, bool typed
         if (typed && level.listing.entries->size() >= worker_search_threshold) {
             auto request = std::make_shared<LevelSearchRequest>();
             request->listing = level.listing.entries;
-            request->unfiltered_folded = app.menu.folded;
-            if (start_search_worker(app, index, std::move(request), std::nullopt, keep_passes, typed)) return false;
+            request->unfiltered_folded = menu.folded;
+            if (start_search_worker(menu, index, std::move(request), std::nullopt, keep_passes, typed)) return false;
         }
-        show_unfiltered(app, level, unfiltered_rows(*level.listing.entries, &app.menu.folded));
+        show_unfiltered(menu, level, unfiltered_rows(*level.listing.entries, &menu.folded));
         return true;
     }
-    return search_level_text(app, index, *query, keep_passes, typed);
+    return search_level_text(menu, index, *query, keep_passes, typed);
 }
 
 }  // namespace
 
-bool search_levels(App& app, std::size_t index, bool keep_passes) {
-    return run_search_levels(app, index, keep_passes, false);
+bool search_levels(MenuLevels& menu, std::size_t index, bool keep_passes) {
+    return run_search_levels(menu, index, keep_passes, false);
 }
 
-void set_search_text(App& app, std::size_t index, std::string text) {
-    if (index >= app.menu.levels.size()) return;
-    if (!text.empty() && app.menu.levels[index].search_text.empty() && menu_config(app).log_timing) {
-        app.menu.search.timing.emplace();
-        app.menu.search.timing->before = take_resource_sample();
+void set_search_text(MenuLevels& menu, std::size_t index, std::string text) {
+    if (index >= menu.levels.size()) return;
+    if (!text.empty() && menu.levels[index].search_text.empty() && menu_config(menu).log_timing) {
+        menu.search.timing.emplace();
+        menu.search.timing->before = take_resource_sample();
     }
-    if (app.menu.hooks.close_levels_after) app.menu.hooks.close_levels_after(index, false);
-    mark_search_timing(app, closed_mark);
-    if (index >= app.menu.levels.size()) return;
+    close_levels_after(menu, index, false);
+    mark_search_timing(menu, closed_mark);
+    if (index >= menu.levels.size()) return;
 
-    app.menu.levels[index].search_text = std::move(text);
-    if (run_search_levels(app, index, true, true)) {
-        finish_search_text(app, index);
+    menu.levels[index].search_text = std::move(text);
+    if (run_search_levels(menu, index, true, true)) {
+        finish_search_text(menu, index);
         return;
     }
     // The worker finishes the rows; meanwhile the level shows its new text over the old rows.
-    refresh_level_row(app, index);
-    restart_count_timer(app, index, false);
+    refresh_level_row(menu, index);
+    restart_count_timer(menu, index, false);
 }
 
-bool is_main_root_path(const App& app, bool skip, const fs::path& path) {
+bool is_main_root_path(const MenuLevels& menu, bool skip, const fs::path& path) {
     if (skip) return false;
-    return PathKey(path) == PathKey(menu_config(app).root);
+    return PathKey(path) == PathKey(menu_config(menu).root);
 }
 
 std::string trim_line_break(std::string_view text) {

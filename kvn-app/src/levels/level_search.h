@@ -25,7 +25,7 @@ class QTimer;
 
 namespace kvn {
 
-struct App;
+struct MenuLevels;
 struct SharedNameBuild;
 
 // The search side of the menu's state.
@@ -38,24 +38,18 @@ struct MenuSearchState {
     // Names folded (or being folded) by a worker for a listing whose level does not hold
     // them yet, by listing: a text typed while an older search still runs reuses them.
     std::vector<std::pair<std::weak_ptr<const void>, std::shared_ptr<SharedNameBuild>>> name_builds;
-
-    // Seams filled by the window and the notices; each may stay empty.
-    std::function<void(std::int32_t count)> set_search_count;  // -1: no count shown
-    // The search hint was still pending: store that it was seen and take it off level 0.
-    std::function<void()> search_hint_seen;
-    std::function<void(std::size_t level)> start_open_delay_timer;
 };
 
 // Applies a new search text to a level (typing, pasting, clearing).
-void set_search_text(App& app, std::size_t level, std::string text);
+void set_search_text(MenuLevels& menu, std::size_t level, std::string text);
 
 // Recomputes the level's visible rows and sub-folder hits from its search text; without
 // `keep_passes` the level's contents changed and its passes are dropped. True when the rows
 // are final now; false when a worker finishes the search later (and rebuilds the rows then).
-bool search_levels(App& app, std::size_t level, bool keep_passes);
+bool search_levels(MenuLevels& menu, std::size_t level, bool keep_passes);
 
 // Whether `path` is the configured main menu folder (never when `skip` is set).
-bool is_main_root_path(const App& app, bool skip, const std::filesystem::path& path);
+bool is_main_root_path(const MenuLevels& menu, bool skip, const std::filesystem::path& path);
 
 // Pasted text without one trailing "\n" or "\r\n".
 std::string trim_line_break(std::string_view text);

@@ -2,7 +2,7 @@
 
 // The search work of a menu level that may run away from the UI thread: grading a level's
 // entries against the typed text, and walking the cached listings of its sub-folders. Plain
-// C++ over shared, immutable listings; nothing here touches the disk or the App.
+// C++ over shared, immutable listings; nothing here touches the disk or the menu.
 
 #include <cstddef>
 #include <cstdint>

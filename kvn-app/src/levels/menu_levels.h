@@ -1,15 +1,14 @@
 #pragma once
 
 // The open levels of the menu, the keyboard-active level, the in-place edit, the folded
-// sections, the row metrics, the window's levels model, and the services the levels read.
+// sections, the row metrics, the window's levels model, the services the levels read, and what
+// the levels ask of the layers above them.
 
-#include <QImage>
-#include <QPointF>
+#include <QObject>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,6 +27,7 @@ class FolderCache;
 class IconLoader;
 class LevelsModel;
 class MenuWindow;
+struct MenuEntry;
 struct RunState;
 
 // The entry being renamed (or created) in place.
@@ -59,28 +59,18 @@ struct MenuMetrics {
     bool touch_mode = false;  // touch input was seen: larger rows and scroll bars
 };
 
-// The icon key of an entry and whether a custom icon applies.
-struct EntryIconKey {
-    std::string key;
-    bool custom = false;
+// Test seam: the width of a display name in the menu window's font. The program measures
+// with the toolkit's default font, which the menu's rows use; a test without a window puts a
+// stand-in in `MenuLevels::name_measure`.
+class NameMeasure {
+public:
+    virtual ~NameMeasure() = default;
+    // Logical pixels; none when no font can be asked (the levels then estimate the width).
+    virtual std::optional<float> name_width(std::string_view name) const = 0;
 };
 
-// What the menu asks of parts built elsewhere. Each may stay empty: the menu then goes on
-// without it (no icons, no refit, ...).
-struct MenuHooks {
-    std::function<std::optional<EntryIconKey>(const MenuEntry& entry, const MenuLevel& level)> icon_key;
-    std::function<QImage(const std::string& key)> icon_cache_get;
-    std::function<void(std::size_t level)> request_level_icons;
-    std::function<void()> refit_menu_window;
-    std::function<void()> relayout_level_columns;
-    // Width of a display name in the window's font; an estimate is used without it.
-    std::function<float(std::string_view name)> measure_name_width;
-    std::function<std::size_t(bool is_root)> header_button_count;
-    // Whether the folder has a stored manual order; the folder cache's stores answer without it.
-    std::function<bool(const std::filesystem::path& folder)> has_manual_order;
-    std::function<void(std::size_t level, bool reuse_slot)> close_levels_after;
-    std::function<void(std::size_t level, bool keep_passes)> search_levels;
-};
+// The program's measure: the toolkit's default font, none without a GUI application.
+std::shared_ptr<const NameMeasure> font_name_measure();
 
 // The widest measured name of one listing under one configuration.
 struct NameWidthMemo {
@@ -91,17 +81,21 @@ struct NameWidthMemo {
 
 // The open menu's levels: the bottom layer of the menu's state. Each folder above adds its
 // own layer (placement, look, showing, keys); a function takes the lowest layer that has what
-// it uses, so lower folders never see the upper ones.
+// it uses, so lower folders never see the upper ones. What the levels need done above them
+// they ask through the pure virtual methods below: the placement's layer and the menus'
+// controller answer them.
 struct MenuLevels {
     explicit MenuLevels(RunState& run_state) : run(run_state) {}
     MenuLevels(const MenuLevels&) = delete;
     MenuLevels& operator=(const MenuLevels&) = delete;
+    virtual ~MenuLevels() = default;
 
     RunState& run;
     std::shared_ptr<MenuWindow> menu_window;
     std::shared_ptr<FolderCache> folder_cache;
     // Entry icons: loads on worker threads, the cache and its queues.
     std::shared_ptr<IconLoader> icons;
+    std::shared_ptr<const NameMeasure> name_measure = font_name_measure();
 
     std::vector<MenuLevel> levels;
     std::optional<std::size_t> active_level;
@@ -116,10 +110,50 @@ struct MenuLevels {
     std::optional<std::pair<float, float>> pointer_point;
     std::shared_ptr<LevelsModel> levels_model;
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
-    MenuHooks hooks;
     MenuSearchState search;
-    // Loading, opening and selecting levels: timers, the hovered row, seams.
+    // Loading, opening and selecting levels: timers, the hovered row.
     LevelActivity activity;
+
+    // The menus' controller: timers and work posted from threads for the levels are bound to
+    // it, so that they are dropped once it is gone.
+    virtual QObject& post_target() = 0;
+
+    // What the levels ask of the placement.
+    // The columns of the open levels again (widths or levels changed).
+    virtual void relayout_columns() = 0;
+    // The window placed and sized again around the levels.
+    virtual void refit_menu_window() = 0;
+
+    // What the levels ask of the showing of the menu.
+    virtual bool menu_is_shown() const = 0;
+    // The preload ended with no menu shown: the first opening of the main menu is prepared.
+    virtual void prepare_first_open() = 0;
+    // A search text was typed into a level: a search hint still pending is settled.
+    virtual void search_typed() = 0;
+    // The count of a level's search hits for the window to announce; -1: none.
+    virtual void show_search_count(std::int32_t count) = 0;
+
+    // What the levels ask of the actions on entries and of the preview.
+    virtual bool preview_shown() const = 0;
+    virtual void follow_selection_preview(const std::filesystem::path& path) = 0;
+    // Something dragged from outside hovers over the menu.
+    virtual bool drag_over_menu() const = 0;
+    // Commits the rename or new entry being edited in place.
+    virtual void commit_rename() = 0;
+    // A file of a level: unpacked first when it lies in an archive, then opened; its use is
+    // counted.
+    virtual void open_file(const MenuEntry& entry) = 0;
+    virtual void record_entry_usage(const MenuEntry& entry) = 0;
+    virtual void open_path(const std::filesystem::path& path) = 0;
+    virtual void reveal_path(const std::filesystem::path& path) = 0;
+    // A level was filled or closed: a selection waiting for its entry is tried again.
+    virtual void restore_pending_selection() = 0;
+
+    // What the levels ask of the menu window's own properties.
+    virtual void set_window_active_level(std::int32_t level) = 0;
+    virtual void set_window_notice_focus(std::int32_t button) = 0;
+    // The window forgets a stored level index deeper than `level`.
+    virtual void forget_window_levels_after(std::size_t level) = 0;
 };
 
 }  // namespace kvn

@@ -4,10 +4,10 @@
 
 #include <utility>
 
-#include "app/app_state.h"
+#include "config/config.h"
 #include "entry/menu_entry.h"
 #include "levels/level_activity.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
@@ -24,8 +24,8 @@ namespace {
 // A second activation of the same entry within this time is taken as the same one.
 constexpr std::chrono::milliseconds row_select_repeat_guard{500};
 
-MenuLevel* row_select_level(App& app, std::size_t index) {
-    auto& levels = app.menu.levels;
+MenuLevel* row_select_level(MenuLevels& menu, std::size_t index) {
+    auto& levels = menu.levels;
     return index < levels.size() ? &levels[index] : nullptr;
 }
 
@@ -33,134 +33,125 @@ const MenuEntry* row_select_entry(const MenuLevel& level, std::int32_t row) {
     return row < 0 ? nullptr : level_entry_at(level, static_cast<std::size_t>(row));
 }
 
-bool row_select_preview_shown(const App& app) {
-    const auto& hooks = app.menu.activity.hooks;
-    return hooks.preview_shown && hooks.preview_shown();
-}
-
-bool row_select_is_starting(const App& app, const MenuEntry& entry) {
-    const auto& pending = app.menu.pending_start;
+bool row_select_is_starting(const MenuLevels& menu, const MenuEntry& entry) {
+    const auto& pending = menu.pending_start;
     if (!pending) return false;
     const PathKey key(*pending);
     return PathKey(entry_path(entry)) == key || PathKey(entry_effective_path(entry)) == key;
 }
 
-void row_select_remember_opened(App& app, const fs::path& path) {
-    auto& activity = app.menu.activity;
+void row_select_remember_opened(MenuLevels& menu, const fs::path& path) {
+    auto& activity = menu.activity;
     activity.last_opened = path;
     if (!activity.last_opened_timer) {
         activity.last_opened_timer = std::make_unique<QTimer>();
         activity.last_opened_timer->setSingleShot(true);
+        // The timer lives in the menu it calls back into.
         QObject::connect(activity.last_opened_timer.get(), &QTimer::timeout,
-                         [] { with_app([](App& current) { current.menu.activity.last_opened.reset(); }); });
+                         [levels = &menu] { levels->activity.last_opened.reset(); });
     }
     activity.last_opened_timer->start(row_select_repeat_guard);
 }
 
-void row_select_open_entry(App& app, const MenuEntry& entry) {
-    auto& activity = app.menu.activity;
+void row_select_open_entry(MenuLevels& menu, const MenuEntry& entry) {
+    auto& activity = menu.activity;
     const fs::path path = entry_path(entry);
     if (activity.last_opened && PathKey(*activity.last_opened) == PathKey(path)) return;
-    if (row_select_is_starting(app, entry)) return;
-    row_select_remember_opened(app, path);
-    const auto& hooks = activity.hooks;
+    if (row_select_is_starting(menu, entry)) return;
+    row_select_remember_opened(menu, path);
     if (entry.kind == DisplayKind::file) {
-        if (hooks.open_file) hooks.open_file(entry);
+        menu.open_file(entry);
         return;
     }
-    if (hooks.record_entry_usage) hooks.record_entry_usage(entry);
+    menu.record_entry_usage(entry);
     const fs::path target = entry_effective_path(entry);
     if (split_zip_path(target)) {
-        if (hooks.reveal_path) hooks.reveal_path(target);
-    } else if (hooks.open_path) {
-        hooks.open_path(target);
+        menu.reveal_path(target);
+    } else {
+        menu.open_path(target);
     }
 }
 
 }  // namespace
 
-void select_row(App& app, std::size_t index, std::int32_t row) {
-    set_active_level(app, index);
-    MenuLevel* level = row_select_level(app, index);
+void select_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
+    set_active_level(menu, index);
+    MenuLevel* level = row_select_level(menu, index);
     if (level) {
         level->selected_row = row;
         level->search_typing = false;
     }
-    refresh_all_level_rows(app);
-    level = row_select_level(app, index);
+    refresh_all_level_rows(menu);
+    level = row_select_level(menu, index);
     if (!level) return;
-    if (const MenuEntry* entry = row_select_entry(*level, row)) {
-        const auto& hooks = app.menu.activity.hooks;
-        if (hooks.follow_selection_preview) hooks.follow_selection_preview(entry_path(*entry));
-    }
+    if (const MenuEntry* entry = row_select_entry(*level, row)) menu.follow_selection_preview(entry_path(*entry));
 }
 
-void hover_row(App& app, std::size_t index, std::int32_t row) {
-    if (row_select_preview_shown(app) || app.menu.edit) return;
-    select_row(app, index, row);
-    app.menu.activity.hovered_row = std::pair(index, row);
-    const auto& levels = app.menu.levels;
+void hover_row(MenuLevels& menu, std::size_t index, std::int32_t row) {
+    if (menu.preview_shown() || menu.edit) return;
+    select_row(menu, index, row);
+    menu.activity.hovered_row = std::pair(index, row);
+    const auto& levels = menu.levels;
     bool held_open = false;
     for (std::size_t n = index; n < levels.size(); ++n) held_open = held_open || levels[n].open_row_clicked;
     if (held_open) {
-        if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
+        if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
         return;
     }
-    start_open_delay_timer(app, index, row);
+    start_open_delay_timer(menu, index, row);
 }
 
-void activate_row_by_pointer(App& app, std::size_t index, std::int32_t row) {
-    auto& hooks = app.menu.activity.hooks;
-    if (app.menu.edit) {
-        if (hooks.commit_rename) hooks.commit_rename();
+void activate_row_by_pointer(MenuLevels& menu, std::size_t index, std::int32_t row) {
+    if (menu.edit) {
+        menu.commit_rename();
         return;
     }
     bool was_clicked_open = false;
-    if (const MenuLevel* level = row_select_level(app, index))
+    if (const MenuLevel* level = row_select_level(menu, index))
         was_clicked_open = level->open_row_clicked && row == level->open_row;
 
-    select_row(app, index, row);
-    remember_clicked_entry(app, index, row);
+    select_row(menu, index, row);
+    remember_clicked_entry(menu, index, row);
 
-    MenuLevel* level = row_select_level(app, index);
+    MenuLevel* level = row_select_level(menu, index);
     if (!level) return;
     const MenuEntry* found = row_select_entry(*level, row);
     if (!found) return;
     if (entry_separator_text(*found)) {
         // A divider opens nothing; a labelled one folds or unfolds its section.
-        toggle_section_fold(app, index, row);
+        toggle_section_fold(menu, index, row);
         return;
     }
     // The entry may move while the level changes below; act on a copy.
     const MenuEntry entry = *found;
-    const Config& config = menu_config(app);
+    const Config& config = menu_config(menu);
     if (entry.kind == DisplayKind::file) {
         if (config.open_item_with_one_click && extension_in_list(config.open_item_with_one_click_extensions, entry) &&
-            !row_select_preview_shown(app))
-            row_select_open_entry(app, entry);
+            !menu.preview_shown())
+            row_select_open_entry(menu, entry);
     } else {
-        open_submenu(app, index, row);
-        if (config.open_dir_with_one_click) row_select_open_entry(app, entry);
+        open_submenu(menu, index, row);
+        if (config.open_dir_with_one_click) row_select_open_entry(menu, entry);
     }
 
-    level = row_select_level(app, index);
-    if (!level || app.menu.levels.size() <= index + 1 || row != level->open_row) return;
+    level = row_select_level(menu, index);
+    if (!level || menu.levels.size() <= index + 1 || row != level->open_row) return;
     if (level->open_row_clicked != !was_clicked_open) {
         level->open_row_clicked = !was_clicked_open;
-        refresh_level_row(app, index);
+        refresh_level_row(menu, index);
     }
 }
 
-void remember_clicked_entry(App& app, std::size_t index, std::int32_t row) {
-    MenuLevel* level = row_select_level(app, index);
+void remember_clicked_entry(MenuLevels& menu, std::size_t index, std::int32_t row) {
+    MenuLevel* level = row_select_level(menu, index);
     if (!level) return;
     const MenuEntry* entry = row_select_entry(*level, row);
     level->mark_anchor = entry ? std::optional(entry_path(*entry)) : std::nullopt;
-    set_level_marks(app, index, {});
+    set_level_marks(menu, index, {});
 }
 
-void set_level_marks(App& app, std::size_t index, std::unordered_set<PathKey> marks) {
-    MenuLevel* level = row_select_level(app, index);
+void set_level_marks(MenuLevels& menu, std::size_t index, std::unordered_set<PathKey> marks) {
+    MenuLevel* level = row_select_level(menu, index);
     if (!level || (marks.empty() && level->marked.empty())) return;
     const bool had_marks = !level->marked.empty();
     std::swap(level->marked, marks);
@@ -175,11 +166,11 @@ void set_level_marks(App& app, std::size_t index, std::unordered_set<PathKey> ma
         changed.marked = now;
         level->rows->set_row(row, std::move(changed));
     }
-    if (had_marks != !level->marked.empty()) refresh_level_row(app, index);
+    if (had_marks != !level->marked.empty()) refresh_level_row(menu, index);
 }
 
-bool level_has_marked_entries(const App& app, std::size_t index) {
-    return index < app.menu.levels.size() && !app.menu.levels[index].marked.empty();
+bool level_has_marked_entries(const MenuLevels& menu, std::size_t index) {
+    return index < menu.levels.size() && !menu.levels[index].marked.empty();
 }
 
 }  // namespace kvn

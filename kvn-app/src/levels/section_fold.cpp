@@ -2,17 +2,20 @@
 
 #include <vector>
 
-#include "app/app_state.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
+#include "levels/level_open.h"
 #include "levels/level_row.h"
+#include "levels/level_search.h"
 #include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "run/run_state.h"
 #include "search/entry_search.h"
 #include "state/places_file.h"
 
 namespace kvn {
 
-bool toggle_section_fold(App& app, std::size_t level_index, std::int32_t row) {
-    auto& menu = app.menu;
+bool toggle_section_fold(MenuLevels& menu, std::size_t level_index, std::int32_t row) {
     if (level_index >= menu.levels.size() || row < 0) return false;
     const MenuEntry* entry = level_entry_at(menu.levels[level_index], static_cast<std::size_t>(row));
     if (!entry) return false;
@@ -21,18 +24,18 @@ bool toggle_section_fold(App& app, std::size_t level_index, std::int32_t row) {
 
     const auto path = entry_path(*entry);
     if (!menu.folded.erase(path)) menu.folded.insert(path);
-    if (!app.run.places_path.empty() && !app.run.keys_mode) {
-        queue_places_update(app.run.places_path, [folded = menu.folded](Places& places) { places.folded = folded; });
+    if (!menu.run.places_path.empty() && !menu.run.keys_mode) {
+        queue_places_update(menu.run.places_path, [folded = menu.folded](Places& places) { places.folded = folded; });
     }
 
-    if (menu.hooks.close_levels_after) menu.hooks.close_levels_after(level_index, false);
+    close_levels_after(menu, level_index, false);
     if (level_index >= menu.levels.size()) return true;
-    if (menu.hooks.search_levels) menu.hooks.search_levels(level_index, false);
+    search_levels(menu, level_index, false);
     menu.levels[level_index].marked.clear();
-    rebuild_level_rows(app, level_index, RowBudget::all());
-    if (menu.hooks.request_level_icons) menu.hooks.request_level_icons(level_index);
-    refresh_all_level_rows(app);
-    if (menu.hooks.refit_menu_window) menu.hooks.refit_menu_window();
+    rebuild_level_rows(menu, level_index, RowBudget::all());
+    request_level_icons(menu, level_index);
+    refresh_all_level_rows(menu);
+    menu.refit_menu_window();
     return true;
 }
 

@@ -3,7 +3,7 @@
 // What the menu window's look keeps between events: the flags its dimming follows, the last
 // opacity set and the running fade.
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -13,7 +13,8 @@ class QTimer;
 
 namespace kvn {
 
-struct App;
+// What follows a fade that reached its end.
+enum class AfterFade : std::uint8_t { nothing, hide_window };
 
 struct MenuWindowLookState {
     bool menu_shown = false;
@@ -27,7 +28,7 @@ struct MenuWindowLookState {
     std::optional<bool> pending_focus;  // a focus request still to make after showing
     std::shared_ptr<QTimer> fade_timer;  // 16 ms steps while a fade runs
     FadeCourse fade;
-    std::function<void(App&, double reached)> fade_done;
+    AfterFade after_fade = AfterFade::nothing;
 };
 
 }  // namespace kvn

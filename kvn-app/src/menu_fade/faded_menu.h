@@ -1,15 +1,21 @@
 #pragma once
 
-// The placed menu with the window's dimmed look, its opacity fades and its input shape.
+// The menu with its look and the window's dimmed look, its opacity fades and its input shape.
 
 #include "menu_fade/fade_state.h"
-#include "placement/placed_menu.h"
+#include "menu_look/looked_menu.h"
 
 namespace kvn {
 
-struct FadedMenu : PlacedMenu {
-    using PlacedMenu::PlacedMenu;
+struct FadedMenu : LookedMenu {
+    using LookedMenu::LookedMenu;
     MenuWindowLookState look;
+
+    // What the fade asks of the rest of the program.
+    // The app menu draws its inactive look together with the levels.
+    virtual void show_app_menu_inactive(bool inactive) = 0;
+    // A closing menu's window faded out: it is hidden now.
+    virtual void fade_out_done() = 0;
 };
 
 }  // namespace kvn

@@ -88,7 +88,7 @@ void keys_set_notice_focus(MenuLevels& menu, std::int32_t focus) {
     auto& activity = menu.activity;
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
-    if (activity.hooks.set_window_notice_focus) activity.hooks.set_window_notice_focus(focus);
+    app.menu.set_window_notice_focus(focus);
 }
 
 void keys_mark_after_move(MenuLevels& menu, std::size_t level, std::int32_t old_row, bool shift) {
@@ -235,7 +235,7 @@ void keys_run_return(MenuLevels& menu, std::size_t index) {
         } else if (const auto& hooks = menu.activity.hooks; hooks.open_file) {
             hooks.open_file(entry);
         } else {
-            log_key_action_unavailable("Eintrag öffnen");
+            app.menu.open_file(entry);
         }
     }
     select_all_search_text(menu, index);
@@ -293,7 +293,7 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
         } else if (menu.activity.hooks.commit_rename) {
             menu.activity.hooks.commit_rename();
         } else {
-            log_key_action_unavailable("Umbenennen übernehmen");
+            menu.commit_rename();
         }
         return true;
     }

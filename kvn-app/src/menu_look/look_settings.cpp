@@ -5,7 +5,6 @@
 #include <limits>
 #include <string_view>
 
-#include "app_menu/app_menu_callbacks.h"
 #include "globals/window_globals.h"
 #include "levels/menu_levels.h"
 
@@ -106,7 +105,6 @@ bool apply_menu_look_settings(MenuMetrics& metrics, MenuGlobals* globals, const 
         globals->set_show_link_overlay(config.show_link_overlay);
         globals->set_show_item_tooltips(config.show_item_tooltips);
         globals->set_show_separators(config.separators != Separators::off);
-        show_header_buttons(*globals, config);
     }
     return changed;
 }

@@ -27,9 +27,9 @@ struct MenuLook {
 
 MenuLook compute_menu_look(const Config& config, bool touch_mode);
 
-// Writes the look into the metrics and, when given, the menu window's globals; true when the
-// sizes of rows, headings, levels, icons, fonts or the border changed, so that the caller
-// re-lays out the open levels.
+// Writes the look into the metrics and, when given, the menu window's globals (the header's
+// command buttons are the app menu's to show); true when the sizes of rows, headings, levels,
+// icons, fonts or the border changed, so that the caller re-lays out the open levels.
 bool apply_menu_look_settings(MenuMetrics& metrics, MenuGlobals* globals, const Config& config);
 
 }  // namespace kvn

@@ -13,7 +13,7 @@
 #include "log/timed_step.h"
 #include "levels/level_fill.h"
 #include "levels/level_layout.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"

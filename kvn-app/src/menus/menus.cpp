@@ -3,7 +3,7 @@
 #include <QQuickWindow>
 
 #include "icons/icon_loader.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"

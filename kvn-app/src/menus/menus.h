@@ -103,6 +103,26 @@ public:
     void frame_drawn() override;
     void note_window_frame() override { Q_EMIT window_framed(); }
 
+    // What the levels ask of the rest of the program (level_calls.cpp: the placement's refit
+    // with the window's sizes, the look, the showing, previews and the window's own
+    // properties). The entry actions' answers above serve the levels too.
+    void refit_menu_window() override;
+    bool apply_look_settings(const Config& config) override;
+    bool menu_is_shown() const override;
+    void prepare_first_open() override;
+    void search_typed() override;
+    void show_search_count(std::int32_t count) override;
+    void follow_selection_preview(const std::filesystem::path& path) override;
+    bool drag_over_menu() const override;
+    void open_file(const MenuEntry& entry) override;
+    void record_entry_usage(const MenuEntry& entry) override;
+    void restore_pending_selection() override;
+    void set_window_active_level(std::int32_t level) override;
+    void set_window_notice_focus(std::int32_t button) override;
+    void forget_window_levels_after(std::size_t level) override;
+    void show_app_menu_inactive(bool inactive) override;
+    void fade_out_done() override;
+
 Q_SIGNALS:
     // The settings window is asked for, on a page.
     void settings_page_requested(int page);

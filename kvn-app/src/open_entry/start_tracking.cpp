@@ -7,7 +7,7 @@
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "log/log.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "levels/level_row.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"

@@ -2,29 +2,29 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
+#include "placement/placed_menu.h"
 #include "placement/level_frames.h"
 #include "placement/menu_window_place.h"
 
 namespace kvn {
 
-CascadeMetrics level_cascade_metrics(const App& app) {
-    const auto& m = app.menu.metrics;
+CascadeMetrics level_cascade_metrics(const MenuLevels& menu) {
+    const auto& m = menu.metrics;
     return {m.base_level_width, m.overlap_offset, m.submenu_gap};
 }
 
-std::vector<float> level_widths(const App& app) {
-    if (app.menu.levels.empty()) return {app.menu.metrics.base_level_width};
+std::vector<float> level_widths(const MenuLevels& menu) {
+    if (menu.levels.empty()) return {menu.metrics.base_level_width};
     std::vector<float> widths;
-    widths.reserve(app.menu.levels.size());
-    for (const auto& level : app.menu.levels) widths.push_back(level.width);
+    widths.reserve(menu.levels.size());
+    for (const auto& level : menu.levels) widths.push_back(level.width);
     return widths;
 }
 
-void apply_level_columns(App& app, const std::vector<CascadeEntry>& entries, const std::vector<float>& widths) {
-    auto& placement = app.menu.placement;
+void apply_level_columns(PlacedMenu& menu, const std::vector<CascadeEntry>& entries, const std::vector<float>& widths) {
+    auto& placement = menu.placement;
     float shift = 0;
     float window_width = 0;
     if (placement.drag_margin > 0) {
@@ -35,68 +35,62 @@ void apply_level_columns(App& app, const std::vector<CascadeEntry>& entries, con
         shift = extent.shift;
         window_width = extent.window_width;
     }
-    auto& levels = app.menu.levels;
+    auto& levels = menu.levels;
     for (std::size_t i = 0; i < levels.size() && i < entries.size(); ++i) {
         const float x = entries[i].x + shift;
         if (levels[i].x == x && levels[i].opens_left == entries[i].opens_left) continue;
         levels[i].x = x;
         levels[i].opens_left = entries[i].opens_left;
-        refresh_level_row(app, i);
+        refresh_level_row(menu, i);
     }
     placement.window_width = window_width;
-    update_overlap_flags(app);
+    update_overlap_flags(menu);
 }
 
-void relayout_level_columns(App& app) {
-    if (app.menu.placement.drag_margin > 0) {
-        layout_level_columns(app);
+void relayout_level_columns(PlacedMenu& menu) {
+    if (menu.placement.drag_margin > 0) {
+        layout_level_columns(menu);
         return;
     }
-    const auto widths = level_widths(app);
-    const auto& placement = app.menu.placement;
-    apply_level_columns(app,
-                        cascade_levels(widths, placement.last_direction, level_cascade_metrics(app),
+    const auto widths = level_widths(menu);
+    const auto& placement = menu.placement;
+    apply_level_columns(menu,
+                        cascade_levels(widths, placement.last_direction, level_cascade_metrics(menu),
                                        placement.span_left, placement.span_right),
                         widths);
 }
 
-std::vector<AnchorPlace> apply_level_anchors(App& app, bool bottom_anchored, float max_level_height,
+std::vector<AnchorPlace> apply_level_anchors(PlacedMenu& menu, bool bottom_anchored, float max_level_height,
                                              float window_height) {
     std::vector<AnchorLevel> inputs;
-    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
-        const auto& level = app.menu.levels[i];
-        inputs.push_back({level_content_height(app, i, level), level.anchor_offset});
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        const auto& level = menu.levels[i];
+        inputs.push_back({level_content_height(menu, i, level), level.anchor_offset});
     }
     const auto places = level_anchor_places(inputs, bottom_anchored, max_level_height, window_height);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        if (app.menu.levels[i].anchor_y == places[i].y) continue;
-        app.menu.levels[i].anchor_y = places[i].y;
-        refresh_level_row(app, i);
+        if (menu.levels[i].anchor_y == places[i].y) continue;
+        menu.levels[i].anchor_y = places[i].y;
+        refresh_level_row(menu, i);
     }
-    app.menu.placement.max_level_height = std::min(max_level_height, window_height);
-    update_overlap_flags(app);
+    menu.placement.max_level_height = std::min(max_level_height, window_height);
+    update_overlap_flags(menu);
     return places;
 }
 
-void update_overlap_flags(App& app) {
+void update_overlap_flags(PlacedMenu& menu) {
     std::vector<LevelRect> rects;
-    for (std::size_t i = 0; i < app.menu.levels.size(); ++i) {
-        const auto& level = app.menu.levels[i];
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        const auto& level = menu.levels[i];
         rects.push_back({level.x, level.anchor_y, level.width,
-                         std::min(level_content_height(app, i, level), app.menu.placement.max_level_height)});
+                         std::min(level_content_height(menu, i, level), menu.placement.max_level_height)});
     }
     const auto flags = overlap_flags(rects);
     for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (app.menu.levels[i].overlapping == flags[i]) continue;
-        app.menu.levels[i].overlapping = flags[i];
-        refresh_level_row(app, i);
+        if (menu.levels[i].overlapping == flags[i]) continue;
+        menu.levels[i].overlapping = flags[i];
+        refresh_level_row(menu, i);
     }
-}
-
-void connect_level_columns(App& app) {
-    App* const owner = &app;  // the hook lives in the App it calls back into
-    app.menu.hooks.relayout_level_columns = [owner] { relayout_level_columns(*owner); };
-    if (!app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window = [owner] { place_menu_window(*owner); };
 }
 
 }  // namespace kvn

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "menu_window/menu_window.h"
 #include "levels/level_layout.h"
+#include "menu_window/menu_window.h"
 #include "placement/level_columns.h"
+#include "placement/placed_menu.h"
 
 namespace kvn {
 
@@ -46,34 +46,34 @@ bool LevelFramesModel::replace(std::vector<LevelFrameRow> rows) {
     return true;
 }
 
-LevelFramesModel& level_frames(App& app) {
-    auto& frames = app.menu.placement.frames;
+LevelFramesModel& level_frames(PlacedMenu& menu) {
+    auto& frames = menu.placement.frames;
     if (!frames) {
         frames = std::make_shared<LevelFramesModel>();
-        if (QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr)
+        if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr)
             window->setProperty("level_frames", QVariant::fromValue(static_cast<QObject*>(frames.get())));
     }
     return *frames;
 }
 
-bool layout_level_columns(App& app) {
-    auto& levels = app.menu.levels;
+bool layout_level_columns(PlacedMenu& menu) {
+    auto& levels = menu.levels;
     if (levels.empty()) return false;
-    const auto& placement = app.menu.placement;
-    const auto& metrics = app.menu.metrics;
+    const auto& placement = menu.placement;
+    const auto& metrics = menu.metrics;
     const bool first_side = levels.front().opens_left;
 
     // With one level open the place of its first child is kept free as well.
-    auto widths = level_widths(app);
+    auto widths = level_widths(menu);
     if (levels.size() == 1) widths.push_back(metrics.base_level_width);
-    const auto entries = cascade_levels(widths, placement.last_direction, level_cascade_metrics(app),
+    const auto entries = cascade_levels(widths, placement.last_direction, level_cascade_metrics(menu),
                                         placement.span_left, placement.span_right);
-    apply_level_columns(app, entries, widths);
+    apply_level_columns(menu, entries, widths);
 
     std::vector<LevelRect> rects;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         rects.push_back({entries[i].x + placement.drag_margin, levels[i].anchor_y, widths[i],
-                         std::min(level_content_height(app, i, levels[i]), placement.max_level_height)});
+                         std::min(level_content_height(menu, i, levels[i]), placement.max_level_height)});
     }
     if (levels.size() == 1)
         rects.push_back({entries[1].x + placement.drag_margin, rects[0].y, widths[1], rects[0].height});
@@ -81,14 +81,14 @@ bool layout_level_columns(App& app) {
     std::vector<LevelFrameRow> rows;
     for (std::size_t i = 1; i < rects.size(); ++i)
         rows.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height, overlapping[i]});
-    const bool replaced = level_frames(app).replace(std::move(rows));
+    const bool replaced = level_frames(menu).replace(std::move(rows));
     return replaced || levels.front().opens_left != first_side;
 }
 
-void end_drag_layout(App& app) {
-    app.menu.placement.drag_margin = 0;
-    if (app.menu.placement.frames) app.menu.placement.frames->replace({});
-    relayout_level_columns(app);
+void end_drag_layout(PlacedMenu& menu) {
+    menu.placement.drag_margin = 0;
+    if (menu.placement.frames) menu.placement.frames->replace({});
+    relayout_level_columns(menu);
 }
 
 }  // namespace kvn

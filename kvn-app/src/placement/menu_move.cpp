@@ -5,20 +5,21 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "menu_window/menu_window.h"
-#include "level_ui/level_arithmetic.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
-#include "log/log.h"
+#include "level_ui/level_arithmetic.h"
 #include "linux/pointer_button.h"
 #include "linux/qt_x11_link.h"
-#include "state/places_file.h"
+#include "log/log.h"
+#include "menu_window/menu_window.h"
 #include "placement/level_columns.h"
 #include "placement/level_frames.h"
 #include "placement/menu_place.h"
 #include "placement/menu_window_place.h"
+#include "placement/placed_menu.h"
 #include "placement/screen_monitors.h"
+#include "run/run_state.h"
+#include "state/places_file.h"
 
 namespace kvn {
 
@@ -31,40 +32,40 @@ struct MoveMonitor {
 };
 
 // The monitor under the menu's top band and the menu's logical sizes.
-std::optional<MoveMonitor> menu_move_monitor(const App& app, std::int32_t x, std::int32_t top) {
+std::optional<MoveMonitor> menu_move_monitor(const PlacedMenu& menu, std::int32_t x, std::int32_t top) {
     const auto screens = screen_monitors();
     const auto link = qt_x11_link();
     const auto monitors = place_monitors(screens, link ? &*link : nullptr);
     std::vector<MonitorRect> rects;
     for (const auto& m : monitors) rects.push_back(m.rect);
-    const auto& metrics = app.menu.metrics;
-    const float width = app.menu.levels.empty() ? metrics.base_level_width : app.menu.levels.front().width;
-    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+    const auto& metrics = menu.metrics;
+    const float width = menu.levels.empty() ? metrics.base_level_width : menu.levels.front().width;
+    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const auto index = monitor_index_for_rect(rects, {static_cast<double>(x), static_cast<double>(top), width * scale,
                                                       std::max(metrics.heading_height, 1.0f) * scale});
     if (!index) return std::nullopt;
     float height = window ? static_cast<float>(window->height()) : 0;
-    if (app.menu.placement.content_height > 0) height = std::min(height, app.menu.placement.content_height);
+    if (menu.placement.content_height > 0) height = std::min(height, menu.placement.content_height);
     return MoveMonitor{monitors[*index], width, height};
 }
 
-double menu_move_scale(const App& app) {
-    const QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+double menu_move_scale(const PlacedMenu& menu) {
+    const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
 
-bool menu_move_transparent(const App& app) {
-    if (!app.menu.menu_window || !app.menu.menu_window->globals()) return false;
-    const auto& theme = app.menu.menu_window->globals()->theme;
+bool menu_move_transparent(const PlacedMenu& menu) {
+    if (!menu.menu_window || !menu.menu_window->globals()) return false;
+    const auto& theme = menu.menu_window->globals()->theme;
     return theme && theme->transparent_window();
 }
 
 // The room the deeper levels may take on either side of the first level while dragged.
-float menu_move_margin(const App& app) {
-    const auto& levels = app.menu.levels;
-    const float gap = app.menu.metrics.submenu_gap;
-    if (levels.size() <= 1) return app.menu.metrics.base_level_width + gap;
+float menu_move_margin(const PlacedMenu& menu) {
+    const auto& levels = menu.levels;
+    const float gap = menu.metrics.submenu_gap;
+    if (levels.size() <= 1) return menu.metrics.base_level_width + gap;
     float room = 0;
     for (std::size_t i = 1; i < levels.size(); ++i) room += levels[i].width + gap;
     return room;
@@ -72,19 +73,19 @@ float menu_move_margin(const App& app) {
 
 }  // namespace
 
-void begin_user_move(App& app) {
-    auto& placement = app.menu.placement;
-    if (app.menu.activity.open_delay_timer) app.menu.activity.open_delay_timer->stop();
+void begin_user_move(PlacedMenu& menu) {
+    auto& placement = menu.placement;
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
     placement.user_dragging = true;
-    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
-    if (!placement.menu_moving && !app.menu.levels.empty()) {
-        const float margin = menu_move_margin(app);
-        if (margin > 0 && menu_move_transparent(app)) {
-            const float first_x = app.menu.levels.front().x;
+    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    if (!placement.menu_moving && !menu.levels.empty()) {
+        const float margin = menu_move_margin(menu);
+        if (margin > 0 && menu_move_transparent(menu)) {
+            const float first_x = menu.levels.front().x;
             placement.drag_margin = margin;
-            if (layout_level_columns(app) && window) window->requestUpdate();
+            if (layout_level_columns(menu) && window) window->requestUpdate();
             if (window) {
-                const double scale = menu_move_scale(app);
+                const double scale = menu_move_scale(menu);
                 const auto [px, py] = toolkit_to_physical(window->screen(), window->x(), window->y());
                 const std::int32_t x = level_round(px + (first_x - margin) * scale);
                 const std::int32_t y = level_round(py);
@@ -96,24 +97,24 @@ void begin_user_move(App& app) {
             }
         }
     }
-    start_move_timer(app);
+    start_move_timer(menu);
     if (window && !window->startSystemMove()) log_line("Verschieben nicht möglich: {}", "vom Fenstersystem abgelehnt");
 }
 
-void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
-    auto& placement = app.menu.placement;
+void take_menu_window_move(PlacedMenu& menu, std::int32_t x, std::int32_t y) {
+    auto& placement = menu.placement;
     if (is_given_window_place(placement, x, y)) return;
-    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const double height = (window ? window->height() : 0) * scale;
     MenuPosition position;
     // The saved place is the first level's: deeper levels cascading left or the drag margin
     // put it to the right of the window's edge.
-    const float first_x = app.menu.levels.empty() ? 0 : app.menu.levels.front().x;
+    const float first_x = menu.levels.empty() ? 0 : menu.levels.front().x;
     position.x = level_round(x + first_x * scale);
     position.y = y;
     position.points = true;
-    if (const auto under = menu_move_monitor(app, position.x, y)) {
+    if (const auto under = menu_move_monitor(menu, position.x, y)) {
         const auto& rect = under->monitor.rect;
         if (y + height / 2 > rect.y + rect.height / 2) {
             position.from_bottom = true;
@@ -123,60 +124,60 @@ void take_menu_window_move(App& app, std::int32_t x, std::int32_t y) {
     placement.menu_position = position;
     placement.anchor_edge_y = position.y;
     placement.anchor_edge_kind = position.from_bottom ? AnchorKind::bottom : AnchorKind::top;
-    relayout_level_columns(app);
+    relayout_level_columns(menu);
     if (placement.drag_margin > 0 && window) window->requestUpdate();
-    start_move_timer(app);
+    start_move_timer(menu);
 }
 
-void start_move_timer(App& app) {
-    auto& placement = app.menu.placement;
+void start_move_timer(PlacedMenu& menu) {
+    auto& placement = menu.placement;
     placement.menu_moving = true;
     if (!placement.move_timer) {
         placement.move_timer = std::make_shared<QTimer>();
         placement.move_timer->setInterval(100);
-        App* const owner = &app;  // the timer lives in the App it calls back into
-        QObject::connect(placement.move_timer.get(), &QTimer::timeout, [owner] { finish_menu_move(*owner); });
+        // The timer lives in the menu it calls back into.
+        QObject::connect(placement.move_timer.get(), &QTimer::timeout, [placed = &menu] { finish_menu_move(*placed); });
     }
     placement.move_timer->start();
 }
 
-void finish_menu_move(App& app) {
+void finish_menu_move(PlacedMenu& menu) {
     if (pointer_button_held()) return;
-    auto& placement = app.menu.placement;
+    auto& placement = menu.placement;
     if (placement.move_timer) placement.move_timer->stop();
     placement.menu_moving = false;
-    if (placement.drag_margin > 0) end_drag_layout(app);
+    if (placement.drag_margin > 0) end_drag_layout(menu);
     if (!placement.menu_position) {
-        place_menu_window(app);
+        place_menu_window(menu);
         return;
     }
     auto& position = *placement.menu_position;
-    if (const auto under = menu_move_monitor(app, position.x, position.y)) {
+    if (const auto under = menu_move_monitor(menu, position.x, position.y)) {
         position = snap_menu_position(position, under->monitor.work, under->monitor.scale, under->level_width,
                                       under->visible_height);
     }
-    place_menu_window(app);
-    if (placement.menu_position) store_menu_position(app, placement.position_key, placement.menu_position);
+    place_menu_window(menu);
+    if (placement.menu_position) store_menu_position(menu, placement.position_key, placement.menu_position);
 }
 
-void reset_menu_position(App& app, bool menu_shown) {
-    auto& placement = app.menu.placement;
+void reset_menu_position(PlacedMenu& menu, bool menu_shown) {
+    auto& placement = menu.placement;
     const std::optional<std::filesystem::path> target = menu_shown ? placement.position_key : std::nullopt;
     if (placement.move_timer) placement.move_timer->stop();
     placement.menu_moving = false;
-    if (placement.drag_margin > 0) end_drag_layout(app);
+    if (placement.drag_margin > 0) end_drag_layout(menu);
     if (target == placement.position_key) {
         placement.menu_position.reset();
         placement.anchor_edge_kind = AnchorKind::unset;
     }
-    store_menu_position(app, target, std::nullopt);
-    if (menu_shown && app.menu.hooks.refit_menu_window) app.menu.hooks.refit_menu_window();
+    store_menu_position(menu, target, std::nullopt);
+    if (menu_shown) menu.refit_menu_window();
 }
 
-void store_menu_position(App& app, const std::optional<std::filesystem::path>& menu_key,
+void store_menu_position(PlacedMenu& menu, const std::optional<std::filesystem::path>& menu_key,
                          const std::optional<MenuPosition>& position) {
-    if (app.run.keys_mode || app.run.test_mode || app.run.places_path.empty()) return;
-    queue_places_update(app.run.places_path,
+    if (menu.run.keys_mode || menu.run.test_mode || menu.run.places_path.empty()) return;
+    queue_places_update(menu.run.places_path,
                         [menu_key, position](Places& places) { set_menu_position_in_places(places, menu_key, position); });
 }
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.h"
+#include "config/config.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "linux/qt_x11_link.h"
@@ -21,21 +21,22 @@
 #include "placement/menu_move.h"
 #include "placement/menu_place.h"
 #include "placement/menu_size.h"
+#include "placement/placed_menu.h"
+#include "run/run_state.h"
 #include "placement/screen_monitors.h"
 
 namespace kvn {
 
 namespace {
 
-void window_place_retry(int attempt) {
+void window_place_retry(PlacedMenu& menu, int attempt) {
     if (attempt > 4 || !QCoreApplication::instance()) return;
-    QTimer::singleShot(10, QCoreApplication::instance(),
-                       [attempt] { with_app([attempt](App& app) { place_menu_window(app, attempt + 1); }); });
+    QTimer::singleShot(10, &menu.post_target(), [placed = &menu, attempt] { place_menu_window(*placed, attempt + 1); });
 }
 
-float window_place_first_level_height(const App& app) {
-    if (app.menu.levels.empty()) return 0;
-    return std::min(level_content_height(app, 0, app.menu.levels.front()), app.menu.placement.max_level_height);
+float window_place_first_level_height(const PlacedMenu& menu) {
+    if (menu.levels.empty()) return 0;
+    return std::min(level_content_height(menu, 0, menu.levels.front()), menu.placement.max_level_height);
 }
 
 }  // namespace
@@ -63,16 +64,16 @@ bool is_given_window_place(const PlacementState& placement, std::int32_t x, std:
            placement.given_window_places.end();
 }
 
-void place_menu_window(App& app, int attempt) {
-    auto& placement = app.menu.placement;
-    auto& metrics = app.menu.metrics;
+void place_menu_window(PlacedMenu& menu, int attempt) {
+    auto& placement = menu.placement;
+    auto& metrics = menu.metrics;
     if (placement.drag_margin > 0) return;
-    QQuickWindow* window = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
+    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!window || !window->handle()) {
-        window_place_retry(attempt);
+        window_place_retry(menu, attempt);
         return;
     }
-    const Config& config = menu_config(app);
+    const Config& config = menu_config(menu);
     const auto screens = screen_monitors();
     const auto link = qt_x11_link();
 
@@ -86,8 +87,8 @@ void place_menu_window(App& app, int attempt) {
     in.open_left = config.open_direction == OpenDirection::left;
     in.direction_when_moved = config.open_direction_when_moved;
     in.last_direction = placement.last_direction;
-    in.widths = level_widths(app);
-    in.first_level_height = window_place_first_level_height(app);
+    in.widths = level_widths(menu);
+    in.first_level_height = window_place_first_level_height(menu);
     in.heading_height = metrics.heading_height;
     in.cascade = {metrics.base_level_width, metrics.overlap_offset, metrics.submenu_gap};
     float window_height = static_cast<float>(window->height());
@@ -95,7 +96,7 @@ void place_menu_window(App& app, int attempt) {
 
     const auto plan = plan_menu_place(in, window_height);
     if (!plan) {
-        window_place_retry(attempt);
+        window_place_retry(menu, attempt);
         return;
     }
     const double s = plan->scale;
@@ -106,20 +107,20 @@ void place_menu_window(App& app, int attempt) {
     // A position from before the placement confirmed it is written back once as its own.
     if (placement.menu_position && !placement.menu_position->points) {
         placement.menu_position->points = true;
-        store_menu_position(app, placement.position_key, placement.menu_position);
+        store_menu_position(menu, placement.position_key, placement.menu_position);
     }
 
     const auto work_height = static_cast<float>(plan->work.height / s);
     // A size an older position.toml kept becomes the menu's limits; the new limits lay the
     // menu out and place it again.
-    if (take_pending_menu_size(app, work_height)) return;
+    if (take_pending_menu_size(menu, work_height)) return;
 
     // A work area of another height changes the levels' room: they are laid out again, and
     // that places the window once more.
     if (work_height != metrics.workarea_height) {
         metrics.workarea_height = work_height;
-        if (!app.menu.levels.empty()) {
-            relayout_levels(app);
+        if (!menu.levels.empty()) {
+            relayout_levels(menu);
             return;
         }
     }
@@ -128,8 +129,8 @@ void place_menu_window(App& app, int attempt) {
     const float window_max = std::max(available, 6 * metrics.row_height);
     const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
     const float max_level_height = std::max(metrics.workarea_height * percent / 100.0f, 6 * metrics.row_height);
-    float content = level_content_extent(app, 0, 0, false, false, false);
-    for (const auto& place : apply_level_anchors(app, fb, max_level_height, window_max))
+    float content = level_content_extent(menu, 0, 0, false, false, false);
+    for (const auto& place : apply_level_anchors(menu, fb, max_level_height, window_max))
         content = std::max(content, place.y + place.height);
     placement.content_height = content;
     const auto vertical = menu_vertical_place(fb, edge, plan->work, s, metrics.heading_height, metrics.row_height,
@@ -139,7 +140,7 @@ void place_menu_window(App& app, int attempt) {
     placement.span_left = plan->layout.span_left;
     placement.span_right = plan->layout.span_right;
     placement.last_direction = plan->opens_left;
-    apply_level_columns(app, plan->layout.entries, in.widths);
+    apply_level_columns(menu, plan->layout.entries, in.widths);
     metrics.levels_from_bottom = fb;
     metrics.window_height = vertical.height;
     placement.anchor_edge_y = vertical.anchor_edge;
@@ -153,7 +154,7 @@ void place_menu_window(App& app, int attempt) {
     // manager's placement, and its next resize would move the window back to the place it knew.
     const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
     if (window->geometry() != QRect(x, y, width, height)) window->setGeometry(x, y, width, height);
-    if (!app.run.test_mode) move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height);
+    if (!menu.run.test_mode) move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height);
 }
 
 }  // namespace kvn

@@ -9,7 +9,7 @@ class QWindow;
 
 namespace kvn {
 
-struct App;
+struct PlacedMenu;
 struct PlacementState;
 
 // Notes (x, y), physical, as the place the program gives the window now.
@@ -19,7 +19,7 @@ bool is_given_window_place(const PlacementState& placement, std::int32_t x, std:
 
 // attempt is 0 except from the retry timer: a window or monitor not there yet is tried again
 // after 10 ms, at most five more times.
-void place_menu_window(App& app, int attempt = 0);
+void place_menu_window(PlacedMenu& menu, int attempt = 0);
 
 // Moves and sizes the window through X11 directly (width and height logical); false when
 // that route does not apply (other scale, not X11, negative place).

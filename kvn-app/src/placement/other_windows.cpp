@@ -7,13 +7,14 @@
 #include <cmath>
 #include <limits>
 
-#include "app/app_state.h"
+#include "levels/menu_levels.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
 #include "linux/qt_x11_link.h"
 #include "state/places_file.h"
 #include "placement/monitors.h"
 #include "placement/screen_monitors.h"
+#include "run/run_state.h"
 
 namespace kvn {
 
@@ -43,18 +44,18 @@ std::uint32_t other_windows_u32(double v) {
 
 }  // namespace
 
-void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown) {
-    QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
-    if (!menu_shown || !menu || !dialog) return;
-    const double s = menu->devicePixelRatio();
-    const auto [menu_x, menu_top] = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
+void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu_shown) {
+    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
+    if (!menu_shown || !shown || !dialog) return;
+    const double s = shown->devicePixelRatio();
+    const auto [menu_x, menu_top] = toolkit_to_physical(shown->screen(), shown->x(), shown->y());
     double left = std::numeric_limits<double>::infinity();
     double right = -left;
-    for (const auto& level : app.menu.levels) {
+    for (const auto& level : menu.levels) {
         left = std::min(left, menu_x + level.x * s);
         right = std::max(right, menu_x + (level.x + level.width) * s);
     }
-    if (app.menu.levels.empty()) left = right = menu_x;
+    if (menu.levels.empty()) left = right = menu_x;
     double width = dialog->width() * s;
     double height = dialog->height() * s + 40 * s;  // a title bar still to come
     if (dialog->handle()) {
@@ -70,13 +71,13 @@ void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown) {
     dialog->setPosition(x, y);
 }
 
-std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* window,
+std::optional<CenteredWindow> center_window_on_monitor(const MenuLevels& menu, QWindow* window,
                                                        std::optional<std::pair<double, double>> size) {
-    QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
-    if (!menu) return std::nullopt;
+    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
+    if (!shown) return std::nullopt;
     const auto requested = size.value_or(std::pair<double, double>{window ? window->width() : 0.0,
                                                                    window ? window->height() : 0.0});
-    const auto [x, y] = toolkit_to_physical(menu->screen(), menu->x(), menu->y());
+    const auto [x, y] = toolkit_to_physical(shown->screen(), shown->x(), shown->y());
     const auto under = other_windows_monitor_at(x, y);
     if (!under.index) return std::nullopt;
     const auto& monitor = under.monitors[*under.index];
@@ -118,10 +119,10 @@ std::optional<WindowPlace> window_place_of(QWindow* window) {
     return place;
 }
 
-void remember_window_place(const App& app, QWindow* window, RememberedWindow which) {
+void remember_window_place(const RunState& run, QWindow* window, RememberedWindow which) {
     const auto place = window_place_of(window);
-    if (!place || app.run.keys_mode || app.run.test_mode || app.run.places_path.empty()) return;
-    queue_places_update(app.run.places_path, [place, which](Places& places) {
+    if (!place || run.keys_mode || run.test_mode || run.places_path.empty()) return;
+    queue_places_update(run.places_path, [place, which](Places& places) {
         (which == RememberedWindow::settings ? places.settings : places.feedback) = place;
     });
 }

@@ -13,14 +13,15 @@ class QWindow;
 
 namespace kvn {
 
-struct App;
+struct MenuLevels;
+struct RunState;
 
 // Positions the dialog beside the menu's levels; nothing unless the menu is shown.
-void place_dialog_beside_menu(App& app, QWindow* dialog, bool menu_shown);
+void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu_shown);
 
 // Size (logical) and place (physical) for a window centred in the work area of the menu's
 // monitor; none without the menu window or a monitor.
-std::optional<CenteredWindow> center_window_on_monitor(const App& app, QWindow* window,
+std::optional<CenteredWindow> center_window_on_monitor(const MenuLevels& menu, QWindow* window,
                                                        std::optional<std::pair<double, double>> size);
 
 // The work area of the monitor under a screen point; none off every monitor.
@@ -36,6 +37,6 @@ enum class RememberedWindow : std::uint8_t { settings, feedback };
 std::optional<WindowPlace> window_place_of(QWindow* window);
 
 // Records the window's place into position.toml, in the background.
-void remember_window_place(const App& app, QWindow* window, RememberedWindow which);
+void remember_window_place(const RunState& run, QWindow* window, RememberedWindow which);
 
 }  // namespace kvn

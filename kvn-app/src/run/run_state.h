@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -39,6 +40,14 @@ struct RunState {
 
     // What a test-mode run would have done or shown, in order.
     std::vector<std::string> recorded_actions;
+
+    // Installs `config` as the raw configuration; the per-menu ones are derived again. Returns
+    // it: the open menu's folder decides once levels exist, until then the main menu's record.
+    std::shared_ptr<const Config> replace_raw_config(Config config) {
+        raw_config = std::make_shared<const Config>(std::move(config));
+        menu_configs.clear();
+        return raw_config;
+    }
 };
 
 }  // namespace kvn

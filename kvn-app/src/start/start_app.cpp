@@ -37,7 +37,7 @@
 #include "file_manager/file_manager_actions.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
-#include "menu_look/menu_look_hooks.h"
+#include "menu_look/menu_look.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_window/window_filter.h"
 #include "report/running_marker.h"
@@ -316,7 +316,20 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.hooks.file_manager_action_label = [] { return tr(ui_context(), txt::set_as_menu_folder).toStdString(); };
     setup.hooks.install_file_manager_entry = install_file_manager_actions;
     std::shared_ptr<App> app = build_app_state(std::move(setup));
-    install_menu_look(app, *menu_window);
+    install_menu_look(app->menu);
+    app->undo_list->run_inline = app->run.test_mode;
+    // Each configuration applied: the menu's look, then the header's command buttons.
+    const auto show_header = [menu = &app->menu](const Config& config) {
+        if (const auto& window = menu->menu_window; window && window->globals() && window->globals()->menu_globals)
+            show_header_buttons(*window->globals()->menu_globals, config);
+    };
+    show_header(*app->run.effective_config);
+    app->hooks.apply_menu_look_settings = [menu = &app->menu, show_header](const Config& config) {
+        const bool changed = menu->apply_look_settings(config);
+        show_header(config);
+        return changed;
+    };
+    app->hooks.load_background_image = [menu = &app->menu](const Config& config) { load_menu_background(*menu, config); };
     follow_menu_look_sizes(*app);
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });

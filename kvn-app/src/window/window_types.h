@@ -16,7 +16,7 @@
 #include "level_ui/live_announcement.h"
 #include "level_ui/row_pictures.h"
 #include "level_ui/search_field_texts.h"
-#include "levels/level_records.h"
+#include "level_ui/level_records.h"
 #include "texts/texts_global.h"
 #include "texts/ui_context.h"
 

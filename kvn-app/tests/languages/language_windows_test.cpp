@@ -21,7 +21,7 @@
 #include "launcher/launcher_question.h"
 #include "linux/desktop_hooks.h"
 #include "linux/launch_desktop.h"
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 #include "menu_show/menu_show.h"
 #include "picture_check.h"
 #include "test_support.h"

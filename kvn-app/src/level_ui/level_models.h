@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "levels/level_records.h"
-#include "levels/line_layout.h"
+#include "level_ui/level_records.h"
+#include "level_ui/line_layout.h"
 
 namespace kvn {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "levels/level_records.h"
+#include "level_ui/level_records.h"
 
 namespace kvn {
 

@@ -1,6 +1,6 @@
-#include "levels/level_records.h"
+#include "level_ui/level_records.h"
 
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 
 namespace kvn {
 

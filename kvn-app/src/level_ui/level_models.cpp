@@ -1,4 +1,4 @@
-#include "levels/level_models.h"
+#include "level_ui/level_models.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "levels/line_layout.h"
+#include "level_ui/line_layout.h"
 
 #include <algorithm>
 #include <cmath>

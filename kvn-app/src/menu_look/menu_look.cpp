@@ -1,0 +1,37 @@
+#include "menu_look/menu_look.h"
+
+#include <QQuickWindow>
+
+#include "globals/theme.h"
+#include "globals/window_globals.h"
+#include "menu_look/background_picture.h"
+#include "menu_look/look_settings.h"
+#include "menu_look/looked_menu.h"
+#include "menu_window/menu_window.h"
+#include "run/run_state.h"
+
+namespace kvn {
+
+bool apply_menu_look(MenuLevels& menu, const Config& config) {
+    const auto& window = menu.menu_window;
+    MenuGlobals* globals = window && window->globals() ? window->globals()->menu_globals.get() : nullptr;
+    return apply_menu_look_settings(menu.metrics, globals, config);
+}
+
+void load_menu_background(LookedMenu& menu, const Config& config) {
+    if (menu.background) menu.background->load(config);
+}
+
+void install_menu_look(LookedMenu& menu) {
+    std::weak_ptr<MenuWindow> weak_window = menu.menu_window;
+    menu.background = BackgroundPictureLoader::create(menu.run.config_path, [weak_window](const QImage& picture) {
+        if (auto shown = weak_window.lock(); shown && shown->globals() && shown->globals()->theme)
+            shown->globals()->theme->set_background_image(picture);
+    });
+    if (menu.run.effective_config) {
+        apply_menu_look(menu, *menu.run.effective_config);
+        load_menu_background(menu, *menu.run.effective_config);
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,22 @@
+#pragma once
+
+// The size and look settings and the background picture of a configuration applied to the
+// open menu and its window.
+
+namespace kvn {
+
+struct Config;
+struct LookedMenu;
+struct MenuLevels;
+
+// The look of `config` in the menu's metrics and the menu window's globals; true when the row
+// metrics changed, so that the caller lays the open levels out again.
+bool apply_menu_look(MenuLevels& menu, const Config& config);
+
+// Requests the configuration's background picture for the menu window (none: no picture).
+void load_menu_background(LookedMenu& menu, const Config& config);
+
+// Makes the menu's background loader and applies the configuration in force once.
+void install_menu_look(LookedMenu& menu);
+
+}  // namespace kvn
