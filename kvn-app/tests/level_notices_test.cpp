@@ -229,11 +229,11 @@ TEST_F(LevelNotices, SearchHintOnFiveDaysNotOverANoticeAndNeverAfterASearch) {
 
     set_level_notice(app.menu, 0, {}, NoticeAction::none, 0);
     show_search_hint(app.menu, day);
-    set_search_text(app, 0, "a");
+    set_search_text(app.menu, 0, "a");
     EXPECT_FALSE(app.menu.notices.search_hint.has_value());
     EXPECT_EQ(level(0).notice_text, "") << "the hint leaves with the first search";
     EXPECT_TRUE(file_says("suchhinweis.txt", "gesucht\n"));
-    set_search_text(app, 0, "");
+    set_search_text(app.menu, 0, "");
     show_search_hint(app.menu, day);
     EXPECT_EQ(level(0).notice_text, "");
 }

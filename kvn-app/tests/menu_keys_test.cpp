@@ -81,8 +81,6 @@ protected:
         app().menu.active_level = index;
     }
 
-    // What the keys asked of the parts built elsewhere.
-    std::vector<std::string> log;
     // What a test-mode run would have opened or shown ("open" and "reveal" with the file name).
     std::vector<std::string> done() {
         std::vector<std::string> shown;
@@ -93,16 +91,6 @@ protected:
                     shown.push_back(word + fs::path(action.substr(prefix.size())).filename().string());
         }
         return shown;
-    }
-    void record_actions() {
-        auto& hooks = app().menu.activity.hooks;
-        hooks.reveal_path = [this](const fs::path& path) { log.push_back("reveal " + path.filename().string()); };
-        hooks.open_file = [this](const MenuEntry& entry) { log.push_back("open " + entry.name); };
-        hooks.commit_rename = [this] {
-            log.push_back("commit");
-            app().menu.edit.reset();
-        };
-        hooks.open_path = [this](const fs::path& path) { log.push_back("open path " + path.string()); };
     }
 };
 
@@ -159,7 +147,6 @@ TEST_F(MenuKeys, ShiftArrowsMarkARangeAndPlainArrowsClearIt) {
 
 TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     open_names({"a.txt", "f/", "zip:z.zip"});
-    record_actions();
     select(0);
     EXPECT_TRUE(key(menu_key::right)) << "a file: handled, nothing opens";
     EXPECT_EQ(app().menu.levels.size(), 1u);
@@ -183,7 +170,7 @@ TEST_F(MenuKeys, ForwardOpensAFolderAndBackLeavesIt) {
     EXPECT_TRUE(key(menu_key::left));
     ASSERT_EQ(app().menu.levels.size(), 2u);
     EXPECT_EQ(level(1).path, root_ / "z.zip");
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(done().empty());
 }
 
 TEST_F(MenuKeys, LeftAndRightJumpBetweenColumns) {
@@ -207,7 +194,6 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
     open_names({"a", "b", "c", "d", "e", "f", "g", "h"});
     app().menu.metrics.entries_per_line = 3;
     rebuild_level_rows(app().menu, 0, RowBudget::all());
-    record_actions();
     struct Case {
         std::int32_t from;
         char32_t key;
@@ -238,14 +224,13 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
         key(menu_key::down, true);  // would go round: nothing
     });
     EXPECT_EQ(log_count(moves, "Noch nicht verfügbar: Eintrag verschieben"), 2u) << moves;
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(done().empty());
 }
 
 TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
     open_names({"f/", "zip:z.zip", "a.txt"});
     app().menu.metrics.entries_per_line = 3;
     rebuild_level_rows(app().menu, 0, RowBudget::all());
-    record_actions();
     app().run.test_mode = true;
     select(1);
     EXPECT_TRUE(key(menu_key::line_feed));
@@ -262,7 +247,6 @@ TEST_F(MenuKeys, ReturnInAGridOpensFoldersButNotArchives) {
 
 TEST_F(MenuKeys, ReturnOpensWhatIsSelected) {
     open_names({"f/", "a.txt", "g/"});
-    record_actions();
     app().run.test_mode = true;
     select(-1);
     key(menu_key::line_feed);  // the level's own folder
@@ -335,12 +319,11 @@ TEST_F(MenuKeys, TabMovesBetweenLevelsWhenNothingIsTyped) {
 
 TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     open_names({"abc", "abd"});
-    record_actions();
     app().menu.look.menu_shown = true;
     type("ab");
     // No preview is open (there is no preview window in this program): the page keys move the
     // selection.
-    ASSERT_FALSE(app().menu.preview_open());
+    ASSERT_FALSE(app().menu.preview_shown());
     key(menu_key::page_down);
     EXPECT_EQ(level(0).selected_row, 1);
     key(menu_key::end, true);
@@ -350,12 +333,11 @@ TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     key(menu_key::escape);
     EXPECT_FALSE(is_menu_shown(app().menu));
     EXPECT_TRUE(app().menu.show.closed_at);
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(done().empty());
 }
 
 TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     open_names({"a b", "c"});
-    record_actions();
     // The preview is not in this program yet: asking for it is logged.
     const std::string asked = test::logged([&] {
         select(1);
@@ -365,7 +347,7 @@ TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     });
     EXPECT_EQ(level(0).search_text, "a ");
     EXPECT_EQ(log_count(asked, "Noch nicht verfügbar: Vorschau"), 1u) << asked;
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(done().empty());
 }
 
 // The keys with the real menu window, which shows the focused notice button.
@@ -379,7 +361,6 @@ protected:
 
 TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
     open_names({"a"});
-    record_actions();
     app().run.test_mode = true;
     auto menu_window = build_menu_window();
     ASSERT_TRUE(menu_window) << menu_window.error();
@@ -427,7 +408,6 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
 
 TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     open_names({"a", "b", "c"});
-    record_actions();
     // The trash and the rename are not in this program yet: each is logged as not available.
     const std::string actions = test::logged([&] {
         select(1);
@@ -443,7 +423,7 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     });
     EXPECT_EQ(log_count(actions, "Noch nicht verfügbar: in den Papierkorb legen"), 2u) << actions;
     EXPECT_EQ(log_count(actions, "Noch nicht verfügbar: Umbenennen"), 1u) << actions;
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(done().empty());
 
     app().menu.keys.pending_trash = std::vector<fs::path>{root_ / "a"};
     key(menu_key::del);
@@ -454,7 +434,6 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
 
 TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
     open_names({"a", "b"});
-    record_actions();
     app().menu.edit = EditState{root_ / "a", 0, 1};
     EXPECT_TRUE(key(menu_key::escape));
     EXPECT_FALSE(app().menu.edit) << "the edited name is dropped";
@@ -491,7 +470,6 @@ TEST_F(MenuKeysInWindow, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
 TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
     app().run.test_mode = true;
     open_names({"Notiz", "Brief", "Liste", "f/"});
-    record_actions();
     level(0).marked = {PathKey(root_ / "Notiz"), PathKey(root_ / "Liste"), PathKey(root_ / "f")};
     select(-1);
     EXPECT_TRUE(key_text("c", true));
@@ -512,7 +490,6 @@ TEST_F(MenuKeys, CopyAndCutNameWhatTheyPutOnTheClipboard) {
 
 TEST_F(MenuKeysInWindow, WithoutAnX11ClipboardCopyIsHandledWithoutANotice) {
     open_names({"a"});
-    record_actions();
     // The drawing application of the tests is not on X11.
     ASSERT_TRUE(open_menu_window());
     ASSERT_FALSE(app().menu.menu_window->clipboard_usable());
@@ -599,7 +576,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
 
 TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     open_names({"abc"});
-    record_actions();
+    app().run.test_mode = true;
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
@@ -615,7 +592,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_LT(feedback, settings) << ran;
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
-    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu"}));
+    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu"})) << ran;
 }
 
 TEST(MenuKeyText, PasteAndControlCharacters) {

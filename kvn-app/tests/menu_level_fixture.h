@@ -118,7 +118,7 @@ protected:
         }
         app().menu.menu_window = *built;
         QQuickWindow* window = (*built)->window();
-        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app()))));
+        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app().menu))));
         EXPECT_TRUE(install_menu_window_handlers(app().menu, *window));
         return window;
     }

@@ -114,8 +114,7 @@ TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
 
     // An open rename is only committed.
     app().menu.edit = EditState{root_ / "a", 0, 1};
-    on_row_pressed_with_modifiers(app().menu, 0, 2, true, false);
-    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    EXPECT_EQ(commits([&] { on_row_pressed_with_modifiers(app().menu, 0, 2, true, false); }), 1);
     EXPECT_TRUE(level(0).marked.empty());
 }
 
@@ -123,14 +122,12 @@ TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     open_names({"a", "b"});
     app().menu.edit = EditState{root_ / "a", 0, 1};
     const float top = app().menu.top_offsets.at(0);
-    on_level_list_top(app().menu, 0, top);
-    EXPECT_TRUE(app().menu.edit) << "an unchanged top keeps the rename open";
-    on_level_list_top(app().menu, 2, 50);  // levels not open: defaults fill the gap
+    EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 0, top); }), 0) << "an unchanged top keeps the rename open";
+    EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 2, 50); }), 0);  // levels not open: defaults fill the gap
     ASSERT_EQ(app().menu.top_offsets.size(), 3u);
     EXPECT_EQ(app().menu.top_offsets[2], 50);
     EXPECT_TRUE(app().menu.edit);
-    on_level_list_top(app().menu, 0, top + 20);
-    EXPECT_EQ(log, (std::vector<std::string>{"commit"}));
+    EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 0, top + 20); }), 1);
 }
 
 TEST_F(WindowHandlers, ComposedTextShowsInTheActiveLevelsSearchOnly) {

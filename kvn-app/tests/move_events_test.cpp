@@ -25,10 +25,10 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app);
+    place_menu_window(app.menu);
 
     // What the placement gave the window comes back as the echo, in the window's own pixels.
-    EXPECT_EQ(given_window_position(app), window->position());
+    EXPECT_EQ(given_window_position(app.menu), window->position());
     EXPECT_FALSE(app.menu.placement.menu_position);
 
     const QRect screen = window->screen()->geometry();
@@ -41,12 +41,12 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     app.menu.placement.menu_position = saved;
     place_menu_window(app.menu);
     ASSERT_NE(window->position(), corner);
-    follow_user_window_move(app, corner);
-    keep_move_timer_going(app);
+    follow_user_window_move(app.menu, corner);
+    keep_move_timer_going(app.menu);
     EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 100);
     EXPECT_FALSE(app.menu.placement.menu_moving);
 
-    follow_user_window_move(app, QPoint(screen.x() + 300, screen.y() + 60));
+    follow_user_window_move(app.menu, QPoint(screen.x() + 300, screen.y() + 60));
     ASSERT_TRUE(app.menu.placement.menu_position);
     EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 300);
     EXPECT_EQ(app.menu.placement.menu_position->y, screen.y() + 60);
@@ -57,16 +57,26 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
 
 TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     App app;
-    std::vector<std::size_t> asked;
-    int refits = 0;
-    app.menu.hooks.request_level_icons = [&](std::size_t level) { asked.push_back(level); };
-    app.menu.hooks.refit_menu_window = [&] { ++refits; };
-    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5, "Ordner ")));
-    test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(5)));
-    rescale_menu_levels(app);
-    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1}));
-    EXPECT_EQ(refits, 1);
+    QQuickWindow* window = test::placement_menu_window(app);
+    ASSERT_TRUE(window);
+    connect_level_icons(app.menu);
+    IconLoader& loader = *app.menu.icons;
+    // The loads never finish: what was asked for stays in flight.
+    loader.load = [](const IconRequest&, std::string&, IconDecodeGate&) { return IconAnswer{}; };
+    loader.state().worker_limit = 0;
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a.aa", "b.aa"}));
+    test::open_test_level(app, "/m/a", test::menu_listing("/m/a", {"c.bb"}));
+    ASSERT_TRUE(loader.state().icons_in_flight.empty());
+    const QRect before = window->geometry();
+    app.menu.rescale_levels();
+    EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:aa"));
+    EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:bb"));
+    // The window was placed around both levels.
+    EXPECT_NE(window->geometry(), before);
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.placement.window_width)));
 }
+
+// The keyboard's row is where the hit test finds it, whichever edge the levels hang from.
 
 // The keyboard's row is where the hit test finds it, whichever edge the levels hang from.
 TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {

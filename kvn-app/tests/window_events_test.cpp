@@ -112,7 +112,7 @@ public:
     std::shared_ptr<std::vector<std::pair<QPointF, DroppedContent>>> drops =
         std::make_shared<std::vector<std::pair<QPointF, DroppedContent>>>();
 
-    QObject& controller() override { return *this; }
+    QObject& post_target() override { return *this; }
     MenuInputState& input_state() override { return state; }
     bool menu_shown() const override { return shown; }
     void close_menu() override { calls.push_back("close"); }

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/window_steps.h"
+#include "app_menu/app_menu_window.h"
 #include "instance/instance_run.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
@@ -27,7 +28,7 @@ void connect_menus(App& app) {
     fill(hooks.open_folder_menu, [menus](std::size_t n) { open_folder_menu(*menus, n); });
     fill(hooks.reset_menu_position, [owner] {
         const bool shown = is_menu_shown(owner->menu);
-        reset_menu_position(*owner, shown);
+        reset_menu_position(owner->menu, shown);
         // A hidden menu resets the main menu's position, whichever menu was shown last.
         if (!shown) owner->menu.show.main_position.reset();
     });
@@ -44,16 +45,13 @@ void connect_menus(App& app) {
         run_key_command(*menus, text, control, false);
     });
 
-    // A refit places the window and hands the new sizes to it.
-    fill(app.menu.hooks.refit_menu_window, [owner] {
-        place_menu_window(*owner);
-        sync_menu_window(owner->menu);
-    });
-
     QObject::connect(menus, &Menus::visibility_changed, menus, [owner](bool shown) {
         if (owner->folder_watch_commands) owner->folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
     });
     QObject::connect(menus, &Menus::window_framed, menus, [owner] { note_window_frame(*owner, owner->menu); });
+    QObject::connect(menus, &Menus::app_menu_inactive_changed, menus, [owner](bool inactive) {
+        if (owner->app_menu && owner->app_menu->window) owner->app_menu->window->setProperty("inactive", inactive);
+    });
     QObject::connect(menus, &Menus::restart_requested, menus, [owner] {
         InstanceRequest restart;
         restart.kind = InstanceRequest::Kind::restart;

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/app_state.h"  // app-transition
 #include "desktop/desktop_entry.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
@@ -59,7 +58,7 @@ std::optional<fs::path> foreign_parent_folder(const MenuLevels& menu, const fs::
     const PathKey key(parent);
     if (key == PathKey(level_folder)) return std::nullopt;
     bool main_root = false;
-    with_app([&](App& app) { main_root = is_main_root_path(app, false, level_folder); });  // app-transition
+    main_root = is_main_root_path(menu, false, level_folder);
     if (!main_root) return std::nullopt;
     for (const ExtraPath& extra : open_entry_config(menu).extra_paths) {
         const PathKey item(extra.path);

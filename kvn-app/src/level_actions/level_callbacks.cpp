@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/app_state.h"  // app-transition
 #include "entry/menu_entry.h"
 #include "file_manager/reveal.h"
 #include "level_actions/entry_texts.h"
@@ -53,7 +52,7 @@ void cancel_edit(LevelActionMenu& menu) {
     if (!menu.edit) return;
     const std::size_t edited = menu.edit->level;
     menu.edit.reset();
-    with_app([edited](App& app) { refresh_level_row(app, edited); });  // app-transition: the rows take the App
+    refresh_level_row(menu, edited);
     menu.focus_menu_keys();
 }
 

@@ -153,9 +153,4 @@ void set_window_shape(const PlacedMenu& menu) {
     sent.shape = shape_after_request(request, accepted, *window, rects, std::move(sent.shape));
 }
 
-void connect_menu_fade(const PlacedMenu& menu, MenuEventHooks& hooks) {
-    // The hook lives as long as the menu it reads.
-    hooks.set_window_shape = [placed = &menu] { set_window_shape(*placed); };
-}
-
 }  // namespace kvn

@@ -13,7 +13,6 @@
 namespace kvn {
 
 struct FadedMenu;
-struct MenuEventHooks;
 struct MenuLevels;
 struct PlacedMenu;
 

@@ -19,7 +19,6 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keyed_menu.h"
 #include "menu_keys/menu_keys.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
@@ -103,7 +102,7 @@ void ctrl_keys_paste(KeyedMenu& menu, std::size_t level) {
     }
     const auto shown = menu.levels.size();
     const std::filesystem::path folder = menu.levels[level].path;
-    const QPointer<QObject> controller(&menu.controller());
+    const QPointer<QObject> controller(&menu.post_target());
     KeyedMenu* const owner = &menu;  // reached only while the controller lives
     const bool reading =
         read_clipboard_files_later([level, shown, folder, controller, owner](std::optional<ClipboardFiles> files) {
@@ -136,8 +135,7 @@ bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selec
         case U'p': toggle_pin(menu); return true;
         case U',': menu.open_settings(); return true;
         case U'o':
-            if (const auto& reveal = menu.activity.hooks.reveal_path) reveal(menu.levels[level].path);
-            else log_key_action_unavailable("Ordner öffnen");
+            menu.reveal_path(menu.levels[level].path);
             return true;
         case U'r': menu.request_restart(); return true;
         case U'b': menu.open_feedback_window(); return true;
@@ -168,7 +166,7 @@ std::vector<std::pair<std::filesystem::path, std::string>> selected_entries(Menu
     if (index >= menu.levels.size()) return entries;
     const MenuLevel& level = menu.levels[index];
     const auto add = [&](const MenuEntry& entry) {
-        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(app_of(menu), entry));  // app-transition
+        if (!entry_separator_text(entry)) entries.emplace_back(entry_path(entry), entry_shown_name(menu, entry));
     };
     if (!level.marked.empty()) {
         for (std::size_t at = 0; at < level.visible.size(); ++at) {

@@ -22,7 +22,6 @@
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keyed_menu.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
 #include "notices/level_notices.h"
 #include "search/entry_search.h"
@@ -58,13 +57,11 @@ bool keys_opens_as_folder(const MenuEntry& entry) {
 }
 
 void keys_refit(MenuLevels& menu) {
-    if (menu.hooks.refit_menu_window) menu.hooks.refit_menu_window();
+    menu.refit_menu_window();
 }
 
 void keys_reveal(MenuLevels& menu, const std::filesystem::path& path) {
-    const auto& hooks = menu.activity.hooks;
-    if (hooks.reveal_path) hooks.reveal_path(path);
-    else log_key_action_unavailable("im Dateimanager zeigen");
+    menu.reveal_path(path);
 }
 
 const MenuGlobals* keys_menu_globals(const MenuLevels& menu) {
@@ -88,11 +85,11 @@ void keys_set_notice_focus(MenuLevels& menu, std::int32_t focus) {
     auto& activity = menu.activity;
     if (activity.notice_focus == focus) return;
     activity.notice_focus = focus;
-    app.menu.set_window_notice_focus(focus);
+    menu.set_window_notice_focus(focus);
 }
 
 void keys_mark_after_move(MenuLevels& menu, std::size_t level, std::int32_t old_row, bool shift) {
-    mark_row_range(app_of(menu), level, old_row, shift);  // app-transition
+    mark_row_range(menu, level, old_row, shift);
 }
 
 bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t key) {
@@ -151,7 +148,7 @@ bool run_grid_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl) {
     if (key == menu_key::line_feed) {
         const MenuEntry* entry = keys_entry(level, selected);
         if (!entry || entry_separator_text(*entry) || entry->kind != DisplayKind::folder) return false;
-        open_submenu_by_key(app_of(menu), index, selected, true);  // app-transition
+        open_submenu_by_key(menu, index, selected, true);
         return true;
     }
     const auto lines = static_cast<std::int64_t>(layout_line_count(level.layout->layout));
@@ -210,7 +207,7 @@ bool run_arrow_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl, 
     }
     if (key == forward) {
         const MenuEntry* entry = keys_entry(level, selected);
-        if (entry && keys_opens_as_folder(*entry)) open_submenu_by_key(app_of(menu), index, selected, true);  // app-transition
+        if (entry && keys_opens_as_folder(*entry)) open_submenu_by_key(menu, index, selected, true);
         return true;
     }
     if (key == back) leave_level(menu, index);
@@ -222,7 +219,7 @@ void keys_run_return(MenuLevels& menu, std::size_t index) {
     const std::int32_t selected = level.selected_row;
     const MenuEntry* found = keys_entry(level, selected);
     if (level.search_typing && found && keys_opens_as_folder(*found)) {
-        open_submenu_by_key(app_of(menu), index, selected, false);  // app-transition
+        open_submenu_by_key(menu, index, selected, false);
         return;
     }
     if (!found) {
@@ -232,10 +229,8 @@ void keys_run_return(MenuLevels& menu, std::size_t index) {
         const MenuEntry entry = *found;
         if (keys_opens_as_folder(entry)) {
             keys_reveal(menu, entry_effective_path(entry));
-        } else if (const auto& hooks = menu.activity.hooks; hooks.open_file) {
-            hooks.open_file(entry);
         } else {
-            app.menu.open_file(entry);
+            menu.open_file(entry);
         }
     }
     select_all_search_text(menu, index);
@@ -258,7 +253,7 @@ bool keys_run_delete(KeyedMenu& menu, std::size_t index, char32_t key) {
         if (!text.empty()) text.pop_back();
     }
     if (text == level.search_text) return true;
-    set_search_text(app_of(menu), index, std::move(text));  // app-transition
+    set_search_text(menu, index, std::move(text));
     return true;
 }
 
@@ -290,8 +285,6 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
     if (menu.edit) {
         if (key == menu_key::escape) {
             cancel_edit(menu);
-        } else if (menu.activity.hooks.commit_rename) {
-            menu.activity.hooks.commit_rename();
         } else {
             menu.commit_rename();
         }
@@ -323,7 +316,7 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
         }
     }
 
-    if (menu.preview_open()) {
+    if (menu.preview_shown()) {
         std::int32_t step = 0;
         if (key == menu_key::page_up) step = -1;
         if (key == menu_key::page_down) step = 1;
@@ -336,7 +329,7 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
     }
 
     const std::int32_t selected = menu.levels[index].selected_row;
-    if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(app_of(menu), index, selected)) return true;  // app-transition
+    if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(menu, index, selected)) return true;
 
     if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, index, key, ctrl)) {
         const bool still_active = menu.active_level == index;
@@ -357,13 +350,13 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
         if (!select_all_search_text(menu, index)) {
             const std::size_t count = menu.levels.size();
             const bool backwards = key == menu_key::backtab || shift;
-            set_active_level(app_of(menu), backwards ? (index + count - 1) % count : (index + 1) % count);  // app-transition
-            refresh_all_level_rows(app_of(menu));  // app-transition
+            set_active_level(menu, backwards ? (index + count - 1) % count : (index + 1) % count);
+            refresh_all_level_rows(menu);
         }
         return true;
     }
     if (key == menu_key::escape) {
-        if (menu.preview_open()) {
+        if (menu.preview_shown()) {
             menu.close_preview();
         } else if (level_shows_search_row(level)) {
             clear_level_search(menu, index);
@@ -397,17 +390,17 @@ void move_selection(MenuLevels& menu, std::size_t index, std::int64_t start, std
     for (std::int64_t tries = 0; tries < n && keys_plain_separator(*level, row); ++tries)
         row = (((row + step) % n) + n) % n;
     if (keys_plain_separator(*level, row)) return;
-    select_row(app_of(menu), index, static_cast<std::int32_t>(row));  // app-transition
-    start_open_delay_timer(app_of(menu), index, static_cast<std::int32_t>(row));  // app-transition
+    select_row(menu, index, static_cast<std::int32_t>(row));
+    start_open_delay_timer(menu, index, static_cast<std::int32_t>(row));
 }
 
 void leave_level(MenuLevels& menu, std::size_t index) {
     if (index == 0 || index >= menu.levels.size()) return;
     keys_stop_open_delay(menu);
-    close_levels_after(app_of(menu), index, false);  // app-transition
+    close_levels_after(menu, index, false);
     menu.levels[index].selected_row = -1;
-    set_active_level(app_of(menu), index - 1);  // app-transition
-    refresh_all_level_rows(app_of(menu));  // app-transition
+    set_active_level(menu, index - 1);
+    refresh_all_level_rows(menu);
     keys_refit(menu);
 }
 
@@ -449,7 +442,7 @@ bool select_all_search_text(MenuLevels& menu, std::size_t index) {
     if (!level || level->search_text.empty() || level->search_selected) return false;
     level->search_selected = true;
     level->search_typing = false;
-    refresh_level_row(app_of(menu), index);  // app-transition
+    refresh_level_row(menu, index);
     return true;
 }
 
@@ -457,7 +450,7 @@ void type_into_search(MenuLevels& menu, std::size_t index, std::string_view text
     const MenuLevel* level = keys_level(menu, index);
     if (!level) return;
     std::string search = level->search_selected ? std::string(text) : level->search_text + std::string(text);
-    set_search_text(app_of(menu), index, std::move(search));  // app-transition
+    set_search_text(menu, index, std::move(search));
 }
 
 void clear_level_search(MenuLevels& menu, std::size_t index) {
@@ -465,25 +458,25 @@ void clear_level_search(MenuLevels& menu, std::size_t index) {
     if (!level) return;
     level->search_open = false;
     if (!level->search_text.empty()) {
-        set_search_text(app_of(menu), index, {});  // app-transition
+        set_search_text(menu, index, {});
     } else if (search_box_changes_header(menu, index)) {
-        close_levels_after(app_of(menu), index, false);  // app-transition
+        close_levels_after(menu, index, false);
     }
-    refresh_all_level_rows(app_of(menu));  // app-transition
+    refresh_all_level_rows(menu);
     keys_refit(menu);
 }
 
 void focus_level_search(MenuLevels& menu, std::size_t index) {
     if (!keys_level(menu, index)) return;
     const bool had_search = level_shows_search_row(menu.levels[index]);
-    if (menu.active_level != index) set_active_level(app_of(menu), index);  // app-transition
-    const bool on_demand = !menu_config(app_of(menu)).show_search_bar;  // app-transition
+    if (menu.active_level != index) set_active_level(menu, index);
+    const bool on_demand = !menu_config(menu).show_search_bar;
     if (on_demand) {
-        if (!had_search && search_box_changes_header(menu, index)) close_levels_after(app_of(menu), index, false);  // app-transition
+        if (!had_search && search_box_changes_header(menu, index)) close_levels_after(menu, index, false);
         menu.levels[index].search_open = true;
     }
     select_all_search_text(menu, index);
-    refresh_all_level_rows(app_of(menu));  // app-transition
+    refresh_all_level_rows(menu);
     if (on_demand && !had_search) keys_refit(menu);
 }
 
@@ -501,7 +494,7 @@ bool space_types_into_search(const KeyedMenu& menu, std::size_t index, std::int3
     const std::pair<std::size_t, std::int32_t> here{index, row};
     const bool hovered_by_pointer = menu.activity.hovered_row == here && menu.keys.pointer_row != here;
     if (!hovered_by_pointer) return false;
-    return !level->search_text.empty() && !level->search_selected && !menu.preview_open();
+    return !level->search_text.empty() && !level->search_selected && !menu.preview_shown();
 }
 
 void update_ime_area(KeyedMenu& menu, bool force) {
@@ -511,7 +504,7 @@ void update_ime_area(KeyedMenu& menu, bool force) {
     ShapeWindow shape{menu.placement.max_level_height, menu.metrics.levels_from_bottom, menu.metrics.window_height};
     const MenuWindow* window = menu.menu_window.get();
     if (window) shape.height = window->size().second;
-    const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(app_of(menu), index, level), false};  // app-transition
+    const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(menu, index, level), false};
     const auto rects = level_rects(shape, {column}, {});
     if (rects.empty()) return;
     const LogicalRect& rect = rects.front();
@@ -519,7 +512,7 @@ void update_ime_area(KeyedMenu& menu, bool force) {
     const float field = window ? menu.metrics.heading_height : 0.0f;
     const MenuGlobals* globals = keys_menu_globals(menu);
     const bool at_bottom =
-        globals ? globals->search_bar_at_bottom() : menu_config(app_of(menu)).search_bar_position == BarPosition::bottom;  // app-transition
+        globals ? globals->search_bar_at_bottom() : menu_config(menu).search_bar_position == BarPosition::bottom;
     const double top = at_bottom ? rect.y + rect.height - field : rect.y;
     const QRectF area(rect.x, top, rect.width, field);
     if (menu.keys.ime_area == area && !force) return;
@@ -543,13 +536,13 @@ void set_preedit_text(MenuLevels& menu, std::string_view text) {
     level.composition_text = std::string(text);
     if (level.search_text.empty() && !level.search_open) {
         if (had_search != level_shows_search_row(level) && search_box_changes_header(menu, index))
-            close_levels_after(app_of(menu), index, false);  // app-transition
-        refresh_all_level_rows(app_of(menu));  // app-transition
+            close_levels_after(menu, index, false);
+        refresh_all_level_rows(menu);
         keys_refit(menu);
         return;
     }
-    if (others) refresh_all_level_rows(app_of(menu));  // app-transition
-    else refresh_level_row(app_of(menu), index);  // app-transition
+    if (others) refresh_all_level_rows(menu);
+    else refresh_level_row(menu, index);
 }
 
 QPointF level_screen_position(const KeyedMenu& menu, std::size_t index) {

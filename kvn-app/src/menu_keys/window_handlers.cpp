@@ -26,7 +26,6 @@
 #include "menu_keys/keyed_menu.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "open_entry/open_entry.h"
@@ -42,15 +41,14 @@ std::size_t handler_level(std::int32_t level) { return level < 0 ? 0 : static_ca
 
 bool handler_commit_rename(KeyedMenu& menu) {
     if (!menu.edit) return false;
-    if (menu.activity.hooks.commit_rename) menu.activity.hooks.commit_rename();
-    else log_key_action_unavailable("Umbenennen übernehmen");
+    menu.commit_rename();
     return true;
 }
 
 }  // namespace
 
 void on_row_activated(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
-    activate_row_by_pointer(app_of(menu), handler_level(level), row);  // app-transition
+    activate_row_by_pointer(menu, handler_level(level), row);
 }
 
 void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
@@ -59,11 +57,11 @@ void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, s
     const MenuLevel* level = index < menu.levels.size() ? &menu.levels[index] : nullptr;
     const MenuEntry* entry = level && row >= 0 ? level_entry_at(*level, static_cast<std::size_t>(row)) : nullptr;
     if (!entry || entry_separator_text(*entry)) {
-        activate_row_by_pointer(app_of(menu), index, row);  // app-transition
+        activate_row_by_pointer(menu, index, row);
         return;
     }
     const std::filesystem::path path = entry_path(*entry);
-    select_row(app_of(menu), index, row);  // app-transition
+    select_row(menu, index, row);
     MenuLevel& pressed = menu.levels[index];
     std::unordered_set<PathKey> marks = ctrl ? pressed.marked : std::unordered_set<PathKey>{};
     if (shift) {
@@ -83,7 +81,7 @@ void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, s
         if (!marks.erase(key)) marks.insert(key);
         pressed.mark_anchor = path;
     }
-    set_level_marks(app_of(menu), index, std::move(marks));  // app-transition
+    set_level_marks(menu, index, std::move(marks));
 }
 
 void on_row_double_clicked(KeyedMenu& menu, std::int32_t level, std::int32_t row) { on_row_double_click(menu, level, row); }
@@ -92,9 +90,8 @@ void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
     menu.keys.pointer_row = std::pair(index, row);
     if (!menu.input.pointer_moved || menu.placement.menu_moving) return;
-    const auto& hooks = menu.activity.hooks;
-    if (hooks.drag_over_menu && hooks.drag_over_menu()) return;
-    hover_row(app_of(menu), index, row);  // app-transition
+    if (menu.drag_over_menu()) return;
+    hover_row(menu, index, row);
 }
 
 void on_row_left(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
@@ -115,7 +112,7 @@ void on_level_list_top(KeyedMenu& menu, std::int32_t level, double y) {
     while (tops.size() <= index) {
         const std::size_t n = tops.size();
         const bool search_row = n < menu.levels.size() && level_shows_search_row(menu.levels[n]);
-        tops.push_back(level_top_offset(app_of(menu), n == 0, search_row));  // app-transition
+        tops.push_back(level_top_offset(menu, n == 0, search_row));
     }
     const auto top = static_cast<float>(y);
     if (tops[index] == top) return;
@@ -132,8 +129,8 @@ bool on_key_pressed(KeyedMenu& menu, const std::string& text, bool ctrl, bool sh
 void on_level_activated(KeyedMenu& menu, std::int32_t level) {
     const std::size_t index = handler_level(level);
     if (index >= menu.levels.size() || menu.active_level == index) return;
-    set_active_level(app_of(menu), index);  // app-transition
-    refresh_all_level_rows(app_of(menu));  // app-transition
+    set_active_level(menu, index);
+    refresh_all_level_rows(menu);
 }
 
 void on_input_method_allowed(KeyedMenu& menu) {
@@ -149,15 +146,15 @@ void on_search_focus_requested(KeyedMenu& menu, std::int32_t level) { focus_leve
 
 void on_window_close_requested(ShownMenu& menu) { close_menu(menu); }
 
-void on_move_started(KeyedMenu& menu) { begin_user_move(app_of(menu)); }  // app-transition
+void on_move_started(KeyedMenu& menu) { begin_user_move(menu); }
 
 void on_size_dragged(KeyedMenu& menu, double dx, double dy) {
-    resize_menu_by(app_of(menu), static_cast<float>(dx), static_cast<float>(dy));  // app-transition
+    resize_menu_by(menu, static_cast<float>(dx), static_cast<float>(dy));
 }
 
-void on_size_drag_finished(KeyedMenu& menu) { remember_menu_size(app_of(menu)); }  // app-transition
+void on_size_drag_finished(KeyedMenu& menu) { remember_menu_size(menu); }
 
-void on_size_limits_reset(KeyedMenu& menu, bool width) { apply_menu_width_setting(app_of(menu), width); }  // app-transition
+void on_size_limits_reset(KeyedMenu& menu, bool width) { apply_menu_width_setting(menu, width); }
 
 bool install_menu_window_handlers(KeyedMenu& menu, QQuickWindow& window) {
     auto* receiver = new MenuWindowSignals(menu, &window);
@@ -206,13 +203,6 @@ bool install_menu_window_handlers(KeyedMenu& menu, QQuickWindow& window) {
         window.setProperty("key_handler", QVariant::fromValue(make.call({engine->newQObject(receiver)})));
     }
 
-    QPointer<QQuickWindow> guarded(&window);
-    auto& activity = menu.activity.hooks;
-    if (!activity.set_window_notice_focus) {
-        activity.set_window_notice_focus = [guarded](std::int32_t button) {
-            if (guarded) guarded->setProperty("header_focus", button);
-        };
-    }
     return complete;
 }
 

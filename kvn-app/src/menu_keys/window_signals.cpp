@@ -7,12 +7,11 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keyed_menu.h"
 #include "menu_keys/window_handlers.h"
-#include "menu_show/menu_app.h"  // app-transition
 
 namespace kvn {
 
 MenuWindowSignals::MenuWindowSignals(KeyedMenu& menu, QObject* parent)
-    : QObject(parent), menu_(menu), controller_(&menu.controller()) {}
+    : QObject(parent), menu_(menu), controller_(&menu.post_target()) {}
 
 // The frame of every handler: a timed step named after the slot, the menu for the call.
 template <class F>

@@ -33,7 +33,7 @@
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "menu_fade/menu_fade.h"
-#include "menu_show/menu_app.h"  // app-transition
+#include "menu_show/menu_app.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/show_rules.h"
 #include "notices/level_notices.h"
@@ -66,7 +66,7 @@ QTimer& show_timer(std::shared_ptr<QTimer>& slot, ShownMenu& menu, void (*action
         slot = std::make_shared<QTimer>();
         slot->setSingleShot(!repeating);
         ShownMenu* const owner = &menu;  // the timer lives in the menu it calls back into
-        QObject::connect(slot.get(), &QTimer::timeout, &menu.controller(), [owner, action] {
+        QObject::connect(slot.get(), &QTimer::timeout, &menu.post_target(), [owner, action] {
             const TimedStep step = open_timed_step();
             action(*owner);
         });
@@ -92,7 +92,7 @@ bool show_motion_reduced(const ShownMenu& menu) {
 }
 
 const Config& show_raw_config(const ShownMenu& menu) {
-    return menu.run.raw_config ? *menu.run.raw_config : menu_config(app_of(menu));  // app-transition
+    return menu.run.raw_config ? *menu.run.raw_config : menu_config(menu);
 }
 
 void show_mark(ShownMenu& menu, std::size_t mark) {
@@ -135,12 +135,12 @@ void show_follow_hidden_files(ShownMenu& menu, const Config& cfg) {
     last = shown;
     if (!changed || !menu.folder_cache) return;
     // The hand-back reaches the menu only while its controller lives.
-    QPointer<QObject> controller(&menu.controller());
+    QPointer<QObject> controller(&menu.post_target());
     start_detached_thread("reload", [cache = menu.folder_cache, controller, owner = &menu] {
         auto changed_folders = reload_all_cached(cache);
         if (changed_folders.empty()) return;
         post_timed_to_main_thread([folders = std::move(changed_folders), controller, owner] {
-            if (controller) reload_levels_under(app_of(*owner), folders);  // app-transition
+            if (controller) reload_levels_under(*owner, folders);
         });
     });
 }
@@ -158,7 +158,7 @@ void show_activation_tick(ShownMenu& menu) {
         show_stop(show.activation_timer);
         return;
     }
-    const auto window = menu_x11_window(app_of(menu));  // app-transition
+    const auto window = menu_x11_window(menu);
     if (window && !menu.look.has_focus) {
         if (const auto link = qt_x11_link()) request_window_activation_x11(*link, *window);
     }
@@ -176,23 +176,19 @@ void show_release_levels(ShownMenu& menu) {
     // A show in between keeps them.
     if (menu.look.menu_shown) return;
     if (QCoreApplication::instance()) {
-        QTimer::singleShot(0, &menu.controller(), [later = &menu] {
+        QTimer::singleShot(0, &menu.post_target(), [later = &menu] {
             if (later->look.menu_shown) return;
             later->levels.clear();
             later->active_level.reset();
             // The first level's component stays for the next opening, which replaces its record.
-            levels_model(app_of(*later)).truncate(1);  // app-transition
+            levels_model(*later).truncate(1);
             later->show.level0_prepared = false;
         });
     }
 }
 
 void show_fade_restart(ShownMenu& menu) {
-    if (menu.look.fade_restart_pending) finish_show_fade(app_of(menu));  // app-transition
-}
-
-void show_hide_after_fade(App& app, double) {  // app-transition: the fade hands back the App
-    hide_menu_window(app.menu);  // app-transition
+    if (menu.look.fade_restart_pending) finish_show_fade(menu);
 }
 
 void show_trim_icons(ShownMenu& menu) {
@@ -224,7 +220,7 @@ bool is_menu_shown(const ShownMenu& menu) {
 void sync_menu_window(ShownMenu& menu) {
     QQuickWindow* window = show_window(menu);
     if (!window) return;
-    LevelsModel& model = levels_model(app_of(menu));  // app-transition
+    LevelsModel& model = levels_model(menu);
     if (window->property("levels").value<QObject*>() != &model)
         window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&model)));
     const auto& metrics = menu.metrics;
@@ -290,24 +286,24 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
         if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(true);
     }
 
-    close_levels_after(app_of(menu), 0, false);  // app-transition
+    close_levels_after(menu, 0, false);
     menu.levels.clear();
     menu.active_level.reset();
     // The window keeps its first level's component from the last opening (or the prepared
     // one): building it anew costs more than all else an opening does.
-    levels_model(app_of(menu)).truncate(1);  // app-transition
+    levels_model(menu).truncate(1);
     show.level0_prepared = false;
 
-    MenuLevel level = new_menu_level(path, starting_level_width(app_of(menu)));  // app-transition
+    MenuLevel level = new_menu_level(path, starting_level_width(menu));
     set_level_header(level, menu_title_for_folder(*cfg, path));
     // The window's kept first level takes the new one over once it is loaded (or loading):
     // the rows it shows are then rebound, not dropped for an empty level and made again.
-    level.row_held = levels_model(app_of(menu)).size() > 0;  // app-transition
-    push_level(app_of(menu), std::move(level));  // app-transition
-    set_active_level(app_of(menu), 0);  // app-transition
-    load_level(app_of(menu), 0);  // app-transition
+    level.row_held = levels_model(menu).size() > 0;
+    push_level(menu, std::move(level));
+    set_active_level(menu, 0);
+    load_level(menu, 0);
     if (!menu.levels.empty()) menu.levels.front().row_held = false;
-    refresh_level_row(app_of(menu), 0);  // app-transition
+    refresh_level_row(menu, 0);
     show.shown_root = path;
     show_mark(menu, open_mark::folder);
 
@@ -318,7 +314,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(menu)) window->create();
-        place_menu_window(app_of(menu), 0);  // app-transition
+        place_menu_window(menu, 0);
         sync_menu_window(menu);
         show_mark(menu, open_mark::prepare);
         show_mark(menu, open_mark::show);
@@ -332,14 +328,14 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
-    const auto x11 = menu_x11_window(app_of(menu));  // app-transition
+    const auto x11 = menu_x11_window(menu);
     bool armed = false;
     const ShowFade fade = show_fade_start(x11.has_value(), fade_running, look.opacity);
     if (fade == ShowFade::from_zero && show_set_opacity(*x11, 0.0)) {
         look.opacity = 0.0;
         armed = true;
     }
-    update_active_look(app_of(menu));  // app-transition
+    update_active_look(menu);
     show_mark(menu, open_mark::prepare);
     show_mark(menu, open_mark::show);
 
@@ -350,13 +346,13 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
     window->create();
-    place_menu_window(app_of(menu), 0);  // app-transition
+    place_menu_window(menu, 0);
     sync_menu_window(menu);
     window->show();
     show_mark(menu, open_mark::window);
 
     look.menu_shown = true;
-    place_menu_window(app_of(menu), 0);  // app-transition
+    place_menu_window(menu, 0);
     sync_menu_window(menu);
     menu.menu_window->focus_menu_keys();
     look.pending_focus.reset();
@@ -368,7 +364,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
 
     if (!armed) {
         const bool faded = fade == ShowFade::from_current && fade_wanted && x11 &&
-                           start_opacity_fade(app_of(menu), *x11, nullptr, 1.0);  // app-transition
+                           start_opacity_fade(menu, *x11, 1.0, AfterFade::nothing);
         if (!faded) {
             show_stop(look.fade_timer);
             look.fade_restart_pending = false;
@@ -423,14 +419,14 @@ void close_menu(ShownMenu& menu) {
     menu.placement.user_dragging = false;
     menu.placement.size_drag.reset();
     // A close in the middle of a drag must not leave frames that reopen stale and take input.
-    if (menu.placement.drag_margin > 0) end_drag_layout(app_of(menu));  // app-transition
+    if (menu.placement.drag_margin > 0) end_drag_layout(menu);
 
     show_stop(look.fade_timer);
     show_stop(show.fade_restart_timer);
     look.fade_restart_pending = false;
-    const auto x11 = menu_x11_window(app_of(menu));  // app-transition
-    const bool faded = menu_config(app_of(menu)).use_fading && !menu.run.test_mode && !show_motion_reduced(menu) && x11 &&  // app-transition
-                       start_opacity_fade(app_of(menu), *x11, show_hide_after_fade, 0.0);  // app-transition
+    const auto x11 = menu_x11_window(menu);
+    const bool faded = menu_config(menu).use_fading && !menu.run.test_mode && !show_motion_reduced(menu) && x11 &&
+                       start_opacity_fade(menu, *x11, 0.0, AfterFade::hide_window);
     if (!faded) hide_menu_window(menu);
 
     menu.shown_changed(false);
@@ -440,9 +436,9 @@ void close_menu(ShownMenu& menu) {
 void hide_menu_window(ShownMenu& menu) {
     auto& look = menu.look;
     if (QQuickWindow* window = show_window(menu)) window->hide();
-    if (const auto x11 = menu_x11_window(app_of(menu)); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))  // app-transition
+    if (const auto x11 = menu_x11_window(menu); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))
         look.opacity = 0.0;
-    update_active_look(app_of(menu));  // app-transition
+    update_active_look(menu);
     show_timer(menu.show.release_timer, menu, show_release_levels, false).start(100);
 }
 
@@ -470,7 +466,7 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
         show_stop(show.activation_timer);
         look.focus_seen = true;
         look.has_focus = true;
-        update_active_look(app_of(menu));  // app-transition
+        update_active_look(menu);
         set_pointer_inside(menu, show.pointer_inside);
         return;
     }
@@ -482,12 +478,12 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
         menu.finish_program_start();
         return;
     }
-    if (menu.preview_open()) {
-        update_active_look(app_of(menu));  // app-transition
+    if (menu.preview_shown()) {
+        update_active_look(menu);
         set_pointer_inside(menu, show.pointer_inside);
         return;
     }
-    const bool close_on_focus_lost = menu_config(app_of(menu)).close_on_focus_lost;  // app-transition
+    const bool close_on_focus_lost = menu_config(menu).close_on_focus_lost;
     const FocusLossFacts facts{look.menu_shown,         look.focus_seen,          close_on_focus_lost,
                                show.pointer_inside,      menu.drag_out_running(), look.app_menu_open,
                                menu.dialog_open()};
@@ -496,7 +492,7 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
         if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus weg schließt Menü, Taskleiste vorne: false");
         return;
     }
-    update_active_look(app_of(menu));  // app-transition
+    update_active_look(menu);
     set_pointer_inside(menu, show.pointer_inside);
 }
 
@@ -512,11 +508,11 @@ void set_pointer_inside(ShownMenu& menu, bool inside) {
                              look.app_menu_open,
                              menu.placement.menu_moving,
                              menu.pending_start.has_value(),
-                             menu.preview_open(),
+                             menu.preview_shown(),
                              menu.dialog_open()};
     switch (close_timer_step(facts)) {
         case CloseTimerStep::start: {
-            const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(app_of(menu)).close_delay_ms, 1u << 30));  // app-transition
+            const auto delay = static_cast<int>(std::min<std::uint64_t>(menu_config(menu).close_delay_ms, 1u << 30));
             show_timer(show.close_timer, menu, close_delay_elapsed, false).start(delay);
             break;
         }
@@ -535,7 +531,7 @@ void toggle_pin(ShownMenu& menu) {
     auto& look = menu.look;
     look.pinned = !look.pinned;
     if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(look.pinned);
-    update_active_look(app_of(menu));  // app-transition
+    update_active_look(menu);
     set_pointer_inside(menu, menu.show.pointer_inside);
 }
 

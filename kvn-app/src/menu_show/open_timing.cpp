@@ -8,7 +8,6 @@
 
 #include "log/log.h"
 #include "menu_fade/menu_fade.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/shown_menu.h"
 
 namespace kvn {
@@ -73,7 +72,7 @@ void note_menu_frame(ShownMenu& menu) {
         return;
     // After the frame: the window draws it once this event is handled.
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, &menu.controller(), [later = &menu] { log_open_timing(*later); });
+        QTimer::singleShot(0, &menu.post_target(), [later = &menu] { log_open_timing(*later); });
 }
 
 void log_open_timing(ShownMenu& menu) {
@@ -90,7 +89,7 @@ void log_open_timing(ShownMenu& menu) {
     if (show.first_frame_drawn) {
         show.first_frame_drawn = false;
         // Only a show that made the window transparent waits for the frame.
-        if (menu.look.fade_restart_pending) finish_show_fade(app_of(menu));  // app-transition
+        if (menu.look.fade_restart_pending) finish_show_fade(menu);
     }
     const Duration d = open_timing_since(t0, std::chrono::steady_clock::now());
     if (d >= std::chrono::milliseconds(16)) {

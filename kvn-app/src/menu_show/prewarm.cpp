@@ -17,8 +17,8 @@
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
+#include "run/run_state.h"
 #include "menu_show/shown_menu.h"
 #include "title/folder_title.h"
 
@@ -35,7 +35,7 @@ bool prewarm_allowed(const ShownMenu& menu) {
 
 void prewarm_queue(ShownMenu& menu, unsigned step) {
     if (!QCoreApplication::instance()) return;
-    QTimer::singleShot(0, &menu.controller(), [step, later = &menu] {
+    QTimer::singleShot(0, &menu.post_target(), [step, later = &menu] {
         const TimedStep timed = open_timed_step();
         prewarm_first_open(*later, step);
     });
@@ -45,19 +45,19 @@ void prewarm_queue(ShownMenu& menu, unsigned step) {
 bool prewarm_run_step(ShownMenu& menu, unsigned step) {
     switch (step) {
         case 1: {
-            const Config& cfg = menu_config(app_of(menu));  // app-transition
+            const Config& cfg = menu_config(menu);
             const std::filesystem::path root = menu.run.raw_config ? menu.run.raw_config->root : cfg.root;
             if (!menu.folder_cache || !menu.folder_cache->lookup_cached_folder(root)) return false;
             menu.levels.clear();
             menu.active_level.reset();
-            levels_model(app_of(menu)).truncate(0);  // app-transition
-            MenuLevel level = new_menu_level(root, starting_level_width(app_of(menu)));  // app-transition
+            levels_model(menu).truncate(0);
+            MenuLevel level = new_menu_level(root, starting_level_width(menu));
             set_level_header(level, menu_title_for_folder(cfg, root));
-            push_level(app_of(menu), std::move(level));  // app-transition
+            push_level(menu, std::move(level));
             return true;
         }
         case 2:
-            if (!menu.levels.empty()) load_level(app_of(menu), 0);  // app-transition
+            if (!menu.levels.empty()) load_level(menu, 0);
             return true;
         case 3:
             if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
@@ -79,7 +79,7 @@ bool prewarm_run_step(ShownMenu& menu, unsigned step) {
 
 void prerender_level0(ShownMenu& menu) {
     if (menu.look.menu_shown) return;
-    LevelsModel& model = levels_model(app_of(menu));  // app-transition
+    LevelsModel& model = levels_model(menu);
     if (model.size() == 0) return;
     // The level component is built anew from the same record.
     LevelRow row = clone_level_row(model.at(0));
@@ -104,7 +104,7 @@ void prewarm_first_open(ShownMenu& menu, unsigned step) {
         prewarm_queue(menu, step + 1);
         return;
     }
-    if (!menu_config(app_of(menu)).log_timing) return;  // app-transition
+    if (!menu_config(menu).log_timing) return;
     StageList steps;
     for (std::size_t i = 0; i < show.prewarm_durations.size() && i < prewarm_step_names.size(); ++i)
         steps.emplace_back(std::string(prewarm_step_names[i]), show.prewarm_durations[i]);

@@ -18,8 +18,6 @@ struct ShownMenu : UndoableMenu {
     using UndoableMenu::UndoableMenu;
     MenuShowState show;
 
-    // The object the menu's timers and posted work run in: gone, it drops them.
-    virtual QObject& controller() = 0;
     // The configuration of the menu of `folder`, applied to the windows when it is not the
     // one in force.
     virtual std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) = 0;
@@ -28,7 +26,6 @@ struct ShownMenu : UndoableMenu {
 
     // The rename or new entry edited in place, before the menu closes.
     virtual void commit_rename_on_close() = 0;
-    virtual bool preview_open() const = 0;
     virtual void close_preview() = 0;
     // The app menu opened from the menu closes with it.
     virtual void close_app_menu() = 0;

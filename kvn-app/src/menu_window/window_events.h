@@ -94,7 +94,7 @@ class MenuWindowEvents {
 public:
     // The object the events' later steps run in: gone, it drops them, and the events reach
     // nothing from then on.
-    virtual QObject& controller() = 0;
+    virtual QObject& post_target() = 0;
     virtual MenuInputState& input_state() = 0;
 
     virtual bool menu_shown() const = 0;

@@ -33,7 +33,7 @@ bool menu_window_touched_once = false;
 class MenuWindowFilter : public QObject {
 public:
     MenuWindowFilter(QQuickWindow& window, MenuWindowEvents& menu)
-        : QObject(&window), window_(window), menu_(menu), controller_(&menu.controller()) {
+        : QObject(&window), window_(window), menu_(menu), controller_(&menu.post_target()) {
         set_window_scale_factor(state_, window.devicePixelRatio());
     }
 

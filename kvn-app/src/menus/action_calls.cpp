@@ -1,9 +1,7 @@
 // What the entry actions ask of the rest of the program, answered by the menus' controller.
-// Parts that take the whole App still are reached through it until they take their layer.
 
 #include <QPointF>
 
-#include "app/app_state.h"  // app-transition
 #include "entry_check/unpack_and_open.h"
 #include "file_manager/reveal.h"
 #include "log/log.h"
@@ -74,14 +72,6 @@ void Menus::open_folder_rules_for(const std::filesystem::path&) {
 
 void Menus::focus_menu_keys() {
     if (menu_window) menu_window->focus_menu_keys();
-}
-
-void connect_entry_action_seams(Menus& menus) {
-    auto& hooks = menus.activity.hooks;
-    hooks.open_file = [owner = &menus](const MenuEntry& entry) { open_level_file(*owner, entry); };
-    hooks.record_entry_usage = [owner = &menus](const MenuEntry& entry) { record_entry_usage(*owner, entry); };
-    hooks.open_path = [owner = &menus](const std::filesystem::path& path) { owner->open_path(path); };
-    hooks.reveal_path = [owner = &menus](const std::filesystem::path& path) { owner->reveal_path(path); };
 }
 
 }  // namespace kvn

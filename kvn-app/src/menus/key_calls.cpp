@@ -2,7 +2,6 @@
 
 #include "feedback/feedback_window.h"
 #include "menu_keys/menu_keys.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menus/menus.h"
 
 namespace kvn {

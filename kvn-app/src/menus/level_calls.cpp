@@ -1,11 +1,7 @@
-// What the levels ask of the rest of the program, answered by the menus' controller. Parts
-// that take the whole App still are reached through it until they take their own owner.
+// What the levels ask of the rest of the program, answered by the menus' controller.
 
 #include <QQuickWindow>
 
-#include "app/app_state.h"  // app-transition
-#include "app_menu/app_menu_window.h"  // app-transition
-#include "file_manager/reveal.h"
 #include "log/log.h"
 #include "menu_look/menu_look.h"
 #include "menu_show/first_open.h"
@@ -22,55 +18,41 @@ namespace kvn {
 
 void Menus::refit_menu_window() {
     place_menu_window(*this);
-    with_app([](App& app) { sync_menu_window(app); });  // app-transition
+    sync_menu_window(*this);
 }
 
 bool Menus::apply_look_settings(const Config& config) {
     const bool changed = apply_menu_look(*this, config);
-    with_app([](App& app) { sync_menu_window(app); });  // app-transition
+    sync_menu_window(*this);
     return changed;
 }
 
 bool Menus::menu_is_shown() const { return look.menu_shown; }
 
 void Menus::prepare_first_open() {
-    with_app([](App& app) { kvn::prepare_first_open(app); });  // app-transition
+    kvn::prepare_first_open(*this);
 }
 
 void Menus::search_typed() {
-    with_app([](App& app) {  // app-transition
-        if (app.search_hint_state) end_search_hint(app);
-    });
+    // The first typed search ends a pending search hint.
+    if (notices.search_hint) end_search_hint(*this);
 }
 
 // The window's announcement of the count is not connected yet.
 void Menus::show_search_count(std::int32_t) {}
 
-// No preview window exists yet: none is shown, none follows the selection.
-bool Menus::preview_shown() const { return false; }
-
+// No preview window exists yet: none follows the selection.
 void Menus::follow_selection_preview(const std::filesystem::path&) {}
 
 // Nothing is dragged into the menu from outside yet.
 bool Menus::drag_over_menu() const { return false; }
 
-// Renaming in place is not built yet.
-void Menus::commit_rename() { log_line("Noch nicht verfügbar: {}", "Umbenennen übernehmen"); }
-
 void Menus::open_file(const MenuEntry& entry) {
-    with_app([&](App& app) { open_level_file(app, entry); });  // app-transition
+    open_level_file(*this, entry);
 }
 
 void Menus::record_entry_usage(const MenuEntry& entry) {
-    with_app([&](App& app) { kvn::record_entry_usage(app, entry); });  // app-transition
-}
-
-void Menus::open_path(const std::filesystem::path& path) {
-    with_app([&](App& app) { open_path_or_reveal_archive(app, path); });  // app-transition
-}
-
-void Menus::reveal_path(const std::filesystem::path& path) {
-    with_app([&](App& app) { kvn::reveal_path(app, path); });  // app-transition
+    kvn::record_entry_usage(*this, entry);
 }
 
 // No part keeps a selection waiting for its entry yet.
@@ -87,13 +69,11 @@ void Menus::set_window_notice_focus(std::int32_t button) {
 void Menus::forget_window_levels_after(std::size_t) {}
 
 void Menus::show_app_menu_inactive(bool inactive) {
-    with_app([&](App& app) {  // app-transition
-        if (app.app_menu && app.app_menu->window) app.app_menu->window->setProperty("inactive", inactive);
-    });
+    Q_EMIT app_menu_inactive_changed(inactive);
 }
 
 void Menus::fade_out_done() {
-    with_app([](App& app) { hide_menu_window(app); });  // app-transition
+    hide_menu_window(*this);
 }
 
 }  // namespace kvn

@@ -53,11 +53,9 @@ public:
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
     // key_calls.cpp). A part not in this program yet answers as if absent: nothing open,
     // nothing done, its action logged as not available.
-    QObject& controller() override { return *this; }
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     void shown_changed(bool shown) override;
     void commit_rename_on_close() override {}
-    bool preview_open() const override { return false; }
     void close_preview() override {}
     void close_app_menu() override;
     bool drag_out_running() const override { return false; }
@@ -138,12 +136,10 @@ Q_SIGNALS:
     void closed_by_focus_loss();
     // The app menu opened from the menu is to close with it.
     void app_menu_close_requested();
+    // The app menu opened from the menu takes the menu's inactive look (true) or drops it.
+    void app_menu_inactive_changed(bool inactive);
     // Ctrl+R in the menu.
     void restart_requested();
 };
-
-// Transition: the levels, the keys and the showing still read seams of their own for what the
-// entry actions do; this fills them until they ask the menus' controller instead.
-void connect_entry_action_seams(Menus& menus);
 
 }  // namespace kvn

@@ -55,19 +55,19 @@ void Menus::open_main_menu(std::chrono::steady_clock::time_point requested) {
 }
 
 std::optional<QPoint> Menus::last_given_position() const {
-    return given_window_position(app_of(*this));  // app-transition
+    return given_window_position(*this);
 }
 
 void Menus::follow_user_move(QPoint position) {
-    follow_user_window_move(app_of(*this), position);  // app-transition
+    follow_user_window_move(*this, position);
 }
 
 void Menus::start_move_timer() {
-    keep_move_timer_going(app_of(*this));  // app-transition
+    keep_move_timer_going(*this);
 }
 
 void Menus::rescale_levels() {
-    rescale_menu_levels(app_of(*this));  // app-transition
+    rescale_menu_levels(*this);
 }
 
 void Menus::focus_changed(bool focused) {
@@ -85,11 +85,11 @@ void Menus::update_ime_area(bool forced) {
 }
 
 std::optional<QPointF> Menus::keyboard_row_position() const {
-    return keyboard_row_point(app_of(*this));  // app-transition
+    return keyboard_row_point(*this);
 }
 
 void Menus::set_window_shape() {
-    kvn::set_window_shape(app_of(*this));  // app-transition
+    kvn::set_window_shape(*this);
 }
 
 void Menus::frame_drawn() {

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "app/app_state.h"  // app-transition
 #include "entry/menu_entry.h"
 #include "lib/install.h"
 #include "linux/session_kind.h"
@@ -72,12 +71,7 @@ void choose_menu_folder_from_notice(NoticedMenu& menu) {
 
 }  // namespace
 
-NoticedMenu::NoticedMenu(RunState& run) : FadedMenu(run) {
-    // The first typed search ends a pending search hint.
-    search.search_hint_seen = [this] {
-        if (notices.search_hint) end_search_hint(*this);
-    };
-}
+NoticedMenu::NoticedMenu(RunState& run) : FadedMenu(run) {}
 
 void set_level_notice(NoticedMenu& menu, std::size_t level, std::string text, NoticeAction action,
                       std::uint8_t style, std::string payload) {
@@ -114,10 +108,8 @@ void refresh_level_after_notice(NoticedMenu& menu, std::size_t level) {
     const Config* config = notice_config(menu);
     // A notice can widen its level.
     const bool relayout = !(config && (config->show_count_of_elements_below || config->icon_only));
-    with_app([&](App& app) {  // app-transition: the levels' rows and columns take the App
-        refresh_level_row(app, level);
-        if (relayout) relayout_level_columns(app);
-    });
+    refresh_level_row(menu, level);
+    if (relayout) relayout_level_columns(menu);
 }
 
 void dismiss_level_notice(NoticedMenu& menu, std::size_t level) {

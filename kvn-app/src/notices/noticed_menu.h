@@ -35,15 +35,8 @@ struct NoticedMenu : FadedMenu {
     virtual ~NoticedMenu() = default;
     NoticeState notices;
 
-    // The menus' controller: work posted from threads for the menu is bound to it, so that it
-    // is dropped once the controller is gone.
-    virtual QObject& post_target() = 0;
-
     // What the notices' buttons ask of the rest of the program.
-    // Opens a file, folder or web address; an archive member's archive is shown instead.
-    virtual void open_path(const std::filesystem::path& path) = 0;
-    // Shows a path in the file manager (an archive member: its archive).
-    virtual void reveal_path(const std::filesystem::path& path) = 0;
+    // (Opening and revealing a path: the levels' own calls.)
     // Undoes the newest undoable step; `level` is where its offer stood.
     virtual void undo_newest_step(std::size_t level) = 0;
     // The settings window on a page.

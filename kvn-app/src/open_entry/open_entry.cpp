@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include "app/app_state.h"  // app-transition
 #include "entry/menu_entry.h"
 #include "linux/open_default.h"
 #include "log/log.h"
@@ -70,7 +69,7 @@ void open_level_file(OpeningMenu& menu, const MenuEntry& entry) {
 
 void activate_entry(OpeningMenu& menu, std::size_t level, std::int32_t row) {
     bool folded = false;
-    with_app([&](App& app) { folded = toggle_section_fold(app, level, row); });  // app-transition
+    folded = toggle_section_fold(menu, level, row);
     if (folded) return;
     if (level >= menu.levels.size() || row < 0) return;
     const MenuEntry* found = level_entry_at(menu.levels[level], static_cast<std::size_t>(row));
@@ -78,7 +77,7 @@ void activate_entry(OpeningMenu& menu, std::size_t level, std::int32_t row) {
     // Opening may change the level; act on a copy.
     const MenuEntry entry = *found;
     if (entry.kind == DisplayKind::file) open_file_entry(menu, level, entry);
-    else with_app([&](App& app) { open_submenu(app, level, row); });  // app-transition
+    else open_submenu(menu, level, row);
 }
 
 void open_checked_file_entry(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, LinkState state,

@@ -31,10 +31,6 @@ struct OpeningMenu : ShownMenu {
     // it (none when opened from the menu).
     virtual void ask_launcher_question(const UntrustedLauncher& launcher,
                                        std::vector<std::filesystem::path> dropped_files) = 0;
-    // Commits the rename or new entry being edited in place.
-    virtual void commit_rename() = 0;
-    // Whether the preview window shows an entry.
-    virtual bool preview_shown() const = 0;
 };
 
 }  // namespace kvn

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app_state.h"  // app-transition
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "log/log.h"
@@ -32,12 +31,6 @@ bool start_tracking_set_above(std::uint32_t window, bool above) {
     return link && set_window_above(*link, window, above);
 }
 
-// The menu window's X11 id is the fade's, which takes the App.
-std::optional<std::uint32_t> start_tracking_window() {
-    std::optional<std::uint32_t> window;
-    with_app([&](App& app) { window = menu_x11_window(app); });  // app-transition
-    return window;
-}
 
 }  // namespace
 
@@ -72,14 +65,14 @@ bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry) {
 void lower_menu_above_for_start(OpeningMenu& menu) {
     auto& state = menu.open_entry;
     if (!menu.look.menu_shown || state.above_removed) return;
-    const auto window = start_tracking_window();
+    const auto window = menu_x11_window(menu);
     if (!window) return;
     state.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
 }
 
 void restore_menu_above_after_start(OpeningMenu& menu) {
     auto& state = menu.open_entry;
-    const auto window = start_tracking_window();
+    const auto window = menu_x11_window(menu);
     if (!window || !state.above_removed) return;
     state.above_removed = false;
     if (start_tracking_above_allowed(window)) start_tracking_set_above(*window, true);
@@ -102,7 +95,7 @@ void finish_program_start(OpeningMenu& menu, std::string_view reason) {
         if (!menu.look.pinned) close_menu(menu);
         return;
     }
-    with_app([](App& app) { update_active_look(app); });  // app-transition: the look takes the App
+    update_active_look(menu);
     set_pointer_inside(menu, menu.show.pointer_inside);
 }
 

@@ -11,7 +11,6 @@
 
 namespace kvn {
 
-struct MenuEventHooks;
 struct MenuLevels;
 struct PlacedMenu;
 

@@ -317,7 +317,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.hooks.install_file_manager_entry = install_file_manager_actions;
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app->menu);
-    app->undo_list->run_inline = app->run.test_mode;
     // Each configuration applied: the menu's look, then the header's command buttons.
     const auto show_header = [menu = &app->menu](const Config& config) {
         if (const auto& window = menu->menu_window; window && window->globals() && window->globals()->menu_globals)
@@ -346,7 +345,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     connect_app_menu(*app);
     if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
     install_previewer_key_hook(app->menu);
-    connect_entry_action_seams(app->menu);
     show_start_notices(info, *app, hints.folder_hint);
     create_tray_icons(scripted, *app, *effective);
     // The version-1 import offer (with `hints`) and the hot keys join here.

@@ -4,7 +4,6 @@
 
 #include <system_error>
 
-#include "app/app_state.h"  // app-transition
 #include "cache/cache_order.h"
 #include "cache/folder_cache.h"
 #include "lib/path_key.h"
@@ -52,7 +51,7 @@ fs::path undo_trash_info_of(const fs::path& trashed) {
 void undo_reload_levels_of_folder(UndoableMenu& menu, const fs::path& folder) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         if (!same_path(menu.levels[i].path, folder)) continue;
-        with_app([i](App& app) { load_level(app, i); });  // app-transition: the level loading takes the App
+        load_level(menu, i);
     }
 }
 
@@ -65,7 +64,7 @@ void undo_file_step_done(UndoableMenu& menu, std::size_t level, const FileStep& 
             if (!path->empty()) folders.push_back(path->parent_path());
         }
     }
-    with_app([&](App& app) { reload_levels_under(app, folders); });  // app-transition: the levels take the App
+    reload_levels_under(menu, folders);
     show_undo_offer(menu, level);
 }
 
