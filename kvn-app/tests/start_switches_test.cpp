@@ -5,7 +5,7 @@
 
 #include "config/config_load.h"
 #include "config/config_save.h"
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 #include "start/start_switches.h"
 #include "app_test_support.h"
 #include "test_support.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 
 namespace kvn {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 
 namespace kvn {
 

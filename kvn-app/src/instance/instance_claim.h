@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 #include "lib/install.h"
 
 namespace kvn {

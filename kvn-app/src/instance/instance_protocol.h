@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 #include "lib/install.h"
 
 namespace kvn {

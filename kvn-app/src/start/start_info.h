@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/config_repair.h"
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 
 namespace kvn {
 

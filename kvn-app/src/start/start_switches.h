@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "config/config.h"
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 #include "lib/result.h"
 #include "start/start_info.h"
 

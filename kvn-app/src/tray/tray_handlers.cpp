@@ -71,7 +71,7 @@ void on_tray_open_other_menu(App& app, int row) {
 }
 
 void on_tray_open_folder(App& app, const std::filesystem::path& folder) {
-    open_folder_in_file_manager(app, folder);
+    open_folder_in_file_manager(app.run, folder);
 }
 
 void on_main_tray_settings(App& app) {

@@ -10,6 +10,9 @@
 
 namespace kvn {
 
+// Where a request comes from; a quit says which in the log.
+enum class RequestOrigin : unsigned char { second_start, app_menu };
+
 struct InstanceRequest {
     enum class Kind : std::uint8_t { menu, menu_at, settings, folder, reset, feedback, restart, quit };
     Kind kind = Kind::menu;

@@ -1,4 +1,4 @@
-#include "instance/instance_request.h"
+#include "run/instance_request.h"
 
 #include <charconv>
 #include <utility>

@@ -1,0 +1,52 @@
+#include "run/run_end.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+#include "config/config.h"
+#include "lib/thread.h"
+#include "linux/open_default.h"
+#include "log/log.h"
+#include "run/run_state.h"
+
+namespace kvn {
+
+namespace {
+
+// Only the UI thread reads and writes it.
+bool restart_wish = false;
+
+}  // namespace
+
+void end_event_loop(std::string_view reason) {
+    log_line("Beendet: {}", reason);
+    if (QCoreApplication::instance()) QCoreApplication::quit();
+}
+
+void end_event_loop_for_restart() {
+    restart_wish = true;
+    end_event_loop("Neustart");
+}
+
+bool take_restart_wish() {
+    return std::exchange(restart_wish, false);
+}
+
+std::optional<std::filesystem::path> requested_menu_folder(const Config& config, std::optional<std::uint64_t> index) {
+    if (!index) return config.root;
+    if (*index >= config.other_roots.size()) return std::nullopt;
+    return config.other_roots[*index].path;
+}
+
+// The file manager may take its time, and the folder may lie on a drive that hangs: never on
+// the UI thread. A failure stays silent, as a click on a folder that is gone would.
+void open_folder_in_file_manager(const RunState& run, const std::filesystem::path& folder) {
+    if (run.test_mode) {
+        log_line("würde öffnen: {}", folder.string());
+        return;
+    }
+    start_detached_thread("open-folder", [folder] { (void)open_with_default_app(folder); });
+}
+
+}  // namespace kvn
