@@ -6,22 +6,11 @@ import QtQuick.Window
 import Korvelin.App
 
 // The app menu: a small list of command and option rows beside the menu window, created once
-// and shown for each request. Every choice leaves through `chosen`, `context` or `keys`.
+// and shown for each request. It shows what its view holds; every choice leaves through it.
 Window {
     id: win
 
-    // The rows: key_text, label, icon, image_source, row_index, checked, separator_before,
-    // has_image, checkable.
-    property var rows: null
-    property int separator_count: 0
-    property int highlighted: -1
-    // Takes the Ctrl and Shift keys the list did not use: key_pressed(text) → used.
-    property QtObject keys: null
-    // Drawn faded, as the menu's levels are while the menu looks inactive.
-    property bool inactive: false
-
-    signal chosen(int index)
-    signal context(int index, real x, real y)
+    required property AppMenuView view
 
     readonly property bool dark: Look.dark
     readonly property int row_count: list.count
@@ -44,13 +33,13 @@ Window {
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
     width: Math.min(400, Math.max(200, rows_width + 8))
-    height: 8 + 32 * row_count + 9 * separator_count
+    height: 8 + 32 * row_count + 9 * win.view.separator_count
 
     onVisibleChanged: if (visible) key_area.forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent
-        opacity: win.inactive ? 0.7 : 1.0
+        opacity: win.view.inactive ? 0.7 : 1.0
         radius: 8 * Look.corner_factor
         color: win.dark ? "#2c2c2c" : "#f9f9f9"
         border.width: 1
@@ -61,28 +50,29 @@ Window {
         id: key_area
         anchors.fill: parent
         focus: true
-        opacity: win.inactive ? 0.7 : 1.0
+        opacity: win.view.inactive ? 0.7 : 1.0
 
         Accessible.role: Accessible.PopupMenu
         Accessible.name: Texts.settings_and_more
 
         Keys.onPressed: (event) => {
             const count = list.count
+            const view = win.view
             if (event.key === Qt.Key_Escape) {
-                win.chosen(-1)
+                view.choose(-1)
                 event.accepted = true
             } else if (event.key === Qt.Key_Down && count > 0) {
-                win.highlighted = (win.highlighted + 1) % count
+                view.highlighted = (view.highlighted + 1) % count
                 event.accepted = true
             } else if (event.key === Qt.Key_Up && count > 0) {
-                win.highlighted = win.highlighted <= 0 ? count - 1 : win.highlighted - 1
+                view.highlighted = view.highlighted <= 0 ? count - 1 : view.highlighted - 1
                 event.accepted = true
             } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
-                       && win.highlighted >= 0 && win.highlighted < count) {
-                win.chosen(list.itemAt(win.highlighted).row_index)
+                       && view.highlighted >= 0 && view.highlighted < count) {
+                view.choose(list.itemAt(view.highlighted).row_index)
                 event.accepted = true
             } else if ((event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) && event.text !== "") {
-                event.accepted = win.keys ? win.keys.key_pressed(event.text) : false
+                event.accepted = view.key_pressed(event.text)
             } else {
                 event.accepted = false
             }
@@ -95,7 +85,7 @@ Window {
 
             Repeater {
                 id: list
-                model: win.rows
+                model: win.view.rows
                 onItemAdded: win.measure_rows()
                 AppMenuRow {
                     required property var model
@@ -110,14 +100,14 @@ Window {
                     checked: model.checked
                     checkable: model.checkable
                     separator_before: model.separator_before
-                    highlighted: win.highlighted === index
+                    highlighted: win.view.highlighted === index
                     dark: win.dark
                     right_to_left: Look.right_to_left
                     accent: Look.accent
-                    onEntered_row: win.highlighted = index
-                    onLeft_row: if (win.highlighted === index) win.highlighted = -1
-                    onChosen: win.chosen(row_index)
-                    onContext_requested: (x, y) => win.context(row_index, x, y)
+                    onEntered_row: win.view.highlighted = index
+                    onLeft_row: if (win.view.highlighted === index) win.view.highlighted = -1
+                    onChosen: win.view.choose(row_index)
+                    onContext_requested: (x, y) => win.view.open_context(row_index, x, y)
                     onPreferred_widthChanged: win.measure_rows()
                 }
             }

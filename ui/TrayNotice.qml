@@ -16,13 +16,10 @@ ProgramWindow {
     minimumHeight: 210
     color: Look.dark ? "#1e1e1e" : "#f7f5f5"
 
-    // The display form of the configured hot key; empty when none is set.
-    property string notice_hotkey_text: ""
+    // The hot key it names and where its buttons go.
+    required property TrayNoticeView view
 
-    signal ok_clicked()
-    signal close_requested()
-
-    onClosing: notice.close_requested()
+    onClosing: notice.view.request_close()
 
     readonly property int padding: 16
 
@@ -30,9 +27,9 @@ ProgramWindow {
         id: keys
         anchors.fill: parent
         focus: true
-        Keys.onEscapePressed: notice.ok_clicked()
-        Keys.onReturnPressed: notice.ok_clicked()
-        Keys.onEnterPressed: notice.ok_clicked()
+        Keys.onEscapePressed: notice.view.confirm()
+        Keys.onReturnPressed: notice.view.confirm()
+        Keys.onEnterPressed: notice.view.confirm()
 
         Column {
             id: blocks
@@ -66,7 +63,7 @@ ProgramWindow {
             }
             NoticeText {
                 objectName: "hotkey"
-                text: Texts.text_tray_notice_hotkey(notice.notice_hotkey_text)
+                text: Texts.text_tray_notice_hotkey(notice.view.hotkey_text)
             }
             Row {
                 objectName: "buttons"
@@ -79,7 +76,7 @@ ProgramWindow {
                     font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     focus: true
-                    onClicked: notice.ok_clicked()
+                    onClicked: notice.view.confirm()
                 }
             }
         }

@@ -7,11 +7,12 @@
 
 #include <chrono>
 
-#include "app_menu/app_menu_callbacks.h"
-#include "app_menu/app_menu_window.h"
+#include "app_menu/app_menu.h"
+#include "app_menu/app_menu_view.h"
 #include "app/app_state.h"
 #include "level_ui/level_models.h"
 #include "menu_fade/menu_fade.h"
+#include "menu_show/menu_show.h"
 #include "menu_test_support.h"
 #include "test_support.h"
 #include "texts/ui_context.h"
@@ -41,25 +42,37 @@ protected:
         test::ui_test_application();
         Config config = config_default_values();
         config.language = "de";
+        // Long enough never to end inside a test: only whether it runs counts.
+        config.close_delay_ms = 600000;
         test::set_menu_config(app, config);
         test::open_test_level(app, dir.path(), test::menu_listing(dir.path(), {"a", "b/"}));
-        app.hooks.menu_shown = [this] { return menu_shown; };
-        AppMenuHooks& hooks = app_menu_state(app).hooks;
-        hooks.toggle_pin = [this] { calls.push_back("pin"); };
-        hooks.stop_menu_timers = [this] { calls.push_back("timers stopped"); };
-        hooks.restore_pointer_state = [this] { calls.push_back("pointer"); };
-        hooks.menu_has_focus = [] { return false; };
-        hooks.on_focus_lost = [this] { calls.push_back("focus lost"); };
-        hooks.run_app_menu_action = [this](const AppMenuItem& item, std::size_t level) {
+        QObject::connect(&app_menu(), &AppMenu::request_made, [this](InstanceRequest request, RequestOrigin) {
+            calls.push_back("request " + format_instance_request(request));
+        });
+        QObject::connect(&app_menu(), &AppMenu::part_action_chosen, [this](const AppMenuItem& item, std::size_t level) {
             calls.push_back("action " + std::to_string(int(item.kind)) + " " + item.id + " " + std::to_string(level));
-        };
+        });
+        show_menu_unfocused();
     }
 
     ~AppMenuWindowTest() override { drop_app_state(); }
 
-    QQuickWindow* window() { return app_menu_state(app).window; }
-    bool open() { return current_app_menu(app).has_value(); }
-    void open_from_button(Clock::time_point now = Clock::now()) { open_app_menu_from_button(app, 300, 10, 26, 26, now); }
+    AppMenu& app_menu() { return app.app_menu; }
+    AppMenuView& view() { return app.app_menu.view(); }
+    QQuickWindow* window() { return app_menu().window(); }
+    bool open() { return app_menu().current().has_value(); }
+    void open_from_button(Clock::time_point now = Clock::now()) { app_menu().open_from_button(300, 10, 26, 26, now); }
+
+    // The menu shown, as after a click elsewhere: without the focus, the pointer outside, its
+    // close delay running.
+    void show_menu_unfocused() {
+        app.menu.look.menu_shown = true;
+        app.menu.look.focus_seen = true;
+        app.menu.look.has_focus = false;
+        set_pointer_inside(app.menu, false);
+    }
+    bool close_delay_running() { return app.menu.show.close_timer && app.menu.show.close_timer->isActive(); }
+    bool menu_shown() { return is_menu_shown(app.menu); }
 
     // The dispatcher runs from a zero-delay timer.
     std::vector<std::string> settled_calls() {
@@ -79,43 +92,52 @@ protected:
     // In the thread's slot, as the program holds it.
     std::shared_ptr<App> built = test::build_hooked_app(dir / "config.toml", {});
     App& app = *built;
-    bool menu_shown = true;
     std::vector<std::string> calls;
 };
 
 TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItClosed) {
+    ASSERT_TRUE(close_delay_running());
     open_from_button();
     ASSERT_TRUE(open());
     QQuickWindow* first = window();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(app_menu().shown_window(), first);
     EXPECT_TRUE(app.menu.look.app_menu_open);
     EXPECT_EQ(first->title(), "Korvelin");
     EXPECT_EQ(first->height(), 8 + 7 * 32 + 2 * 9);
     EXPECT_GE(first->width(), 200);
     EXPECT_LE(first->width(), 400);
-    EXPECT_EQ(first->property("highlighted").toInt(), -1);
-    EXPECT_EQ(settled_calls(), std::vector<std::string>{"timers stopped"});
+    EXPECT_EQ(view().highlighted(), -1);
+    EXPECT_FALSE(close_delay_running()) << "the menu stays while its app menu is open";
 
-    choose_app_menu_row(app, 0);
+    app_menu().choose_row(0);  // the pin
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(open());
+    EXPECT_EQ(app_menu().shown_window(), nullptr);
     EXPECT_TRUE(app.menu.look.app_menu_open) << "cleared by the dispatcher, not inside the choice";
-    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"pointer", "pin"}));
+    EXPECT_FALSE(app.menu.look.pinned);
+    EXPECT_TRUE(settled_calls().empty());
     EXPECT_FALSE(app.menu.look.app_menu_open);
+    EXPECT_TRUE(app.menu.look.pinned);
+    EXPECT_FALSE(close_delay_running()) << "pinned";
+    toggle_pin(app.menu);
+    EXPECT_TRUE(close_delay_running());
 
     open_from_button();
     EXPECT_EQ(window(), first) << "kept hidden and shown again";
-    choose_app_menu_row(app, 99);  // past the rows: as if closed without a choice
-    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"timers stopped", "pointer", "focus lost"}));
+    EXPECT_FALSE(close_delay_running());
+    app_menu().choose_row(99);  // past the rows: as if dismissed without a choice
+    loop.settle();
+    EXPECT_FALSE(menu_shown()) << "the menu without the focus went with it";
 
     // The menu looks inactive: the app menu window with it.
     app.menu.look.menu_shown = app.menu.look.focus_seen = true;
     update_active_look(app.menu);
-    EXPECT_TRUE(first->property("inactive").toBool());
+    EXPECT_TRUE(view().inactive());
     app.menu.look.has_focus = true;
     update_active_look(app.menu);
-    EXPECT_FALSE(first->property("inactive").toBool());
+    EXPECT_FALSE(view().inactive());
 }
 
 // Opened again with other labels and the same number of rows (here: in Dutch, whose labels are
@@ -123,7 +145,7 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
 TEST_F(AppMenuWindowTest, OpenedAgainWithLongerLabelsTheWindowFitsTheNewRows) {
     open_from_button();
     ASSERT_TRUE(open());
-    choose_app_menu_row(app, -1);
+    app_menu().choose_row(-1);
     (void)settled_calls();
     set_ui_language("nl");
     open_from_button();
@@ -147,28 +169,31 @@ TEST_F(AppMenuWindowTest, AClickRightAfterAFocusDismissalDoesNotReopenEscapeDoes
         std::int32_t closed_with;
         std::chrono::milliseconds click_after;
         bool opens;
-        std::vector<std::string> dispatcher;
+        bool menu_stays;
     };
     const Case cases[] = {
-        {"focus lost, 299 ms", -2, 299ms, false, {"pointer", "focus lost"}},
-        {"focus lost, 300 ms", -2, 300ms, true, {"pointer", "focus lost"}},
-        {"escape, at once", -1, 0ms, true, {"pointer"}},
+        {"focus lost, 299 ms", -2, 299ms, false, false},
+        {"focus lost, 300 ms", -2, 300ms, true, false},
+        {"escape, at once", -1, 0ms, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        show_menu_unfocused();
         open_from_button(t0);
         ASSERT_TRUE(open());
-        (void)settled_calls();
-        choose_app_menu_row(app, c.closed_with, t0);
-        EXPECT_EQ(settled_calls(), c.dispatcher) << "no focus check after Escape";
+        app_menu().choose_row(c.closed_with, t0);
+        loop.settle();
+        // A dismissal hands the lost focus on to the menu; Escape leaves the focus alone.
+        EXPECT_EQ(menu_shown(), c.menu_stays);
+        EXPECT_EQ(close_delay_running(), c.menu_stays) << "the menu closes by itself again";
         open_from_button(t0 + c.click_after);
         EXPECT_EQ(open(), c.opens);
         if (!open()) {
             open_from_button(t0 + c.click_after);
             EXPECT_TRUE(open()) << "the dismissal counts for one click only";
         }
-        choose_app_menu_row(app, -1);
-        (void)settled_calls();
+        app_menu().choose_row(-1);
+        loop.settle();
     }
 }
 
@@ -178,21 +203,22 @@ TEST_F(AppMenuWindowTest, LosingTheFocusToAnotherWindowDismissesTheButtonMenu) {
     other.show();
     open_from_button();
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
-    (void)settled_calls();
     other.requestActivate();
     ASSERT_TRUE(loop.run_until([&] { return !open(); }));
-    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"pointer", "focus lost"}));
+    loop.settle();
+    EXPECT_FALSE(menu_shown()) << "the click elsewhere dismissed the menu too";
     open_from_button();
     EXPECT_FALSE(open()) << "the click that took the focus does not reopen it";
 
     // Hidden after a choice, the window's lost focus dismisses nothing more.
+    show_menu_unfocused();
     open_from_button();
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
-    (void)settled_calls();
-    choose_app_menu_row(app, -1);
+    app_menu().choose_row(-1);
     other.requestActivate();
     loop.run_until([&] { return other.isActive(); });
-    EXPECT_EQ(settled_calls(), std::vector<std::string>{"pointer"});
+    loop.settle();
+    EXPECT_TRUE(menu_shown());
     open_from_button();
     EXPECT_TRUE(open());
 }
@@ -200,52 +226,55 @@ TEST_F(AppMenuWindowTest, LosingTheFocusToAnotherWindowDismissesTheButtonMenu) {
 TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     open_from_button();
     ASSERT_TRUE(open());
-    (void)settled_calls();
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
+    EXPECT_EQ(view().letters(), (QStringList{"P", "O", ",", "", "B", "R", ""}));
 
     press_key(window(), Qt::Key_P, Qt::NoModifier, "p");
     EXPECT_TRUE(open()) << "a plain P does nothing";
     press_key(window(), Qt::Key_P, Qt::ShiftModifier, "P");
     EXPECT_FALSE(open());
-    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"pointer", "pin"}));
+    loop.settle();
+    EXPECT_TRUE(app.menu.look.pinned);
 
     open_from_button();
-    (void)settled_calls();
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
-    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"pointer", "pin"}));
+    loop.settle();
+    EXPECT_FALSE(app.menu.look.pinned);
 
-    open_part_menu(app, -1, MenuPart::search, std::nullopt, 40, 40);
+    app_menu().open_part_menu(-1, MenuPart::search, std::nullopt, 40, 40);
     ASSERT_TRUE(open());
-    EXPECT_FALSE(on_app_menu_letter_key(app, "P")) << "part menus have no letters";
+    EXPECT_TRUE(view().letters().isEmpty());
+    EXPECT_FALSE(view().key_pressed("P")) << "part menus have no letters";
+    EXPECT_FALSE(close_delay_running());
     press_key(window(), Qt::Key_Down, Qt::NoModifier, {});
     press_key(window(), Qt::Key_Down, Qt::NoModifier, {});
-    EXPECT_EQ(window()->property("highlighted").toInt(), 1);
+    EXPECT_EQ(view().highlighted(), 1);
     press_key(window(), Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_FALSE(open());
-    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"timers stopped", "pointer", "action 1  0"}));
+    EXPECT_EQ(settled_calls(), std::vector<std::string>{"action 1  0"});
+    EXPECT_TRUE(close_delay_running());
 }
 
 TEST_F(AppMenuWindowTest, ARowsContextOffersItsButtonForTheHeaderInTheSameWindow) {
     open_from_button();
-    (void)settled_calls();
-    on_app_menu_row_context(app, 3, 320, 90);  // reset position
+    app_menu().open_row_context(3, 320, 90);  // reset position
     loop.settle();
-    const auto current = current_app_menu(app);
+    const auto current = app_menu().current();
     ASSERT_TRUE(current);
     ASSERT_TRUE(std::holds_alternative<HeaderButtonMenuRequest>(current->first));
     EXPECT_EQ(std::get<HeaderButtonMenuRequest>(current->first).command_id, "reset_position");
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->height(), 8 + 32);
-    choose_app_menu_row(app, 0);
-    EXPECT_EQ(settled_calls(), (std::vector<std::string>{"pointer", "action 8 reset_position 0"}));
+    app_menu().choose_row(0);
+    EXPECT_EQ(settled_calls(), std::vector<std::string>{"action 8 reset_position 0"});
 
     app.run.header_footer_changes_allowed = false;  // locked settings or a pinned header
-    open_part_menu(app, 0, MenuPart::title, std::nullopt, 10, 10);
+    app_menu().open_part_menu(0, MenuPart::title, std::nullopt, 10, 10);
     EXPECT_FALSE(open());
     open_from_button();
-    on_app_menu_row_context(app, 3, 320, 90);
+    app_menu().open_row_context(3, 320, 90);
     loop.settle();
-    EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(current_app_menu(app)->first));
+    EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(app_menu().current()->first));
 }
 
 TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsCommand) {
@@ -261,9 +290,7 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     menu->setProperty("levels", QVariant::fromValue<QObject*>(&levels_model(app.menu)));
     menu->resize(300, 300);
     menu->show();
-    connect_app_menu(app);
-    app_menu_state(app).hooks.toggle_pin = [this] { calls.push_back("pin"); };
-    connect_app_menu_callbacks(app, *menu);
+    app_menu().connect_menu_window(*menu);
 
     QQuickItem* button = nullptr;
     ASSERT_TRUE(loop.run_until([&] {
@@ -277,7 +304,7 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
                         Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &release);
     ASSERT_TRUE(open());
-    EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(current_app_menu(app)->first));
+    EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(app_menu().current()->first));
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->transientParent(), nullptr) << "no menu window of the App's own here";
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); })) << "asked to take the focus once placed";
@@ -285,12 +312,12 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     press_key(window(), Qt::Key_B, Qt::ControlModifier, QString(QChar(0x02)));  // feedback
     EXPECT_FALSE(open());
     press_key(window(), Qt::Key_P, Qt::NoModifier, "p");
-    loop.settle();
+    EXPECT_EQ(settled_calls(), std::vector<std::string>{"request feedback"});
     open_from_button();
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
-    EXPECT_EQ(settled_calls(),
-              (std::vector<std::string>{"timers stopped", "pointer", "timers stopped", "pointer", "pin"}));
+    EXPECT_TRUE(settled_calls().empty());
+    EXPECT_TRUE(app.menu.look.pinned);
 
     open_from_button();
     ASSERT_TRUE(open());

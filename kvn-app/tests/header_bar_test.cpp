@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app_menu/app_commands.h"
-#include "app_menu/app_menu_callbacks.h"
+#include "app_menu/app_menu.h"
 #include "globals/window_globals.h"
 #include "levels/header_bar.h"
 #include "levels/level_layout.h"

@@ -6,7 +6,8 @@
 #include "app/app_state.h"
 #include "app_test_support.h"
 #include "instance/instance_run.h"
-#include "app_menu/menu_callbacks.h"
+#include "app_menu/app_menu.h"
+#include "menu_test_support.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 
@@ -59,23 +60,24 @@ TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/main", "würde öffnen: /m/other"}));
 }
 
-TEST_F(RequestsTest, HeadCommandsRunTheFirstEntryWithExactlyTheirId) {
-    int pins = 0;
-    app->menu_callbacks.toggle_pin = [&] { ++pins; };
-    app->menu_callbacks.app_commands = [] {
-        return std::vector<AppCommand>{{"pin", std::nullopt},
-                                       {"open_folder", InstanceRequest{Kind::folder, 0}},
-                                       {"settings", InstanceRequest{Kind::settings, {}}},
-                                       {"settings", InstanceRequest{Kind::feedback, {}}},
-                                       {"quit", InstanceRequest{Kind::quit, {}}}};
-    };
+// The header's commands are those of `header_buttons` for the menu shown: the folder is the
+// shown menu's own.
+TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     test::ui_test_application();
+    Config config = clone_config(*app->run.raw_config);
+    config.header_buttons = {"quit", "pin", "settings", "open_folder", "nonsense"};
+    test::set_menu_config(*app, config);
+    test::open_test_level(*app, "/m/other", test::menu_listing("/m/other", {"a"}));
+    EXPECT_EQ(app->app_menu.head_commands(), (std::vector<AppCommand>{{"pin", std::nullopt},
+                                                                      {"open_folder", InstanceRequest{Kind::folder, 0}},
+                                                                      {"settings", InstanceRequest{Kind::settings, {}}},
+                                                                      {"quit", InstanceRequest{Kind::quit, {}}}}));
     const std::string log = test::logged([&] {
-        for (const char* id : {"pin", "pin", "settings", "open_folder", "pi", "pinned", "", "restart", "quit"}) {
-            on_head_command(id);
+        for (const char* id : {"pin", "pin", "pin", "settings", "open_folder", "pi", "pinned", "", "restart", "quit"}) {
+            app->app_menu.run_head_command(id);
         }
     });
-    EXPECT_EQ(pins, 2);
+    EXPECT_TRUE(app->menu.look.pinned);
     EXPECT_EQ(calls, (std::vector<std::string>{"settings"}));
     // Restart is not in the list: nothing restarts. Quit from the app menu says so.
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));

@@ -9,8 +9,12 @@
 #include "app/app_state.h"
 #include "app_test_support.h"
 #include "test_support.h"
-#include "tray/tray_handlers.h"
-#include "tray/tray_icons.h"
+#include "cache/folder_cache.h"
+#include "linux/desktop_hooks.h"
+#include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
+#include "start/folder_probe.h"
+#include "tray/tray.h"
 #include "tray/tray_item.h"
 #include "tray/tray_rules.h"
 #include "ui_loop_support.h"
@@ -20,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 // The menu as a panel lists it: one line per shown entry, "-" for a separator.
 std::vector<std::string> tray_menu_lines(const QMenu& menu) {
@@ -98,10 +103,10 @@ TEST(TrayMenus, HiddenWordsAndTheLockChooseTheEntries) {
         App app;
         app.run.test_mode = true;
         auto main = std::make_shared<MainTray>();
-        app.tray_menu_window = main;
-        fill_main_tray(*main, app, config);
+        app.tray.set_main_tray(main);
+        app.tray.fill_main_tray(*main, config);
         EXPECT_EQ(tray_menu_lines(main->menu()), c.main);
-        auto other = build_other_tray(app, config, 1);
+        auto other = app.tray.build_other_tray(config, 1);
         EXPECT_EQ(tray_menu_lines(other->menu()), c.other);
     }
 }
@@ -127,8 +132,14 @@ TEST(TrayMenus, TitlesFollowTheMenusOwnNames) {
     }
     App app;
     app.run.test_mode = true;
-    EXPECT_EQ(build_other_tray(app, config, 0)->tray_title(), "Bilder");
-    EXPECT_EQ(build_other_tray(app, config, 1)->tray_title(), "KVN – Musik");
+    EXPECT_EQ(app.tray.build_other_tray(config, 0)->tray_title(), "Bilder");
+    EXPECT_EQ(app.tray.build_other_tray(config, 1)->tray_title(), "KVN – Musik");
+
+    // A changed configuration names the main icon anew.
+    auto main = std::make_shared<MainTray>();
+    app.tray.set_main_tray(main);
+    app.tray.set_title("Arbeit");
+    EXPECT_EQ(main->tray_title(), "Arbeit");
 }
 
 TEST(TrayMenus, AClickJustAfterAPressThatClosedTheMenuIsSwallowed) {
@@ -148,98 +159,121 @@ TEST(TrayMenus, TheNoticeNamesAKeyCombinationForModifiersAloneUnderWayland) {
     EXPECT_EQ(tray_notice_hotkey("control+super", false, true), "control+super");
 }
 
-// An App in the slot whose menu is a flag; records what the tray asked of it.
+// An App in the slot with a menu window and the folders of tray_config read ahead; notes what
+// the tray asks of the instance.
 struct TrayStage {
     test::TempDir dir{"kvn-tray"};
     test::UiLoop loop;
-    bool shown = false;
-    std::vector<std::string> calls;
+    std::vector<std::string> requests;
     std::shared_ptr<App> app;
 
     TrayStage() {
-        WindowHooks hooks;
-        hooks.menu_shown = [this] { return shown; };
-        hooks.close_menu = [this] {
-            calls.push_back("close");
-            shown = false;
-        };
-        hooks.open_main_menu = [this](Clock::time_point) {
-            calls.push_back("open");
-            shown = true;
-        };
-        hooks.open_folder_menu = [this](std::size_t n) {
-            calls.push_back("open " + std::to_string(n));
-            shown = !shown;
-        };
-        hooks.reset_menu_position = [this] { calls.push_back("reset"); };
-        hooks.open_settings_at = [this](auto, auto) { calls.push_back("settings"); };
-        app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
+        Config config = tray_config({});
+        config.root = dir / "Desktop";
+        config.other_roots[0].path = dir / "Fotos";
+        config.other_roots[1].path = dir / "Musik";
+        for (const fs::path& folder : {config.root, config.other_roots[0].path, config.other_roots[1].path})
+            test::write_file(folder / "a.txt", "");
+        auto shared = std::make_shared<const Config>(std::move(config));
+        auto window = build_menu_window();
+        EXPECT_TRUE(window) << (window ? "" : window.error());
+        AppSetup setup;
+        setup.config = shared;
+        setup.config_path = dir / "config.toml";
+        setup.keys_mode = true;
+        setup.menu_window = window ? *window : nullptr;
+        setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
+        // Cached: each level fills at once, no reading thread outlives a test.
+        for (const fs::path& folder : {shared->root, shared->other_roots[0].path, shared->other_roots[1].path})
+            EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(folder));
+        app = build_app_state(std::move(setup));
         app->run.test_mode = true;
+        // No rating prompt or search hint, whose state files are saved on threads of their own.
+        app->menu.notices.rating.reset();
+        app->menu.notices.search_hint.reset();
+        QObject::connect(&app->tray, &Tray::request_made, [this](InstanceRequest request, RequestOrigin) {
+            requests.push_back(format_instance_request(request));
+        });
     }
     ~TrayStage() {
+        if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
         app.reset();
         drop_app_state();
+    }
+    // The folder of the menu shown, "-" for none.
+    std::string shown() const {
+        if (!is_menu_shown(app->menu) || app->menu.levels.empty()) return "-";
+        return app->menu.levels.front().path.filename().string();
     }
 };
 
 TEST(TrayClicks, AClickTogglesTheMenuUnlessItsPressHadClosedIt) {
     TrayStage stage;
     App& app = *stage.app;
+    Tray& tray = app.tray;
     const Clock::time_point now = Clock::now();
 
-    main_tray_activated_at(app, now);
+    tray.main_activated(now);
+    EXPECT_EQ(stage.shown(), "Desktop");
     EXPECT_TRUE(app.menu.input.pointer_moved) << "the menu shown after the click takes hovering at once";
-    main_tray_activated_at(app, now + 2s);
-    EXPECT_EQ(stage.calls, (std::vector<std::string>{"open", "close"}));
+    tray.main_activated(now + 2s);
+    EXPECT_EQ(stage.shown(), "-");
 
     // The press on the icon took the focus and closed the menu: its click opens nothing, and
     // the click after that toggles again.
-    stage.calls.clear();
     app.menu.input.pointer_moved = false;
-    stage.shown = true;
-    note_menu_closed_by_press(app, now + 10s);
-    stage.shown = false;
-    main_tray_activated_at(app, now + 10s + 400ms);
-    EXPECT_FALSE(app.pending_close_at);
+    tray.note_menu_closed_by_press(now + 10s);
+    tray.main_activated(now + 10s + 400ms);
+    EXPECT_EQ(stage.shown(), "-");
+    EXPECT_FALSE(tray.pending_close_at());
     EXPECT_FALSE(app.menu.input.pointer_moved);
-    main_tray_activated_at(app, now + 10s + 500ms);
-    EXPECT_EQ(stage.calls, (std::vector<std::string>{"open"}));
+    tray.main_activated(now + 10s + 500ms);
+    EXPECT_EQ(stage.shown(), "Desktop");
 
-    stage.calls.clear();
-    note_menu_closed_by_press(app, now + 20s);
-    main_tray_activated_at(app, now + 21s + 200ms);
-    EXPECT_EQ(stage.calls, (std::vector<std::string>{"close"}));
+    tray.note_menu_closed_by_press(now + 20s);
+    tray.main_activated(now + 21s + 200ms);
+    EXPECT_EQ(stage.shown(), "-");
 
     // Another menu's icon opens and closes its own menu by its index, with the same rule.
-    stage.calls.clear();
-    other_tray_activated_at(app, 1, now + 30s);
-    note_menu_closed_by_press(app, now + 31s);
-    other_tray_activated_at(app, 1, now + 31s + 100ms);
-    EXPECT_EQ(stage.calls, (std::vector<std::string>{"open 1"}));
+    tray.other_activated(1, now + 30s);
+    EXPECT_EQ(stage.shown(), "Musik");
+    tray.note_menu_closed_by_press(now + 31s);
+    tray.other_activated(1, now + 31s + 100ms);
+    EXPECT_EQ(stage.shown(), "Musik");
     EXPECT_TRUE(app.menu.input.pointer_moved);
+    tray.other_activated(1, now + 40s);
+    EXPECT_EQ(stage.shown(), "-");
+
+    // The memory of a press ends with its second.
+    tray.note_menu_closed_by_press(Clock::now());
+    EXPECT_TRUE(stage.loop.run_until([&] { return !tray.pending_close_at(); }));
+    EXPECT_TRUE(stage.requests.empty());
 }
 
 TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     TrayStage stage;
     App& app = *stage.app;
-    const Config config = tray_config({});
+    const Config& config = *app.run.raw_config;
     auto main = std::make_shared<MainTray>();
-    app.tray_menu_window = main;
-    fill_main_tray(*main, app, config);
-    auto other = build_other_tray(app, config, 1);
+    app.tray.set_main_tray(main);
+    app.tray.fill_main_tray(*main, config);
+    auto other = app.tray.build_other_tray(config, 1);
 
     main->menu().actions().first()->trigger();
-    EXPECT_TRUE(stage.calls.empty()) << "a chosen entry runs after the menu's own event";
+    EXPECT_EQ(stage.shown(), "-") << "a chosen entry runs after the menu's own event";
     stage.loop.settle();
+    std::vector<std::string> shown = {stage.shown()};
     for (const char* label : {"Menü „Bilder“ öffnen", "Menüposition zurücksetzen", "Menü „Musik“ öffnen",
-                              "Einstellungen …", "Menü öffnen"}) {
+                              "Einstellungen …", "Menü öffnen", "Feedback senden …"}) {
         choose_tray_entry(main->menu(), label, stage.loop);
+        shown.push_back(stage.shown());
     }
     choose_tray_entry(other->menu(), "Menü „Musik“ öffnen", stage.loop);
+    shown.push_back(stage.shown());
     choose_tray_entry(other->menu(), "Einstellungen …", stage.loop);
     // "Menü „Musik“ öffnen" had opened the other menu, so "Menü öffnen" closes it.
-    EXPECT_EQ(stage.calls, (std::vector<std::string>{"open", "open 0", "reset", "open 1", "settings", "close",
-                                                     "open 1", "settings"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Fotos", "Fotos", "Musik", "Musik", "-", "-", "Musik"}));
+    EXPECT_EQ(stage.requests, (std::vector<std::string>{"reset", "settings", "feedback", "settings"}));
 }
 
 TEST(TrayClicks, ThePicturesFallBackToTheBuiltInOne) {

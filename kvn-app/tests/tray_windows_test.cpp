@@ -13,6 +13,7 @@
 #include "state/state_files.h"
 #include "test_support.h"
 #include "windows/close_requests.h"
+#include "tray/tray.h"
 #include "tray/tray_notice.h"
 #include "ui_loop_support.h"
 
@@ -39,51 +40,52 @@ struct WindowStage {
 
 TEST(TrayNotice, ShowsOnceWhenDueAndGoesWithOk) {
     WindowStage stage;
-    App& app = *stage.app;
+    Tray& tray = stage.app->tray;
     stage.configure("control+super+KeyM");
 
-    open_tray_notice_window(app);
-    EXPECT_FALSE(app.tray_notice) << "not due";
+    tray.open_notice();
+    EXPECT_FALSE(tray.notice()) << "not due";
 
-    app.tray_host_at_first_start = true;
-    open_tray_notice_window(app);
-    ASSERT_TRUE(app.tray_notice);
-    EXPECT_FALSE(app.tray_host_at_first_start);
-    QPointer<QQuickWindow> window = app.tray_notice->window();
+    tray.set_notice_due(true);
+    tray.open_notice();
+    ASSERT_TRUE(tray.notice());
+    EXPECT_FALSE(tray.notice_due());
+    QPointer<QQuickWindow> window = tray.notice()->window();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("Strg+Win+M"));
+    EXPECT_EQ(tray.notice()->view().hotkey_text(), QStringLiteral("Strg+Win+M"));
     EXPECT_GE(window->width(), 400);
     EXPECT_GE(window->height(), 210);
 
-    // OK as the window's own signal: the window goes after its signal has run.
-    QMetaObject::invokeMethod(window, "ok_clicked");
-    EXPECT_FALSE(app.tray_notice);
+    // OK as the window gives it: the window goes after its call has run.
+    tray.notice()->view().confirm();
+    EXPECT_FALSE(tray.notice());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(stage.loop.run_until([&] { return window.isNull(); }));
 
     // Never twice in one run.
-    open_tray_notice_window(app);
-    EXPECT_FALSE(app.tray_notice);
+    tray.open_notice();
+    EXPECT_FALSE(tray.notice());
 }
 
 TEST(TrayNotice, TheWindowSystemsCloseLeavesNothingBehind) {
     WindowStage stage;
-    App& app = *stage.app;
+    Tray& tray = stage.app->tray;
     stage.configure("control+super");
     test::ScopedEnv session("WAYLAND_DISPLAY", "wayland-0");
 
-    app.tray_host_at_first_start = true;
-    open_tray_notice_window(app);
-    ASSERT_TRUE(app.tray_notice);
-    QPointer<QQuickWindow> window = app.tray_notice->window();
-    EXPECT_EQ(window->property("notice_hotkey_text").toString(), QStringLiteral("Strg+Win+M"));
+    tray.set_notice_due(true);
+    tray.open_notice();
+    ASSERT_TRUE(tray.notice());
+    QPointer<QQuickWindow> window = tray.notice()->window();
+    TrayNoticeView& view = tray.notice()->view();
+    EXPECT_EQ(view.hotkey_text(), QStringLiteral("Strg+Win+M"));
 
     window->close();
-    EXPECT_FALSE(app.tray_notice);
+    EXPECT_FALSE(tray.notice());
+    view.confirm();  // a late OK finds nothing
+    EXPECT_FALSE(tray.notice());
     EXPECT_TRUE(stage.loop.run_until([&] { return window.isNull(); }));
-    on_tray_notice_ok(app);  // a late OK finds nothing
-    EXPECT_FALSE(app.tray_notice);
 }
 
 TEST(TrayNotice, TheHotKeyLineNamesTheKeyInItsDisplayForm) {

@@ -22,11 +22,8 @@ Item {
         ListModel {}
     }
     Component {
-        id: keysComponent
-        QtObject {
-            property var typed: []
-            function key_pressed(text) { typed.push(text); return true }
-        }
+        id: viewComponent
+        AppMenuView {}
     }
 
     TestCase {
@@ -52,8 +49,11 @@ Item {
             return model
         }
 
-        function open_window(rows, separators) {
-            const win = createTemporaryObject(windowComponent, stage, { rows: rows, separator_count: separators })
+        // The button menu's letters, in its rows' order.
+        function open_window(rows, separators, letters) {
+            const view = createTemporaryObject(viewComponent, stage,
+                                               { rows: rows, separator_count: separators, letters: letters || [] })
+            const win = createTemporaryObject(windowComponent, stage, { view: view })
             win.visible = true
             win.requestActivate()
             tryVerify(() => win.active)
@@ -73,7 +73,7 @@ Item {
             compare(win.height, 8 + 5 * 32)
             model.setProperty(1, "separator_before", true)
             model.setProperty(3, "separator_before", true)
-            win.separator_count = 2
+            win.view.separator_count = 2
             compare(win.height, 186)
             model.setProperty(0, "label", "Ein sehr langer Eintrag, der weit über jede vernünftige Breite hinausgeht")
             compare(win.width, 400)
@@ -82,36 +82,37 @@ Item {
         function test_arrows_wrap_and_return_chooses_only_a_highlighted_row() {
             const win = open_window(button_rows(), 2)
             const chosen = []
-            win.chosen.connect(i => chosen.push(i))
+            win.view.chosen.connect(i => chosen.push(i))
             keyClick(Qt.Key_Return)
             compare(chosen, [], "nothing highlighted")
             keyClick(Qt.Key_Up)
-            compare(win.highlighted, 3)
+            compare(win.view.highlighted, 3)
             keyClick(Qt.Key_Down)
-            compare(win.highlighted, 0)
+            compare(win.view.highlighted, 0)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             keyClick(Qt.Key_Escape)
             compare(chosen, [1, -1])
         }
 
-        function test_letters_reach_the_program_only_with_ctrl_or_shift() {
-            const win = open_window(button_rows(), 2)
-            const keys = createTemporaryObject(keysComponent, stage)
-            win.keys = keys
+        function test_letters_choose_their_rows_only_with_ctrl_or_shift() {
+            const win = open_window(button_rows(), 2, ["P", "O", "R", ""])
+            const chosen = []
+            win.view.chosen.connect(i => chosen.push(i))
             keyClick(Qt.Key_P)
-            compare(keys.typed, [], "a plain P does nothing")
+            compare(chosen, [], "a plain P does nothing")
             keyClick(Qt.Key_P, Qt.ShiftModifier)
             keyClick(Qt.Key_O, Qt.ControlModifier)
-            compare(keys.typed.length, 2, "Shift+P and Ctrl+O")
+            keyClick(Qt.Key_Q, Qt.ControlModifier)
+            compare(chosen, [0, 1], "Shift+P and Ctrl+O; Q is no row's letter")
         }
 
         function test_pointer_highlights_and_a_press_moved_away_chooses_nothing() {
             const win = open_window(button_rows(), 2)
             const chosen = []
-            win.chosen.connect(i => chosen.push(i))
+            win.view.chosen.connect(i => chosen.push(i))
             mouseMove(win.contentItem, 100, 20)
-            compare(win.highlighted, 0)
+            compare(win.view.highlighted, 0)
             mousePress(win.contentItem, 100, 20)
             mouseMove(win.contentItem, 100, 29)
             mouseRelease(win.contentItem, 100, 29)
@@ -134,7 +135,7 @@ Item {
             Look.colour_scheme_mode = data.mode
             Look.right_to_left = data.rtl
             const win = open_window(button_rows(), 2)
-            win.highlighted = 1
+            win.view.highlighted = 1
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)
             image.save(PictureCheck.grab_path(data.tag))

@@ -15,6 +15,10 @@ TestCase {
         id: noticeComponent
         TrayNotice {}
     }
+    Component {
+        id: viewComponent
+        TrayNoticeView {}
+    }
 
     SignalSpy {
         id: okSpy
@@ -26,9 +30,10 @@ TestCase {
     }
 
     function shown_notice() {
-        const win = createTemporaryObject(noticeComponent, null)
+        const view = createTemporaryObject(viewComponent, test)
+        const win = createTemporaryObject(noticeComponent, null, { view: view })
         verify(win)
-        okSpy.target = win
+        okSpy.target = view
         okSpy.clear()
         win.show()
         win.requestActivate()
@@ -62,7 +67,7 @@ TestCase {
         compare(child(win, "usage").text,
                 "Ein Klick auf das Symbol öffnet das Menü, ein Rechtsklick führt zu den Einstellungen.")
         compare(child(win, "hotkey").text, "")
-        win.notice_hotkey_text = "Strg+Win+M"
+        win.view.hotkey_text = "Strg+Win+M"
         compare(child(win, "hotkey").text, "Das Menü öffnet auch das Tastenkürzel Strg+Win+M.")
         compare(child(win, "ok").text, "OK")
     }
@@ -96,7 +101,7 @@ TestCase {
     function test_look_matches_the_reference(data) {
         Look.colour_scheme_mode = data.mode
         const win = shown_notice()
-        win.notice_hotkey_text = "Strg+Win+M"
+        win.view.hotkey_text = "Strg+Win+M"
         waitForRendering(win.contentItem)
         grabImage(win.contentItem).save(PictureCheck.grab_path(data.tag))
         compare(PictureCheck.compare(data.tag), "")

@@ -10,6 +10,7 @@
 #include "app/menus_wiring.h"
 #include "config/policy.h"
 #include "app/config_apply.h"
+#include "instance/instance_run.h"
 #include "log/timed_step.h"
 #include "text/utf8.h"
 #include "io/whole_file.h"
@@ -145,8 +146,14 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->run.policy_path = setup.watch_options.policy_path;
     app->menu.menu_window = std::move(setup.menu_window);
     app->menu.folder_cache = std::move(setup.folder_cache);
-    app->tray_menu_window = std::move(setup.tray_menu_window);
+    app->tray.set_main_tray(std::move(setup.main_tray));
     app->hooks = std::move(setup.hooks);
+    // What the app menu and the tray ask for runs as a request of the instance.
+    const auto run_request = [owner = app.get()](InstanceRequest request, RequestOrigin origin) {
+        run_instance_request(*owner, request, origin);
+    };
+    QObject::connect(&app->app_menu, &AppMenu::request_made, &app->app_menu, run_request);
+    QObject::connect(&app->tray, &Tray::request_made, &app->tray, run_request);
     // The notices' settings buttons reach the settings window's seam.
     QObject::connect(&app->menu, &Menus::settings_page_requested, &app->menu, [owner = app.get()](int page) {
         if (owner->hooks.open_settings_at) owner->hooks.open_settings_at(page, std::nullopt);

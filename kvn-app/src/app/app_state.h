@@ -24,23 +24,20 @@
 #include "run/cpu_count.h"
 #include "run/run_state.h"
 #include "menus/menus.h"
-#include "app_menu/menu_callbacks.h"
+#include "app_menu/app_menu.h"
 #include "start/start_notices.h"
 #include "state/state_files.h"
+#include "tray/tray.h"
 
 class QQuickWindow;
-class QTimer;
 
 namespace kvn {
 
-struct AppMenuState;
 class FolderCache;
 struct HotkeySlots;
 class IconLoader;
 class MenuWindow;
 class MainTray;
-class OtherTray;
-class TrayNoticeWindow;
 struct SettingsSession;
 
 struct ActiveLevelState {
@@ -61,7 +58,6 @@ struct WindowHooks {
     std::function<void()> clear_icon_cache;
     std::function<void()> close_levels_after_first;
     std::function<void()> relayout_levels;
-    std::function<void(const std::string&)> set_tray_title;
     std::function<void()> refresh_level_title;
     // The label of the file manager's action in the user's language.
     std::function<std::string()> file_manager_action_label;
@@ -73,12 +69,9 @@ struct WindowHooks {
     // The windows a picture shows before the menu window: each answers its window while it is
     // open (shown), else none.
     std::function<QQuickWindow*()> open_settings_window;
-    std::function<QQuickWindow*()> shown_app_menu_window;
     std::function<QQuickWindow*()> shown_preview_window;
     // A scripted key: the menu's key handler with the key text and the Control flag.
     std::function<void(const std::string& text, bool control)> run_key_command;
-    // Opens the app menu from the header button; true when it is open afterwards.
-    std::function<bool()> open_app_menu_from_header;
     // The active menu level's search text and row marker, and whether a menu is shown.
     std::function<std::optional<ActiveLevelState>()> active_level_state;
     // Whether a menu is shown; closes it; when the menu last closed (none before the first).
@@ -110,8 +103,6 @@ struct App {
     // The configuration was applied to the windows after their first frame (set once).
     bool pending_config_applied = false;
 
-    std::shared_ptr<MainTray> tray_menu_window;
-
     // The watcher's hand-over: it holds this only weakly and ends once the App is gone.
     std::shared_ptr<ConfigWatchState> config_watch_slot;
     ConfigPublisher::Subscription config_watch_subscription;
@@ -125,23 +116,14 @@ struct App {
     // Never set; set to no entry; set to a label.
     std::optional<std::optional<std::string>> file_manager_entry_label;
 
-    // A tray host was there at the first start.
-    bool tray_host_at_first_start = false;
-
     WindowHooks hooks;
-    MenuCallbackHooks menu_callbacks;
 
     // The open menu's levels and what they are laid out with.
     Menus menu;
-
-    // The icons of the other menus that have one, in the order of other_roots.
-    std::vector<std::shared_ptr<OtherTray>> other_trays;
-    // When a press closed the menu, so that the tray click of that same press does not open it
-    // again; its timer forgets it.
-    std::optional<std::chrono::steady_clock::time_point> pending_close_at;
-    std::shared_ptr<QTimer> pending_close_timer;
-    // The open tray notice, at most one.
-    std::shared_ptr<TrayNoticeWindow> tray_notice;
+    // The app menu and the header's commands; the tray icons and the tray notice. Both go
+    // before the menus they use.
+    AppMenu app_menu{run, menu};
+    Tray tray{run, menu};
 
     // The settings window captures a key.
     bool key_capture = false;
@@ -151,8 +133,6 @@ struct App {
     std::optional<std::int32_t> last_settings_page;
     // The hot-key listeners and grabs; they end with the App.
     std::shared_ptr<HotkeySlots> hotkey_slots;
-    // The app menu's window and open list; made at the first request.
-    std::shared_ptr<AppMenuState> app_menu;
     // The global hot key that could not be registered, for the settings.
     std::optional<std::string> refused_hotkey;
 };
@@ -163,7 +143,7 @@ struct AppSetup {
     std::shared_ptr<const Config> config;  // the effective configuration, policy applied
     std::filesystem::path config_path;
     std::shared_ptr<FolderCache> folder_cache;
-    std::shared_ptr<MainTray> tray_menu_window;
+    std::shared_ptr<MainTray> main_tray;
     bool test_mode = false;
     bool keys_mode = false;
     bool contrast_look = false;

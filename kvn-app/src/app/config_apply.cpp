@@ -9,6 +9,7 @@
 #include "filter/folder_rule.h"
 #include "lib/thread.h"
 #include "log/log.h"
+#include "tray/tray_rules.h"
 
 namespace kvn {
 
@@ -73,11 +74,7 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
     const bool metrics_changed = apply_config_to_windows(app, replace_config(app, std::move(installed)));
 
     auto& hooks = app.hooks;
-    if (app.tray_menu_window && hooks.set_tray_title) {
-        const auto& effective = *app.run.effective_config;
-        const bool custom = !effective.title_mode || *effective.title_mode == TitleMode::custom;
-        hooks.set_tray_title(custom ? effective.root_name : std::string());
-    }
+    app.tray.set_title(main_tray_custom_title(*app.run.effective_config));
     if (hooks.refresh_level_title) hooks.refresh_level_title();
     if (app.run.effective_config->use_fading && !app.run.test_mode && hooks.follow_reduced_motion) {
         hooks.follow_reduced_motion();

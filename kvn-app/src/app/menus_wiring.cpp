@@ -4,7 +4,6 @@
 
 #include "app/app_state.h"
 #include "app/window_steps.h"
-#include "app_menu/app_menu_window.h"
 #include "instance/instance_run.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
@@ -49,9 +48,6 @@ void connect_menus(App& app) {
         if (owner->folder_watch_commands) owner->folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
     });
     QObject::connect(menus, &Menus::window_framed, menus, [owner] { note_window_frame(*owner, owner->menu); });
-    QObject::connect(menus, &Menus::app_menu_inactive_changed, menus, [owner](bool inactive) {
-        if (owner->app_menu && owner->app_menu->window) owner->app_menu->window->setProperty("inactive", inactive);
-    });
     QObject::connect(menus, &Menus::restart_requested, menus, [owner] {
         InstanceRequest restart;
         restart.kind = InstanceRequest::Kind::restart;

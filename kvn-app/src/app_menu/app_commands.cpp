@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "config/config.h"
 #include "lib/path_key.h"
 #include "texts/text_ids.h"
@@ -147,10 +146,7 @@ std::vector<HeadButton> header_button_rows(const Config& config) {
     return rows;
 }
 
-std::optional<std::size_t> current_other_root(const App& app) {
-    if (app.menu.levels.empty() || !app.run.raw_config) return std::nullopt;
-    const std::filesystem::path& folder = app.menu.levels.front().path;
-    const Config& config = *app.run.raw_config;
+std::optional<std::size_t> other_root_index(const Config& config, const std::filesystem::path& folder) {
     if (same_path(folder, config.root)) return std::nullopt;
     for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
         if (same_path(folder, config.other_roots[i].path)) return i;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,6 @@
 
 namespace kvn {
 
-struct App;
 struct Config;
 struct OtherRoot;
 
@@ -106,8 +106,8 @@ std::optional<std::string> app_menu_item_id(const AppMenuItem& item);
 // The header's buttons: the header entries for the main menu.
 std::vector<HeadButton> header_button_rows(const Config& config);
 
-// The additional menu whose folder is open as the first level; none for the main menu.
-std::optional<std::size_t> current_other_root(const App& app);
+// The additional menu whose folder `folder` is; none for the main menu's and any other.
+std::optional<std::size_t> other_root_index(const Config& config, const std::filesystem::path& folder);
 
 std::string part_name_text(MenuPart part);
 

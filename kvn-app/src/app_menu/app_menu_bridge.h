@@ -1,35 +1,18 @@
 #pragma once
 
-// Where the app menu window's callbacks reach the program: its row choices, row context and
-// unused Ctrl or Shift keys, each as a timed step with the App that owns the window.
+// Where the menu window's header and notice signals reach the app menu that owns this bridge.
 
 #include <QObject>
 #include <QString>
 
 namespace kvn {
 
-struct App;
+class AppMenu;
 
-class AppMenuBridge : public QObject {
-    Q_OBJECT
-public:
-    explicit AppMenuBridge(App& app) : app_(app) {}
-
-    Q_INVOKABLE bool key_pressed(const QString& text);
-
-public Q_SLOTS:
-    void chosen(int index);
-    void context(int index, double x, double y);
-
-private:
-    App& app_;
-};
-
-// The menu window's header and notice signals, handed to the App that owns this bridge.
 class MenuWindowAppMenuBridge : public QObject {
     Q_OBJECT
 public:
-    explicit MenuWindowAppMenuBridge(App& app) : app_(app) {}
+    explicit MenuWindowAppMenuBridge(AppMenu& app_menu) : app_menu_(app_menu) {}
 
 public Q_SLOTS:
     void app_button(double x, double y, double width, double height);
@@ -40,7 +23,7 @@ public Q_SLOTS:
     void notice_dismissed(int level);
 
 private:
-    App& app_;
+    AppMenu& app_menu_;
 };
 
 }  // namespace kvn

@@ -46,12 +46,6 @@ int app_menu_row_group(const AppMenuItem& item, bool part_menu) {
     return 1;
 }
 
-std::string_view app_menu_item_letter(const AppMenuItem& item) {
-    if (item.kind == ItemKind::pin_command) return "P";
-    if (item.kind == ItemKind::command) return app_command_letter(item.request);
-    return {};
-}
-
 char app_menu_ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -61,6 +55,12 @@ double app_menu_round(double v) {
 }
 
 }  // namespace
+
+std::string_view app_menu_item_letter(const AppMenuItem& item) {
+    if (item.kind == ItemKind::pin_command) return "P";
+    if (item.kind == ItemKind::command) return app_command_letter(item.request);
+    return {};
+}
 
 std::vector<AppMenuItem> app_menu_items(const AppMenuRequest& request, const Config& config,
                                         const PartMenuFacts& facts) {
@@ -154,17 +154,24 @@ std::vector<AppMenuRow> app_menu_rows(const AppMenuRequest& request, const std::
     return rows;
 }
 
-std::optional<std::size_t> app_menu_letter_row(const std::vector<AppMenuItem>& items, std::string_view text) {
+std::optional<std::size_t> app_menu_letter_row(const std::vector<std::string>& letters, std::string_view text) {
     if (text.size() != 1) return std::nullopt;
     const char typed = text.front();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string_view letter = app_menu_item_letter(items[i]);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const std::string_view letter = letters[i];
         if (letter.size() != 1) continue;
         const char own = letter.front();
         if (app_menu_ascii_upper(typed) == app_menu_ascii_upper(own)) return i;
         if (own >= 'A' && own <= 'Z' && typed == (own & 0x1F)) return i;
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> app_menu_letter_row(const std::vector<AppMenuItem>& items, std::string_view text) {
+    std::vector<std::string> letters;
+    letters.reserve(items.size());
+    for (const AppMenuItem& item : items) letters.emplace_back(app_menu_item_letter(item));
+    return app_menu_letter_row(letters, text);
 }
 
 WindowPoint app_menu_position(const AppMenuRequest& request, const std::optional<WorkArea>& work, double width,

@@ -70,8 +70,12 @@ std::vector<AppMenuItem> app_menu_items(const AppMenuRequest& request, const Con
 std::vector<AppMenuRow> app_menu_rows(const AppMenuRequest& request, const std::vector<AppMenuItem>& items,
                                       const Config& config, bool pinned, std::string_view modifier);
 
+// The item's shortcut letter (the pin's and some commands'); empty for none.
+std::string_view app_menu_item_letter(const AppMenuItem& item);
+
 // The row whose shortcut letter the key text is (with Shift, ASCII case ignored; with Ctrl,
 // the letter's control character); none for anything else.
+std::optional<std::size_t> app_menu_letter_row(const std::vector<std::string>& letters, std::string_view text);
 std::optional<std::size_t> app_menu_letter_row(const std::vector<AppMenuItem>& items, std::string_view text);
 
 // The window's place in screen pixels; `width` and `height` logical. Flipped and clamped

@@ -11,7 +11,7 @@
 namespace kvn {
 
 // Where a request comes from; a quit says which in the log.
-enum class RequestOrigin : unsigned char { second_start, app_menu };
+enum class RequestOrigin : unsigned char { second_start, app_menu, tray };
 
 struct InstanceRequest {
     enum class Kind : std::uint8_t { menu, menu_at, settings, folder, reset, feedback, restart, quit };

@@ -116,7 +116,7 @@ void press_script_key(const std::string& word) {
     const TimedStep step = open_timed_step();
     with_app([&](App& app) {
         if (word == "More") {
-            const bool open = app.hooks.open_app_menu_from_header && app.hooks.open_app_menu_from_header();
+            const bool open = app.app_menu.open_from_header();
             log_line("Taste {}: Menü „…“ {}", word, open ? "offen" : "zu");
             return;
         }

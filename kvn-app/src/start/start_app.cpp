@@ -57,14 +57,12 @@
 #include "start/start_files.h"
 #include "start/start_notices.h"
 #include "notices/level_notices.h"
-#include "app_menu/app_menu_callbacks.h"
 #include "start/start_switches.h"
 #include "start_switches.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "tray/tray_icons.h"
-#include "tray/tray_item.h"
 #include "start/update_handover.h"
 #include "globals/window_look.h"
 #include "app/menus_wiring.h"
@@ -298,10 +296,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.config = effective;
     setup.config_path = info.config_path;
     setup.folder_cache = cache;
-    setup.tray_menu_window = main_tray;
-    setup.hooks.set_tray_title = [tray = std::weak_ptr<MainTray>(main_tray)](const std::string& title) {
-        if (auto shown = tray.lock()) shown->set_custom_title(title);
-    };
+    setup.main_tray = main_tray;
     // A scripted run is repeatable: it opens nothing and writes no state, picture or not.
     setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
@@ -342,11 +337,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         install_menu_window_handlers(app->menu, *window);
         install_paste_check(*window);
     }
-    connect_app_menu(*app);
-    if (QQuickWindow* window = (*menu_window)->window()) connect_app_menu_callbacks(*app, *window);
+    if (QQuickWindow* window = (*menu_window)->window()) app->app_menu.connect_menu_window(*window);
     install_previewer_key_hook(app->menu);
     show_start_notices(info, *app, hints.folder_hint);
-    create_tray_icons(scripted, *app, *effective);
+    app->tray.create_icons(scripted, *effective);
     // The version-1 import offer (with `hints`) and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     // A scripted run grabs nothing on the desktop.
@@ -366,7 +360,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     StartReachability reach;
     reach.keys_mode = info.keys_mode;
     reach.hotkeys_ok = wayland_hotkeys || hotkeys_in_force(*app);
-    reach.tray_icon = app->tray_menu_window || !app->other_trays.empty();
+    reach.tray_icon = app->tray.has_icons();
     reach.tray_menu = reach.tray_icon;
     if (!info.snapshot_path) post_start_settings(info, reach);
 

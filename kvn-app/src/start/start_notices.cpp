@@ -62,8 +62,8 @@ void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hin
     }
     if (info.show_whats_new) show_whats_new_notice(app.menu);
     if (info.keys_mode) return;
-    app.tray_host_at_first_start = folder_hint == 1 && info.config_missing && app.tray_menu_window &&
-                                   tray_host_registered().value_or(false);
+    app.tray.set_notice_due(folder_hint == 1 && info.config_missing && app.tray.main_tray() &&
+                            tray_host_registered().value_or(false));
     count_start(app.menu);
 }
 

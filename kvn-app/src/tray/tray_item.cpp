@@ -20,14 +20,6 @@ QString tray_label(TextId text, const QStringList& arguments = {}) {
     return tr(ui_context(), text, arguments);
 }
 
-// Reads the callback when the entry is chosen: the start registers the callbacks after the
-// menu is first filled.
-std::function<void()> tray_callback(const std::function<void()>& callback) {
-    return [&callback] {
-        if (callback) callback();
-    };
-}
-
 constexpr int tray_watcher_reply_ms = 500;
 
 }  // namespace
@@ -36,9 +28,9 @@ TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()), icon_(std::make_unique<
     icon_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
     icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger || !tray_activated) return;
+        if (reason != QSystemTrayIcon::Trigger) return;
         auto step = open_timed_step();
-        tray_activated();
+        Q_EMIT activated();
     });
     connect(&ui_context(), &UiContext::language_changed, this, &TrayItem::refresh);
 }
@@ -72,12 +64,11 @@ void TrayItem::refresh() {
     icon_->setToolTip(QString::fromStdString(tray_title()));
 }
 
-QAction* TrayItem::add_entry(QMenu& menu, const QString& label, const std::function<void()>& chosen,
-                             const QImage& icon) {
+QAction* TrayItem::add_entry(QMenu& menu, const QString& label, std::function<void()> chosen, const QImage& icon) {
     QAction* action = menu.addAction(label);
     if (!icon.isNull()) action->setIcon(QIcon(QPixmap::fromImage(icon)));
     // The choice leaves the menu's own event handling first: the callback may rebuild the menu.
-    connect(action, &QAction::triggered, this, [this, chosen] {
+    connect(action, &QAction::triggered, this, [this, chosen = std::move(chosen)] {
         QTimer::singleShot(0, this, [chosen] {
             auto step = open_timed_step();
             chosen();
@@ -113,26 +104,24 @@ void MainTray::set_row_icon(std::size_t row, const QImage& icon) {
 }
 
 void MainTray::fill_menu(QMenu& menu) {
-    if (entries_.open_menu) add_entry(menu, tray_label(txt::open_menu), tray_callback(open_menu_chosen));
+    if (entries_.open_menu) add_entry(menu, tray_label(txt::open_menu), [this] { Q_EMIT open_menu_chosen(); });
     if (entries_.other_menus) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             add_entry(
                 menu, tray_label(txt::open_named_menu, {QString::fromStdString(rows_[i].name)}),
-                [this, index = static_cast<int>(i)] {
-                    if (open_other_menu_chosen) open_other_menu_chosen(index);
-                },
-                rows_[i].icon);
+                [this, row = static_cast<int>(i)] { Q_EMIT open_other_menu_chosen(row); }, rows_[i].icon);
         }
     }
     if (entries_.open_folder)
-        add_entry(menu, tray_label(txt::open_folder_in_file_manager), tray_callback(open_folder_chosen));
-    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), tray_callback(settings_chosen));
+        add_entry(menu, tray_label(txt::open_folder_in_file_manager), [this] { Q_EMIT open_folder_chosen(); });
+    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), [this] { Q_EMIT settings_chosen(); });
     if (entries_.reset_position)
-        add_entry(menu, tray_label(txt::reset_menu_position), tray_callback(reset_position_chosen));
-    if (entries_.feedback) add_entry(menu, tray_label(txt::send_feedback_ellipsis), tray_callback(feedback_chosen));
+        add_entry(menu, tray_label(txt::reset_menu_position), [this] { Q_EMIT reset_position_chosen(); });
+    if (entries_.feedback)
+        add_entry(menu, tray_label(txt::send_feedback_ellipsis), [this] { Q_EMIT feedback_chosen(); });
     if (entries_.separator()) menu.addSeparator();
-    if (entries_.restart) add_entry(menu, tray_label(txt::restart), tray_callback(restart_chosen));
-    if (entries_.quit) add_entry(menu, tray_label(txt::quit), tray_callback(quit_chosen));
+    if (entries_.restart) add_entry(menu, tray_label(txt::restart), [this] { Q_EMIT restart_chosen(); });
+    if (entries_.quit) add_entry(menu, tray_label(txt::quit), [this] { Q_EMIT quit_chosen(); });
 }
 
 OtherTray::OtherTray(std::string display_name, bool has_own_name)
@@ -153,13 +142,13 @@ void OtherTray::set_entries(const OtherTrayEntries& entries) {
 void OtherTray::fill_menu(QMenu& menu) {
     if (entries_.open_menu) {
         add_entry(menu, tray_label(txt::open_named_menu, {QString::fromStdString(display_name_)}),
-                  tray_callback(open_menu_chosen), folder_icon_);
+                  [this] { Q_EMIT open_menu_chosen(); }, folder_icon_);
     }
     if (entries_.open_folder)
-        add_entry(menu, tray_label(txt::open_folder_in_file_manager), tray_callback(open_folder_chosen));
-    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), tray_callback(settings_chosen));
+        add_entry(menu, tray_label(txt::open_folder_in_file_manager), [this] { Q_EMIT open_folder_chosen(); });
+    if (entries_.settings) add_entry(menu, tray_label(txt::settings_ellipsis), [this] { Q_EMIT settings_chosen(); });
     if (entries_.separator()) menu.addSeparator();
-    if (entries_.quit) add_entry(menu, tray_label(txt::quit), tray_callback(quit_chosen));
+    if (entries_.quit) add_entry(menu, tray_label(txt::quit), [this] { Q_EMIT quit_chosen(); });
 }
 
 }  // namespace kvn

@@ -2,8 +2,7 @@
 
 // The program's tray icons: the main menu's icon and one icon for each other menu that wants
 // its own. Each is the toolkit's tray item (a StatusNotifierItem whose menu the desktop reads
-// over D-Bus) with a small menu; what an entry does is left to the callbacks, which the start
-// registers.
+// over D-Bus) with a small menu; a click and each entry are signals, which the tray connects.
 
 #include <QImage>
 #include <QObject>
@@ -42,22 +41,22 @@ public:
     virtual std::string tray_title() const = 0;
     std::string tray_tooltip() const { return {}; }
 
-    // The primary click.
-    std::function<void()> tray_activated;
-
     // The menu as it stands, for the desktop and for tests.
     QMenu& menu() const { return *menu_; }
     // Shows the item in the tray; false when the desktop has no tray to show it in.
     bool show();
+
+Q_SIGNALS:
+    // The primary click.
+    void activated();
 
 protected:
     TrayItem();
     // Fills the emptied menu from the properties; run after every change and language switch.
     virtual void fill_menu(QMenu& menu) = 0;
     void refresh();
-    // An entry that runs `chosen` when picked (not while it is empty).
-    QAction* add_entry(QMenu& menu, const QString& label, const std::function<void()>& chosen,
-                       const QImage& icon = {});
+    // An entry that runs `chosen` when picked, after the menu's own event.
+    QAction* add_entry(QMenu& menu, const QString& label, std::function<void()> chosen, const QImage& icon = {});
 
 private:
     std::unique_ptr<QMenu> menu_;
@@ -81,14 +80,15 @@ public:
     void set_menu_rows(std::vector<TrayMenuRow> rows);
     void set_row_icon(std::size_t row, const QImage& icon);
 
-    std::function<void()> open_menu_chosen;
-    std::function<void(int)> open_other_menu_chosen;
-    std::function<void()> open_folder_chosen;
-    std::function<void()> settings_chosen;
-    std::function<void()> reset_position_chosen;
-    std::function<void()> feedback_chosen;
-    std::function<void()> restart_chosen;
-    std::function<void()> quit_chosen;
+Q_SIGNALS:
+    void open_menu_chosen();
+    void open_other_menu_chosen(int row);
+    void open_folder_chosen();
+    void settings_chosen();
+    void reset_position_chosen();
+    void feedback_chosen();
+    void restart_chosen();
+    void quit_chosen();
 
 protected:
     void fill_menu(QMenu& menu) override;
@@ -113,10 +113,11 @@ public:
     const OtherTrayEntries& entries() const { return entries_; }
     void set_entries(const OtherTrayEntries& entries);
 
-    std::function<void()> open_menu_chosen;
-    std::function<void()> open_folder_chosen;
-    std::function<void()> settings_chosen;
-    std::function<void()> quit_chosen;
+Q_SIGNALS:
+    void open_menu_chosen();
+    void open_folder_chosen();
+    void settings_chosen();
+    void quit_chosen();
 
 protected:
     void fill_menu(QMenu& menu) override;

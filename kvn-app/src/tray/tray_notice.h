@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QString>
+#include <QtQml/qqml.h>
 
 #include <memory>
 #include <string>
@@ -15,24 +17,47 @@
 
 namespace kvn {
 
-struct App;
 struct Config;
 
-class TrayNoticeWindow : public QObject {
+// What the notice window shows and where its buttons go: the window is given this object at
+// its creation; the tray connects to its signals.
+class TrayNoticeView : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    // The display form of the configured hot key; empty when none is set.
+    Q_PROPERTY(QString hotkey_text READ hotkey_text WRITE set_hotkey_text NOTIFY hotkey_text_changed)
 
 public:
-    ~TrayNoticeWindow() override;
-    QQuickWindow* window() const { return window_; }
-    const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+    using QObject::QObject;
 
-private Q_SLOTS:
+    QString hotkey_text() const { return hotkey_text_; }
+    void set_hotkey_text(const QString& text);
+
+    // OK, Return or Escape.
+    Q_INVOKABLE void confirm() { Q_EMIT ok_clicked(); }
+    // The window system asks to close the window; it closes.
+    Q_INVOKABLE void request_close() { Q_EMIT close_requested(); }
+
+Q_SIGNALS:
     void ok_clicked();
     void close_requested();
+    void hotkey_text_changed();
+
+private:
+    QString hotkey_text_;
+};
+
+class TrayNoticeWindow {
+public:
+    ~TrayNoticeWindow();
+    QQuickWindow* window() const { return window_; }
+    TrayNoticeView& view() const { return *view_; }
+    const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
 
 private:
     TrayNoticeWindow() = default;
     friend Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window();
+    std::unique_ptr<TrayNoticeView> view_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
@@ -42,14 +67,5 @@ Result<std::shared_ptr<TrayNoticeWindow>> build_tray_notice_window();
 
 // The hot key the notice names, in its display form; empty without one.
 std::string notice_hotkey_text(const Config& config);
-
-// Shows the notice when it is due; from then on it is not due any more, whatever becomes of
-// the window.
-void open_tray_notice_window(App& app);
-
-// OK, Return or Escape: the notice goes.
-void on_tray_notice_ok(App& app);
-// The window system closes the notice: it is released and lets the window close.
-void on_tray_notice_close_requested(App& app);
 
 }  // namespace kvn

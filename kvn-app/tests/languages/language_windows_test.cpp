@@ -11,7 +11,7 @@
 #include <set>
 
 #include "../ui_loop_support.h"
-#include "app_menu/app_menu_window.h"
+#include "app_menu/app_menu.h"
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "menu_window/menu_window.h"
@@ -115,12 +115,12 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
         // The fit check below sees a cut text: this long name is one.
         EXPECT_TRUE(cut_texts(menu).join(' ').contains(QStringLiteral("Rechnung.pdf")));
 
-        open_app_menu_from_button(*m.app, 200, 10, 26, 26);
-        QQuickWindow* app_menu = app_menu_state(*m.app).window;
+        m.app->app_menu.open_from_button(200, 10, 26, 26);
+        QQuickWindow* app_menu = m.app->app_menu.window();
         ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.icons->busy(); }));
         m.loop.settle();
         EXPECT_EQ(compare_grab(pictures, app_menu, QStringLiteral("language_app_menu_%1").arg(language)), QString());
-        app_menu->hide();
+        m.app->app_menu.choose_row(-1);
     }
 }
 
@@ -151,12 +151,12 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
         m.loop.settle();
         for (const QString& cut : cut_texts(menu, entry_names)) report << QStringLiteral("%1\tmenu\t%2").arg(language, cut);
 
-        open_app_menu_from_button(*m.app, 200, 10, 26, 26);
-        QQuickWindow* app_menu = app_menu_state(*m.app).window;
+        m.app->app_menu.open_from_button(200, 10, 26, 26);
+        QQuickWindow* app_menu = m.app->app_menu.window();
         ASSERT_TRUE(m.loop.run_until([&] { return app_menu && app_menu->isVisible() && !m.app->menu.icons->busy(); }));
         m.loop.settle();
         for (const QString& cut : cut_texts(app_menu)) report << QStringLiteral("%1\tapp menu\t%2").arg(language, cut);
-        app_menu->hide();
+        m.app->app_menu.choose_row(-1);
         m.loop.settle();
     }
     // The launcher question with its three buttons and the note about dropped files; it takes the

@@ -1,0 +1,97 @@
+#include "app_menu/app_menu.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "app_menu/app_menu_bridge.h"
+#include "app_menu/app_menu_models.h"
+#include "app_menu/app_menu_view.h"
+#include "globals/window_globals.h"
+#include "lib/path_key.h"
+#include "linux/tray_host_check.h"
+#include "log/timed_step.h"
+#include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
+#include "menus/menus.h"
+#include "placement/screen_monitors.h"
+#include "run/run_state.h"
+
+namespace kvn {
+
+AppMenu::AppMenu(RunState& run, Menus& menus)
+    : run_(run), menus_(menus), view_(std::make_unique<AppMenuView>()),
+      rows_model_(std::make_unique<AppMenuRowsModel>()) {
+    // A scripted run asks the desktop nothing: its pictures are the same everywhere.
+    tray_host_registered = [this] { return !run_.test_mode && kvn::tray_host_registered().value_or(false); };
+    view_->set_rows(rows_model_.get());
+    connect(view_.get(), &AppMenuView::chosen, this, [this](int index) {
+        const TimedStep step = open_timed_step();
+        choose_row(index);
+    });
+    connect(view_.get(), &AppMenuView::context_requested, this, [this](int index, double x, double y) {
+        const TimedStep step = open_timed_step();
+        // The markup reports the toolkit's screen coordinates; requests are in physical pixels.
+        const auto [px, py] = toolkit_to_physical(window_ ? window_->screen() : nullptr, x, y);
+        open_row_context(index, px, py);
+    });
+    // The app menu opened from the menu closes with it and looks inactive while the menu does.
+    connect(&menus, &Menus::app_menu_close_requested, this, [this] { (void)close(); });
+    connect(&menus, &Menus::app_menu_inactive_changed, view_.get(), &AppMenuView::set_inactive);
+}
+
+AppMenu::~AppMenu() {
+    // The window goes before the view and the rows it shows.
+    root_ = WindowRoot();
+}
+
+std::optional<std::size_t> AppMenu::current_other_root() const {
+    if (menus_.levels.empty() || !run_.raw_config) return std::nullopt;
+    return other_root_index(*run_.raw_config, menus_.levels.front().path);
+}
+
+std::vector<AppCommand> AppMenu::head_commands() const {
+    std::vector<AppCommand> commands;
+    if (!run_.effective_config) return commands;
+    for (const AppMenuItem& item : split_app_menu_commands(*run_.effective_config, current_other_root()).header) {
+        auto id = app_menu_item_id(item);
+        if (!id) continue;
+        if (item.kind == AppMenuItem::Kind::pin_command) {
+            commands.push_back({std::move(*id), std::nullopt});
+        } else {
+            commands.push_back({std::move(*id), item.request});
+        }
+    }
+    return commands;
+}
+
+void AppMenu::run_head_command(std::string_view id) {
+    for (const AppCommand& command : head_commands()) {
+        if (command.id != id) continue;
+        if (!command.request) {
+            toggle_pin(menus_);
+        } else {
+            Q_EMIT request_made(*command.request, RequestOrigin::app_menu);
+        }
+        return;
+    }
+}
+
+bool AppMenu::open_from_header() {
+    QQuickWindow* menu = menus_.menu_window ? menus_.menu_window->window() : nullptr;
+    auto* button = menu ? menu->contentItem()->findChild<QQuickItem*>(QStringLiteral("more_button")) : nullptr;
+    if (!button || !button->isVisible()) return false;
+    const QPointF at = button->mapToScene(QPointF(0, 0));
+    open_from_button(at.x(), at.y(), button->width(), button->height());
+    return current().has_value();
+}
+
+void show_header_buttons(MenuGlobals& globals, const Config& config) {
+    // Owned by the globals, so the header never reads a model that is gone.
+    auto* model = qobject_cast<HeadButtonsModel*>(globals.app_menu_row_model());
+    if (!model) model = new HeadButtonsModel(&globals);
+    model->set_buttons(header_button_rows(config));
+    globals.set_app_menu_rows(model);
+    globals.set_extra_row(!split_app_menu_commands(config, std::nullopt).menu.empty());
+}
+
+}  // namespace kvn

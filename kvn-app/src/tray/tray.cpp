@@ -1,0 +1,91 @@
+#include "tray/tray.h"
+
+#include "key_input/hotkey_log.h"
+#include "menu_show/menu_show.h"
+#include "menus/menus.h"
+#include "run/run_end.h"
+#include "tray/tray_notice.h"
+#include "tray/tray_rules.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr int closing_press_memory_ms = 1000;
+
+}  // namespace
+
+Tray::Tray(RunState& run, Menus& menus) : run_(run), menus_(menus) {
+    pending_close_timer_.setSingleShot(true);
+    pending_close_timer_.setInterval(closing_press_memory_ms);
+    connect(&pending_close_timer_, &QTimer::timeout, this, [this] { pending_close_at_.reset(); });
+}
+
+Tray::~Tray() = default;
+
+bool Tray::menu_shown() const {
+    return is_menu_shown(menus_);
+}
+
+// Takes the instant of a press that closed the menu, with its timer; true when this click
+// belongs to that press and does nothing.
+bool Tray::take_swallowed_click(Clock::time_point now) {
+    pending_close_timer_.stop();
+    const auto closed_at = std::exchange(pending_close_at_, std::nullopt);
+    return tray_click_swallowed(closed_at, now);
+}
+
+// After a click that showed a menu, the pointer counts as moving: hovering opens folders at
+// once, as after any pointer move.
+void Tray::note_menu_shown() {
+    if (menu_shown()) menus_.input.pointer_moved = true;
+}
+
+void Tray::toggle_main_menu() {
+    if (menu_shown()) {
+        menus_.close_menu();
+    } else {
+        menus_.open_main_menu(Clock::now());
+    }
+}
+
+void Tray::open_other_menu(std::size_t index) {
+    open_folder_menu(menus_, index);
+}
+
+void Tray::ask(InstanceRequest::Kind kind) {
+    Q_EMIT request_made(InstanceRequest{kind, std::nullopt}, RequestOrigin::tray);
+}
+
+void Tray::main_activated(Clock::time_point now) {
+    if (take_swallowed_click(now)) {
+        hotkey_log("Klick", "verschluckt: das Drücken hatte das Menü schon geschlossen");
+        return;
+    }
+    if (menu_shown()) {
+        hotkey_log("Klick", "schließen");
+        menus_.close_menu();
+    } else {
+        hotkey_log("Klick", "öffnen");
+        menus_.open_main_menu(now);
+    }
+    note_menu_shown();
+}
+
+void Tray::other_activated(std::size_t index, Clock::time_point now) {
+    if (take_swallowed_click(now)) return;
+    open_other_menu(index);
+    note_menu_shown();
+}
+
+void Tray::follow_closing_presses() {
+    if (std::exchange(following_closing_presses_, true)) return;
+    connect(&menus_, &Menus::closed_by_focus_loss, this, [this] { note_menu_closed_by_press(Clock::now()); });
+}
+
+void Tray::note_menu_closed_by_press(Clock::time_point now) {
+    pending_close_at_ = now;
+    pending_close_timer_.start();
+}
+
+}  // namespace kvn
