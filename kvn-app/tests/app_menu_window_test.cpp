@@ -277,6 +277,25 @@ TEST_F(AppMenuWindowTest, ARowsContextOffersItsButtonForTheHeaderInTheSameWindow
     EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(app_menu().current()->first));
 }
 
+// On the main menu's first level the function buttons hide only while a tray icon stands in;
+// the program answers for the desktop itself, and a scripted run asks it nothing.
+TEST_F(AppMenuWindowTest, TheFunctionButtonsHideOnlyWithATrayHost) {
+    const auto rows = [&] {
+        app_menu().open_part_menu(0, MenuPart::function_buttons, std::nullopt, 10, 10);
+        EXPECT_TRUE(open());
+        const int count = view().rows()->rowCount();
+        app_menu().choose_row(-1);
+        loop.settle();
+        return count;
+    };
+    ASSERT_TRUE(app_menu().tray_host_registered);
+    app.run.test_mode = true;
+    EXPECT_FALSE(app_menu().tray_host_registered());
+    EXPECT_EQ(rows(), 3) << "top, bottom, the part's settings";
+    app_menu().tray_host_registered = [] { return true; };
+    EXPECT_EQ(rows(), 4) << "and hide";
+}
+
 TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsCommand) {
     auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
                                    ui_context());

@@ -120,8 +120,8 @@ struct App {
 
     // The open menu's levels and what they are laid out with.
     Menus menu;
-    // The app menu and the header's commands; the tray icons and the tray notice. Both go
-    // before the menus they use.
+    // The app menu and the header's commands; the tray icons and the tray notice. Declared
+    // after the menus they use, so they go first.
     AppMenu app_menu{run, menu};
     Tray tray{run, menu};
 
