@@ -93,7 +93,7 @@ void connect_app_menu(App& app) {
 
 bool open_app_menu_at_header_button(App& app) {
     QQuickWindow* menu = app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
-    auto* button = menu ? menu->contentItem()->findChild<QQuickItem*>(QStringLiteral("more_button")) : nullptr;
+    QQuickItem* button = menu ? app.menu.menu_window->model().more_button() : nullptr;
     if (!button || !button->isVisible()) return false;
     const QPointF at = button->mapToScene(QPointF(0, 0));
     open_app_menu_from_button(app, at.x(), at.y(), button->width(), button->height());
@@ -109,24 +109,23 @@ void show_header_buttons(MenuGlobals& globals, const Config& config) {
     globals.set_extra_row(!split_app_menu_commands(config, std::nullopt).menu.empty());
 }
 
-void connect_app_menu_callbacks(App& app, QQuickWindow& menu_window) {
+void connect_app_menu_callbacks(App& app, MenuWindow& menu_window) {
     AppMenuState& state = app_menu_state(app);
     state.menu_window_bridge = std::make_unique<MenuWindowAppMenuBridge>(app);
-    QObject* bridge = state.menu_window_bridge.get();
-    const QMetaObject* meta = menu_window.metaObject();
-    // A window without the header (a placeholder) has none of these signals.
-    const auto join = [&](const char* signal, const char* slot) {
-        if (meta->indexOfSignal(QMetaObject::normalizedSignature(signal + 1)) < 0) return;
-        QObject::connect(&menu_window, signal, bridge, slot);
-    };
-    join(SIGNAL(app_menu_button_clicked(double, double, double, double)), SLOT(app_button(double, double, double, double)));
-    join(SIGNAL(app_menu_requested(int, double, double, int)), SLOT(part_menu(int, double, double, int)));
-    join(SIGNAL(command_menu_requested(QString, int, double, double)), SLOT(command_menu(QString, int, double, double)));
-    join(SIGNAL(command_chosen(QString)), SLOT(command(QString)));
-    join(SIGNAL(notice_action(int)), SLOT(notice_action(int)));
-    join(SIGNAL(notice_dismissed(int)), SLOT(notice_dismissed(int)));
+    MenuWindowAppMenuBridge* bridge = state.menu_window_bridge.get();
+    using B = MenuWindowAppMenuBridge;
+    using M = MenuWindowModel;
+    MenuWindowModel* model = &menu_window.model();
+    QObject::connect(model, &M::app_menu_button_clicked, bridge, &B::app_button);
+    QObject::connect(model, &M::app_menu_requested, bridge, &B::part_menu);
+    QObject::connect(model, &M::command_menu_requested, bridge, &B::command_menu);
+    QObject::connect(model, &M::command_chosen, bridge, &B::command);
+    QObject::connect(model, &M::notice_action, bridge, &B::notice_action);
+    QObject::connect(model, &M::notice_dismissed, bridge, &B::notice_dismissed);
+    QQuickWindow* window = menu_window.window();
+    if (!window) return;
     // The app menu belongs to the shown menu: it goes when the menu window goes.
-    QObject::connect(&menu_window, &QWindow::visibleChanged, bridge, [&app](bool visible) {
+    QObject::connect(window, &QWindow::visibleChanged, bridge, [&app](bool visible) {
         if (visible || !close_app_menu(app)) return;
         app.menu.look.app_menu_open = false;
     });

@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-class QQuickWindow;
-
 namespace kvn {
 
 struct App;
 struct Config;
 class MenuGlobals;
+class MenuWindow;
 
 void on_app_button(App& app, double x, double y, double width, double height);
 // A secondary click on a level part (`kind`: the part's number); level −1 counts as 0.
@@ -36,6 +35,6 @@ void show_header_buttons(MenuGlobals& globals, const Config& config);
 bool open_app_menu_at_header_button(App& app);
 
 // The menu window's header and notice signals to the handlers above, for as long as the App.
-void connect_app_menu_callbacks(App& app, QQuickWindow& menu_window);
+void connect_app_menu_callbacks(App& app, MenuWindow& menu_window);
 
 }  // namespace kvn

@@ -60,14 +60,14 @@ WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
     return *this;
 }
 
-Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context) {
+Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const QVariantMap& initial) {
     install_accessible_states();
     WindowRoot window;
     window.engine_ = std::make_unique<QQmlEngine>();
     install_row_pictures(*window.engine_);
     window.globals_ = engine_globals(*window.engine_, context);
     QQmlComponent component(window.engine_.get(), url);
-    QObject* root = component.isError() ? nullptr : component.create();
+    QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial);
     if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
     QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
     window.root_ = root;

@@ -5,6 +5,7 @@
 // A window that shows values of its own therefore never shares its engine.
 #include <QPointer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -34,14 +35,15 @@ public:
     const std::shared_ptr<UiGlobals>& globals() const { return globals_; }
 
 private:
-    friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context);
+    friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const QVariantMap& initial);
     void release();
     std::shared_ptr<UiGlobals> globals_;
     std::unique_ptr<QQmlEngine> engine_;
     QPointer<QObject> root_;
 };
 
-// Builds the component at `url` in a fresh engine whose record is a fresh one.
-Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context);
+// Builds the component at `url` in a fresh engine whose record is a fresh one; `initial` sets
+// the root's properties as it is made (its required ones among them, such as its view-model).
+Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const QVariantMap& initial = {});
 
 }  // namespace kvn
