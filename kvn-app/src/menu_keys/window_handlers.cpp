@@ -193,8 +193,11 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
 }
 
 void remove_menu_window_handlers(QQuickWindow& window) {
-    for (MenuWindowSignals* receiver : window.findChildren<MenuWindowSignals*>(Qt::FindDirectChildrenOnly))
-        delete receiver;
+    // A copy: each delete takes the child out of the window's list.
+    const QObjectList children = window.children();
+    for (QObject* child : children) {
+        if (qobject_cast<MenuWindowSignals*>(child)) delete child;
+    }
 }
 
 }  // namespace kvn

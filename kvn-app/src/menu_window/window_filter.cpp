@@ -349,7 +349,9 @@ void install_menu_window_events(QQuickWindow& window, MenuWindowModel& model, Me
 }
 
 void remove_menu_window_events(QQuickWindow& window) {
-    for (QObject* child : window.children()) {
+    // A copy: each delete takes the child out of the window's list.
+    const QObjectList children = window.children();
+    for (QObject* child : children) {
         if (dynamic_cast<MenuWindowFilter*>(child)) delete child;
     }
 }
