@@ -180,6 +180,8 @@ Item {
                         header.level.command_menu_requested(command, header.level.level_index, x, y)
                 }
                 onMore_clicked: (x, y, w, h) => { if (header.level) header.level.app_menu_button_clicked(x, y, w, h) }
+                onMore_buttonChanged: { if (header.level) header.level.more_button = more_button }
+                Component.onCompleted: { if (header.level) header.level.more_button = more_button }
                 onOpen_folder_clicked: { if (header.level) header.level.open_level_folder(header.level.level_index) }
                 onMenu_requested: (x, y) => {
                     if (MenuInteraction.header_footer_changes_allowed && header.level)

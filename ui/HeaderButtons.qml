@@ -15,6 +15,8 @@ Item {
                                          MenuGlobals.menu_list_row_count(first_level))
     readonly property real row_width: button_count * 32 + 8
     readonly property int slot_total: command_rows.count + (MenuGlobals.extra_row ? 1 : 0)
+    // The settings-and-more button while it is shown.
+    readonly property Item more_button: more_loader.item as Item
 
     signal command_clicked(string command)
     signal command_menu_requested(string command, real x, real y)
@@ -32,6 +34,7 @@ Item {
     // The inline components of the Loaders and the Repeater reach the row through the file's
     // scope, unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
     Loader {
+        id: more_loader
         active: row.first_level && MenuGlobals.extra_row
         // qmllint disable unqualified
         sourceComponent: HeaderIconButton {

@@ -3,19 +3,13 @@ import QtQuick.Layouts
 import Korvelin.App
 
 // Asks before a launcher that is neither executable nor installed is started. Made once and
-// reused: the application sets the three inputs before each showing.
+// reused: the application sets the question's three inputs before each showing; the answers
+// leave as the question's signals.
 ProgramWindow {
     id: dialog
     objectName: "launcherQuestion"
 
-    property string launcher_name: ""
-    property string launcher_command: ""
-    property bool has_dropped_files: false
-
-    signal cancel()
-    signal start_anyway()
-    signal mark_trusted()
-    signal close_requested()
+    required property LauncherQuestionModel question
 
     readonly property int padding: 16
 
@@ -28,7 +22,12 @@ ProgramWindow {
     minimumHeight: height
     maximumHeight: height
 
-    onClosing: dialog.close_requested()
+    onClosing: dialog.question.close_requested()
+
+    Connections {
+        target: dialog.question
+        function onCancel_focus_requested() { cancelButton.forceActiveFocus() }
+    }
 
     Item {
         id: keys
@@ -38,7 +37,7 @@ ProgramWindow {
             if (event.text === "\u001b" || event.text === "\n" || event.key === Qt.Key_Escape
                     || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 event.accepted = true
-                dialog.cancel()
+                dialog.question.cancel()
             }
         }
 
@@ -62,7 +61,7 @@ ProgramWindow {
 
             QuestionText {
                 objectName: "question"
-                text: Texts.text_launcher_question(dialog.launcher_name)
+                text: Texts.text_launcher_question(dialog.question.launcher_name)
                 font.weight: 600
             }
             QuestionText {
@@ -71,13 +70,13 @@ ProgramWindow {
             }
             QuestionText {
                 objectName: "command"
-                text: Texts.text_launcher_command(dialog.launcher_command)
+                text: Texts.text_launcher_command(dialog.question.launcher_command)
                 opacity: 0.7
             }
             Loader {
                 objectName: "dropNote"
                 Layout.fillWidth: true
-                active: dialog.has_dropped_files
+                active: dialog.question.has_dropped_files
                 visible: active
                 sourceComponent: QuestionText {
                     objectName: "dropNoteText"
@@ -96,17 +95,17 @@ ProgramWindow {
                     primary: true
                     focus: true
                     text: Texts.cancel_label
-                    onClicked: dialog.cancel()
+                    onClicked: dialog.question.cancel()
                 }
                 LauncherQuestionButton {
                     objectName: "markTrusted"
                     text: Texts.mark_trusted_label
-                    onClicked: dialog.mark_trusted()
+                    onClicked: dialog.question.mark_trusted()
                 }
                 LauncherQuestionButton {
                     objectName: "startAnyway"
                     text: Texts.start_anyway_label
-                    onClicked: dialog.start_anyway()
+                    onClicked: dialog.question.start_anyway()
                 }
             }
         }

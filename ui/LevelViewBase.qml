@@ -76,6 +76,8 @@ Item {
     property int drop_seq: DragImage.touch_count
     property real drag_x: DragImage.pointer_x
     property real drag_y: DragImage.pointer_y
+    // The header's settings-and-more button while one is shown.
+    property Item more_button: null
     // The row widget; the program's own MenuItemRow unless a host gives another.
     property Component row_component: null
     // Declared, not made by Qt.createComponent: the garbage collector takes such a component at its

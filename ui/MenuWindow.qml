@@ -7,22 +7,14 @@ import QtQuick.Window
 
 // The one window a menu shows in: its levels side by side, frames above them, and hidden
 // machinery for keys, pasted and composed text, screen-reader announcements and measuring.
-// Every user action inside a level leaves as a signal of this window, with the level's number.
+// It shows its `window_model`; every user action inside a level leaves as a signal of the model,
+// with the level's number.
 Window {
     id: win
 
-    // --- set by the menu logic ---
-    property var levels: null
-    property var level_frames: null
-    property real window_width: 300
-    property real window_height: 400
-    property bool from_bottom: false
-    property real max_level_height: 400
-    property real font_size: 13
-    property real row_height: 26
-    property real icon_size: 18
-    property int active_level: 0
-    property int header_focus: 0
+    required property MenuWindowModel window_model
+
+    // --- the window's own state ---
     property int hovered_level: -1
     property int drop_level: -1
     property int drop_row: -1
@@ -30,35 +22,33 @@ Window {
     property int dragged_row: -1
     property int context_menu_level: -1
     property int context_menu_request: 0
-    property bool levels_faded: false
     property int focus_epoch: 0
     property bool resize_enabled: true
     property bool search_input_active: false
     property string preview_title: ""
-    property int match_count: -1
-    // Measuring (set by the logic, read back through the measured widths).
-    property real measure_row_height: 26
+    // Measuring (read back through the measured widths).
     property string measure_entry_text: ""
     property bool measure_entry_flag: false
     property bool measure_title_first_level: false
     property var measure_title_variants: []
 
-    // Answers the levels ask for; each a function the logic installs, false or "" without one.
-    property var can_paste: null
+    // --- what the model shows, as the levels read it ---
+    readonly property var levels: window_model.levels
+    readonly property var level_frames: window_model.level_frames
+    readonly property real window_width: window_model.window_width
+    readonly property real window_height: window_model.window_height
+    readonly property bool from_bottom: window_model.from_bottom
+    readonly property real max_level_height: window_model.max_level_height
+    readonly property real font_size: window_model.font_size
+    readonly property real row_height: window_model.row_height
+    readonly property real measure_row_height: window_model.measure_row_height
+    readonly property real icon_size: window_model.icon_size
+    readonly property int active_level: window_model.active_level
+    readonly property int header_focus: window_model.header_focus
+    readonly property bool levels_faded: window_model.levels_faded
+    readonly property int match_count: window_model.match_count
     // The answer of the last clipboard read behind can_paste; it may arrive after the question.
-    property bool paste_offered: false
-    // (level, row, with comment) → the question's number, 0 for none; the answer comes later
-    // through row_tooltip_arrived.
-    property var request_row_tooltip: null
-    // The key handling: a function (event) → handled; without one no key is consumed.
-    property var key_handler: null
-
-    // Counters the window's event filter raises.
-    property int changeCounter: 0
-    property int hoverCounter: 0
-    property int wheelCounter: 0
-    property int inputModeCounter: 0
-    property int frameCounter: 0
+    readonly property bool paste_offered: window_model.paste_offered
 
     // --- derived ---
     readonly property int level_count: levels_revision, levels ? levels.rowCount() : 0
@@ -82,50 +72,14 @@ Window {
     readonly property real measured_title_width: border_term + Math.max(title_measure.implicitWidth, 0)
     property int levels_revision: 0
 
+    // Every key the window passes on, before the model's answer.
     signal key_pressed(var event)
-    signal composition_changed(string text)
-    signal command_menu_requested(string command, int level, real x, real y)
-    signal command_chosen(string command)
-    signal app_menu_button_clicked(real x, real y, real width, real height)
-    signal app_menu_requested(int level, real x, real y, int kind)
-    signal paste_requested(int level)
-    signal new_folder_requested(int level)
-    signal new_divider_requested(int level)
-    signal open_level_folder(int level)
-    signal header_pressed(int level, real x, real y, bool title_shown)
-    signal folder_rules_requested(int level, int row)
-    signal notice_action(int level)
-    signal notice_dismissed(int level)
-    signal search_focus_requested(int level)
-    signal level_tapped(int level)
-    signal level_activated(int level)
-    signal search_cleared(int level)
-    signal edit_committed(int level)
-    signal edit_cancelled(int level)
-    signal row_hovered(int level, int row)
-    signal hover_cancelled(int level)
-    signal drag_left_list(int level, int row)
-    signal row_unhovered(int level, int row)
-    signal row_clicked(int level, int row)
-    signal row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift)
-    signal row_opened(int level, int row)
-    signal row_reveal_requested(int level, int row)
-    signal drag_out_started(int level, int row, bool right_button)
-    signal order_reset_requested(int level)
-    signal drop_into_folder_requested(int level, int source_row, int folder_row)
-    signal row_moved(int level, int source_row, int insert_index)
-    signal row_noop(int level, int row)
-    signal list_origin_changed(int level, real y)
-    signal anchor_changed(int level, real x, real y)
-    signal reorder_drag_active(bool active)
-    signal pointer_pressed_changed(bool pressed)
-    signal ime_area_changed()
-    signal visible_rows_changed(int level, int first_row, int row_count)
-    signal window_dragged()
-    signal resize_dragged(real dx, real dy)
-    signal resize_double_clicked(bool width)
-    signal resize_released()
-    signal feedback_requested()
+
+    // The levels' questions, answered by the model: whether the clipboard offers files, and
+    // (level, row, with comment) → the tooltip question's number, 0 for none; the answer comes
+    // later through row_tooltip_arrived.
+    function can_paste() { return window_model.can_paste() }
+    function request_row_tooltip(level, row, comment) { return window_model.request_row_tooltip(level, row, comment) }
 
     // The answer to a request_row_tooltip question, for the level that asked.
     function row_tooltip_arrived(request, level, row, comment, path, wanted) {
@@ -133,11 +87,10 @@ Window {
         if (view) view.body.tooltip_arrived(request, row, comment, path, wanted)
     }
 
-    // Passes a key to the logic; true when it was consumed.
+    // Passes a key to the model; true when it was consumed.
     function route_key(event) {
         key_pressed(event)
-        if (typeof key_handler !== "function") return false
-        return key_handler(event) === true
+        return window_model.key(event.key, event.text, event.modifiers)
     }
     function focus_menu_keys() {
         menu_keys.forceActiveFocus()
@@ -156,7 +109,7 @@ Window {
     function focus_search_input(level) {
         search_input_active = true
         search_input.forceActiveFocus()
-        level_tapped(level)
+        window_model.level_tapped(level)
     }
 
     title: "Korvelin"
@@ -169,6 +122,17 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: Theme.transparent_window ? "transparent" : Theme.window_background
     onActiveFocusItemChanged: focus_epoch = Math.min(focus_epoch + 1, 2147483647)
+
+    Connections {
+        target: win.window_model
+        function onMenu_keys_focus_requested() { win.focus_menu_keys() }
+        function onContext_menu_requested(level: int) { win.request_context_menu(level) }
+        function onClipboard_text_requested() { win.window_model.take_clipboard_text(win.paste_clipboard_text()) }
+        function onRow_tooltip_arrived(request: int, level: int, row: int, comment: string, path: string,
+                                       wanted: bool) {
+            win.row_tooltip_arrived(request, level, row, comment, path, wanted)
+        }
+    }
 
     Connections {
         target: win.levels
@@ -310,7 +274,8 @@ Window {
             width: win.window_width
             height: win.window_height
             focus: true
-            onComposition_changed: (text) => win.composition_changed(text)
+            onComposition_changed: (text) => win.window_model.composition_changed(text)
+            Component.onCompleted: win.window_model.menu_input = menu_input
             onCommitted: (text) => win.route_key({ text: text, key: 0, modifiers: Qt.NoModifier, accepted: false })
         }
 
@@ -383,47 +348,48 @@ Window {
                 scale_factor: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
                 window_font_size: win.font_size
 
-                onRow_clicked: (l, r) => win.row_clicked(l, r)
-                onRow_clicked_with_modifiers: (l, r, c, s) => win.row_clicked_with_modifiers(l, r, c, s)
-                onRow_opened: (l, r) => win.row_opened(l, r)
-                onRow_hovered: (l, r) => win.row_hovered(l, r)
-                onRow_unhovered: (l, r) => win.row_unhovered(l, r)
-                onRow_noop: (l, r) => win.row_noop(l, r)
-                onRow_reveal_requested: (l, r) => win.row_reveal_requested(l, r)
-                onDrag_out_started: (l, r, b) => win.drag_out_started(l, r, b)
-                onFolder_rules_requested: (l, r) => win.folder_rules_requested(l, r)
-                onEdit_committed: (l) => win.edit_committed(l)
-                onEdit_cancelled: (l) => win.edit_cancelled(l)
-                onOrder_reset_requested: (l) => win.order_reset_requested(l)
-                onReorder_drag_active: (a) => win.reorder_drag_active(a)
-                onPointer_pressed_changed: (p) => win.pointer_pressed_changed(p)
-                onRow_moved: (l, s, i) => win.row_moved(l, s, i)
-                onDrop_into_folder_requested: (l, s, f) => win.drop_into_folder_requested(l, s, f)
-                onDrag_left_list: (l, r) => win.drag_left_list(l, r)
-                onHover_cancelled: (l) => win.hover_cancelled(l)
-                onVisible_rows_changed: (l, f, c) => win.visible_rows_changed(l, f, c)
-                onList_origin_changed: (l, y) => win.list_origin_changed(l, y)
-                onAnchor_changed: (l, x, y) => win.anchor_changed(l, x, y)
-                onWindow_dragged: win.window_dragged()
-                onApp_menu_requested: (l, x, y, k) => win.app_menu_requested(l, x, y, k)
-                onNotice_action: (l) => win.notice_action(l)
-                onNotice_dismissed: (l) => win.notice_dismissed(l)
-                onResize_dragged: (dx, dy) => win.resize_dragged(dx, dy)
-                onResize_released: win.resize_released()
-                onResize_double_clicked: (w) => win.resize_double_clicked(w)
-                onHeader_pressed: (l, x, y, t) => win.header_pressed(l, x, y, t)
-                onCommand_chosen: (c) => win.command_chosen(c)
-                onCommand_menu_requested: (c, l, x, y) => win.command_menu_requested(c, l, x, y)
-                onApp_menu_button_clicked: (x, y, w, h) => win.app_menu_button_clicked(x, y, w, h)
-                onOpen_level_folder: (l) => win.open_level_folder(l)
-                onSearch_focus_requested: (l) => win.search_focus_requested(l)
-                onFeedback_requested: win.feedback_requested()
-                onNew_folder_requested: (l) => win.new_folder_requested(l)
-                onNew_divider_requested: (l) => win.new_divider_requested(l)
-                onPaste_requested: (l) => win.paste_requested(l)
+                onRow_clicked: (l, r) => win.window_model.row_clicked(l, r)
+                onRow_clicked_with_modifiers: (l, r, c, s) => win.window_model.row_clicked_with_modifiers(l, r, c, s)
+                onRow_opened: (l, r) => win.window_model.row_opened(l, r)
+                onRow_hovered: (l, r) => win.window_model.row_hovered(l, r)
+                onRow_unhovered: (l, r) => win.window_model.row_unhovered(l, r)
+                onRow_noop: (l, r) => win.window_model.row_noop(l, r)
+                onRow_reveal_requested: (l, r) => win.window_model.row_reveal_requested(l, r)
+                onDrag_out_started: (l, r, b) => win.window_model.drag_out_started(l, r, b)
+                onFolder_rules_requested: (l, r) => win.window_model.folder_rules_requested(l, r)
+                onEdit_committed: (l) => win.window_model.edit_committed(l)
+                onEdit_cancelled: (l) => win.window_model.edit_cancelled(l)
+                onOrder_reset_requested: (l) => win.window_model.order_reset_requested(l)
+                onReorder_drag_active: (a) => win.window_model.reorder_drag_active(a)
+                onPointer_pressed_changed: (p) => win.window_model.pointer_pressed_changed(p)
+                onRow_moved: (l, s, i) => win.window_model.row_moved(l, s, i)
+                onDrop_into_folder_requested: (l, s, f) => win.window_model.drop_into_folder_requested(l, s, f)
+                onDrag_left_list: (l, r) => win.window_model.drag_left_list(l, r)
+                onHover_cancelled: (l) => win.window_model.hover_cancelled(l)
+                onVisible_rows_changed: (l, f, c) => win.window_model.visible_rows_changed(l, f, c)
+                onList_origin_changed: (l, y) => win.window_model.list_origin_changed(l, y)
+                onAnchor_changed: (l, x, y) => win.window_model.anchor_changed(l, x, y)
+                onWindow_dragged: win.window_model.window_dragged()
+                onApp_menu_requested: (l, x, y, k) => win.window_model.app_menu_requested(l, x, y, k)
+                onNotice_action: (l) => win.window_model.notice_action(l)
+                onNotice_dismissed: (l) => win.window_model.notice_dismissed(l)
+                onResize_dragged: (dx, dy) => win.window_model.resize_dragged(dx, dy)
+                onResize_released: win.window_model.resize_released()
+                onResize_double_clicked: (w) => win.window_model.resize_double_clicked(w)
+                onHeader_pressed: (l, x, y, t) => win.window_model.header_pressed(l, x, y, t)
+                onCommand_chosen: (c) => win.window_model.command_chosen(c)
+                onCommand_menu_requested: (c, l, x, y) => win.window_model.command_menu_requested(c, l, x, y)
+                onApp_menu_button_clicked: (x, y, w, h) => win.window_model.app_menu_button_clicked(x, y, w, h)
+                onOpen_level_folder: (l) => win.window_model.open_level_folder(l)
+                onSearch_focus_requested: (l) => win.window_model.search_focus_requested(l)
+                onFeedback_requested: win.window_model.feedback_requested()
+                onNew_folder_requested: (l) => win.window_model.new_folder_requested(l)
+                onNew_divider_requested: (l) => win.window_model.new_divider_requested(l)
+                onPaste_requested: (l) => win.window_model.paste_requested(l)
                 onTouch_focus_requested: win.focus_search_input(level_index)
-                onSearch_cleared: (l) => win.search_cleared(l)
-                onLevel_activated: (l) => win.level_activated(l)
+                onMore_buttonChanged: { if (more_button) win.window_model.more_button = more_button }
+                onSearch_cleared: (l) => win.window_model.search_cleared(l)
+                onLevel_activated: (l) => win.window_model.level_activated(l)
             }
         }
 

@@ -13,6 +13,7 @@
 #include "level_ui/level_models.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
 #include "menu_test_support.h"
 #include "test_support.h"
 #include "texts/ui_context.h"
@@ -297,19 +298,21 @@ TEST_F(AppMenuWindowTest, TheFunctionButtonsHideOnlyWithATrayHost) {
 }
 
 TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsCommand) {
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
-                                   ui_context());
-    ASSERT_TRUE(root) << root.error();
-    auto* menu = qobject_cast<QQuickWindow*>(root->root());
-    ASSERT_NE(menu, nullptr);
-    for (const auto& [name, value] : {std::pair{"window_width", 300}, {"window_height", 300}, {"max_level_height", 300},
-                                      {"row_height", 26}, {"measure_row_height", 26}, {"icon_size", 16}, {"font_size", 12}}) {
-        menu->setProperty(name, value);
-    }
-    menu->setProperty("levels", QVariant::fromValue<QObject*>(&levels_model(app.menu)));
+    auto built = build_menu_window();
+    ASSERT_TRUE(built) << built.error();
+    auto* menu = (*built)->window();
+    MenuWindowModel& shown = (*built)->model();
+    shown.set_window_width(300);
+    shown.set_window_height(300);
+    shown.set_max_level_height(300);
+    shown.set_row_height(26);
+    shown.set_measure_row_height(26);
+    shown.set_icon_size(16);
+    shown.set_font_size(12);
+    shown.set_levels(&levels_model(app.menu));
     menu->resize(300, 300);
     menu->show();
-    app_menu().connect_menu_window(*menu);
+    app_menu().connect_menu_window(**built);
 
     QQuickItem* button = nullptr;
     ASSERT_TRUE(loop.run_until([&] {
@@ -344,7 +347,6 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     EXPECT_FALSE(open()) << "closing the menu closes its app menu";
     EXPECT_FALSE(window()->isVisible());
     EXPECT_FALSE(app.menu.look.app_menu_open);
-    root->root()->deleteLater();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <optional>
@@ -45,20 +44,21 @@ TEST_F(ClipboardReads, AnOwnerThatNeverAnswersLeavesTheUiThreadRunning) {
 }
 
 TEST_F(ClipboardReads, PasteQuestionFollowsTheClipboard) {
-    QQuickWindow window;
-    window.setProperty("paste_offered", false);
-    PasteCheck check(window);
+    PasteCheck check;
+    std::vector<bool> told;
+    QObject::connect(&check, &PasteCheck::offered_changed, [&](bool offered) { told.push_back(offered); });
 
     ASSERT_TRUE(put_files_on_clipboard({"/m/a"}, false));
     check.can_paste_files();
-    EXPECT_TRUE(loop_.run_until([&] { return window.property("paste_offered").toBool(); }));
+    EXPECT_TRUE(loop_.run_until([&] { return check.offered(); }));
     EXPECT_TRUE(check.can_paste_files()) << "answered from the last read";
 
     // An owner that never answers offers nothing to paste.
     test::SilentClipboardOwner silent(display_->name());
     ASSERT_TRUE(silent.owns());
     check.can_paste_files();
-    EXPECT_TRUE(loop_.run_until([&] { return !window.property("paste_offered").toBool(); }));
+    EXPECT_TRUE(loop_.run_until([&] { return !check.offered(); }));
+    EXPECT_EQ(told, (std::vector<bool>{true, false})) << "each change told once";
 }
 
 }  // namespace

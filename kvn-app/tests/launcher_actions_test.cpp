@@ -86,12 +86,13 @@ struct ActionStage {
     // Until the "open" worker's answers are in: tracked, logged or asked about.
     bool opened() { return loop.run_until([&] { return app->menu.open_entry.opening.empty(); }); }
 
-    QQuickWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
+    // The question's dialog, shown.
+    LauncherQuestionWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
         auto outcome = launch_desktop_entry(path, {}, false);
         EXPECT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome)) << path;
         show_launcher_question(app->menu, std::get<Untrusted>(*outcome).launcher, std::move(dropped));
         EXPECT_TRUE(app->menu.launcher.dialog);
-        return *app->menu.launcher.dialog->window();
+        return *app->menu.launcher.dialog;
     }
 };
 
@@ -99,14 +100,15 @@ TEST(LauncherQuestion, AsksAndMarkTrustedMakesTheLauncherExecutableForReadersAnd
     ActionStage stage;
     const fs::path path = stage.launcher("Notizen", 0640);
 
-    QQuickWindow& window = stage.ask(path);
+    LauncherQuestionWindow& dialog = stage.ask(path);
+    QQuickWindow& window = *dialog.window();
+    LauncherQuestionModel& question = dialog.question();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.property("launcher_name").toString(), QStringLiteral("Notizen"));
-    EXPECT_EQ(window.property("launcher_command").toString(),
-              QString::fromStdString((stage.rec.bin() / "tool").string() + " Notizen %F"));
-    EXPECT_FALSE(window.property("has_dropped_files").toBool());
+    EXPECT_EQ(question.launcher_name(), QStringLiteral("Notizen"));
+    EXPECT_EQ(question.launcher_command(), QString::fromStdString((stage.rec.bin() / "tool").string() + " Notizen %F"));
+    EXPECT_FALSE(question.has_dropped_files());
 
-    QMetaObject::invokeMethod(&window, "mark_trusted");
+    Q_EMIT question.mark_trusted();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(stage.opened());
     auto records = stage.rec.wait_for(1);
@@ -116,14 +118,14 @@ TEST(LauncherQuestion, AsksAndMarkTrustedMakesTheLauncherExecutableForReadersAnd
     EXPECT_TRUE(launcher_trusted(path)) << "the next open starts without a question";
 
     // A second click on the hidden dialog's button does nothing.
-    QMetaObject::invokeMethod(&window, "start_anyway");
+    Q_EMIT question.start_anyway();
     EXPECT_EQ(stage.rec.all().size(), 1u);
 }
 
 TEST(LauncherQuestion, StartAnywayStartsOnceAndLeavesTheFileAsItWas) {
     ActionStage stage;
     const fs::path path = stage.launcher("Rechner", 0644);
-    QMetaObject::invokeMethod(&stage.ask(path), "start_anyway");
+    Q_EMIT stage.ask(path).question().start_anyway();
     EXPECT_TRUE(stage.opened());
     EXPECT_EQ(stage.rec.wait_for(1).size(), 1u);
     EXPECT_EQ(launcher_mode(path), 0644u);
@@ -140,7 +142,7 @@ TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     EXPECT_FALSE(stage.app->menu.pending_start) << "a refused start is not tracked";
     EXPECT_TRUE(stage.rec.all().empty());
 
-    QMetaObject::invokeMethod(stage.app->menu.launcher.dialog->window(), "start_anyway");
+    Q_EMIT stage.app->menu.launcher.dialog->question().start_anyway();
     ASSERT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, path);
     EXPECT_FALSE(stage.app->menu.launcher.pending) << "asked again";
@@ -190,11 +192,13 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
 TEST(LauncherQuestion, CancelEscapeAndCloseStartNothing) {
     ActionStage stage;
     const fs::path path = stage.launcher("Leer", 0644);
-    for (const char* answer : {"cancel", "close_requested"}) {
-        QQuickWindow& window = stage.ask(path, {"/a"});
-        QMetaObject::invokeMethod(&window, answer);
-        EXPECT_FALSE(stage.app->menu.launcher.pending) << answer;
-        for (const char* late : {"start_anyway", "mark_trusted"}) QMetaObject::invokeMethod(&window, late);
+    using Answer = void (LauncherQuestionModel::*)();
+    for (const Answer answer : {&LauncherQuestionModel::cancel, &LauncherQuestionModel::close_requested}) {
+        LauncherQuestionModel& question = stage.ask(path, {"/a"}).question();
+        (question.*answer)();
+        EXPECT_FALSE(stage.app->menu.launcher.pending);
+        for (const Answer late : {&LauncherQuestionModel::start_anyway, &LauncherQuestionModel::mark_trusted})
+            (question.*late)();
     }
     EXPECT_TRUE(stage.rec.all().empty());
     EXPECT_EQ(launcher_mode(path), 0644u);
@@ -204,16 +208,17 @@ TEST(LauncherQuestion, CancelEscapeAndCloseStartNothing) {
 TEST(LauncherQuestion, ANewerQuestionReplacesTheOpenOneInPlace) {
     ActionStage stage;
     stage.app->run.test_mode = true;
-    QQuickWindow& window = stage.ask(stage.launcher("Erster", 0644), {"/a"});
+    LauncherQuestionWindow& dialog = stage.ask(stage.launcher("Erster", 0644), {"/a"});
+    QQuickWindow& window = *dialog.window();
     const QPoint place = window.position();
     const fs::path second = stage.launcher("Zweiter", 0644);
-    QQuickWindow& again = stage.ask(second, {"/a", "/b"});
-    EXPECT_EQ(&again, &window) << "one dialog per run";
-    EXPECT_EQ(window.property("launcher_name").toString(), QStringLiteral("Zweiter"));
-    EXPECT_TRUE(window.property("has_dropped_files").toBool());
+    LauncherQuestionWindow& again = stage.ask(second, {"/a", "/b"});
+    EXPECT_EQ(&again, &dialog) << "one dialog per run";
+    EXPECT_EQ(dialog.question().launcher_name(), QStringLiteral("Zweiter"));
+    EXPECT_TRUE(dialog.question().has_dropped_files());
     EXPECT_EQ(window.position(), place);
 
-    QMetaObject::invokeMethod(&window, "start_anyway");
+    Q_EMIT dialog.question().start_anyway();
     EXPECT_EQ(stage.app->run.recorded_actions,
               std::vector<std::string>{"würde mit " + second.string() + " öffnen: /a, /b"});
 }
@@ -223,7 +228,7 @@ TEST(LauncherQuestion, DroppedFilesReachTheLauncherAsItsArguments) {
     const fs::path path = stage.launcher("Viewer", 0644);
     const fs::path odd = stage.dir / "a b; $(touch x).txt";
     test::write_file(odd, "x");
-    QMetaObject::invokeMethod(&stage.ask(path, {odd}), "start_anyway");
+    Q_EMIT stage.ask(path, {odd}).question().start_anyway();
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, (std::vector<std::string>{"Viewer", odd.string()}));

@@ -5,11 +5,8 @@
 
 #include <sys/stat.h>
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QUrl>
 
 #include <condition_variable>
 #include <fstream>
@@ -221,37 +218,39 @@ TEST_F(LevelActions, ALaunchersCommentIsReadInTheUsersLanguageFromItsStartOnly) 
     EXPECT_FALSE(is_desktop_file_name(".desktop"));
 }
 
-// A stand-in for the menu window: keeps the last tooltip answer it was given.
-constexpr char tooltip_window_qml[] = R"(
-import QtQuick
-import QtQuick.Window
-Window {
-    property int answers: 0
-    property int request: 0
-    property int row: -1
-    property string comment: ""
-    property string path: ""
-    property bool wanted: false
-    function row_tooltip_arrived(r, l, w, c, p, f) {
-        request = r; row = w; comment = c; path = p; wanted = f; answers += 1
+// The menu window's model with the last tooltip answer it was given.
+struct TooltipWindow {
+    MenuWindowModel model;
+    int answers = 0;
+    int request = 0;
+    int row = -1;
+    QString comment;
+    QString path;
+    bool wanted = false;
+
+    TooltipWindow() {
+        QObject::connect(&model, &MenuWindowModel::row_tooltip_arrived,
+                         [this](int r, int, int w, const QString& c, const QString& p, bool f) {
+                             request = r;
+                             row = w;
+                             comment = c;
+                             path = p;
+                             wanted = f;
+                             ++answers;
+                         });
     }
-}
-)";
+};
 
 TEST_F(LevelActions, TooltipReadsNeverHoldTheWindowAndOnlyTheNewestAnswerArrives) {
     test::open_test_level(app(), root_, menu_listing(root_, {"slow.desktop", "fast.desktop", "c", "d", "e", "f"}));
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(tooltip_window_qml, QUrl());
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+    TooltipWindow window;
 
     // Reads of "slow" wait on a drive that does not answer until the test lets them go.
     std::mutex mutex;
     std::condition_variable changed;
     bool drive_answers = false;
     int waiting = 0;
-    RowTooltips tooltips(*window, app().menu, [&](const RowTooltipJob& job) {
+    RowTooltips tooltips(window.model, app().menu, [&](const RowTooltipJob& job) {
         if (job.path.filename() == "slow.desktop") {
             std::unique_lock lock(mutex);
             ++waiting;
@@ -261,7 +260,6 @@ TEST_F(LevelActions, TooltipReadsNeverHoldTheWindowAndOnlyTheNewestAnswerArrives
         }
         return RowTooltipAnswer{job.read_comment ? "fast comment" : "", entry_location_text(job.location)};
     });
-    const auto property = [&](const char* name) { return window->property(name); };
     const auto wait_for_slow_reads = [&](int count) {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(30), [&] { return waiting == count; });
@@ -270,19 +268,19 @@ TEST_F(LevelActions, TooltipReadsNeverHoldTheWindowAndOnlyTheNewestAnswerArrives
     EXPECT_GT(tooltips.request(0, 0, true), 0);
     ASSERT_TRUE(wait_for_slow_reads(1));
     const int fast = tooltips.request(0, 1, true);
-    ASSERT_TRUE(spin_until([&] { return property("request").toInt() == fast; }));
-    EXPECT_EQ(property("comment").toString(), "fast comment");
-    EXPECT_EQ(property("row").toInt(), 1);
-    EXPECT_EQ(property("path").toString().toStdString(), root_.string());
+    ASSERT_TRUE(spin_until([&] { return window.request == fast; }));
+    EXPECT_EQ(window.comment, "fast comment");
+    EXPECT_EQ(window.row, 1);
+    EXPECT_EQ(window.path.toStdString(), root_.string());
 
     // Past the limit: what is known without the disk, at once.
     for (int i = 1; i < RowTooltips::max_waiting_reads; ++i) EXPECT_GT(tooltips.request(0, 0, true), 0);
     ASSERT_TRUE(wait_for_slow_reads(RowTooltips::max_waiting_reads));
     const int beyond = tooltips.request(0, 1, true);
-    ASSERT_TRUE(spin_until([&] { return property("request").toInt() == beyond; }));
-    EXPECT_EQ(property("comment").toString(), "");
-    EXPECT_EQ(property("path").toString().toStdString(), root_.string());
-    EXPECT_EQ(property("answers").toInt(), 2);
+    ASSERT_TRUE(spin_until([&] { return window.request == beyond; }));
+    EXPECT_EQ(window.comment, "");
+    EXPECT_EQ(window.path.toStdString(), root_.string());
+    EXPECT_EQ(window.answers, 2);
 
     // The slow answers come after newer questions: none of them reaches the window.
     {
@@ -292,8 +290,8 @@ TEST_F(LevelActions, TooltipReadsNeverHoldTheWindowAndOnlyTheNewestAnswerArrives
     changed.notify_all();
     ASSERT_TRUE(spin_until([&] { return tooltips.waiting_reads() == 0; }));
     const int last = tooltips.request(0, 2, true);
-    ASSERT_TRUE(spin_until([&] { return property("request").toInt() == last; }));
-    EXPECT_EQ(property("answers").toInt(), 3);
+    ASSERT_TRUE(spin_until([&] { return window.request == last; }));
+    EXPECT_EQ(window.answers, 3);
     EXPECT_EQ(tooltips.request(0, 99, true), 0) << "no entry, no question";
 }
 
@@ -315,18 +313,14 @@ TEST_F(LevelActions, ATooltipOnADeadDriveOrAPipeNeverHoldsTheWindow) {
         entries[0] = make_boxed_entry(drive.root() / "menu" / "a.desktop", "a.desktop");
         entries[1] = make_boxed_entry(pipes / "p.desktop", "p.desktop");
     }));
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(tooltip_window_qml, QUrl());
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    RowTooltips tooltips(*window, app().menu);
+    TooltipWindow window;
+    RowTooltips tooltips(window.model, app().menu);
 
     EXPECT_GT(tooltips.request(0, 0, true), 0);
     const int pipe = tooltips.request(0, 1, true);
-    ASSERT_TRUE(spin_until([&] { return window->property("request").toInt() == pipe; }));
-    EXPECT_EQ(window->property("comment").toString(), "");
-    EXPECT_EQ(window->property("path").toString().toStdString(), pipes.string());
+    ASSERT_TRUE(spin_until([&] { return window.request == pipe; }));
+    EXPECT_EQ(window.comment, "");
+    EXPECT_EQ(window.path.toStdString(), pipes.string());
     EXPECT_TRUE(spin_until([&] { return tooltips.waiting_reads() == 1; })) << "the dead drive's read still waits";
     drive.release();
     ASSERT_TRUE(spin_until([&] { return tooltips.waiting_reads() == 0; }));
@@ -343,20 +337,20 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     window->show();
 
     // New folders and the feedback window are not in this program yet: they say so.
+    MenuWindowModel& model = app().menu.menu_window->model();
     const std::string log = test::logged([&] {
-        QMetaObject::invokeMethod(window, "new_folder_requested", Q_ARG(int, 0));
-        QMetaObject::invokeMethod(window, "feedback_requested");
+        Q_EMIT model.new_folder_requested(0);
+        Q_EMIT model.feedback_requested();
     });
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Noch nicht verfügbar: Neuer Ordner",
                                                                 "Noch nicht verfügbar: Rückmeldung"}));
     window->setProperty("search_input_active", true);
     app().menu.edit = EditState{root_ / "b", 0, 1};
-    QMetaObject::invokeMethod(window, "edit_cancelled", Q_ARG(int, 0));
+    Q_EMIT model.edit_cancelled(0);
     EXPECT_FALSE(app().menu.edit);
     EXPECT_FALSE(window->property("search_input_active").toBool()) << "the keys have the focus back";
     for (int i = 0; i < 2; ++i)
-        QMetaObject::invokeMethod(window, "header_pressed", Q_ARG(int, 0), Q_ARG(double, 5), Q_ARG(double, 5),
-                                  Q_ARG(bool, true));
+        Q_EMIT model.header_pressed(0, 5, 5, true);
     EXPECT_EQ(opened(), (std::vector<std::string>{"würde öffnen: " + root_.string()}));
 
     // The cell of the launcher's row asks; the level's tooltip shows once the answer is there.

@@ -365,7 +365,7 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
     auto menu_window = build_menu_window();
     ASSERT_TRUE(menu_window) << menu_window.error();
     app().menu.menu_window = *menu_window;
-    QQuickWindow& window = *app().menu.menu_window->window();
+    const MenuWindowModel& window = app().menu.menu_window->model();
     std::vector<std::int32_t> shown;
     const auto cycle = [&](NoticeAction action, bool shift) {
         level(0).notice_text = "Hinweis";
@@ -374,7 +374,7 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_TRUE(key(menu_key::f6, false, shift));
             seen.push_back(app().menu.activity.notice_focus);
-            shown.push_back(window.property("header_focus").toInt());
+            shown.push_back(window.header_focus());
         }
         return seen;
     };

@@ -117,10 +117,9 @@ protected:
             return nullptr;
         }
         app().menu.menu_window = *built;
-        QQuickWindow* window = (*built)->window();
-        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&levels_model(app().menu))));
-        EXPECT_TRUE(install_menu_window_handlers(app().menu, *window));
-        return window;
+        (*built)->model().set_levels(&levels_model(app().menu));
+        install_menu_window_handlers(app().menu, **built);
+        return (*built)->window();
     }
 
     // Runs the event loop until `done` holds; false when the deadline passed first.

@@ -214,12 +214,42 @@ struct ShowStage {
     fs::path level0() { return app->menu.levels.empty() ? fs::path() : app->menu.levels.front().path; }
 };
 
+// The window's model tells a value only when it changed: the syncs of one opening cost the
+// window's bindings nothing after the first.
+TEST(MenuShow, SyncingTheShownMenuAgainTellsTheWindowNothing) {
+    ShowStage m;
+    open_main_menu(m.a().menu);
+    ASSERT_TRUE(m.shown());
+    MenuWindowModel& model = m.a().menu.menu_window->model();
+    using M = MenuWindowModel;
+    std::vector<std::string> told;
+    const std::pair<void (M::*)(), const char*> notices[] = {
+        {&M::levels_changed, "levels"},          {&M::window_width_changed, "window_width"},
+        {&M::window_height_changed, "window_height"}, {&M::from_bottom_changed, "from_bottom"},
+        {&M::max_level_height_changed, "max_level_height"}, {&M::font_size_changed, "font_size"},
+        {&M::row_height_changed, "row_height"},  {&M::measure_row_height_changed, "measure_row_height"},
+        {&M::icon_size_changed, "icon_size"},    {&M::active_level_changed, "active_level"},
+        {&M::header_focus_changed, "header_focus"}, {&M::levels_faded_changed, "levels_faded"},
+        {&M::match_count_changed, "match_count"}, {&M::level_frames_changed, "level_frames"}};
+    for (const auto& [signal, name] : notices)
+        QObject::connect(&model, signal, [&told, name = name] { told.emplace_back(name); });
+
+    sync_menu_window(m.a().menu);
+    model.set_header_focus(model.header_focus());
+    model.set_match_count(model.match_count());
+    EXPECT_EQ(told, std::vector<std::string>{});
+
+    model.set_header_focus(2);
+    model.set_header_focus(2);
+    EXPECT_EQ(told, std::vector<std::string>{"header_focus"});
+}
+
 TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     ShowStage m;
     open_main_menu(m.a().menu);
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "menu");
-    EXPECT_EQ(m.a().menu.menu_window->window()->property("levels").value<QObject*>(), m.a().menu.levels_model.get());
+    EXPECT_EQ(m.a().menu.menu_window->model().levels(), m.a().menu.levels_model.get());
     EXPECT_EQ(m.a().menu.levels_model->size(), 1u);
 
     open_folder_menu(m.a().menu, 2);  // past the end: nothing changes

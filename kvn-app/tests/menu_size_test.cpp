@@ -338,7 +338,7 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_EQ(frame.x, margin + w0 + 4);
     EXPECT_EQ(frame.width, w1);
     EXPECT_FALSE(frame.overlapping);
-    EXPECT_EQ(window->property("level_frames").value<QObject*>(), placement.frames.get());
+    EXPECT_EQ(app.menu.menu_window->model().level_frames(), placement.frames.get());
     // The input shape takes the first level and the frame.
     EXPECT_EQ(level_rects(app.menu).size(), 2u);
 

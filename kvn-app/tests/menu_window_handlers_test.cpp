@@ -163,12 +163,12 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     EXPECT_EQ(level(0).search_text, "b");
     EXPECT_TRUE(letter.isAccepted());
 
-    QMetaObject::invokeMethod(window, "row_clicked_with_modifiers", Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(bool, true),
-                              Q_ARG(bool, false));
+    MenuWindowModel& model = app().menu.menu_window->model();
+    Q_EMIT model.row_clicked_with_modifiers(0, 0, true, false);
     EXPECT_EQ(level(0).marked.size(), 1u);
-    QMetaObject::invokeMethod(window, "anchor_changed", Q_ARG(int, 0), Q_ARG(double, 5), Q_ARG(double, 6));
+    Q_EMIT model.anchor_changed(0, 5, 6);
     EXPECT_EQ(app().menu.keys.level_positions.at(0), QPointF(5, 6));
-    QMetaObject::invokeMethod(window, "search_cleared", Q_ARG(int, 0));
+    Q_EMIT model.search_cleared(0);
     EXPECT_EQ(level(0).search_text, "");
 
     // A double click opens the file when its single click did not.
@@ -176,7 +176,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     config.open_item_with_one_click = false;
     test::set_menu_config(app(), config);
     app().run.test_mode = true;
-    QMetaObject::invokeMethod(window, "row_opened", Q_ARG(int, 0), Q_ARG(int, 2));
+    Q_EMIT model.row_opened(0, 2);
     EXPECT_EQ(app().run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (root_ / "c").string()});
 
     window->close();

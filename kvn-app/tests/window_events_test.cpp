@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "menu_window/menu_window_model.h"
 #include "menu_window/window_events.h"
 #include "menu_window/window_filter.h"
 #include "test_support.h"
@@ -53,6 +54,7 @@ protected:
 class WindowEventsBase : public testing::Test {
 protected:
     test::UiLoop loop;
+    MenuWindowModel model;
     std::unique_ptr<QQuickWindow> window;
     PassedOn passed_on;
 
@@ -61,7 +63,7 @@ protected:
         window = std::make_unique<QQuickWindow>();
         window->resize(200, 300);
         window->installEventFilter(&passed_on);
-        install_menu_window_events(*window, menu);
+        install_menu_window_events(*window, model, menu);
     }
 
     void send(QEvent& event) { QCoreApplication::sendEvent(window.get(), &event); }
@@ -71,7 +73,7 @@ protected:
         send(event);
     }
 
-    std::int64_t counter(const char* name) const { return window->property(name).toLongLong(); }
+    int counter(WindowCounter which) const { return model.counter(which); }
 };
 
 // The dispatch reaching the menus of the real App.
@@ -170,7 +172,7 @@ TEST_F(WindowDispatchTest, ExposureAndFramesLetOnlyTheVisibleLevelsTakeInput) {
     window->show();
     ASSERT_TRUE(loop.run_until([&] { return called("frame"); }));
     EXPECT_TRUE(called("shape"));
-    EXPECT_GE(counter(window_counter::frame), 1);
+    EXPECT_GE(counter(WindowCounter::frame), 1);
 }
 
 TEST_F(WindowDispatchTest, SustainedMotionShowsHoverAgainUnlessThePointerRestsAtTheKeyRow) {
@@ -182,7 +184,7 @@ TEST_F(WindowDispatchTest, SustainedMotionShowsHoverAgainUnlessThePointerRestsAt
     }
     EXPECT_TRUE(menu->state.pointer_moved);
     EXPECT_GE(events, 8);
-    EXPECT_EQ(counter(window_counter::hover), 1);
+    EXPECT_EQ(counter(WindowCounter::hover), 1);
 
     // The wheel stops hover again.
     QWheelEvent pixels(QPointF(10, 10), QPointF(10, 10), QPoint(0, 5), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
@@ -195,7 +197,7 @@ TEST_F(WindowDispatchTest, SustainedMotionShowsHoverAgainUnlessThePointerRestsAt
     for (int i = 0; i < 30; ++i) move_pointer(QPointF(50, 45));
     EXPECT_FALSE(menu->state.pointer_moved);
     EXPECT_EQ(menu->state.last_pointer, QPointF(50, 45));
-    EXPECT_EQ(counter(window_counter::hover), 1);
+    EXPECT_EQ(counter(WindowCounter::hover), 1);
 }
 
 TEST_F(MenuWindowEventsTest, AWheelNotchInLinesScrollsThreeRows) {
@@ -209,7 +211,7 @@ TEST_F(MenuWindowEventsTest, AWheelNotchInLinesScrollsThreeRows) {
     send(pixels);
     // The notch reaches the toolkit only as the program's own scroll of 3 × 26 pixels.
     EXPECT_EQ(passed_on.wheel_pixels, (std::vector<QPoint>{QPoint(0, -78), QPoint(0, 7)}));
-    EXPECT_EQ(counter(window_counter::wheel), 2);
+    EXPECT_EQ(counter(WindowCounter::wheel), 2);
     EXPECT_FALSE(app->menu.input.pointer_moved);
 }
 
@@ -240,8 +242,8 @@ TEST_F(WindowDispatchTest, ALeftReleaseLeavesTouchInputAndEndsThePress) {
                         Qt::NoButton, Qt::NoModifier);
     send(release);
     EXPECT_FALSE(menu->state.touch_input);
-    EXPECT_EQ(counter(window_counter::input_mode), 1);
-    EXPECT_EQ(counter(window_counter::change), 1);
+    EXPECT_EQ(counter(WindowCounter::input_mode), 1);
+    EXPECT_EQ(counter(WindowCounter::change), 1);
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"press cleared"}));
     // The drag state follows in the next pass, outside the event.
     loop.settle();
@@ -285,9 +287,9 @@ TEST_F(WindowDispatchTest, TouchFollowsTheFirstFingerOnly) {
     touch(QEvent::TouchUpdate, {QEventPoint(1, State::Stationary, QPointF(12, 14), QPointF(12, 14)),
                                 QEventPoint(2, State::Released, QPointF(55, 55), QPointF(55, 55))});
     EXPECT_FALSE(menu->state.touch_input);
-    EXPECT_EQ(counter(window_counter::input_mode), 1);
+    EXPECT_EQ(counter(WindowCounter::input_mode), 1);
     touch(QEvent::TouchEnd, {QEventPoint(1, State::Released, QPointF(12, 14), QPointF(12, 14))});
-    EXPECT_EQ(counter(window_counter::input_mode), 2);
+    EXPECT_EQ(counter(WindowCounter::input_mode), 2);
     loop.settle();
     // The first touch of the process and the followed finger's normal end.
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"drag on", "drag on"}));

@@ -11,7 +11,11 @@ Item {
 
     Component {
         id: dialogComponent
-        LauncherQuestionDialog {
+        LauncherQuestionDialog { question: LauncherQuestionModel {} }
+    }
+    Component {
+        id: questionComponent
+        LauncherQuestionModel {
             launcher_name: "Notizen"
             launcher_command: "notes --new %f"
         }
@@ -24,15 +28,16 @@ Item {
         property var answers: []
 
         function open_dialog(properties) {
-            const win = createTemporaryObject(dialogComponent, stage, properties || {})
+            const question = createTemporaryObject(questionComponent, stage, properties || {})
+            const win = createTemporaryObject(dialogComponent, stage, { question: question })
             answers = []
-            win.cancel.connect(() => answers.push("cancel"))
-            win.mark_trusted.connect(() => answers.push("trusted"))
-            win.start_anyway.connect(() => answers.push("anyway"))
+            question.cancel.connect(() => answers.push("cancel"))
+            question.mark_trusted.connect(() => answers.push("trusted"))
+            question.start_anyway.connect(() => answers.push("anyway"))
             win.visible = true
             win.requestActivate()
             tryVerify(() => win.active)
-            findChild(win.contentItem, "cancel").forceActiveFocus()
+            question.cancel_focus_requested()
             return win
         }
 
@@ -49,11 +54,11 @@ Item {
             compare(findChild(win.contentItem, "command").text, "Befehl: notes --new %f")
             compare(findChild(win.contentItem, "dropNoteText"), null, "no note without dropped files")
             const bare = win.height
-            win.has_dropped_files = true
+            win.question.has_dropped_files = true
             tryVerify(() => findChild(win.contentItem, "dropNoteText") !== null)
             compare(findChild(win.contentItem, "dropNoteText").text, "Er öffnet dann die daraufgezogenen Dateien.")
             tryVerify(() => win.height > bare, 5000, "the note makes the window taller")
-            win.has_dropped_files = false
+            win.question.has_dropped_files = false
             tryCompare(win, "height", bare)
         }
 
@@ -68,6 +73,10 @@ Item {
             findChild(win.contentItem, "markTrusted").forceActiveFocus()
             keyClick(Qt.Key_Space)
             compare(answers, ["cancel", "cancel", "anyway", "cancel", "trusted"])
+            // The question's request gives Cancel the focus back.
+            win.question.cancel_focus_requested()
+            keyClick(Qt.Key_Space)
+            compare(answers, ["cancel", "cancel", "anyway", "cancel", "trusted", "cancel"])
         }
 
         function test_buttons_mirror_in_right_to_left() {

@@ -11,7 +11,11 @@ Item {
 
     Component {
         id: windowComponent
-        MenuWindow {}
+        MenuWindow { window_model: MenuWindowModel {} }
+    }
+    Component {
+        id: windowModelComponent
+        MenuWindowModel {}
     }
     Component {
         id: levelComponent
@@ -38,6 +42,12 @@ Item {
         name: "MenuWindow"
         when: windowShown
 
+        // A window showing a model of these values.
+        function open_window(shown) {
+            const model = createTemporaryObject(windowModelComponent, stage, shown || {})
+            return createTemporaryObject(windowComponent, stage, { window_model: model })
+        }
+
         function cleanup() {
             Look.border_width = 1
             MenuGlobals.show_separators = true
@@ -53,7 +63,7 @@ Item {
             ]
         }
         function test_match_announcement(data) {
-            const win = createTemporaryObject(windowComponent, stage, { match_count: data.count })
+            const win = open_window({ match_count: data.count })
             compare(win.match_announcement, data.text)
             compare(findChild(win, "match_announcement").text, data.text)
         }
@@ -69,7 +79,7 @@ Item {
         function test_every_edit_of_the_search_input_is_one_key() {
             const win = createTemporaryObject(windowComponent, stage)
             const keys = []
-            win.key_handler = (event) => { keys.push(event.text); return true }
+            win.key_pressed.connect((event) => keys.push(event.text))
             const input = findChild(win, "search_input")
             input.text = "a"
             compare(input.text, "")
@@ -85,9 +95,9 @@ Item {
         function test_menu_keys_take_input_method_text() {
             const win = createTemporaryObject(windowComponent, stage)
             const seen = []
-            win.key_handler = (event) => { seen.push("key " + event.text); return true }
-            win.composition_changed.connect((text) => seen.push("compose " + text))
-            win.focus_menu_keys()
+            win.key_pressed.connect((event) => seen.push("key " + event.text))
+            win.window_model.composition_changed.connect((text) => seen.push("compose " + text))
+            win.window_model.menu_keys_focus_requested()
             const input = findChild(win, "menu_input")
             verify(input.activeFocus)
             input.composition_changed("にほん")
@@ -98,12 +108,12 @@ Item {
 
         function test_context_menu_requests_count() {
             const win = createTemporaryObject(windowComponent, stage)
-            win.request_context_menu(2)
-            win.request_context_menu(2)
+            win.window_model.context_menu_requested(2)
+            win.window_model.context_menu_requested(2)
             compare(win.context_menu_level, 2)
             compare(win.context_menu_request, 2)
             win.context_menu_request = 2147483647
-            win.request_context_menu(1)
+            win.window_model.context_menu_requested(1)
             compare(win.context_menu_request, 2147483647)
         }
 
@@ -111,13 +121,12 @@ Item {
             const win = createTemporaryObject(windowComponent, stage)
             // No level at the active index: nothing focused.
             compare(win.accessible_focus, -1)
-            win.header_focus = 2
+            win.window_model.header_focus = 2
             compare(win.accessible_focus, 1)
         }
 
         function test_frames_from_the_bottom_edge() {
-            const win = createTemporaryObject(windowComponent, stage, { level_frames: frames, window_height: 400,
-                                                                       from_bottom: true })
+            const win = open_window({ level_frames: frames, window_height: 400, from_bottom: true })
             const keys = findChild(win, "menu_keys")
             const drawn = []
             for (let i = 0; i < keys.children.length; ++i)
@@ -125,7 +134,7 @@ Item {
             compare(drawn.length, 2)
             compare([drawn[0].x, drawn[0].y, drawn[0].width, drawn[0].height], [50, 290, 200, 100])
             compare(drawn[1].z, 2)
-            win.from_bottom = false
+            win.window_model.from_bottom = false
             compare(drawn[0].y, 10)
             // An opaque row is drawn at full alpha on a translucent fill.
             const lift = Theme.opacity_lift
@@ -187,10 +196,9 @@ Item {
             model.append(level_record(0, 0, ["Dokumente", "Bilder", "Notizen.txt", "Bericht.pdf"], "Start"))
             model.append(level_record(1, 200, ["Urlaub", "Haus am See.jpg", "Garten.png"], "Dokumente"))
             if (data.levels > 2) model.append(level_record(2, 400, ["Belege", "Vertrag.odt"], "Urlaub"))
-            const win = createTemporaryObject(windowComponent, stage, { levels: model, window_width: 200 * data.levels,
-                                                                       window_height: 220, max_level_height: 220,
-                                                                       row_height: 26, measure_row_height: 26,
-                                                                       icon_size: 16, font_size: 12 })
+            const win = open_window({ levels: model, window_width: 200 * data.levels, window_height: 220,
+                                      max_level_height: 220, row_height: 26, measure_row_height: 26, icon_size: 16,
+                                      font_size: 12 })
             win.visible = true
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)

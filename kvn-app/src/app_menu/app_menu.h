@@ -31,6 +31,7 @@ namespace kvn {
 class AppMenuRowsModel;
 class AppMenuView;
 class MenuGlobals;
+class MenuWindow;
 class Menus;
 class MenuWindowAppMenuBridge;
 struct RunState;
@@ -105,7 +106,7 @@ public:
     void notice_dismissed(std::int32_t level);
 
     // The menu window's header and notice signals to the handlers above, for as long as this.
-    void connect_menu_window(QQuickWindow& menu_window);
+    void connect_menu_window(MenuWindow& menu_window);
 
     // The additional menu whose folder is open as the first level; none for the main menu.
     std::optional<std::size_t> current_other_root() const;

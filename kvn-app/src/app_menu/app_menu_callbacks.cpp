@@ -9,6 +9,7 @@
 
 #include "app_menu/app_menu.h"
 #include "app_menu/app_menu_bridge.h"
+#include "menu_window/menu_window.h"
 #include "log/timed_step.h"
 #include "menus/menus.h"
 #include "notices/level_notices.h"
@@ -48,23 +49,22 @@ void AppMenu::notice_dismissed(std::int32_t level) {
     dismiss_level_notice(menus_, callback_level(level));
 }
 
-void AppMenu::connect_menu_window(QQuickWindow& menu_window) {
+void AppMenu::connect_menu_window(MenuWindow& menu_window) {
     menu_window_bridge_ = std::make_unique<MenuWindowAppMenuBridge>(*this);
-    QObject* bridge = menu_window_bridge_.get();
-    const QMetaObject* meta = menu_window.metaObject();
-    // A window without the header (a placeholder) has none of these signals.
-    const auto join = [&](const char* signal, const char* slot) {
-        if (meta->indexOfSignal(QMetaObject::normalizedSignature(signal + 1)) < 0) return;
-        QObject::connect(&menu_window, signal, bridge, slot);
-    };
-    join(SIGNAL(app_menu_button_clicked(double, double, double, double)), SLOT(app_button(double, double, double, double)));
-    join(SIGNAL(app_menu_requested(int, double, double, int)), SLOT(part_menu(int, double, double, int)));
-    join(SIGNAL(command_menu_requested(QString, int, double, double)), SLOT(command_menu(QString, int, double, double)));
-    join(SIGNAL(command_chosen(QString)), SLOT(command(QString)));
-    join(SIGNAL(notice_action(int)), SLOT(notice_action(int)));
-    join(SIGNAL(notice_dismissed(int)), SLOT(notice_dismissed(int)));
+    MenuWindowAppMenuBridge* bridge = menu_window_bridge_.get();
+    using B = MenuWindowAppMenuBridge;
+    using M = MenuWindowModel;
+    MenuWindowModel* model = &menu_window.model();
+    QObject::connect(model, &M::app_menu_button_clicked, bridge, &B::app_button);
+    QObject::connect(model, &M::app_menu_requested, bridge, &B::part_menu);
+    QObject::connect(model, &M::command_menu_requested, bridge, &B::command_menu);
+    QObject::connect(model, &M::command_chosen, bridge, &B::command);
+    QObject::connect(model, &M::notice_action, bridge, &B::notice_action);
+    QObject::connect(model, &M::notice_dismissed, bridge, &B::notice_dismissed);
+    QQuickWindow* window = menu_window.window();
+    if (!window) return;
     // The app menu belongs to the shown menu: it goes when the menu window goes.
-    QObject::connect(&menu_window, &QWindow::visibleChanged, bridge, [this](bool visible) {
+    QObject::connect(window, &QWindow::visibleChanged, bridge, [this](bool visible) {
         if (visible || !close()) return;
         menus_.look.app_menu_open = false;
     });

@@ -1,11 +1,6 @@
 #include "clipboard/clipboard_reads.h"
 
-#include <QJSEngine>
 #include <QPointer>
-#include <QQmlEngine>
-#include <QQuickWindow>
-
-#include <memory>
 
 #include "clipboard/paste_check.h"
 #include "lib/thread.h"
@@ -22,36 +17,28 @@ bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>
     });
 }
 
-PasteCheck::PasteCheck(QQuickWindow& window) : QObject(&window), window_(&window) {}
+PasteCheck::PasteCheck(QObject* parent) : QObject(parent) {}
 
 bool PasteCheck::can_paste_files() {
-    refresh(window_, reads_);
-    return window_ && window_->property("paste_offered").toBool();
+    refresh();
+    return offered_;
 }
 
-void PasteCheck::refresh(QPointer<QQuickWindow> window, const std::shared_ptr<Reads>& reads) {
-    if (reads->reading) {
-        reads->asked_again = true;
+void PasteCheck::refresh() {
+    if (reading_) {
+        asked_again_ = true;
         return;
     }
-    reads->reading = true;
-    reads->asked_again = false;
-    reads->reading = read_clipboard_files_later([window, reads](std::optional<ClipboardFiles> files) {
-        reads->reading = false;
-        if (!window) return;
-        window->setProperty("paste_offered", files.has_value());
-        if (reads->asked_again) refresh(window, reads);
+    asked_again_ = false;
+    reading_ = read_clipboard_files_later([self = QPointer<PasteCheck>(this)](std::optional<ClipboardFiles> files) {
+        if (!self) return;
+        self->reading_ = false;
+        if (self->offered_ != files.has_value()) {
+            self->offered_ = files.has_value();
+            Q_EMIT self->offered_changed(self->offered_);
+        }
+        if (self->asked_again_) self->refresh();
     });
-}
-
-void install_paste_check(QQuickWindow& window) {
-    QJSEngine* engine = qmlEngine(&window);
-    if (!engine) return;
-    auto* check = new PasteCheck(window);
-    QJSEngine::setObjectOwnership(check, QJSEngine::CppOwnership);
-    QJSValue make = engine->evaluate(
-        QStringLiteral("(function (check) { return function () { return check.can_paste_files() } })"));
-    window.setProperty("can_paste", QVariant::fromValue(make.call({engine->newQObject(check)})));
 }
 
 }  // namespace kvn

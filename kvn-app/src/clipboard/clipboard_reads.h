@@ -8,16 +8,10 @@
 
 #include "linux/clipboard_content.h"
 
-class QQuickWindow;
-
 namespace kvn {
 
 // Reads the clipboard's files on a worker and hands them to `done` on the UI thread. False
 // when no worker could be started (`done` is then never called).
 bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>)> done);
-
-// Gives the menu window its `can_paste` answer: whether the clipboard offered files when last
-// read. Each question starts a fresh read whose answer lands in the window's `paste_offered`.
-void install_paste_check(QQuickWindow& window);
 
 }  // namespace kvn

@@ -1,31 +1,32 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QQuickWindow>
 
 #include <memory>
 
 namespace kvn {
 
 // The menu window's paste question: answered from the last read, with one read in flight; a
-// question asked meanwhile gets another read once that one is done. UI thread only.
+// question asked meanwhile gets another read once that one is done. A read's answer that
+// finds the check gone is dropped. UI thread only.
 class PasteCheck : public QObject {
     Q_OBJECT
 public:
-    explicit PasteCheck(QQuickWindow& window);
+    explicit PasteCheck(QObject* parent = nullptr);
 
-    Q_INVOKABLE bool can_paste_files();
+    // Whether the clipboard offered files when last read; starts a fresh read.
+    bool can_paste_files();
+    bool offered() const { return offered_; }
+
+Q_SIGNALS:
+    void offered_changed(bool offered);
 
 private:
-    struct Reads {
-        bool reading = false;
-        bool asked_again = false;
-    };
-    static void refresh(QPointer<QQuickWindow> window, const std::shared_ptr<Reads>& reads);
+    void refresh();
 
-    QPointer<QQuickWindow> window_;
-    std::shared_ptr<Reads> reads_ = std::make_shared<Reads>();
+    bool offered_ = false;
+    bool reading_ = false;
+    bool asked_again_ = false;
 };
 
 }  // namespace kvn

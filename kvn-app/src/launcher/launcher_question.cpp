@@ -5,8 +5,8 @@
 
 #include <QIcon>
 #include <QPixmap>
-#include <QQuickItem>
 #include <QScreen>
+#include <QVariant>
 
 #include "menu_window/menu_window.h"
 #include "globals/appearance.h"
@@ -47,32 +47,16 @@ void place_launcher_question(const LauncherMenu& shown, QQuickWindow& dialog) {
     dialog.setPosition(x, y);
 }
 
-void focus_launcher_cancel(QQuickWindow& window) {
-    if (auto* cancel = window.contentItem()->findChild<QQuickItem*>(QStringLiteral("cancel"))) {
-        cancel->forceActiveFocus(Qt::OtherFocusReason);
-    }
-}
-
 }  // namespace
 
 LauncherQuestionWindow::~LauncherQuestionWindow() = default;
 
-void LauncherQuestionWindow::cancel() {
+void LauncherQuestionWindow::answered(LauncherAnswer answer) {
     auto step = open_timed_step();
-    trust_and_start(menu_, LauncherAnswer::cancel);
+    trust_and_start(menu_, answer);
 }
 
-void LauncherQuestionWindow::start_anyway() {
-    auto step = open_timed_step();
-    trust_and_start(menu_, LauncherAnswer::start_anyway);
-}
-
-void LauncherQuestionWindow::mark_trusted() {
-    auto step = open_timed_step();
-    trust_and_start(menu_, LauncherAnswer::mark_trusted);
-}
-
-void LauncherQuestionWindow::close_requested() {
+void LauncherQuestionWindow::closed() {
     auto step = open_timed_step();
     on_launcher_question_closed(menu_);
 }
@@ -80,17 +64,23 @@ void LauncherQuestionWindow::close_requested() {
 Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(LauncherMenu& menu) {
     auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow(menu));
     auto root = create_window_root(
-        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")), ui_context());
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")), ui_context(),
+        {{QStringLiteral("question"), QVariant::fromValue(&dialog->question_)}});
     if (!root) return fail(root.error());
     dialog->root_ = std::move(*root);
     dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
     if (!dialog->window_) return fail("kein Fenster");
     // The program's picture, as the menu window wears it.
     if (QQuickWindow* shown = launcher_menu_window(menu)) dialog->window_->setIcon(shown->icon());
-    QObject::connect(dialog->window_, SIGNAL(cancel()), dialog.get(), SLOT(cancel()));
-    QObject::connect(dialog->window_, SIGNAL(start_anyway()), dialog.get(), SLOT(start_anyway()));
-    QObject::connect(dialog->window_, SIGNAL(mark_trusted()), dialog.get(), SLOT(mark_trusted()));
-    QObject::connect(dialog->window_, SIGNAL(close_requested()), dialog.get(), SLOT(close_requested()));
+    LauncherQuestionWindow* answers = dialog.get();
+    LauncherQuestionModel* question = &dialog->question_;
+    QObject::connect(question, &LauncherQuestionModel::cancel, answers,
+                     [answers] { answers->answered(LauncherAnswer::cancel); });
+    QObject::connect(question, &LauncherQuestionModel::start_anyway, answers,
+                     [answers] { answers->answered(LauncherAnswer::start_anyway); });
+    QObject::connect(question, &LauncherQuestionModel::mark_trusted, answers,
+                     [answers] { answers->answered(LauncherAnswer::mark_trusted); });
+    QObject::connect(question, &LauncherQuestionModel::close_requested, answers, [answers] { answers->closed(); });
     return dialog;
 }
 
@@ -106,16 +96,17 @@ void show_launcher_question(LauncherMenu& menu, const UntrustedLauncher& launche
     }
     QQuickWindow& window = *question.dialog->window();
     if (menu.run.raw_config) apply_appearance(*question.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
-    window.setProperty("launcher_name", QString::fromStdString(launcher.name));
-    window.setProperty("launcher_command", QString::fromStdString(launcher.command));
-    window.setProperty("has_dropped_files", !dropped_files.empty());
+    LauncherQuestionModel& shown = question.dialog->question();
+    shown.set_launcher_name(QString::fromStdString(launcher.name));
+    shown.set_launcher_command(QString::fromStdString(launcher.command));
+    shown.set_has_dropped_files(!dropped_files.empty());
     question.pending = LauncherQuestion{launcher.path, std::move(dropped_files)};
 
     if (!window.isVisible()) place_launcher_question(menu, window);
     window.show();
     if (!window.isVisible()) log_line("Starter-Frage nicht verfügbar: {}", "Fenster nicht gezeigt");
     window.requestActivate();
-    focus_launcher_cancel(window);
+    Q_EMIT shown.cancel_focus_requested();
 }
 
 void drop_launch(const fs::path& launcher, const std::vector<fs::path>& files, bool mark_trusted) {

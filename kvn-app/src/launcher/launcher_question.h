@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "launcher/launcher_question_model.h"
 #include "lib/result.h"
 #include "linux/launch_desktop.h"
 #include "window/window_root.h"
@@ -38,18 +39,18 @@ public:
     ~LauncherQuestionWindow() override;
     QQuickWindow* window() const { return window_; }
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
-
-private Q_SLOTS:
-    void cancel();
-    void start_anyway();
-    void mark_trusted();
-    void close_requested();
+    LauncherQuestionModel& question() { return question_; }
 
 private:
     explicit LauncherQuestionWindow(LauncherMenu& menu) : menu_(menu) {}
     friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(LauncherMenu& menu);
+    void answered(LauncherAnswer answer);
+    void closed();
+
     // The menu owns the window: it outlives it.
     LauncherMenu& menu_;
+    // Before the root: the root's bindings read it until the root is gone.
+    LauncherQuestionModel question_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };

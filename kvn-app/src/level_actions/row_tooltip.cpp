@@ -1,9 +1,5 @@
 #include "level_actions/row_tooltip.h"
 
-#include <QJSEngine>
-#include <QQmlEngine>
-#include <QQuickWindow>
-#include <QVariant>
 
 #include <utility>
 
@@ -21,8 +17,8 @@ RowTooltipAnswer answer_row_tooltip(const RowTooltipJob& job) {
     return answer;
 }
 
-RowTooltips::RowTooltips(QQuickWindow& window, LevelActionMenu& menu, Reader reader)
-    : QObject(&window),
+RowTooltips::RowTooltips(MenuWindowModel& window, LevelActionMenu& menu, Reader reader)
+    : RowTooltipQuestions(&window),
       window_(&window),
       menu_(menu),
       menu_owner_(&menu.post_target()),
@@ -63,19 +59,12 @@ int RowTooltips::request(int level, int row, bool with_comment) {
 void RowTooltips::deliver(int number, int level, int row, const RowTooltipAnswer& answer, bool wanted) {
     // An answer for a row the pointer has left since: a newer question was asked.
     if (number != latest_ || !window_) return;
-    QMetaObject::invokeMethod(window_, "row_tooltip_arrived", Q_ARG(QVariant, number), Q_ARG(QVariant, level),
-                              Q_ARG(QVariant, row), Q_ARG(QVariant, QString::fromStdString(answer.comment)),
-                              Q_ARG(QVariant, QString::fromStdString(answer.location)), Q_ARG(QVariant, wanted));
+    Q_EMIT window_->row_tooltip_arrived(number, level, row, QString::fromStdString(answer.comment),
+                                        QString::fromStdString(answer.location), wanted);
 }
 
-void install_row_tooltips(QQuickWindow& window, LevelActionMenu& menu) {
-    QJSEngine* engine = qmlEngine(&window);
-    if (!engine) return;
-    auto* tooltips = new RowTooltips(window, menu);
-    QJSEngine::setObjectOwnership(tooltips, QJSEngine::CppOwnership);
-    QJSValue make = engine->evaluate(QStringLiteral(
-        "(function (tips) { return function (level, row, comment) { return tips.request(level, row, comment) } })"));
-    window.setProperty("request_row_tooltip", QVariant::fromValue(make.call({engine->newQObject(tooltips)})));
+void install_row_tooltips(MenuWindowModel& window, LevelActionMenu& menu) {
+    window.set_row_tooltips(new RowTooltips(window, menu));
 }
 
 }  // namespace kvn

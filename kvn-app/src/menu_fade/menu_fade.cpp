@@ -78,7 +78,7 @@ void update_active_look(FadedMenu& menu) {
                                   look.app_menu_open, look.button_recheck_running,
                                   menu.pending_start.has_value()};
     const bool inactive = menu_looks_inactive(facts);
-    if (QQuickWindow* window = menu_fade_window(menu)) window->setProperty("levels_faded", inactive);
+    if (menu_fade_window(menu)) menu.menu_window->model().set_levels_faded(inactive);
     menu.show_app_menu_inactive(inactive);
 }
 

@@ -2,12 +2,9 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QJSEngine>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -16,7 +13,6 @@
 #include "globals/window_globals.h"
 #include "level_actions/row_tooltip.h"
 #include "linux/qt_x11_link.h"
-#include "log/log.h"
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
@@ -156,59 +152,52 @@ void on_size_drag_finished(KeyedMenu& menu) { remember_menu_size(menu); }
 
 void on_size_limits_reset(KeyedMenu& menu, bool width) { apply_menu_width_setting(menu, width); }
 
-bool install_menu_window_handlers(KeyedMenu& menu, QQuickWindow& window) {
-    auto* receiver = new MenuWindowSignals(menu, &window);
-    bool complete = true;
-    const auto link = [&](const char* signal, const char* slot) {
-        if (QObject::connect(&window, signal, receiver, slot)) return;
-        // SIGNAL() puts a code digit before the signature.
-        log_line("Menüfenster ohne Signal {}", signal + 1);
-        complete = false;
-    };
-    link(SIGNAL(row_clicked(int,int)), SLOT(row_clicked(int,int)));
-    link(SIGNAL(row_clicked_with_modifiers(int,int,bool,bool)), SLOT(row_clicked_with_modifiers(int,int,bool,bool)));
-    link(SIGNAL(row_opened(int,int)), SLOT(row_opened(int,int)));
-    link(SIGNAL(row_hovered(int,int)), SLOT(row_hovered(int,int)));
-    link(SIGNAL(row_unhovered(int,int)), SLOT(row_unhovered(int,int)));
-    link(SIGNAL(anchor_changed(int,double,double)), SLOT(anchor_changed(int,double,double)));
-    link(SIGNAL(list_origin_changed(int,double)), SLOT(list_origin_changed(int,double)));
-    link(SIGNAL(level_activated(int)), SLOT(level_activated(int)));
+void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
+    QQuickWindow* window = menu_window.window();
+    if (!window) return;
+    MenuWindowModel& model = menu_window.model();
+    auto* receiver = new MenuWindowSignals(menu, window);
+    using S = MenuWindowSignals;
+    using M = MenuWindowModel;
+    QObject::connect(&model, &M::row_clicked, receiver, &S::row_clicked);
+    QObject::connect(&model, &M::row_clicked_with_modifiers, receiver, &S::row_clicked_with_modifiers);
+    QObject::connect(&model, &M::row_opened, receiver, &S::row_opened);
+    QObject::connect(&model, &M::row_hovered, receiver, &S::row_hovered);
+    QObject::connect(&model, &M::row_unhovered, receiver, &S::row_unhovered);
+    QObject::connect(&model, &M::anchor_changed, receiver, &S::anchor_changed);
+    QObject::connect(&model, &M::list_origin_changed, receiver, &S::list_origin_changed);
+    QObject::connect(&model, &M::level_activated, receiver, &S::level_activated);
     // A tap on a level counts as focusing it.
-    link(SIGNAL(level_tapped(int)), SLOT(level_activated(int)));
-    link(SIGNAL(ime_area_changed()), SLOT(ime_area_changed()));
-    link(SIGNAL(composition_changed(QString)), SLOT(composition_changed(QString)));
-    link(SIGNAL(search_cleared(int)), SLOT(search_cleared(int)));
-    link(SIGNAL(search_focus_requested(int)), SLOT(search_focus_requested(int)));
-    link(SIGNAL(window_dragged()), SLOT(window_dragged()));
-    link(SIGNAL(resize_dragged(double,double)), SLOT(resize_dragged(double,double)));
-    link(SIGNAL(resize_released()), SLOT(resize_released()));
-    link(SIGNAL(resize_double_clicked(bool)), SLOT(resize_double_clicked(bool)));
-    link(SIGNAL(new_folder_requested(int)), SLOT(new_folder_requested(int)));
-    link(SIGNAL(new_divider_requested(int)), SLOT(new_divider_requested(int)));
-    link(SIGNAL(open_level_folder(int)), SLOT(level_folder_requested(int)));
-    link(SIGNAL(paste_requested(int)), SLOT(paste_requested(int)));
-    link(SIGNAL(edit_committed(int)), SLOT(edit_committed(int)));
-    link(SIGNAL(edit_cancelled(int)), SLOT(edit_cancelled(int)));
-    link(SIGNAL(header_pressed(int,double,double,bool)), SLOT(header_pressed(int,double,double,bool)));
-    link(SIGNAL(row_reveal_requested(int,int)), SLOT(row_reveal_requested(int,int)));
-    link(SIGNAL(folder_rules_requested(int,int)), SLOT(folder_rules_requested(int,int)));
-    link(SIGNAL(feedback_requested()), SLOT(feedback_requested()));
-    window.installEventFilter(receiver);
-    install_row_tooltips(window, menu);
-
-    if (QJSEngine* engine = qmlEngine(&window)) {
-        QJSEngine::setObjectOwnership(receiver, QJSEngine::CppOwnership);
-        QJSValue make = engine->evaluate(QStringLiteral(
-            "(function (keys) { return function (event) { return keys.key(event.key, event.text, event.modifiers) } })"));
-        window.setProperty("key_handler", QVariant::fromValue(make.call({engine->newQObject(receiver)})));
-    }
-
-    return complete;
+    QObject::connect(&model, &M::level_tapped, receiver, &S::level_activated);
+    QObject::connect(&model, &M::ime_area_changed, receiver, &S::ime_area_changed);
+    QObject::connect(&model, &M::composition_changed, receiver, &S::composition_changed);
+    QObject::connect(&model, &M::search_cleared, receiver, &S::search_cleared);
+    QObject::connect(&model, &M::search_focus_requested, receiver, &S::search_focus_requested);
+    QObject::connect(&model, &M::window_dragged, receiver, &S::window_dragged);
+    QObject::connect(&model, &M::resize_dragged, receiver, &S::resize_dragged);
+    QObject::connect(&model, &M::resize_released, receiver, &S::resize_released);
+    QObject::connect(&model, &M::resize_double_clicked, receiver, &S::resize_double_clicked);
+    QObject::connect(&model, &M::new_folder_requested, receiver, &S::new_folder_requested);
+    QObject::connect(&model, &M::new_divider_requested, receiver, &S::new_divider_requested);
+    QObject::connect(&model, &M::open_level_folder, receiver, &S::level_folder_requested);
+    QObject::connect(&model, &M::paste_requested, receiver, &S::paste_requested);
+    QObject::connect(&model, &M::edit_committed, receiver, &S::edit_committed);
+    QObject::connect(&model, &M::edit_cancelled, receiver, &S::edit_cancelled);
+    QObject::connect(&model, &M::header_pressed, receiver, &S::header_pressed);
+    QObject::connect(&model, &M::row_reveal_requested, receiver, &S::row_reveal_requested);
+    QObject::connect(&model, &M::folder_rules_requested, receiver, &S::folder_rules_requested);
+    QObject::connect(&model, &M::feedback_requested, receiver, &S::feedback_requested);
+    model.set_key_answer(receiver);
+    window->installEventFilter(receiver);
+    install_row_tooltips(model, menu);
 }
 
 void remove_menu_window_handlers(QQuickWindow& window) {
-    for (MenuWindowSignals* receiver : window.findChildren<MenuWindowSignals*>(Qt::FindDirectChildrenOnly))
-        delete receiver;
+    // A copy: each delete takes the child out of the window's list.
+    const QObjectList children = window.children();
+    for (QObject* child : children) {
+        if (qobject_cast<MenuWindowSignals*>(child)) delete child;
+    }
 }
 
 }  // namespace kvn

@@ -13,6 +13,7 @@ class QQuickWindow;
 namespace kvn {
 
 struct KeyedMenu;
+class MenuWindow;
 struct ShownMenu;
 
 void on_row_activated(KeyedMenu& menu, std::int32_t level, std::int32_t row);
@@ -34,10 +35,10 @@ void on_size_dragged(KeyedMenu& menu, double dx, double dy);
 void on_size_drag_finished(KeyedMenu& menu);
 void on_size_limits_reset(KeyedMenu& menu, bool width);
 
-// Connects the handlers to the signals of the menu's window (made from MenuWindow.qml) and
-// installs its key handler. The signals reach the menu while its controller lives; the
-// connections end with the window. False (and logged) when the window lacks one of the signals.
-bool install_menu_window_handlers(KeyedMenu& menu, QQuickWindow& window);
+// Connects the handlers to the signals of the menu's window and answers its keys and row
+// tooltips. The signals reach the menu while its controller lives; the connections end with
+// the window.
+void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& window);
 
 // Ends the handlers' part in the window: its signals and key presses reach no menu from here on.
 void remove_menu_window_handlers(QQuickWindow& window);

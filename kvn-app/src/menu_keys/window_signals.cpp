@@ -11,7 +11,7 @@
 namespace kvn {
 
 MenuWindowSignals::MenuWindowSignals(KeyedMenu& menu, QObject* parent)
-    : QObject(parent), menu_(menu), controller_(&menu.post_target()) {}
+    : MenuKeyAnswer(parent), menu_(menu), controller_(&menu.post_target()) {}
 
 // The frame of every handler: a timed step named after the slot, the menu for the call.
 template <class F>

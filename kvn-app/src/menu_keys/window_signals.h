@@ -1,29 +1,29 @@
 #pragma once
 
 // The receiver of the menu window's signals: each slot opens a timed step and hands the call
-// to its handler with the menu, while the menu's controller lives. It also sees the window's
-// close requests.
+// to its handler with the menu, while the menu's controller lives. It also answers the
+// window's keys and sees its close requests.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include "log/timed_step.h"
+#include "menu_window/menu_window_model.h"
 
 namespace kvn {
 
 struct KeyedMenu;
 
-class MenuWindowSignals : public QObject {
+class MenuWindowSignals : public MenuKeyAnswer {
     Q_OBJECT
 
 public:
     MenuWindowSignals(KeyedMenu& menu, QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
-    Q_INVOKABLE bool key(int qt_key, const QString& text, int modifiers);
+    bool key(int qt_key, const QString& text, int modifiers) override;
 
-public Q_SLOTS:
     void row_clicked(int level, int row);
     void row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift);
     void row_opened(int level, int row);

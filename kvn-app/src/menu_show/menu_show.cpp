@@ -220,23 +220,22 @@ bool is_menu_shown(const ShownMenu& menu) {
 void sync_menu_window(ShownMenu& menu) {
     QQuickWindow* window = show_window(menu);
     if (!window) return;
-    LevelsModel& model = levels_model(menu);
-    if (window->property("levels").value<QObject*>() != &model)
-        window->setProperty("levels", QVariant::fromValue(static_cast<QObject*>(&model)));
+    MenuWindowModel& shown = menu.menu_window->model();
+    shown.set_levels(&levels_model(menu));
     const auto& metrics = menu.metrics;
     const auto& placement = menu.placement;
     const auto finite_or = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
     const double width = std::max(1.0f, placement.window_width > 0 ? placement.window_width : metrics.base_level_width);
     const double height = std::max(1.0f, metrics.window_height > 0 ? metrics.window_height : metrics.workarea_height);
-    window->setProperty("font_size", metrics.font_size);
-    window->setProperty("row_height", metrics.row_height);
-    window->setProperty("measure_row_height", metrics.row_height);
-    window->setProperty("icon_size", metrics.icon_size);
-    window->setProperty("from_bottom", metrics.levels_from_bottom);
-    window->setProperty("max_level_height", finite_or(placement.max_level_height, static_cast<float>(height)));
-    window->setProperty("active_level", static_cast<int>(menu.active_level.value_or(0)));
-    window->setProperty("window_width", width);
-    window->setProperty("window_height", height);
+    shown.set_font_size(metrics.font_size);
+    shown.set_row_height(metrics.row_height);
+    shown.set_measure_row_height(metrics.row_height);
+    shown.set_icon_size(metrics.icon_size);
+    shown.set_from_bottom(metrics.levels_from_bottom);
+    shown.set_max_level_height(finite_or(placement.max_level_height, static_cast<float>(height)));
+    shown.set_active_level(static_cast<int>(menu.active_level.value_or(0)));
+    shown.set_window_width(width);
+    shown.set_window_height(height);
     // The size bindings may have met the window's old limits first.
     const int w = static_cast<int>(std::lround(width));
     const int h = static_cast<int>(std::lround(height));
@@ -393,11 +392,11 @@ void close_menu(ShownMenu& menu) {
     QQuickWindow* window = show_window(menu);
     if (show.head_button_focus != 0) {
         show.head_button_focus = 0;
-        if (window) window->setProperty("header_focus", 0);
+        if (window) menu.menu_window->model().set_header_focus(0);
     }
 
     if (menu.search.count_timer) menu.search.count_timer->stop();
-    if (window) window->setProperty("match_count", -1);
+    if (window) menu.menu_window->model().set_match_count(-1);
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
     show_stop(show.close_timer);
     show_stop(show.pointer_watch_timer);

@@ -48,19 +48,17 @@ QQuickWindow* MenuWindow::window() const {
     return window_;
 }
 
-void MenuWindow::focus_menu_keys() const {
-    if (window_) QMetaObject::invokeMethod(window_, "focus_menu_keys");
+void MenuWindow::focus_menu_keys() {
+    if (window_) model_.focus_menu_keys();
 }
 
-QString MenuWindow::paste_clipboard_text() const {
+QString MenuWindow::paste_clipboard_text() {
     if (clipboard_) return clipboard_->text();
-    QVariant text;
-    if (window_) QMetaObject::invokeMethod(window_, "paste_clipboard_text", Q_RETURN_ARG(QVariant, text));
-    return text.toString();
+    return window_ ? model_.paste_clipboard_text() : QString();
 }
 
-void MenuWindow::request_context_menu(std::int32_t level) const {
-    if (window_) QMetaObject::invokeMethod(window_, "request_context_menu", Q_ARG(QVariant, QVariant(level)));
+void MenuWindow::request_context_menu(std::int32_t level) {
+    if (window_) model_.request_context_menu(level);
 }
 
 bool MenuWindow::own_context_menu() const {
@@ -68,23 +66,15 @@ bool MenuWindow::own_context_menu() const {
     return held && held->menu_interaction && held->menu_interaction->own_context_menu();
 }
 
-namespace {
-
-InputMethodKeys* menu_window_input_item(QQuickWindow* window) {
-    return window ? window->findChild<InputMethodKeys*>(QStringLiteral("menu_input")) : nullptr;
-}
-
-}  // namespace
-
 void MenuWindow::enable_input_method() const {
-    InputMethodKeys* item = menu_window_input_item(window_);
+    InputMethodKeys* item = model_.menu_input();
     if (!item || item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) return;
     item->setFlag(QQuickItem::ItemAcceptsInputMethod, true);
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void MenuWindow::set_input_area(QRectF area) const {
-    InputMethodKeys* item = menu_window_input_item(window_);
+    InputMethodKeys* item = model_.menu_input();
     if (!item) return;
     item->set_input_area(QRectF(item->mapFromScene(area.topLeft()), area.size()));
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
@@ -105,8 +95,8 @@ bool MenuWindow::clipboard_usable() const {
 
 Result<std::shared_ptr<MenuWindow>> build_menu_window() {
     auto menu = std::shared_ptr<MenuWindow>(new MenuWindow);
-    auto root =
-        create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")), ui_context());
+    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/MenuWindow.qml")),
+                                   ui_context(), {{QStringLiteral("window_model"), QVariant::fromValue(&menu->model_)}});
     if (!root) return fail("Menüfenster nicht gebaut: " + root.error());
     menu->root_ = std::move(*root);
     menu->window_ = qobject_cast<QQuickWindow*>(menu->root_.root());

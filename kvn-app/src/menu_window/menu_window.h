@@ -22,6 +22,7 @@
 #include "config/config.h"
 #include "config/policy.h"
 #include "lib/result.h"
+#include "menu_window/menu_window_model.h"
 #include "window/window_root.h"
 
 class QQuickWindow;
@@ -48,16 +49,18 @@ public:
     virtual QString text() const = 0;
 };
 
-// The menu window: the window, its engine and its UI globals.
+// The menu window: the window, its engine, its UI globals and the model it shows.
 class MenuWindow {
 public:
     QQuickWindow* window() const;
     const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+    MenuWindowModel& model() { return model_; }
+    const MenuWindowModel& model() const { return model_; }
 
     // What the menu's key code asks of the window; each does nothing once the window is gone.
-    void focus_menu_keys() const;
-    QString paste_clipboard_text() const;
-    void request_context_menu(std::int32_t level) const;
+    void focus_menu_keys();
+    QString paste_clipboard_text();
+    void request_context_menu(std::int32_t level);
     // The window's own context menu answers the menu key (instead of the entry actions' one).
     bool own_context_menu() const;
     // Switches the input method on; gives it the cursor area, logical pixels.
@@ -78,6 +81,8 @@ public:
 
 private:
     friend Result<std::shared_ptr<MenuWindow>> build_menu_window();
+    // Before the root: the root's bindings read it until the root is gone.
+    MenuWindowModel model_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<MenuClipboard> clipboard_;  // none: the toolkit's own

@@ -1,7 +1,6 @@
 #include "menu_window/window_events.h"
 
 #include <QMimeData>
-#include <QQuickWindow>
 #include <QVariant>
 #include <Qt>
 
@@ -72,10 +71,6 @@ std::optional<DroppedContent> dropped_content(const QMimeData& data) {
     if (!data.hasText()) return std::nullopt;
     const QByteArray text = data.text().toUtf8();
     return parse_clipboard_content("text/plain", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-}
-
-void raise_window_counter(QQuickWindow& window, const char* name) {
-    window.setProperty(name, window.property(name).toLongLong() + 1);
 }
 
 }  // namespace kvn

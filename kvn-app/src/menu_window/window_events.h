@@ -18,7 +18,6 @@
 
 class QMimeData;
 class QObject;
-class QQuickWindow;
 
 namespace kvn {
 
@@ -67,16 +66,6 @@ using DroppedContent = PastedContent;
 // The files of a drop (its URI list, or text naming them), or else its web address; none for
 // anything else.
 std::optional<DroppedContent> dropped_content(const QMimeData& data);
-
-// The counters of the menu window that its bindings follow: the filter raises them as window
-// properties of these names.
-namespace window_counter {
-inline constexpr const char* change = "changeCounter";         // after a pointer press ended
-inline constexpr const char* hover = "hoverCounter";           // the pointer moves again: show hover
-inline constexpr const char* wheel = "wheelCounter";           // wheeling: no hover meanwhile
-inline constexpr const char* input_mode = "inputModeCounter";  // mouse or touch input changed
-inline constexpr const char* frame = "frameCounter";           // a frame is being drawn
-}  // namespace window_counter
 
 // What the menu window's events note for the menu to read.
 struct MenuInputState {
@@ -140,8 +129,5 @@ public:
 protected:
     ~MenuWindowEvents() = default;
 };
-
-// Raises one of the menu window's counters (window_counter) by one.
-void raise_window_counter(QQuickWindow& window, const char* name);
 
 }  // namespace kvn

@@ -21,6 +21,7 @@
 
 #include "key_input/hotkey_log.h"
 #include "log/timed_step.h"
+#include "menu_window/menu_window_model.h"
 #include "menu_window/window_events.h"
 
 namespace kvn {
@@ -32,8 +33,8 @@ bool menu_window_touched_once = false;
 
 class MenuWindowFilter : public QObject {
 public:
-    MenuWindowFilter(QQuickWindow& window, MenuWindowEvents& menu)
-        : QObject(&window), window_(window), menu_(menu), controller_(&menu.post_target()) {
+    MenuWindowFilter(QQuickWindow& window, MenuWindowModel& model, MenuWindowEvents& menu)
+        : QObject(&window), window_(window), model_(&model), menu_(menu), controller_(&menu.post_target()) {
         set_window_scale_factor(state_, window.devicePixelRatio());
     }
 
@@ -64,10 +65,14 @@ private:
         });
     }
 
+    void raise(WindowCounter counter) {
+        if (model_) model_->raise(counter);
+    }
+
     // A pointer press of the menu window ended: its record cleared, the bindings told.
     void end_pointer_press(MenuWindowEvents& menu) {
         menu.clear_pointer_press();
-        raise_window_counter(window_, window_counter::change);
+        raise(WindowCounter::change);
     }
 
     bool dispatch(QEvent& event) {
@@ -196,7 +201,7 @@ private:
                 const auto row = menu.keyboard_row_position();
                 if (!row || !pointer_rests_at_row(position, *row, menu.row_height())) {
                     input.pointer_moved = true;
-                    raise_window_counter(window_, window_counter::hover);
+                    raise(WindowCounter::hover);
                 }
             }
             menu.drag_out_pointer_moved(position);
@@ -216,7 +221,7 @@ private:
         return with_menu([&](MenuWindowEvents& menu, MenuInputState& input) {
             input.pointer_moved = false;
             input.motion.reset();
-            raise_window_counter(window_, window_counter::wheel);
+            raise(WindowCounter::wheel);
             if (!event.pixelDelta().isNull()) return false;
             const double height = menu.row_height();
             if (!(height > 0.0)) return false;
@@ -240,7 +245,7 @@ private:
             if (!pressed && event.button() == Qt::LeftButton) {
                 // The mouse is in use: the menu leaves touch input.
                 input.touch_input = false;
-                raise_window_counter(window_, window_counter::input_mode);
+                raise(WindowCounter::input_mode);
                 end_pointer_press(menu);
                 in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(true); });
                 return false;
@@ -289,7 +294,7 @@ private:
 
     void touch_ended(MenuInputState& input, std::optional<std::uint64_t> finger, bool normally) {
         input.touch_input = false;
-        raise_window_counter(window_, window_counter::input_mode);
+        raise(WindowCounter::input_mode);
         if (!finger || state_.touch_finger != finger) return;
         state_.touch_finger.reset();
         in_next_pass([normally](MenuWindowEvents& later) { later.touch_drag_state(normally); });
@@ -320,7 +325,7 @@ private:
     bool redraw() {
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             menu.set_window_shape();
-            raise_window_counter(window_, window_counter::frame);
+            raise(WindowCounter::frame);
             menu.frame_drawn();
             menu.note_window_frame();
             return false;
@@ -328,6 +333,7 @@ private:
     }
 
     QQuickWindow& window_;
+    QPointer<MenuWindowModel> model_;
     MenuWindowEvents& menu_;
     // The menu's controller: events reach the menu only while it lives.
     QPointer<QObject> controller_;
@@ -338,12 +344,14 @@ private:
 
 }  // namespace
 
-void install_menu_window_events(QQuickWindow& window, MenuWindowEvents& menu) {
-    window.installEventFilter(new MenuWindowFilter(window, menu));
+void install_menu_window_events(QQuickWindow& window, MenuWindowModel& model, MenuWindowEvents& menu) {
+    window.installEventFilter(new MenuWindowFilter(window, model, menu));
 }
 
 void remove_menu_window_events(QQuickWindow& window) {
-    for (QObject* child : window.children()) {
+    // A copy: each delete takes the child out of the window's list.
+    const QObjectList children = window.children();
+    for (QObject* child : children) {
         if (dynamic_cast<MenuWindowFilter*>(child)) delete child;
     }
 }

@@ -62,7 +62,7 @@ void Menus::restore_pending_selection() {}
 void Menus::set_window_active_level(std::int32_t) {}
 
 void Menus::set_window_notice_focus(std::int32_t button) {
-    if (QQuickWindow* window = menu_window ? menu_window->window() : nullptr) window->setProperty("header_focus", button);
+    if (menu_window && menu_window->window()) menu_window->model().set_header_focus(button);
 }
 
 // The window keeps no level index of its own yet.

@@ -50,8 +50,7 @@ LevelFramesModel& level_frames(PlacedMenu& menu) {
     auto& frames = menu.placement.frames;
     if (!frames) {
         frames = std::make_shared<LevelFramesModel>();
-        if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr)
-            window->setProperty("level_frames", QVariant::fromValue(static_cast<QObject*>(frames.get())));
+        if (menu.menu_window && menu.menu_window->window()) menu.menu_window->model().set_level_frames(frames.get());
     }
     return *frames;
 }

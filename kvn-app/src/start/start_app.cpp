@@ -18,7 +18,7 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
-#include "clipboard/clipboard_reads.h"
+#include "clipboard/paste_check.h"
 #include "cache/folder_cache.h"
 #include "config/config_save.h"
 #include "config/locations.h"
@@ -332,12 +332,13 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    if (QQuickWindow* window = (*menu_window)->window()) {
-        install_menu_window_events(*window, app->menu);
-        install_menu_window_handlers(app->menu, *window);
-        install_paste_check(*window);
+    MenuWindow& shown_window = **menu_window;
+    if (QQuickWindow* window = shown_window.window()) {
+        install_menu_window_events(*window, shown_window.model(), app->menu);
+        install_menu_window_handlers(app->menu, shown_window);
+        shown_window.model().set_paste_check(new PasteCheck);
     }
-    if (QQuickWindow* window = (*menu_window)->window()) app->app_menu.connect_menu_window(*window);
+    app->app_menu.connect_menu_window(shown_window);
     install_previewer_key_hook(app->menu);
     show_start_notices(info, *app, hints.folder_hint);
     app->tray.create_icons(scripted, *effective);

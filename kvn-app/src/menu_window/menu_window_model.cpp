@@ -1,0 +1,149 @@
+#include "menu_window/menu_window_model.h"
+
+#include <limits>
+#include <utility>
+
+#include "clipboard/paste_check.h"
+
+namespace kvn {
+
+namespace {
+
+// Sets `field` and notifies only when the value changed.
+template <class T>
+void set_and_notify(MenuWindowModel& model, T& field, T value, void (MenuWindowModel::*changed)()) {
+    if (field == value) return;
+    field = value;
+    Q_EMIT(model.*changed)();
+}
+
+}  // namespace
+
+MenuWindowModel::MenuWindowModel(QObject* parent) : QObject(parent) {}
+
+MenuWindowModel::~MenuWindowModel() = default;
+
+void MenuWindowModel::set_levels(QAbstractItemModel* levels) {
+    if (levels_ == levels) return;
+    levels_ = levels;
+    Q_EMIT levels_changed();
+}
+
+void MenuWindowModel::set_level_frames(QAbstractItemModel* frames) {
+    if (level_frames_ == frames) return;
+    level_frames_ = frames;
+    Q_EMIT level_frames_changed();
+}
+
+void MenuWindowModel::set_window_width(double width) {
+    set_and_notify(*this, window_width_, width, &MenuWindowModel::window_width_changed);
+}
+
+void MenuWindowModel::set_window_height(double height) {
+    set_and_notify(*this, window_height_, height, &MenuWindowModel::window_height_changed);
+}
+
+void MenuWindowModel::set_from_bottom(bool from_bottom) {
+    set_and_notify(*this, from_bottom_, from_bottom, &MenuWindowModel::from_bottom_changed);
+}
+
+void MenuWindowModel::set_max_level_height(double height) {
+    set_and_notify(*this, max_level_height_, height, &MenuWindowModel::max_level_height_changed);
+}
+
+void MenuWindowModel::set_font_size(double size) {
+    set_and_notify(*this, font_size_, size, &MenuWindowModel::font_size_changed);
+}
+
+void MenuWindowModel::set_row_height(double height) {
+    set_and_notify(*this, row_height_, height, &MenuWindowModel::row_height_changed);
+}
+
+void MenuWindowModel::set_measure_row_height(double height) {
+    set_and_notify(*this, measure_row_height_, height, &MenuWindowModel::measure_row_height_changed);
+}
+
+void MenuWindowModel::set_icon_size(double size) {
+    set_and_notify(*this, icon_size_, size, &MenuWindowModel::icon_size_changed);
+}
+
+void MenuWindowModel::set_active_level(int level) {
+    set_and_notify(*this, active_level_, level, &MenuWindowModel::active_level_changed);
+}
+
+void MenuWindowModel::set_header_focus(int button) {
+    set_and_notify(*this, header_focus_, button, &MenuWindowModel::header_focus_changed);
+}
+
+void MenuWindowModel::set_levels_faded(bool faded) {
+    set_and_notify(*this, levels_faded_, faded, &MenuWindowModel::levels_faded_changed);
+}
+
+void MenuWindowModel::set_match_count(int count) {
+    set_and_notify(*this, match_count_, count, &MenuWindowModel::match_count_changed);
+}
+
+void MenuWindowModel::set_paste_offered(bool offered) {
+    set_and_notify(*this, paste_offered_, offered, &MenuWindowModel::paste_offered_changed);
+}
+
+void MenuWindowModel::raise(WindowCounter which) {
+    static constexpr void (MenuWindowModel::*changed[])() = {
+        &MenuWindowModel::change_counter_changed, &MenuWindowModel::hover_counter_changed,
+        &MenuWindowModel::wheel_counter_changed, &MenuWindowModel::input_mode_counter_changed,
+        &MenuWindowModel::frame_counter_changed};
+    const auto index = static_cast<std::size_t>(which);
+    int& count = counters_[index];
+    // Bindings only see that it moved: at the end it stays.
+    if (count == std::numeric_limits<int>::max()) return;
+    ++count;
+    Q_EMIT(this->*changed[index])();
+}
+
+void MenuWindowModel::set_menu_input(InputMethodKeys* item) {
+    if (menu_input_ == item) return;
+    menu_input_ = item;
+    Q_EMIT menu_input_changed();
+}
+
+void MenuWindowModel::set_more_button(QQuickItem* button) {
+    if (more_button_ == button) return;
+    more_button_ = button;
+    Q_EMIT more_button_changed();
+}
+
+void MenuWindowModel::set_paste_check(PasteCheck* check) {
+    if (paste_check_) delete paste_check_.data();
+    paste_check_ = check;
+    if (!check) return;
+    check->setParent(this);
+    connect(check, &PasteCheck::offered_changed, this, &MenuWindowModel::set_paste_offered);
+}
+
+bool MenuWindowModel::key(int qt_key, const QString& text, int modifiers) {
+    return key_answer_ && key_answer_->key(qt_key, text, modifiers);
+}
+
+bool MenuWindowModel::can_paste() {
+    return paste_check_ && paste_check_->can_paste_files();
+}
+
+int MenuWindowModel::request_row_tooltip(int level, int row, bool with_comment) {
+    return row_tooltips_ ? row_tooltips_->request(level, row, with_comment) : 0;
+}
+
+void MenuWindowModel::focus_menu_keys() {
+    Q_EMIT menu_keys_focus_requested();
+}
+
+void MenuWindowModel::request_context_menu(int level) {
+    Q_EMIT context_menu_requested(level);
+}
+
+QString MenuWindowModel::paste_clipboard_text() {
+    clipboard_text_.clear();
+    Q_EMIT clipboard_text_requested();
+    return std::exchange(clipboard_text_, QString());
+}
+
+}  // namespace kvn
