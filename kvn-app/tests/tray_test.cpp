@@ -171,8 +171,6 @@ struct TrayStage {
             calls.push_back("open " + std::to_string(n));
             shown = !shown;
         };
-        hooks.reset_menu_position = [this] { calls.push_back("reset"); };
-        hooks.open_settings_at = [this](auto, auto) { calls.push_back("settings"); };
         app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
         app->run.test_mode = true;
     }
@@ -228,18 +226,24 @@ TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     fill_main_tray(*main, app, config);
     auto other = build_other_tray(app, config, 1);
 
+    app.menu.show.main_position.emplace().x = 10;
     main->menu().actions().first()->trigger();
     EXPECT_TRUE(stage.calls.empty()) << "a chosen entry runs after the menu's own event";
-    stage.loop.settle();
-    for (const char* label : {"Menü „Bilder“ öffnen", "Menüposition zurücksetzen", "Menü „Musik“ öffnen",
-                              "Einstellungen …", "Menü öffnen"}) {
-        choose_tray_entry(main->menu(), label, stage.loop);
-    }
-    choose_tray_entry(other->menu(), "Menü „Musik“ öffnen", stage.loop);
-    choose_tray_entry(other->menu(), "Einstellungen …", stage.loop);
+    const std::string log = test::logged([&] {
+        stage.loop.settle();
+        for (const char* label : {"Menü „Bilder“ öffnen", "Menüposition zurücksetzen", "Menü „Musik“ öffnen",
+                                  "Einstellungen …", "Menü öffnen"}) {
+            choose_tray_entry(main->menu(), label, stage.loop);
+        }
+        choose_tray_entry(other->menu(), "Menü „Musik“ öffnen", stage.loop);
+        choose_tray_entry(other->menu(), "Einstellungen …", stage.loop);
+    });
     // "Menü „Musik“ öffnen" had opened the other menu, so "Menü öffnen" closes it.
-    EXPECT_EQ(stage.calls, (std::vector<std::string>{"open", "open 0", "reset", "open 1", "settings", "close",
-                                                     "open 1", "settings"}));
+    EXPECT_EQ(stage.calls, (std::vector<std::string>{"open", "open 0", "open 1", "close", "open 1"}));
+    // The reset forgot the main menu's place; the settings window is not in the program yet.
+    EXPECT_FALSE(app.menu.show.main_position);
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Noch nicht verfügbar: Einstellungen",
+                                                                "Noch nicht verfügbar: Einstellungen"}));
 }
 
 TEST(TrayClicks, ThePicturesFallBackToTheBuiltInOne) {

@@ -147,16 +147,17 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.folder_cache = std::move(setup.folder_cache);
     app->tray_menu_window = std::move(setup.tray_menu_window);
     app->hooks = std::move(setup.hooks);
-    // The notices' settings buttons reach the settings window's seam.
-    QObject::connect(&app->menu, &Menus::settings_page_requested, &app->menu, [owner = app.get()](int page) {
-        if (owner->hooks.open_settings_at) owner->hooks.open_settings_at(page, std::nullopt);
-    });
+    app->hotkeys = std::make_unique<Hotkeys>(app->run, app->menu);
+    app->windows = std::make_unique<Windows>(app->run, app->menu);
+    app->folder_watching = std::make_unique<FolderWatching>(app->menu);
+    app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);
+    app->instance->serve(setup.request_desk);
+    // The notices' settings buttons open the settings window.
+    QObject::connect(&app->menu, &Menus::settings_page_requested, app->windows.get(),
+                     [windows = app->windows.get()](int page) { windows->open_settings_at(page, std::nullopt); });
     connect_level_icons(app->menu);
     Menus* const menu = &app->menu;  // the hooks live in the App that holds the menu
     if (!app->hooks.clear_icon_cache) app->hooks.clear_icon_cache = [menu] { reset_level_icons(*menu); };
-    if (!app->hooks.reload_levels_under) {
-        app->hooks.reload_levels_under = [menu](const std::vector<fs::path>& changed) { reload_levels_under(*menu, changed); };
-    }
     connect_menus(*app);
 
     if (auto places = load_places(app->run.places_path)) {
@@ -197,6 +198,10 @@ std::shared_ptr<App> current_app() {
 void drop_app_state() {
     std::shared_ptr<App> app = std::move(app_slot.app);
     if (app) app->config_watch_subscription.reset();
+}
+
+void run_instance_request(App& app, const InstanceRequest& request, RequestOrigin origin) {
+    if (app.instance) app.instance->run_request(request, origin);
 }
 
 }  // namespace kvn
