@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "hotkeys/hotkey_handover.h"
+#include "hotkeys/hotkeys.h"
 #include "log/timed_step.h"
 #include "menu_test_support.h"
 #include "preview/previewer_keys.h"
@@ -26,31 +27,12 @@ TEST(HotkeyHandover, APressWhileTheMenuClosedIsSwallowed) {
     EXPECT_EQ(decide_hotkey_toggle(true, closed, closed), HotkeyToggle::close);
 }
 
-TEST(HotkeyHandover, TheClosuresOpenAndCloseThroughTheMenu) {
-    App app;
-    bool shown = false;
-    std::vector<std::string> calls;
-    const EventTime closed = EventTime{} + 10s;
-    app.hooks.menu_shown = [&] { return shown; };
-    app.hooks.close_menu = [&] { calls.push_back("close"); };
-    app.hooks.open_main_menu = [&](EventTime) { calls.push_back("open"); };
-    app.hooks.last_close_time = [&] { return std::optional<EventTime>(closed); };
-
-    toggle_by_hotkey(app, closed, closed);
-    toggle_by_hotkey(app, closed + 1ms, closed + 1ms);
-    toggle_by_trigger(app, closed);  // no swallowing for the mouse trigger
-    shown = true;
-    toggle_by_hotkey(app, closed, closed);
-    toggle_by_trigger(app, closed);
-    EXPECT_EQ(calls, (std::vector<std::string>{"open", "open", "close", "close"}));
-}
-
 TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
     using Kind = HotkeyAction::Kind;
     const ShortcutTable table = {
         {7, {Kind::main_menu, 0}}, {9, {Kind::folder_menu, 1}}, {7, {Kind::link_from_clipboard, 0}}};
     test::ui_test_application();
-    EXPECT_FALSE(on_hotkey_id(table, 7, false));  // no event loop yet: dropped
+    EXPECT_FALSE(on_hotkey_id(nullptr, table, 7, false));  // no event loop yet: dropped
 
     test::TempDir dir{"kvn-hotkey-id"};
     test::UiLoop loop;
@@ -58,17 +40,18 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
     // No rating prompt or search hint, whose state files are saved on threads of their own.
     app->menu.notices.rating.reset();
     app->menu.notices.search_hint.reset();
-    EXPECT_FALSE(on_hotkey_id(table, 8, false));
-    EXPECT_FALSE(on_hotkey_id(table, 7, true));  // a release
-    EXPECT_FALSE(on_hotkey_index(table, table.size()));
-    EXPECT_FALSE(on_hotkey_index(table, static_cast<std::size_t>(-1)));
+    const QPointer<Hotkeys> target(app->hotkeys.get());
+    EXPECT_FALSE(on_hotkey_id(target, table, 8, false));
+    EXPECT_FALSE(on_hotkey_id(target, table, 7, true));  // a release
+    EXPECT_FALSE(on_hotkey_index(target, table, table.size()));
+    EXPECT_FALSE(on_hotkey_index(target, table, static_cast<std::size_t>(-1)));
 
     const std::string log = test::logged([&] {
         bool done = false;
         std::thread listener([&] {
-            EXPECT_TRUE(on_hotkey_id(table, 7, false));
-            EXPECT_TRUE(on_hotkey_index(table, 1));
-            EXPECT_TRUE(on_hotkey_index(table, 2));
+            EXPECT_TRUE(on_hotkey_id(target, table, 7, false));
+            EXPECT_TRUE(on_hotkey_index(target, table, 1));
+            EXPECT_TRUE(on_hotkey_index(target, table, 2));
             post_timed_to_main_thread([&] { done = true; });
         });
         listener.join();
@@ -79,6 +62,16 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
     const std::string no_window = "Fenster konnte nicht angezeigt werden: kein Menüfenster";
     EXPECT_EQ(test::split_lines(log),
               (std::vector<std::string>{no_window, no_window, "Tastenkürzel: Link aus der Zwischenablage (kein Link-Dialog)"}));
+
+    // A press posted while the hot keys' owner goes is dropped with it.
+    const std::string late = test::logged([&] {
+        EXPECT_TRUE(on_hotkey_id(target, table, 7, false));
+        on_main_hotkey(target, EventTime{}, EventTime{});
+        on_mouse_trigger(target, EventTime{});
+        app->hotkeys.reset();
+        loop.settle();
+    });
+    EXPECT_EQ(late, "");
     app.reset();
     drop_app_state();
 }

@@ -11,6 +11,7 @@
 #include "instance/instance_files.h"
 #include "instance/instance_protocol.h"
 #include "test_support.h"
+#include "ui_loop_support.h"
 
 namespace kvn {
 namespace {
@@ -165,9 +166,22 @@ TEST(InstanceProtocol, AnswerParsing) {
     }
 }
 
-TEST(InstanceProtocol, ARequestWithoutTheAppIsNotAnsweredOk) {
+TEST(InstanceProtocol, ARequestWithoutTheInstanceIsNotAnsweredOk) {
     const std::string info = "download 3.2.8 /x/korvelin";
-    EXPECT_EQ(run_handed_request(InstanceRequest{}, info), "failed download 3.2.8 /x/korvelin\n");
+    EXPECT_EQ(run_handed_request(nullptr, InstanceRequest{}, info), "failed download 3.2.8 /x/korvelin\n");
+    // With the instance's controller the request runs: Reset forgets the main menu's place.
+    {
+        test::TempDir dir{"kvn-handed"};
+        test::UiLoop loop;
+        auto app = test::build_hooked_app(dir / "config.toml", {});
+        app->menu.show.main_position.emplace().x = 1;
+        EXPECT_EQ(run_handed_request(app->instance.get(), InstanceRequest{InstanceRequest::Kind::reset, std::nullopt},
+                                     info),
+                  "ok download 3.2.8 /x/korvelin\n");
+        EXPECT_FALSE(app->menu.show.main_position);
+        app.reset();
+        drop_app_state();
+    }
     // The client does not count it as delivered.
     EXPECT_EQ(parse_instance_answer("failed download 3.2.8 /x/korvelin", Install{"/x/korvelin", false, "3.2.8"},
                                     InstanceRequest{})

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 #include <chrono>
@@ -9,7 +10,7 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "hotkeys/hotkey_notice.h"
+#include "hotkeys/hotkeys.h"
 #include "menu_test_support.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
@@ -185,20 +186,24 @@ TEST_F(LevelNotices, OpenInsideAnArchiveRevealsTheArchive) {
 
 TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     std::vector<std::string> calls;
-    app.hooks.open_settings_at = [&](std::optional<std::int32_t> page, std::optional<std::string>) {
-        calls.push_back("settings " + std::to_string(page.value_or(-1)));
-    };
+    QObject::connect(&app.menu, &Menus::settings_page_requested, &app.menu,
+                     [&](int page) { calls.push_back("settings " + std::to_string(page)); });
     // The chooser is asked for once the menu has closed.
     QObject::connect(&app.menu, &Menus::menu_folder_choice_requested, &app.menu, [&] {
         calls.push_back(app.menu.show.closed_at ? "closed, choose" : "choose");
     });
-    for (NoticeAction action : {NoticeAction::open_advanced_settings, NoticeAction::open_general_settings,
-                                NoticeAction::choose_menu_folder}) {
-        set_level_notice(app.menu, 1, "x", action, 0);
-        run_notice_action(app.menu, 1);
-    }
-    run_notice_action(app.menu, 7);  // no such level
+    const std::string log = test::logged([&] {
+        for (NoticeAction action : {NoticeAction::open_advanced_settings, NoticeAction::open_general_settings,
+                                    NoticeAction::choose_menu_folder}) {
+            set_level_notice(app.menu, 1, "x", action, 0);
+            run_notice_action(app.menu, 1);
+        }
+        run_notice_action(app.menu, 7);  // no such level
+    });
     EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "closed, choose"}));
+    // The App hands the pages to the settings window, which this program does not have yet.
+    const auto lines = test::split_lines(log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Noch nicht verfügbar: Einstellungen"), 2) << log;
 
     app.run.test_mode = true;
     run_notice_action(app.menu, 1);
@@ -266,13 +271,13 @@ TEST_F(LevelNotices, TestModeRecordsNoticesAndWritesNoState) {
 TEST_F(LevelNotices, ATakenHotKeyIsToldAtTheNextOpeningButNotUnderWayland) {
     {
         test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
-        queue_hotkey_taken(app, "control+super+KeyM");
+        app.hotkeys->queue_hotkey_taken("control+super+KeyM");
         EXPECT_TRUE(app.menu.notices.queued.empty());
-        EXPECT_FALSE(app.refused_hotkey);
+        EXPECT_FALSE(app.hotkeys->refused_hotkey());
     }
     test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
-    queue_hotkey_taken(app, "control+super+KeyM");
-    EXPECT_EQ(app.refused_hotkey, "control+super+KeyM");
+    app.hotkeys->queue_hotkey_taken("control+super+KeyM");
+    EXPECT_EQ(app.hotkeys->refused_hotkey(), "control+super+KeyM");
     show_queued_notice(app.menu, day);
     EXPECT_EQ(level(0).notice_text, "Strg+Win+M ist belegt – anderes Kürzel wählen");
     EXPECT_EQ(level(0).notice_action, NoticeAction::open_general_settings);

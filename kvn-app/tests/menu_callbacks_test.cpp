@@ -5,9 +5,10 @@
 
 #include "app/app_state.h"
 #include "app_test_support.h"
-#include "instance/instance_run.h"
 #include "app_menu/app_menu.h"
+#include "menu_show/menu_show.h"
 #include "menu_test_support.h"
+#include "run/run_end.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 
@@ -16,23 +17,19 @@ namespace {
 
 using Kind = InstanceRequest::Kind;
 
-// An App whose menu hooks note what they are asked, with one other menu at /m/other.
+// An App without a menu window, with one other menu at /m/other.
 class RequestsTest : public testing::Test {
 protected:
     test::TempDir dir{"kvn-requests"};
+    test::UiLoop loop;
     std::shared_ptr<App> app;
-    bool shown = false;
-    std::vector<std::string> calls;
 
     void SetUp() override {
-        WindowHooks hooks;
-        hooks.menu_shown = [this] { return shown; };
-        hooks.open_main_menu = [this](std::chrono::steady_clock::time_point) { calls.push_back("open"); };
-        hooks.open_settings_at = [this](std::optional<std::int32_t>, std::optional<std::string>) {
-            calls.push_back("settings");
-        };
-        app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
+        app = test::build_hooked_app(dir / "config.toml", {});
         app->run.test_mode = true;
+        // No rating prompt or search hint, whose state files are saved on threads of their own.
+        app->menu.notices.rating.reset();
+        app->menu.notices.search_hint.reset();
         Config config = default_config();
         config.root = "/m/main";
         config.other_roots.push_back(test::with_path<OtherRoot>("/m/other"));
@@ -43,19 +40,29 @@ protected:
 };
 
 TEST_F(RequestsTest, ASecondStartNeverClosesAnOpenMenu) {
-    run_instance_request(*app, {Kind::menu, {}});
-    shown = true;
-    run_instance_request(*app, {Kind::menu, {}});
-    run_instance_request(*app, {Kind::settings, {}});
-    EXPECT_EQ(calls, (std::vector<std::string>{"open", "settings"}));
+    // A test-mode run shows its menus without a window.
+    app->instance->run_request({Kind::menu, {}});
+    EXPECT_TRUE(is_menu_shown(app->menu));
+    EXPECT_EQ(app->menu.show.shown_root, "/m/main");
+    app->instance->run_request({Kind::menu_at, 1});  // no such menu
+    EXPECT_EQ(app->menu.show.shown_root, "/m/main");
+    app->instance->run_request({Kind::menu_at, 0});
+    EXPECT_EQ(app->menu.show.shown_root, "/m/other");
+    const std::string log = test::logged([&] {
+        app->instance->run_request({Kind::menu, {}});
+        app->instance->run_request({Kind::settings, {}});
+    });
+    EXPECT_TRUE(is_menu_shown(app->menu));
+    EXPECT_EQ(app->menu.show.shown_root, "/m/other");
+    EXPECT_EQ(test::split_lines(log), std::vector<std::string>{"Noch nicht verfügbar: Einstellungen"});
 }
 
 TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {
     // In test mode nothing is opened; the line says what would have been.
     const std::string log = test::logged([&] {
-        run_instance_request(*app, {Kind::folder, {}});
-        run_instance_request(*app, {Kind::folder, 0});
-        run_instance_request(*app, {Kind::folder, 1});
+        app->instance->run_request({Kind::folder, {}});
+        app->instance->run_request({Kind::folder, 0});
+        app->instance->run_request({Kind::folder, 1});
     });
     EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/main", "würde öffnen: /m/other"}));
 }
@@ -78,9 +85,9 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
         }
     });
     EXPECT_TRUE(app->menu.look.pinned);
-    EXPECT_EQ(calls, (std::vector<std::string>{"settings"}));
     // Restart is not in the list: nothing restarts. Quit from the app menu says so.
-    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Noch nicht verfügbar: Einstellungen",
+                                                                "würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
     EXPECT_FALSE(take_restart_wish());
 }
 

@@ -275,28 +275,47 @@ TEST(MenuShow, HotKeysToggleTheirMenuAndThePressThatClosedItOpensNothing) {
     App& app = m.a();
     using Kind = HotkeyAction::Kind;
     const auto now = [] { return std::chrono::steady_clock::now(); };
-    hotkey_menu_action(app, {Kind::main_menu, 0}, now());
+    app.hotkeys->run_menu_action({Kind::main_menu, 0}, now());
     EXPECT_TRUE(m.shown());
-    hotkey_menu_action(app, {Kind::main_menu, 0}, now());
+    app.hotkeys->run_menu_action({Kind::main_menu, 0}, now());
     EXPECT_FALSE(is_menu_shown(app.menu));
     // The focus loss the press caused closed the menu a moment before the press arrived.
     const auto closed = *app.menu.show.closed_at;
-    hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 100ms);
+    app.hotkeys->run_menu_action({Kind::main_menu, 0}, closed + 100ms);
     EXPECT_FALSE(is_menu_shown(app.menu));
-    hotkey_menu_action(app, {Kind::main_menu, 0}, closed + 151ms);
+    app.hotkeys->run_menu_action({Kind::main_menu, 0}, closed + 151ms);
     EXPECT_TRUE(m.shown());
 
     // Menu 1's key right after the main menu closed opens menu 1; pressed again it closes it.
     close_menu(app.menu);
-    hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
+    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "music");
-    hotkey_menu_action(app, {Kind::folder_menu, 0}, now());
+    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, now());
     EXPECT_FALSE(is_menu_shown(app.menu));
-    hotkey_menu_action(app, {Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
+    app.hotkeys->run_menu_action({Kind::folder_menu, 0}, *app.menu.show.closed_at + 10ms);
     EXPECT_FALSE(is_menu_shown(app.menu));
-    hotkey_menu_action(app, {Kind::folder_menu, 7}, now());  // no such menu
+    app.hotkeys->run_menu_action({Kind::folder_menu, 7}, now());  // no such menu
     EXPECT_FALSE(is_menu_shown(app.menu));
+}
+
+TEST(MenuShow, TheMainHotKeyAndTheMouseTriggerToggleTheMainMenu) {
+    ShowStage m;
+    Hotkeys& hotkeys = *m.a().hotkeys;
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    hotkeys.toggle_by_hotkey(now(), now());
+    EXPECT_TRUE(m.shown());
+    hotkeys.toggle_by_hotkey(now(), now());
+    EXPECT_FALSE(is_menu_shown(m.a().menu));
+    // A chord whose keys were held while the menu closed opens nothing; the trigger has no
+    // such rule.
+    const auto closed = *m.a().menu.show.closed_at;
+    hotkeys.toggle_by_hotkey(closed, now());
+    EXPECT_FALSE(is_menu_shown(m.a().menu));
+    hotkeys.toggle_by_trigger(closed);
+    EXPECT_TRUE(m.shown());
+    hotkeys.toggle_by_trigger(now());
+    EXPECT_FALSE(is_menu_shown(m.a().menu));
 }
 
 TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {

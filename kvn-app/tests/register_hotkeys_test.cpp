@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "hotkeys/hotkey_notice.h"
-#include "notices/level_notices.h"
-#include "hotkeys/hotkey_slots.h"
+#include "hotkeys/hotkeys.h"
 #include "hotkeys/register_hotkeys.h"
+#include "notices/level_notices.h"
 #include "linux/x11_key_grab.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
@@ -51,13 +50,14 @@ TEST(RegisterHotkeys, EntriesAndBindingsInActionOrder) {
 TEST(RegisterHotkeys, SnapshotRegistersNothingButTellsOfTheWaylandReplacement) {
     test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
     App app;
+    Hotkeys hotkeys(app.run, app.menu);
     Config config = hotkey_config();
     config.mouse_hotkey = "forward";
     bool result = true;
-    const std::string log = test::logged([&] { result = register_hotkeys(true, app, config); });
+    const std::string log = test::logged([&] { result = hotkeys.register_hotkeys(true, config); });
     EXPECT_FALSE(result);
     EXPECT_EQ(log, "Hotkey control+alt unter Wayland nicht möglich, stattdessen control+super+KeyM\n");
-    EXPECT_FALSE(hotkeys_in_force(app));
+    EXPECT_FALSE(hotkeys.in_force());
 }
 
 TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
@@ -70,6 +70,7 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
 
     test::ui_test_application();
     App app;
+    Hotkeys hotkeys(app.run, app.menu);
     Config config;
     config.hotkey = "control+alt+shift+super+KeyQ";
     config.other_roots.resize(1);
@@ -77,7 +78,7 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     config.other_roots[0].hotkey = "control+alt+shift+super+KeyW";
     config.link_hotkey = "control+alt+shift+super+KeyQ+KeyW";
     bool result = true;
-    const std::string log = test::logged([&] { result = register_hotkeys(false, app, config); });
+    const std::string log = test::logged([&] { result = hotkeys.register_hotkeys(false, config); });
     EXPECT_FALSE(result);
     const auto& queued = app.menu.notices.queued;
     ASSERT_EQ(queued.size(), 1u);
@@ -92,25 +93,26 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
                                      "hotkey: "))
         << lines[1];
     EXPECT_EQ(lines[2], "Hotkey:        control+alt+shift+super+KeyW");
-    EXPECT_TRUE(hotkeys_in_force(app));
-    ASSERT_TRUE(app.hotkey_slots);
-    EXPECT_EQ(app.hotkey_slots->registered_ids.size(), 1u);
-    EXPECT_EQ(app.refused_hotkey, "control+alt+shift+super+KeyQ");
+    EXPECT_TRUE(hotkeys.in_force());
+    EXPECT_EQ(hotkeys.registered_ids().size(), 1u);
+    EXPECT_EQ(hotkeys.refused_hotkey(), "control+alt+shift+super+KeyQ");
 
     // The same again while the first App holds the second combination: nothing is in force,
     // and only the main hot key is told about.
     App second;
+    Hotkeys second_hotkeys(second.run, second.menu);
     config.link_hotkey.clear();
-    static_cast<void>(test::logged([&] { register_hotkeys(false, second, config); }));
-    EXPECT_FALSE(hotkeys_in_force(second));
+    static_cast<void>(test::logged([&] { second_hotkeys.register_hotkeys(false, config); }));
+    EXPECT_FALSE(second_hotkeys.in_force());
     EXPECT_EQ(second.menu.notices.queued.size(), 1u);
 
     // Under Wayland the desktop decides: no notice.
     test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-9");
     App third;
-    queue_hotkey_taken(third, "control+KeyM");
+    Hotkeys third_hotkeys(third.run, third.menu);
+    third_hotkeys.queue_hotkey_taken("control+KeyM");
     EXPECT_TRUE(third.menu.notices.queued.empty());
-    EXPECT_FALSE(third.refused_hotkey);
+    EXPECT_FALSE(third_hotkeys.refused_hotkey());
 }
 
 TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {
@@ -125,8 +127,8 @@ TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {
     config.hotkey = "control+alt+shift+super+KeyE";
     bool result = false;
     const std::string log = test::logged([&] {
-        result = register_hotkeys(false, *app, config);
-        EXPECT_TRUE(loop.run_until([&] { return hotkeys_in_force(*app); }));
+        result = app->hotkeys->register_hotkeys(false, config);
+        EXPECT_TRUE(loop.run_until([&] { return app->hotkeys->in_force(); }));
     });
     // Handed to the route's thread; the grabs come after it failed.
     EXPECT_TRUE(result);

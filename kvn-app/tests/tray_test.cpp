@@ -259,6 +259,7 @@ TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     app.tray.fill_main_tray(*main, config);
     auto other = app.tray.build_other_tray(config, 1);
 
+    app.menu.show.main_position.emplace().x = 10;
     main->menu().actions().first()->trigger();
     EXPECT_EQ(stage.shown(), "-") << "a chosen entry runs after the menu's own event";
     stage.loop.settle();

@@ -8,11 +8,11 @@
 
 #include "app/app_state.h"
 #include "config/save_queue.h"
-#include "instance/instance_run.h"
+#include "run/run_end.h"
 #include "state/places_file.h"
 #include "state/state_files.h"
 #include "test_support.h"
-#include "windows/close_requests.h"
+#include "windows/windows.h"
 #include "tray/tray.h"
 #include "tray/tray_notice.h"
 #include "ui_loop_support.h"
@@ -122,27 +122,28 @@ TEST(CloseRequests, ClosingTheSettingsEndsCapturesRemembersThePlaceAndReleasesTh
     session->window = window;
     session->stage_timer = std::make_shared<QTimer>();
     session->stage_timer->start(10'000);
-    app.settings_session = session;
-    app.key_capture = true;
+    Windows& windows = *app.windows;
+    windows.set_settings_session(session);
+    windows.set_key_capture(true);
 
-    on_settings_close_requested(app);
-    EXPECT_FALSE(app.key_capture);
+    windows.settings_close_requested();
+    EXPECT_FALSE(windows.key_capture());
     EXPECT_EQ(window->calls, (std::vector<std::string>{"end captures", "reset stage"}));
     EXPECT_FALSE(session->stage_timer->isActive());
-    EXPECT_EQ(app.last_settings_page, 4);
+    EXPECT_EQ(windows.last_settings_page(), 4);
     EXPECT_FALSE(take_restart_wish());
-    EXPECT_TRUE(app.settings_session) << "released only on the next turn";
+    EXPECT_TRUE(windows.settings_session()) << "released only on the next turn";
     stage.loop.settle();
-    EXPECT_FALSE(app.settings_session);
+    EXPECT_FALSE(windows.settings_session());
     wait_for_all_saves();
     const auto places = load_places(app.run.places_path);
     ASSERT_TRUE(places && places->settings);
     EXPECT_EQ(*places->settings, (WindowPlace{30, 40, 700, 500, std::nullopt}));
 
     // A second request after the session went only ends the capture.
-    app.key_capture = true;
-    on_settings_close_requested(app);
-    EXPECT_FALSE(app.key_capture);
+    windows.set_key_capture(true);
+    windows.settings_close_requested();
+    EXPECT_FALSE(windows.key_capture());
     EXPECT_EQ(window->calls.size(), 2U);
 }
 
@@ -152,11 +153,11 @@ TEST(CloseRequests, ASessionShownAgainStays) {
     auto window = std::make_shared<StandInSettings>();
     auto session = std::make_shared<SettingsSession>();
     session->window = window;
-    app.settings_session = session;
-    on_settings_close_requested(app);
+    app.windows->set_settings_session(session);
+    app.windows->settings_close_requested();
     window->visible = true;  // opened again before the loop came round
     stage.loop.settle();
-    EXPECT_EQ(app.settings_session, session);
+    EXPECT_EQ(app.windows->settings_session(), session);
 }
 
 TEST(CloseRequests, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
@@ -164,8 +165,8 @@ TEST(CloseRequests, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
     App& app = *stage.app;
     auto window = std::make_shared<StandInSettings>();
     window->restart = true;
-    app.settings_session = std::make_shared<SettingsSession>(SettingsSession{window, nullptr});
-    on_settings_close_requested(app);
+    app.windows->set_settings_session(std::make_shared<SettingsSession>(SettingsSession{window, nullptr}));
+    app.windows->settings_close_requested();
     EXPECT_TRUE(take_restart_wish());
 }
 
@@ -173,7 +174,7 @@ TEST(CloseRequests, TheLauncherQuestionsCloseStartsNothing) {
     WindowStage stage;
     App& app = *stage.app;
     app.menu.launcher.pending = LauncherQuestion{"/usr/bin/gimp", {"/home/u/a.png", "/home/u/b.png"}};
-    launcher_question_close_requested(app);
+    app.windows->launcher_question_close_requested();
     EXPECT_FALSE(app.menu.launcher.pending);
 }
 

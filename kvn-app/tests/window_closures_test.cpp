@@ -9,7 +9,6 @@
 
 #include "app/app_state.h"
 #include "feedback/feedback_window.h"
-#include "instance/instance_run.h"
 #include "preview/preview_steps.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
@@ -109,7 +108,7 @@ TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
     const std::string log = test::logged([&] {
         EXPECT_FALSE(open_feedback_window(feedback())) << "no feedback window yet";
         on_feedback(feedback());
-        run_instance_request(*app_, InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
+        app_->instance->run_request(InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
         app_->menu.open_feedback_window();
     });
     EXPECT_EQ(test::split_lines(log), std::vector<std::string>(4, "Noch nicht verfügbar: Rückmeldung"));

@@ -148,22 +148,24 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.folder_cache = std::move(setup.folder_cache);
     app->tray.set_main_tray(std::move(setup.main_tray));
     app->hooks = std::move(setup.hooks);
+    app->hotkeys = std::make_unique<Hotkeys>(app->run, app->menu);
+    app->windows = std::make_unique<Windows>(app->run, app->menu);
+    app->folder_watching = std::make_unique<FolderWatching>(app->menu);
+    app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);
+    app->instance->serve(setup.request_desk);
     // What the app menu and the tray ask for runs as a request of the instance.
-    const auto run_request = [owner = app.get()](InstanceRequest request, RequestOrigin origin) {
-        run_instance_request(*owner, request, origin);
+    Instance* const instance = app->instance.get();
+    const auto run_request = [instance](InstanceRequest request, RequestOrigin origin) {
+        instance->run_request(request, origin);
     };
-    QObject::connect(&app->app_menu, &AppMenu::request_made, &app->app_menu, run_request);
-    QObject::connect(&app->tray, &Tray::request_made, &app->tray, run_request);
-    // The notices' settings buttons reach the settings window's seam.
-    QObject::connect(&app->menu, &Menus::settings_page_requested, &app->menu, [owner = app.get()](int page) {
-        if (owner->hooks.open_settings_at) owner->hooks.open_settings_at(page, std::nullopt);
-    });
+    QObject::connect(&app->app_menu, &AppMenu::request_made, instance, run_request);
+    QObject::connect(&app->tray, &Tray::request_made, instance, run_request);
+    // The notices' settings buttons open the settings window.
+    QObject::connect(&app->menu, &Menus::settings_page_requested, app->windows.get(),
+                     [windows = app->windows.get()](int page) { windows->open_settings_at(page, std::nullopt); });
     connect_level_icons(app->menu);
     Menus* const menu = &app->menu;  // the hooks live in the App that holds the menu
     if (!app->hooks.clear_icon_cache) app->hooks.clear_icon_cache = [menu] { reset_level_icons(*menu); };
-    if (!app->hooks.reload_levels_under) {
-        app->hooks.reload_levels_under = [menu](const std::vector<fs::path>& changed) { reload_levels_under(*menu, changed); };
-    }
     connect_menus(*app);
 
     if (auto places = load_places(app->run.places_path)) {
@@ -204,6 +206,10 @@ std::shared_ptr<App> current_app() {
 void drop_app_state() {
     std::shared_ptr<App> app = std::move(app_slot.app);
     if (app) app->config_watch_subscription.reset();
+}
+
+void run_instance_request(App& app, const InstanceRequest& request, RequestOrigin origin) {
+    if (app.instance) app.instance->run_request(request, origin);
 }
 
 }  // namespace kvn

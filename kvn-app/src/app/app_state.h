@@ -20,7 +20,9 @@
 #include "state/places.h"
 #include "config/policy.h"
 #include "folder_watching/folder_watching.h"
+#include "hotkeys/hotkeys.h"
 #include "icons/link_icon_roots.h"
+#include "instance/instance.h"
 #include "run/cpu_count.h"
 #include "run/run_state.h"
 #include "menus/menus.h"
@@ -28,17 +30,16 @@
 #include "start/start_notices.h"
 #include "state/state_files.h"
 #include "tray/tray.h"
+#include "windows/windows.h"
 
 class QQuickWindow;
 
 namespace kvn {
 
 class FolderCache;
-struct HotkeySlots;
 class IconLoader;
 class MenuWindow;
 class MainTray;
-struct SettingsSession;
 
 struct ActiveLevelState {
     std::string search;
@@ -68,26 +69,18 @@ struct WindowHooks {
 
     // The windows a picture shows before the menu window: each answers its window while it is
     // open (shown), else none.
-    std::function<QQuickWindow*()> open_settings_window;
     std::function<QQuickWindow*()> shown_preview_window;
     // A scripted key: the menu's key handler with the key text and the Control flag.
     std::function<void(const std::string& text, bool control)> run_key_command;
     // The active menu level's search text and row marker, and whether a menu is shown.
     std::function<std::optional<ActiveLevelState>()> active_level_state;
-    // Whether a menu is shown; closes it; when the menu last closed (none before the first).
+    // Whether a menu is shown; closes it.
     std::function<bool()> menu_shown;
     std::function<void()> close_menu;
-    std::function<std::optional<std::chrono::steady_clock::time_point>()> last_close_time;
     // Opens the main menu for a request made at the given time.
     std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
-    // Opens the settings window, on a page and with a row marked when given.
-    std::function<void(std::optional<std::int32_t> page, std::optional<std::string> row)> open_settings_at;
-    // Reloads the open menu levels that show a folder at or below one of the paths.
-    std::function<void(const std::vector<std::filesystem::path>&)> reload_levels_under;
     // Opens additional menu n (closes it when it is the one shown).
     std::function<void(std::size_t n)> open_folder_menu;
-    // Forgets the saved position of the open menu (of the main menu when none is shown).
-    std::function<void()> reset_menu_position;
 };
 
 struct App {
@@ -108,8 +101,6 @@ struct App {
     ConfigPublisher::Subscription config_watch_subscription;
     std::optional<std::uint64_t> last_watched_generation;  // taken over when a menu was shown
     std::optional<std::uint64_t> last_applied_generation;  // re-applied as a whole
-    // The "watcher" thread's commands; none when folders are not watched.
-    std::optional<Sender<WatchCommand>> folder_watch_commands;
 
     std::optional<MenuPosition> start_position;
 
@@ -125,16 +116,11 @@ struct App {
     AppMenu app_menu{run, menu};
     Tray tray{run, menu};
 
-    // The settings window captures a key.
-    bool key_capture = false;
-    // The open settings window; none while it is closed.
-    std::shared_ptr<SettingsSession> settings_session;
-    // The page the settings window opens on next.
-    std::optional<std::int32_t> last_settings_page;
-    // The hot-key listeners and grabs; they end with the App.
-    std::shared_ptr<HotkeySlots> hotkey_slots;
-    // The global hot key that could not be registered, for the settings.
-    std::optional<std::string> refused_hotkey;
+    // The owners above the menus, made by build_app_state; they go before the menus.
+    std::unique_ptr<Hotkeys> hotkeys;
+    std::unique_ptr<Windows> windows;
+    std::unique_ptr<FolderWatching> folder_watching;
+    std::unique_ptr<Instance> instance;
 };
 
 // What the start hands to the construction.
@@ -149,6 +135,8 @@ struct AppSetup {
     bool contrast_look = false;
     WindowHooks hooks;
     ConfigWatchOptions watch_options;
+    // Where the single instance hands over second starts' requests; none without a server.
+    std::shared_ptr<RequestDesk> request_desk;
 };
 
 // Builds the App, puts it into the UI thread's slot and starts "config-watch" (not in a
@@ -166,6 +154,9 @@ void with_app(F&& operation) {
 
 // Takes the App out of the slot after the event loop and lets it go.
 void drop_app_state();
+
+// The tray and the app menu hand their requests to the instance here until they emit them.
+void run_instance_request(App& app, const InstanceRequest& request, RequestOrigin origin = RequestOrigin::second_start);
 
 // The counters of the rating prompt and the search hint, absent once asked or searched (and
 // without a configuration folder). A missing, unreadable or damaged file starts the counters

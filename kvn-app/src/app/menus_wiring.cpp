@@ -22,15 +22,8 @@ void connect_menus(App& app) {
     };
     fill(hooks.menu_shown, [menus] { return is_menu_shown(*menus); });
     fill(hooks.close_menu, [menus] { close_menu(*menus); });
-    fill(hooks.last_close_time, [menus] { return menus->show.closed_at; });
     fill(hooks.open_main_menu, [menus](Instant requested) { open_main_menu(*menus, requested); });
     fill(hooks.open_folder_menu, [menus](std::size_t n) { open_folder_menu(*menus, n); });
-    fill(hooks.reset_menu_position, [owner] {
-        const bool shown = is_menu_shown(owner->menu);
-        reset_menu_position(owner->menu, shown);
-        // A hidden menu resets the main menu's position, whichever menu was shown last.
-        if (!shown) owner->menu.show.main_position.reset();
-    });
     if (!hooks.active_level_state) {
         hooks.active_level_state = [menus]() -> std::optional<ActiveLevelState> {
             ActiveLevelState state;
@@ -44,9 +37,6 @@ void connect_menus(App& app) {
         run_key_command(*menus, text, control, false);
     });
 
-    QObject::connect(menus, &Menus::visibility_changed, menus, [owner](bool shown) {
-        if (owner->folder_watch_commands) owner->folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
-    });
     QObject::connect(menus, &Menus::window_framed, menus, [owner] { note_window_frame(*owner, owner->menu); });
     QObject::connect(menus, &Menus::restart_requested, menus, [owner] {
         InstanceRequest restart;

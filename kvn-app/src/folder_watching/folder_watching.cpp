@@ -1,18 +1,21 @@
 #include "folder_watching/folder_watching.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "cache/folder_refresh.h"
 #include "config/config.h"
 #include "lib/thread.h"
 #include "log/log.h"
+#include "levels/level_fill.h"
 #include "log/timed_step.h"
+#include "menus/menus.h"
 #include "probe/hang_guard.h"
 #include "sort/listing_order.h"
 #include "cache/folder_watch.h"
@@ -72,15 +75,13 @@ void trace_changes(const std::shared_ptr<FolderCache>& cache, const std::vector<
 }
 
 // The changed paths go to the UI thread, where the open levels showing them are reloaded.
-std::function<void(std::vector<fs::path>)> ui_notifier(const std::weak_ptr<FolderCache>& weak_cache) {
-    return [weak_cache](std::vector<fs::path> paths) {
-        post_timed_to_main_thread([weak_cache, paths = std::move(paths)] {
+ChangeCallback ui_notifier(const std::weak_ptr<FolderCache>& weak_cache, const QPointer<FolderWatching>& target) {
+    return [weak_cache, target](std::vector<fs::path> paths) {
+        post_timed_to_main_thread([weak_cache, target, paths = std::move(paths)] {
             if (watch_trace_on()) {
                 if (auto cache = weak_cache.lock()) trace_changes(cache, paths);
             }
-            with_app([&](App& app) {
-                if (app.hooks.reload_levels_under) app.hooks.reload_levels_under(paths);
-            });
+            if (target) target->reload_levels_under(paths);
         });
     };
 }
@@ -95,12 +96,13 @@ class FolderWatcherThread {
 public:
     FolderWatcherThread(std::vector<WatchRoot> roots, std::unique_ptr<FolderWatch> main_watch,
                         std::shared_ptr<FolderCache> cache, Sender<ChangedFolders> refresh,
-                        FolderWatchingOptions options)
+                        FolderWatchingOptions options, ChangeCallback on_change)
         : roots_(std::move(roots)),
           main_(std::move(main_watch)),
           cache_(std::move(cache)),
           refresh_(std::move(refresh)),
           options_(std::move(options)),
+          on_change_(std::move(on_change)),
           reloads_(cache_reloads_for(cache_)),
           last_missing_check_(std::chrono::steady_clock::now()) {}
 
@@ -253,7 +255,7 @@ private:
                 FolderWatchSetup setup;
                 setup.cache = cache_;
                 setup.refresh = refresh_;
-                setup.on_change = on_change();
+                setup.on_change = on_change_;
                 setup.reloads = reloads_;
                 setup.options.thread_name = "watch-extra";
                 if (auto started = FolderWatch::start(std::move(setup))) extra_ = std::move(*started);
@@ -267,16 +269,13 @@ private:
         }
     }
 
-    ChangeCallback on_change() const {
-        return options_.on_change ? ChangeCallback(options_.on_change) : ChangeCallback(ui_notifier(cache_));
-    }
-
     std::vector<WatchRoot> roots_;
     std::unique_ptr<FolderWatch> main_;
     std::unique_ptr<FolderWatch> extra_;
     std::shared_ptr<FolderCache> cache_;
     Sender<ChangedFolders> refresh_;
     FolderWatchingOptions options_;
+    ChangeCallback on_change_;
     CacheReloads reloads_;
     std::vector<Candidate> watched_roots_;
     std::vector<fs::path> watched_subtrees_;
@@ -305,38 +304,47 @@ std::vector<WatchRoot> watch_roots(const Config& config, const std::vector<fs::p
     return roots;
 }
 
-std::optional<Sender<WatchCommand>> start_folder_watcher(const std::shared_ptr<FolderCache>& cache, const std::vector<fs::path>& folders,
-                                          FolderWatchingOptions options) {
+FolderWatching::FolderWatching(Menus& menus) : menus_(menus) {
+    connect(&menus, &Menus::visibility_changed, this, &FolderWatching::menu_visibility_changed);
+}
+
+FolderWatching::~FolderWatching() = default;
+
+void FolderWatching::start(const std::shared_ptr<FolderCache>& cache, const std::vector<fs::path>& folders,
+                           FolderWatchingOptions options) {
     const auto config = cache->current_config();
     std::vector<WatchRoot> roots = watch_roots(*config, folders);
 
     Sender<ChangedFolders> refresh = start_refresh_thread(cache);
+    const ChangeCallback on_change = ui_notifier(cache, QPointer<FolderWatching>(this));
     FolderWatchSetup setup;
     setup.cache = cache;
     setup.refresh = refresh;
-    setup.on_change = options.on_change ? ChangeCallback(options.on_change) : ChangeCallback(ui_notifier(cache));
+    setup.on_change = on_change;
     setup.reloads = cache_reloads_for(cache);
     auto watch = FolderWatch::start(std::move(setup));
     if (!watch) {
         log_line("Ordnerüberwachung nicht verfügbar: {}", watch.error());
-        return std::nullopt;
+        return;
     }
     auto [sender, receiver] = make_channel<WatchCommand>();
     auto thread = std::make_shared<FolderWatcherThread>(std::move(roots), std::move(*watch), cache, std::move(refresh),
-                                                        std::move(options));
+                                                        std::move(options), on_change);
     auto commands = std::make_shared<Receiver<WatchCommand>>(std::move(receiver));
     start_detached_thread("watcher", [thread, commands]() mutable {
         thread->run(std::move(*commands));
         commands.reset();
         thread.reset();
     });
-    return sender;
+    commands_ = std::move(sender);
 }
 
-void start_folder_watching(App& app, const std::shared_ptr<FolderCache>& cache, const std::vector<fs::path>& folders,
-                           FolderWatchingOptions options) {
-    auto sender = start_folder_watcher(cache, folders, std::move(options));
-    if (sender) app.folder_watch_commands = std::move(*sender);
+void FolderWatching::menu_visibility_changed(bool shown) {
+    if (commands_) commands_->send(WatchCommand::menu_shown_now(shown));
+}
+
+void FolderWatching::reload_levels_under(const std::vector<fs::path>& changed) {
+    kvn::reload_levels_under(menus_, changed);
 }
 
 }  // namespace kvn

@@ -1,8 +1,10 @@
 #pragma once
 
 // Folder watching while the program runs: the "watcher" thread owns the watches on the menu
-// folders; their events reach the folder cache, the "refresh" thread and, as posted steps,
-// the open menu levels.
+// folders; their events reach the folder cache, the "refresh" thread and, as steps posted to
+// the folder watching's controller, the open menu levels.
+
+#include <QObject>
 
 #include <chrono>
 #include <filesystem>
@@ -16,9 +18,9 @@
 
 namespace kvn {
 
-struct App;
 struct Config;
 class FolderCache;
+class Menus;
 
 // What the menus tell the "watcher" thread.
 struct WatchCommand {
@@ -47,24 +49,41 @@ std::vector<WatchRoot> watch_roots(const Config& config, const std::vector<std::
 // The configured menu folders: the root, the extra paths and the other menus' roots.
 std::vector<std::filesystem::path> configured_menu_folders(const Config& config);
 
-// Parallel probes with a deadline; tests put their own in place.
+// Parallel probes with a deadline. Test seam: a test answers the probes of drives that hang
+// or folders that come and go itself.
 using ProbePaths = std::function<std::vector<ProbeAnswer>(const std::vector<std::filesystem::path>&)>;
 
 struct FolderWatchingOptions {
-    ProbePaths probe;                                          // none: the hang guard's parallel probe
-    std::chrono::seconds missing_recheck{300};                 // least time between checks of missing folders
-    std::function<void(std::vector<std::filesystem::path>)> on_change;  // none: posted to the open levels
+    ProbePaths probe;                           // none: the hang guard's parallel probe
+    std::chrono::seconds missing_recheck{300};  // least time between checks of missing folders
 };
 
-// Starts watching `folders`, the "refresh" and the "watcher" thread, and keeps the command
-// channel in `app.folder_watch_commands`. Failures are logged; the program then runs without.
-void start_folder_watching(App& app, const std::shared_ptr<FolderCache>& cache,
-                           const std::vector<std::filesystem::path>& folders, FolderWatchingOptions options = {});
+// The folder watching's controller: starts the watching and tells the "watcher" thread when
+// the menus are shown or hidden; the changes it reports reload the open levels.
+class FolderWatching : public QObject {
+    Q_OBJECT
 
-// The same without an App: answers the command channel (an empty sender when watching could
-// not start at all).
-std::optional<Sender<WatchCommand>> start_folder_watcher(const std::shared_ptr<FolderCache>& cache,
-                                          const std::vector<std::filesystem::path>& folders,
-                                          FolderWatchingOptions options = {});
+public:
+    explicit FolderWatching(Menus& menus);
+    ~FolderWatching() override;
+
+    // Starts watching `folders`, the "refresh" and the "watcher" thread. Failures are logged;
+    // the program then runs without.
+    void start(const std::shared_ptr<FolderCache>& cache, const std::vector<std::filesystem::path>& folders,
+               FolderWatchingOptions options = {});
+    // Whether the "watcher" thread takes commands.
+    bool watching() const { return commands_.has_value(); }
+
+    // Reloads the open menu levels that show a folder at or below one of the paths.
+    void reload_levels_under(const std::vector<std::filesystem::path>& changed);
+
+public Q_SLOTS:
+    void menu_visibility_changed(bool shown);
+
+private:
+    Menus& menus_;
+    // The "watcher" thread's commands; it ends with them.
+    std::optional<Sender<WatchCommand>> commands_;
+};
 
 }  // namespace kvn

@@ -1,8 +1,10 @@
 #pragma once
 
-// Hot keys and the mouse trigger fire on listener threads; these hand them to the UI thread,
-// where the menu opens or closes. A press made while the menu was closing (the keys were
-// still held) never opens it again.
+// Hot keys and the mouse trigger fire on listener threads; these hand them to the hot keys'
+// controller on the UI thread, where the menu opens or closes. A press made while the menu was
+// closing (the keys were still held) never opens it again.
+
+#include <QPointer>
 
 #include <chrono>
 #include <cstddef>
@@ -15,21 +17,13 @@
 
 namespace kvn {
 
-struct App;
+class Hotkeys;
 
 using EventTime = std::chrono::steady_clock::time_point;
 
 enum class HotkeyToggle : unsigned char { close, swallow, open };
 
 HotkeyToggle decide_hotkey_toggle(bool menu_shown, std::optional<EventTime> last_close, EventTime press);
-
-// The UI-thread closures.
-void toggle_by_hotkey(App& app, EventTime press, EventTime event);
-void toggle_by_trigger(App& app, EventTime event);
-
-// The listener-thread callbacks: they only post. Dropped while no event loop runs.
-void on_main_hotkey(EventTime press, EventTime event);
-void on_mouse_trigger(EventTime event);
 
 // Which menu a registered shortcut opens.
 struct HotkeyAction {
@@ -49,14 +43,17 @@ struct ShortcutEntry {
 };
 using ShortcutTable = std::vector<ShortcutEntry>;
 
-// On the UI thread: what a shortcut press does to the menus. A press within 150 ms of the
-// close it caused opens nothing again.
-void hotkey_menu_action(App& app, const HotkeyAction& action, EventTime pressed);
+// The listener-thread callbacks: they only post to `target`, taken on the UI thread; a target
+// gone by the time the post runs drops it, and so does a missing event loop.
+void on_main_hotkey(const QPointer<Hotkeys>& target, EventTime press, EventTime event);
+void on_mouse_trigger(const QPointer<Hotkeys>& target, EventTime event);
 
-// Listener-thread callbacks of the shortcut routes: post hotkey_menu_action with the time of
-// the call. An id not in the table, a release or an index past the end posts nothing; so does a
-// missing event loop. True when posted.
-bool on_hotkey_id(const ShortcutTable& table, std::int32_t id, bool released, CallSite site = CallSite::current());
-bool on_hotkey_index(const ShortcutTable& table, std::size_t index, CallSite site = CallSite::current());
+// The shortcut routes' callbacks: post the menu action with the time of the call. An id not in
+// the table, a release or an index past the end posts nothing; so does a missing event loop.
+// True when posted.
+bool on_hotkey_id(const QPointer<Hotkeys>& target, const ShortcutTable& table, std::int32_t id, bool released,
+                  CallSite site = CallSite::current());
+bool on_hotkey_index(const QPointer<Hotkeys>& target, const ShortcutTable& table, std::size_t index,
+                     CallSite site = CallSite::current());
 
 }  // namespace kvn

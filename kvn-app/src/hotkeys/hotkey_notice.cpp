@@ -1,7 +1,5 @@
 #include "hotkeys/hotkey_notice.h"
 
-#include "app/app_state.h"
-#include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
@@ -13,12 +11,6 @@ HotkeyDisplayNames hotkey_display_names() {
     return {{text(txt::key_ctrl), text(txt::key_alt), text(txt::key_shift), text(txt::key_win)},
             {text(txt::mouse_middle_button), text(txt::mouse_back_button), text(txt::mouse_forward_button)},
             text(txt::space_key)};
-}
-
-void queue_hotkey_taken(App& app, const std::string& hotkey) {
-    if (queue_hotkey_taken_notice(app.menu, hotkey_display_text(hotkey, hotkey_display_names()))) {
-        app.refused_hotkey = hotkey;
-    }
 }
 
 }  // namespace kvn

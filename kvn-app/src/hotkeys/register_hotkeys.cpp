@@ -4,10 +4,9 @@
 
 #include <chrono>
 
-#include "app/app_state.h"
-#include "key_input/hotkey_log.h"
-#include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkey_slots.h"
+#include "hotkeys/hotkeys.h"
+#include "key_input/hotkey_log.h"
 #include "lib/thread.h"
 #include "linux/session_kind.h"
 #include "linux/wayland_hotkey_route.h"
@@ -18,59 +17,6 @@
 #include "text/utf8.h"
 
 namespace kvn {
-
-namespace {
-
-HotkeySlots& hotkey_slots_of(App& app) {
-    if (!app.hotkey_slots) app.hotkey_slots = std::make_shared<HotkeySlots>();
-    return *app.hotkey_slots;
-}
-
-// The X11 route: every entry grabbed by the key-grab manager.
-void register_with_key_grab(App& app, const std::vector<HotkeyEntry>& entries) {
-    // Texts are read before anything is grabbed, so the manager's thread gets a complete
-    // table; an id whose grab fails never comes back from the server.
-    std::vector<std::optional<GrabbedHotkey>> parsed;
-    auto table = std::make_shared<ShortcutTable>();
-    for (const HotkeyEntry& entry : entries) {
-        auto hotkey = parse_grab_hotkey(entry.text);
-        if (!hotkey) {
-            log_line("Hotkey \"{}\" ungültig: {}", entry.text, hotkey.error());
-            parsed.emplace_back();
-            continue;
-        }
-        table->push_back({hotkey->id, entry.action});
-        parsed.emplace_back(*hotkey);
-    }
-    if (table->empty()) return;
-    auto manager = X11HotkeyManager::create(
-        [table = std::shared_ptr<const ShortcutTable>(table)](std::int32_t id, bool pressed) {
-            on_hotkey_id(*table, id, !pressed);
-        });
-    if (!manager) {
-        log_line("Hotkeys nicht registriert: {}", manager.error());
-        return;
-    }
-    std::vector<std::int32_t> ids;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!parsed[i]) continue;
-        const HotkeyEntry& entry = entries[i];
-        if (auto done = (*manager)->register_hotkey(*parsed[i]); !done) {
-            log_line("Hotkey {} nicht registriert: {}", entry.text, done.error());
-            if (entry.action.kind == HotkeyAction::Kind::main_menu) queue_hotkey_taken(app, entry.text);
-            continue;
-        }
-        log_line("Hotkey:        {}", entry.text);
-        ids.push_back(parsed[i]->id);
-    }
-    if (ids.empty()) return;
-    HotkeySlots& slots = hotkey_slots_of(app);
-    slots.grab_manager.reset();
-    slots.grab_manager = std::move(*manager);
-    slots.registered_ids = std::move(ids);
-}
-
-}  // namespace
 
 std::vector<HotkeyEntry> hotkey_entries(const Config& config, bool with_main, std::string_view main_text) {
     std::vector<HotkeyEntry> entries;
@@ -105,40 +51,86 @@ std::vector<HotkeyBinding> hotkey_bindings(const std::vector<HotkeyEntry>& entri
     return bindings;
 }
 
-Result<void> start_modifier_listener(App& app, std::string_view text, ModifierSet combination) {
+// The X11 route: every entry grabbed by the key-grab manager.
+void Hotkeys::register_with_key_grab(const std::vector<HotkeyEntry>& entries) {
+    // Texts are read before anything is grabbed, so the manager's thread gets a complete
+    // table; an id whose grab fails never comes back from the server.
+    std::vector<std::optional<GrabbedHotkey>> parsed;
+    auto table = std::make_shared<ShortcutTable>();
+    for (const HotkeyEntry& entry : entries) {
+        auto hotkey = parse_grab_hotkey(entry.text);
+        if (!hotkey) {
+            log_line("Hotkey \"{}\" ungültig: {}", entry.text, hotkey.error());
+            parsed.emplace_back();
+            continue;
+        }
+        table->push_back({hotkey->id, entry.action});
+        parsed.emplace_back(*hotkey);
+    }
+    if (table->empty()) return;
+    auto manager = X11HotkeyManager::create(
+        [target = QPointer<Hotkeys>(this), table = std::shared_ptr<const ShortcutTable>(table)](std::int32_t id,
+                                                                                                bool pressed) {
+            on_hotkey_id(target, *table, id, !pressed);
+        });
+    if (!manager) {
+        log_line("Hotkeys nicht registriert: {}", manager.error());
+        return;
+    }
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!parsed[i]) continue;
+        const HotkeyEntry& entry = entries[i];
+        if (auto done = (*manager)->register_hotkey(*parsed[i]); !done) {
+            log_line("Hotkey {} nicht registriert: {}", entry.text, done.error());
+            if (entry.action.kind == HotkeyAction::Kind::main_menu) queue_hotkey_taken(entry.text);
+            continue;
+        }
+        log_line("Hotkey:        {}", entry.text);
+        ids.push_back(parsed[i]->id);
+    }
+    if (ids.empty()) return;
+    HotkeySlots& held = held_slots();
+    held.grab_manager.reset();
+    held.grab_manager = std::move(*manager);
+    held.registered_ids = std::move(ids);
+}
+
+Result<void> Hotkeys::start_modifier_listener(std::string_view text, ModifierSet combination) {
     ModifierChord chord;
     chord.required = combination;
     chord.chord_time = std::chrono::steady_clock::now();
-    auto listener = start_raw_key_listener([chord](bool is_modifier, unsigned position, bool released) mutable {
-        if (log_key_event(chord, "XInput", is_modifier, position, released) == ChordStep::fire)
-            on_main_hotkey(chord.chord_time, std::chrono::steady_clock::now());
-    });
+    auto listener = start_raw_key_listener(
+        [chord, target = QPointer<Hotkeys>(this)](bool is_modifier, unsigned position, bool released) mutable {
+            if (log_key_event(chord, "XInput", is_modifier, position, released) == ChordStep::fire)
+                on_main_hotkey(target, chord.chord_time, std::chrono::steady_clock::now());
+        });
     if (!listener) return fail(listener.error());
     log_line("Hotkey:        {}", text);
-    hotkey_slots_of(app).modifier_listener = std::move(*listener);
+    held_slots().modifier_listener = std::move(*listener);
     return {};
 }
 
-void start_mouse_button_trigger(App& app, const Config& config) {
+void Hotkeys::start_mouse_button_trigger(const Config& config) {
     const auto hotkey = parse_mouse_hotkey(config.mouse_hotkey);
     if (!hotkey) return;
     if (wayland_session()) {
         log_line("Maustaste {} nicht registriert: {}", config.mouse_hotkey, "unter Wayland nicht möglich");
         return;
     }
-    auto listener = start_mouse_button_listener(*hotkey, [] {
+    auto listener = start_mouse_button_listener(*hotkey, [target = QPointer<Hotkeys>(this)] {
         hotkey_log("X11", "Maustaste gedrückt");
-        on_mouse_trigger(std::chrono::steady_clock::now());
+        on_mouse_trigger(target, std::chrono::steady_clock::now());
     });
     if (!listener) {
         log_line("Maustaste {} nicht registriert: {}", config.mouse_hotkey, listener.error());
         return;
     }
     log_line("Maustaste:     {}", config.mouse_hotkey);
-    hotkey_slots_of(app).mouse_listener = std::move(*listener);
+    held_slots().mouse_listener = std::move(*listener);
 }
 
-bool register_hotkeys(bool snapshot, App& app, const Config& config) {
+bool Hotkeys::register_hotkeys(bool snapshot, const Config& config) {
     std::string main_text = config.hotkey;
     if (wayland_session() && parse_modifier_combo(main_text)) {
         log_line("Hotkey {} unter Wayland nicht möglich, stattdessen {}", config.hotkey, default_hotkey);
@@ -150,14 +142,14 @@ bool register_hotkeys(bool snapshot, App& app, const Config& config) {
 
     bool with_main = true;
     if (modifier_only) {
-        if (auto started = start_modifier_listener(app, main_text, *combination); !started) {
+        if (auto started = start_modifier_listener(main_text, *combination); !started) {
             log_line("Hotkey {} nicht registriert: {}", main_text, started.error());
-            queue_hotkey_taken(app, main_text);
+            queue_hotkey_taken(main_text);
         }
-        start_mouse_button_trigger(app, config);
+        start_mouse_button_trigger(config);
         with_main = false;
     } else if (!snapshot) {
-        start_mouse_button_trigger(app, config);
+        start_mouse_button_trigger(config);
     }
     std::vector<HotkeyEntry> entries = hotkey_entries(config, with_main, main_text);
     if (snapshot || entries.empty()) return false;
@@ -169,30 +161,25 @@ bool register_hotkeys(bool snapshot, App& app, const Config& config) {
         for (std::size_t i = 0; i < entries.size(); ++i)
             table->push_back({static_cast<std::int32_t>(i), entries[i].action});
         std::vector<HotkeyBinding> bindings = hotkey_bindings(entries, config);
+        const QPointer<Hotkeys> target(this);
         const bool started = start_detached_thread(
-            "hotkey-route", [entries, bindings = std::move(bindings), table]() mutable {
-                auto route = setup_wayland_hotkey_route(
-                    std::move(bindings), [table](std::size_t action) { on_hotkey_index(*table, action); });
+            "hotkey-route", [entries, bindings = std::move(bindings), table, target]() mutable {
+                auto route = setup_wayland_hotkey_route(std::move(bindings), [table, target](std::size_t action) {
+                    on_hotkey_index(target, *table, action);
+                });
                 if (route) {
                     for (const HotkeyEntry& entry : entries) log_line("Hotkey:        {} ({})", entry.text, *route);
                     return;
                 }
                 log_line("Hotkeys unter Wayland nicht möglich: {}", route.error());
-                post_timed_to_main_thread([entries = std::move(entries)] {
-                    with_app([&](App& later) { register_with_key_grab(later, entries); });
+                post_timed_to_main_thread([target, entries = std::move(entries)] {
+                    if (target) target->register_with_key_grab(entries);
                 });
             });
         if (started) return true;
     }
-    register_with_key_grab(app, entries);
+    register_with_key_grab(entries);
     return false;
-}
-
-bool hotkeys_in_force(const App& app) {
-    const HotkeySlots* slots = app.hotkey_slots.get();
-    if (!slots) return false;
-    return slots->modifier_listener.thread.has_value() || slots->mouse_listener.thread.has_value() ||
-           !slots->registered_ids.empty();
 }
 
 }  // namespace kvn

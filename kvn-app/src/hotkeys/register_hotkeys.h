@@ -2,7 +2,7 @@
 
 // The global hot keys of the configuration, made to work once at start: a modifier-only main
 // hot key through the raw key listener, the mouse trigger, and the other hot keys through the
-// desktop's shortcut service under Wayland or through X11 key grabs.
+// desktop's shortcut service under Wayland or through X11 key grabs (Hotkeys::register_hotkeys).
 
 #include <string>
 #include <string_view>
@@ -11,11 +11,8 @@
 #include "config/config.h"
 #include "config/hotkey.h"
 #include "hotkeys/hotkey_handover.h"
-#include "lib/result.h"
 
 namespace kvn {
-
-struct App;
 
 struct HotkeyEntry {
     std::string text;
@@ -30,17 +27,5 @@ std::vector<HotkeyEntry> hotkey_entries(const Config& config, bool with_main, st
 std::string hotkey_description(const HotkeyEntry& entry, const Config& config);
 
 std::vector<HotkeyBinding> hotkey_bindings(const std::vector<HotkeyEntry>& entries, const Config& config);
-
-// Starts the raw key listener for a main hot key of modifiers alone; the failure text.
-Result<void> start_modifier_listener(App& app, std::string_view text, ModifierSet combination);
-
-// Grabs `mouse_hotkey` and starts its listener; reports only through the log.
-void start_mouse_button_trigger(App& app, const Config& config);
-
-// Once, on the UI thread at start. True when the hot keys went to a Wayland shortcut route.
-bool register_hotkeys(bool snapshot, App& app, const Config& config);
-
-// Whether a listener runs or a key is grabbed.
-bool hotkeys_in_force(const App& app);
 
 }  // namespace kvn

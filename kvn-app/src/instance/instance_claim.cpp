@@ -15,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
+#include "instance/instance.h"
 #include "instance/instance_files.h"
 #include "instance/instance_protocol.h"
-#include "instance/instance_run.h"
 #include "lib/thread.h"
 #include "lib/unique_fd.h"
 #include "linux/loopback_socket.h"
@@ -57,6 +56,7 @@ Contact other_installation(std::optional<Install> install) {
 }
 
 struct ServingState {
+    std::shared_ptr<RequestDesk> desk;
     std::string key;
     fs::path key_path;
     Install own;
@@ -272,12 +272,14 @@ struct HandOver {
 // Runs once on the UI thread; when the event loop drops it unrun, the request thread hears so.
 struct RequestTask {
     std::shared_ptr<HandOver> hand_over;
+    std::shared_ptr<RequestDesk> desk;
     InstanceRequest request;
     std::string info;
     bool ran = false;
 
-    RequestTask(std::shared_ptr<HandOver> shared, InstanceRequest what, std::string text)
-        : hand_over(std::move(shared)), request(what), info(std::move(text)) {}
+    RequestTask(std::shared_ptr<HandOver> shared, std::shared_ptr<RequestDesk> where, InstanceRequest what,
+                std::string text)
+        : hand_over(std::move(shared)), desk(std::move(where)), request(what), info(std::move(text)) {}
     RequestTask(const RequestTask&) = delete;
     RequestTask& operator=(const RequestTask&) = delete;
     ~RequestTask() {
@@ -289,7 +291,7 @@ struct RequestTask {
 
     void run() {
         ran = true;
-        const std::string line = run_handed_request(request, info);
+        const std::string line = run_handed_request(desk->instance, request, info);
         std::lock_guard guard(hand_over->mutex);
         if (!hand_over->abandoned) {
             send_without_waiting(hand_over->fd.get(), line);
@@ -309,7 +311,7 @@ void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& 
     for (;;) {
         shared->dropped = false;
         lock.unlock();
-        auto task = std::make_shared<RequestTask>(shared, request, install_text(state.own));
+        auto task = std::make_shared<RequestTask>(shared, state.desk, request, install_text(state.own));
         const bool posted = post_timed_to_main_thread([task] { task->run(); });
         task.reset();
         lock.lock();
@@ -406,8 +408,9 @@ void instance_server(const std::shared_ptr<ServingState>& state) {
     state->listener.reset();
 }
 
-void start_serving(const InstanceContact& contact, Serving serving) {
+std::shared_ptr<RequestDesk> start_serving(const InstanceContact& contact, Serving serving) {
     auto state = std::make_shared<ServingState>();
+    state->desk = std::make_shared<RequestDesk>();
     state->key = make_instance_key();
     state->key_path = contact.key_path;
     state->own = contact.own;
@@ -422,7 +425,9 @@ void start_serving(const InstanceContact& contact, Serving serving) {
         state->stop->store(true);
         state->lock.reset();
         state->listener.reset();
+        return nullptr;
     }
+    return state->desk;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -431,14 +436,10 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-std::string run_handed_request(const InstanceRequest& request, const std::string& info) {
-    bool done = false;
-    with_app([&](App& app) {
-        run_instance_request(app, request);
-        done = true;
-    });
-    // Without the App the request did not happen, and the second start must not believe it did.
-    return std::string(done ? answer_ok : answer_failed) + " " + info + "\n";
+std::string run_handed_request(Instance* instance, const InstanceRequest& request, const std::string& info) {
+    if (instance) instance->run_request(request);
+    // Without the instance the request did not happen, and the second start must not believe it did.
+    return std::string(instance ? answer_ok : answer_failed) + " " + info + "\n";
 }
 
 bool end_hung_instance(std::int64_t pid) {
@@ -516,9 +517,11 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
         result = lock ? contact_running_instance(contact, std::move(*lock), true, false) : wait_for_holder(contact, wait);
     }
     switch (result.kind) {
-        case Contact::Kind::serving: start_serving(contact, std::move(result.serving)); return {};
-        case Contact::Kind::handed_over: return {InstanceClaim::Kind::handed_over, std::nullopt};
-        case Contact::Kind::other_installation: return {InstanceClaim::Kind::other_installation, std::move(result.other)};
+        case Contact::Kind::serving:
+            return {InstanceClaim::Kind::go_on, std::nullopt, start_serving(contact, std::move(result.serving))};
+        case Contact::Kind::handed_over: return {InstanceClaim::Kind::handed_over, std::nullopt, nullptr};
+        case Contact::Kind::other_installation:
+            return {InstanceClaim::Kind::other_installation, std::move(result.other), nullptr};
         case Contact::Kind::no_server: return {};
     }
     return {};

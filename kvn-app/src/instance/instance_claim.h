@@ -4,12 +4,14 @@
 // instance that holds it; the holder serves second starts on "single-serve".
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "run/instance_request.h"
+#include "instance/instance.h"
 #include "lib/install.h"
+#include "run/instance_request.h"
 
 namespace kvn {
 
@@ -17,15 +19,17 @@ struct InstanceClaim {
     enum class Kind : std::uint8_t { go_on, handed_over, other_installation };
     Kind kind = Kind::go_on;
     std::optional<Install> other;  // other_installation, when that instance told who it is
+    // go_on while this start serves: give it to the Instance.
+    std::shared_ptr<RequestDesk> desk;
 };
 
 // `wait`: the previous holder is expected to go away (a restart, or after a handed-over
 // Quit), so lock and port are waited for before a request is handed over.
 InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait);
 
-// Runs a handed-over request on the UI thread with the App and gives the answer line:
-// "ok <info>", or "failed <info>" when there is no App to run it.
-std::string run_handed_request(const InstanceRequest& request, const std::string& info);
+// Runs a handed-over request on the UI thread with the instance's controller and gives the
+// answer line: "ok <info>", or "failed <info>" when there is none to run it.
+std::string run_handed_request(Instance* instance, const InstanceRequest& request, const std::string& info);
 
 // The notice that another installation holds the instance: title and message.
 std::pair<std::string, std::string> other_installation_notice(bool german, const std::optional<Install>& running);

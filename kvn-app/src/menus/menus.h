@@ -101,6 +101,9 @@ public:
     void frame_drawn() override;
     void note_window_frame() override { Q_EMIT window_framed(); }
 
+    // Forgets the saved position of the shown menu, or of the main menu while none is shown.
+    void forget_menu_position();
+
     // What the levels ask of the rest of the program (level_calls.cpp: the placement's refit
     // with the window's sizes, the look, the showing, previews and the window's own
     // properties). The entry actions' answers above serve the levels too.

@@ -11,7 +11,9 @@
 #include "menu_show/open_timing.h"
 #include "menus/menus.h"
 #include "open_entry/start_tracking.h"
+#include "placement/menu_move.h"
 #include "placement/move_events.h"
+#include "run/run_state.h"
 
 namespace kvn {
 
@@ -52,6 +54,13 @@ void Menus::close_menu() {
 
 void Menus::open_main_menu(std::chrono::steady_clock::time_point requested) {
     kvn::open_main_menu(*this, requested);
+}
+
+void Menus::forget_menu_position() {
+    const bool shown = is_menu_shown(*this);
+    reset_menu_position(*this, shown);
+    // A hidden menu resets the main menu's position, whichever menu was shown last.
+    if (!shown) show.main_position.reset();
 }
 
 std::optional<QPoint> Menus::last_given_position() const {

@@ -13,7 +13,9 @@
 
 namespace kvn {
 
-struct App;
+class Instance;
+class Menus;
+class Windows;
 
 // The ways the user reaches the menu besides the tray icon, and the tray icons there are.
 struct StartReachability {
@@ -36,10 +38,10 @@ std::optional<std::int32_t> settings_page_switch(const std::vector<std::string>&
 std::optional<std::string> settings_row_switch(const std::vector<std::string>& args);
 
 // Posts the menu opening ("--open" or a scripted run) and the pending start request.
-void post_start_menu(const StartInfo& info);
+void post_start_menu(const StartInfo& info, Menus& menus, Instance& instance);
 
 // Posts the settings window when it is asked for or needed; with only a tray icon and no tray
 // host, looks again after 30 s.
-void post_start_settings(const StartInfo& info, const StartReachability& reach);
+void post_start_settings(const StartInfo& info, const StartReachability& reach, Windows& windows);
 
 }  // namespace kvn

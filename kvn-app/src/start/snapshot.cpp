@@ -12,10 +12,10 @@
 namespace kvn {
 
 QQuickWindow* snapshot_target(const App& app) {
-    const auto shown = [](const std::function<QQuickWindow*()>& candidate) { return candidate ? candidate() : nullptr; };
-    if (QQuickWindow* window = shown(app.hooks.open_settings_window)) return window;
     if (QQuickWindow* window = app.app_menu.shown_window()) return window;
-    if (QQuickWindow* window = shown(app.hooks.shown_preview_window)) return window;
+    if (app.hooks.shown_preview_window) {
+        if (QQuickWindow* window = app.hooks.shown_preview_window()) return window;
+    }
     return app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
 }
 

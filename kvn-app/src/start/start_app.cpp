@@ -31,9 +31,8 @@
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "key_input/hotkey_log.h"
-#include "hotkeys/register_hotkeys.h"
+#include "hotkeys/hotkeys.h"
 #include "instance/instance_claim.h"
-#include "instance/instance_run.h"
 #include "file_manager/file_manager_actions.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
@@ -51,6 +50,7 @@
 #include "log/timed_step.h"
 #include "log/timing.h"
 #include "cache/preload.h"
+#include "run/run_end.h"
 #include "start/post_start.h"
 #include "preview/previewer_keys.h"
 #include "start/scripted_run.h"
@@ -175,6 +175,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     apply_start_switches(info, config);
 
+    std::shared_ptr<RequestDesk> request_desk;
     if (!info.keys_mode) {
         InstanceClaim claim = ensure_single_instance(choose_instance_request(info), info.restarted);
         // The old instance accepted Quit and is ending: this start with its own settings takes over.
@@ -191,6 +192,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             log_line("{}: {}", title, message);
             return {};
         }
+        request_desk = std::move(claim.desk);
     }
     mark_start_stage(stages, start_stage::single_instance);
 
@@ -310,6 +312,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     };
     setup.hooks.file_manager_action_label = [] { return tr(ui_context(), txt::set_as_menu_folder).toStdString(); };
     setup.hooks.install_file_manager_entry = install_file_manager_actions;
+    setup.request_desk = std::move(request_desk);
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app->menu);
     // Each configuration applied: the menu's look, then the header's command buttons.
@@ -345,25 +348,26 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // The version-1 import offer (with `hints`) and the hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     // A scripted run grabs nothing on the desktop.
-    const bool wayland_hotkeys = register_hotkeys(info.snapshot_path.has_value() || info.keys_mode, *app, *effective);
+    const bool wayland_hotkeys =
+        app->hotkeys->register_hotkeys(info.snapshot_path.has_value() || info.keys_mode, *effective);
     mark_start_stage(stages, start_stage::keys);
 
-    start_folder_watching(*app, cache, configured_menu_folders(*effective));
+    app->folder_watching->start(cache, configured_menu_folders(*effective));
     post_prewarm_if_ready();
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));
-    post_start_menu(info);
+    post_start_menu(info, app->menu, *app->instance);
     if (info.keys_mode) {
         if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
     }
     // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
     StartReachability reach;
     reach.keys_mode = info.keys_mode;
-    reach.hotkeys_ok = wayland_hotkeys || hotkeys_in_force(*app);
+    reach.hotkeys_ok = wayland_hotkeys || app->hotkeys->in_force();
     reach.tray_icon = app->tray.has_icons();
     reach.tray_menu = reach.tray_icon;
-    if (!info.snapshot_path) post_start_settings(info, reach);
+    if (!info.snapshot_path) post_start_settings(info, reach, *app->windows);
 
     app.reset();
     const int code = QGuiApplication::exec();

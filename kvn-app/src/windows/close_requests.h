@@ -1,21 +1,16 @@
 #pragma once
 
-// What happens when the window system asks to close the settings window or the launcher
-// question: both are hidden, not destroyed; the program releases them afterwards.
+// The open settings window as the windows' controller holds it.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "state/places.h"
 
 class QTimer;
 
 namespace kvn {
-
-struct App;
 
 // The settings window as its close request sees it.
 class SettingsWindowControl {
@@ -37,14 +32,5 @@ struct SettingsSession {
     std::shared_ptr<SettingsWindowControl> window;
     std::shared_ptr<QTimer> stage_timer;
 };
-
-// The settings window's close request: ends captures, remembers its place and page, restarts
-// the program when a change asked for it, and releases the session on the next turn of the
-// event loop once the window is hidden. The caller then hides the window.
-void on_settings_close_requested(App& app);
-
-// The launcher question's close request: like its cancel button, nothing is started. The
-// caller then hides the window.
-void launcher_question_close_requested(App& app);
 
 }  // namespace kvn

@@ -1,0 +1,91 @@
+#include "hotkeys/hotkeys.h"
+
+#include "hotkeys/hotkey_notice.h"
+#include "hotkeys/hotkey_slots.h"
+#include "key_input/hotkey_log.h"
+#include "levels/level_row.h"
+#include "log/log.h"
+#include "menu_show/menu_show.h"
+#include "menu_show/show_rules.h"
+#include "menus/menus.h"
+#include "notices/level_notices.h"
+#include "run/run_state.h"
+
+namespace kvn {
+
+Hotkeys::Hotkeys(RunState& run, Menus& menus) : run_(run), menus_(menus) {}
+
+Hotkeys::~Hotkeys() = default;
+
+HotkeySlots& Hotkeys::held_slots() {
+    if (!slots_) slots_ = std::make_unique<HotkeySlots>();
+    return *slots_;
+}
+
+bool Hotkeys::in_force() const {
+    if (!slots_) return false;
+    return slots_->modifier_listener.thread.has_value() || slots_->mouse_listener.thread.has_value() ||
+           !slots_->registered_ids.empty();
+}
+
+std::vector<std::int32_t> Hotkeys::registered_ids() const {
+    return slots_ ? slots_->registered_ids : std::vector<std::int32_t>{};
+}
+
+void Hotkeys::queue_hotkey_taken(const std::string& hotkey) {
+    if (queue_hotkey_taken_notice(menus_, hotkey_display_text(hotkey, hotkey_display_names()))) {
+        refused_hotkey_ = hotkey;
+    }
+}
+
+void Hotkeys::toggle_by_hotkey(EventTime press, EventTime event) {
+    switch (decide_hotkey_toggle(menus_.menu_shown(), menus_.show.closed_at, press)) {
+        case HotkeyToggle::close:
+            hotkey_log("App", "schließen");
+            menus_.close_menu();
+            return;
+        case HotkeyToggle::swallow:
+            hotkey_log("App", "verschluckt: Menü schloss sich, während die Tasten gehalten wurden");
+            return;
+        case HotkeyToggle::open:
+            hotkey_log("App", "öffnen");
+            menus_.open_main_menu(event);
+            return;
+    }
+}
+
+void Hotkeys::toggle_by_trigger(EventTime event) {
+    if (menus_.menu_shown()) {
+        menus_.close_menu();
+    } else {
+        menus_.open_main_menu(event);
+    }
+}
+
+void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
+    const bool shown = menus_.menu_shown();
+    const auto last_close = menus_.show.closed_at;
+    switch (action.kind) {
+        case HotkeyAction::Kind::main_menu:
+            if (shown) {
+                menus_.close_menu();
+            } else if (!main_hotkey_swallowed(last_close, pressed)) {
+                menus_.open_main_menu(pressed);
+            }
+            return;
+        case HotkeyAction::Kind::folder_menu: {
+            const Config& config = run_.raw_config ? *run_.raw_config : menu_config(menus_);
+            if (!shown && folder_hotkey_swallowed(config, action.menu_index, last_close, pressed, menus_.show.shown_root))
+                return;
+            open_folder_menu(menus_, action.menu_index);
+            return;
+        }
+        case HotkeyAction::Kind::link_from_clipboard:
+            if (!shown) menus_.open_main_menu(pressed);
+            // The link save dialog takes the clipboard's address once it exists.
+            log_line("Tastenkürzel: {} (kein Link-Dialog)", hotkey_action_text(action));
+            return;
+    }
+}
+
+}  // namespace kvn

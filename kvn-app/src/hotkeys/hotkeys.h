@@ -1,0 +1,69 @@
+#pragma once
+
+// The hot keys' controller: owns the listeners and grabs of the global hot keys and the mouse
+// trigger, and turns their presses, handed over from the listener threads, into openings and
+// closings of the menus.
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+#include "config/hotkey.h"
+#include "hotkeys/hotkey_handover.h"
+#include "lib/result.h"
+
+namespace kvn {
+
+struct HotkeyEntry;
+struct HotkeySlots;
+class Menus;
+struct RunState;
+
+class Hotkeys : public QObject {
+    Q_OBJECT
+
+public:
+    Hotkeys(RunState& run, Menus& menus);
+    ~Hotkeys() override;
+
+    // Once, on the UI thread at start. True when the hot keys went to a Wayland shortcut route.
+    bool register_hotkeys(bool snapshot, const Config& config);
+    // Starts the raw key listener for a main hot key of modifiers alone; the failure text.
+    Result<void> start_modifier_listener(std::string_view text, ModifierSet combination);
+    // Grabs `mouse_hotkey` and starts its listener; reports only through the log.
+    void start_mouse_button_trigger(const Config& config);
+
+    // Whether a listener runs or a key is grabbed.
+    bool in_force() const;
+    // The grabbed keys' ids; empty when none is grabbed.
+    std::vector<std::int32_t> registered_ids() const;
+
+    // A global hot key that could not be registered: kept for the settings and told at the
+    // next opening in the user's names. Not under Wayland, where the desktop owns the hot keys.
+    void queue_hotkey_taken(const std::string& hotkey);
+    const std::optional<std::string>& refused_hotkey() const { return refused_hotkey_; }
+
+    // On the UI thread: the main hot key (a press made while the menu was closing opens
+    // nothing), the mouse trigger (no such rule), and what a shortcut press does to the menus
+    // (a press within 150 ms of the close it caused opens nothing again).
+    void toggle_by_hotkey(EventTime press, EventTime event);
+    void toggle_by_trigger(EventTime event);
+    void run_menu_action(const HotkeyAction& action, EventTime pressed);
+
+private:
+    void register_with_key_grab(const std::vector<HotkeyEntry>& entries);
+    HotkeySlots& held_slots();
+
+    RunState& run_;
+    Menus& menus_;
+    // Dropping them stops the listener threads and releases the grabs.
+    std::unique_ptr<HotkeySlots> slots_;
+    std::optional<std::string> refused_hotkey_;
+};
+
+}  // namespace kvn

@@ -1,0 +1,52 @@
+#include "instance/instance.h"
+
+#include <chrono>
+
+#include "feedback/feedback_window.h"
+#include "menu_show/menu_show.h"
+#include "menus/menus.h"
+#include "run/run_end.h"
+#include "run/run_state.h"
+#include "windows/windows.h"
+
+namespace kvn {
+
+Instance::Instance(RunState& run, Menus& menus, Windows& windows) : run_(run), menus_(menus), windows_(windows) {}
+
+Instance::~Instance() = default;
+
+void Instance::serve(const std::shared_ptr<RequestDesk>& desk) {
+    if (desk) desk->instance = this;
+}
+
+void Instance::run_request(const InstanceRequest& request, RequestOrigin origin) {
+    using Kind = InstanceRequest::Kind;
+    switch (request.kind) {
+        case Kind::restart:
+            end_event_loop_for_restart();
+            return;
+        case Kind::quit:
+            end_event_loop(origin == RequestOrigin::app_menu ? "Beenden im App-Menü"
+                                                             : "ein Start mit eigener Einstellungsdatei übernimmt");
+            return;
+        case Kind::menu:
+            if (menus_.menu_shown()) return;
+            menus_.open_main_menu(std::chrono::steady_clock::now());
+            return;
+        case Kind::settings: windows_.open_settings_at(std::nullopt, std::nullopt); return;
+        case Kind::folder:
+            if (!run_.raw_config) return;
+            if (auto folder = requested_menu_folder(*run_.raw_config, request.index)) {
+                open_folder_in_file_manager(run_, *folder);
+            }
+            return;
+        case Kind::menu_at:
+            if (request.index && run_.raw_config && *request.index < run_.raw_config->other_roots.size())
+                open_folder_menu(menus_, static_cast<std::size_t>(*request.index));
+            return;
+        case Kind::reset: menus_.forget_menu_position(); return;
+        case Kind::feedback: on_feedback(menus_.feedback); return;
+    }
+}
+
+}  // namespace kvn

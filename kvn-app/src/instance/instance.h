@@ -1,0 +1,51 @@
+#pragma once
+
+// The single instance's controller: runs the requests that the start, a second start, the
+// tray and the app menu hand to the running program.
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+#include "run/instance_request.h"
+
+namespace kvn {
+
+class Menus;
+struct RunState;
+class Windows;
+class Instance;
+
+// Where the serving threads of the single instance hand over the requests of second starts:
+// made by the claim before the controller exists, given to it once it does. Set and read on the
+// UI thread only; the serving threads just carry it, so a request posted before the controller
+// exists still finds it when it runs.
+struct RequestDesk {
+    QPointer<Instance> instance;
+};
+
+class Instance : public QObject {
+    Q_OBJECT
+
+public:
+    Instance(RunState& run, Menus& menus, Windows& windows);
+    ~Instance() override;
+
+    // Takes the requests of second starts from here on.
+    void serve(const std::shared_ptr<RequestDesk>& desk);
+
+public Q_SLOTS:
+    // Runs a request on the UI thread. Quit and Restart end the event loop; Menu opens the main
+    // menu unless a menu is open (a second start never closes it); MenuAt opens another menu;
+    // Folder opens the menu's folder in the file manager; Reset forgets the menu's position;
+    // Settings opens the settings window; Feedback opens the feedback window.
+    void run_request(const InstanceRequest& request, RequestOrigin origin = RequestOrigin::second_start);
+
+private:
+    RunState& run_;
+    Menus& menus_;
+    Windows& windows_;
+};
+
+}  // namespace kvn
