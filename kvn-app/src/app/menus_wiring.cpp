@@ -3,10 +3,10 @@
 #include <QObject>
 
 #include "app/app_state.h"
+#include "app/config_apply.h"
 #include "app/window_steps.h"
 #include "app_menu/app_menu_window.h"
 #include "instance/instance_run.h"
-#include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
@@ -32,23 +32,16 @@ void connect_menus(App& app) {
         // A hidden menu resets the main menu's position, whichever menu was shown last.
         if (!shown) owner->menu.show.main_position.reset();
     });
-    if (!hooks.active_level_state) {
-        hooks.active_level_state = [menus]() -> std::optional<ActiveLevelState> {
-            ActiveLevelState state;
-            state.menu_shown = is_menu_shown(*menus);
-            if (const auto index = menus->active_level; index && *index < menus->levels.size())
-                state.search = menus->levels[*index].search_text;
-            return state;
-        };
-    }
-    fill(hooks.run_key_command, [menus](const std::string& text, bool control) {
-        run_key_command(*menus, text, control, false);
-    });
+    // A menu with settings of its own brings them to the windows as it opens.
+    QObject::connect(
+        menus, &Menus::menu_config_taken, menus,
+        [owner](std::shared_ptr<const Config> config) { apply_config_to_windows(*owner, std::move(config)); },
+        Qt::DirectConnection);
 
     QObject::connect(menus, &Menus::visibility_changed, menus, [owner](bool shown) {
         if (owner->folder_watch_commands) owner->folder_watch_commands->send(WatchCommand::menu_shown_now(shown));
     });
-    QObject::connect(menus, &Menus::window_framed, menus, [owner] { note_window_frame(*owner, owner->menu); });
+    QObject::connect(menus, &Menus::window_framed, menus, [owner] { note_window_frame(*owner); });
     QObject::connect(menus, &Menus::app_menu_inactive_changed, menus, [owner](bool inactive) {
         if (owner->app_menu && owner->app_menu->window) owner->app_menu->window->setProperty("inactive", inactive);
     });
@@ -57,18 +50,6 @@ void connect_menus(App& app) {
         restart.kind = InstanceRequest::Kind::restart;
         run_instance_request(*owner, restart, RequestOrigin::app_menu);
     });
-    sync_menu_window(app.menu);
-}
-
-void follow_menu_look_sizes(App& app) {
-    Menus* const menus = &app.menu;  // the hook lives in the App that holds the menus
-    auto apply = app.hooks.apply_menu_look_settings;
-    if (!apply) return;
-    app.hooks.apply_menu_look_settings = [menus, apply](const Config& config) {
-        const bool changed = apply(config);
-        sync_menu_window(*menus);
-        return changed;
-    };
     sync_menu_window(app.menu);
 }
 

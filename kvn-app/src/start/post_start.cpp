@@ -9,6 +9,7 @@
 #include "instance/instance_run.h"
 #include "linux/tray_host_check.h"
 #include "log/timed_step.h"
+#include "run/post_to.h"
 #include "start/start_switches.h"
 
 namespace kvn {
@@ -17,10 +18,8 @@ namespace {
 
 constexpr int tray_host_recheck_ms = 30'000;
 
-void open_settings_at(std::optional<std::int32_t> page, std::optional<std::string> row) {
-    with_app([&](App& app) {
-        if (app.hooks.open_settings_at) app.hooks.open_settings_at(page, row);
-    });
+void open_settings_at(App& app, std::optional<std::int32_t> page, std::optional<std::string> row) {
+    if (app.hooks.open_settings_at) app.hooks.open_settings_at(page, row);
 }
 
 }  // namespace
@@ -44,37 +43,34 @@ SettingsAtStart settings_at_start(const std::vector<std::string>& args, const St
     return SettingsAtStart::open_now;
 }
 
-void post_start_menu(const StartInfo& info) {
+void post_start_menu(const StartInfo& info, App& app) {
+    // The menus are the App's: while they are there, so is the App.
     if (info.keys_mode || has_switch(info.args, "--open")) {
-        post_timed_to_main_thread([requested = std::chrono::steady_clock::now()] {
-            with_app([&](App& app) {
-                if (app.hooks.open_main_menu) app.hooks.open_main_menu(requested);
-            });
+        post_to(&app.menu, [owner = &app, requested = std::chrono::steady_clock::now()] {
+            if (owner->hooks.open_main_menu) owner->hooks.open_main_menu(requested);
         });
     }
     if (info.pending_request) {
-        post_timed_to_main_thread([request = *info.pending_request] {
-            with_app([&](App& app) { run_instance_request(app, request); });
-        });
+        post_to(&app.menu, [owner = &app, request = *info.pending_request] { run_instance_request(*owner, request); });
     }
 }
 
-void post_start_settings(const StartInfo& info, const StartReachability& reach) {
+void post_start_settings(const StartInfo& info, const StartReachability& reach, App& app) {
     switch (settings_at_start(info.args, reach)) {
         case SettingsAtStart::none: return;
         case SettingsAtStart::open_now:
-            post_timed_to_main_thread([page = settings_page_switch(info.args), row = settings_row_switch(info.args)] {
-                open_settings_at(page, row);
-            });
+            post_to(&app.menu,
+                    [owner = &app, page = settings_page_switch(info.args), row = settings_row_switch(info.args)] {
+                        open_settings_at(*owner, page, row);
+                    });
             return;
         case SettingsAtStart::check_tray_host: {
             if (tray_host_registered().value_or(false)) return;
-            QCoreApplication* loop = QCoreApplication::instance();
-            if (!loop) return;
-            QTimer::singleShot(tray_host_recheck_ms, loop, [] {
+            if (!QCoreApplication::instance()) return;
+            QTimer::singleShot(tray_host_recheck_ms, &app.menu, [owner = &app] {
                 const TimedStep step = open_timed_step();
                 if (tray_host_registered().value_or(false)) return;
-                open_settings_at(std::nullopt, std::nullopt);
+                open_settings_at(*owner, std::nullopt, std::nullopt);
             });
             return;
         }

@@ -35,11 +35,12 @@ std::optional<std::int32_t> settings_page_switch(const std::vector<std::string>&
 // The text after "--row"; none when "--row" is missing or last.
 std::optional<std::string> settings_row_switch(const std::vector<std::string>& args);
 
-// Posts the menu opening ("--open" or a scripted run) and the pending start request.
-void post_start_menu(const StartInfo& info);
+// Posts the menu opening ("--open" or a scripted run) and the pending start request to `app`;
+// dropped when it is gone by then.
+void post_start_menu(const StartInfo& info, App& app);
 
 // Posts the settings window when it is asked for or needed; with only a tray icon and no tray
 // host, looks again after 30 s.
-void post_start_settings(const StartInfo& info, const StartReachability& reach);
+void post_start_settings(const StartInfo& info, const StartReachability& reach, App& app);
 
 }  // namespace kvn

@@ -12,8 +12,7 @@
 namespace kvn {
 
 QQuickWindow* snapshot_target(const App& app) {
-    for (const auto& candidate : {app.hooks.open_settings_window, app.hooks.shown_app_menu_window,
-                                  app.hooks.shown_preview_window}) {
+    for (const auto& candidate : {app.hooks.open_settings_window, app.hooks.shown_app_menu_window}) {
         if (!candidate) continue;
         if (QQuickWindow* window = candidate()) return window;
     }

@@ -34,7 +34,6 @@
 #include "hotkeys/register_hotkeys.h"
 #include "instance/instance_claim.h"
 #include "instance/instance_run.h"
-#include "file_manager/file_manager_actions.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look.h"
@@ -60,15 +59,12 @@
 #include "app_menu/app_menu_callbacks.h"
 #include "start/start_switches.h"
 #include "start_switches.h"
-#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "tray/tray_icons.h"
 #include "tray/tray_item.h"
 #include "start/update_handover.h"
 #include "globals/window_look.h"
-#include "app/menus_wiring.h"
-#include "app/window_steps.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -306,30 +302,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
     setup.contrast_look = contrast;
-    setup.hooks.apply_appearance = [window = std::weak_ptr<MenuWindow>(*menu_window), ask_desktop](
-                                       const Config& applied, bool contrast_look) {
-        if (auto menu = window.lock())
-            apply_appearance(*menu->globals(), applied,
-                             contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
-                             ask_desktop && reduce_motion_wanted());
-    };
-    setup.hooks.file_manager_action_label = [] { return tr(ui_context(), txt::set_as_menu_folder).toStdString(); };
-    setup.hooks.install_file_manager_entry = install_file_manager_actions;
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app->menu);
-    // Each configuration applied: the menu's look, then the header's command buttons.
-    const auto show_header = [menu = &app->menu](const Config& config) {
-        if (const auto& window = menu->menu_window; window && window->globals() && window->globals()->menu_globals)
-            show_header_buttons(*window->globals()->menu_globals, config);
-    };
-    show_header(*app->run.effective_config);
-    app->hooks.apply_menu_look_settings = [menu = &app->menu, show_header](const Config& config) {
-        const bool changed = menu->apply_look_settings(config);
-        show_header(config);
-        return changed;
-    };
-    app->hooks.load_background_image = [menu = &app->menu](const Config& config) { load_menu_background(*menu, config); };
-    follow_menu_look_sizes(*app);
+    show_menu_header(app->menu, *app->run.effective_config);
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });
     app->config_defaulted = info.config_defaulted;
@@ -354,13 +329,13 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::keys);
 
     start_folder_watching(*app, cache, configured_menu_folders(*effective));
-    post_prewarm_if_ready();
+    prepare_first_open_when_preloaded(app->menu);
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));
-    post_start_menu(info);
+    post_start_menu(info, *app);
     if (info.keys_mode) {
-        if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
+        if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*app, *plan);
     }
     // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
     StartReachability reach;
@@ -368,7 +343,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     reach.hotkeys_ok = wayland_hotkeys || hotkeys_in_force(*app);
     reach.tray_icon = app->tray_menu_window || !app->other_trays.empty();
     reach.tray_menu = reach.tray_icon;
-    if (!info.snapshot_path) post_start_settings(info, reach);
+    if (!info.snapshot_path) post_start_settings(info, reach, *app);
 
     app.reset();
     const int code = QGuiApplication::exec();
