@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "config/config_save.h"
 #include "app/config_apply.h"
+#include "run/menu_config.h"
 #include "config/policy.h"
 #include "config/toml_parse.h"
 #include "lib/main_thread.h"
@@ -179,21 +180,41 @@ TEST_F(AppStateTest, OtherMenusGetTheirOwnConfigurationOncePerRawRecord) {
     config.other_roots[2].settings.table().insert("size_percent", 150);
     auto app = build(config, true);
 
-    EXPECT_EQ(config_for_menu(*app, "/m/plain"), app->run.raw_config);
-    const auto own = config_for_menu(*app, "/m//own/");
+    EXPECT_EQ(config_for_menu(app->run, "/m/plain"), app->run.raw_config);
+    const auto own = config_for_menu(app->run, "/m//own/");
     EXPECT_EQ(own->size_percent, 150u);
-    EXPECT_EQ(config_for_menu(*app, "/m/own"), own);
+    EXPECT_EQ(config_for_menu(app->run, "/m/own"), own);
     ASSERT_EQ(app->run.menu_configs.size(), 1u);
     EXPECT_TRUE(app->run.menu_configs.contains(2));
     replace_config(*app, clone_config(*app->run.raw_config));
     EXPECT_TRUE(app->run.menu_configs.empty());
 }
 
+TEST_F(AppStateTest, AMenuWithItsOwnSettingsBringsThemToTheWindowsAsItOpens) {
+    Config config = default_config();
+    config.other_roots.push_back(with_path<OtherRoot>("/m/own"));
+    config.other_roots[0].settings.table().insert("size_percent", 150);
+    auto app = build(config, true);
+    const float row_height = app->menu.metrics.row_height;
+
+    const auto own = app->menu.take_menu_config("/m/own");
+    EXPECT_EQ(own->size_percent, 150u);
+    EXPECT_EQ(app->run.effective_config, own);
+    const float own_height = app->menu.metrics.row_height;
+    EXPECT_GT(own_height, row_height);
+
+    // Back to the main menu: its configuration is in force again.
+    EXPECT_EQ(app->menu.take_menu_config(config.root), app->run.raw_config);
+    EXPECT_EQ(app->run.effective_config, app->run.raw_config);
+    EXPECT_LT(app->menu.metrics.row_height, own_height);
+}
+
 TEST_F(AppStateTest, TheFolderActionStartsOnlyWhenItsLabelChanges) {
     auto app = build(default_config(), true);
+    // The program writes the file manager's files itself.
+    EXPECT_TRUE(app->install_file_manager_entry);
     std::atomic<int> installs{0};
-    app->hooks.file_manager_action_label = [] { return std::string("Öffnen"); };
-    app->hooks.install_file_manager_entry = [&](const std::optional<std::string>&) { ++installs; };
+    app->install_file_manager_entry = [&](const std::optional<std::string>&) { ++installs; };
     start_folder_action(*app, true);
     start_folder_action(*app, true);
     start_folder_action(*app, false);

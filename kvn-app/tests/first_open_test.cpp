@@ -35,9 +35,9 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     test::ui_test_application();
 
     // The main folder is read before the event loop exists: nothing reaches the UI thread, but
-    // the start finds the flag and posts the preparation itself.
+    // naming the menu finds the flag and posts the preparation.
     ASSERT_FALSE(main_menu_preloaded());
-    EXPECT_FALSE(post_prewarm_if_ready());
+    EXPECT_FALSE(prepare_first_open_when_preloaded(app->menu));
     std::thread([&] { run_preload(cache, {dir / "menu"}, 1, 50000, first_open_preload_hooks(false)); }).join();
     EXPECT_TRUE(main_menu_preloaded());
     EXPECT_TRUE(cache->lookup_cached_folder(dir / "menu/sub"));
@@ -46,7 +46,7 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
     const std::string log = test::logged([&] {
         loop.settle();
         EXPECT_FALSE(app->menu.show.prewarm_started);
-        EXPECT_TRUE(post_prewarm_if_ready());
+        EXPECT_TRUE(prepare_first_open_when_preloaded(app->menu));
 
         // A preload that ends once the loop runs posts its preparation as well: it still
         // happens once.

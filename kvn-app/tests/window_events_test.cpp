@@ -81,14 +81,18 @@ class MenuWindowEventsTest : public WindowEventsBase {
 protected:
     test::TempDir dir{"kvn-window-events"};
     std::shared_ptr<App> app;
-    int relayouts = 0;
 
     void SetUp() override {
         test::ui_test_application();
-        WindowHooks hooks;
-        hooks.relayout_levels = [this] { ++relayouts; };
-        app = test::build_hooked_app(dir / "config.toml", std::move(hooks));
+        app = test::build_hooked_app(dir / "config.toml", {});
         make_window(app->menu);
+    }
+
+    // Puts a configuration of the given size in force without applying it.
+    void put_in_force(std::uint32_t size_percent) {
+        Config config = default_config();
+        config.size_percent = size_percent;
+        app->run.effective_config = std::make_shared<const Config>(std::move(config));
     }
 
     void TearDown() override {
@@ -154,18 +158,22 @@ protected:
 };
 
 TEST_F(MenuWindowEventsTest, TheFirstFrameAppliesTheConfigurationOnce) {
+    put_in_force(150);
+    const float row_height = app->menu.metrics.row_height;
     EXPECT_FALSE(app->pending_config_applied);
     window->show();
     ASSERT_TRUE(loop.run_until([&] { return app->pending_config_applied; }));
     loop.settle();
-    EXPECT_EQ(relayouts, 1);
+    const float applied = app->menu.metrics.row_height;
+    EXPECT_GT(applied, row_height);
 
     // Later frames only redraw.
+    put_in_force(80);
     window->hide();
     window->show();
     window->requestUpdate();
     loop.settle();
-    EXPECT_EQ(relayouts, 1);
+    EXPECT_EQ(app->menu.metrics.row_height, applied);
 }
 
 TEST_F(WindowDispatchTest, ExposureAndFramesLetOnlyTheVisibleLevelsTakeInput) {

@@ -20,6 +20,7 @@
 #include "menu_fade/menu_fade.h"
 #include "placement/level_columns.h"
 #include "log/safe_text.h"
+#include "run/post_to.h"
 #include "start/start_switches.h"
 
 namespace kvn {
@@ -75,12 +76,6 @@ std::string read_state_text(const fs::path& path) {
     return std::move(*bytes);
 }
 
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 // Forgiving on purpose: a counter that does not read counts as 0, the rest stay.
 template <std::size_t N>
 std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_view text, std::string_view done_word,
@@ -113,11 +108,13 @@ std::optional<std::array<std::uint64_t, N>> parse_state_counters(std::string_vie
     return counters;
 }
 
-// Hands each configuration the watcher publishes to the UI thread, where the App takes it.
-ConfigPublisher::Subscription follow_config_watch(ConfigWatchState& slot) {
-    return slot.published.subscribe([](const ConfigPublisher::Published& published) {
-        post_timed_to_main_thread([published] { with_app([&](App& app) { apply_watched_config(app, published); }); });
-    });
+// Hands each configuration the watcher publishes to the UI thread, where the App takes it
+// while its menus are there.
+ConfigPublisher::Subscription follow_config_watch(App& app) {
+    return app.config_watch_slot->published.subscribe(
+        [owner = &app, menus = QPointer<QObject>(&app.menu)](const ConfigPublisher::Published& published) {
+            post_to(menus, [owner, published] { apply_watched_config(*owner, published); });
+        });
 }
 
 }  // namespace
@@ -164,8 +161,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     QObject::connect(&app->menu, &Menus::settings_page_requested, app->windows.get(),
                      [windows = app->windows.get()](int page) { windows->open_settings_at(page, std::nullopt); });
     connect_level_icons(app->menu);
-    Menus* const menu = &app->menu;  // the hooks live in the App that holds the menu
-    if (!app->hooks.clear_icon_cache) app->hooks.clear_icon_cache = [menu] { reset_level_icons(*menu); };
+
     connect_menus(*app);
 
     if (auto places = load_places(app->run.places_path)) {
@@ -183,7 +179,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
 
     app->config_watch_slot = std::make_shared<ConfigWatchState>();
     if (!setup.keys_mode) {
-        app->config_watch_subscription = follow_config_watch(*app->config_watch_slot);
+        app->config_watch_subscription = follow_config_watch(*app);
         if (auto thread = start_config_watch(setup.config_path, app->config_watch_slot, setup.watch_options)) {
             thread->detach();
         }
@@ -193,9 +189,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.notices.rating = read_rating_state(folder);
     app->menu.notices.search_hint = read_search_hint_state(folder);
 
-    if (app->hooks.apply_menu_look_settings) app->hooks.apply_menu_look_settings(*app->run.effective_config);
     app_slot.app = app;
-    if (app->hooks.load_background_image) app->hooks.load_background_image(*app->run.effective_config);
     return app;
 }
 

@@ -19,6 +19,7 @@
 #include "config/config_watch.h"
 #include "state/places.h"
 #include "config/policy.h"
+#include "file_manager/file_manager_actions.h"
 #include "folder_watching/folder_watching.h"
 #include "hotkeys/hotkeys.h"
 #include "icons/link_icon_roots.h"
@@ -27,7 +28,6 @@
 #include "run/run_state.h"
 #include "menus/menus.h"
 #include "app_menu/app_menu.h"
-#include "start/start_notices.h"
 #include "state/state_files.h"
 #include "tray/tray.h"
 #include "windows/windows.h"
@@ -41,39 +41,8 @@ class IconLoader;
 class MenuWindow;
 class MainTray;
 
-struct ActiveLevelState {
-    std::string search;
-    bool marked = false;
-    bool menu_shown = false;
-};
-
-// What the program does to its windows when a configuration is applied. The look, the menu
-// sizes, the levels and the file-manager entry come with the menus, the tray and the
-// settings window; until they are there these do nothing.
+// What the tray, the hot keys, second starts and a picture ask of the windows and the menu.
 struct WindowHooks {
-    // Look and colours of the menu window (with the contrast look when the start asked).
-    std::function<void(const Config&, bool contrast)> apply_appearance;
-    std::function<void(const Config&)> load_background_image;
-    // Sizes and look settings; true when the metrics of the rows changed.
-    std::function<bool(const Config&)> apply_menu_look_settings;
-    std::function<void()> clear_icon_cache;
-    std::function<void()> close_levels_after_first;
-    std::function<void()> relayout_levels;
-    std::function<void()> refresh_level_title;
-    // The label of the file manager's action in the user's language.
-    std::function<std::string()> file_manager_action_label;
-    // Runs on the "folder-action" thread: installs the file manager's action, or removes it
-    // for no label.
-    std::function<void(const std::optional<std::string>&)> install_file_manager_entry;
-    std::function<void()> follow_reduced_motion;
-
-    // The windows a picture shows before the menu window: each answers its window while it is
-    // open (shown), else none.
-    std::function<QQuickWindow*()> shown_preview_window;
-    // A scripted key: the menu's key handler with the key text and the Control flag.
-    std::function<void(const std::string& text, bool control)> run_key_command;
-    // The active menu level's search text and row marker, and whether a menu is shown.
-    std::function<std::optional<ActiveLevelState>()> active_level_state;
     // Whether a menu is shown; closes it.
     std::function<bool()> menu_shown;
     std::function<void()> close_menu;
@@ -106,6 +75,9 @@ struct App {
 
     // Never set; set to no entry; set to a label.
     std::optional<std::optional<std::string>> file_manager_entry_label;
+    // Test seam for the file manager's action files: on the "folder-action" thread, installs
+    // the program's action with the label, or removes it for none.
+    std::function<void(const std::optional<std::string>&)> install_file_manager_entry = install_file_manager_actions;
 
     WindowHooks hooks;
 

@@ -2,53 +2,52 @@
 
 #include <utility>
 
-#include "cache/folder_cache.h"
+#include "app_menu/app_menu_callbacks.h"
 #include "config/config_table.h"
 #include "config/menu_settings.h"
-#include "entry/menu_entry.h"
-#include "filter/folder_rule.h"
+#include "globals/appearance.h"
+#include "globals/window_globals.h"
+#include "levels/level_icons.h"
 #include "lib/thread.h"
+#include "linux/desktop_settings.h"
 #include "log/log.h"
 #include "tray/tray_rules.h"
+#include "menu_look/menu_look.h"
+#include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 
 namespace kvn {
 
-namespace fs = std::filesystem;
-
 std::shared_ptr<const Config> effective_config(const App& app) {
     return app.run.effective_config;
-}
-
-std::shared_ptr<const Config> config_for_menu(App& app, const fs::path& folder) {
-    const auto& raw = app.run.raw_config;
-    if (raw->other_roots.empty()) return raw;
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < raw->other_roots.size(); ++i) {
-        const auto& other = raw->other_roots[i];
-        if (same_path(other.path, folder) && !other.settings.empty()) {
-            index = i;
-            break;
-        }
-    }
-    if (!index) return raw;
-    if (auto cached = app.run.menu_configs.find(*index); cached != app.run.menu_configs.end()) return cached->second;
-    auto own = apply_menu_settings(*raw, *index, read_policy_file(app.run.policy_path));
-    std::shared_ptr<const Config> result = own ? std::make_shared<const Config>(std::move(*own)) : raw;
-    app.run.menu_configs.emplace(*index, result);
-    return result;
 }
 
 std::shared_ptr<const Config> replace_config(App& app, Config config) {
     return app.run.replace_raw_config(std::move(config));
 }
 
+void show_menu_header(Menus& menu, const Config& config) {
+    if (const auto& window = menu.menu_window; window && window->globals() && window->globals()->menu_globals)
+        show_header_buttons(*window->globals()->menu_globals, config);
+    sync_menu_window(menu);
+}
+
 bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
-    auto& hooks = app.hooks;
-    if (hooks.apply_appearance) hooks.apply_appearance(*config, app.run.contrast_look);
-    if (hooks.load_background_image) hooks.load_background_image(*config);
-    const bool metrics_changed = hooks.apply_menu_look_settings && hooks.apply_menu_look_settings(*config);
+    Menus& menu = app.menu;
+    if (const auto& window = menu.menu_window; window && window->globals()) {
+        // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
+        const bool ask_desktop = !app.run.test_mode && !app.run.keys_mode;
+        apply_appearance(*window->globals(), *config,
+                         app.run.contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
+                         ask_desktop && reduce_motion_wanted());
+    }
+    load_menu_background(menu, *config);
+    const bool metrics_changed = menu.apply_look_settings(*config);
+    show_menu_header(menu, *config);
     app.run.effective_config = std::move(config);
-    if (metrics_changed && hooks.clear_icon_cache) hooks.clear_icon_cache();
+    if (metrics_changed) reset_level_icons(menu);
     return metrics_changed;
 }
 
@@ -71,16 +70,9 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
 
     // From the policy-applied record: a pinned value can never come back through a change.
     copy_ui_fields(installed, pinned);
-    const bool metrics_changed = apply_config_to_windows(app, replace_config(app, std::move(installed)));
+    apply_config_to_windows(app, replace_config(app, std::move(installed)));
 
-    auto& hooks = app.hooks;
     app.tray.set_title(main_tray_custom_title(*app.run.effective_config));
-    if (hooks.refresh_level_title) hooks.refresh_level_title();
-    if (app.run.effective_config->use_fading && !app.run.test_mode && hooks.follow_reduced_motion) {
-        hooks.follow_reduced_motion();
-    }
-    if (metrics_changed && hooks.close_levels_after_first) hooks.close_levels_after_first();
-    if (hooks.relayout_levels) hooks.relayout_levels();
 }
 
 std::vector<std::string> changed_setting_keys(const Config& before, const Config& after) {
@@ -117,10 +109,10 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
 void start_folder_action(App& app, bool enabled) {
     if (app.run.test_mode) return;
     std::optional<std::string> label;
-    if (enabled) label = app.hooks.file_manager_action_label ? app.hooks.file_manager_action_label() : std::string();
+    if (enabled) label = tr(ui_context(), txt::set_as_menu_folder).toStdString();
     if (app.file_manager_entry_label && *app.file_manager_entry_label == label) return;
     app.file_manager_entry_label = label;
-    start_detached_thread("folder-action", [install = app.hooks.install_file_manager_entry, label] {
+    start_detached_thread("folder-action", [install = app.install_file_manager_entry, label] {
         if (install) install(label);
     });
 }

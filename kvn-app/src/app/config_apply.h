@@ -4,7 +4,6 @@
 // the policy; per menu: derived for other menus with their own settings; effective: of the
 // menu shown now), and what a changed configuration does to the open windows and menus.
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,15 +17,16 @@ namespace kvn {
 
 std::shared_ptr<const Config> effective_config(const App& app);
 
-// The configuration that governs the menu whose root is `folder`.
-std::shared_ptr<const Config> config_for_menu(App& app, const std::filesystem::path& folder);
-
 // Installs `config` as the raw configuration; returns the configuration of the open menu.
 std::shared_ptr<const Config> replace_config(App& app, Config config);
 
-// Applies `config` to the windows and makes it the effective one; true when the row metrics
-// changed.
+// Applies `config` to the windows and makes it the effective one: the menu window's
+// appearance, the background picture, the menu's look and sizes; true when the row metrics
+// changed (the icons are then asked for anew).
 bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config);
+
+// The header's command buttons of `config` in the menu window, with the window's sizes after them.
+void show_menu_header(Menus& menu, const Config& config);
 
 // The whole re-apply of a changed configuration. What the policy pins keeps the policy's
 // value: the presentation fields are taken over from the policy-applied record.

@@ -1,15 +1,21 @@
 #include "app/window_steps.h"
 
+#include <QTimer>
+
 #include "app/app_state.h"
 #include "app/config_apply.h"
 #include "log/timed_step.h"
 
 namespace kvn {
 
-void note_window_frame(App& app, QObject& context) {
+void note_window_frame(App& app) {
     if (app.menu_window_framed) return;
     app.menu_window_framed = true;
-    in_next_pass(context, [](App& later) { apply_pending_config(later); });
+    // The menus are the App's: while they are there, so is the App.
+    QTimer::singleShot(0, &app.menu, [owner = &app] {
+        const TimedStep timed = open_timed_step();
+        apply_pending_config(*owner);
+    });
 }
 
 void apply_pending_config(App& app) {
@@ -17,10 +23,7 @@ void apply_pending_config(App& app) {
     app.pending_config_applied = true;
     auto config = effective_config(app);
     if (!config) return;
-    if (apply_config_to_windows(app, std::move(config)) && app.hooks.close_levels_after_first) {
-        app.hooks.close_levels_after_first();
-    }
-    if (app.hooks.relayout_levels) app.hooks.relayout_levels();
+    apply_config_to_windows(app, std::move(config));
 }
 
 }  // namespace kvn

@@ -61,7 +61,8 @@ struct LocationJobs {
 };
 
 // Starts one worker for a request; false (with the error, or an empty one when the starter
-// logged it already) when the thread could not start.
+// logged it already) when the thread could not start. Test seam: the icon loader fills it with
+// its "icons" threads, the queue's tests with their own.
 using IconWorkerStarter =
     std::function<bool(IconRequest request, std::string location, std::uint64_t job, std::string& error)>;
 

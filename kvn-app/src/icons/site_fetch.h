@@ -37,6 +37,8 @@ struct SiteFetchOptions {
     std::size_t max_bytes = 1024 * 1024;
     std::chrono::milliseconds time_limit{15000};
     int max_redirects = 5;
+    // Test seam: the system's name lookup and the public-address rule, so that tests reach a
+    // local server; the program keeps these.
     SiteResolver resolve = resolve_host_addresses;
     std::function<bool(std::string_view address)> address_allowed = site_address_is_public;
     SiteIconServices services;

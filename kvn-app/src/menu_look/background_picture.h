@@ -39,7 +39,8 @@ class BackgroundPictureLoader : public std::enable_shared_from_this<BackgroundPi
 public:
     // Shows the picture (a null image: none) on the UI thread.
     using Apply = std::function<void(const QImage&)>;
-    // Starts a detached thread; false when the system refuses it (and it logged why).
+    // Starts a detached thread; false when the system refuses it (and it logged why). Test
+    // seam: tests run or refuse the thread; the program's is start_detached_thread.
     using StartThread = std::function<bool(std::string name, std::function<void()> body)>;
 
     static std::shared_ptr<BackgroundPictureLoader> create(std::filesystem::path config_path, Apply apply,

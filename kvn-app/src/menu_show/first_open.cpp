@@ -1,11 +1,13 @@
 #include "menu_show/first_open.h"
 
+#include <QPointer>
+
 #include <atomic>
 
 #include "log/timed_step.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
 #include "menu_show/shown_menu.h"
+#include "run/post_to.h"
 
 namespace kvn {
 
@@ -13,9 +15,20 @@ namespace {
 
 std::atomic<bool> main_menu_read{false};
 
-// The preload runs before the menus exist: its hand-over finds them on the UI thread.
-void prepare_first_open_of_app() {
-    with_app([](App& app) { prepare_first_open(app.menu); });  // app-transition
+// The menu the preload's hand-over prepares. The preload starts before the menus exist, so the
+// start names them later; set and read on the UI thread only.
+struct PreloadTarget {
+    QPointer<QObject> owner;
+    ShownMenu* menu = nullptr;
+};
+
+PreloadTarget& preload_target() {
+    static PreloadTarget target;
+    return target;
+}
+
+void prepare_named_menu() {
+    if (const PreloadTarget& target = preload_target(); target.owner) prepare_first_open(*target.menu);
 }
 
 }  // namespace
@@ -33,12 +46,13 @@ bool main_menu_preloaded() {
 void on_main_menu_preloaded() {
     // The flag first: a start that finds no event loop yet relies on it to post instead.
     main_menu_read.store(true);
-    post_timed_to_main_thread(prepare_first_open_of_app);
+    post_timed_to_main_thread(prepare_named_menu);
 }
 
-bool post_prewarm_if_ready() {
+bool prepare_first_open_when_preloaded(ShownMenu& menu) {
+    preload_target() = PreloadTarget{&menu.post_target(), &menu};
     if (!main_menu_preloaded()) return false;
-    return post_timed_to_main_thread(prepare_first_open_of_app);
+    return post_to(&menu.post_target(), [target = &menu] { prepare_first_open(*target); });
 }
 
 PreloadHooks first_open_preload_hooks(bool log_timing) {

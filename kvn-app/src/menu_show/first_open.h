@@ -15,13 +15,14 @@ void prepare_first_open(ShownMenu& menu);
 bool main_menu_preloaded();
 
 // The preload's hand-over, on the preload thread that read the main menu's folder: notes it
-// and posts prepare_first_open. Before the event loop exists the post is dropped and the start
-// posts it through post_prewarm_if_ready.
+// and posts prepare_first_open for the menu the start named. Before the event loop exists the
+// post is dropped, and naming the menu posts it instead.
 void on_main_menu_preloaded();
 
-// Posts prepare_first_open when the preload has already read the main menu's folder. True when
-// it posted.
-bool post_prewarm_if_ready();
+// Names the menu the preload's hand-over prepares (UI thread, once the menus exist) and posts
+// prepare_first_open at once when the preload has read the main menu's folder already; a
+// menu gone by then is left alone. True when it posted.
+bool prepare_first_open_when_preloaded(ShownMenu& menu);
 
 // What the start hands to the preload thread.
 PreloadHooks first_open_preload_hooks(bool log_timing);

@@ -143,6 +143,9 @@ Q_SIGNALS:
     void app_menu_inactive_changed(bool inactive);
     // Ctrl+R in the menu.
     void restart_requested();
+    // The menu opens with a configuration other than the one in force: it is applied to the
+    // windows before the opening goes on (connect it directly).
+    void menu_config_taken(std::shared_ptr<const Config> config);
 };
 
 }  // namespace kvn

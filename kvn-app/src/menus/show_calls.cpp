@@ -2,25 +2,23 @@
 
 #include <QQuickWindow>
 
-#include "app/config_apply.h"  // app-transition
 #include "feedback/feedback_window.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_keys/menu_keys.h"
-#include "menu_show/menu_app.h"  // app-transition
 #include "menu_show/menu_show.h"
 #include "menu_show/open_timing.h"
 #include "menus/menus.h"
 #include "open_entry/start_tracking.h"
 #include "placement/menu_move.h"
 #include "placement/move_events.h"
+#include "run/menu_config.h"
 #include "run/run_state.h"
 
 namespace kvn {
 
 std::shared_ptr<const Config> Menus::take_menu_config(const std::filesystem::path& folder) {
-    App& app = app_of(*this);  // app-transition
-    std::shared_ptr<const Config> config = config_for_menu(app, folder);  // app-transition
-    if (config != run.effective_config) apply_config_to_windows(app, config);  // app-transition
+    std::shared_ptr<const Config> config = config_for_menu(run, folder);
+    if (config != run.effective_config) Q_EMIT menu_config_taken(config);
     return config;
 }
 

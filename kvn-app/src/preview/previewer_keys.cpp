@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "app/app_state.h"  // app-transition
 #include "linux/previewer_link.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keyed_menu.h"

@@ -1,6 +1,7 @@
 #include "start/scripted_run.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -12,9 +13,11 @@
 #include <utility>
 
 #include "app/app_state.h"
-#include "instance/instance_run.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "menu_keys/menu_keys.h"
+#include "menu_show/menu_show.h"
+#include "run/run_end.h"
 #include "start/snapshot.h"
 #include "start/start_switches.h"
 
@@ -112,56 +115,58 @@ std::optional<ScriptPlan> plan_scripted_run(const std::vector<std::string>& args
     return plan;
 }
 
-void press_script_key(const std::string& word) {
+void press_script_key(App& app, const std::string& word) {
     const TimedStep step = open_timed_step();
-    with_app([&](App& app) {
-        if (word == "More") {
-            const bool open = app.app_menu.open_from_header();
-            log_line("Taste {}: Menü „…“ {}", word, open ? "offen" : "zu");
-            return;
-        }
-        const ScriptKey key = script_key_text(word);
-        const auto start = std::chrono::steady_clock::now();
-        if (app.hooks.run_key_command) app.hooks.run_key_command(key.text, key.control);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        if (!app.hooks.active_level_state) return;
-        const auto level = app.hooks.active_level_state();
-        if (!level) return;
-        log_line("Taste {}: Suche \"{}\"{}{} in {:.1f} ms", word, level->search, level->marked ? " (markiert)" : "",
-                 level->menu_shown ? "" : ", Menü zu", took.count());
-    });
+    if (word == "More") {
+        const bool open = app.app_menu.open_from_header();
+        log_line("Taste {}: Menü „…“ {}", word, open ? "offen" : "zu");
+        return;
+    }
+    const ScriptKey key = script_key_text(word);
+    const auto start = std::chrono::steady_clock::now();
+    run_key_command(app.menu, key.text, key.control, false);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    const Menus& menu = app.menu;
+    std::string search;
+    if (const auto index = menu.active_level; index && *index < menu.levels.size()) search = menu.levels[*index].search_text;
+    log_line("Taste {}: Suche \"{}\"{} in {:.1f} ms", word, search, is_menu_shown(menu) ? "" : ", Menü zu", took.count());
 }
 
-void take_script_picture(const fs::path& path) {
+void take_script_picture(const App& app, const fs::path& path) {
     const TimedStep step = open_timed_step();
-    with_app([&](App& app) { save_window_snapshot(app, path); });
+    save_window_snapshot(app, path);
 }
 
-void finish_script(const std::optional<fs::path>& path) {
+void finish_script(const App* app, const std::optional<fs::path>& path) {
     const TimedStep step = open_timed_step();
-    if (path) with_app([&](App& app) { save_window_snapshot(app, *path); });
+    if (app && path) save_window_snapshot(*app, *path);
     end_event_loop("Skriptlauf zu Ende");
 }
 
-void schedule_scripted_run(const ScriptPlan& plan) {
+void schedule_scripted_run(App& app, const ScriptPlan& plan) {
     QCoreApplication* loop = QCoreApplication::instance();
     if (!loop) return;
+    // The steps are bound to the App's menus: while they are there, so is the App.
+    QObject* const menus = &app.menu;
     for (const TimedWord& key : plan.keys) {
-        QTimer::singleShot(timer_ms(key.at_ms), loop, [word = key.word] { press_script_key(word); });
+        QTimer::singleShot(timer_ms(key.at_ms), menus, [owner = &app, word = key.word] { press_script_key(*owner, word); });
     }
     for (const TimedShot& shot : plan.shots) {
-        QTimer::singleShot(timer_ms(shot.at_ms), loop, [path = shot.path] { take_script_picture(path); });
+        QTimer::singleShot(timer_ms(shot.at_ms), menus, [owner = &app, path = shot.path] { take_script_picture(*owner, path); });
     }
     if (!plan.shots.empty()) {
         // Keeps the off-screen window's drawing current between the shots.
         auto* redraw = new QTimer(loop);
-        QObject::connect(redraw, &QTimer::timeout, loop, [] {
+        QObject::connect(redraw, &QTimer::timeout, menus, [owner = &app] {
             const TimedStep step = open_timed_step();
-            with_app([](App& app) { static_cast<void>(capture_window_picture(app)); });
+            static_cast<void>(capture_window_picture(*owner));
         });
         redraw->start(redraw_interval_ms);
     }
-    QTimer::singleShot(timer_ms(plan.end_ms), loop, [path = plan.snapshot] { finish_script(path); });
+    // The end comes without the App too.
+    QTimer::singleShot(timer_ms(plan.end_ms), loop, [owner = &app, menus = QPointer<QObject>(menus), path = plan.snapshot] {
+        finish_script(menus ? owner : nullptr, path);
+    });
 }
 
 }  // namespace kvn

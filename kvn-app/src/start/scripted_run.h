@@ -62,12 +62,13 @@ std::optional<ScriptPlan> plan_scripted_run(const std::vector<std::string>& args
 // "<stem>-<t><.ext>" beside the snapshot path.
 std::filesystem::path shot_path(const std::filesystem::path& snapshot, std::uint64_t at_ms);
 
-// Starts the timers of the plan on the UI thread; times count from now.
-void schedule_scripted_run(const ScriptPlan& plan);
+// Starts the timers of the plan on the UI thread for `app`; times count from now.
+void schedule_scripted_run(App& app, const ScriptPlan& plan);
 
-// The steps the timers run.
-void press_script_key(const std::string& word);
-void take_script_picture(const std::filesystem::path& path);
-void finish_script(const std::optional<std::filesystem::path>& path);
+// The steps the timers run. The end comes without an App too (`app` none), then without its
+// picture.
+void press_script_key(App& app, const std::string& word);
+void take_script_picture(const App& app, const std::filesystem::path& path);
+void finish_script(const App* app, const std::optional<std::filesystem::path>& path);
 
 }  // namespace kvn

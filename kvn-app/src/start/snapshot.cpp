@@ -12,9 +12,8 @@
 namespace kvn {
 
 QQuickWindow* snapshot_target(const App& app) {
-    if (QQuickWindow* window = app.app_menu.shown_window()) return window;
-    if (app.hooks.shown_preview_window) {
-        if (QQuickWindow* window = app.hooks.shown_preview_window()) return window;
+    if (QQuickWindow* window = app.app_menu.shown_window()) {
+        return window;
     }
     return app.menu.menu_window ? app.menu.menu_window->window() : nullptr;
 }

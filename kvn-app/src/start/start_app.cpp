@@ -34,6 +34,7 @@
 #include "hotkeys/hotkeys.h"
 #include "instance/instance_claim.h"
 #include "file_manager/file_manager_actions.h"
+#include "instance/instance_run.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look.h"
@@ -59,14 +60,11 @@
 #include "notices/level_notices.h"
 #include "start/start_switches.h"
 #include "start_switches.h"
-#include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "tray/tray_icons.h"
 #include "start/update_handover.h"
 #include "globals/window_look.h"
-#include "app/menus_wiring.h"
-#include "app/window_steps.h"
 #include "zip/zip_sweep.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -303,31 +301,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.test_mode = info.snapshot_path.has_value() || info.keys_mode;
     setup.keys_mode = info.keys_mode;
     setup.contrast_look = contrast;
-    setup.hooks.apply_appearance = [window = std::weak_ptr<MenuWindow>(*menu_window), ask_desktop](
-                                       const Config& applied, bool contrast_look) {
-        if (auto menu = window.lock())
-            apply_appearance(*menu->globals(), applied,
-                             contrast_look ? std::optional<ColourSet>(contrast_colour_set()) : std::nullopt,
-                             ask_desktop && reduce_motion_wanted());
-    };
-    setup.hooks.file_manager_action_label = [] { return tr(ui_context(), txt::set_as_menu_folder).toStdString(); };
-    setup.hooks.install_file_manager_entry = install_file_manager_actions;
     setup.request_desk = std::move(request_desk);
     std::shared_ptr<App> app = build_app_state(std::move(setup));
     install_menu_look(app->menu);
-    // Each configuration applied: the menu's look, then the header's command buttons.
-    const auto show_header = [menu = &app->menu](const Config& config) {
-        if (const auto& window = menu->menu_window; window && window->globals() && window->globals()->menu_globals)
-            show_header_buttons(*window->globals()->menu_globals, config);
-    };
-    show_header(*app->run.effective_config);
-    app->hooks.apply_menu_look_settings = [menu = &app->menu, show_header](const Config& config) {
-        const bool changed = menu->apply_look_settings(config);
-        show_header(config);
-        return changed;
-    };
-    app->hooks.load_background_image = [menu = &app->menu](const Config& config) { load_menu_background(*menu, config); };
-    follow_menu_look_sizes(*app);
+    show_menu_header(app->menu, *app->run.effective_config);
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });
     app->config_defaulted = info.config_defaulted;
@@ -353,13 +330,13 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::keys);
 
     app->folder_watching->start(cache, configured_menu_folders(*effective));
-    post_prewarm_if_ready();
+    prepare_first_open_when_preloaded(app->menu);
     mark_start_stage(stages, start_stage::watching);
 
     hand_over_start_stages(effective->log_timing, std::move(stages));
     post_start_menu(info, app->menu, *app->instance);
     if (info.keys_mode) {
-        if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*plan);
+        if (auto plan = plan_scripted_run(info.args, info.snapshot_path)) schedule_scripted_run(*app, *plan);
     }
     // The hot keys, the mouse trigger and the tray icons tell their part once they exist.
     StartReachability reach;

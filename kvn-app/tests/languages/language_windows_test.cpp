@@ -62,6 +62,9 @@ struct LanguageMenu {
         app = build_app_state(std::move(setup));
         app->menu.notices.rating.reset();
         app->menu.notices.search_hint.reset();
+        // The opening finds its configuration in force and applies none: the window keeps its
+        // globals' own look, with the counts in the footer, as the reference pictures show it.
+        app->run.effective_config = app->run.raw_config;
     }
     ~LanguageMenu() {
         if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
