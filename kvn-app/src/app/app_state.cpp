@@ -21,7 +21,7 @@
 #include "placement/level_columns.h"
 #include "log/safe_text.h"
 #include "run/post_to.h"
-#include "start/start_switches.h"
+#include "run/number_text.h"
 
 namespace kvn {
 

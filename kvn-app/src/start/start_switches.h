@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "run/instance_request.h"
 #include "lib/result.h"
+#include "run/number_text.h"
 #include "start/start_info.h"
 
 namespace kvn {
@@ -26,11 +27,6 @@ bool has_switch(std::span<const std::string> args, std::string_view name);
 std::optional<std::string_view> switch_value(std::span<const std::string> args, std::string_view name);
 // The rest of the first argument that begins with `prefix` (which ends in "=").
 std::optional<std::string_view> prefixed_value(std::span<const std::string> args, std::string_view prefix);
-
-// Decimal, a single leading "+" allowed, within 64 bits.
-std::optional<std::uint64_t> parse_unsigned_text(std::string_view text);
-// Decimal with an optional sign, within 32 bits.
-std::optional<std::int32_t> parse_signed_text(std::string_view text);
 
 // The start's own switches: "--path"/"--set-root" (which may change and save the menu
 // folder), "--installed", "--task" and "--menu". Fills the pending request and the flags.
