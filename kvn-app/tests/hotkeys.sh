@@ -64,6 +64,14 @@ wait_menu shown "modifier chord"
 xdotool click 9
 wait_for_trace 'X11: Maustaste gedrückt'
 wait_menu hidden "mouse trigger"
+# And opens it. The root grab takes the bare button only: pressed inside the menu with Shift
+# held, the button reaches the menu window, which closes the menu itself.
+xdotool click 9
+wait_menu shown "mouse trigger again"
+xdotool mousemove --window "$win" 30 30 keydown shift click 9 keyup shift
+wait_for_trace 'Fenster: Maustaste: schließen'
+wait_menu hidden "mouse trigger inside the menu"
+[ "$(grep -c 'X11: Maustaste gedrückt' "$trace")" -eq 2 ] || fail "the grab took the press inside the menu"
 after_close
 # Another key while the chord is held spoils it.
 xdotool keydown Control_L keydown Alt_L key a keyup Alt_L keyup Control_L
