@@ -2,7 +2,8 @@
 # The global hot keys with the real program on a display of the test's own (grabs are
 # display-wide): a grabbed combination and an additional menu's hot key pressed with xdotool
 # open and close the menu window, so do a modifier-only chord through the raw key events and
-# the mouse trigger; a hot key and a button that another program holds already are reported.
+# the mouse trigger, also pressed inside the open menu; a hot key and a button that another
+# program holds already are reported.
 set -u
 exe="$1"
 here="$(dirname "$0")"
