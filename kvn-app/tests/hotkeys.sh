@@ -2,7 +2,8 @@
 # The global hot keys with the real program on a display of the test's own (grabs are
 # display-wide): a grabbed combination and an additional menu's hot key pressed with xdotool
 # open and close the menu window, so do a modifier-only chord through the raw key events and
-# the mouse trigger; a hot key and a button that another program holds already are reported.
+# the mouse trigger, also pressed inside the open menu; a hot key and a button that another
+# program holds already are reported.
 set -u
 exe="$1"
 here="$(dirname "$0")"
@@ -64,6 +65,14 @@ wait_menu shown "modifier chord"
 xdotool click 9
 wait_for_trace 'X11: Maustaste gedrückt'
 wait_menu hidden "mouse trigger"
+# And opens it. The root grab takes the bare button only: pressed inside the menu with Shift
+# held, the button reaches the menu window, which closes the menu itself.
+xdotool click 9
+wait_menu shown "mouse trigger again"
+xdotool mousemove --window "$win" 30 30 keydown shift click 9 keyup shift
+wait_for_trace 'Fenster: Maustaste: schließen'
+wait_menu hidden "mouse trigger inside the menu"
+[ "$(grep -c 'X11: Maustaste gedrückt' "$trace")" -eq 2 ] || fail "the grab took the press inside the menu"
 after_close
 # Another key while the chord is held spoils it.
 xdotool keydown Control_L keydown Alt_L key a keyup Alt_L keyup Control_L

@@ -58,6 +58,7 @@ TEST(RegisterHotkeys, SnapshotRegistersNothingButTellsOfTheWaylandReplacement) {
     EXPECT_FALSE(result);
     EXPECT_EQ(log, "Hotkey control+alt unter Wayland nicht möglich, stattdessen control+super+KeyM\n");
     EXPECT_FALSE(hotkeys.in_force());
+    EXPECT_FALSE(app.menu.input.mouse_trigger_armed);
 }
 
 TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
@@ -113,6 +114,39 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     third_hotkeys.queue_hotkey_taken("control+KeyM");
     EXPECT_TRUE(third.menu.notices.queued.empty());
     EXPECT_FALSE(third_hotkeys.refused_hotkey());
+}
+
+TEST(RegisterHotkeys, TheMenuWindowClosesForTheArmedTriggerButtonAlone) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test display";
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    App app;
+    // A combination nothing else on the shared test display uses; the window's answer follows
+    // the configuration in force.
+    auto config = std::make_shared<Config>();
+    config->mouse_hotkey = "control+alt+shift+super+back";
+    app.run.effective_config = config;
+    {
+        Hotkeys hotkeys(app.run, app.menu);
+        static_cast<void>(test::logged([&] { hotkeys.start_mouse_button_trigger(*config); }));
+        ASSERT_TRUE(hotkeys.in_force());
+        // With modifiers the trigger is a combination, never the bare button.
+        EXPECT_FALSE(app.menu.mouse_trigger_button(Qt::BackButton));
+        const struct {
+            const char* setting;
+            Qt::MouseButton button;
+            bool closes;
+        } cases[] = {
+            {"back", Qt::BackButton, true},      {"back", Qt::ForwardButton, false},
+            {"forward", Qt::ForwardButton, true}, {"middle", Qt::MiddleButton, true},
+            {"middle", Qt::BackButton, false},   {"", Qt::MiddleButton, false},
+        };
+        for (const auto& c : cases) {
+            config->mouse_hotkey = c.setting;
+            EXPECT_EQ(app.menu.mouse_trigger_button(c.button), c.closes) << c.setting << " " << c.button;
+        }
+    }
+    config->mouse_hotkey = "middle";
+    EXPECT_FALSE(app.menu.mouse_trigger_button(Qt::MiddleButton)) << "the listener went with its owner";
 }
 
 TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {

@@ -15,7 +15,10 @@ namespace kvn {
 
 Hotkeys::Hotkeys(RunState& run, Menus& menus) : run_(run), menus_(menus) {}
 
-Hotkeys::~Hotkeys() = default;
+Hotkeys::~Hotkeys() {
+    // The window's check of the trigger button ends with its listener.
+    menus_.input.mouse_trigger_armed = false;
+}
 
 HotkeySlots& Hotkeys::held_slots() {
     if (!slots_) slots_ = std::make_unique<HotkeySlots>();

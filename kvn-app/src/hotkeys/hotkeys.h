@@ -35,7 +35,8 @@ public:
     bool register_hotkeys(bool snapshot, const Config& config);
     // Starts the raw key listener for a main hot key of modifiers alone; the failure text.
     Result<void> start_modifier_listener(std::string_view text, ModifierSet combination);
-    // Grabs `mouse_hotkey` and starts its listener; reports only through the log.
+    // Grabs `mouse_hotkey`, starts its listener and arms the menu window's own check of the
+    // button; reports only through the log.
     void start_mouse_button_trigger(const Config& config);
 
     // Whether a listener runs or a key is grabbed.

@@ -14,6 +14,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "key_input/modifier_chord.h"
+#include "menus/menus.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -128,6 +129,9 @@ void Hotkeys::start_mouse_button_trigger(const Config& config) {
     }
     log_line("Maustaste:     {}", config.mouse_hotkey);
     held_slots().mouse_listener = std::move(*listener);
+    // The root grab takes the button before any window; the menu window still sees it while
+    // the grab cannot, and then closes the menu itself.
+    menus_.input.mouse_trigger_armed = true;
 }
 
 bool Hotkeys::register_hotkeys(bool snapshot, const Config& config) {

@@ -75,6 +75,7 @@ struct MenuInputState {
     bool bare_modifier_key = false;  // the key being dispatched is a modifier alone
     std::optional<ModifierChord> key_chord;  // with a modifier-only hot key
     bool touch_input = false;
+    bool mouse_trigger_armed = false;  // the mouse trigger's listener runs
 };
 
 // What the menu window's events ask of the menu and the parts it reaches (placement, drag and

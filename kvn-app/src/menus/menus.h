@@ -82,7 +82,7 @@ public:
     bool menu_shown() const override;
     void close_menu() override;
     void open_main_menu(std::chrono::steady_clock::time_point requested) override;
-    bool mouse_trigger_button(Qt::MouseButton) const override { return false; }
+    bool mouse_trigger_button(Qt::MouseButton button) const override;
     std::optional<QPoint> last_given_position() const override;
     void follow_user_move(QPoint position) override;
     void start_move_timer() override;

@@ -2,6 +2,7 @@
 
 #include <QQuickWindow>
 
+#include "config/hotkey.h"
 #include "feedback/feedback_window.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_keys/menu_keys.h"
@@ -52,6 +53,18 @@ void Menus::close_menu() {
 
 void Menus::open_main_menu(std::chrono::steady_clock::time_point requested) {
     kvn::open_main_menu(*this, requested);
+}
+
+bool Menus::mouse_trigger_button(Qt::MouseButton button) const {
+    if (!input.mouse_trigger_armed || !run.effective_config) return false;
+    const auto hotkey = parse_mouse_hotkey(run.effective_config->mouse_hotkey);
+    if (!hotkey || hotkey->modifiers != 0) return false;
+    switch (hotkey->button) {
+        case MouseButton::middle: return button == Qt::MiddleButton;
+        case MouseButton::back: return button == Qt::BackButton;
+        case MouseButton::forward: return button == Qt::ForwardButton;
+    }
+    return false;
 }
 
 void Menus::forget_menu_position() {
