@@ -91,7 +91,7 @@ protected:
     test::TempDir dir{"kvn-app-menu"};
     test::UiLoop loop;
     // In the thread's slot, as the program holds it.
-    std::shared_ptr<App> built = test::build_hooked_app(dir / "config.toml", {});
+    std::shared_ptr<App> built = test::build_test_app(dir / "config.toml");
     App& app = *built;
     std::vector<std::string> calls;
 };

@@ -92,7 +92,7 @@ TEST_F(AppStateTest, HoldsBothConfigurationFormsAndTheStateFiles) {
     test::write_file(dir / "korvelin/suchhinweis.txt", "\ngesucht\n\n");
 
     auto app = build(config, true);
-    EXPECT_EQ(current_app(), app);
+    EXPECT_EQ(app.use_count(), 2) << "the UI thread's slot holds it while the loop runs";
     EXPECT_EQ(app->run.places_path, dir / "korvelin/position.toml");
     EXPECT_TRUE(config_eq(*app->run.raw_config, config));
     EXPECT_TRUE(config_eq(*app->run.effective_config, config));
@@ -110,10 +110,7 @@ TEST_F(AppStateTest, HoldsBothConfigurationFormsAndTheStateFiles) {
     EXPECT_FALSE(app->config_watch_slot->watching());  // a scripted run watches nothing
 
     drop_app_state();
-    EXPECT_EQ(current_app(), nullptr);
-    int ran = 0;
-    with_app([&](App&) { ++ran; });
-    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(app.use_count(), 1);
 }
 
 TEST_F(AppStateTest, AnOutsideEditReachesTheAppButNeverAPinnedSetting) {
@@ -231,25 +228,22 @@ namespace kvn {
 namespace {
 
 // The process can end with the App still in the slot (the toolkit exits at once when the display
-// connection breaks). A window's last signal during the App's teardown asks for the App: it must
-// find none, and the App must go exactly once.
-TEST(AppSlot, AnAppLeftInTheSlotGoesOnceAndIsNotHandedOutWhileItGoes) {
+// connection breaks): the App must go exactly once.
+TEST(AppSlot, AnAppLeftInTheSlotGoesOnce) {
     test::TempDir dir{"kvn-app-slot"};
     int destroyed = 0;
-    bool app_seen = true;
     std::thread([&] {
-        auto app = test::build_hooked_app(dir / "config.toml", {});
+        auto app = test::build_test_app(dir / "config.toml");
         auto probe = std::shared_ptr<int>(new int(0), [&](int* p) {
-            app_seen = current_app() != nullptr;
             ++destroyed;
             delete p;
         });
-        app->hooks.menu_shown = [probe] { return *probe != 0; };
+        // The connection, and the probe with it, lives as long as the App's menus.
+        QObject::connect(&app->menu, &Menus::window_framed, [probe] { ++*probe; });
         probe.reset();
         app.reset();  // only the thread's slot holds it now
     }).join();
     EXPECT_EQ(destroyed, 1);
-    EXPECT_FALSE(app_seen);
 }
 
 }  // namespace

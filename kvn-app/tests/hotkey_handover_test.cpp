@@ -36,7 +36,7 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
 
     test::TempDir dir{"kvn-hotkey-id"};
     test::UiLoop loop;
-    auto app = test::build_hooked_app(dir / "config.toml", {});
+    auto app = test::build_test_app(dir / "config.toml");
     // No rating prompt or search hint, whose state files are saved on threads of their own.
     app->menu.notices.rating.reset();
     app->menu.notices.search_hint.reset();
@@ -79,7 +79,7 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
 TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     test::TempDir dir{"kvn-previewer-keys"};
     test::UiLoop loop;
-    auto app = test::build_hooked_app(dir / "config.toml", {});
+    auto app = test::build_test_app(dir / "config.toml");
     test::open_test_level(*app, dir.path(), test::menu_listing(dir.path(), {"a", "b", "c"}));
     app->menu.active_level = 0;
     app->menu.levels[0].selected_row = 0;

@@ -173,7 +173,7 @@ TEST(InstanceProtocol, ARequestWithoutTheInstanceIsNotAnsweredOk) {
     {
         test::TempDir dir{"kvn-handed"};
         test::UiLoop loop;
-        auto app = test::build_hooked_app(dir / "config.toml", {});
+        auto app = test::build_test_app(dir / "config.toml");
         app->menu.show.main_position.emplace().x = 1;
         EXPECT_EQ(run_handed_request(app->instance.get(), InstanceRequest{InstanceRequest::Kind::reset, std::nullopt},
                                      info),

@@ -64,7 +64,7 @@ protected:
     test::TempDir dir{"kvn-notices"};
     test::UiLoop loop;
     // The App as the program builds it, in the thread's slot.
-    std::shared_ptr<App> owner = (test::ui_test_application(), test::build_hooked_app(dir / "korvelin/config.toml", {}));
+    std::shared_ptr<App> owner = (test::ui_test_application(), test::build_test_app(dir / "korvelin/config.toml"));
     App& app = *owner;
 };
 

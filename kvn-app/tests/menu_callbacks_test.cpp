@@ -25,7 +25,7 @@ protected:
     std::shared_ptr<App> app;
 
     void SetUp() override {
-        app = test::build_hooked_app(dir / "config.toml", {});
+        app = test::build_test_app(dir / "config.toml");
         app->run.test_mode = true;
         // No rating prompt or search hint, whose state files are saved on threads of their own.
         app->menu.notices.rating.reset();

@@ -15,7 +15,7 @@
 
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
-#include "instance/instance_run.h"
+#include "run/run_end.h"
 #include "levels/level_search.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"

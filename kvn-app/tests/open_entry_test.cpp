@@ -107,7 +107,7 @@ protected:
     fs::path dir_ = temp_.path();
     test::UiLoop loop_;
     // In the thread's slot, where the answers of workers find it.
-    std::shared_ptr<App> owner_ = test::build_hooked_app(dir_ / "config.toml", {});
+    std::shared_ptr<App> owner_ = test::build_test_app(dir_ / "config.toml");
     App& app_ = *owner_;
 };
 

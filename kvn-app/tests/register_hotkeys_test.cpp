@@ -156,7 +156,7 @@ TEST(RegisterHotkeys, WithoutAWaylandRouteTheKeysAreGrabbedOnX11) {
     // No session bus to hand the keys to.
     test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "kein-bus").string());
     test::UiLoop loop;
-    auto app = test::build_hooked_app(dir / "config.toml", {});
+    auto app = test::build_test_app(dir / "config.toml");
     Config config;
     config.hotkey = "control+alt+shift+super+KeyE";
     bool result = false;

@@ -26,7 +26,7 @@ struct WindowStage {
     test::UiLoop loop;
     std::shared_ptr<App> app;
 
-    WindowStage() { app = test::build_hooked_app(dir / "config.toml", {}); }
+    WindowStage() { app = test::build_test_app(dir / "config.toml"); }
     ~WindowStage() {
         app.reset();
         drop_app_state();

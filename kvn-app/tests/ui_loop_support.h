@@ -58,14 +58,13 @@ public:
     }
 };
 
-// An App in this thread's slot with the given hooks, as a scripted run builds it (no watcher,
-// no saved places); the caller drops it with drop_app_state().
-inline std::shared_ptr<App> build_hooked_app(const std::filesystem::path& config_path, WindowHooks hooks) {
+// An App in this thread's slot, as a scripted run builds it (no watcher, no saved places); the
+// caller drops it with drop_app_state().
+inline std::shared_ptr<App> build_test_app(const std::filesystem::path& config_path) {
     AppSetup setup;
     setup.config = std::make_shared<const Config>(default_config());
     setup.config_path = config_path;
     setup.keys_mode = true;
-    setup.hooks = std::move(hooks);
     return build_app_state(std::move(setup));
 }
 

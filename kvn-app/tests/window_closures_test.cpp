@@ -34,7 +34,7 @@ class WindowClosures : public testing::Test {
 protected:
     void SetUp() override {
         test::ui_test_application();
-        app_ = test::build_hooked_app(dir_ / "config.toml", {});
+        app_ = test::build_test_app(dir_ / "config.toml");
     }
     void TearDown() override { drop_app_state(); }
 

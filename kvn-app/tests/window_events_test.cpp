@@ -84,7 +84,7 @@ protected:
 
     void SetUp() override {
         test::ui_test_application();
-        app = test::build_hooked_app(dir / "config.toml", {});
+        app = test::build_test_app(dir / "config.toml");
         make_window(app->menu);
     }
 

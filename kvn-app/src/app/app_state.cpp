@@ -10,7 +10,6 @@
 #include "app/menus_wiring.h"
 #include "config/policy.h"
 #include "app/config_apply.h"
-#include "instance/instance_run.h"
 #include "log/timed_step.h"
 #include "text/utf8.h"
 #include "io/whole_file.h"
@@ -144,7 +143,6 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.menu_window = std::move(setup.menu_window);
     app->menu.folder_cache = std::move(setup.folder_cache);
     app->tray.set_main_tray(std::move(setup.main_tray));
-    app->hooks = std::move(setup.hooks);
     app->hotkeys = std::make_unique<Hotkeys>(app->run, app->menu);
     app->windows = std::make_unique<Windows>(app->run, app->menu);
     app->folder_watching = std::make_unique<FolderWatching>(app->menu);
@@ -193,17 +191,9 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     return app;
 }
 
-std::shared_ptr<App> current_app() {
-    return app_slot.app;
-}
-
 void drop_app_state() {
     std::shared_ptr<App> app = std::move(app_slot.app);
     if (app) app->config_watch_subscription.reset();
-}
-
-void run_instance_request(App& app, const InstanceRequest& request, RequestOrigin origin) {
-    if (app.instance) app.instance->run_request(request, origin);
 }
 
 }  // namespace kvn

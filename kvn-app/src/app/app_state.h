@@ -41,17 +41,6 @@ class IconLoader;
 class MenuWindow;
 class MainTray;
 
-// What the tray, the hot keys, second starts and a picture ask of the windows and the menu.
-struct WindowHooks {
-    // Whether a menu is shown; closes it.
-    std::function<bool()> menu_shown;
-    std::function<void()> close_menu;
-    // Opens the main menu for a request made at the given time.
-    std::function<void(std::chrono::steady_clock::time_point)> open_main_menu;
-    // Opens additional menu n (closes it when it is the one shown).
-    std::function<void(std::size_t n)> open_folder_menu;
-};
-
 struct App {
     App() : menu(run) {}
     App(const App&) = delete;
@@ -79,7 +68,6 @@ struct App {
     // the program's action with the label, or removes it for none.
     std::function<void(const std::optional<std::string>&)> install_file_manager_entry = install_file_manager_actions;
 
-    WindowHooks hooks;
 
     // The open menu's levels and what they are laid out with.
     Menus menu;
@@ -105,7 +93,6 @@ struct AppSetup {
     bool test_mode = false;
     bool keys_mode = false;
     bool contrast_look = false;
-    WindowHooks hooks;
     ConfigWatchOptions watch_options;
     // Where the single instance hands over second starts' requests; none without a server.
     std::shared_ptr<RequestDesk> request_desk;
@@ -115,20 +102,8 @@ struct AppSetup {
 // scripted run). A change the watcher publishes reaches apply_watched_config on the UI thread.
 std::shared_ptr<App> build_app_state(AppSetup setup);
 
-// The App of this thread; none before it is built and after it is dropped.
-std::shared_ptr<App> current_app();
-
-// Runs `operation` with the App when there is one; a handler never keeps it between calls.
-template <class F>
-void with_app(F&& operation) {
-    if (auto app = current_app()) operation(*app);
-}
-
 // Takes the App out of the slot after the event loop and lets it go.
 void drop_app_state();
-
-// The tray and the app menu hand their requests to the instance here until they emit them.
-void run_instance_request(App& app, const InstanceRequest& request, RequestOrigin origin = RequestOrigin::second_start);
 
 // The counters of the rating prompt and the search hint, absent once asked or searched (and
 // without a configuration folder). A missing, unreadable or damaged file starts the counters

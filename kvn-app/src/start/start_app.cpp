@@ -34,7 +34,7 @@
 #include "hotkeys/hotkeys.h"
 #include "instance/instance_claim.h"
 #include "file_manager/file_manager_actions.h"
-#include "instance/instance_run.h"
+#include "run/run_end.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "menu_look/menu_look.h"
