@@ -17,6 +17,7 @@
 #include "notices/notice_types.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "windowed_app.h"
 
 namespace kvn {
 namespace {
@@ -185,19 +186,8 @@ struct ShowStage {
         config.close_delay_ms = 100;
         config.log_timing = false;
         if (adjust) adjust(config);
-        auto shared = std::make_shared<const Config>(std::move(config));
-        auto window = build_menu_window();
-        EXPECT_TRUE(window) << (window ? "" : window.error());
-        AppSetup setup;
-        setup.config = shared;
-        setup.config_path = dir / "config.toml";
-        setup.keys_mode = true;
-        setup.menu_window = window ? *window : nullptr;
-        setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
-        // Cached: each level fills at once, no reading thread outlives a test.
-        for (const char* folder : {"menu", "music", "work"})
-            EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(dir / folder));
-        app = build_app_state(std::move(setup));
+        app = test::build_windowed_app(dir / "config.toml", std::make_shared<const Config>(std::move(config)),
+                                       {dir / "menu", dir / "music", dir / "work"});
         // No rating prompt or search hint, whose state files are saved on threads of their own.
         app->menu.notices.rating.reset();
         app->menu.notices.search_hint.reset();

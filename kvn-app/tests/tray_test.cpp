@@ -18,6 +18,7 @@
 #include "tray/tray_item.h"
 #include "tray/tray_rules.h"
 #include "ui_loop_support.h"
+#include "windowed_app.h"
 
 namespace kvn {
 namespace {
@@ -175,18 +176,8 @@ struct TrayStage {
         for (const fs::path& folder : {config.root, config.other_roots[0].path, config.other_roots[1].path})
             test::write_file(folder / "a.txt", "");
         auto shared = std::make_shared<const Config>(std::move(config));
-        auto window = build_menu_window();
-        EXPECT_TRUE(window) << (window ? "" : window.error());
-        AppSetup setup;
-        setup.config = shared;
-        setup.config_path = dir / "config.toml";
-        setup.keys_mode = true;
-        setup.menu_window = window ? *window : nullptr;
-        setup.folder_cache = build_folder_cache(shared, make_desktop_hooks());
-        // Cached: each level fills at once, no reading thread outlives a test.
-        for (const fs::path& folder : {shared->root, shared->other_roots[0].path, shared->other_roots[1].path})
-            EXPECT_TRUE(setup.folder_cache->cached_or_read_listing(folder));
-        app = build_app_state(std::move(setup));
+        app = test::build_windowed_app(dir / "config.toml", shared,
+                                       {shared->root, shared->other_roots[0].path, shared->other_roots[1].path});
         app->run.test_mode = true;
         // No rating prompt or search hint, whose state files are saved on threads of their own.
         app->menu.notices.rating.reset();
