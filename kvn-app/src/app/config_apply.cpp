@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app_menu/app_menu_callbacks.h"
+#include "app_menu/app_menu.h"
 #include "config/config_table.h"
 #include "config/menu_settings.h"
 #include "globals/appearance.h"
