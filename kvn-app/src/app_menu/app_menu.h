@@ -123,7 +123,6 @@ private:
     struct AnchorFrame;
     AnchorFrame anchor_frame() const;
     const Config& config() const;
-    bool menu_shown() const;
     bool create_window();
     void show_request(const AppMenuRequest& request);
     void restore_menu();

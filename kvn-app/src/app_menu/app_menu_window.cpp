@@ -92,10 +92,6 @@ const Config& AppMenu::config() const {
     return run_.raw_config ? *run_.raw_config : defaults;
 }
 
-bool AppMenu::menu_shown() const {
-    return is_menu_shown(menus_);
-}
-
 // The menu stops closing on its own while the app menu is open.
 void AppMenu::show_request(const AppMenuRequest& request) {
     if (menus_.show.close_timer) menus_.show.close_timer->stop();
@@ -107,7 +103,7 @@ void AppMenu::show_request(const AppMenuRequest& request) {
 void AppMenu::restore_menu() {
     menus_.look.app_menu_open = false;
     update_active_look(menus_);
-    if (menu_shown()) set_pointer_inside(menus_, menus_.show.pointer_inside);
+    if (menus_.menu_shown()) set_pointer_inside(menus_, menus_.show.pointer_inside);
 }
 
 // In an engine of its own: the app menu keeps its own look.
@@ -246,7 +242,7 @@ void AppMenu::choose_row(std::int32_t index, Clock::time_point now) {
 
 // After the app menu closed: restores the menu and runs the choice.
 void AppMenu::run_chosen(const AppMenuRequest& request, const std::optional<AppMenuItem>& item, std::int32_t index) {
-    const bool shown = menu_shown();
+    const bool shown = menus_.menu_shown();
     restore_menu();
     // Escape leaves the focus where it was; a dismissal may have taken it from the menu too.
     if (shown && !item && index != -1 && !menus_.look.has_focus) on_focus_lost(menus_, false);

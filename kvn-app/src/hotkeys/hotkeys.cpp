@@ -58,11 +58,7 @@ void Hotkeys::toggle_by_hotkey(EventTime press, EventTime event) {
 }
 
 void Hotkeys::toggle_by_trigger(EventTime event) {
-    if (menus_.menu_shown()) {
-        menus_.close_menu();
-    } else {
-        menus_.open_main_menu(event);
-    }
+    menus_.toggle_main_menu(event);
 }
 
 void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {

@@ -82,6 +82,8 @@ public:
     bool menu_shown() const override;
     void close_menu() override;
     void open_main_menu(std::chrono::steady_clock::time_point requested) override;
+    // Closes the shown menu, else opens the main menu for a request made at `requested`.
+    void toggle_main_menu(std::chrono::steady_clock::time_point requested);
     bool mouse_trigger_button(Qt::MouseButton button) const override;
     std::optional<QPoint> last_given_position() const override;
     void follow_user_move(QPoint position) override;

@@ -55,6 +55,14 @@ void Menus::open_main_menu(std::chrono::steady_clock::time_point requested) {
     kvn::open_main_menu(*this, requested);
 }
 
+void Menus::toggle_main_menu(std::chrono::steady_clock::time_point requested) {
+    if (menu_shown()) {
+        close_menu();
+    } else {
+        open_main_menu(requested);
+    }
+}
+
 bool Menus::mouse_trigger_button(Qt::MouseButton button) const {
     if (!input.mouse_trigger_armed || !run.effective_config) return false;
     const auto hotkey = parse_mouse_hotkey(run.effective_config->mouse_hotkey);

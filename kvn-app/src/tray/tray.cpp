@@ -23,10 +23,6 @@ Tray::Tray(RunState& run, Menus& menus) : run_(run), menus_(menus) {
 
 Tray::~Tray() = default;
 
-bool Tray::menu_shown() const {
-    return is_menu_shown(menus_);
-}
-
 // Takes the instant of a press that closed the menu, with its timer; true when this click
 // belongs to that press and does nothing.
 bool Tray::take_swallowed_click(Clock::time_point now) {
@@ -38,15 +34,7 @@ bool Tray::take_swallowed_click(Clock::time_point now) {
 // After a click that showed a menu, the pointer counts as moving: hovering opens folders at
 // once, as after any pointer move.
 void Tray::note_menu_shown() {
-    if (menu_shown()) menus_.input.pointer_moved = true;
-}
-
-void Tray::toggle_main_menu() {
-    if (menu_shown()) {
-        menus_.close_menu();
-    } else {
-        menus_.open_main_menu(Clock::now());
-    }
+    if (menus_.menu_shown()) menus_.input.pointer_moved = true;
 }
 
 void Tray::open_other_menu(std::size_t index) {
@@ -62,7 +50,7 @@ void Tray::main_activated(Clock::time_point now) {
         hotkey_log("Klick", "verschluckt: das Drücken hatte das Menü schon geschlossen");
         return;
     }
-    if (menu_shown()) {
+    if (menus_.menu_shown()) {
         hotkey_log("Klick", "schließen");
         menus_.close_menu();
     } else {

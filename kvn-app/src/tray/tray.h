@@ -82,10 +82,8 @@ Q_SIGNALS:
     void request_made(InstanceRequest request, RequestOrigin origin);
 
 private:
-    bool menu_shown() const;
     bool take_swallowed_click(Clock::time_point now);
     void note_menu_shown();
-    void toggle_main_menu();
     void open_other_menu(std::size_t index);
     void ask(InstanceRequest::Kind kind);
     void follow_closing_presses();

@@ -52,7 +52,7 @@ void Tray::fill_main_tray(MainTray& tray, const Config& config) {
     // Filled again, the icon is connected once.
     disconnect(&tray, nullptr, this, nullptr);
     connect(&tray, &TrayItem::activated, this, [this] { main_activated(); });
-    connect(&tray, &MainTray::open_menu_chosen, this, &Tray::toggle_main_menu);
+    connect(&tray, &MainTray::open_menu_chosen, this, [this] { menus_.toggle_main_menu(Clock::now()); });
     connect(&tray, &MainTray::open_other_menu_chosen, this, [this](int row) {
         if (row >= 0) open_other_menu(static_cast<std::size_t>(row));
     });
