@@ -10,6 +10,7 @@
 #include "cache/folder_cache.h"
 #include "linux/desktop_hooks.h"
 #include "menu_window/menu_window.h"
+#include "start/folder_probe.h"
 
 namespace kvn::test {
 

@@ -18,12 +18,12 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
-#include "clipboard/paste_check.h"
 #include "cache/folder_cache.h"
 #include "config/config_save.h"
 #include "config/locations.h"
 #include "config/save_queue.h"
 #include "app/config_apply.h"
+#include "app/window_wiring.h"
 #include "menu_window/menu_window.h"
 #include "menu_show/first_open.h"
 #include "start/folder_probe.h"
@@ -37,9 +37,6 @@
 #include "run/run_end.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
-#include "menu_look/menu_look.h"
-#include "menu_keys/window_handlers.h"
-#include "menu_window/window_filter.h"
 #include "report/running_marker.h"
 #include "linux/child_process.h"
 #include "linux/desktop_hooks.h"
@@ -53,7 +50,6 @@
 #include "cache/preload.h"
 #include "run/run_end.h"
 #include "start/post_start.h"
-#include "preview/previewer_keys.h"
 #include "start/scripted_run.h"
 #include "start/start_files.h"
 #include "start/start_notices.h"
@@ -303,7 +299,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.contrast_look = contrast;
     setup.request_desk = std::move(request_desk);
     std::shared_ptr<App> app = build_app_state(std::move(setup));
-    install_menu_look(app->menu);
+    MenuWindow& shown_window = **menu_window;
+    wire_menu_window(*app, shown_window);
     show_menu_header(app->menu, *app->run.effective_config);
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });
@@ -312,14 +309,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
-    MenuWindow& shown_window = **menu_window;
-    if (QQuickWindow* window = shown_window.window()) {
-        install_menu_window_events(*window, shown_window.model(), app->menu);
-        install_menu_window_handlers(app->menu, shown_window);
-        shown_window.model().set_paste_check(new PasteCheck);
-    }
-    app->app_menu.connect_menu_window(shown_window);
-    install_previewer_key_hook(app->menu);
     show_start_notices(info, *app, hints.folder_hint);
     app->tray.create_icons(scripted, *effective);
     // The version-1 import offer (with `hints`) and the hot keys join here.

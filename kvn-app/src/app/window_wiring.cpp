@@ -1,0 +1,26 @@
+#include "app/window_wiring.h"
+
+#include <QQuickWindow>
+
+#include "app/app_state.h"
+#include "clipboard/paste_check.h"
+#include "menu_keys/window_handlers.h"
+#include "menu_look/menu_look.h"
+#include "menu_window/menu_window.h"
+#include "menu_window/window_filter.h"
+#include "preview/previewer_keys.h"
+
+namespace kvn {
+
+void wire_menu_window(App& app, MenuWindow& menu_window) {
+    install_menu_look(app.menu);
+    if (QQuickWindow* window = menu_window.window()) {
+        install_menu_window_events(*window, menu_window.model(), app.menu);
+        install_menu_window_handlers(app.menu, menu_window);
+        menu_window.model().set_paste_check(new PasteCheck);
+    }
+    app.app_menu.connect_menu_window(menu_window);
+    install_previewer_key_hook(app.menu);
+}
+
+}  // namespace kvn
