@@ -19,6 +19,8 @@ Tray::Tray(RunState& run, Menus& menus) : run_(run), menus_(menus) {
     pending_close_timer_.setSingleShot(true);
     pending_close_timer_.setInterval(closing_press_memory_ms);
     connect(&pending_close_timer_, &QTimer::timeout, this, [this] { pending_close_at_.reset(); });
+    // A press on a tray icon that took the focus from the menu must not open it again.
+    connect(&menus_, &Menus::closed_by_focus_loss, this, [this] { note_menu_closed_by_press(Clock::now()); });
 }
 
 Tray::~Tray() = default;
@@ -64,11 +66,6 @@ void Tray::other_activated(std::size_t index, Clock::time_point now) {
     if (take_swallowed_click(now)) return;
     open_other_menu(index);
     note_menu_shown();
-}
-
-void Tray::follow_closing_presses() {
-    if (std::exchange(following_closing_presses_, true)) return;
-    connect(&menus_, &Menus::closed_by_focus_loss, this, [this] { note_menu_closed_by_press(Clock::now()); });
 }
 
 void Tray::note_menu_closed_by_press(Clock::time_point now) {

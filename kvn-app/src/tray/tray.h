@@ -86,7 +86,6 @@ private:
     void note_menu_shown();
     void open_other_menu(std::size_t index);
     void ask(InstanceRequest::Kind kind);
-    void follow_closing_presses();
     void release_notice(bool hide);
 
     RunState& run_;
@@ -96,7 +95,6 @@ private:
     // When a press closed the menu; its timer forgets it.
     std::optional<Clock::time_point> pending_close_at_;
     QTimer pending_close_timer_;
-    bool following_closing_presses_ = false;
     bool notice_due_ = false;
     // The open tray notice, at most one.
     std::shared_ptr<TrayNoticeWindow> notice_;

@@ -107,7 +107,6 @@ void Tray::create_icons(bool scripted, const Config& config) {
         trays.push_back(std::move(tray));
     }
     other_trays_ = std::move(trays);
-    if (has_icons()) follow_closing_presses();
 }
 
 void Tray::set_title(const std::string& title) {

@@ -2,7 +2,14 @@
 
 #include <QTimer>
 
+#include "config/config_load.h"
+#include "config/config_save.h"
 #include "config/save_queue.h"
+#include "lib/home_folder.h"
+#include "notices/level_notices.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "windows/file_picker.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menus/menus.h"
@@ -48,6 +55,56 @@ void Windows::settings_close_requested() {
     }
     if (window && window->restart_after_closing()) end_event_loop_for_restart();
     post_to(this, [this, weak = std::weak_ptr<SettingsSession>(session)] { drop_hidden_settings_session(weak.lock()); });
+}
+
+void Windows::choose_main_menu_folder() {
+    PickRequest request;
+    request.dialog.kind = PickKind::folder;
+    request.dialog.start_folder = home_from_environment().value_or(std::filesystem::path()).string();
+    request.dialog.title = kvn::tr(ui_context(), txt::choose_main_menu_folder).toStdString();
+    request.dialog.labels = current_pick_labels();
+    request.extra = run_.config_path.string();
+    start_file_picker(
+        this, std::move(request),
+        [this](const std::filesystem::path& chosen, const std::string& extra) {
+            auto step = open_timed_step();
+            main_menu_folder_picked(chosen, extra);
+        },
+        [this] {
+            auto step = open_timed_step();
+            show_missing_file_chooser_notice();
+        });
+}
+
+// The file is read and written on the save thread, after any save of it queued before, so
+// changes made meanwhile survive; only a written folder restarts the program.
+void Windows::main_menu_folder_picked(const std::filesystem::path& chosen, const std::filesystem::path& config_path) {
+    if (config_path.empty()) return;
+    const std::filesystem::path root = std::filesystem::absolute(chosen).lexically_normal();
+    queue_save(
+        config_path,
+        [owner = QPointer<QObject>(this), config_path, root]() -> IoResult<> {
+            auto loaded = load_config(config_path);
+            if (!loaded) {
+                log_line("Menüordner nicht gespeichert: {}", loaded.error().message);
+                return std::unexpected(loaded.error());
+            }
+            Config changed = clone_config(*loaded);
+            changed.root = root;
+            auto saved = save_config(changed, config_path);
+            if (!saved) {
+                log_line("Menüordner nicht gespeichert: {}", saved.error().message);
+                return saved;
+            }
+            post_to(owner, [] { end_event_loop_for_restart(); });
+            return saved;
+        },
+        [] {});
+}
+
+// No settings window, link dialog or feedback window is open in this program: the menu shows it.
+void Windows::show_missing_file_chooser_notice() {
+    show_level_notice_timed(menus_, 0, kvn::tr(ui_context(), txt::file_chooser_missing).toStdString(), 0);
 }
 
 void Windows::launcher_question_close_requested() {

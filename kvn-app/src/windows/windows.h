@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,11 +44,17 @@ public:
     // restarts the program when a change asked for it, and releases the session on the next
     // turn of the event loop once the window is hidden. The caller then hides the window.
     void settings_close_requested();
+    // The notice's wish for another main menu folder: a folder dialog; the chosen folder is
+    // written into config.toml and the program starts over with it.
+    void choose_main_menu_folder();
+
     // The launcher question's close request: like its cancel button, nothing is started. The
     // caller then hides the window.
     void launcher_question_close_requested();
 
 private:
+    void main_menu_folder_picked(const std::filesystem::path& chosen, const std::filesystem::path& config_path);
+    void show_missing_file_chooser_notice();
     void save_settings_window_place(const WindowPlace& place);
     void drop_hidden_settings_session(const std::shared_ptr<SettingsSession>& closed);
 

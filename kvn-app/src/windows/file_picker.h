@@ -1,0 +1,34 @@
+#pragma once
+
+// Every file or folder the user chooses goes through here: the dialog runs on its own
+// "file-picker" thread, and the chosen path comes back to the UI thread while its owner lives.
+
+#include <QObject>
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "linux/file_dialog.h"
+
+namespace kvn {
+
+struct PickRequest {
+    PickDialog dialog;
+    // Handed unchanged to the result step (such as the configuration file it writes to).
+    std::string extra;
+};
+
+// Runs on the UI thread with the chosen path and the request's `extra`.
+using PickResultStep = std::function<void(const std::filesystem::path& chosen, const std::string& extra)>;
+
+// The filter names in the current language.
+PickLabels current_pick_labels();
+
+// Starts the dialog and returns at once. Nothing chosen: nothing happens. No dialog at all:
+// logged, and `no_chooser` runs on the UI thread.
+void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultStep result,
+                       std::function<void()> no_chooser);
+
+}  // namespace kvn
