@@ -132,7 +132,7 @@ Item {
     readonly property real footer_x: footer_left + (Look.right_to_left ? badge_width : 0)
     readonly property real footer_offset_x: (b - 1) + footer_x
     readonly property real footer_offset_y: footer_y
-    // Where the footer's text shows, in body coordinates; the footer writes them (width 0: none).
+    // Where the footer's text shows, in body coordinates; LevelBody binds them (width 0: none).
     property real footer_text_x: 0
     property real footer_text_width: 0
 
