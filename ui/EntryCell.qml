@@ -60,6 +60,8 @@ Item {
     Binding { target: cell.widget; property: "row_height"; value: cell.line.height; when: cell.widget !== null }
     Binding { target: cell.widget; property: "row_width"; value: cell.width; when: cell.widget !== null }
     Binding { target: cell.widget; property: "icon_cell_width"; value: cell.body.icon_size; when: cell.widget !== null }
+    // The names follow the window's text size, which grows with the menu's size.
+    Binding { target: cell.widget; property: "window_font_size"; value: cell.level.window_font_size; when: cell.widget !== null }
     Binding { target: cell.widget; property: "selected"; value: cell.is_selected; when: cell.widget !== null }
     Binding { target: cell.widget; property: "open_child"; value: cell.is_open_child; when: cell.widget !== null }
     Binding { target: cell.widget; property: "held"; value: cell.is_held_child; when: cell.widget !== null }

@@ -6,6 +6,10 @@ import Korvelin.App
 LevelBodyBase {
     id: body
     readonly property LevelBodyBase body_item: body
+    // Where the footer's text shows, for the feedback beetle to keep off it.
+    footer_text_width: footer.footer_text === "" ? 0 : Math.min(footer.implicitWidth, footer_width)
+    footer_text_x: footer_x + (b - 1) + (!footer_buttons_shown ? (footer_width - footer_text_width) / 2
+                                         : Look.right_to_left ? footer_width - footer_text_width : 0)
 
     Behavior on arrowbar_reveal {
         NumberAnimation {
@@ -239,6 +243,7 @@ LevelBodyBase {
             }
         }
         MenuFooter {
+            id: footer
             objectName: "footer"
             x: body.footer_x
             width: body.footer_width

@@ -38,14 +38,10 @@ Item {
     readonly property bool names_shown: MenuGlobals.names_shown
     readonly property bool search_active: level !== null && (level.search_text !== "" || level.search_open
                                                              || level.composition_text !== "")
-    readonly property int button_count: {
-        if (!level) return 0
-        if (level.is_root) {
-            const buttons = MenuGlobals.app_menu_row_model
-            return (buttons ? buttons.rowCount() : 0) + 1
-        }
-        return MenuGlobals.open_folder_key_shown ? 1 : 0
-    }
+    // The header's own count (HeaderButtons), which the levels' layout keeps room for.
+    readonly property int button_count: level ? (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown,
+                                                 MenuGlobals.app_menu_row_model,
+                                                 MenuGlobals.menu_list_row_count(level.is_root)) : 0
     readonly property bool header_shown: {
         if (MenuGlobals.show_directory_title) return true
         if (search_active && MenuGlobals.show_search_bar && !MenuGlobals.search_bar_at_bottom) return true
@@ -136,7 +132,7 @@ Item {
     readonly property real footer_x: footer_left + (Look.right_to_left ? badge_width : 0)
     readonly property real footer_offset_x: (b - 1) + footer_x
     readonly property real footer_offset_y: footer_y
-    // Where the footer's text shows, in body coordinates; the footer writes them (width 0: none).
+    // Where the footer's text shows, in body coordinates; LevelBody binds them (width 0: none).
     property real footer_text_x: 0
     property real footer_text_width: 0
 

@@ -5,6 +5,7 @@ import Korvelin.App
 // comment. Opaque, so it stays readable over a translucent menu.
 Item {
     id: tip
+    objectName: "level_tooltip"
 
     property LevelBodyBase body: null
     readonly property LevelViewBase level: body.level
@@ -12,8 +13,10 @@ Item {
     readonly property var entry_line: (body.lines_revision, body.line_record(entry.line))
     readonly property real line_top: body.list_origin_y + entry_line.y
     readonly property bool has_comment: body.tooltip_comment !== ""
+    // The texts' widths unwrapped: a wrapped text's own width follows the box's.
     readonly property real box_width: Math.min(body.level_width - 12,
-        Math.max(name_text.implicitWidth, path_text.implicitWidth, has_comment ? comment_text.implicitWidth : 0) + 16)
+        Math.ceil(Math.max(name_size.advanceWidth, path_size.advanceWidth,
+                           has_comment ? comment_size.advanceWidth : 0)) + 16)
     readonly property real box_height: 4 + name_text.implicitHeight + 1 + path_text.implicitHeight + 1
                                        + (has_comment ? comment_text.implicitHeight : 0) + 4
     readonly property bool margin: level.columns >= 2
@@ -25,6 +28,10 @@ Item {
     y: LevelParts.tooltip_box_y(line_top, entry_line.height, box_height, body.height)
     width: box_width
     height: box_height
+
+    TextMetrics { id: name_size; font: name_text.font; text: name_text.text }
+    TextMetrics { id: path_size; font: path_text.font; text: path_text.text }
+    TextMetrics { id: comment_size; font: comment_text.font; text: comment_text.text }
 
     RowShadow {
         x: -reach

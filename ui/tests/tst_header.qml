@@ -413,14 +413,21 @@ Item {
             mouseClick(beetle, 7, 7)
             compare(asked, 1)
 
-            // Over the footer text it hides and takes no clicks; no text never hides it.
-            level.body.footer_text_x = 10
-            level.body.footer_text_width = 60
-            compare(beetle.opacity, 0)
+            // The footer's text stands beside it, clear of both ends of its path.
+            level.notice_space = true
+            level.notice_text = "Einfach tippen, um zu suchen"
+            verify(level.body.footer_text_width > 100, level.body.footer_text_width)
+            compare(level.body.footer_text_x, (300 - level.body.footer_text_width) / 2)
+            compare(beetle.opacity, beetle.pointer_over ? 0.9 : 0.35)
+            // Walking over the text it hides and takes no clicks.
+            Look.reduce_motion = false
+            beetle.walk_phase = true
+            tryVerify(() => beetle.covers_text && beetle.opacity === 0, 5000)
             mouseClick(beetle, 7, 7)
             compare(asked, 1)
-            level.body.footer_text_width = 0
-            compare(beetle.opacity, beetle.pointer_over ? 0.9 : 0.35)
+            beetle.walk_phase = false
+            Look.reduce_motion = true
+            level.notice_text = ""
 
             // The walk to the far end, mirrored in right-to-left layouts.
             beetle.walk_phase = true

@@ -24,6 +24,7 @@ Item {
                 property real row_height
                 property real row_width
                 property real icon_cell_width
+                property real window_font_size
                 property bool selected
                 property bool open_child
                 property bool held
@@ -296,6 +297,45 @@ Item {
             level.body.tooltip_arrived(3, 3, "", "/menu", true)
             compare(level.body.tooltip_row, 3)
             compare(window.asked, [1, 2, 3])
+        }
+
+        // The box takes the width of its widest text; wrapped texts that follow the box's
+        // width never feed back into it, whatever the texts and the level's width become.
+        function test_tooltip_box_follows_its_texts_without_a_loop() {
+            failOnWarning(/Binding loop/)
+            const window = tooltip_window()
+            const fixture = LevelFixture.level(5, 24)
+            fixture.set_row(1, { name: "Ein Programm mit einem sehr langen Namen, der umbricht" })
+            fixture.set_row(2, { name: "Kurz" })
+            const level = make_level(fixture, { content_height: 400, menu_window: window })
+            const cells = slots_of(level).map(s => s.children[0])
+            const long_path = "/ein/recht/langer/Pfad/mit/vielen/Ordnern/darin/und/noch/mehr"
+            const long_comment = "Ein Kommentar, der so lang ist, dass er gewiss mehrere Zeilen braucht"
+            cells[1].widget.tip_requested(true, true)
+            level.body.tooltip_arrived(1, 1, "", "/menu", true)
+            const tip = findChild(level, "level_tooltip")
+            verify(tip)
+            compare(tip.box_width, level.level_width - 12, "a long name takes the widest box")
+            // Another row's answer while the box is still shown changes its texts in place.
+            cells[2].widget.tip_requested(true, true)
+            level.body.tooltip_arrived(2, 2, "", "/m", true)
+            verify(tip.box_width < 100, "a short name and path give a small box: " + tip.box_width)
+            const answer = (comment, path) => {
+                cells[2].widget.tip_requested(true, true)
+                level.body.tooltip_arrived(level.body.tooltip_request, 2, comment, path, true)
+            }
+            for (const width of [120, 300, 60, 240]) {
+                level.level_width = width
+                answer(long_comment, long_path)
+                compare(tip.box_width, width - 12)
+                answer("", "/m")
+            }
+            const texts = ["", "x", "/m", long_path, long_comment, "EinLangesWortOhneLeerzeichenDasNichtUmbricht.txt",
+                           "kurz lang_langlanglanglanglanglanglanglang x"]
+            for (const a of texts) for (const b of texts) for (const width of [100, 180, 300, 20]) {
+                level.level_width = width
+                answer(a, b)
+            }
         }
 
         function test_a_level_without_tooltip_answers_shows_none() {

@@ -13,6 +13,7 @@
 #include "globals/window_globals.h"
 #include "level_actions/row_tooltip.h"
 #include "linux/qt_x11_link.h"
+#include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
@@ -27,6 +28,7 @@
 #include "open_entry/open_entry.h"
 #include "placement/menu_move.h"
 #include "placement/menu_size.h"
+#include "run/post_to.h"
 #include "search/entry_search.h"
 
 namespace kvn {
@@ -152,6 +154,14 @@ void on_size_drag_finished(KeyedMenu& menu) { remember_menu_size(menu); }
 
 void on_size_limits_reset(KeyedMenu& menu, bool width) { apply_menu_width_setting(menu, width); }
 
+void on_visible_lines(KeyedMenu& menu, std::int32_t level, std::int32_t first, std::int32_t count) {
+    // The window reports while it lays the level out: the loads are asked for once it is done.
+    MenuLevels* const levels = &menu;
+    post_to(&menu.post_target(), [levels, level, first, count] {
+        if (level >= 0) set_level_shown_lines(*levels, static_cast<std::size_t>(level), first, count);
+    });
+}
+
 void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
@@ -187,6 +197,7 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::row_reveal_requested, receiver, &S::row_reveal_requested);
     QObject::connect(&model, &M::folder_rules_requested, receiver, &S::folder_rules_requested);
     QObject::connect(&model, &M::feedback_requested, receiver, &S::feedback_requested);
+    QObject::connect(&model, &M::visible_rows_changed, receiver, &S::visible_rows_changed);
     model.set_key_answer(receiver);
     window->installEventFilter(receiver);
     install_row_tooltips(model, menu);

@@ -34,6 +34,8 @@ void on_move_started(KeyedMenu& menu);
 void on_size_dragged(KeyedMenu& menu, double dx, double dy);
 void on_size_drag_finished(KeyedMenu& menu);
 void on_size_limits_reset(KeyedMenu& menu, bool width);
+// The lines a level shows: their icons are loaded (after the window's layout pass).
+void on_visible_lines(KeyedMenu& menu, std::int32_t level, std::int32_t first, std::int32_t count);
 
 // Connects the handlers to the signals of the menu's window and answers its keys and row
 // tooltips. The signals reach the menu while its controller lives; the connections end with

@@ -132,6 +132,10 @@ void MenuWindowSignals::feedback_requested() {
     run([](KeyedMenu& menu) { menu.open_feedback_window(); });
 }
 
+void MenuWindowSignals::visible_rows_changed(int level, int first_row, int row_count) {
+    run([&](KeyedMenu& menu) { on_visible_lines(menu, level, first_row, row_count); });
+}
+
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::Close) return false;
     // The close goes on and hides the window (it shows again with the next menu). Refusing it

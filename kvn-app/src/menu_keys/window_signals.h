@@ -50,6 +50,7 @@ public:
     void row_reveal_requested(int level, int row);
     void folder_rules_requested(int level, int row);
     void feedback_requested();
+    void visible_rows_changed(int level, int first_row, int row_count);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

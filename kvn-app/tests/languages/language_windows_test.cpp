@@ -41,11 +41,13 @@ struct LanguageMenu {
     test::UiLoop loop;
     std::shared_ptr<App> app;
 
-    explicit LanguageMenu(const std::string& language, const std::vector<std::string>& names = picture_names) {
+    explicit LanguageMenu(const std::string& language, const std::vector<std::string>& names = picture_names,
+                          std::uint32_t size_percent = 100) {
         for (const std::string& name : names) test::write_file(dir / "menu" / name, "");
         Config config = default_config();
         config.root = dir / "menu";
         config.language = language;
+        config.size_percent = size_percent;
         config.log_timing = false;
         auto shared = std::make_shared<const Config>(std::move(config));
         auto window = build_menu_window();
@@ -65,6 +67,7 @@ struct LanguageMenu {
         // The opening finds its configuration in force and applies none: the window keeps its
         // globals' own look, with the counts in the footer, as the reference pictures show it.
         app->run.effective_config = app->run.raw_config;
+        if (size_percent != 100) app->menu.apply_look_settings(*shared);
     }
     ~LanguageMenu() {
         if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
@@ -125,6 +128,20 @@ TEST(LanguagePictures, MenuAndAppMenuInScriptsAndDirections) {
         EXPECT_EQ(compare_grab(pictures, app_menu, QStringLiteral("language_app_menu_%1").arg(language)), QString());
         m.app->app_menu.choose_row(-1);
     }
+}
+
+// At 150 % the rows, their icons and their names grow together.
+TEST(LanguagePictures, MenuAtOneAndAHalfTimesTheSize) {
+    test::ui_test_application();
+    const PictureCheck pictures(QStringLiteral(KVN_PICTURE_DIR));
+    LanguageMenu m("de", picture_names, 150);
+    open_main_menu(m.app->menu);
+    QQuickWindow* menu = m.app->menu.menu_window->window();
+    ASSERT_TRUE(m.loop.run_until([&] { return menu->isVisible() && m.app->menu.levels_model->size() == 1; }));
+    m.loop.settle();
+    ASSERT_TRUE(m.loop.run_until([&] { return !m.app->menu.icons->busy(); }));
+    m.loop.settle();
+    EXPECT_EQ(compare_grab(pictures, menu, QStringLiteral("language_menu_de_150")), QString());
 }
 
 // Every language in the menu (with counts in its footer), the app menu and the launcher question:
