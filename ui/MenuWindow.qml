@@ -27,8 +27,6 @@ Window {
     property bool search_input_active: false
     property string preview_title: ""
     // Measuring (read back through the measured widths).
-    property string measure_entry_text: ""
-    property bool measure_entry_flag: false
     property bool measure_title_first_level: false
     property var measure_title_variants: []
 
@@ -42,6 +40,8 @@ Window {
     readonly property real font_size: window_model.font_size
     readonly property real row_height: window_model.row_height
     readonly property real measure_row_height: window_model.measure_row_height
+    readonly property string measure_entry_text: window_model.measure_entry_text
+    readonly property bool measure_entry_flag: window_model.measure_entry_flag
     readonly property real icon_size: window_model.icon_size
     readonly property int active_level: window_model.active_level
     readonly property int header_focus: window_model.header_focus
@@ -217,7 +217,13 @@ Window {
         }
     }
 
-    // 5a, 6a: measuring instances, never visible.
+    // 5a, 6a: measuring instances, never visible. The entry width goes back to the model, which
+    // sizes the levels by it.
+    Binding {
+        target: win.window_model
+        property: "measured_entry_width"
+        value: win.measured_entry_width
+    }
     Item {
         width: 0
         height: 0

@@ -45,7 +45,7 @@ inline std::shared_ptr<const NameMeasure> measure_names_by(std::function<float(s
     class Measure final : public NameMeasure {
     public:
         explicit Measure(std::function<float(std::string_view)> f) : width_(std::move(f)) {}
-        std::optional<float> name_width(std::string_view name) const override { return width_(name); }
+        std::optional<float> name_width(std::string_view name, bool) const override { return width_(name); }
 
     private:
         std::function<float(std::string_view)> width_;

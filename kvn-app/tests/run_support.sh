@@ -100,6 +100,34 @@ window_manager() {
   fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
+# A session bus of the test's own, in DBUS_SESSION_BUS_ADDRESS: no other test's services meet
+# ours.
+own_session_bus() {
+  cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  exec 4>"$work/bus.address"
+  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=4 &
+  started_pids+=("$!")
+  disown "$!"
+  exec 4>&-
+  for _ in $(seq 1 100); do [ -s "$work/bus.address" ] && break; sleep 0.05; done
+  [ -s "$work/bus.address" ] || { fail "dbus-daemon did not start"; report; }
+  DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 # The shown menu window of the program, if any.
 menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 # Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is

@@ -150,7 +150,7 @@ Item {
             const win = createTemporaryObject(windowComponent, stage)
             const empty_entry = win.measured_entry_width
             verify(empty_entry > 4)
-            win.measure_entry_text = "Ein ziemlich langer Dateiname.txt"
+            win.window_model.measure_entry_text = "Ein ziemlich langer Dateiname.txt"
             verify(win.measured_entry_width > empty_entry + 100)
             win.measure_title_variants = ["Dokumente"]
             const title = win.measured_title_width
@@ -159,6 +159,8 @@ Item {
             Look.border_width = 3
             compare(win.measured_entry_width, entry + 4)
             compare(win.measured_title_width, title + 4)
+            // The model reads the entry width back.
+            compare(win.window_model.measured_entry_width, win.measured_entry_width)
         }
 
         // A level record as the menu logic fills it, with a fixture's models.

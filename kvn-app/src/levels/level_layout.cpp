@@ -1,7 +1,5 @@
 #include "levels/level_layout.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <unicode/uchar.h>
@@ -93,11 +91,16 @@ float estimate_char_width(char32_t c) {
     return 0.55f;
 }
 
-float measure_shown_name(const MenuLevels& menu, std::string_view name) {
-    if (menu.name_measure)
-        if (const auto width = menu.name_measure->name_width(name)) return *width;
-    // No window font to ask: about one average character per unit.
-    return estimate_name_width(name, false) * 8.0f * layout_size_factor(menu_config(menu));
+float measure_shown_name(const MenuLevels& menu, std::string_view name, bool folder) {
+    if (menu.name_measure) {
+        if (const auto width = menu.name_measure->name_width(name, folder)) return *width;
+    } else if (menu.menu_window && menu.menu_window->window()) {
+        const auto width = menu.menu_window->model().measure_entry(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), folder);
+        if (width) return static_cast<float>(*width);
+    }
+    // Nothing to ask: about one average character per unit.
+    return estimate_name_width(name, folder) * 8.0f * layout_size_factor(menu_config(menu));
 }
 
 std::string_view shown_name_view(MenuLevels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
@@ -124,6 +127,7 @@ float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
     struct Candidate {
         float estimate;
         std::string_view name;  // into the listing or the overrides, which the loop leaves alone
+        bool folder;
     };
     std::vector<Candidate> candidates;
     candidates.reserve(level.listing.entries->size());
@@ -131,7 +135,8 @@ float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
     for (const auto& entry : *level.listing.entries) {
         if (entry.only_in_search || entry_separator_text(entry)) continue;
         const std::string_view name = shown_name_view(menu, entry, hide_memo);
-        candidates.push_back({estimate_name_width(name, entry.kind != DisplayKind::file), name});
+        const bool folder = entry.kind != DisplayKind::file;
+        candidates.push_back({estimate_name_width(name, folder), name, folder});
     }
     float width = 0;
     if (!candidates.empty()) {
@@ -143,7 +148,7 @@ float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
                               [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
             candidates.resize(16);
         }
-        for (const auto& c : candidates) width = std::max(width, measure_shown_name(menu, c.name));
+        for (const auto& c : candidates) width = std::max(width, measure_shown_name(menu, c.name, c.folder));
     }
     (void)config;
     memos.push_back({entries_id, config_id, width});
@@ -151,21 +156,7 @@ float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
     return width;
 }
 
-class FontNameMeasure final : public NameMeasure {
-public:
-    std::optional<float> name_width(std::string_view name) const override {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
-        return static_cast<float>(QFontMetricsF(QGuiApplication::font())
-                                      .horizontalAdvance(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
-    }
-};
-
 }  // namespace
-
-std::shared_ptr<const NameMeasure> font_name_measure() {
-    static const auto measure = std::make_shared<const FontNameMeasure>();
-    return measure;
-}
 
 bool level_shows_search_row(const MenuLevel& level) {
     return !level.search_text.empty() || !level.composition_text.empty() || level.search_open;
@@ -336,7 +327,7 @@ std::string entry_shown_name(MenuLevels& menu, const MenuEntry& entry) {
 
 float entry_name_width(MenuLevels& menu, const MenuEntry& entry) {
     if (entry.only_in_search || entry_separator_text(entry)) return 0;
-    return measure_shown_name(menu, entry_shown_name(menu, entry));
+    return measure_shown_name(menu, entry_shown_name(menu, entry), entry.kind != DisplayKind::file);
 }
 
 void rebuild_level_rows(MenuLevels& menu, std::size_t index, RowBudget budget) {

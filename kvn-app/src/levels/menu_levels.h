@@ -59,18 +59,15 @@ struct MenuMetrics {
     bool touch_mode = false;  // touch input was seen: larger rows and scroll bars
 };
 
-// Test seam: the width of a display name in the menu window's font. The program measures
-// with the toolkit's default font, which the menu's rows use; a test without a window puts a
-// stand-in in `MenuLevels::name_measure`.
+// Test seam: the width a row needs to show a display name whole. The program asks the menu
+// window's measuring row (none set here); a test without a window puts a stand-in in
+// `MenuLevels::name_measure`.
 class NameMeasure {
 public:
     virtual ~NameMeasure() = default;
-    // Logical pixels; none when no font can be asked (the levels then estimate the width).
-    virtual std::optional<float> name_width(std::string_view name) const = 0;
+    // Logical pixels; none when nothing can measure (the levels then estimate the width).
+    virtual std::optional<float> name_width(std::string_view name, bool folder) const = 0;
 };
-
-// The program's measure: the toolkit's default font, none without a GUI application.
-std::shared_ptr<const NameMeasure> font_name_measure();
 
 // The widest measured name of one listing under one configuration.
 struct NameWidthMemo {
@@ -95,7 +92,7 @@ struct MenuLevels {
     std::shared_ptr<FolderCache> folder_cache;
     // Entry icons: loads on worker threads, the cache and its queues.
     std::shared_ptr<IconLoader> icons;
-    std::shared_ptr<const NameMeasure> name_measure = font_name_measure();
+    std::shared_ptr<const NameMeasure> name_measure;  // none: the menu window's measuring row
 
     std::vector<MenuLevel> levels;
     std::optional<std::size_t> active_level;

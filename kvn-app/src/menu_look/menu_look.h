@@ -16,7 +16,12 @@ bool apply_menu_look(MenuLevels& menu, const Config& config);
 // Requests the configuration's background picture for the menu window (none: no picture).
 void load_menu_background(LookedMenu& menu, const Config& config);
 
-// Makes the menu's background loader and applies the configuration in force once.
+// Loads the program icon `app_icon` asks for (none for the built-in ones) and, once it comes,
+// shows it in the first level's header and as the menu window's icon.
+void show_program_icon(LookedMenu& menu, const Config& config);
+
+// Makes the menu's background loader, applies the configuration in force once and loads the
+// program icon.
 void install_menu_look(LookedMenu& menu);
 
 }  // namespace kvn

@@ -67,6 +67,26 @@ void MenuWindowModel::set_icon_size(double size) {
     set_and_notify(*this, icon_size_, size, &MenuWindowModel::icon_size_changed);
 }
 
+void MenuWindowModel::set_measured_entry_width(double width) {
+    set_and_notify(*this, measured_entry_width_, width, &MenuWindowModel::measured_entry_width_changed);
+}
+
+void MenuWindowModel::set_measure_entry_text(const QString& text) {
+    set_and_notify(*this, measure_entry_text_, text, &MenuWindowModel::measure_entry_changed);
+}
+
+void MenuWindowModel::set_measure_entry_flag(bool folder) {
+    set_and_notify(*this, measure_entry_flag_, folder, &MenuWindowModel::measure_entry_changed);
+}
+
+std::optional<double> MenuWindowModel::measure_entry(const QString& name, bool folder) {
+    // The window's bindings write the width back before each setter returns.
+    set_measure_entry_flag(folder);
+    set_measure_entry_text(name);
+    if (measured_entry_width_ <= 0) return std::nullopt;
+    return measured_entry_width_;
+}
+
 void MenuWindowModel::set_active_level(int level) {
     set_and_notify(*this, active_level_, level, &MenuWindowModel::active_level_changed);
 }

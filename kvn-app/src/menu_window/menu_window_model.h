@@ -15,6 +15,7 @@
 #include <QtQml/qqml.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "level_ui/input_method_keys.h"
 
@@ -66,6 +67,13 @@ class MenuWindowModel : public QObject {
     Q_PROPERTY(double measure_row_height READ measure_row_height WRITE set_measure_row_height NOTIFY
                    measure_row_height_changed)
     Q_PROPERTY(double icon_size READ icon_size WRITE set_icon_size NOTIFY icon_size_changed)
+    // The hidden measuring row: a name and whether it is a folder's go in, the width a row with
+    // that name needs comes back from the window.
+    Q_PROPERTY(QString measure_entry_text READ measure_entry_text WRITE set_measure_entry_text NOTIFY
+                   measure_entry_changed)
+    Q_PROPERTY(bool measure_entry_flag READ measure_entry_flag WRITE set_measure_entry_flag NOTIFY measure_entry_changed)
+    Q_PROPERTY(double measured_entry_width READ measured_entry_width WRITE set_measured_entry_width NOTIFY
+                   measured_entry_width_changed)
     Q_PROPERTY(int active_level READ active_level WRITE set_active_level NOTIFY active_level_changed)
     // The focused notice button: 0 none, 1 the action, 2 the dismissal.
     Q_PROPERTY(int header_focus READ header_focus WRITE set_header_focus NOTIFY header_focus_changed)
@@ -108,6 +116,15 @@ public:
     void set_measure_row_height(double height);
     double icon_size() const { return icon_size_; }
     void set_icon_size(double size);
+    QString measure_entry_text() const { return measure_entry_text_; }
+    void set_measure_entry_text(const QString& text);
+    bool measure_entry_flag() const { return measure_entry_flag_; }
+    void set_measure_entry_flag(bool folder);
+    double measured_entry_width() const { return measured_entry_width_; }
+    void set_measured_entry_width(double width);
+    // The width a row of the window needs to show `name` whole, logical pixels; none while no
+    // window measures.
+    std::optional<double> measure_entry(const QString& name, bool folder);
     int active_level() const { return active_level_; }
     void set_active_level(int level);
     int header_focus() const { return header_focus_; }
@@ -161,6 +178,8 @@ Q_SIGNALS:
     void row_height_changed();
     void measure_row_height_changed();
     void icon_size_changed();
+    void measure_entry_changed();
+    void measured_entry_width_changed();
     void active_level_changed();
     void header_focus_changed();
     void levels_faded_changed();
@@ -239,6 +258,9 @@ private:
     double row_height_ = 26;
     double measure_row_height_ = 26;
     double icon_size_ = 18;
+    QString measure_entry_text_;
+    bool measure_entry_flag_ = false;
+    double measured_entry_width_ = 0;  // 0: no window measured yet
     int active_level_ = 0;
     int header_focus_ = 0;
     bool levels_faded_ = false;

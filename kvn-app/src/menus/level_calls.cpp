@@ -38,8 +38,9 @@ void Menus::search_typed() {
     if (notices.search_hint) end_search_hint(*this);
 }
 
-// The window's announcement of the count is not connected yet.
-void Menus::show_search_count(std::int32_t) {}
+void Menus::show_search_count(std::int32_t count) {
+    if (menu_window && menu_window->window()) menu_window->model().set_match_count(count);
+}
 
 // No preview window exists yet: none follows the selection.
 void Menus::follow_selection_preview(const std::filesystem::path&) {}
