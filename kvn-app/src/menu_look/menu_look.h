@@ -19,4 +19,12 @@ void load_menu_background(LookedMenu& menu, const Config& config);
 // Makes the menu's background loader and applies the configuration in force once.
 void install_menu_look(LookedMenu& menu);
 
+// Level 0's title as `config` gives it for its folder; nothing while no level is open.
+void refresh_level_title(MenuLevels& menu, const Config& config);
+
+// After a configuration was applied to the windows: with changed row metrics the levels after
+// the first close (they were measured for the old rows), then every open level is laid out
+// again and the window placed.
+void follow_applied_look(MenuLevels& menu, bool metrics_changed);
+
 }  // namespace kvn
