@@ -14,6 +14,7 @@
 
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
+#include "cache/preload.h"
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "app_test_support.h"
@@ -21,6 +22,7 @@
 #include "lib/main_thread.h"
 #include "linux/qt_main_thread.h"
 #include "levels/menu_level.h"
+#include "menu_show/first_open.h"
 #include "search/search_parts.h"
 #include "test_support.h"
 
@@ -309,6 +311,42 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
         EXPECT_FALSE(app.menu.levels[0].search_job) << "depth " << c.depth;
         drop_app_state();
     }
+}
+
+TEST_F(LevelSearchTest, ThePreloadsEndSearchesTheShownLevelsAgainInWhatItRead) {
+    write_file(dir / "m/Notiz oben.txt", "");
+    write_file(dir / "m/a/Notiz unten.txt", "");
+    App& app = make_app(
+        [](Config& config) {
+            config.preload_depth = 2;
+            config.search_subfolders = true;
+        },
+        true);
+    const auto names = [&app] {
+        std::vector<std::string> shown;
+        for (std::size_t row = 0; row < app.menu.levels[0].visible.size(); ++row)
+            shown.push_back(level_entry_at(app.menu.levels[0], row)->name);
+        return shown;
+    };
+    // The menu is shown and searched while the preload has read only its own folder.
+    auto own = app.menu.folder_cache->cached_or_read_listing(dir / "m");
+    ASSERT_TRUE(own);
+    app.menu.look.menu_shown = true;
+    app.menu.show.prewarm_started = true;
+    prepare_first_open_when_preloaded(app.menu);
+    open_level(app, dir / "m", *own);
+    set_search_text(app.menu, 0, "notiz");
+    ASSERT_TRUE(wait_for_search(app, 0));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Notiz oben.txt"}));
+
+    // The hand-over the start gives the preload: once it has read everything, the search runs again.
+    const auto cache = app.menu.folder_cache;
+    std::thread([&] { run_preload(cache, {dir / "m"}, 2, 50000, first_open_preload_hooks(false)); }).join();
+    const std::vector<std::string> both{"Notiz oben.txt", "Notiz unten.txt"};
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (names() != both && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(names(), both);
 }
 
 TEST_F(LevelSearchTest, EmptyTextShowsFoldedSectionsShutAndSearchOnlyEntriesOnlyWhileSearching) {

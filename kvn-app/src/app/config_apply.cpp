@@ -1,20 +1,31 @@
 #include "app/config_apply.h"
 
+#include <QPointer>
+
+#include <algorithm>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "app_menu/app_menu.h"
+#include "cache/folder_cache.h"
+#include "cache/folder_reload.h"
 #include "config/config_table.h"
+#include "config/locations.h"
 #include "config/menu_settings.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
+#include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "lib/thread.h"
 #include "linux/desktop_settings.h"
 #include "log/log.h"
+#include "log/timed_step.h"
 #include "tray/tray_rules.h"
 #include "menu_look/menu_look.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "run/menu_config.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 
@@ -25,7 +36,10 @@ std::shared_ptr<const Config> effective_config(const App& app) {
 }
 
 std::shared_ptr<const Config> replace_config(App& app, Config config) {
-    return app.run.replace_raw_config(std::move(config));
+    std::shared_ptr<const Config> raw = app.run.replace_raw_config(std::move(config));
+    // The menu shown keeps the settings of its own.
+    if (!app.menu.levels.empty()) return config_for_menu(app.run, app.menu.levels.front().path);
+    return raw;
 }
 
 void show_menu_header(Menus& menu, const Config& config) {
@@ -70,9 +84,11 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
 
     // From the policy-applied record: a pinned value can never come back through a change.
     copy_ui_fields(installed, pinned);
-    apply_config_to_windows(app, replace_config(app, std::move(installed)));
+    const bool metrics_changed = apply_config_to_windows(app, replace_config(app, std::move(installed)));
 
     app.tray.set_title(main_tray_custom_title(*app.run.effective_config));
+    refresh_level_title(app.menu, *app.run.effective_config);
+    follow_applied_look(app.menu, metrics_changed);
 }
 
 std::vector<std::string> changed_setting_keys(const Config& before, const Config& after) {
@@ -92,18 +108,118 @@ std::vector<std::string> changed_setting_keys(const Config& before, const Config
     return keys;
 }
 
+namespace {
+
+// The settings an edit of config.toml changes in the running program besides the
+// presentation set: what the folder reads use (the listings are read again for them) and what
+// a search reads as it starts.
+constexpr std::string_view listing_keys[] = {"sort",          "manual_order",    "hidden_files",  "hide_file_extensions",
+                                             "separators",    "search_pattern",  "only_folders",  "exclude",
+                                             "hide_gitignored", "resolve_links", "folder_filter"};
+constexpr std::string_view search_keys[] = {"search_subfolders", "search_fuzzy"};
+
+bool listed(std::span<const std::string_view> keys, std::string_view key) {
+    return std::ranges::find(keys, key) != keys.end();
+}
+
+bool presentation_key(std::string_view key) {
+#define KVN_PRESENTATION_KEY(name, type, default_value, kind, group) \
+    if (key == #name) return std::string_view(#group).starts_with("ui");
+    KVN_CONFIG_KEYS(KVN_PRESENTATION_KEY)
+#undef KVN_PRESENTATION_KEY
+    return false;
+}
+
+// The listing and search settings of `edited` into the raw configuration, and the folder
+// cache reads with them from now on.
+void take_listing_settings(App& app, const Config& edited) {
+    const Config resolved = resolve_config_paths(clone_config(edited), app.run.config_path.parent_path());
+    Config raw = clone_config(*app.run.raw_config);
+    raw.sort = resolved.sort;
+    raw.manual_order = resolved.manual_order;
+    raw.hidden_files = resolved.hidden_files;
+    raw.hide_file_extensions = resolved.hide_file_extensions;
+    raw.separators = resolved.separators;
+    raw.search_pattern = resolved.search_pattern;
+    raw.only_folders = resolved.only_folders;
+    raw.exclude = resolved.exclude;
+    raw.hide_gitignored = resolved.hide_gitignored;
+    raw.resolve_links = resolved.resolve_links;
+    raw.folder_filter.clear();
+    for (const FolderFilter& rule : resolved.folder_filter) raw.folder_filter.push_back(clone_folder_filter(rule));
+    raw.search_subfolders = resolved.search_subfolders;
+    raw.search_fuzzy = resolved.search_fuzzy;
+    app.run.hide_extensions_default = raw.hide_file_extensions.value_or(false);
+    const std::shared_ptr<const Config> installed = app.run.replace_raw_config(std::move(raw));
+
+    const std::shared_ptr<FolderCache>& cache = app.menu.folder_cache;
+    if (!cache) return;
+    // The menus' records first, the cache's own after: the cache's lock order.
+    for (MenuRootConfig& menu : *cache->menu_configs.write()) menu.config = config_for_menu(app.run, menu.root);
+    *cache->config.write() = installed;
+}
+
+// Every cached folder is read again off the UI thread; the open levels whose listing changed
+// follow.
+void reread_listings(App& app) {
+    const std::shared_ptr<FolderCache> cache = app.menu.folder_cache;
+    if (!cache) return;
+    // The hand-back reaches the menus only while they live.
+    start_detached_thread("reload", [cache, menus = QPointer<Menus>(&app.menu)] {
+        auto changed = reload_all_cached(cache);
+        if (changed.empty()) return;
+        post_timed_to_main_thread([changed = std::move(changed), menus] {
+            if (menus) reload_levels_under(*menus, changed);
+        });
+    });
+}
+
+}  // namespace
+
 void apply_watched_config(App& app, const ConfigPublisher::Published& published) {
     if (!published.config) return;
     if (app.last_applied_generation && published.generation <= *app.last_applied_generation) return;
     app.last_applied_generation = published.generation;
-    const auto before = app.run.raw_config;
-    apply_config_change(app, *published.config);
-    const auto keys = changed_setting_keys(*before, *app.run.raw_config);
-    if (keys.empty()) {
-        log_line("config.toml geändert, keine Einstellung der Darstellung geändert");
-    } else {
-        log_line("config.toml geändert, übernommen: {}", fmt::join(keys, ", "));
+    const std::shared_ptr<const Config> before = app.run.file_config ? app.run.file_config : app.run.raw_config;
+    app.run.file_config = published.config;
+
+    std::vector<std::string> taken;
+    std::vector<std::string> waiting;
+    bool listing_changed = false;
+    bool search_changed = false;
+    for (std::string& key : changed_setting_keys(*before, *published.config)) {
+        const bool listing = listed(listing_keys, key);
+        const bool search = listed(search_keys, key);
+        listing_changed = listing_changed || listing;
+        search_changed = search_changed || search;
+        (listing || search || presentation_key(key) ? taken : waiting).push_back(std::move(key));
     }
+    std::ranges::sort(taken);
+    std::ranges::sort(waiting);
+
+    if (listing_changed || search_changed) take_listing_settings(app, *published.config);
+    apply_config_change(app, *published.config);
+    if (listing_changed) reread_listings(app);
+
+    if (taken.empty() && waiting.empty()) log_line("config.toml geändert, keine Einstellung geändert");
+    if (!taken.empty()) log_line("config.toml geändert, übernommen: {}", fmt::join(taken, ", "));
+    if (!waiting.empty()) log_line("config.toml geändert, wirksam nach einem Neustart: {}", fmt::join(waiting, ", "));
+}
+
+void apply_desktop_text_scale(App& app, float scale) {
+    if (!app.run.raw_config || app.run.raw_config->scale_factor == scale) return;
+    Config raw = clone_config(*app.run.raw_config);
+    raw.scale_factor = scale;
+    follow_applied_look(app.menu, apply_config_to_windows(app, replace_config(app, std::move(raw))));
+}
+
+void follow_desktop_text_scale(App& app) {
+    auto* watch = new DesktopSettingsWatch(&app.menu);
+    // Read once a run: the desktop's first answer counts, a later change waits for a restart.
+    QObject::connect(
+        watch, &DesktopSettingsWatch::text_scale_changed, &app.menu,
+        [owner = &app](float scale) { apply_desktop_text_scale(*owner, scale); }, Qt::SingleShotConnection);
+    apply_desktop_text_scale(app, desktop_text_scale());
 }
 
 void start_folder_action(App& app, bool enabled) {

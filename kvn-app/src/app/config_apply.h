@@ -34,11 +34,18 @@ void apply_config_change(App& app, const Config& changed);
 void apply_config_change(App& app, const Config& changed, const Policy& policy);
 
 // A configuration the "config-watch" thread published, on the UI thread: applied when it is
-// newer than the last one taken, with a log line naming the settings that changed.
+// newer than the last one taken. Besides the presentation settings it takes those of the
+// folder listings (the cached folders are read again) and of the search; the log names the
+// settings taken and those that wait for a restart.
 void apply_watched_config(App& app, const ConfigPublisher::Published& published);
 
 // The top-level keys whose values differ between two records.
 std::vector<std::string> changed_setting_keys(const Config& before, const Config& after);
+
+// The desktop's text scale in the configuration in force: the menus are sized anew.
+void apply_desktop_text_scale(App& app, float scale);
+// Asks the desktop for its text scale off the UI thread; its answer is applied as it comes.
+void follow_desktop_text_scale(App& app);
 
 // Keeps the file manager's action of the program in step with the setting; starts the
 // "folder-action" thread only when the label changes.

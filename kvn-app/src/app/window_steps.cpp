@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/config_apply.h"
 #include "log/timed_step.h"
+#include "menu_look/menu_look.h"
 
 namespace kvn {
 
@@ -23,7 +24,7 @@ void apply_pending_config(App& app) {
     app.pending_config_applied = true;
     auto config = effective_config(app);
     if (!config) return;
-    apply_config_to_windows(app, std::move(config));
+    follow_applied_look(app.menu, apply_config_to_windows(app, std::move(config)));
 }
 
 }  // namespace kvn

@@ -6,12 +6,19 @@
 
 #include "globals/theme.h"
 #include "globals/window_globals.h"
+#include "levels/level_fill.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "levels/menu_level.h"
+#include "levels/menu_levels.h"
+#include "levels/relayout.h"
 #include "icons/icon_wait.h"
 #include "menu_look/background_picture.h"
 #include "menu_look/look_settings.h"
 #include "menu_look/looked_menu.h"
 #include "menu_window/menu_window.h"
 #include "run/run_state.h"
+#include "title/folder_title.h"
 
 namespace kvn {
 
@@ -51,6 +58,19 @@ void install_menu_look(LookedMenu& menu) {
         load_menu_background(menu, *menu.run.effective_config);
         show_program_icon(menu, *menu.run.effective_config);
     }
+}
+
+void refresh_level_title(MenuLevels& menu, const Config& config) {
+    if (menu.levels.empty()) return;
+    MenuLevel& level = menu.levels.front();
+    set_level_header(level, menu_title_for_folder(config, level.path));
+    refresh_level_row(menu, 0);
+}
+
+void follow_applied_look(MenuLevels& menu, bool metrics_changed) {
+    if (menu.levels.empty()) return;
+    if (metrics_changed) close_levels_after(menu, 0, false);
+    relayout_levels(menu);
 }
 
 }  // namespace kvn

@@ -24,4 +24,12 @@ void show_program_icon(LookedMenu& menu, const Config& config);
 // program icon.
 void install_menu_look(LookedMenu& menu);
 
+// Level 0's title as `config` gives it for its folder; nothing while no level is open.
+void refresh_level_title(MenuLevels& menu, const Config& config);
+
+// After a configuration was applied to the windows: with changed row metrics the levels after
+// the first close (they were measured for the old rows), then every open level is laid out
+// again and the window placed.
+void follow_applied_look(MenuLevels& menu, bool metrics_changed);
+
 }  // namespace kvn

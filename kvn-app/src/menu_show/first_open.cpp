@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "levels/level_fill.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/shown_menu.h"
@@ -31,6 +32,12 @@ void prepare_named_menu() {
     if (const PreloadTarget& target = preload_target(); target.owner) prepare_first_open(*target.menu);
 }
 
+// Levels shown while the preload still read take what it read; with none shown the first
+// opening is prepared, if that has not happened yet.
+void refresh_named_menu() {
+    if (const PreloadTarget& target = preload_target(); target.owner) preload_finished(*target.menu);
+}
+
 }  // namespace
 
 void prepare_first_open(ShownMenu& menu) {
@@ -41,6 +48,10 @@ void prepare_first_open(ShownMenu& menu) {
 
 bool main_menu_preloaded() {
     return main_menu_read.load();
+}
+
+void on_preload_finished() {
+    post_timed_to_main_thread(refresh_named_menu);
 }
 
 void on_main_menu_preloaded() {
@@ -58,6 +69,7 @@ bool prepare_first_open_when_preloaded(ShownMenu& menu) {
 PreloadHooks first_open_preload_hooks(bool log_timing) {
     PreloadHooks hooks;
     hooks.main_folder_read = on_main_menu_preloaded;
+    hooks.finished = on_preload_finished;
     hooks.log_timing = log_timing;
     return hooks;
 }

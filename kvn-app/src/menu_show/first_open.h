@@ -19,6 +19,10 @@ bool main_menu_preloaded();
 // post is dropped, and naming the menu posts it instead.
 void on_main_menu_preloaded();
 
+// The preload's hand-over once it read everything, on its thread: the named menu refreshes the
+// levels shown meanwhile (dropped while no menu is named).
+void on_preload_finished();
+
 // Names the menu the preload's hand-over prepares (UI thread, once the menus exist) and posts
 // prepare_first_open at once when the preload has read the main menu's folder already; a
 // menu gone by then is left alone. True when it posted.

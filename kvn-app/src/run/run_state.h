@@ -31,6 +31,9 @@ struct RunState {
 
     std::shared_ptr<const Config> raw_config;        // policy applied, no per-menu settings
     std::shared_ptr<const Config> effective_config;  // of the menu shown now or last
+    // config.toml as last read, with the policy, its paths as written: what an edit of the
+    // file is compared with. None: the raw configuration.
+    std::shared_ptr<const Config> file_config;
     std::map<std::size_t, std::shared_ptr<const Config>> menu_configs;  // by other_roots index
     PathMap<EntryOverride> entry_overrides;
     bool hide_extensions_default = false;

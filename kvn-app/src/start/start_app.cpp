@@ -270,7 +270,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     mark_start_stage(stages, start_stage::update);
 
-    // The desktop's text scale comes here with the tray.
     const bool scripted = info.keys_mode || info.snapshot_path.has_value();
     std::shared_ptr<MainTray> main_tray = build_main_tray(*effective, config_folder, scripted);
     mark_start_stage(stages, start_stage::tray);
@@ -299,9 +298,12 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     setup.contrast_look = contrast;
     setup.request_desk = std::move(request_desk);
     std::shared_ptr<App> app = build_app_state(std::move(setup));
+    app->run.file_config = std::make_shared<const Config>(clone_config(config));
     MenuWindow& shown_window = **menu_window;
     wire_menu_window(*app, shown_window);
+
     show_menu_header(app->menu, *app->run.effective_config);
+    if (ask_desktop) follow_desktop_text_scale(*app);
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });
     app->config_defaulted = info.config_defaulted;
