@@ -59,29 +59,28 @@ wait_width at_least $((2 * level_width - 10))
 mapfile -t level1 < <(rows_in_level "$level_width" level1)
 [ "${level1[0]:-0}" -eq 3 ] || fail "the folder's level shows ${level1[0]:-0} rows, 3 expected"
 
+# Waits until level 0 shows n rows; 30 s at most.
+wait_level0_rows() {
+  for _ in $(seq 1 100); do
+    mapfile -t shown < <(rows_in_level 0 "$2")
+    [ "${shown[0]:-0}" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "level 0 shows ${shown[0]:-0} rows, $1 expected ($2)"
+  return 1
+}
+
 # Two letters filter level 0 to the two entries that hold them.
-missing=""
 xdotool type --delay 80 al
-for _ in $(seq 1 100); do
-  mapfile -t filtered < <(rows_in_level 0 filtered)
-  [ "${filtered[0]:-0}" -eq 2 ] && break
-  sleep 0.1
-done
-[ "${filtered[0]:-0}" -eq 2 ] || missing="typing \"al\" leaves ${filtered[0]:-0} rows in level 0, 2 expected"
+wait_level0_rows 2 filtered
 
 # Escape clears the search, the next one closes the menu.
-for _ in 1 2 3; do
-  [ -z "$(menu_window)" ] && break
-  xdotool key Escape
-  sleep 0.3
-done
-wait_menu hidden
+xdotool key Escape
+wait_level0_rows 5 cleared
+[ -n "$(menu_window)" ] || fail "the Escape that cleared the search closed the menu"
+xdotool key Escape
+wait_menu hidden "after the second Escape"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"
 wait_for_end
-
-if [ "$failures" -eq 0 ] && [ -n "$missing" ]; then
-  echo "SKIPPED: the road is not whole yet: $missing" >&2
-  exit 77
-fi
 report

@@ -24,9 +24,48 @@ for name in Alpha.txt Beta.txt Gamma.txt; do printf 'x\n' >"$desktop/$name"; don
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 mkdir -p "$HOME/Musik"
 printf 'x\n' >"$HOME/Musik/Lied.txt"
-printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\n\n[[other_roots]]\npath = "%s"\n' "$HOME/Musik" >"$config"
+# The hot-key trace (kept for a hot key of modifiers alone) notes the window's focus changes in
+# its own file, so the test knows when the program has taken one in.
+printf 'use_fading = true\nclose_delay_ms = 300\nlog_timing = true\nhotkey = "control+alt"\ndebug_hotkey = true\n\n[[other_roots]]\npath = "%s"\n' "$HOME/Musik" >"$config"
+trace="$XDG_STATE_HOME/Korvelin/Korvelin.hotkey.log"
 
 map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+# After the program has taken in what should leave the menu alone (the callers wait for
+# that): it stays shown and does not start to fade out, watched over a second, more than the
+# close delay of 300 ms.
+stays_shown() {
+  for _ in $(seq 1 10); do
+    [ "$(menu_window)" = "$win" ] || { fail "$1 closed the menu"; return 1; }
+    xprop -id "$win" _NET_WM_WINDOW_OPACITY | grep -q 'not found' || { fail "$1 faded the menu out"; return 1; }
+    sleep 0.1
+  done
+}
+# The same for a menu that must not show.
+stays_hidden() {
+  for _ in $(seq 1 10); do
+    [ -z "$(menu_window)" ] || { fail "$1 showed a menu"; return 1; }
+    sleep 0.1
+  done
+}
+# Waits until the fade-in has ended: an opaque window carries no opacity; 30 s at most.
+wait_faded_in() {
+  for _ in $(seq 1 300); do
+    xprop -id "$win" _NET_WM_WINDOW_OPACITY | grep -q 'not found' && return 0
+    sleep 0.1
+  done
+  fail "the menu did not end its fade-in: $(xprop -id "$win" _NET_WM_WINDOW_OPACITY)"
+  return 1
+}
+focus_losses() { grep -c 'Fenster: Fokus weg' "$trace" 2>/dev/null; }
+# Waits until the trace holds more than n focus losses of the menu window; 30 s at most.
+wait_focus_loss() {
+  for _ in $(seq 1 300); do
+    [ "$(focus_losses)" -gt "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the program took in no focus loss of the menu ($2)"
+  return 1
+}
 opening='^\[timing\] Hotkey bis erster Frame: [0-9.]+ ms \(Warten [0-9.]+, Ordner [0-9.]+, Hinweise [0-9.]+, Vorbereiten [0-9.]+, Anzeigen [0-9.]+, Fenster [0-9.]+, Fokus [0-9.]+, bis Zeichnen [0-9.]+, Zeichnen [0-9.]+'
 
 start_program
@@ -83,33 +122,41 @@ wait_menu hidden
 second_start
 wait_menu shown
 
-# A second start while the menu is shown leaves it open.
+# A second start while the menu is shown leaves it open: it ends only once the program has
+# run its request.
+wait_faded_in
 second_start
-sleep 0.5
-[ "$(menu_window)" = "$win" ] || fail "a second start closed the menu"
+stays_shown "a second start"
 
 # Closing fades out: the opacity falls to 0 while the window is still mapped.
 xprop -spy -id "$win" _NET_WM_WINDOW_OPACITY >"$work/opacity" 2>/dev/null &
 spy=$!
 started_pids+=("$spy")
-sleep 0.3
+# The spy prints the value it starts with.
+for _ in $(seq 1 100); do [ -s "$work/opacity" ] && break; sleep 0.05; done
 xdotool windowactivate "$other" 2>/dev/null
 wait_menu hidden
-sleep 0.3
+for _ in $(seq 1 100); do grep -q ' = 0$' "$work/opacity" && break; sleep 0.05; done
 kill "$spy" 2>/dev/null
 grep -q ' = 0$' "$work/opacity" || fail "the fade-out did not reach 0: $(cat "$work/opacity")"
-[ "$(grep -c ' = [1-9][0-9]*$' "$work/opacity")" -ge 2 ] || fail "no steps of a fade-out: $(cat "$work/opacity")"
+# Its steps only fall. How many there are depends on the machine: the fade follows the clock,
+# and a loaded one may draw none between the first and the last.
+sed -n 's/.* = //p' "$work/opacity" | awk 'NR > 1 && $1 > last { exit 1 } { last = $1 }' ||
+  fail "the opacity rose during the fade-out: $(cat "$work/opacity")"
 
 # Open again: with the pointer over it, losing the focus keeps it; the pointer leaving then
 # closes it after the close delay.
+# (The pointer's arrival reaches the program before the focus loss: the server sends the
+# events of one window in order.)
 second_start
 wait_menu shown
+wait_faded_in
 read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
 xdotool mousemove $((wx + 30)) $((wy + 60))
-sleep 0.3
+losses=$(focus_losses)
 xdotool windowactivate "$other" 2>/dev/null
-sleep 0.8
-[ -n "$(menu_window)" ] || fail "losing the focus with the pointer over the menu closed it"
+wait_focus_loss "$losses" "the pointer over the menu"
+stays_shown "losing the focus with the pointer over the menu"
 xdotool mousemove 1200 700
 wait_menu hidden
 # Another menu by request: shown, and the same request again closes it.
@@ -119,7 +166,6 @@ second_start --task menu:0
 wait_menu hidden
 # A menu past the configured ones opens nothing.
 second_start --task menu:3
-sleep 0.5
-[ -z "$(menu_window)" ] || fail "a request for a menu that does not exist showed one"
+stays_hidden "a request for a menu that does not exist"
 kill -0 "$first" 2>/dev/null || fail "the program ended"
 report

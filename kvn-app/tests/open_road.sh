@@ -76,14 +76,40 @@ wait_records() {
   fail "the recorder holds $(records_count) starts, $1 expected (last step: $2)"
   return 1
 }
-# Types a part of the name so that the entry is the one match, then Return.
+# The rows of text that level 0 shows now: the count, then the middle line of each.
+level_rows() {
+  local width height
+  width=$(xwininfo -id "$win" 2>/dev/null | awk '/Width:/{print $NF}')
+  height=$(xwininfo -id "$win" 2>/dev/null | awk '/Height:/{print $NF}')
+  [ -n "$width" ] && python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || { echo 0; return; }
+  python3 "$tests/row_bands.py" "$work/menu.png" 30 $((width - 10)) 40 $((height - 30))
+}
+# Waits until level 0 shows n rows; 30 s at most.
+wait_rows() {
+  for _ in $(seq 1 150); do
+    [ "$(level_rows | head -n1)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "level 0 shows $(level_rows | head -n1) rows, $1 expected ($2)"
+  return 1
+}
+# A fresh menu with all four entries of the desktop: a shown one is closed first (Escape
+# clears a search, the next one closes), then the tray click shows it again.
+fresh_menu() {
+  for _ in 1 2 3; do
+    [ -z "$(menu_window)" ] && break
+    xdotool key Escape
+    for _ in $(seq 1 50); do [ -z "$(menu_window)" ] && break; sleep 0.1; done
+  done
+  wait_menu hidden "before a fresh menu" || return 1
+  tray activate "$(tray_item 1)"
+  wait_menu shown && wait_rows 4 "a fresh menu"
+}
+# Types a part of the name until the entry is the one row left, then Return.
 open_by_name() {
-  xdotool key Escape
-  sleep 0.3
-  [ -n "$(menu_window)" ] || { tray activate "$(tray_item 1)"; wait_menu shown; }
+  fresh_menu || return 1
   xdotool type --delay 80 "$1"
-  sleep 0.5
-  xdotool key Return
+  wait_rows 1 "typed \"$1\"" && xdotool key Return
 }
 
 start_watcher
@@ -114,14 +140,12 @@ for _ in $(seq 1 100); do grep -q 'Notiz.txt" = 2' "$usage" 2>/dev/null && break
 grep -q 'Notiz.txt" = 2' "$usage" 2>/dev/null || fail "the usage file: $(cat "$usage" 2>/dev/null)"
 grep -q 'Starter.desktop" = 1' "$usage" 2>/dev/null || fail "the launcher's use is not counted: $(cat "$usage" 2>/dev/null)"
 
-# A double click on the folder (folders come first) opens it in the file manager.
-xdotool key Escape
-sleep 0.3
-[ -n "$(menu_window)" ] || { tray activate "$(tray_item 1)"; wait_menu shown; }
-level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
-height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
-python3 "$tests/x11_grab.py" "$work/menu.png" "$win" || fail "no picture of the menu"
-mapfile -t level0 < <(python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)))
+# A double click on the folder opens it in the file manager. Typed until it is the one row:
+# the usage order has put the opened entries before it by now.
+fresh_menu
+xdotool type --delay 80 ordner
+wait_rows 1 'typed "ordner"'
+mapfile -t level0 < <(level_rows)
 read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
 xdotool mousemove $((wx + 40)) $((wy + ${level0[1]:-55})) click --repeat 2 --delay 60 1
 wait_records 5 "the folder's double click"

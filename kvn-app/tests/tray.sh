@@ -2,7 +2,7 @@
 # The tray icons of the real program on a bus of their own, read the way a panel reads them:
 # the item registers with the watcher stand-in, its D-Bus menu lists the entries, a click on
 # "Beenden" ends the program, and without the main icon or without any tray the program says
-# so.
+# so. Without a watcher the icons dock in the X11 tray of a light panel, where there is one.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -75,9 +75,50 @@ stop_watcher
 printf 'root = "%s"\n' "$HOME/Desktop" >"$config"
 start_program
 wait_for_count '^\[start\] bis Ereignisschleife' 3
-grep -q '^Tray-Icon nicht verfügbar: ' "$log" || fail "no line on the missing tray"
+wait_for_log '^Tray-Icon nicht verfügbar: '
 kill -0 "$pid" 2>/dev/null || fail "the program ended without a tray"
 kill -TERM "$pid"
 wait_for_end
+
+# No watcher, but the X11 tray of a light panel: both icons dock there, the log names that
+# tray, a click on the main icon opens the menu and a second one closes it, and the icon's own
+# menu (the right button) ends the program with "Beenden".
+docks="$work/docks"
+: >"$docks"
+python3 "$(dirname "$0")/xembed_tray.py" "$docks" >"$work/xembed.out" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do grep -qs ready "$work/xembed.out" && break; sleep 0.05; done
+grep -q ready "$work/xembed.out" || fail "the X11 tray stand-in did not start: $(cat "$work/xembed.out")"
+cat >"$config" <<TOML
+root = "$HOME/Desktop"
+language = "de"
+other_roots = [{ path = "$HOME/Musik", tray_icon = true }]
+TOML
+lines_before=$(wc -l <"$log")
+start_program
+wait_for_count '^\[start\] bis Ereignisschleife' 4
+wait_for_log '^Tray: X11-Infobereich über _NET_SYSTEM_TRAY_S0 \(XEmbed\)$'
+for _ in $(seq 1 600); do [ "$(wc -l <"$docks")" -ge 2 ] && break; sleep 0.1; done
+[ "$(wc -l <"$docks")" -eq 2 ] || fail "$(wc -l <"$docks") icons docked in the X11 tray, 2 expected"
+tail -n +"$((lines_before + 1))" "$log" | grep -q '^Tray-Icon.*nicht verfügbar' && fail "a missing tray was logged beside the X11 tray"
+icon=$(sed -n '1s/^dock //p' "$docks")
+map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+for _ in $(seq 1 300); do [ "$(map_state "$icon")" = IsViewable ] && break; sleep 0.1; done
+[ "$(map_state "$icon")" = IsViewable ] || fail "the docked icon $icon is $(map_state "$icon")"
+[ -z "$(menu_window)" ] || fail "a menu shows before the click on the docked icon"
+xdotool mousemove --window "$icon" 8 8 click 1
+wait_menu shown "after a click on the icon in the X11 tray"
+xdotool mousemove --window "$icon" 8 8 click 1
+wait_menu hidden "after a second click on the icon in the X11 tray"
+# The icon's menu takes the keyboard: Up goes to its last entry.
+xdotool mousemove --window "$icon" 8 8 click 3
+for _ in $(seq 1 300); do
+  [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ] && break
+  sleep 0.1
+done
+xdotool key Up Return
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status after quitting from the icon in the X11 tray"
+[ "$(grep -cx 'Beendet: Beenden im Menü des Tray-Symbols' "$log")" -eq 2 ] || fail "no end line after quitting from the icon in the X11 tray"
 
 report

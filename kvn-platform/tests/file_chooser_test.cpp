@@ -265,13 +265,25 @@ TEST_F(FileChooserPortal, TheRealPortalAnswersWhenItsDialogIsClosed) {
     folder.title = "Korvelin-Test " + std::to_string(::getpid());
     folder.start_folder = dir.path().string();
     folder.pick_folder = true;
+    // A loaded machine may take its time to build the dialog: the deadlines are generous, and
+    // the closer ends as soon as the dialog is gone.
     auto outcome = start_pick(folder);
     const pid_t closer = test::spawn(
-        {test::system_python, (test::mock_dir() / "close_window.py").string(), folder.title, "60"}, dir / "closer.txt");
-    ASSERT_TRUE(answered(outcome, std::chrono::seconds(90)));
+        {test::system_python, (test::mock_dir() / "close_window.py").string(), folder.title, "150"}, dir / "closer.txt");
+    const auto services_said = [&] {
+        std::string said;
+        for (const char* name : {"portal.txt", "portal-gtk.txt"}) {
+            said += std::string(name) + ": " + (fs::exists(dir / name) ? test::read_file(dir / name) : "") + "\n";
+        }
+        return said;
+    };
+    ASSERT_TRUE(answered(outcome, std::chrono::seconds(180))) << services_said();
     int status = 0;
     ASSERT_EQ(::waitpid(closer, &status, 0), closer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the dialog did not appear";
+    ASSERT_TRUE(WIFEXITED(status)) << "the closer did not end by itself";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the dialog did not appear, yet the portal answered\n" << services_said();
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the dialog did not close";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     // The GTK back-end reports a dialog closed by its window (not by its cancel button) as ended
     // in some other way: the caller may ask a dialog program.
     EXPECT_EQ(describe(outcome.get()), "unavailable");

@@ -4,12 +4,15 @@
 
 #include <QThread>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dbus_test_support.h"
 #include "linux/qt_main_thread.h"
+#include "platform_test_support.h"
 
 namespace kvn {
 namespace {
@@ -44,6 +47,68 @@ TEST_F(TrayHostCheckTest, OnlyAWatcherThatSaysYesMeansAHost) {
         watcher_.reset();
     }
     EXPECT_FALSE(query_tray_host("unix:path=/nonexistent/bus", 500));
+}
+
+// A watcher that owns its name but never answers is told apart from one without a host: the
+// toolkit would ask the first one again, without a time limit of its own.
+TEST_F(TrayHostCheckTest, AWatcherThatDoesNotAnswerIsToldApart) {
+    struct Case {
+        const char* mode;  // nullptr: no watcher on the bus
+        TrayWatcherAnswer answer;
+    };
+    const Case cases[] = {{"host", TrayWatcherAnswer::host},
+                          {"nohost", TrayWatcherAnswer::no_host},
+                          {"string", TrayWatcherAnswer::no_host},
+                          {"hang", TrayWatcherAnswer::silent},
+                          {nullptr, TrayWatcherAnswer::no_host}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode ? c.mode : "no watcher");
+        if (c.mode) watcher_.emplace(bus_, "watcher", c.mode);
+        EXPECT_EQ(ask_tray_watcher(bus_.address(), 300), c.answer);
+        watcher_.reset();
+    }
+}
+
+// The X11 system tray of a light panel counts as a host where the watcher answers without one,
+// and only when asked for (the toolkit docks there only on X11).
+TEST_F(TrayHostCheckTest, TheX11TrayCountsWhereTheWatcherHasNone) {
+    auto display = test::open_x11_test_display();
+    if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    xcb_connection_t* c = display->connection;
+    const std::string name = x11_system_tray_selection();
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
+        &std::free);
+    ASSERT_TRUE(atom);
+    EXPECT_FALSE(x11_system_tray_owned());
+
+    // The panel's tray: a window of its own owns the selection while the test runs.
+    const xcb_window_t tray = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, tray, display->link.root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, tray, atom->atom, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_TRUE(x11_system_tray_owned());
+
+    struct Case {
+        const char* mode;  // nullptr: no watcher on the bus
+        bool x11_system_tray;
+        bool registered;
+    };
+    const Case cases[] = {{nullptr, true, true},  {"nohost", true, true}, {"hang", true, false},
+                          {nullptr, false, false}, {"host", false, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.mode ? k.mode : "no watcher") + (k.x11_system_tray ? ", X11 tray" : ""));
+        if (k.mode) watcher_.emplace(bus_, "watcher", k.mode);
+        TrayHostCheck check({.bus_address = bus_.address(), .call_timeout_ms = 300, .x11_system_tray = k.x11_system_tray});
+        check.registered();
+        ASSERT_TRUE(run_loop_until([&] { return check.registered().has_value(); }));
+        EXPECT_EQ(check.registered(), k.registered);
+        watcher_.reset();
+    }
+    xcb_destroy_window(c, tray);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_FALSE(x11_system_tray_owned());
 }
 
 TEST_F(TrayHostCheckTest, TheSessionBusIsFoundWithoutStartingOne) {

@@ -1,6 +1,8 @@
 #include "tray/tray_icons.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "menus/menus.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
+#include "tray/desktop_tray.h"
 #include "tray/tray.h"
 #include "tray/tray_item.h"
 
@@ -20,17 +23,37 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint32_t tray_row_icon_edge = 32;
-constexpr const char* no_tray_host_text = "kein Infobereich auf dem Desktop (org.kde.StatusNotifierWatcher fehlt oder antwortet nicht)";
+
+// A desktop known to have no tray: its reason.
+std::optional<std::string> known_missing_tray() {
+    const auto known = desktop_tray();
+    if (!known || known->tray != DesktopTray::none) return std::nullopt;
+    return known->missing;
+}
+
+// Shows the icon once the desktop's tray is known (later when its X11 tray is still looked
+// up); `missing` gets the reason when there is none.
+void show_in_desktop_tray(TrayItem& item, std::function<void(const std::string&)> missing) {
+    TrayItem* const shown = &item;
+    when_desktop_tray_known(shown, [shown, missing = std::move(missing)](const DesktopTrayChoice& choice) {
+        if (choice.tray == DesktopTray::none) {
+            missing(choice.missing);
+        } else {
+            shown->show();
+        }
+    });
+}
 
 }  // namespace
 
 std::shared_ptr<MainTray> build_main_tray(const Config& config, const fs::path& config_folder, bool scripted) {
     if (scripted || !config.show_tray_icon) return nullptr;
-    auto tray = std::make_shared<MainTray>();
-    if (!tray->show()) {
-        log_line("Tray-Icon nicht verfügbar: {}", no_tray_host_text);
+    if (const auto missing = known_missing_tray()) {
+        log_line("Tray-Icon nicht verfügbar: {}", *missing);
         return nullptr;
     }
+    auto tray = std::make_shared<MainTray>();
+    show_in_desktop_tray(*tray, [](const std::string& missing) { log_line("Tray-Icon nicht verfügbar: {}", missing); });
     MainTray* const shown = tray.get();  // the picture comes only while the tray lives
     load_app_icon(config, config_folder, shown, [shown](const QImage& picture) { shown->set_tray_icon_image(picture); });
     return tray;
@@ -99,11 +122,15 @@ void Tray::create_icons(bool scripted, const Config& config) {
     std::vector<std::shared_ptr<OtherTray>> trays;
     for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
         if (!config.other_roots[i].tray_icon) continue;
-        auto tray = build_other_tray(config, i);
-        if (!tray->show()) {
-            log_line("Tray-Icon für {} nicht verfügbar: {}", config.other_roots[i].path.string(), no_tray_host_text);
+        const std::string path = config.other_roots[i].path.string();
+        if (const auto missing = known_missing_tray()) {
+            log_line("Tray-Icon für {} nicht verfügbar: {}", path, *missing);
             continue;
         }
+        auto tray = build_other_tray(config, i);
+        show_in_desktop_tray(*tray, [path](const std::string& missing) {
+            log_line("Tray-Icon für {} nicht verfügbar: {}", path, missing);
+        });
         trays.push_back(std::move(tray));
     }
     other_trays_ = std::move(trays);

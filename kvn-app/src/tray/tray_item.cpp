@@ -7,7 +7,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "linux/tray_host_check.h"
 #include "log/timed_step.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -20,18 +19,9 @@ QString tray_label(TextId text, const QStringList& arguments = {}) {
     return tr(ui_context(), text, arguments);
 }
 
-constexpr int tray_watcher_reply_ms = 500;
-
 }  // namespace
 
-TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()), icon_(std::make_unique<QSystemTrayIcon>()) {
-    icon_->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
-    icon_->setContextMenu(menu_.get());
-    connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger) return;
-        auto step = open_timed_step();
-        Q_EMIT activated();
-    });
+TrayItem::TrayItem() : menu_(std::make_unique<QMenu>()) {
     connect(&ui_context(), &UiContext::language_changed, this, &TrayItem::refresh);
 }
 
@@ -42,26 +32,32 @@ TrayItem::~TrayItem() {
 
 void TrayItem::set_tray_icon_image(const QImage& image) {
     use_image_ = !image.isNull();
-    icon_->setIcon(QIcon(QPixmap::fromImage(use_image_ ? image : builtin_tray_picture())));
+    image_ = image;
+    if (icon_) icon_->setIcon(picture());
 }
 
-bool TrayItem::show() {
-    if (!desktop_shows_tray_items()) return false;
+QIcon TrayItem::picture() const {
+    return QIcon(QPixmap::fromImage(use_image_ ? image_ : builtin_tray_picture()));
+}
+
+void TrayItem::show() {
+    if (icon_) return;
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    icon_->setIcon(picture());
+    icon_->setContextMenu(menu_.get());
+    icon_->setToolTip(QString::fromStdString(tray_title()));
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger) return;
+        auto step = open_timed_step();
+        Q_EMIT activated();
+    });
     icon_->show();
-    return true;
-}
-
-bool desktop_shows_tray_items() {
-    // The toolkit asks the watcher without a time limit of its own: it is asked only after the
-    // watcher has answered quickly. Asked once: the toolkit keeps its first answer as well.
-    static const bool shown = query_tray_host({}, tray_watcher_reply_ms) && QSystemTrayIcon::isSystemTrayAvailable();
-    return shown;
 }
 
 void TrayItem::refresh() {
     menu_->clear();
     fill_menu(*menu_);
-    icon_->setToolTip(QString::fromStdString(tray_title()));
+    if (icon_) icon_->setToolTip(QString::fromStdString(tray_title()));
 }
 
 QAction* TrayItem::add_entry(QMenu& menu, const QString& label, std::function<void()> chosen, const QImage& icon) {

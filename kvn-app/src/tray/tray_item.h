@@ -2,7 +2,8 @@
 
 // The program's tray icons: the main menu's icon and one icon for each other menu that wants
 // its own. Each is the toolkit's tray item (a StatusNotifierItem whose menu the desktop reads
-// over D-Bus) with a small menu; a click and each entry are signals, which the tray connects.
+// over D-Bus, or a small window docked in the X11 tray) with a small menu; a click and each
+// entry are signals, which the tray connects.
 
 #include <QImage>
 #include <QObject>
@@ -16,6 +17,7 @@
 #include "window/program_picture.h"
 
 class QAction;
+class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -43,8 +45,9 @@ public:
 
     // The menu as it stands, for the desktop and for tests.
     QMenu& menu() const { return *menu_; }
-    // Shows the item in the tray; false when the desktop has no tray to show it in.
-    bool show();
+    // Shows the item in the desktop's tray (desktop_tray.h), once that is known to be there.
+    void show();
+    bool shown() const { return icon_ != nullptr; }
 
 Q_SIGNALS:
     // The primary click.
@@ -59,8 +62,12 @@ protected:
     QAction* add_entry(QMenu& menu, const QString& label, std::function<void()> chosen, const QImage& icon = {});
 
 private:
+    QIcon picture() const;
+
     std::unique_ptr<QMenu> menu_;
+    // Made when shown: the toolkit chooses its kind of tray item when it makes the first one.
     std::unique_ptr<QSystemTrayIcon> icon_;
+    QImage image_;
     bool use_image_ = false;
 };
 
@@ -128,8 +135,5 @@ private:
     QImage folder_icon_;
     OtherTrayEntries entries_;
 };
-
-// Whether the desktop has a tray host that shows StatusNotifierItems; asked once per process.
-bool desktop_shows_tray_items();
 
 }  // namespace kvn

@@ -1,6 +1,7 @@
 #include "linux/tray_host_check.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QMetaType>
@@ -8,13 +9,17 @@
 #include <QVariant>
 
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "lib/main_thread.h"
 #include "lib/thread.h"
+#include "linux/qt_x11_link.h"
 
 namespace kvn {
 
@@ -40,18 +45,28 @@ std::string escape_bus_address_value(const std::string& value) {
     return escaped;
 }
 
-bool read_host_registered(const QDBusConnection& bus, int timeout_ms) {
+TrayWatcherAnswer read_host_registered(const QDBusConnection& bus, int timeout_ms) {
     QDBusMessage get = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")});
     QDBusMessage reply = bus.call(get, QDBus::Block, timeout_ms);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return false;
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QDBusError::ErrorType error = QDBusError(reply).type();
+        return error == QDBusError::NoReply || error == QDBusError::Timeout ? TrayWatcherAnswer::silent
+                                                                            : TrayWatcherAnswer::no_host;
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return TrayWatcherAnswer::no_host;
     const QVariant& wrapped = reply.arguments()[0];
-    if (wrapped.metaType() != QMetaType::fromType<QDBusVariant>()) return false;
+    if (wrapped.metaType() != QMetaType::fromType<QDBusVariant>()) return TrayWatcherAnswer::no_host;
     const QVariant value = wrapped.value<QDBusVariant>().variant();
-    return value.metaType() == QMetaType::fromType<bool>() && value.toBool();
+    return value.metaType() == QMetaType::fromType<bool>() && value.toBool() ? TrayWatcherAnswer::host
+                                                                             : TrayWatcherAnswer::no_host;
 }
+
+struct XcbFree {
+    void operator()(void* p) const { std::free(p); }
+};
 
 }  // namespace
 
@@ -72,19 +87,53 @@ std::optional<std::string> session_bus_address() {
     return "unix:path=" + escape_bus_address_value(socket);
 }
 
-bool query_tray_host(const std::string& bus_address, int timeout_ms) {
+TrayWatcherAnswer ask_tray_watcher(const std::string& bus_address, int timeout_ms) {
     std::optional<std::string> address = bus_address.empty() ? session_bus_address() : bus_address;
-    if (!address) return false;
+    if (!address) return TrayWatcherAnswer::no_host;
     static std::atomic<unsigned> connections{0};
     const QString name = QStringLiteral("kvn-tray-check-%1").arg(++connections);
-    bool registered = false;
+    TrayWatcherAnswer answer = TrayWatcherAnswer::no_host;
     {
         // A private connection of its own, so a stuck watcher holds up nothing else.
         QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(*address), name);
-        if (bus.isConnected()) registered = read_host_registered(bus, timeout_ms);
+        if (bus.isConnected()) answer = read_host_registered(bus, timeout_ms);
     }
     QDBusConnection::disconnectFromBus(name);
-    return registered;
+    return answer;
+}
+
+bool query_tray_host(const std::string& bus_address, int timeout_ms) {
+    return ask_tray_watcher(bus_address, timeout_ms) == TrayWatcherAnswer::host;
+}
+
+std::string x11_system_tray_selection() {
+    // Only the screen number of the name in DISPLAY; nothing is connected.
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
+    std::free(host);
+    return "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+}
+
+bool x11_system_tray_owned() {
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screen);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return false;
+    }
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+    bool owned = false;
+    std::unique_ptr<xcb_intern_atom_reply_t, XcbFree> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    if (atom) {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, XcbFree> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        owned = owner && owner->owner != XCB_NONE;
+    }
+    xcb_disconnect(c);
+    return owned;
 }
 
 TrayHostCheck::TrayHostCheck(Options options) : options_(std::move(options)), shared_(std::make_shared<Shared>()) {}
@@ -126,7 +175,9 @@ void TrayHostCheck::run() {
             if (stopping_) return;
             wanted_ = false;
         }
-        bool registered = query_tray_host(options_.bus_address, options_.call_timeout_ms);
+        const TrayWatcherAnswer answer = ask_tray_watcher(options_.bus_address, options_.call_timeout_ms);
+        const bool registered = answer == TrayWatcherAnswer::host ||
+                                (answer == TrayWatcherAnswer::no_host && options_.x11_system_tray && x11_system_tray_owned());
         std::int8_t previous = shared_->answer.exchange(registered ? 1 : 0);
         if (previous == (registered ? 1 : 0)) continue;
         post_to_main_thread([shared = shared_, registered] {
@@ -143,7 +194,11 @@ void TrayHostCheck::run() {
 
 TrayHostCheck& tray_host_check() {
     // Leaked on purpose: its thread may still be asking while static destructors run.
-    static auto* check = new TrayHostCheck(TrayHostCheck::Options{});
+    static auto* check = [] {
+        TrayHostCheck::Options options;
+        options.x11_system_tray = qt_uses_x11();
+        return new TrayHostCheck(std::move(options));
+    }();
     return *check;
 }
 

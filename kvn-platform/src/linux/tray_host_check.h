@@ -13,9 +13,10 @@
 namespace kvn {
 
 // Whether a tray host (a panel's StatusNotifierHost) is registered with the tray watcher, so
-// that our tray icon can be seen at all. Asking answers from the last known result at once
-// and checks again in the background on the thread "tray-check"; a changed answer is handed
-// to the main thread's event loop (post_to_main_thread).
+// that our tray icon can be seen at all; with `x11_system_tray`, also the X11 system tray where
+// the watcher has no host. Asking answers from the last known result at once and checks again
+// in the background on the thread "tray-check"; a changed answer is handed to the main thread's
+// event loop (post_to_main_thread).
 class TrayHostCheck {
 public:
     struct Options {
@@ -23,6 +24,9 @@ public:
         std::string bus_address;
         // Reply limit of the watcher's answer.
         int call_timeout_ms = 500;
+        // Where the watcher has no host (or there is none) but answers, an owner of the X11
+        // system tray counts as a host: the toolkit's tray item docks there on X11.
+        bool x11_system_tray = false;
     };
 
     explicit TrayHostCheck(Options options);
@@ -57,6 +61,20 @@ private:
 // IsStatusNotifierHostRegistered within `timeout_ms`, and the connection closed again. False
 // for every failure: no bus, no watcher, no answer in time, an answer that is not a boolean.
 bool query_tray_host(const std::string& bus_address, int timeout_ms);
+
+// What one check as query_tray_host found: a host; no host (no bus, no watcher, a watcher
+// without one or with an odd answer); or a watcher that owns its name but gave no answer in
+// time, which the toolkit would ask again without a time limit of its own.
+enum class TrayWatcherAnswer : std::uint8_t { host, no_host, silent };
+TrayWatcherAnswer ask_tray_watcher(const std::string& bus_address, int timeout_ms);
+
+// Whether the X11 system tray of the display's screen (the selection _NET_SYSTEM_TRAY_S<n>)
+// has an owner: the tray of light panels, trayer and stalonetray, which docks icons through
+// XEmbed. False without a display. One round trip on a connection of its own, so that it
+// never waits behind the toolkit's: call it off the UI thread.
+bool x11_system_tray_owned();
+// The selection's name for the default display, "_NET_SYSTEM_TRAY_S0" when there is none.
+std::string x11_system_tray_selection();
 
 // The session bus address: DBUS_SESSION_BUS_ADDRESS, else the socket "bus" in
 // XDG_RUNTIME_DIR. Never starts a bus of its own.

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Closes the X11 window with the given title as its close button would: waits for it (up to
 the given seconds) and sends it WM_DELETE_WINDOW until it is gone, since a window that has just
-appeared may not yet listen. Exit status 0 when it appeared and went away, 1 otherwise, 2
-without a display."""
+appeared may not yet listen. Exit status 0 when it appeared and went away, 1 when it never
+appeared, 2 without a display, 3 when it appeared but stayed."""
 
 import ctypes
 import sys
@@ -93,7 +93,7 @@ def main():
             seen = True
             close(display, window)
         time.sleep(0.2)
-    return 1
+    return 3 if seen else 1
 
 
 if __name__ == "__main__":

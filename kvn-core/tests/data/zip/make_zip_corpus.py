@@ -7,13 +7,17 @@ Usage: make_zip_corpus.py OUTPUT_FOLDER
 Writes the archives into OUTPUT_FOLDER and OUTPUT_FOLDER/expected.tsv, one fact a line,
 tab-separated, names as hexadecimal bytes:
   R archive index name size time dir    one central-directory record as `zipinfo -l -T` lists it
-                                        (time yyyymmdd.hhmmss in UTC, dir 1 for a name ending in /)
+                                        (time yyyymmdd.hhmmss in UTC, dir 1 for a name ending in /),
+                                        but with the name's bytes as the directory holds them:
+                                        zipinfo prints a name in the charset of the locale
+                                        ("#U00dc" for "Ü" under LC_ALL=C on some machines)
   L archive folder name folder size time  one row of the listing of a folder inside the archive
                                         (time "-" when the row has none)
   U archive member payload              the member's bytes as `unzip -p` gives them, in the file
                                         payload (relative to OUTPUT_FOLDER)
   E archive member                      an encrypted member (unzip needs the password)
 """
+import fnmatch
 import io
 import os
 import re
@@ -204,10 +208,28 @@ def hexname(text):
     return text.encode("utf-8").hex()
 
 
-def unzip_pattern(raw):
-    for special in (b"[", b"*", b"?"):
-        raw = raw.replace(special, b"[" + special + b"]")
-    return raw
+def stored_name(zinfo):
+    """The name's bytes as the central directory holds them, whatever the locale."""
+    return zinfo.orig_filename.encode("utf-8" if zinfo.flag_bits & 0x800 else "cp437")
+
+
+def unzip_pattern(raw, names):
+    """A pattern for `unzip -p` that picks the member `raw` alone: unzip matches the name as it
+    shows it in the locale, so every run of non-ASCII bytes becomes a wildcard."""
+    pattern = b""
+    for byte in raw:
+        char = bytes([byte])
+        if byte >= 0x80:
+            if not pattern.endswith(b"*") or pattern.endswith(b"[*]"):
+                pattern += b"*"
+        elif char in (b"[", b"*", b"?"):
+            pattern += b"[" + char + b"]"
+        else:
+            pattern += char
+    matches = [name for name in names if fnmatch.fnmatchcase(name, pattern)]
+    if matches != [raw]:
+        sys.exit("the pattern %r picks %r, not %r alone" % (pattern, matches, raw))
+    return pattern
 
 
 def describe(archive):
@@ -221,7 +243,8 @@ def describe(archive):
         sys.exit("%s: zipinfo lists %d rows, zipfile %d" % (archive, len(rows), len(infos)))
 
     members = []
-    for index, ((perms, size, time, raw), zinfo) in enumerate(zip(rows, infos)):
+    for index, ((perms, size, time, _), zinfo) in enumerate(zip(rows, infos)):
+        raw = stored_name(zinfo)
         name = decode_name(raw, zinfo.flag_bits & 0x800)
         is_dir = name.endswith("/")
         lines.append("R\t%s\t%d\t%s\t%s\t%s\t%d" % (archive, index, hexname(name), size.decode(), time.decode(), is_dir))
@@ -252,13 +275,14 @@ def describe(archive):
     counts = {}
     for name, *_ in members:
         counts[name] = counts.get(name, 0) + 1
+    raw_names = [member[5] for member in members]
     for name, size, time, is_dir, listable, raw, encrypted in members:
         if is_dir or not listable or counts[name] > 1:
             continue
         if encrypted:
             lines.append("E\t%s\t%s" % (archive, hexname(name)))
             continue
-        data = subprocess.run([b"unzip", b"-p", path.encode(), unzip_pattern(raw)], env=ENV,
+        data = subprocess.run([b"unzip", b"-p", path.encode(), unzip_pattern(raw, raw_names)], env=ENV,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
         if len(data) != size:
             sys.exit("%s: unzip -p gave %d bytes of %r, zipinfo says %d" % (archive, len(data), name, size))
