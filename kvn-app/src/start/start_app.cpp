@@ -181,6 +181,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             claim = ensure_single_instance(InstanceRequest{}, true);
         }
         if (claim.kind == InstanceClaim::Kind::handed_over) {
+            for (const auto& line : info.ignored_args) log_line("{}", line);
             log_line("Korvelin läuft bereits – Anfrage weitergegeben.");
             return {};
         }
@@ -212,6 +213,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             start_crash_report_thread(config_folder / crash_report_folder_name, std::move(previous));
         }
     }
+    for (const auto& line : info.ignored_args) log_line("{}", line);
     const StartHints hints = start_hints(places, config, info.config_missing);
     places = Places{};
     mark_start_stage(stages, start_stage::log);
