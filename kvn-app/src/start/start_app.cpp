@@ -58,6 +58,7 @@
 #include "start/start_files.h"
 #include "start/start_notices.h"
 #include "notices/level_notices.h"
+#include "open_entry/web_links.h"
 #include "start/start_switches.h"
 #include "start_switches.h"
 #include "texts/ui_context.h"
@@ -253,6 +254,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     install_qt_main_thread_poster(&application);
+    set_web_link_service(web_link_service());
     watch_quit_signals(application);
     struct PosterGuard {
         ~PosterGuard() { uninstall_qt_main_thread_poster(); }
