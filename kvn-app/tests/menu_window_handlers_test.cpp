@@ -12,6 +12,7 @@
 #include "menu_keys/window_handlers.h"
 #include "menu_show/menu_show.h"
 #include "menu_level_fixture.h"
+#include "sort/order_stores.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -183,6 +184,20 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     EXPECT_FALSE(is_menu_shown(app().menu)) << "the window's close request closes the menu";
     EXPECT_TRUE(app().menu.show.closed_at);
     EXPECT_FALSE(window->isVisible());
+}
+
+// "Reset order" of an entry's menu: the folder's own order goes, and the level loads again.
+TEST_F(WindowHandlers, ResetOrderOfTheEntryMenuDropsTheFoldersOrder) {
+    open_names({"a", "b", "c"});
+    QQuickWindow* window = open_menu_window();
+    ASSERT_TRUE(window);
+    FolderCache& cache = *app().menu.folder_cache;
+    ASSERT_TRUE(store_manual_order(cache, root_, OrderList{"c", "a", "b"}));
+    const auto loads = level(0).load_generation;
+
+    Q_EMIT app().menu.menu_window->model().order_reset_requested(0);
+    EXPECT_TRUE(spin_until([&] { return !has_manual_order(cache, root_); }));
+    EXPECT_TRUE(spin_until([&] { return level(0).load_generation != loads; })) << "the level loads again";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "open_entry/open_entry.h"
 #include "open_entry/open_path.h"
 #include "open_entry/start_tracking.h"
+#include "open_entry/web_links.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 
@@ -29,6 +30,31 @@ namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(WebLinks, AddressesAreEscapedAndCheckedBeforeTheyOpen) {
+    EXPECT_EQ(percent_encode_url("https://example.org/a b?x=ä#f g"), "https://example.org/a%20b?x=%C3%A4#f%20g");
+    EXPECT_EQ(percent_encode_url("mailto:a@example.org"), "mailto:a@example.org");
+    EXPECT_EQ(percent_encode_url("kein Link"), std::nullopt);
+    EXPECT_EQ(percent_encode_url(""), std::nullopt);
+
+    struct Case {
+        std::string url;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"https://example.org/x", true},
+        {"mailto:a@example.org", true},
+        {"file:///etc/passwd", true},  // the scheme is the opener's to refuse
+        {"http:///x", false},
+        {"https://exa mple.org/", false},
+        {"https://a\u200Bb.example.org/", false},
+        {"https://example.org/\x01", false},
+        {"/etc/passwd", false},
+        {"https://example.org/" + std::string(8192 - 20, 'a'), true},
+        {"https://example.org/" + std::string(8192 - 19, 'a'), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(url_is_openable(c.url), c.openable) << c.url.substr(0, 40);
+}
 using Clock = std::chrono::steady_clock;
 
 TEST(OpenEntry, ProgramDisplayNames) {

@@ -38,11 +38,6 @@ TEST(StartSwitches, TableAcceptsEveryKnownFormAndNamesTheFault) {
         {command({"--update-crash=Signal 11", "--update-blocked=3.2.9", "--update-version=", "--after-msi=1"}), ""},
         {command({"--update-watch=3.2.9", "/opt/korvelin", "--foreign-area"}), ""},
         {command({"--foreign-area", "/tmp/area", "--probe"}), ""},
-        {command({"--verbose"}), "Unbekannter Schalter: \"--verbose\""},
-        {command({"-h"}), "Unbekannter Schalter: \"-h\""},
-        {command({"--settingsx"}), "Unbekannter Schalter: \"--settingsx\""},
-        {command({"stray"}), "Unerwartetes Argument: \"stray\""},
-        {command({"--bad\nline"}), "Unbekannter Schalter: \"--bad\\nline\""},
         {command({"--config"}), "--config braucht einen Wert"},
         {command({"--config", "--settings"}), "--config braucht einen Wert"},
         {command({"--task"}), "--task braucht einen Wert"},
@@ -61,10 +56,33 @@ TEST(StartSwitches, TableAcceptsEveryKnownFormAndNamesTheFault) {
         const auto checked = check_start_switches(c.args);
         if (c.error.empty()) {
             EXPECT_TRUE(checked.has_value()) << c.args.back() << ": " << (checked ? "" : checked.error());
+            if (checked) EXPECT_TRUE(checked->empty()) << c.args.back() << ": " << checked->front();
         } else {
             ASSERT_FALSE(checked.has_value()) << c.error;
             EXPECT_EQ(checked.error(), c.error);
         }
+    }
+}
+
+TEST(StartSwitches, UnknownArgumentsAreIgnoredAndNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> ignored;
+    };
+    const Case cases[] = {
+        {command({"--verbose"}), {"Unbekannter Schalter ignoriert: \"--verbose\""}},
+        {command({"-h", "--settings"}), {"Unbekannter Schalter ignoriert: \"-h\""}},
+        {command({"--settingsx"}), {"Unbekannter Schalter ignoriert: \"--settingsx\""}},
+        {command({"--settings", "stray"}), {"Argument ignoriert: \"stray\""}},
+        {command({"--bad\nline"}), {"Unbekannter Schalter ignoriert: \"--bad\\nline\""}},
+        // An unknown switch takes no value: the word after it is a stray argument of its own.
+        {command({"--width", "300", "--open"}),
+         {"Unbekannter Schalter ignoriert: \"--width\"", "Argument ignoriert: \"300\""}},
+    };
+    for (const auto& c : cases) {
+        const auto checked = check_start_switches(c.args);
+        ASSERT_TRUE(checked.has_value()) << c.args[1] << ": " << checked.error();
+        EXPECT_EQ(*checked, c.ignored) << c.args[1];
     }
 }
 

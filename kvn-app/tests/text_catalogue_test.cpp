@@ -261,6 +261,19 @@ TEST(TextsGlobal, PropertiesFollowTheLanguage) {
     EXPECT_EQ(texts.context_menu_labels().open, "Open");
 }
 
+// The entry menu names the desktop's file manager, never another system's, in every language.
+TEST(TextsGlobal, TheEntryMenuShowsInTheFileManagerInEveryLanguage) {
+    UiContext context;
+    Texts texts(context, nullptr);
+    for (std::size_t language = 0; language < catalogue_language_count; ++language) {
+        context.set_language(static_cast<int>(language));
+        const QString shown = texts.context_menu_labels().show_in_file_manager;
+        EXPECT_EQ(shown, tr(context, txt::show_in_file_manager)) << catalogue_languages[language];
+        EXPECT_EQ(shown, texts.show_level_in_file_manager()) << catalogue_languages[language];
+        EXPECT_FALSE(shown.contains("Finder")) << catalogue_languages[language] << ": " << shown.toStdString();
+    }
+}
+
 TEST(TextsGlobal, TextFunctions) {
     UiContext context;
     Texts texts(context, nullptr);

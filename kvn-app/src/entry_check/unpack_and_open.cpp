@@ -9,6 +9,7 @@
 #include <system_error>
 #include <variant>
 
+#include "desktop/xdg_paths.h"
 #include "entry/menu_entry.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -135,15 +136,16 @@ void check_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry
         start_entry_probe(menu, check, [path] { return CheckAnswer{unpack_zip_entry(path)}; }, setup, false);
         return;
     }
-    const bool has_target = entry.link && entry.link->link_target;
+    // A link entry's web address is no place on a drive: the opener follows it.
+    const std::optional<fs::path> target =
+        entry.link && entry.link->link_target ? file_uri_to_path(entry.link->link_target->native()) : std::nullopt;
     // The listing already found the target missing: no second look.
-    if (!has_target || entry.target_unanswered) {
+    if (!target || entry.target_unanswered) {
         open_checked_now(menu, level, entry, entry.target_unanswered ? 1 : 0, start);
         return;
     }
     start_entry_probe(
-        menu, check, [probe = setup.link_probe, target = *entry.link->link_target] { return CheckAnswer{probe(target)}; },
-        setup, true);
+        menu, check, [probe = setup.link_probe, target = *target] { return CheckAnswer{probe(target)}; }, setup, true);
 }
 
 }  // namespace kvn

@@ -1,8 +1,11 @@
 #include "instance/instance.h"
 
 #include <chrono>
+#include <utility>
 
 #include "feedback/feedback_window.h"
+#include "linux/qt_x11_link.h"
+#include "linux/x11_window_properties.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
 #include "run/run_end.h"
@@ -17,6 +20,14 @@ Instance::~Instance() = default;
 
 void Instance::serve(const std::shared_ptr<RequestDesk>& desk) {
     if (desk) desk->instance = this;
+}
+
+void Instance::run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id) {
+    menus_.show.pending_startup_id = startup_id;
+    run_request(request);
+    const auto left = std::exchange(menus_.show.pending_startup_id, std::nullopt);
+    if (!left || run_.test_mode || !qt_uses_x11()) return;
+    if (const auto link = qt_x11_link()) complete_startup_notification(*link, std::nullopt, *left);
 }
 
 void Instance::run_request(const InstanceRequest& request, RequestOrigin origin) {

@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "run/instance_request.h"
 
@@ -41,6 +43,9 @@ public Q_SLOTS:
     // Folder opens the menu's folder in the file manager; Reset forgets the menu's position;
     // Settings opens the settings window; Feedback opens the feedback window.
     void run_request(const InstanceRequest& request, RequestOrigin origin = RequestOrigin::second_start);
+    // A second start's request with the start-up id its launcher gave it: a menu the request
+    // shows ends the launcher's busy cursor; otherwise it ends once the request has run.
+    void run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id);
 
 private:
     RunState& run_;

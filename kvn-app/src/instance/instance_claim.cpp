@@ -274,12 +274,17 @@ struct RequestTask {
     std::shared_ptr<HandOver> hand_over;
     std::shared_ptr<RequestDesk> desk;
     InstanceRequest request;
+    std::optional<std::string> startup_id;
     std::string info;
     bool ran = false;
 
     RequestTask(std::shared_ptr<HandOver> shared, std::shared_ptr<RequestDesk> where, InstanceRequest what,
-                std::string text)
-        : hand_over(std::move(shared)), desk(std::move(where)), request(what), info(std::move(text)) {}
+                std::optional<std::string> id, std::string text)
+        : hand_over(std::move(shared)),
+          desk(std::move(where)),
+          request(what),
+          startup_id(std::move(id)),
+          info(std::move(text)) {}
     RequestTask(const RequestTask&) = delete;
     RequestTask& operator=(const RequestTask&) = delete;
     ~RequestTask() {
@@ -291,7 +296,7 @@ struct RequestTask {
 
     void run() {
         ran = true;
-        const std::string line = run_handed_request(desk->instance, request, info);
+        const std::string line = run_handed_request(desk->instance, request, info, startup_id);
         std::lock_guard guard(hand_over->mutex);
         if (!hand_over->abandoned) {
             send_without_waiting(hand_over->fd.get(), line);
@@ -303,7 +308,7 @@ struct RequestTask {
 };
 
 void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& request,
-                       clock_type::time_point line_read) {
+                       const std::optional<std::string>& startup_id, clock_type::time_point line_read) {
     auto shared = std::make_shared<HandOver>();
     shared->fd = std::move(fd);
     const auto give_up = line_read + hand_over_limit;
@@ -311,7 +316,7 @@ void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& 
     for (;;) {
         shared->dropped = false;
         lock.unlock();
-        auto task = std::make_shared<RequestTask>(shared, state.desk, request, install_text(state.own));
+        auto task = std::make_shared<RequestTask>(shared, state.desk, request, startup_id, install_text(state.own));
         const bool posted = post_timed_to_main_thread([task] { task->run(); });
         task.reset();
         lock.lock();
@@ -360,7 +365,13 @@ void handle_instance_request(ServingState& state, UniqueFd connection) {
         send_all(fd, std::string(answer_unknown) + " " + info_text(state) + "\n");
         return;
     }
-    hand_to_ui_thread(state, std::move(connection), *request, line_read);
+    // A start-up id that breaks the rule is dropped; the request goes on without it.
+    std::optional<std::string> startup_id;
+    if (request_end != std::string_view::npos) {
+        const std::string_view id = rest.substr(request_end + 1);
+        if (valid_startup_id(id)) startup_id = std::string(id);
+    }
+    hand_to_ui_thread(state, std::move(connection), *request, startup_id, line_read);
 }
 
 // Rewrites the files when they are missing or left by an instance that is gone.
@@ -436,8 +447,9 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-std::string run_handed_request(Instance* instance, const InstanceRequest& request, const std::string& info) {
-    if (instance) instance->run_request(request);
+std::string run_handed_request(Instance* instance, const InstanceRequest& request, const std::string& info,
+                               const std::optional<std::string>& startup_id) {
+    if (instance) instance->run_second_start(request, startup_id);
     // Without the instance the request did not happen, and the second start must not believe it did.
     return std::string(instance ? answer_ok : answer_failed) + " " + info + "\n";
 }

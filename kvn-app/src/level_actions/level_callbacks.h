@@ -30,6 +30,9 @@ void on_rename_cancel(LevelActionMenu& menu, std::int32_t level);
 void on_title_click(LevelActionMenu& menu, std::int32_t level, double x, double y, bool title_shown);
 void title_click_expired(LevelActionMenu& menu);
 void on_reveal_entry(LevelActionMenu& menu, std::int32_t level, std::int32_t row);
+// "Reset order" of an entry's menu: the level's folder goes back to its sort, and every open
+// level of that folder shows it so.
+void on_reset_level_order(LevelActionMenu& menu, std::int32_t level);
 void on_folder_rules_for_entry(LevelActionMenu& menu, std::int32_t level, std::int32_t row);
 
 inline constexpr std::chrono::milliseconds title_click_wait{500};

@@ -196,6 +196,7 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::header_pressed, receiver, &S::header_pressed);
     QObject::connect(&model, &M::row_reveal_requested, receiver, &S::row_reveal_requested);
     QObject::connect(&model, &M::folder_rules_requested, receiver, &S::folder_rules_requested);
+    QObject::connect(&model, &M::order_reset_requested, receiver, &S::order_reset_requested);
     QObject::connect(&model, &M::feedback_requested, receiver, &S::feedback_requested);
     QObject::connect(&model, &M::visible_rows_changed, receiver, &S::visible_rows_changed);
     model.set_key_answer(receiver);

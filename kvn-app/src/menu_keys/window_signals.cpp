@@ -128,6 +128,10 @@ void MenuWindowSignals::folder_rules_requested(int level, int row) {
     run([&](KeyedMenu& menu) { on_folder_rules_for_entry(menu, level, row); });
 }
 
+void MenuWindowSignals::order_reset_requested(int level) {
+    run([&](KeyedMenu& menu) { on_reset_level_order(menu, level); });
+}
+
 void MenuWindowSignals::feedback_requested() {
     run([](KeyedMenu& menu) { menu.open_feedback_window(); });
 }

@@ -49,6 +49,7 @@ public:
     void header_pressed(int level, double x, double y, bool title_shown);
     void row_reveal_requested(int level, int row);
     void folder_rules_requested(int level, int row);
+    void order_reset_requested(int level);
     void feedback_requested();
     void visible_rows_changed(int level, int first_row, int row_count);
 

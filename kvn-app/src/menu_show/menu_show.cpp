@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "cache/folder_cache.h"
 #include "cache/folder_reload.h"
@@ -24,6 +25,7 @@
 #include "linux/pointer_button.h"
 #include "linux/qt_x11_link.h"
 #include "linux/x11_window_look.h"
+#include "linux/x11_window_properties.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "levels/level_fill.h"
@@ -348,6 +350,10 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     window->create();
     place_menu_window(menu, 0);
     sync_menu_window(menu);
+    if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {
+        if (const auto link = qt_x11_link(); link && qt_uses_x11())
+            complete_startup_notification(*link, static_cast<std::uint64_t>(window->winId()), *id);
+    }
     window->show();
     show_mark(menu, open_mark::window);
 

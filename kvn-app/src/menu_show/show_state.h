@@ -68,6 +68,8 @@ struct MenuShowState {
     // main menu's folder or the first time it is asked for.
     bool prewarm_started = false;
     std::vector<Duration> prewarm_durations;
+    // The start-up id a second start brought: the next show ends the launcher's busy cursor.
+    std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;
     std::shared_ptr<QTimer> close_timer;
     std::shared_ptr<QTimer> pointer_watch_timer;

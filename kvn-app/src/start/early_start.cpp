@@ -236,9 +236,8 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
     const ConfigChoice config_choice = choose_config_path(args);
     install_panic_report_hook(PanicHookSetup{.config_file = config_choice.path, .remove_running_marker = {}});
 
-    if (auto checked = check_start_switches(args); !checked) {
-        return std::unexpected(StartError{checked.error(), 2});
-    }
+    auto checked = check_start_switches(args);
+    if (!checked) return std::unexpected(StartError{checked.error(), 2});
 
     if (has_switch(args, "--probe")) return EarlyStartDone{};
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -256,6 +255,7 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
     }
 
     StartInfo info;
+    info.ignored_args = std::move(*checked);
     info.restarted = has_switch(args, "--restarted");
     info.keys_mode = has_switch(args, "--keys");
 

@@ -54,6 +54,7 @@
 #include "start/start_files.h"
 #include "start/start_notices.h"
 #include "notices/level_notices.h"
+#include "open_entry/web_links.h"
 #include "start/start_switches.h"
 #include "start_switches.h"
 #include "texts/ui_context.h"
@@ -177,6 +178,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             claim = ensure_single_instance(InstanceRequest{}, true);
         }
         if (claim.kind == InstanceClaim::Kind::handed_over) {
+            for (const auto& line : info.ignored_args) log_line("{}", line);
             log_line("Korvelin läuft bereits – Anfrage weitergegeben.");
             return {};
         }
@@ -208,6 +210,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             start_crash_report_thread(config_folder / crash_report_folder_name, std::move(previous));
         }
     }
+    for (const auto& line : info.ignored_args) log_line("{}", line);
     const StartHints hints = start_hints(places, config, info.config_missing);
     places = Places{};
     mark_start_stage(stages, start_stage::log);
@@ -247,6 +250,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     install_qt_main_thread_poster(&application);
+    set_web_link_service(web_link_service());
     watch_quit_signals(application);
     struct PosterGuard {
         ~PosterGuard() { uninstall_qt_main_thread_poster(); }

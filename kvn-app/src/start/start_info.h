@@ -21,6 +21,7 @@ struct AreaState {
 // What the early start learns and the start-up keeps for the whole run.
 struct StartInfo {
     std::vector<std::string> args;  // the program path first
+    std::vector<std::string> ignored_args;  // log lines naming the arguments nobody reads
     std::optional<InstanceRequest> pending_request;
     bool set_root_given = false;
     bool installed_given = false;

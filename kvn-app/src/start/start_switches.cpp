@@ -108,13 +108,15 @@ std::string missing_value(std::string_view name) {
 
 }  // namespace
 
-Result<void> check_start_switches(std::span<const std::string> args) {
+Result<std::vector<std::string>> check_start_switches(std::span<const std::string> args) {
+    std::vector<std::string> ignored;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const SwitchRule* rule = find_rule(arg);
         if (!rule) {
-            if (arg.starts_with("-")) return fail("Unbekannter Schalter: " + quoted_for_log(arg));
-            return fail("Unerwartetes Argument: " + quoted_for_log(arg));
+            ignored.push_back((arg.starts_with("-") ? "Unbekannter Schalter ignoriert: " : "Argument ignoriert: ") +
+                              quoted_for_log(arg));
+            continue;
         }
         // A following switch is never taken for a value: "--config --settings" lacks the path.
         const bool value_follows = i + 1 < args.size() && !find_rule(args[i + 1]);
@@ -122,14 +124,18 @@ Result<void> check_start_switches(std::span<const std::string> args) {
             case Takes::nothing: break;
             case Takes::value:
                 if (!value_follows) return fail(missing_value(rule->name));
-                if (auto checked = check_value(*rule, args[i + 1]); !checked) return checked;
+                if (auto checked = check_value(*rule, args[i + 1]); !checked) {
+                    return std::unexpected(checked.error());
+                }
                 ++i;
                 break;
             case Takes::optional_value:
                 if (value_follows) ++i;
                 break;
             case Takes::prefix:
-                if (auto checked = check_value(*rule, arg.substr(rule->name.size())); !checked) return checked;
+                if (auto checked = check_value(*rule, arg.substr(rule->name.size())); !checked) {
+                    return std::unexpected(checked.error());
+                }
                 break;
             case Takes::prefix_and_value:
                 if (arg.size() == rule->name.size() || !value_follows) return fail(missing_value(rule->name));
@@ -137,7 +143,7 @@ Result<void> check_start_switches(std::span<const std::string> args) {
                 break;
         }
     }
-    return {};
+    return ignored;
 }
 
 bool has_switch(std::span<const std::string> args, std::string_view name) {

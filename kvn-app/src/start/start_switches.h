@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "run/instance_request.h"
@@ -17,9 +18,10 @@
 
 namespace kvn {
 
-// Every argument after the program's own is a known switch, a value of one, or a prefix
-// switch with its value; numbers and requests must read. The error names the argument.
-Result<void> check_start_switches(std::span<const std::string> args);
+// The known switches after the program's own must have their values, and their numbers and
+// requests must read; the error names the switch. Any other argument is ignored: the answer
+// names each one for the log.
+Result<std::vector<std::string>> check_start_switches(std::span<const std::string> args);
 
 // Exact, anywhere (the program's own name included).
 bool has_switch(std::span<const std::string> args, std::string_view name);

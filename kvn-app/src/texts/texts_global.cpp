@@ -179,7 +179,11 @@ ContextMenuLabels Texts::context_menu_labels() const {
     labels.paste = text(txt::paste);
     labels.preview = text(txt::preview);
     labels.reset_order = text(txt::reset_order);
+#if defined(Q_OS_MACOS)
     labels.show_in_file_manager = text(txt::show_in_finder);
+#else
+    labels.show_in_file_manager = text(txt::show_in_file_manager);
+#endif
     labels.move_to_trash = text(txt::move_to_trash);
     return labels;
 }
