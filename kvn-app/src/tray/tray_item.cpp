@@ -47,7 +47,8 @@ void TrayItem::show() {
     icon_->setContextMenu(menu_.get());
     icon_->setToolTip(QString::fromStdString(tray_title()));
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger) return;
+        // In the X11 tray a second click soon after the first arrives as a double click only.
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
         auto step = open_timed_step();
         Q_EMIT activated();
     });
