@@ -11,9 +11,11 @@
 #include "app_menu/app_menu_view.h"
 #include "app/app_state.h"
 #include "level_ui/level_models.h"
+#include "levels/level_row.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "placement/menu_size.h"
 #include "menu_test_support.h"
 #include "test_support.h"
 #include "texts/ui_context.h"
@@ -106,7 +108,7 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_EQ(app_menu().shown_window(), first);
     EXPECT_TRUE(app.menu.look.app_menu_open);
     EXPECT_EQ(first->title(), "Korvelin");
-    EXPECT_EQ(first->height(), 8 + 7 * 32 + 2 * 9);
+    EXPECT_EQ(first->height(), 8 + 6 * 32 + 2 * 9);
     EXPECT_GE(first->width(), 200);
     EXPECT_LE(first->width(), 400);
     EXPECT_EQ(view().highlighted(), -1);
@@ -159,7 +161,7 @@ TEST_F(AppMenuWindowTest, OpenedAgainWithLongerLabelsTheWindowFitsTheNewRows) {
     };
     collect(window()->contentItem());
     set_ui_language("de");
-    ASSERT_EQ(widths.size(), 7u);
+    ASSERT_EQ(widths.size(), 6u);
     for (double width : widths) EXPECT_LE(std::min(width + 8, 400.0), window()->width());
 }
 
@@ -228,7 +230,7 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     open_from_button();
     ASSERT_TRUE(open());
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
-    EXPECT_EQ(view().letters(), (QStringList{"P", "O", ",", "", "B", "R", ""}));
+    EXPECT_EQ(view().letters(), (QStringList{"P", "O", "", "B", "R", ""}));
 
     press_key(window(), Qt::Key_P, Qt::NoModifier, "p");
     EXPECT_TRUE(open()) << "a plain P does nothing";
@@ -242,7 +244,7 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     loop.settle();
     EXPECT_FALSE(app.menu.look.pinned);
 
-    app_menu().open_part_menu(-1, MenuPart::search, std::nullopt, 40, 40);
+    app_menu().open_part_menu(-1, MenuPart::position_and_size, std::nullopt, 40, 40);
     ASSERT_TRUE(open());
     EXPECT_TRUE(view().letters().isEmpty());
     EXPECT_FALSE(view().key_pressed("P")) << "part menus have no letters";
@@ -252,49 +254,57 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     EXPECT_EQ(view().highlighted(), 1);
     press_key(window(), Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_FALSE(open());
-    EXPECT_EQ(settled_calls(), std::vector<std::string>{"action 1  0"});
+    EXPECT_EQ(settled_calls(), std::vector<std::string>{"request reset"});
     EXPECT_TRUE(close_delay_running());
 }
 
-TEST_F(AppMenuWindowTest, ARowsContextOffersItsButtonForTheHeaderInTheSameWindow) {
+// Rows whose actions the program lacks are not offered: a row's context (its button for the
+// header) leaves the button menu as it is, and a part menu with nothing left does not open.
+TEST_F(AppMenuWindowTest, RowsWithoutAnActionAreNotOffered) {
     open_from_button();
-    app_menu().open_row_context(3, 320, 90);  // reset position
+    const int button_rows = view().rows()->rowCount();
+    app_menu().open_row_context(2, 320, 90);  // reset position
     loop.settle();
-    const auto current = app_menu().current();
-    ASSERT_TRUE(current);
-    ASSERT_TRUE(std::holds_alternative<HeaderButtonMenuRequest>(current->first));
-    EXPECT_EQ(std::get<HeaderButtonMenuRequest>(current->first).command_id, "reset_position");
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(app_menu().current()->first));
     EXPECT_TRUE(window()->isVisible());
-    EXPECT_EQ(window()->height(), 8 + 32);
-    app_menu().choose_row(0);
-    EXPECT_EQ(settled_calls(), std::vector<std::string>{"action 8 reset_position 0"});
+    EXPECT_EQ(view().rows()->rowCount(), button_rows);
+    app_menu().choose_row(-1);
+    loop.settle();
+    for (const MenuPart part : {MenuPart::title, MenuPart::search, MenuPart::count_below, MenuPart::function_buttons}) {
+        app_menu().open_part_menu(0, part, std::nullopt, 10, 10);
+        EXPECT_FALSE(open()) << int(part);
+    }
+    EXPECT_TRUE(settled_calls().empty());
 
     app.run.header_footer_changes_allowed = false;  // locked settings or a pinned header
-    app_menu().open_part_menu(0, MenuPart::title, std::nullopt, 10, 10);
+    app_menu().open_part_menu(0, MenuPart::position_and_size, std::nullopt, 10, 10);
     EXPECT_FALSE(open());
-    open_from_button();
-    app_menu().open_row_context(3, 320, 90);
-    loop.settle();
-    EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(app_menu().current()->first));
 }
 
-// On the main menu's first level the function buttons hide only while a tray icon stands in;
-// the program answers for the desktop itself, and a scripted run asks it nothing.
-TEST_F(AppMenuWindowTest, TheFunctionButtonsHideOnlyWithATrayHost) {
-    const auto rows = [&] {
-        app_menu().open_part_menu(0, MenuPart::function_buttons, std::nullopt, 10, 10);
-        EXPECT_TRUE(open());
-        const int count = view().rows()->rowCount();
-        app_menu().choose_row(-1);
-        loop.settle();
-        return count;
-    };
+// "Reset size" puts the size limits back to their defaults at once.
+TEST_F(AppMenuWindowTest, ResetSizeRestoresTheDefaultLimits) {
+    Config config = clone_config(menu_config(app.menu));
+    SizeLimits limits = size_limits_of(config);
+    limits.width_max = 300;
+    limits.height_max = 90;
+    set_size_limits(config, limits);
+    test::set_menu_config(app, config);
+    app_menu().open_part_menu(0, MenuPart::position_and_size, std::nullopt, 10, 10);
+    ASSERT_TRUE(open());
+    ASSERT_EQ(view().rows()->rowCount(), 2) << "reset size, reset position";
+    app_menu().choose_row(0);
+    loop.settle();
+    EXPECT_EQ(size_limits_of(menu_config(app.menu)), size_limits_of(config_default_values()));
+    EXPECT_TRUE(calls.empty());
+}
+
+// The program answers for the desktop itself whether a tray icon stands in; a scripted run
+// asks it nothing.
+TEST_F(AppMenuWindowTest, TheTrayHostFactIsSetAndAScriptedRunAsksNothing) {
     ASSERT_TRUE(app_menu().tray_host_registered);
     app.run.test_mode = true;
     EXPECT_FALSE(app_menu().tray_host_registered());
-    EXPECT_EQ(rows(), 3) << "top, bottom, the part's settings";
-    app_menu().tray_host_registered = [] { return true; };
-    EXPECT_EQ(rows(), 4) << "and hide";
 }
 
 TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsCommand) {

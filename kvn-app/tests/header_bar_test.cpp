@@ -55,6 +55,10 @@ TEST(HeaderBar, TheLevelsCountTheButtonsTheHeaderShows) {
              c.tray_menu_hidden = {"quit", "restart"};
              c.header_buttons = {"quit", "feedback"};
          }},
+        {"only the settings, which are not offered yet", [](Config& c) {
+             c.tray_menu_hidden = {"pin", "open_folder", "reset_position", "feedback", "restart", "quit"};
+             c.header_buttons = {"settings"};
+         }},
         {"no open-folder key", [](Config& c) { c.show_function_key_open_folder = false; }},
         {"unknown names", [](Config& c) { c.header_buttons = {"nonsense", "open_menu"}; }},
     };
@@ -104,7 +108,7 @@ TEST_F(HeaderBarInTheWindow, TheFirstLevelKeepsRoomForItsHeaderButtons) {
     Config config;
     config.show_directory_title = false;
     config.show_search_bar = false;
-    config.header_buttons = {"settings"};
+    config.header_buttons = {"feedback"};
     app_ = make_app(config);
     auto menu_window = build_menu_window();
     ASSERT_TRUE(menu_window) << menu_window.error();

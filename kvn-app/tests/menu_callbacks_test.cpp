@@ -68,7 +68,7 @@ TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {
 }
 
 // The header's commands are those of `header_buttons` for the menu shown: the folder is the
-// shown menu's own.
+// shown menu's own. The settings, which have no window yet, are not among them.
 TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     test::ui_test_application();
     Config config = clone_config(*app->run.raw_config);
@@ -77,7 +77,6 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     test::open_test_level(*app, "/m/other", test::menu_listing("/m/other", {"a"}));
     EXPECT_EQ(app->app_menu.head_commands(), (std::vector<AppCommand>{{"pin", std::nullopt},
                                                                       {"open_folder", InstanceRequest{Kind::folder, 0}},
-                                                                      {"settings", InstanceRequest{Kind::settings, {}}},
                                                                       {"quit", InstanceRequest{Kind::quit, {}}}}));
     const std::string log = test::logged([&] {
         for (const char* id : {"pin", "pin", "pin", "settings", "open_folder", "pi", "pinned", "", "restart", "quit"}) {
@@ -86,8 +85,7 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     });
     EXPECT_TRUE(app->menu.look.pinned);
     // Restart is not in the list: nothing restarts. Quit from the app menu says so.
-    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Noch nicht verfügbar: Einstellungen",
-                                                                "würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
     EXPECT_FALSE(take_restart_wish());
 }
 

@@ -198,7 +198,7 @@ TEST(MenuLevelLayout, HeadingFooterAndSearchBarExtents) {
     EXPECT_EQ(level_footer_extra(app.menu, false, false, false), 15);
 
     // The bar at the bottom: the first level's two buttons reserve it, deeper levels have none.
-    config.header_buttons = {"settings"};
+    config.header_buttons = {"feedback"};
     config.tray_menu_hidden = {"pin", "open_folder"};
     config.function_keys_position = BarPosition::bottom;
     test::set_menu_config(app, config);

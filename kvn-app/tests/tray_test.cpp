@@ -65,7 +65,6 @@ TEST(TrayMenus, HiddenWordsAndTheLockChooseTheEntries) {
                                                "Menü „Bilder“ öffnen",
                                                "Menü „Musik“ öffnen",
                                                "Ordner im Dateimanager öffnen",
-                                               "Einstellungen …",
                                                "Menüposition zurücksetzen",
                                                "Feedback senden …",
                                                "-",
@@ -79,24 +78,24 @@ TEST(TrayMenus, HiddenWordsAndTheLockChooseTheEntries) {
     };
     const std::vector<Case> cases = {
         {{}, false, all_rows,
-         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "Einstellungen …", "-", "Beenden"}},
+         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "-", "Beenden"}},
         // Both below the line hidden: the line goes with them.
         {{"quit", "restart"}, false,
          {"Menü öffnen", "Menü „Bilder“ öffnen", "Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen",
-          "Einstellungen …", "Menüposition zurücksetzen", "Feedback senden …"},
-         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "Einstellungen …"}},
+          "Menüposition zurücksetzen", "Feedback senden …"},
+         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen"}},
         {{"quit"}, false,
          {"Menü öffnen", "Menü „Bilder“ öffnen", "Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen",
-          "Einstellungen …", "Menüposition zurücksetzen", "Feedback senden …", "-", "Neu starten"},
-         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "Einstellungen …"}},
+          "Menüposition zurücksetzen", "Feedback senden …", "-", "Neu starten"},
+         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen"}},
         {{}, true,
          {"Menü öffnen", "Menü „Bilder“ öffnen", "Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen",
           "Menüposition zurücksetzen", "Feedback senden …", "-", "Neu starten", "Beenden"},
          {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "-", "Beenden"}},
         // Words only the main menu has leave the other icons' menus whole; case matters.
         {{"other_menus", "open_menu", "Settings", "reset_position", "feedback"}, false,
-         {"Ordner im Dateimanager öffnen", "Einstellungen …", "-", "Neu starten", "Beenden"},
-         {"Ordner im Dateimanager öffnen", "Einstellungen …", "-", "Beenden"}},
+         {"Ordner im Dateimanager öffnen", "-", "Neu starten", "Beenden"},
+         {"Ordner im Dateimanager öffnen", "-", "Beenden"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.hidden) + (c.locked ? " locked" : ""));
@@ -256,16 +255,15 @@ TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     stage.loop.settle();
     std::vector<std::string> shown = {stage.shown()};
     for (const char* label : {"Menü „Bilder“ öffnen", "Menüposition zurücksetzen", "Menü „Musik“ öffnen",
-                              "Einstellungen …", "Menü öffnen", "Feedback senden …"}) {
+                              "Menü öffnen", "Feedback senden …"}) {
         choose_tray_entry(main->menu(), label, stage.loop);
         shown.push_back(stage.shown());
     }
     choose_tray_entry(other->menu(), "Menü „Musik“ öffnen", stage.loop);
     shown.push_back(stage.shown());
-    choose_tray_entry(other->menu(), "Einstellungen …", stage.loop);
     // "Menü „Musik“ öffnen" had opened the other menu, so "Menü öffnen" closes it.
-    EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Fotos", "Fotos", "Musik", "Musik", "-", "-", "Musik"}));
-    EXPECT_EQ(stage.requests, (std::vector<std::string>{"reset", "settings", "feedback", "settings"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Fotos", "Fotos", "Musik", "-", "-", "Musik"}));
+    EXPECT_EQ(stage.requests, (std::vector<std::string>{"reset", "feedback"}));
 }
 
 TEST(TrayClicks, ThePicturesFallBackToTheBuiltInOne) {

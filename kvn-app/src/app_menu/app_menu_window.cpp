@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <utility>
+#include <vector>
 
 #include "app_menu/app_menu.h"
 #include "app_menu/app_menu_models.h"
@@ -22,6 +23,7 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menus/menus.h"
+#include "placement/menu_size.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
 #include "run/run_state.h"
@@ -64,6 +66,18 @@ void place_app_menu_window(QPointer<QQuickWindow> window, WindowPoint place, int
     const auto [x, y] = physical_to_toolkit(window->screen(), place.x, place.y);
     window->setPosition(x, y);
     window->requestActivate();
+}
+
+// What a row leads to must exist before the row is offered: the header and footer options,
+// new entries and the settings page are not in this program yet.
+bool app_menu_item_built(const AppMenuItem& item) {
+    using ItemKind = AppMenuItem::Kind;
+    switch (item.kind) {
+        case ItemKind::reset_size:
+        case ItemKind::pin_command:
+        case ItemKind::command: return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -173,6 +187,9 @@ bool AppMenu::show(const AppMenuRequest& request) {
 
     PartMenuFacts facts{tray_host_registered};
     std::vector<AppMenuItem> items = app_menu_items(request, config, facts);
+    std::erase_if(items, [](const AppMenuItem& item) { return !app_menu_item_built(item); });
+    // Nothing to offer: an open app menu stays as it is.
+    if (items.empty()) return open_request_.has_value();
     std::vector<AppMenuRow> rows = app_menu_rows(request, items, config, menus_.look.pinned,
                                                  kvn::tr(ui_context(), txt::key_ctrl).toStdString());
     int separators = 0;
@@ -260,6 +277,9 @@ void AppMenu::run_chosen(const AppMenuRequest& request, const std::optional<AppM
         } else {
             Q_EMIT request_made(item->request, RequestOrigin::app_menu);
         }
+    } else if (item->kind == ItemKind::reset_size) {
+        apply_menu_width_setting(menus_, true);
+        apply_menu_width_setting(menus_, false);
     } else {
         const auto* part = std::get_if<PartMenuRequest>(&request);
         Q_EMIT part_action_chosen(*item, part ? static_cast<std::size_t>(part->level) : 0);
