@@ -188,7 +188,8 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
     std::vector<std::string> calls;
     QObject::connect(&app.menu, &Menus::settings_page_requested, &app.menu,
                      [&](int page) { calls.push_back("settings " + std::to_string(page)); });
-    // The chooser is asked for once the menu has closed.
+    // The chooser is asked for once the menu has closed; no real dialog opens here.
+    QObject::disconnect(&app.menu, &Menus::menu_folder_choice_requested, app.windows.get(), nullptr);
     QObject::connect(&app.menu, &Menus::menu_folder_choice_requested, &app.menu, [&] {
         calls.push_back(app.menu.show.closed_at ? "closed, choose" : "choose");
     });
