@@ -152,6 +152,16 @@ void on_size_drag_finished(KeyedMenu& menu) { remember_menu_size(menu); }
 
 void on_size_limits_reset(KeyedMenu& menu, bool width) { apply_menu_width_setting(menu, width); }
 
+// A button went down on a row or came up again; a press stops a folder's pending opening.
+void on_pointer_pressed(KeyedMenu& menu, bool pressed) {
+    menu.input.pointer_pressed = pressed;
+    if (!pressed) {
+        menu.input.moved_while_pressed = false;
+        return;
+    }
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+}
+
 void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
@@ -187,6 +197,8 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::row_reveal_requested, receiver, &S::row_reveal_requested);
     QObject::connect(&model, &M::folder_rules_requested, receiver, &S::folder_rules_requested);
     QObject::connect(&model, &M::feedback_requested, receiver, &S::feedback_requested);
+    QObject::connect(&model, &M::pointer_pressed_changed, receiver,
+                     [keyed = &menu](bool pressed) { on_pointer_pressed(*keyed, pressed); });
     model.set_key_answer(receiver);
     window->installEventFilter(receiver);
     install_row_tooltips(model, menu);
