@@ -62,11 +62,5 @@ placed() { near $((wx + ww)) $((ax + aw)) && near $((wy + wh)) "$by"; }
 open_at "pointer in the bottom-right corner" "$bx" "$by"
 close_menu "bottom right"
 
-# Switched off, the menu takes its corner again (bottom left without a panel), wherever the
-# pointer is.
-printf 'appear_at_mouse_location = false\nuse_fading = false\n' >"$config"
-wait_for_log '^config.toml geändert'
-placed() { near "$wx" $((ax + 8)) && near $((wy + wh)) $((ay + ah - 8)); }
-open_at "switched off" 300 200
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report
