@@ -31,7 +31,9 @@ Window {
 
     title: "Korvelin"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    color: "transparent"
+    // Round and see-through only where a compositing manager draws it so; square and opaque
+    // otherwise, or its corners show black.
+    color: Theme.transparent_window ? "transparent" : (win.dark ? "#2c2c2c" : "#f9f9f9")
     width: Math.min(400, Math.max(200, rows_width + 8))
     height: 8 + 32 * row_count + 9 * win.view.separator_count
 
@@ -40,7 +42,7 @@ Window {
     Rectangle {
         anchors.fill: parent
         opacity: win.view.inactive ? 0.7 : 1.0
-        radius: 8 * Look.corner_factor
+        radius: Theme.transparent_window ? 8 * Look.corner_factor : 0
         color: win.dark ? "#2c2c2c" : "#f9f9f9"
         border.width: 1
         border.color: win.dark ? "#1affffff" : "#1a000000"

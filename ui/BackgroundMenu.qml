@@ -27,7 +27,7 @@ Window {
     signal chosen(string key)
 
     flags: Qt.Popup | Qt.FramelessWindowHint
-    color: "transparent"
+    color: Theme.transparent_window ? "transparent" : Theme.background
     width: Math.max(120, entries.reduce((w, e) => Math.max(w, metrics.advanceWidth(e.text)), 0) + 32)
     height: entries.length * entry_height + 8
 
@@ -69,7 +69,7 @@ Window {
         color: Theme.background
         border.width: 1
         border.color: Theme.border
-        radius: Theme.retro_style ? 0 : 6
+        radius: Theme.retro_style || !Theme.transparent_window ? 0 : 6
         focus: true
 
         Keys.onPressed: (event) => {

@@ -12,7 +12,7 @@ Window {
     readonly property alias frame: frame
 
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
-    color: "transparent"
+    color: Theme.transparent_window ? "transparent" : DesktopPalette.window
     width: Math.max(frame.preferred_width, 18)
     height: Math.max(frame.preferred_height, 12)
 
@@ -21,7 +21,7 @@ Window {
         color: DesktopPalette.window
         border.width: 1
         border.color: DesktopPalette.mid
-        radius: 4
+        radius: Theme.transparent_window ? 4 : 0
         PopupFrame {
             id: frame
             anchors.fill: parent

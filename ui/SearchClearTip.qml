@@ -19,13 +19,13 @@ Window {
 
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
     transientParent: anchor ? anchor.Window.window : null
-    color: "transparent"
+    color: Theme.transparent_window ? "transparent" : Theme.background
     width: Math.ceil(label.implicitWidth) + 18
     height: Math.ceil(label.implicitHeight) + 12
 
     Rectangle {
         anchors.fill: parent
-        radius: 4
+        radius: Theme.transparent_window ? 4 : 0
         color: Theme.background
         border.width: 1
         border.color: Theme.border

@@ -120,6 +120,49 @@ TEST(PlacementMenu, CornerByPanelSide) {
     }
 }
 
+TEST(PlacementMenu, AtThePointerInsideTheWorkArea) {
+    const WorkArea work{0, 0, 1920, 1040};
+    struct Case {
+        const char* what;
+        double px, py;
+        bool open_left;
+        double x, y;
+        bool bottom;
+    };
+    // Level 0 is 300 wide and 400 high; the window is 400 high.
+    const Case cases[] = {
+        {"hangs from the pointer, opening right", 500, 300, false, 500, 300, false},
+        {"opening left: level 0 ends at the pointer", 500, 300, true, 200, 300, false},
+        {"at the right edge: kept inside", 1900, 300, false, 1620, 300, false},
+        {"at the left edge, opening left: kept inside", 100, 300, true, 0, 300, false},
+        {"near the bottom: stands on the pointer", 500, 900, false, 500, 500, true},
+        {"fits below just so", 500, 640, false, 500, 640, false},
+        {"below the work area: at its bottom", 500, 1070, false, 500, 640, true},
+    };
+    for (const auto& c : cases) {
+        auto in = placement_input(work);
+        in.open_left = c.open_left;
+        in.saved = placement_pos(40, 40);  // the pointer goes first
+        in.pointer = std::pair{c.px, c.py};
+        const auto plan = plan_menu_place(in, 400);
+        ASSERT_TRUE(plan) << c.what;
+        EXPECT_EQ(plan->x, c.x) << c.what;
+        EXPECT_EQ(plan->y, c.y) << c.what;
+        EXPECT_EQ(plan->bottom_anchored, c.bottom) << c.what;
+        EXPECT_EQ(plan->opens_left, c.open_left) << c.what;
+        EXPECT_FALSE(plan->from_saved) << c.what;
+    }
+    // On the monitor under the pointer, at that monitor's scale.
+    auto in = placement_input(work);
+    in.monitors.push_back({{1920, 0, 3840, 2160}, 2.0, {1920, 0, 3840, 2100}});
+    in.pointer = std::pair{3000.0, 100.0};
+    const auto plan = plan_menu_place(in, 400);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->monitor, 1u);
+    EXPECT_EQ(plan->x, 3000);
+    EXPECT_EQ(plan->y, 100);
+}
+
 TEST(PlacementMenu, CornerOfThePrimaryMonitorAtItsScale) {
     auto in = placement_input({0, 0, 1920, 1040});
     in.monitors.push_back({{1920, 0, 3840, 2160}, 2.0, {1920, 0, 3840, 2100}});

@@ -79,7 +79,9 @@ TEST(Theme, GlassLightWithoutUserColours) {
     Fixture f(false, false, false);
     EXPECT_EQ(f.theme.header(), QColor(0, 0, 0, 0));
     EXPECT_EQ(f.theme.border(), rgba("#000000", 0x40));
-    EXPECT_EQ(f.theme.border_width(), 0);
+    // Opaque without a compositor: square corners, but the levels keep their edges.
+    EXPECT_EQ(f.theme.border_width(), 1);
+    EXPECT_EQ(f.theme.window_corner_radius(), 0);
     EXPECT_EQ(f.theme.secondary_text(), rgba("#3c3c43", 0x99));
     EXPECT_EQ(f.theme.shade(), QColor(161, 161, 165));
     EXPECT_EQ(f.theme.selected_background(), QColor("#007aff"));  // glass does not tint
@@ -87,6 +89,8 @@ TEST(Theme, GlassLightWithoutUserColours) {
     f.theme.set_compositor(true);
     EXPECT_EQ(f.theme.border_width(), 1);
     EXPECT_EQ(f.theme.window_corner_radius(), 16);
+    f.theme.set_retro_style(true);
+    EXPECT_EQ(f.theme.border_width(), 0);  // its bevel is its edge
 }
 
 TEST(Theme, UserBackgroundDecidesDarkness) {

@@ -1,5 +1,7 @@
 #include "globals/appearance.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QVariantList>
 
 #include <algorithm>
@@ -8,7 +10,9 @@
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
+#include "linux/compositor_watch.h"
 #include "linux/desktop_appearance.h"
+#include "log/log.h"
 #include "linux/qt_x11_link.h"
 #include "linux/x11_window_properties.h"
 #include "texts/ui_context.h"
@@ -37,6 +41,37 @@ ColourSet contrast_colour_set() {
 bool compositor_running() {
     const auto link = qt_x11_link();
     return link && compositor_running(*link);
+}
+
+namespace {
+
+// Holds the compositor watch; its thread ends before the reports it posted are dropped.
+class CompositorFollower : public QObject {
+public:
+    CompositorFollower(QObject& owner, UiContext& context) : QObject(&owner), context_(&context) {}
+
+    void start() {
+        auto watch = start_compositor_watch([this](bool running) {
+            QMetaObject::invokeMethod(this, [this, running] { if (context_) context_->set_compositing(running); },
+                                      Qt::QueuedConnection);
+        });
+        if (!watch) {
+            log_line("Compositor wird nicht verfolgt: {}", watch.error());
+            return;
+        }
+        watch_ = std::move(*watch);
+    }
+
+private:
+    QPointer<UiContext> context_;
+    X11Listener watch_;
+};
+
+}  // namespace
+
+void follow_compositor(QObject& owner, UiContext& context) {
+    if (!qt_uses_x11()) return;
+    (new CompositorFollower(owner, context))->start();
 }
 
 void follow_desktop_appearance(QObject& owner, UiContext& context) {

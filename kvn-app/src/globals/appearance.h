@@ -36,4 +36,8 @@ void apply_appearance(UiGlobals& globals, const Config& config, const std::optio
 // `owner` lives; until the desktop answers (or when it never does) it keeps its defaults.
 void follow_desktop_appearance(QObject& owner, UiContext& context);
 
+// From now on the context follows whether a compositing manager runs (X11 only), as long as
+// `owner` lives; the watch runs off the UI thread and reports changes to it.
+void follow_compositor(QObject& owner, UiContext& context);
+
 }  // namespace kvn

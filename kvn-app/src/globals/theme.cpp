@@ -124,8 +124,10 @@ QColor Theme::border() const {
     if (background_dark()) return rgba("#ffffff", paint_transparency_ ? 0x26 : 0x1F);
     return paint_transparency_ ? rgba("#ffffff", 0x99) : rgba("#000000", 0x40);
 }
+// An opaque window draws its levels' edges too: without them the levels run into each other
+// and into whatever lies behind the window.
 double Theme::border_width() const {
-    return custom_border() || (transparent_window() && !retro_style_) ? look_.border_width : 0;
+    return custom_border() || !retro_style_ ? look_.border_width : 0;
 }
 double Theme::border_extra_width() const { return look_.border_width - 1; }
 QColor Theme::separator() const {

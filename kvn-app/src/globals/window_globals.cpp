@@ -3,6 +3,7 @@
 #include "globals/look.h"
 #include "globals/palette.h"
 #include "globals/theme.h"
+#include "texts/ui_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,10 @@ std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {
     globals->menu_globals = make_global<MenuGlobals>();
     globals->settings_messages = make_global<SettingsMessages>();
     globals->theme = std::make_shared<Theme>(*globals->look);
+    // Every window draws opaque, with square corners, while no compositing manager runs.
+    globals->theme->set_compositor(context.compositing());
+    QObject::connect(&context, &UiContext::compositing_changed, globals->theme.get(),
+                     [theme = globals->theme.get(), context = &context] { theme->set_compositor(context->compositing()); });
     globals->texts = std::make_shared<Texts>(context, root);
     globals->setting_notes_bus = make_global<SettingNotesBus>();
     globals->context = &context;

@@ -162,6 +162,16 @@ void on_visible_lines(KeyedMenu& menu, std::int32_t level, std::int32_t first, s
     });
 }
 
+// A button went down on a row or came up again; a press stops a folder's pending opening.
+void on_pointer_pressed(KeyedMenu& menu, bool pressed) {
+    menu.input.pointer_pressed = pressed;
+    if (!pressed) {
+        menu.input.moved_while_pressed = false;
+        return;
+    }
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+}
+
 void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
@@ -199,6 +209,8 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::order_reset_requested, receiver, &S::order_reset_requested);
     QObject::connect(&model, &M::feedback_requested, receiver, &S::feedback_requested);
     QObject::connect(&model, &M::visible_rows_changed, receiver, &S::visible_rows_changed);
+    QObject::connect(&model, &M::pointer_pressed_changed, receiver,
+                     [keyed = &menu](bool pressed) { on_pointer_pressed(*keyed, pressed); });
     model.set_key_answer(receiver);
     window->installEventFilter(receiver);
     install_row_tooltips(model, menu);

@@ -31,6 +31,8 @@ void on_search_cleared(KeyedMenu& menu, std::int32_t level);
 void on_search_focus_requested(KeyedMenu& menu, std::int32_t level);
 void on_window_close_requested(ShownMenu& menu);
 void on_move_started(KeyedMenu& menu);
+// A button went down on a row of the window or came up again.
+void on_pointer_pressed(KeyedMenu& menu, bool pressed);
 void on_size_dragged(KeyedMenu& menu, double dx, double dy);
 void on_size_drag_finished(KeyedMenu& menu);
 void on_size_limits_reset(KeyedMenu& menu, bool width);

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 #include <QTimer>
 
 #include <algorithm>
@@ -262,6 +263,17 @@ void open_folder_menu(ShownMenu& menu, std::size_t n) {
     show_menu(menu, path);
 }
 
+void create_menu_native_window(QQuickWindow& window) {
+    if (!window.handle() && qt_uses_x11()) {
+        QSurfaceFormat format = window.requestedFormat();
+        if (format.alphaBufferSize() < 8) {
+            format.setAlphaBufferSize(8);
+            window.setFormat(format);
+        }
+    }
+    window.create();
+}
+
 void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional<Instant> requested) {
     const Instant began = std::chrono::steady_clock::now();
     auto& show = menu.show;
@@ -271,6 +283,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     if (cfg->use_fading && show_asks_desktop(menu)) (void)reduce_motion_wanted();
 
     show_switch_menu_key(menu, menu_key_for(show_raw_config(menu), path));
+    take_open_point(menu, cfg->appear_at_mouse_location);
 
     show.open_timing.reset();
     if (cfg->log_timing) show.open_timing = new_open_timing(requested.value_or(began), began);
@@ -315,7 +328,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     if (menu.run.test_mode) {
         look.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
-        if (QQuickWindow* window = show_window(menu)) window->create();
+        if (QQuickWindow* window = show_window(menu)) create_menu_native_window(*window);
         place_menu_window(menu, 0);
         sync_menu_window(menu);
         show_mark(menu, open_mark::prepare);
@@ -347,7 +360,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
         return;
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
-    window->create();
+    create_menu_native_window(*window);
     place_menu_window(menu, 0);
     sync_menu_window(menu);
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {

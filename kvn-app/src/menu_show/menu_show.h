@@ -10,6 +10,8 @@
 
 #include "log/timing.h"
 
+class QQuickWindow;
+
 namespace kvn {
 
 struct ShownMenu;
@@ -61,5 +63,9 @@ void prerender_level0(ShownMenu& menu);
 
 // Writes the levels model and the sizes the menu logic decided into the window's properties.
 void sync_menu_window(ShownMenu& menu);
+
+// Makes the menu window's native window, on X11 always with an alpha channel: a compositing
+// manager started later then shows the space around the levels as transparent, not black.
+void create_menu_native_window(QQuickWindow& window);
 
 }  // namespace kvn

@@ -62,7 +62,7 @@ bool prewarm_run_step(ShownMenu& menu, unsigned step) {
         case 3:
             if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
                 sync_menu_window(menu);
-                window->create();
+                create_menu_native_window(*window);
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
             }
             return true;

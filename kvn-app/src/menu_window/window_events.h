@@ -76,6 +76,8 @@ struct MenuInputState {
     std::optional<ModifierChord> key_chord;  // with a modifier-only hot key
     bool touch_input = false;
     bool mouse_trigger_armed = false;  // the mouse trigger's listener runs
+    bool pointer_pressed = false;      // a button is down on a row of the menu window
+    bool moved_while_pressed = false;
 };
 
 // What the menu window's events ask of the menu and the parts it reaches (placement, drag and

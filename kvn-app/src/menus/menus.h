@@ -91,9 +91,9 @@ public:
     void rescale_levels() override;
     void update_drag_hover(std::optional<QPointF>) override {}
     void handle_drop(QPointF, const DroppedContent&) override {}
-    void drag_out_pointer_moved(QPointF) override {}
-    void touch_drag_state(bool) override {}
-    void clear_pointer_press() override {}
+    void drag_out_pointer_moved(QPointF position) override;
+    void touch_drag_state(bool keep) override;
+    void clear_pointer_press() override;
     void focus_changed(bool focused) override;
     void set_pointer_inside(bool inside) override;
     void update_ime_area(bool forced) override;

@@ -1,9 +1,14 @@
 // What the shown menu and the menu window's events ask of the rest of the program.
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include "config/hotkey.h"
 #include "feedback/feedback_window.h"
+#include "globals/window_globals.h"
+#include "menu_window/menu_window.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
@@ -73,6 +78,45 @@ bool Menus::mouse_trigger_button(Qt::MouseButton button) const {
         case MouseButton::forward: return button == Qt::ForwardButton;
     }
     return false;
+}
+
+namespace {
+
+DragImage* menus_drag_image(const Menus& menus) {
+    if (!menus.menu_window || !menus.menu_window->globals()) return nullptr;
+    return menus.menu_window->globals()->drag_image.get();
+}
+
+}  // namespace
+
+void Menus::drag_out_pointer_moved(QPointF position) {
+    if (!input.pointer_pressed) return;
+    input.moved_while_pressed = true;
+    if (DragImage* image = menus_drag_image(*this)) {
+        image->set_pointer_x(position.x());
+        image->set_pointer_y(position.y());
+        image->set_moved_count(image->moved_count() + 1);
+    }
+}
+
+void Menus::touch_drag_state(bool keep) {
+    if (!input.pointer_pressed) return;
+    DragImage* image = menus_drag_image(*this);
+    if (keep) {
+        if (image) image->set_touch_count(image->touch_count() + 1);
+        return;
+    }
+    // The press went with the focus: the window forgets its hover and its press.
+    if (QQuickWindow* window = menu_window ? menu_window->window() : nullptr) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(window, &leave);
+        if (QQuickItem* grabber = window->mouseGrabberItem()) grabber->ungrabMouse();
+    }
+    if (image) image->set_cursor_count(image->cursor_count() + 1);
+}
+
+void Menus::clear_pointer_press() {
+    input.moved_while_pressed = false;
 }
 
 void Menus::forget_menu_position() {

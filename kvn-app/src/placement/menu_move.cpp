@@ -122,6 +122,7 @@ void take_menu_window_move(PlacedMenu& menu, std::int32_t x, std::int32_t y) {
         }
     }
     placement.menu_position = position;
+    placement.open_point.reset();
     placement.anchor_edge_y = position.y;
     placement.anchor_edge_kind = position.from_bottom ? AnchorKind::bottom : AnchorKind::top;
     relayout_level_columns(menu);

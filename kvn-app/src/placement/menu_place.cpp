@@ -61,13 +61,17 @@ std::optional<MenuPlan> plan_menu_place(const MenuPlaceInput& in, float window_h
     for (const auto& m : in.monitors) rects.push_back(m.rect);
 
     MenuPlan plan;
-    plan.from_saved = in.saved.has_value();
+    plan.from_saved = in.saved.has_value() && !in.pointer;
     std::optional<std::size_t> index;
-    if (in.saved) {
+    const auto& pointer = in.pointer;
+    const std::optional<MenuPosition> saved = pointer ? std::nullopt : in.saved;
+    if (pointer) {
+        index = monitor_index_at_point(rects, pointer->first, pointer->second);
+    } else if (saved) {
         const double w = in.window_scale;
         const double h0 = in.first_level_height * w;
         index = monitor_index_for_rect(
-            rects, {static_cast<double>(in.saved->x), in.saved->y - (in.saved->from_bottom ? h0 : 0.0), w0 * w, h0});
+            rects, {static_cast<double>(saved->x), saved->y - (saved->from_bottom ? h0 : 0.0), w0 * w, h0});
     } else {
         index = in.corner_monitor;
     }
@@ -84,11 +88,21 @@ std::optional<MenuPlan> plan_menu_place(const MenuPlaceInput& in, float window_h
     const double w0p = w0 * s;
     const double h0p = in.first_level_height * s;
     std::optional<bool> direction;
-    if (!in.saved || in.direction_when_moved) direction = in.open_left;
+    if (!saved || in.direction_when_moved) direction = in.open_left;
 
     double x = 0, y = 0;
-    if (in.saved) {
-        const auto& p = *in.saved;
+    if (pointer) {
+        // Level 0 stands beside the pointer towards the open direction and hangs from the
+        // pointer's row; where it does not fit below and there is more room above, it stands
+        // on that row.
+        const double px = place_clamp(pointer->first, wx, wx + ww);
+        const double py = place_clamp(pointer->second, wy, wy + wh);
+        x = place_clamp(in.open_left ? px - w0p : px, wx, wx + ww - w0p);
+        plan.bottom_anchored = py + h0p > wy + wh && py - wy > wy + wh - py;
+        y = plan.bottom_anchored ? std::max(py, wy + in.heading_height * s) - H
+                                 : std::min(py, wy + wh - in.heading_height * s);
+    } else if (saved) {
+        const auto& p = *saved;
         if (p.snap_y == SnapY::top)
             y = wy;
         else if (p.snap_y == SnapY::bottom)
@@ -141,8 +155,8 @@ std::optional<MenuPlan> plan_menu_place(const MenuPlaceInput& in, float window_h
     }
     plan.opens_left = *direction;
 
-    plan.layout = layout_levels_at(x, in.widths, plan.opens_left, in.cascade, work, s, !in.saved);
-    if (!in.saved) {
+    plan.layout = layout_levels_at(x, in.widths, plan.opens_left, in.cascade, work, s, !saved);
+    if (!saved) {
         const double X = plan.layout.window_x;
         const double Ww = plan.layout.window_width;
         const double xc = place_clamp(X, wx, wx + ww - Ww);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "linux/x11_workarea.h"
@@ -29,6 +30,7 @@ struct MenuPlaceInput {
     std::optional<std::size_t> corner_monitor;  // the primary monitor, else the window's own
     double window_scale = 1;
     std::optional<MenuPosition> saved;
+    std::optional<std::pair<double, double>> pointer;  // opens at the pointer; before `saved`
     bool open_left = false;                      // the open direction setting
     bool direction_when_moved = false;           // a saved menu still follows that setting
     bool last_direction = false;                 // side of the last placement (true = left)

@@ -64,6 +64,13 @@ bool is_given_window_place(const PlacementState& placement, std::int32_t x, std:
            placement.given_window_places.end();
 }
 
+void take_open_point(PlacedMenu& menu, bool at_pointer) {
+    auto& point = menu.placement.open_point;
+    point.reset();
+    if (!at_pointer || menu.run.test_mode || !qt_uses_x11()) return;
+    if (const auto link = qt_x11_link()) point = pointer_root_position(*link);
+}
+
 void place_menu_window(PlacedMenu& menu, int attempt) {
     auto& placement = menu.placement;
     auto& metrics = menu.metrics;
@@ -84,6 +91,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     if (!in.corner_monitor && corner) in.corner_monitor = screen_monitor_index(screens, window->screen());
     in.window_scale = window->devicePixelRatio();
     in.saved = placement.menu_position;
+    if (placement.open_point) in.pointer = placement.open_point;
     in.open_left = config.open_direction == OpenDirection::left;
     in.direction_when_moved = config.open_direction_when_moved;
     in.last_direction = placement.last_direction;

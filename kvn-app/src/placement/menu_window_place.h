@@ -17,6 +17,10 @@ void note_given_window_place(PlacementState& placement, std::int32_t x, std::int
 // Whether the program gave the window (x, y) lately: a report of it is no one else's move.
 bool is_given_window_place(const PlacementState& placement, std::int32_t x, std::int32_t y);
 
+// The menu opening now appears at the pointer when `at_pointer` is on and the pointer can be
+// asked for (X11); otherwise it takes its corner or saved place.
+void take_open_point(PlacedMenu& menu, bool at_pointer);
+
 // attempt is 0 except from the retry timer: a window or monitor not there yet is tried again
 // after 10 ms, at most five more times.
 void place_menu_window(PlacedMenu& menu, int attempt = 0);

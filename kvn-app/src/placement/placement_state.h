@@ -39,6 +39,9 @@ struct PlacementState {
     std::int32_t anchor_edge_y = 0;
     AnchorKind anchor_edge_kind = AnchorKind::unset;
     std::optional<MenuPosition> menu_position;  // of the open menu; none until moved
+    // The pointer the open menu appeared at, physical; none when it opened in its corner or
+    // at its saved place, or once the user moved it.
+    std::optional<std::pair<std::int32_t, std::int32_t>> open_point;
     float content_height = 0;                   // logical; 0 before the first placement
     float window_max_height = std::numeric_limits<float>::infinity();
     // Where the last placement put the window; a moved report at exactly this place is its own.

@@ -288,6 +288,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     apply_appearance(*(*menu_window)->globals(), *effective, contrast_set, ask_desktop && reduce_motion_wanted());
     set_ui_language(effective->language);
     if (ask_desktop) follow_desktop_appearance(application, ui_context());
+    if (ask_desktop) follow_compositor(application, ui_context());
 
     mark_start_stage(stages, start_stage::windows);
     AppSetup setup;

@@ -21,6 +21,7 @@ class UiContext : public QObject {
     Q_PROPERTY(QString decimal_separator READ decimal_separator NOTIFY language_changed)
     Q_PROPERTY(int colour_scheme READ colour_scheme WRITE set_colour_scheme NOTIFY colour_scheme_changed)
     Q_PROPERTY(QColor desktop_accent READ desktop_accent WRITE set_desktop_accent RESET clear_desktop_accent NOTIFY desktop_accent_changed)
+    Q_PROPERTY(bool compositing READ compositing WRITE set_compositing NOTIFY compositing_changed)
 
 public:
     explicit UiContext(QObject* parent = nullptr);
@@ -49,10 +50,19 @@ public:
     }
     void clear_desktop_accent() { set_desktop_accent(QColor()); }
 
+    // Whether a compositing manager runs, as last reported; false until one is reported.
+    bool compositing() const { return compositing_; }
+    void set_compositing(bool compositing) {
+        if (compositing == compositing_) return;
+        compositing_ = compositing;
+        Q_EMIT compositing_changed();
+    }
+
 Q_SIGNALS:
     void language_changed();
     void colour_scheme_changed();
     void desktop_accent_changed();
+    void compositing_changed();
 
 private:
     int language_ = 0;
@@ -60,6 +70,7 @@ private:
     QStringList language_names_;
     int colour_scheme_ = 0;
     QColor desktop_accent_;
+    bool compositing_ = false;
 };
 
 // The UI thread's context, created on first use.

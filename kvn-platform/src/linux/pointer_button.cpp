@@ -31,17 +31,34 @@ bool pointer_button_held() {
     return link && pointer_button_held(*link);
 }
 
-bool pointer_button_held(const X11Link& link) {
-    if (!link.connection || xcb_connection_has_error(link.connection)) return false;
+namespace {
+
+using PointerReply = std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)>;
+
+PointerReply query_pointer(const X11Link& link) {
+    PointerReply none(nullptr, &std::free);
+    if (!link.connection || xcb_connection_has_error(link.connection)) return none;
     const auto cookie = xcb_query_pointer(link.connection, link.root);
     xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
-        xcb_query_pointer_reply(link.connection, cookie, &error), &std::free);
+    PointerReply reply(xcb_query_pointer_reply(link.connection, cookie, &error), &std::free);
     if (error) {
         std::free(error);
-        return false;
+        return none;
     }
+    return reply;
+}
+
+}  // namespace
+
+bool pointer_button_held(const X11Link& link) {
+    const auto reply = query_pointer(link);
     return reply && main_button_in_mask(reply->mask);
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> pointer_root_position(const X11Link& link) {
+    const auto reply = query_pointer(link);
+    if (!reply || !reply->same_screen) return std::nullopt;
+    return std::pair<std::int32_t, std::int32_t>{reply->root_x, reply->root_y};
 }
 
 }  // namespace kvn
