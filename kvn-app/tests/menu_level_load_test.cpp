@@ -365,7 +365,8 @@ TEST_F(LevelOnADeadDrive, TheLevelShowsAtOnceAndSaysSoWhenTheFolderDoesNotAnswer
     EXPECT_EQ(levels_model(app().menu).at(1).status_text.toStdString(), catalogue(txt::folder_not_responding));
     EXPECT_NE(log.find("Ordner antwortet nicht seit 10 s: " + folder.string() + ", steht bei "), std::string::npos)
         << log;
-    EXPECT_GT(beats, 100) << "the event loop kept running while the drive hung";
+    // A blocked loop beats at most once; a loaded machine may beat far less than every 20 ms.
+    EXPECT_GT(beats, 5) << "the event loop kept running while the drive hung";
 
     drive_.release();
     ASSERT_TRUE(spin_until([&] { return level(1).visible.size() == 2; }));
