@@ -120,12 +120,7 @@ second_start --task restart
 pid=$first; wait_for_end
 [ "$status" -eq 0 ] || fail "the instance ended with $status after restart"
 [ "$(grep -cx 'Beendet: Neustart' "$log")" -eq 1 ] || fail "no single end line after restart"
-for _ in $(seq 1 600); do
-  restarted=$(awk '{print $1}' "$pidfile" 2>/dev/null)
-  [ -n "$restarted" ] && [ "$restarted" != "$first" ] && kill -0 "$restarted" 2>/dev/null && break
-  sleep 0.1
-done
-started_pids+=("$restarted")
+wait_for_restarted "$first"
 wait_for_count "$all_stages" 2
 tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--restarted' || fail "the new instance was not started with --restarted"
 first=$restarted

@@ -42,13 +42,7 @@ pid=$first; wait_for_end
 grep -qx 'Beendet: Neustart' "$log" || fail "no restart after the folder was chosen"
 grep -qx "root = \"$chosen\"" "$config" || fail "root not written: $(cat "$config")"
 grep -qx 'open_delay_ms = 123' "$config" || fail "another key was lost: $(cat "$config")"
-pidfile="$XDG_RUNTIME_DIR/Korvelin/instanz.pid"
-for _ in $(seq 1 600); do
-  restarted=$(awk '{print $1}' "$pidfile" 2>/dev/null)
-  [ -n "$restarted" ] && [ "$restarted" != "$first" ] && kill -0 "$restarted" 2>/dev/null && break
-  sleep 0.1
-done
-started_pids+=("$restarted")
+wait_for_restarted "$first"
 wait_for_count "$all_stages" 2
 pid=$restarted
 second_start

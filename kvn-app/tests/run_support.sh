@@ -168,6 +168,18 @@ wait_for_end() {
   wait "$pid" || status=$?
 }
 
+# After a restart: waits (60 s at most) until an instance other than the one given holds the
+# instance's pid file and runs; its pid in $restarted, ended with the test.
+wait_for_restarted() {
+  local old="$1"
+  for _ in $(seq 1 600); do
+    restarted=$(awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null)
+    [ -n "$restarted" ] && [ "$restarted" != "$old" ] && kill -0 "$restarted" 2>/dev/null && break
+    sleep 0.1
+  done
+  started_pids+=("$restarted")
+}
+
 # The start line with every stage of the start in order, then the wait for the loop.
 all_stages='^\[start\] bis Ereignisschleife: [0-9.]+ ms \(Ort [0-9.]+, Pfad [0-9.]+, Einstellungen [0-9.]+, Einzelinstanz [0-9.]+, Protokoll [0-9.]+, Ordner [0-9.]+, Cache [0-9.]+, Backend [0-9.]+, Update [0-9.]+, Tray [0-9.]+, Fenster [0-9.]+, App [0-9.]+, Tasten [0-9.]+, Überwachung [0-9.]+, Warten [0-9.]+\)$'
 

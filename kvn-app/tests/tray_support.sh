@@ -5,28 +5,7 @@ watcher_script="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tray_watcher.py"
 
 own_display tray
 
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-exec 4>"$work/bus.address"
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=4 &
-started_pids+=("$!")
-disown "$!"
-exec 4>&-
-for _ in $(seq 1 100); do [ -s "$work/bus.address" ] && break; sleep 0.05; done
-DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
-export DBUS_SESSION_BUS_ADDRESS
+own_session_bus
 
 items="$work/items"
 start_watcher() {
