@@ -190,10 +190,11 @@ second_start --task quit
 pid=$stayed; wait_for_end
 
 # Another user's program on our port, greeting like us: it never gets our key, and the start
-# serves on a port of its own.
+# serves on a port of its own. The readiness probe hangs up before the greeting: the greeting's
+# write error is no message.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   setpriv --reuid=65534 --regid=65534 --clear-groups \
-    socat "TCP-LISTEN:$default_port,bind=127.0.0.1,reuseaddr,fork" SYSTEM:"echo Korvelin $USERNAME; cat >&2" \
+    socat "TCP-LISTEN:$default_port,bind=127.0.0.1,reuseaddr,fork" SYSTEM:"echo Korvelin $USERNAME 2>/dev/null; cat >&2" \
     2>"$work/received" &
   fake=$!; started_pids+=("$fake")
   for _ in $(seq 1 600); do
