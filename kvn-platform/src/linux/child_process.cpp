@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -112,6 +114,22 @@ IoResult<int> run_and_wait(const ChildCommand& command) {
     const int status = wait_for_child(*pid);
     if (status < 0) return io_fail_errno(errno);
     return status;
+}
+
+std::optional<std::filesystem::path> program_on_path(std::string_view path_value, std::string_view program) {
+    while (!path_value.empty()) {
+        const auto colon = path_value.find(':');
+        const auto folder = path_value.substr(0, colon);
+        if (!folder.empty() && folder[0] == '/') {
+            std::filesystem::path candidate = std::filesystem::path(folder) / program;
+            struct stat st{};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        if (colon == std::string_view::npos) break;
+        path_value.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
 }
 
 }  // namespace kvn

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/io_error.h"
@@ -36,5 +37,9 @@ IoResult<> spawn_and_reap(const ChildCommand& command);
 // Starts the command and waits for it on the calling thread (worker threads only). The
 // result is the raw wait status.
 IoResult<int> run_and_wait(const ChildCommand& command);
+
+// The program's executable regular file in the first folder of the PATH value that holds one.
+// Relative folders are skipped: what they find depends on where we happen to run.
+std::optional<std::filesystem::path> program_on_path(std::string_view path_value, std::string_view program);
 
 }  // namespace kvn

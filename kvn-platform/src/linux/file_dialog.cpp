@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "linux/child_process.h"
 #include "linux/command_output.h"
 
 namespace kvn {
@@ -26,16 +27,7 @@ std::optional<std::string> program_patterns(PickKind kind) {
 
 bool installed(std::string_view program) {
     const char* search = std::getenv("PATH");
-    if (!search) return false;
-    std::string_view rest = search;
-    while (true) {
-        const auto colon = rest.find(':');
-        const std::string_view folder = rest.substr(0, colon);
-        const fs::path candidate = fs::path(folder.empty() ? "." : std::string(folder)) / std::string(program);
-        if (::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate)) return true;
-        if (colon == std::string_view::npos) return false;
-        rest.remove_prefix(colon + 1);
-    }
+    return search && program_on_path(search, program);
 }
 
 // The user answers at their own pace: a dialog is never cut short.

@@ -178,24 +178,12 @@ bool launcher_trusted(const fs::path& path) {
 }
 
 std::optional<TerminalChoice> find_terminal(std::string_view path_value) {
-    std::vector<fs::path> folders;
-    while (!path_value.empty()) {
-        const auto colon = path_value.find(':');
-        const auto piece = path_value.substr(0, colon);
-        if (!piece.empty() && piece[0] == '/') folders.emplace_back(piece);
-        if (colon == std::string_view::npos) break;
-        path_value.remove_prefix(colon + 1);
-    }
     for (const auto& [program, option] : terminal_list) {
-        for (const auto& folder : folders) {
-            const auto candidate = folder / program;
-            struct stat st{};
-            if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            if (::access(candidate.c_str(), X_OK) != 0) continue;
-            TerminalChoice choice{candidate, std::nullopt};
-            if (!option.empty()) choice.option = std::string(option);
-            return choice;
-        }
+        auto found = program_on_path(path_value, program);
+        if (!found) continue;
+        TerminalChoice choice{std::move(*found), std::nullopt};
+        if (!option.empty()) choice.option = std::string(option);
+        return choice;
     }
     return std::nullopt;
 }
