@@ -60,7 +60,7 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
     // The App has no window: each opening of the main menu ends at the show. Menu 2 does not
     // exist and opens nothing; the link key opens the main menu first.
     const std::string no_window = "Fenster konnte nicht angezeigt werden: kein Menüfenster";
-    EXPECT_EQ(test::split_lines(log),
+    EXPECT_EQ(test::lines_without_slow_steps(log),
               (std::vector<std::string>{no_window, no_window, "Tastenkürzel: Link aus der Zwischenablage (kein Link-Dialog)"}));
 
     // A press posted while the hot keys' owner goes is dropped with it.
@@ -71,7 +71,7 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
         app->hotkeys.reset();
         loop.settle();
     });
-    EXPECT_EQ(late, "");
+    EXPECT_TRUE(test::lines_without_slow_steps(late).empty()) << late;
     app.reset();
     drop_app_state();
 }

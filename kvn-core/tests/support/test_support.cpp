@@ -90,6 +90,12 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string> lines_without_slow_steps(std::string_view text) {
+    std::vector<std::string> lines = split_lines(text);
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("[langsam] UI-Thread "); });
+    return lines;
+}
+
 int threads_named(std::string_view name) {
     int count = 0;
     std::error_code ec;

@@ -52,6 +52,8 @@ private:
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> split_lines(std::string_view text);
+// The lines of `text` without the slow-step notes, which a loaded machine adds anywhere.
+std::vector<std::string> lines_without_slow_steps(std::string_view text);
 
 // What `body` wrote to standard error (where the log goes while no writer runs).
 template <class F>

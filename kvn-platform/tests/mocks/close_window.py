@@ -24,6 +24,12 @@ x11.XInternAtom.restype = Atom
 x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
+ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+x11.XSetErrorHandler.argtypes = [ErrorHandler]
+x11.XSetErrorHandler.restype = ctypes.c_void_p
+# Windows come and go while the tree is walked; Xlib's own handler would end the process with
+# status 1 ("never appeared") on the first BadWindow.
+ignore_errors = ErrorHandler(lambda display, event: 0)
 
 
 class ClientMessage(ctypes.Structure):
@@ -80,6 +86,7 @@ def close(display, window):
 
 def main():
     title, seconds = sys.argv[1], float(sys.argv[2])
+    x11.XSetErrorHandler(ignore_errors)
     display = x11.XOpenDisplay(None)
     if not display:
         return 2
