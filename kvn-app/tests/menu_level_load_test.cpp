@@ -248,7 +248,8 @@ TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     reload_levels_under(app().menu, {root_});
     EXPECT_EQ(app().menu.levels.size(), 1u);
     EXPECT_EQ(level(0).open_row, -1);
-    EXPECT_EQ(levels_model(app().menu).size(), 1u);
+    ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the closed level's row stays, hidden";
+    EXPECT_TRUE(levels_model(app().menu).at(1).loading);
 }
 
 TEST(LevelLoadReport, NamesWhereTheReadStands) {

@@ -79,6 +79,28 @@ TEST_F(LevelOpen, AnotherFolderReplacesTheDeeperLevelsAndReusesTheWindowRow) {
     }
 }
 
+TEST_F(LevelOpen, AFolderOpenedAfterAClosedLevelRebindsItsHiddenWindowRow) {
+    cache_tree();
+    open_submenu(app().menu, 0, 0);
+    close_levels_after(app().menu, 0, false);
+    LevelsModel& model = levels_model(app().menu);
+    int inserted = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+
+    open_submenu(app().menu, 0, 1);
+    EXPECT_EQ(level_paths(), (std::vector<fs::path>{root_, root_ / "g"}));
+    EXPECT_EQ(inserted, 0) << "the hidden row is rebound, not made again";
+    ASSERT_EQ(model.size(), 2u);
+    EXPECT_FALSE(model.at(1).loading);
+    EXPECT_EQ(model.at(1).row_count, 1);
+    EXPECT_EQ(model.at(1).rows, level(1).rows);
+
+    // A sync of the window rows with the levels drops the hidden one.
+    close_levels_after(app().menu, 0, false);
+    sync_level_rows(app().menu);
+    EXPECT_EQ(model.size(), 1u);
+}
+
 TEST_F(LevelOpen, ClosingBeforeTheActiveLevelMovesTheKeyboardBack) {
     cache_tree();
     open_chain();
@@ -89,7 +111,8 @@ TEST_F(LevelOpen, ClosingBeforeTheActiveLevelMovesTheKeyboardBack) {
     close_levels_after(app().menu, 0, false);
     EXPECT_EQ(app().menu.active_level, 0u);
     EXPECT_EQ(level(0).open_row, -1);
-    EXPECT_EQ(levels_model(app().menu).size(), 1u);
+    ASSERT_EQ(levels_model(app().menu).size(), 2u) << "the first closed level's row stays for the next opening";
+    EXPECT_TRUE(levels_model(app().menu).at(1).loading) << "and is hidden";
     EXPECT_FALSE(levels_model(app().menu).at(0).open_row_clicked);
 
     set_active_level(app().menu, 5);

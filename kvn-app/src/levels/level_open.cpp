@@ -134,7 +134,14 @@ void close_levels_after(MenuLevels& menu, std::size_t index, bool reuse_slot) {
     if (closed) {
         menu.levels.erase(menu.levels.begin() + static_cast<std::ptrdiff_t>(index + 1), menu.levels.end());
         LevelsModel& model = levels_model(menu);
-        model.truncate(std::min(model.size(), reuse_slot ? index + 2 : index + 1));
+        model.truncate(std::min(model.size(), index + 2));
+        // The first closed level's view stays, hidden, for the next opening to rebind: making a
+        // level's view anew costs the window more than the opening's own work.
+        if (!reuse_slot && model.size() > index + 1) {
+            LevelRow spare = model.at(index + 1);
+            spare.loading = true;
+            model.set_level(index + 1, std::move(spare));
+        }
     }
     if (MenuLevel* level = level_open_level(menu, index)) {
         level->open_row = -1;
@@ -175,6 +182,8 @@ void start_open_delay_timer(MenuLevels& menu, std::size_t level, std::int32_t ro
     if (!activity.open_delay_timer) {
         activity.open_delay_timer = std::make_unique<QTimer>();
         activity.open_delay_timer->setSingleShot(true);
+        // A coarse timer may fire 5 % late, which the user sees as a slower opening.
+        activity.open_delay_timer->setTimerType(Qt::PreciseTimer);
         // The timer lives in the menu it calls back into.
         QObject::connect(activity.open_delay_timer.get(), &QTimer::timeout, [levels = &menu] {
             const TimedStep step = open_timed_step();

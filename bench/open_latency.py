@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Times sub-level openings from outside the program, for open_latency.sh.
+
+    open_latency.py REGION FILE-ROW RUNS LABEL:X,Y ...
+
+REGION is x,y,w,h on the root window where the sub-levels appear; FILE-ROW x,y a file row of
+the same level (resting there closes any sub-level). Per run: the pointer rests on the file
+row until the region shows its closed picture again, then moves onto the folder row through
+XTest; from the moment the server has the motion, screen grabs of the region are polled until
+it changes (first pixels) and until it holds its final picture (complete). Prints one line per
+case: "LABEL first-ms... | complete-ms..." (the first run of each case included).
+"""
+import ctypes
+import ctypes.util
+import sys
+import time
+import zlib
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.POINTER(XImage)
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XFree.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("no display")
+root = x11.XDefaultRootWindow(display)
+
+
+def grab(region):
+    x, y, w, h = region
+    image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+    if not image:
+        sys.exit("no picture of the region")
+    picture = image.contents
+    data = ctypes.string_at(picture.data, picture.bytes_per_line * picture.height)
+    x11.XFree(picture.data)
+    x11.XFree(image)
+    return zlib.crc32(data)
+
+
+def move(x, y):
+    xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+    x11.XSync(display, 0)
+    return time.monotonic()
+
+
+def wait_picture(region, wanted, limit=10.0):
+    """Polls until the region holds the wanted picture for 100 ms on end."""
+    end, since = time.monotonic() + limit, None
+    while time.monotonic() < end:
+        if grab(region) == wanted:
+            since = since or time.monotonic()
+            if time.monotonic() - since >= 0.1:
+                return True
+        else:
+            since = None
+        time.sleep(0.005)
+    return False
+
+
+def one_opening(region, closed, target, settle=0.6, limit=5.0):
+    """(first change, complete) in ms after the pointer reached the folder row."""
+    t0 = move(*target)
+    shots = []
+    while True:
+        now = time.monotonic()
+        shots.append((now, grab(region)))
+        if now - t0 > limit:
+            break
+        # Done once the picture changed and then held still for the settle time.
+        changed = [s for s in shots if s[1] != closed]
+        if changed and shots[-1][0] - last_change(shots) >= settle:
+            break
+    first = next((t for t, c in shots if c != closed), None)
+    final = shots[-1][1]
+    complete = last_change(shots) if final != closed else None
+    ms = lambda t: None if t is None else (t - t0) * 1000.0
+    return ms(first), ms(complete)
+
+
+def last_change(shots):
+    final = shots[-1][1]
+    at = shots[-1][0]
+    for t, c in reversed(shots):
+        if c != final:
+            break
+        at = t
+    return at
+
+
+def main():
+    region = tuple(int(v) for v in sys.argv[1].split(","))
+    rest = tuple(int(v) for v in sys.argv[2].split(","))
+    runs = int(sys.argv[3])
+    cases = []
+    for arg in sys.argv[4:]:
+        label, point = arg.split(":")
+        cases.append((label, tuple(int(v) for v in point.split(","))))
+    move(*rest)
+    time.sleep(0.5)
+    closed = grab(region)
+    for label, target in cases:
+        firsts, completes = [], []
+        for _ in range(runs + 1):  # one more: the first opening of the folder, reported apart
+            move(*rest)
+            if not wait_picture(region, closed):
+                sys.exit(f"{label}: the sub-level did not close")
+            time.sleep(0.15)  # let the closing's own frames and timers pass
+            first, complete = one_opening(region, closed, target)
+            if first is None:
+                sys.exit(f"{label}: the sub-level did not appear")
+            firsts.append(first)
+            completes.append(complete if complete is not None else float("nan"))
+        print(label, " ".join(f"{v:.1f}" for v in firsts), "|", " ".join(f"{v:.1f}" for v in completes),
+              flush=True)
+
+
+if __name__ == "__main__":
+    main()
