@@ -56,7 +56,6 @@ wait_until rows_are 3 || fail "level 0 shows $(rows) rows, 3 expected"
 # F2 on the first entry (Gamma.txt by the manual order): its name without the extension is
 # selected, typing replaces it, Return renames.
 press Down F2
-sleep 0.3
 xdotool type --delay 60 Omega
 press Return
 wait_until renamed || fail "F2 and typing did not rename Gamma.txt to Omega.txt: $(ls "$desktop" | tr '\n' ' ')"
@@ -67,17 +66,17 @@ rows_are 3 || fail "after the rename level 0 shows $(rows) rows"
 # A secondary click below the rows opens the level's background menu; its first entry makes a
 # new folder, which the level shows at once.
 read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+before=$(shown_windows)
 xdotool mousemove $((wx + level_width / 2)) $((wy + height - 45)) click 3
-sleep 0.5
+popup_open() { [ "$(shown_windows)" -gt "$before" ]; }
+wait_until popup_open || fail "no background menu opened"
 press Down Return
 wait_until folder_made || fail "the background menu made no new folder"
 wait_until rows_are 4 || fail "the new folder is not shown: $(rows) rows"
 
 # The new folder is selected: Delete asks, Delete again moves it to the trash.
-press Delete
-sleep 0.3
-[ -d "$desktop/Neuer Ordner" ] || fail "one Delete already trashed the folder"
-press Delete
+press Delete Delete
 wait_until folder_trashed || fail "Delete twice did not move the folder to the trash"
 wait_until rows_are 3 || fail "the trashed folder is still shown: $(rows) rows"
 

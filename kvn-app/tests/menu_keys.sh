@@ -82,9 +82,7 @@ wait_until wider || fail "Enter opened no next level"
 # In the next level the arrows move and F2 opens the row's rename field, which Escape closes
 # again (without it, Escape would leave the level); Ctrl+O for the level's folder in the file
 # manager.
-press Down F2
-sleep 0.3
-press Escape
+press Down F2 Escape
 press ctrl+o
 for _ in $(seq 1 100); do [ -s "$work/shown-folder" ] && break; sleep 0.05; done
 grep -qxF "$menu_folder/Alpha" "$work/shown-folder" 2>/dev/null ||
