@@ -215,8 +215,11 @@ void run_file_undo(UndoableMenu& menu, std::size_t level, UndoStep step) {
             return [shown, level, outcome = std::move(outcome)] { apply_undo_outcome(*shown, level, outcome); };
         },
         {});
-    // Not undone: the step stays on offer.
-    if (!started) push_undo_step(menu, level, std::move(step.description), std::move(step.kind));
+    // Not undone: the step stays on offer, marked as failed.
+    if (!started) {
+        push_undo_step(menu, level, std::move(step.description), std::move(step.kind));
+        set_level_notice(menu, level, undo_offer_text(menu.undo.steps.back()), NoticeAction::undo, 1);
+    }
 }
 
 }  // namespace kvn
