@@ -66,7 +66,7 @@ protected:
         LevelTest::SetUp();
         set_ui_language("de");
         home_ = std::make_unique<test::ScopedHome>(dir_ / "home");
-        trash_ = dir_ / "home/.local/share/Trash";
+        trash_ = dir_ / "home/data/Trash";
     }
     void TearDown() override {
         LevelTest::TearDown();
@@ -169,6 +169,7 @@ TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
 TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     open_with({"b.txt", "a.txt"});
     ASSERT_TRUE(store_manual_order(*menu().folder_cache, root_, {"b.txt", "---", "a.txt"}));
+    load_level(menu(), 0);
     ASSERT_TRUE(spin_until([&] { return entry_names(0).front() == "b.txt"; }));
     create_new_divider(menu(), 0);
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "---") && !notice().empty(); })) << notice();
@@ -253,7 +254,9 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "c.txt"); }));
     EXPECT_FALSE(fs::exists(trash_ / "info/c.txt.trashinfo"));
     const auto [gio_status, gio_listed] = run_peer("dbus-run-session -- gio trash --list");
-    if (gio_status == 0) EXPECT_EQ(gio_listed.find((root_ / "c.txt").native()), std::string::npos) << gio_listed;
+    if (gio_status == 0) {
+        EXPECT_EQ(gio_listed.find((root_ / "c.txt").native()), std::string::npos) << gio_listed;
+    }
 }
 
 TEST_F(FileActions, UndoFromTheTrashNeverTakesAnOccupiedName) {
@@ -296,8 +299,12 @@ TEST_F(FileActions, UndoTableOfTheOtherSteps) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(undo_file_step(c.step, nullptr, false).sort, c.sort) << c.absent;
-        if (!c.present.empty()) EXPECT_TRUE(fs::exists(c.present)) << c.present;
-        if (!c.absent.empty()) EXPECT_FALSE(fs::exists(c.absent)) << c.absent;
+        if (!c.present.empty()) {
+            EXPECT_TRUE(fs::exists(c.present)) << c.present;
+        }
+        if (!c.absent.empty()) {
+            EXPECT_FALSE(fs::exists(c.absent)) << c.absent;
+        }
     }
     test::write_file(d / "notes", "written");
     EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "notes", {}}}}, nullptr, false).sort,
@@ -354,10 +361,11 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     EXPECT_EQ(app().menu.edit->select_len, 10) << "a folder's whole name";
     start_rename(app().menu, 0, row_of("Bericht.pdf"));
     ASSERT_TRUE(app().menu.edit);
-    EXPECT_EQ(field.text(), "Bericht.pdf");
     EXPECT_EQ(app().menu.edit->select_len, 7) << "the name before its extension";
+    const std::string suffix = app().menu.edit->hidden_suffix;
+    EXPECT_EQ(field.text().toStdString() + suffix, "Bericht.pdf");
 
-    field.set_text("  Brief.pdf ");
+    field.set_text(suffix.empty() ? "  Brief.pdf " : "  Brief ");
     EXPECT_TRUE(commit_rename(app().menu));
     EXPECT_FALSE(app().menu.edit);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
