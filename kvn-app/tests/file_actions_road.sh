@@ -36,6 +36,11 @@ rows() {
   python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | head -n1
 }
 rows_are() { [ "$(rows)" = "$1" ]; }
+# The middle line of the last text row of level 0.
+last_row_y() {
+  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
+  python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n1
+}
 renamed() { [ -f "$desktop/Omega.txt" ] && [ ! -e "$desktop/Gamma.txt" ]; }
 order_follows() { grep -q '"Omega.txt"' "$orders" && ! grep -q 'Gamma' "$orders"; }
 count_follows() { grep -qF "$desktop/Omega.txt\" = 3" "$counts"; }
@@ -68,7 +73,9 @@ rows_are 3 || fail "after the rename level 0 shows $(rows) rows"
 read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
 shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 before=$(shown_windows)
-xdotool mousemove $((wx + level_width / 2)) $((wy + height - 45)) click 3
+below_rows=$(($(last_row_y) + 30))
+[ "$below_rows" -lt $((height - 32)) ] || fail "no empty area below the rows (row at $((below_rows - 30)), height $height)"
+xdotool mousemove $((wx + level_width / 2)) $((wy + below_rows)) click 3
 popup_open() { [ "$(shown_windows)" -gt "$before" ]; }
 wait_until popup_open || fail "no background menu opened"
 press Down Return
