@@ -121,6 +121,7 @@ TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
     ASSERT_TRUE(run_file_action(menu(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
     ASSERT_TRUE(spin_until([&] { return quick; }));
     QTimer settle;
+    settle.setSingleShot(true);
     settle.start(file_action_busy_delay_ms * 3);
     ASSERT_TRUE(spin_until([&] { return !settle.isActive(); }));
     EXPECT_EQ(notice(), "");
@@ -251,8 +252,9 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
     ASSERT_TRUE(fs::exists(trash_ / "files/c.txt"));
     push_undo_step(menu(), 0, "trashed", FileStep{FileStepSort::trashed, {{root_ / "c.txt", trash_ / "files/c.txt"}}});
     undo_last(menu(), 0);
-    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "c.txt"); }));
-    EXPECT_FALSE(fs::exists(trash_ / "info/c.txt.trashinfo"));
+    // The record goes right after the item is back.
+    ASSERT_TRUE(spin_until([&] { return !fs::exists(trash_ / "info/c.txt.trashinfo"); }));
+    EXPECT_TRUE(fs::exists(root_ / "c.txt"));
     const auto [gio_status, gio_listed] = run_peer("dbus-run-session -- gio trash --list");
     if (gio_status == 0) {
         EXPECT_EQ(gio_listed.find((root_ / "c.txt").native()), std::string::npos) << gio_listed;

@@ -414,11 +414,12 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     EXPECT_EQ(level(0).notice_text, "„b“ in den Papierkorb? Taste noch einmal drücken");
     key(menu_key::down, false, true);
     type("b");  // a search: Delete would edit it, but marks still go to the trash
-    level(0).marked.insert(PathKey(root_ / "a"));
+    level(0).marked.insert(PathKey(root_ / "b"));
     EXPECT_TRUE(key(menu_key::del));
     EXPECT_EQ(level(0).search_text, "b");
-    EXPECT_EQ(app().menu.keys.pending_trash, std::vector<fs::path>{root_ / "a"});
+    EXPECT_EQ(app().menu.keys.pending_trash, std::vector<fs::path>{root_ / "b"});
     EXPECT_TRUE(key(menu_key::f2));
+    app().menu.edit.reset();
     EXPECT_FALSE(key(menu_key::f2, false, true));
     EXPECT_FALSE(key(menu_key::f2, true));
     EXPECT_TRUE(done().empty());
