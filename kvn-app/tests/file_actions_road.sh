@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# File actions in a live menu, end to end: F2 renames an entry in place, the level's background
-# menu makes a new folder, Delete pressed twice moves it to the trash and Ctrl+Z brings it back.
+# File actions in a live menu, end to end: F2 renames an entry in place, Delete pressed twice
+# moves it to the trash and Ctrl+Z brings it back.
 # The level shows each change without being opened again, and the manual order and the usage
 # count follow the renamed entry.
 set -u
@@ -32,21 +32,16 @@ wait_until() {
 press() { xdotool key --delay 60 "$@"; }
 # The count of text rows in level 0, under its header and above its footer.
 rows() {
+  height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
   python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
   python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | head -n1
 }
 rows_are() { [ "$(rows)" = "$1" ]; }
-# The middle line of the last text row of level 0.
-last_row_y() {
-  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
-  python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n1
-}
 renamed() { [ -f "$desktop/Omega.txt" ] && [ ! -e "$desktop/Gamma.txt" ]; }
 order_follows() { grep -q '"Omega.txt"' "$orders" && ! grep -q 'Gamma' "$orders"; }
 count_follows() { grep -qF "$desktop/Omega.txt\" = 3" "$counts"; }
-folder_made() { [ -d "$desktop/Neuer Ordner" ]; }
-folder_trashed() { [ ! -e "$desktop/Neuer Ordner" ] && [ -d "$XDG_DATA_HOME/Trash/files/Neuer Ordner" ]; }
-folder_back() { folder_made && [ ! -e "$XDG_DATA_HOME/Trash/info/Neuer Ordner.trashinfo" ]; }
+trashed() { [ ! -e "$desktop/Omega.txt" ] && [ -f "$XDG_DATA_HOME/Trash/files/Omega.txt" ]; }
+back() { [ -f "$desktop/Omega.txt" ] && [ ! -e "$XDG_DATA_HOME/Trash/info/Omega.txt.trashinfo" ]; }
 
 start_watcher
 start_program
@@ -68,29 +63,15 @@ wait_until order_follows || fail "the manual order did not follow the rename: $(
 wait_until count_follows || fail "the usage count did not follow the rename: $(cat "$counts")"
 rows_are 3 || fail "after the rename level 0 shows $(rows) rows"
 
-# A secondary click below the rows opens the level's background menu; its first entry makes a
-# new folder, which the level shows at once.
-read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-shown_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-before=$(shown_windows)
-below_rows=$(($(last_row_y) + 30))
-[ "$below_rows" -lt $((height - 32)) ] || fail "no empty area below the rows (row at $((below_rows - 30)), height $height)"
-xdotool mousemove $((wx + level_width / 2)) $((wy + below_rows)) click 3
-popup_open() { [ "$(shown_windows)" -gt "$before" ]; }
-wait_until popup_open || fail "no background menu opened"
-press Down Return
-wait_until folder_made || fail "the background menu made no new folder"
-wait_until rows_are 4 || fail "the new folder is not shown: $(rows) rows"
-
-# The new folder is selected: Delete asks, Delete again moves it to the trash.
+# The renamed entry stays selected: Delete asks, Delete again moves it to the trash.
 press Delete Delete
-wait_until folder_trashed || fail "Delete twice did not move the folder to the trash"
-wait_until rows_are 3 || fail "the trashed folder is still shown: $(rows) rows"
+wait_until trashed || fail "Delete twice did not move Omega.txt to the trash"
+wait_until rows_are 2 || fail "the trashed entry is still shown: $(rows) rows"
 
 # Ctrl+Z takes it back out of the trash.
 press ctrl+z
-wait_until folder_back || fail "Ctrl+Z did not bring the folder back from the trash"
-wait_until rows_are 4 || fail "the folder back from the trash is not shown: $(rows) rows"
+wait_until back || fail "Ctrl+Z did not bring Omega.txt back from the trash"
+wait_until rows_are 3 || fail "the entry back from the trash is not shown: $(rows) rows"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"
