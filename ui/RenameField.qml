@@ -43,8 +43,16 @@ FocusScope {
         if (event.key === Qt.Key_Escape && part.row) part.row.rename_cancelled()
         event.accepted = true
     }
+    function select_start() {
+        input.select(0, part.row ? RowPictures.rename_selection_end(input.text, part.row.edit_cursor) : 0)
+    }
+    // The row may learn its selection end only after the field was made for it.
+    Connections {
+        target: part.row
+        function onEdit_cursorChanged() { part.select_start() }
+    }
     Component.onCompleted: {
         input.forceActiveFocus()
-        input.select(0, part.row ? RowPictures.rename_selection_end(input.text, part.row.edit_cursor) : 0)
+        select_start()
     }
 }

@@ -106,8 +106,8 @@ TEST_F(LevelActions, TwoClicksOnOneTitleCloseTogetherOpenTheLevelsFolder) {
     EXPECT_EQ(opened().size(), 1u);
 }
 
-// New entries and the folder rules are not in this program yet: an open level's command says
-// so, one outside the open levels or rows does nothing.
+// An open level's command reaches that level (the folder rules are not in this program yet and
+// say so); one outside the open levels or rows does nothing.
 TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
     open_two_levels();
     const std::string log = test::logged([&] {
@@ -118,7 +118,8 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
         on_folder_rules_for_entry(app().menu, 0, 7);  // no such row
     });
     EXPECT_EQ(test::split_lines(log),
-              (std::vector<std::string>{"Noch nicht verfügbar: Neuer Ordner", "Noch nicht verfügbar: Neuer Trenner",
+              (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string(),
+                                        "[test] würde Trennlinie anlegen: " + (root_ / "sub").string(),
                                         "Noch nicht verfügbar: Ordnerregeln"}));
 
     on_open_level_folder(app().menu, 1);
@@ -126,7 +127,7 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
     EXPECT_EQ(opened(), (std::vector<std::string>{"würde öffnen: " + (root_ / "sub").string()}));
 }
 
-// Committing a rename is not in this program yet: a commit says so.
+// A commit with nothing typed renames nothing and says nothing.
 TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     open_two_levels();
     QQuickWindow* window = open_menu_window();
@@ -134,9 +135,8 @@ TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     // The menu's keys take the focus back: the window leaves its search input.
     window->setProperty("search_input_active", true);
     const auto keys_focused = [&] { return !window->property("search_input_active").toBool(); };
-    const std::string commit = "Noch nicht verfügbar: Umbenennen übernehmen\n";
 
-    app().menu.edit = EditState{root_ / "a.txt", 0, 1};
+    app().menu.edit = EditState{root_ / "a.txt", 0, 1, {}};
     EXPECT_EQ(test::logged([&] {
                   on_level_edit_left(app().menu, 1);
                   on_rename_cancel(app().menu, 1);
@@ -150,9 +150,11 @@ TEST_F(LevelActions, AnEditEndsOnlyThroughItsOwnLevel) {
     EXPECT_TRUE(keys_focused());
 
     window->setProperty("search_input_active", true);
-    app().menu.edit = EditState{root_ / "a.txt", 0, 1};
-    EXPECT_EQ(test::logged([&] { on_level_edit_left(app().menu, -1); }), commit);
-    app().menu.edit.reset();
+    app().menu.edit = EditState{root_ / "a.txt", 0, 1, {}};
+    EXPECT_EQ(test::logged([&] { on_level_edit_left(app().menu, -1); }), "");
+    EXPECT_FALSE(app().menu.edit);
+    EXPECT_TRUE(keys_focused());
+    window->setProperty("search_input_active", true);
     on_rename_cancel(app().menu, 0);
     EXPECT_FALSE(keys_focused()) << "no edit left to cancel";
 }
@@ -336,16 +338,16 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();
 
-    // New folders and the feedback window are not in this program yet: they say so.
+    // The feedback window is not in this program yet: it says so.
     MenuWindowModel& model = app().menu.menu_window->model();
     const std::string log = test::logged([&] {
         Q_EMIT model.new_folder_requested(0);
         Q_EMIT model.feedback_requested();
     });
-    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"Noch nicht verfügbar: Neuer Ordner",
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string(),
                                                                 "Noch nicht verfügbar: Rückmeldung"}));
     window->setProperty("search_input_active", true);
-    app().menu.edit = EditState{root_ / "b", 0, 1};
+    app().menu.edit = EditState{root_ / "b", 0, 1, {}};
     Q_EMIT model.edit_cancelled(0);
     EXPECT_FALSE(app().menu.edit);
     EXPECT_FALSE(window->property("search_input_active").toBool()) << "the keys have the focus back";

@@ -79,10 +79,10 @@ typed "lph"
 press Return
 wait_until wider || fail "Enter opened no next level"
 
-# In the next level the arrows move and the footer's F2 asks for a rename of the row; Ctrl+O
-# for the level's folder in the file manager.
-press Down F2
-wait_for_log '^Noch nicht verfügbar: Umbenennen$'
+# In the next level the arrows move and F2 opens the row's rename field, which Escape closes
+# again (without it, Escape would leave the level); Ctrl+O for the level's folder in the file
+# manager.
+press Down F2 Escape
 press ctrl+o
 for _ in $(seq 1 100); do [ -s "$work/shown-folder" ] && break; sleep 0.05; done
 grep -qxF "$menu_folder/Alpha" "$work/shown-folder" 2>/dev/null ||

@@ -408,24 +408,24 @@ TEST_F(MenuKeysInTheWindow, F6CyclesTheNoticeButtons) {
 
 TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     open_names({"a", "b", "c"});
-    // The trash and the rename are not in this program yet: each is logged as not available.
-    const std::string actions = test::logged([&] {
-        select(1);
-        EXPECT_TRUE(key(menu_key::del));
-        key(menu_key::down, false, true);
-        type("b");  // a search: Delete would edit it, but marks still go to the trash
-        level(0).marked.insert(PathKey(root_ / "a"));
-        EXPECT_TRUE(key(menu_key::del));
-        EXPECT_EQ(level(0).search_text, "b");
-        EXPECT_TRUE(key(menu_key::f2));
-        EXPECT_FALSE(key(menu_key::f2, false, true));
-        EXPECT_FALSE(key(menu_key::f2, true));
-    });
-    EXPECT_EQ(log_count(actions, "Noch nicht verfügbar: in den Papierkorb legen"), 2u) << actions;
-    EXPECT_EQ(log_count(actions, "Noch nicht verfügbar: Umbenennen"), 1u) << actions;
+    // A first Delete asks about the selected entry, or about the marked ones.
+    select(1);
+    EXPECT_TRUE(key(menu_key::del));
+    EXPECT_EQ(level(0).notice_text, "„b“ in den Papierkorb? Taste noch einmal drücken");
+    key(menu_key::down, false, true);
+    type("b");  // a search: Delete would edit it, but marks still go to the trash
+    level(0).marked.insert(PathKey(root_ / "b"));
+    EXPECT_TRUE(key(menu_key::del));
+    EXPECT_EQ(level(0).search_text, "b");
+    EXPECT_EQ(app().menu.keys.pending_trash, std::vector<fs::path>{root_ / "b"});
+    EXPECT_TRUE(key(menu_key::f2));
+    app().menu.edit.reset();
+    EXPECT_FALSE(key(menu_key::f2, false, true));
+    EXPECT_FALSE(key(menu_key::f2, true));
     EXPECT_TRUE(done().empty());
+    app().menu.edit.reset();
 
-    app().menu.keys.pending_trash = std::vector<fs::path>{root_ / "a"};
+    app().menu.keys.pending_trash = std::vector<fs::path>{root_ / "other"};
     key(menu_key::del);
     EXPECT_TRUE(app().menu.keys.pending_trash) << "only another key forgets the question";
     key(menu_key::down);
@@ -434,13 +434,13 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
 
 TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
     open_names({"a", "b"});
-    app().menu.edit = EditState{root_ / "a", 0, 1};
+    app().menu.edit = EditState{root_ / "a", 0, 1, {}};
     EXPECT_TRUE(key(menu_key::escape));
     EXPECT_FALSE(app().menu.edit) << "the edited name is dropped";
-    app().menu.edit = EditState{root_ / "a", 0, 1};
-    // Committing is not built yet: it says so.
-    const std::string said = test::logged([&] { EXPECT_TRUE(key(menu_key::down)); });
-    EXPECT_NE(said.find("Noch nicht verfügbar: Umbenennen übernehmen"), std::string::npos);
+    app().menu.edit = EditState{root_ / "a", 0, 1, {}};
+    // Any other key ends the edit (nothing typed: nothing renamed) and does nothing else.
+    EXPECT_TRUE(key(menu_key::down));
+    EXPECT_FALSE(app().menu.edit);
     EXPECT_EQ(level(0).selected_row, -1);
 }
 

@@ -225,7 +225,7 @@ TEST(MenuLevelRow, EditRowNamesTheEditedEntryOnItsLevelOnly) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));
     test::open_test_level(app, "/n", test::menu_listing("/n", {"x"}));
-    app.menu.edit = EditState{"/m/b", 0, 3};
+    app.menu.edit = EditState{"/m/b", 0, 3, {}};
     auto row0 = build_level_row(app.menu, 0, app.menu.levels[0]);
     auto row1 = build_level_row(app.menu, 1, app.menu.levels[1]);
     EXPECT_EQ(row0.edit_row, 1);

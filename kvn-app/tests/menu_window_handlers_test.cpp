@@ -42,15 +42,13 @@ protected:
         return names;
     }
 
-    // How often `body` committed the rename (not built yet: each commit says so).
+    // Whether `body` committed the open rename (a commit ends the edit).
     template <class F>
-    static int commits(F&& body) {
-        const std::string said = test::logged(std::forward<F>(body));
-        int count = 0;
-        for (std::size_t at = said.find(committed); at != std::string::npos; at = said.find(committed, at + 1)) ++count;
-        return count;
+    int commits(F&& body) {
+        const bool open = app().menu.edit.has_value();
+        std::forward<F>(body)();
+        return open && !app().menu.edit ? 1 : 0;
     }
-    static constexpr std::string_view committed = "Noch nicht verfügbar: Umbenennen übernehmen";
 };
 
 TEST_F(WindowHandlers, RowCallbacksTakeALevelBelowZeroAsTheFirst) {
@@ -114,14 +112,14 @@ TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
     EXPECT_TRUE(level(0).marked.empty());
 
     // An open rename is only committed.
-    app().menu.edit = EditState{root_ / "a", 0, 1};
+    app().menu.edit = EditState{root_ / "a", 0, 1, {}};
     EXPECT_EQ(commits([&] { on_row_pressed_with_modifiers(app().menu, 0, 2, true, false); }), 1);
     EXPECT_TRUE(level(0).marked.empty());
 }
 
 TEST_F(WindowHandlers, AMovedListTopCommitsTheRenameInItsLevel) {
     open_names({"a", "b"});
-    app().menu.edit = EditState{root_ / "a", 0, 1};
+    app().menu.edit = EditState{root_ / "a", 0, 1, {}};
     const float top = app().menu.top_offsets.at(0);
     EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 0, top); }), 0) << "an unchanged top keeps the rename open";
     EXPECT_EQ(commits([&] { on_level_list_top(app().menu, 2, 50); }), 0);  // levels not open: defaults fill the gap

@@ -87,12 +87,9 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
         {"folder watching", app->folder_watching.get()},
         {"instance", app->instance.get()},
     };
-    // The part menus' option rows, and the undo of hiding a header part with them, are not
-    // offered until their actions are in the program.
-    const std::set<std::string> waiting{"part_action_chosen", "header_footer_restore_requested"};
     for (const auto& owner : owners) {
         ASSERT_TRUE(owner.object) << owner.owner;
-        EXPECT_EQ(joined(unreceived(*owner.object, waiting)), "") << owner.owner;
+        EXPECT_EQ(joined(unreceived(*owner.object)), "") << owner.owner;
     }
     app.reset();
     drop_app_state();

@@ -128,78 +128,20 @@ TEST_F(UndoListTest, FileStepsAreUndoneOnTheUndoThreadAndReportedOnTheUiThread) 
     test::write_file(root_ / "b.txt", "x");
     push_undo_step(menu(), 0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "b.txt"}}});
     ASSERT_EQ(offer(), "renamed (Strg+Z)");
-    const std::string log = test::logged([&] {
-        undo_last(menu(), 0);
-        EXPECT_TRUE(menu().undo.steps.empty());
-        EXPECT_EQ(offer(), "renamed (Strg+Z)") << "the result comes later";
-        ASSERT_TRUE(spin_until([&] { return offer().empty(); }));
-    });
+    undo_last(menu(), 0);
+    EXPECT_TRUE(menu().undo.steps.empty());
+    EXPECT_EQ(offer(), "renamed (Strg+Z)") << "the result comes later";
+    ASSERT_TRUE(spin_until([&] { return offer().empty(); }));
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
-    EXPECT_EQ(log.find("Rückgängig fehlgeschlagen"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(root_ / "b.txt"));
 
-    // A failure is logged; the step is gone all the same.
+    // A name taken since: nothing is touched, the level says so; the step is gone all the same.
     test::write_file(root_ / "c.txt", "x");
     push_undo_step(menu(), 0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "c.txt"}}});
-    const std::string failed = test::logged([&] {
-        undo_last(menu(), 0);
-        ASSERT_TRUE(spin_until([&] { return offer().empty(); }));
-    });
-    EXPECT_NE(failed.find("Rückgängig fehlgeschlagen: " + (root_ / "a.txt").string()), std::string::npos) << failed;
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return level(0).notice_text == "Inzwischen geändert, nicht zurückgenommen"; }));
+    EXPECT_TRUE(menu().undo.steps.empty());
     EXPECT_TRUE(fs::exists(root_ / "c.txt"));
-}
-
-TEST(UndoFileStep, EachSortIsReversedOnDisk) {
-    test::TempDir dir;
-    const fs::path d = dir.path();
-    fs::create_directories(d / "sub");
-    fs::create_directories(d / "Trash/files");
-    fs::create_directories(d / "Trash/info");
-    test::write_file(d / "new-name", "r");
-    test::write_file(d / "sub/moved", "m");
-    test::write_file(d / "source", "c");
-    fs::create_directories(d / "sub/copy");
-    test::write_file(d / "sub/copy/inside", "c");
-    test::write_file(d / "Trash/files/gone", "t");
-    test::write_file(d / "Trash/info/gone.trashinfo", "[Trash Info]\n");
-    fs::create_directories(d / "made");
-
-    struct Case {
-        FileStep step;
-        fs::path present, absent;
-    };
-    const Case cases[] = {
-        {{FileStepSort::renamed, {{d / "old-name", d / "new-name"}}}, d / "old-name", d / "new-name"},
-        {{FileStepSort::moved, {{d / "moved", d / "sub/moved"}}}, d / "moved", d / "sub/moved"},
-        {{FileStepSort::copied, {{d / "source", d / "sub/copy"}}}, d / "source", d / "sub/copy"},
-        {{FileStepSort::trashed, {{d / "gone", d / "Trash/files/gone"}}}, d / "gone", d / "Trash/info/gone.trashinfo"},
-        {{FileStepSort::created, {{d / "made", {}}}}, d, d / "made"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(undo_file_step(c.step).empty()) << c.present;
-        EXPECT_TRUE(fs::exists(c.present)) << c.present;
-        EXPECT_FALSE(fs::exists(c.absent)) << c.absent;
-    }
-}
-
-TEST(UndoFileStep, NeverOverwritesNorDropsWhatTheUserAdded) {
-    test::TempDir dir;
-    const fs::path d = dir.path();
-    test::write_file(d / "old-name", "someone else's");
-    test::write_file(d / "new-name", "renamed");
-    fs::create_directories(d / "made");
-    test::write_file(d / "made/kept", "k");
-    EXPECT_EQ(undo_file_step({FileStepSort::renamed, {{d / "old-name", d / "new-name"}}}).size(), 1u);
-    EXPECT_EQ(test::read_file(d / "old-name"), "someone else's");
-    EXPECT_TRUE(fs::exists(d / "new-name"));
-    EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "made", {}}}}).size(), 1u);
-    EXPECT_TRUE(fs::exists(d / "made/kept"));
-    // A divider file written into since it was made stays; one still empty goes.
-    test::write_file(d / "-----", "notes");
-    test::write_file(d / "---- b", "");
-    EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "-----", {}}}}).size(), 1u);
-    EXPECT_EQ(test::read_file(d / "-----"), "notes");
-    EXPECT_TRUE(undo_file_step({FileStepSort::created, {{d / "---- b", {}}}}).empty());
-    EXPECT_FALSE(fs::exists(d / "---- b"));
 }
 
 }  // namespace

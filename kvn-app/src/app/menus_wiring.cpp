@@ -2,9 +2,11 @@
 
 #include <QObject>
 
+#include "app/app_menu_actions.h"
 #include "app/app_state.h"
 #include "app/config_apply.h"
 #include "app/window_steps.h"
+#include "app_menu/app_menu.h"
 #include "instance/instance.h"
 #include "menu_show/menu_show.h"
 #include "placement/menu_move.h"
@@ -26,6 +28,11 @@ void connect_menus(App& app) {
         restart.kind = InstanceRequest::Kind::restart;
         owner->instance->run_request(restart, RequestOrigin::app_menu);
     });
+    // The part menus' options, and the undo of hiding a part with them.
+    QObject::connect(&app.app_menu, &AppMenu::part_action_chosen, menus,
+                     [owner](const AppMenuItem& item, std::size_t level) { run_app_menu_action(*owner, item, level); });
+    QObject::connect(menus, &Menus::header_footer_restore_requested, menus,
+                     [owner](std::shared_ptr<const Config> before) { restore_header_footer_settings(*owner, before); });
     sync_menu_window(app.menu);
 }
 

@@ -30,11 +30,13 @@ class MenuWindow;
 struct MenuEntry;
 struct RunState;
 
-// The entry being renamed (or created) in place.
+// The entry being renamed in place.
 struct EditState {
     std::filesystem::path path;
     std::size_t level = 0;
     std::int32_t select_len = 0;  // bytes
+    // The end of the file name the field does not show (a hidden extension); kept on rename.
+    std::string hidden_suffix;
 };
 
 // The sizes the levels are laid out with, in logical pixels.

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <chrono>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +19,8 @@ namespace kvn {
 struct MenuKeyState {
     // Paths a first Delete asked about; a second Delete completes it.
     std::optional<std::vector<std::filesystem::path>> pending_trash;
+    // When that first Delete came: a second one counts only within five seconds.
+    std::chrono::steady_clock::time_point pending_trash_time{};
     // The row under the pointer, kept by the rows' enter and leave reports.
     std::optional<std::pair<std::size_t, std::int32_t>> pointer_row;
     // Where each level sits in the window, as the window reported it.

@@ -3,6 +3,9 @@
 #include <QPointF>
 
 #include "entry_check/unpack_and_open.h"
+#include "file_actions/file_undo.h"
+#include "file_actions/new_entries.h"
+#include "file_actions/rename_action.h"
 #include "file_manager/reveal.h"
 #include "log/log.h"
 #include "menu_keys/ctrl_keys.h"
@@ -44,9 +47,8 @@ void Menus::check_and_open_entry(std::size_t level, const MenuEntry& entry) {
     check_and_open(*this, level, entry);
 }
 
-// Renaming in place is not in this program yet.
 void Menus::commit_rename() {
-    log_not_available("Umbenennen übernehmen");
+    kvn::commit_rename(*this);
 }
 
 // No preview window exists yet.
@@ -54,12 +56,16 @@ bool Menus::preview_shown() const {
     return false;
 }
 
-void Menus::new_folder(std::size_t) {
-    log_not_available("Neuer Ordner");
+void Menus::new_folder(std::size_t level) {
+    create_new_folder(*this, level);
 }
 
-void Menus::new_divider(std::size_t) {
-    log_not_available("Neuer Trenner");
+void Menus::new_divider(std::size_t level) {
+    create_new_divider(*this, level);
+}
+
+void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
+    run_file_undo(*this, level, std::move(step));
 }
 
 void Menus::paste_into_level(std::size_t level) {

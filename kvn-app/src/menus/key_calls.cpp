@@ -1,17 +1,19 @@
 // What the menu's keys ask of the entry actions, the preview and the program's other windows.
 
 #include "feedback/feedback_window.h"
+#include "file_actions/rename_action.h"
+#include "file_actions/trash_action.h"
 #include "menu_keys/menu_keys.h"
 #include "menus/menus.h"
 
 namespace kvn {
 
-void Menus::start_rename(std::size_t, std::int32_t) {
-    log_key_action_unavailable("Umbenennen");
+void Menus::start_rename(std::size_t level, std::int32_t row) {
+    kvn::start_rename(*this, level, row);
 }
 
-void Menus::trash_entries(std::size_t, std::int32_t) {
-    log_key_action_unavailable("in den Papierkorb legen");
+void Menus::trash_entries(std::size_t level, std::int32_t row) {
+    kvn::trash_entries(*this, level, row);
 }
 
 void Menus::move_entry_in_order(std::size_t, std::int32_t, std::int32_t) {

@@ -2,6 +2,7 @@
 
 #include <QQuickWindow>
 
+#include "file_actions/rename_action.h"
 #include "log/log.h"
 #include "menu_look/menu_look.h"
 #include "menu_show/first_open.h"
@@ -56,8 +57,10 @@ void Menus::record_entry_usage(const MenuEntry& entry) {
     kvn::record_entry_usage(*this, entry);
 }
 
-// No part keeps a selection waiting for its entry yet.
-void Menus::restore_pending_selection() {}
+// A level was filled or closed: an edit whose entry it no longer shows ends.
+void Menus::restore_pending_selection() {
+    end_edit_if_entry_gone(*this);
+}
 
 // The window takes the active level with the next sync of its sizes.
 void Menus::set_window_active_level(std::int32_t) {}

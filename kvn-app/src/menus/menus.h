@@ -42,6 +42,7 @@ public:
     bool preview_shown() const override;
     void new_folder(std::size_t level) override;
     void new_divider(std::size_t level) override;
+    void undo_file_step_later(std::size_t level, UndoStep step) override;
     void paste_into_level(std::size_t level) override;
     void open_folder_rules_for(const std::filesystem::path& folder) override;
     void focus_menu_keys() override;
@@ -55,7 +56,7 @@ public:
     // nothing done, its action logged as not available.
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     void shown_changed(bool shown) override;
-    void commit_rename_on_close() override {}
+    void commit_rename_on_close() override { commit_rename(); }
     void close_preview() override {}
     void close_app_menu() override;
     bool drag_out_running() const override { return false; }

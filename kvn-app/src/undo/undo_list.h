@@ -61,13 +61,8 @@ void show_undo_offer(UndoableMenu& menu, std::size_t level);
 void record_undo_with_notice(UndoableMenu& menu, std::size_t level, const std::string& trash_text,
                              std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
 // Undoes the newest step; the step is gone from the list whether or not that succeeds. A file
-// step is undone on the "undo" thread (in test mode at once), its result comes back to the
-// menu's controller.
+// step is handed to the file actions, which undo it off the UI thread.
 void undo_last(UndoableMenu& menu, std::size_t level);
-
-// Reverses one file operation on disk; never overwrites an entry that exists. The errors met,
-// one per path pair that failed.
-std::vector<std::string> undo_file_step(const FileStep& step);
 
 // The offer text of a step in the UI language: its description and " (Strg+Z)".
 std::string undo_offer_text(const UndoStep& step);

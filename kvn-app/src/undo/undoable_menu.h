@@ -19,6 +19,8 @@ struct UndoableMenu : NoticedMenu {
     // What undoing asks of the rest of the program.
     // Puts the header and footer settings of `before` back into the configuration in force.
     virtual void restore_header_footer(const std::shared_ptr<const Config>& before) = 0;
+    // Reverses the file step of `step` off the UI thread; `level` is where its offer stood.
+    virtual void undo_file_step_later(std::size_t level, UndoStep step) = 0;
 };
 
 }  // namespace kvn

@@ -1,0 +1,28 @@
+#pragma once
+
+// The hand-back every file action of a menu shares: the work runs on a named worker thread,
+// never on the UI thread, and its result comes back as a closure that the UI thread runs
+// later. Slow work shows "loading" on its level; a refused thread says so on the level.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kvn {
+
+struct NoticedMenu;
+
+// What a finished work hands back: runs once on the UI thread, and only while the menu's
+// controller still exists.
+using FileActionDone = std::function<void()>;
+
+inline constexpr int file_action_busy_delay_ms = 100;
+
+// Starts `work` on a thread named `thread_name` and runs what it returns on the UI thread
+// afterwards. Work still running after 100 ms shows the loading notice on `level`. When the
+// system refuses the thread, `refused_notice` (when not empty) shows on `level` as a failure
+// and false is returned: the action does not happen.
+bool run_file_action(NoticedMenu& menu, std::size_t level, std::string thread_name,
+                     std::function<FileActionDone()> work, std::string refused_notice);
+
+}  // namespace kvn

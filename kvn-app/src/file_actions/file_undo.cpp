@@ -1,0 +1,225 @@
+#include "file_actions/file_undo.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "cache/folder_cache.h"
+#include "file_actions/file_action_run.h"
+#include "file_actions/new_entries.h"
+#include "file_actions/rename_action.h"
+#include "linux/file_utils.h"
+#include "linux/trash.h"
+#include "log/log.h"
+#include "menu_keys/ctrl_keys.h"
+#include "notices/level_notices.h"
+#include "run/run_state.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "undo/undoable_menu.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool exists_here(const fs::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A file of size 0, or a folder without any entry; a folder that cannot be listed counts as
+// changed.
+bool still_empty(const fs::path& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) return st.st_size == 0;
+    if (!S_ISDIR(st.st_mode)) return false;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    if (!dir) return false;
+    while (const dirent* found = ::readdir(dir.get())) {
+        const std::string_view name = found->d_name;
+        if (name != "." && name != "..") return false;
+    }
+    return true;
+}
+
+bool unchanged_since(const FileStep& step) {
+    switch (step.sort) {
+        case FileStepSort::moved:
+        case FileStepSort::trashed:
+            for (const auto& [before, after] : step.paths)
+                if (!exists_here(after) || exists_here(before)) return false;
+            return true;
+        case FileStepSort::copied:
+            for (const auto& [source, copy] : step.paths)
+                if (!exists_here(copy)) return false;
+            return true;
+        case FileStepSort::created:
+            for (const auto& [made, unused] : step.paths)
+                if (!still_empty(made)) return false;
+            return true;
+        case FileStepSort::renamed:
+            for (const auto& [before, after] : step.paths) {
+                if (!exists_here(after)) return false;
+                // Only a change of letter case may leave the old name reachable, as the same file.
+                if (exists_here(before) && !(is_same_file(before, after) &&
+                                             before.parent_path() == after.parent_path()))
+                    return false;
+            }
+            return true;
+    }
+    return false;
+}
+
+fs::path trash_info_of(const fs::path& trashed) {
+    return trashed.parent_path().parent_path() / "info" / (trashed.filename().string() + ".trashinfo");
+}
+
+void add_folder(std::vector<fs::path>& folders, const fs::path& path) {
+    if (path.has_parent_path()) folders.push_back(path.parent_path());
+}
+
+UndoOutcome trash_for_undo(const std::vector<fs::path>& paths, bool test_mode) {
+    UndoOutcome outcome;
+    if (test_mode) {
+        outcome.sort = UndoOutcome::Sort::would_trash;
+        outcome.paths = paths;
+        return outcome;
+    }
+    const TrashResult result = move_to_trash(paths);
+    for (const fs::path& path : paths) {
+        bool moved = false;
+        for (const auto& pair : result.moved) moved = moved || pair.first == path;
+        if (!moved) log_line("Zurücknehmen: {} nicht in den Papierkorb", path.string());
+        add_folder(outcome.folders, path);
+    }
+    outcome.sort = UndoOutcome::Sort::refresh;
+    return outcome;
+}
+
+}  // namespace
+
+IoResult<> move_back(const fs::path& from, const fs::path& to) {
+    auto renamed = rename_no_replace(from, to);
+    if (renamed || renamed.error().kind != IoErrorKind::crosses_devices) return renamed;
+    // Another file system: the copy lands under a name of its own and takes the real name
+    // only when it is whole, so an interrupted copy never poses as the item.
+    const fs::path temporary = to.parent_path() / (".kvn-tmp-" + to.filename().string());
+    std::error_code error;
+    fs::copy(from, temporary, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+        fs::remove_all(temporary, error);
+        return io_fail_errno(error ? error.value() : EIO);
+    }
+    if (auto placed = rename_no_replace(temporary, to); !placed) {
+        fs::remove_all(temporary, error);
+        return placed;
+    }
+    fs::remove_all(from, error);
+    if (error) log_line("{} nach dem Zurückkopieren nicht entfernt: {}", from.string(), error.message());
+    return {};
+}
+
+UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode) {
+    UndoOutcome outcome;
+    if (step.paths.empty()) {
+        outcome.sort = UndoOutcome::Sort::refresh;  // nothing to take back
+        return outcome;
+    }
+    if (!unchanged_since(step)) return outcome;
+    switch (step.sort) {
+        case FileStepSort::moved:
+            for (const auto& [before, after] : step.paths) {
+                if (auto moved = move_back(after, before); !moved)
+                    log_line("{} nicht zurückverschoben nach {}: {}", after.string(), before.string(),
+                             moved.error().message);
+                add_folder(outcome.folders, before);
+                add_folder(outcome.folders, after);
+            }
+            outcome.sort = UndoOutcome::Sort::refresh;
+            return outcome;
+        case FileStepSort::trashed:
+            for (const auto& [before, after] : step.paths) {
+                add_folder(outcome.folders, before);
+                if (auto moved = move_back(after, before); !moved) {
+                    log_line("{} nicht zurückgeholt nach {}: {}", after.string(), before.string(), moved.error().message);
+                    continue;
+                }
+                const fs::path info = trash_info_of(after);
+                if (::unlink(info.c_str()) != 0 && errno != ENOENT)
+                    log_line("Papierkorb: {} nicht entfernt: {}", info.string(), io_error_from_errno(errno).message);
+            }
+            outcome.sort = UndoOutcome::Sort::refresh;
+            return outcome;
+        case FileStepSort::copied: {
+            std::vector<fs::path> copies;
+            for (const auto& pair : step.paths) copies.push_back(pair.second);
+            return trash_for_undo(copies, test_mode);
+        }
+        case FileStepSort::created: {
+            std::vector<fs::path> made;
+            for (const auto& pair : step.paths) made.push_back(pair.first);
+            return trash_for_undo(made, test_mode);
+        }
+        case FileStepSort::renamed: {
+            const auto& [before, after] = step.paths.front();
+            if (auto renamed = rename_entry(cache, after, before); !renamed) {
+                log_line("Umbenennen von {} nicht zurückgenommen: {}", after.string(), renamed.error().message);
+                return outcome;
+            }
+            outcome.sort = UndoOutcome::Sort::renamed_back;
+            outcome.paths = {after, before};
+            add_folder(outcome.folders, before);
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+void apply_undo_outcome(UndoableMenu& menu, std::size_t level, const UndoOutcome& outcome) {
+    switch (outcome.sort) {
+        case UndoOutcome::Sort::not_undone:
+            show_level_notice_timed(menu, level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
+            return;
+        case UndoOutcome::Sort::refresh:
+        case UndoOutcome::Sort::renamed_back:
+            refresh_after_file_change(menu, outcome.folders);
+            break;
+        case UndoOutcome::Sort::would_trash:
+            log_action_items(menu.run, "in den Papierkorb legen", outcome.paths);
+            break;
+    }
+    show_undo_offer(menu, level);
+}
+
+void run_file_undo(UndoableMenu& menu, std::size_t level, UndoStep step) {
+    auto* file = std::get_if<FileStep>(&step.kind);
+    if (!file) return;
+    if (menu.run.test_mode) {
+        apply_undo_outcome(menu, level, undo_file_step(*file, menu.folder_cache.get(), true));
+        return;
+    }
+    UndoableMenu* const shown = &menu;
+    const bool started = run_file_action(
+        menu, level, "undo",
+        [shown, level, done = *file, cache = menu.folder_cache]() -> FileActionDone {
+            UndoOutcome outcome = undo_file_step(done, cache.get(), false);
+            return [shown, level, outcome = std::move(outcome)] { apply_undo_outcome(*shown, level, outcome); };
+        },
+        {});
+    // Not undone: the step stays on offer, marked as failed.
+    if (!started) {
+        push_undo_step(menu, level, std::move(step.description), std::move(step.kind));
+        set_level_notice(menu, level, undo_offer_text(menu.undo.steps.back()), NoticeAction::undo, 1);
+    }
+}
+
+}  // namespace kvn

@@ -1,0 +1,42 @@
+#pragma once
+
+// The undo of a file step: refused as a whole when anything changed since the step, so that
+// nothing the user made or moved since is lost or overwritten. What an action created goes
+// to the trash, never away for good; what went to the trash comes back from there.
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+#include "io/io_error.h"
+#include "undo/undo_list.h"
+
+namespace kvn {
+
+class FolderCache;
+struct RunState;
+struct UndoableMenu;
+
+struct UndoOutcome {
+    enum class Sort { not_undone, refresh, renamed_back, would_trash };
+    Sort sort = Sort::not_undone;
+    std::vector<std::filesystem::path> folders;  // refresh, renamed back: to show again
+    std::vector<std::filesystem::path> paths;    // would trash; renamed back: (new, old)
+};
+
+// Checks the step against the disk, then reverses it. In test mode what would go to the
+// trash is only named; moves and renames back still happen.
+UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode);
+
+// Moves `from` to `to`, which must not exist: a rename, or across file systems a copy under
+// a temporary name beside `to` that is renamed into place before `from` is removed.
+IoResult<> move_back(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The outcome on the UI thread: the levels show the change, or a notice says nothing changed.
+void apply_undo_outcome(UndoableMenu& menu, std::size_t level, const UndoOutcome& outcome);
+
+// Undoes the file step on the "undo" thread (in test mode at once). A refused thread puts
+// the step back.
+void run_file_undo(UndoableMenu& menu, std::size_t level, UndoStep step);
+
+}  // namespace kvn

@@ -1,0 +1,208 @@
+#include "file_actions/new_entries.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "cache/folder_cache.h"
+#include "entry/menu_entry.h"
+#include "file_actions/file_action_run.h"
+#include "levels/level_fill.h"
+#include "levels/level_row.h"
+#include "lib/path_key.h"
+#include "log/log.h"
+#include "notices/level_notices.h"
+#include "read/folder_read.h"
+#include "run/run_state.h"
+#include "sort/order_stores.h"
+#include "text/utf8.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "undo/undo_list.h"
+#include "undo/undoable_menu.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int most_same_names = 999;
+
+std::unexpected<IoError> too_many_same_names() {
+    return io_fail(IoErrorKind::already_exists, "zu viele gleichnamige Einträge");
+}
+
+std::size_t divider_start_length(Separators separators) {
+    switch (separators) {
+        case Separators::dashes_5: return 5;
+        case Separators::dashes_10: return 10;
+        case Separators::off:
+        case Separators::dashes_3: break;
+    }
+    return 3;
+}
+
+// The level's folder when it is open and not inside an archive.
+std::optional<fs::path> new_entry_folder(const UndoableMenu& menu, std::size_t level) {
+    if (level >= menu.levels.size()) return std::nullopt;
+    fs::path folder = menu.levels[level].path;
+    if (split_zip_path(folder)) return std::nullopt;
+    return folder;
+}
+
+// The folder's listing is read again on the worker, so that the levels find it fresh.
+void reread_folder(const std::shared_ptr<FolderCache>& cache, const fs::path& folder) {
+    if (!cache) return;
+    cache->invalidate_cached_folder(folder);
+    (void)cache->cached_or_read_listing(folder);
+}
+
+void record_new_entry(UndoableMenu& menu, const fs::path& folder, const fs::path& created) {
+    const std::size_t level = file_action_level(menu, folder);
+    for (auto& shown : menu.levels)
+        if (same_path(shown.path, folder)) shown.pending_select = created;
+    refresh_after_file_change(menu, {folder});
+    record_created_undo(menu, level, created);
+}
+
+void new_entry_failed(UndoableMenu& menu, const fs::path& folder, const std::string& name) {
+    show_level_notice_timed(menu, file_action_level(menu, folder),
+                            tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString(), 1);
+}
+
+}  // namespace
+
+std::string file_action_name(const fs::path& path) {
+    const fs::path name = path.filename();
+    return lossy_utf8(name.empty() ? path.native() : name.native());
+}
+
+std::size_t file_action_level(const UndoableMenu& menu, const fs::path& folder) {
+    for (std::size_t i = 0; i < menu.levels.size(); ++i)
+        if (same_path(menu.levels[i].path, folder)) return i;
+    return menu.active_level.value_or(0);
+}
+
+void refresh_after_file_change(UndoableMenu& menu, const std::vector<fs::path>& folders) {
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        for (const fs::path& folder : folders) {
+            if (!same_path(menu.levels[i].path, folder)) continue;
+            if (menu.folder_cache) menu.folder_cache->invalidate_cached_folder(folder);
+            load_level(menu, i);
+            break;
+        }
+    }
+}
+
+IoResult<fs::path> make_unique_folder(const fs::path& folder, const std::string& base) {
+    for (int n = 1; n <= most_same_names; ++n) {
+        const fs::path target = folder / (n == 1 ? base : base + " " + std::to_string(n));
+        if (::mkdir(target.c_str(), 0777) == 0) return target;
+        if (errno != EEXIST) return io_fail_errno(errno);
+    }
+    return too_many_same_names();
+}
+
+IoResult<fs::path> make_divider_file(const fs::path& folder, std::size_t dashes) {
+    for (std::size_t n = dashes; n < 1000; ++n) {
+        const fs::path target = folder / std::string(n, '-');
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return target;
+        }
+        if (errno != EEXIST) return io_fail_errno(errno);
+    }
+    return too_many_same_names();
+}
+
+void record_created_undo(UndoableMenu& menu, std::size_t level, const fs::path& created) {
+    const QString name = QString::fromStdString(file_action_name(created));
+    push_undo_step(menu, level, tr(ui_context(), txt::created_undo, {name}).toStdString(),
+                   FileStep{FileStepSort::created, {{created, {}}}});
+}
+
+void create_new_folder(UndoableMenu& menu, std::size_t level) {
+    const auto folder = new_entry_folder(menu, level);
+    if (!folder) return;
+    const std::string base = tr(ui_context(), txt::new_folder).toStdString();
+    if (menu.run.test_mode) {
+        const std::string text = "würde Ordner anlegen: " + (*folder / base).string();
+        log_line("[test] {}", text);
+        menu.run.recorded_actions.push_back(text);
+        return;
+    }
+    UndoableMenu* const shown = &menu;
+    run_file_action(
+        menu, level, "new-folder",
+        [shown, folder = *folder, base, cache = menu.folder_cache]() -> FileActionDone {
+            auto made = make_unique_folder(folder, base);
+            if (made) reread_folder(cache, folder);
+            return [shown, folder, base, made = std::move(made)] {
+                if (!made) {
+                    log_line("Neuer Ordner in {} fehlgeschlagen: {}", folder.string(), made.error().message);
+                    new_entry_failed(*shown, folder, base);
+                    return;
+                }
+                record_new_entry(*shown, folder, *made);
+            };
+        },
+        tr(ui_context(), txt::create_failed, {QString::fromStdString(base)}).toStdString());
+}
+
+void create_new_divider(UndoableMenu& menu, std::size_t level) {
+    const auto folder = new_entry_folder(menu, level);
+    if (!folder) return;
+    if (menu.run.test_mode) {
+        const std::string text = "würde Trennlinie anlegen: " + folder->string();
+        log_line("[test] {}", text);
+        menu.run.recorded_actions.push_back(text);
+        return;
+    }
+    const MenuLevel& shown_level = menu.levels[level];
+    const Config& config = menu_config(menu);
+    std::optional<OrderList> order;
+    if (shown_level.search_text.empty() && menu.folder_cache) {
+        const auto folder_config = config_for_path(*menu.folder_cache, *folder);
+        if (folder_config ? folder_config->manual_order : config.manual_order) {
+            order.emplace();
+            for (const MenuEntry& entry : *shown_level.listing.entries) order->push_back(entry.name);
+        }
+    }
+    const std::size_t dashes = divider_start_length(config.separators);
+    UndoableMenu* const shown = &menu;
+    run_file_action(
+        menu, level, "new-divider",
+        [shown, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache]() mutable
+            -> FileActionDone {
+            auto made = make_divider_file(folder, dashes);
+            if (made && order && cache) {
+                const std::string name = made->filename().string();
+                if (is_valid_utf8(name)) {
+                    std::erase(*order, name);
+                    order->push_back(name);
+                    if (auto stored = store_manual_order(*cache, folder, std::move(*order)); !stored)
+                        log_line("Reihenfolge nicht gespeichert: {}", stored.error().message);
+                }
+            }
+            if (made) reread_folder(cache, folder);
+            return [shown, folder, dashes, made = std::move(made)] {
+                if (!made) {
+                    log_line("Neue Trennlinie in {} fehlgeschlagen: {}", folder.string(), made.error().message);
+                    new_entry_failed(*shown, folder, std::string(dashes, '-'));
+                    return;
+                }
+                record_new_entry(*shown, folder, *made);
+            };
+        },
+        tr(ui_context(), txt::create_failed, {QString::fromStdString(std::string(dashes, '-'))}).toStdString());
+}
+
+}  // namespace kvn

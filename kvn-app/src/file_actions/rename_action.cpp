@@ -1,0 +1,220 @@
+#include "file_actions/rename_action.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QString>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "cache/folder_cache.h"
+#include "entry/menu_entry.h"
+#include "file_actions/file_action_run.h"
+#include "file_actions/new_entries.h"
+#include "globals/window_globals.h"
+#include "levels/hidden_extensions.h"
+#include "levels/level_row.h"
+#include "linux/file_utils.h"
+#include "linux/trash.h"
+#include "log/log.h"
+#include "menu_keys/keyed_menu.h"
+#include "menu_window/menu_window.h"
+#include "notices/level_notices.h"
+#include "run/run_state.h"
+#include "search/entry_search.h"
+#include "sort/order_stores.h"
+#include "text/utf8.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "undo/undo_list.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+RenameText* rename_field(const KeyedMenu& menu) {
+    if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
+    return menu.menu_window->globals()->rename_text.get();
+}
+
+// Unicode white space at both ends cut off.
+std::string trimmed_name(const QString& text) {
+    return text.trimmed().toStdString();
+}
+
+// Whether the folder holds an entry spelt exactly `name` (not merely equal ignoring case).
+bool exact_name_in_folder(const fs::path& folder, const fs::path& name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!dir) return false;
+    while (const dirent* found = ::readdir(dir.get()))
+        if (name.native() == found->d_name) return true;
+    return false;
+}
+
+bool differ_only_in_case(const fs::path& a, const fs::path& b) {
+    if (a.parent_path() != b.parent_path() || a.filename() == b.filename()) return false;
+    const QString left = QString::fromStdString(a.filename().native()).toCaseFolded();
+    const QString right = QString::fromStdString(b.filename().native()).toCaseFolded();
+    return left == right;
+}
+
+const MenuEntry* rename_entry_at(const KeyedMenu& menu, std::size_t level, std::int32_t row) {
+    if (level >= menu.levels.size() || row < 0) return nullptr;
+    return level_entry_at(menu.levels[level], static_cast<std::size_t>(row));
+}
+
+}  // namespace
+
+bool rename_name_allowed(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == '/' || byte == 0x7F) return false;
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        if (byte == 0xC2 && i + 1 < name.size()) {
+            const auto next = static_cast<unsigned char>(name[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) return false;
+        }
+    }
+    return true;
+}
+
+IoResult<> rename_path_no_replace(const fs::path& from, const fs::path& to) {
+    if (from.native().find('\0') != std::string::npos || to.native().find('\0') != std::string::npos)
+        return io_fail(IoErrorKind::invalid_input, "Name mit Nullbyte");
+    if (differ_only_in_case(from, to) && is_same_file(from, to)) {
+        // A file system that ignores case: the plain rename changes the spelling. Two hard
+        // links whose names merely look alike would make it do nothing, so look afterwards.
+        if (::rename(from.c_str(), to.c_str()) != 0) return io_fail_errno(errno);
+        if (exact_name_in_folder(from.parent_path(), from.filename()))
+            return io_fail(IoErrorKind::already_exists, io_error_from_errno(EEXIST).message);
+        return {};
+    }
+    return rename_no_replace(from, to);
+}
+
+IoResult<> rename_entry(FolderCache* cache, const fs::path& from, const fs::path& to) {
+    if (auto renamed = rename_path_no_replace(from, to); !renamed) return renamed;
+    if (!cache || !from.has_parent_path()) return {};
+    rename_in_stores(*cache, from, to);
+    cache->invalidate_cached_folder(from.parent_path());
+    cache->forget_folder_tree(from);
+    cache->forget_folder_tree(to);
+    (void)cache->cached_or_read_listing(to.parent_path());
+    return {};
+}
+
+void start_rename(KeyedMenu& menu, std::size_t level, std::int32_t row) {
+    if (menu_config(menu).icon_only) return;
+    const MenuEntry* entry = rename_entry_at(menu, level, row);
+    if (!entry || entry_separator_text(*entry) || entry->target_unanswered || entry->in_archive) return;
+    const fs::path path = entry_path(*entry);
+    const std::string file_name = path.filename().native();
+    if (file_name != entry->name) return;
+    std::string shown(entry_display_name(*entry, hide_extension_for(menu, *entry)));
+    if (!file_name.starts_with(shown)) shown = file_name;
+    std::string suffix = file_name.substr(shown.size());
+
+    std::size_t select = shown.size();
+    if (entry->kind != DisplayKind::folder && suffix.empty()) {
+        const auto dot = shown.rfind('.');
+        if (dot != std::string::npos && dot != 0) select = dot;
+    }
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (RenameText* field = rename_field(menu)) field->set_text(QString::fromStdString(shown));
+    menu.edit = EditState{path, level, static_cast<std::int32_t>(select), std::move(suffix)};
+    refresh_level_row(menu, level);
+}
+
+bool commit_rename(KeyedMenu& menu) {
+    auto edit = std::exchange(menu.edit, std::nullopt);
+    if (!edit) return false;
+    if (edit->level < menu.levels.size()) refresh_level_row(menu, edit->level);
+    menu.focus_menu_keys();
+
+    const RenameText* field = rename_field(menu);
+    if (!field) return true;
+    const QString typed = field->text();
+    const std::string name = trimmed_name(typed);
+    const fs::path& from = edit->path;
+    if (!from.has_parent_path() || !from.has_filename() || name.empty()) return true;
+    const std::string new_file_name = name + edit->hidden_suffix;
+    if (new_file_name == from.filename().native() || typed.toStdString() + edit->hidden_suffix == from.filename().native())
+        return true;
+    if (!rename_name_allowed(new_file_name)) {
+        show_level_notice_timed(menu, edit->level,
+                                tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
+        return true;
+    }
+    if (menu.run.test_mode) {
+        const std::string text = "würde umbenennen: " + from.string() + " → " + new_file_name;
+        log_line("[test] {}", text);
+        menu.run.recorded_actions.push_back(text);
+        return true;
+    }
+    const fs::path to = from.parent_path() / new_file_name;
+    UndoableMenu* const shown = &menu;
+    const std::size_t level = edit->level;
+    run_file_action(
+        menu, level, "rename",
+        [shown, level, from, to, cache = menu.folder_cache]() -> FileActionDone {
+            auto renamed = rename_entry(cache.get(), from, to);
+            std::optional<IoError> error;
+            if (!renamed) error = renamed.error();
+            return [shown, level, from, to, error = std::move(error)] { finish_rename(*shown, level, from, to, error); };
+        },
+        tr(ui_context(), txt::rename_failed, {QString::fromStdString(file_action_name(from))}).toStdString());
+    return true;
+}
+
+void end_edit_if_entry_gone(KeyedMenu& menu) {
+    if (!menu.edit) return;
+    const std::size_t level = menu.edit->level;
+    if (level < menu.levels.size()) {
+        const MenuLevel& shown = menu.levels[level];
+        for (std::size_t row = 0; row < shown.visible.size(); ++row) {
+            const MenuEntry* entry = level_entry_at(shown, row);
+            if (entry && entry_has_path(*entry, menu.edit->path)) return;
+        }
+    }
+    menu.edit.reset();
+    if (level < menu.levels.size()) refresh_level_row(menu, level);
+    menu.focus_menu_keys();
+}
+
+void finish_rename(UndoableMenu& menu, std::size_t level, const fs::path& from, const fs::path& to,
+                   const std::optional<IoError>& error) {
+    const QString old_name = QString::fromStdString(file_action_name(from));
+    const QString new_name = QString::fromStdString(file_action_name(to));
+    if (error) {
+        log_line("Umbenennen von {} fehlgeschlagen: {}", from.string(), error->message);
+        QString notice;
+        switch (error->kind) {
+            case IoErrorKind::permission_denied:
+                notice = tr(ui_context(), txt::no_permission_to_rename, {old_name});
+                break;
+            case IoErrorKind::already_exists:
+                notice = tr(ui_context(), txt::name_exists, {new_name});
+                break;
+            default:
+                notice = tr(ui_context(), txt::rename_failed, {old_name});
+                break;
+        }
+        show_level_notice_timed(menu, level, notice.toStdString(), 1);
+        return;
+    }
+    for (auto& shown : menu.levels)
+        if (same_path(shown.path, to.parent_path())) shown.pending_select = to;
+    refresh_after_file_change(menu, {to.parent_path()});
+    push_undo_step(menu, level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
+                   FileStep{FileStepSort::renamed, {{from, to}}});
+}
+
+}  // namespace kvn

@@ -1,0 +1,129 @@
+#include "file_actions/trash_action.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "entry/menu_entry.h"
+#include "file_actions/file_action_run.h"
+#include "file_actions/new_entries.h"
+#include "lib/path_key.h"
+#include "linux/trash.h"
+#include "log/log.h"
+#include "menu_keys/ctrl_keys.h"
+#include "menu_keys/keyed_menu.h"
+#include "notices/level_notices.h"
+#include "texts/text_ids.h"
+#include "texts/text_resource.h"
+#include "texts/ui_context.h"
+#include "undo/undo_list.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entries = std::vector<std::pair<fs::path, std::string>>;
+
+std::int32_t trash_count(std::size_t size) {
+    return static_cast<std::int32_t>(std::min<std::size_t>(size, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string text_moved_to_trash(const std::string& name, std::int32_t count) {
+    if (count == 1) return tr(ui_context(), txt::in_trash, {QString::fromStdString(name)}).toStdString();
+    return tr_plural(ui_context(), plural_in_trash, {}, count).toStdString();
+}
+
+std::string text_trash_failed(const std::string& name, std::int32_t count) {
+    if (count == 1) return tr(ui_context(), txt::trash_failed, {QString::fromStdString(name)}).toStdString();
+    return tr_plural(ui_context(), plural_trash_failed, {}, count).toStdString();
+}
+
+bool same_paths(const std::vector<fs::path>& a, const std::vector<fs::path>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const fs::path& x, const fs::path& y) { return same_path(x, y); });
+}
+
+bool still_there(const fs::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void trash_done(KeyedMenu& menu, const fs::path& folder, const Entries& entries, const TrashResult& result) {
+    const std::size_t level = file_action_level(menu, folder);
+    std::vector<fs::path> folders{folder};
+    for (const auto& [from, to] : result.moved) folders.push_back(from.parent_path());
+    refresh_after_file_change(menu, folders);
+
+    const std::string first = entries.front().second;
+    const std::int32_t count = trash_count(entries.size());
+    if (result.all_ok) {
+        record_undo_with_notice(menu, level, text_moved_to_trash(first, count), result.moved);
+        return;
+    }
+    Entries failed;
+    for (const auto& entry : entries)
+        if (still_there(entry.first)) failed.push_back(entry);
+    if (failed.empty()) {
+        show_level_notice_timed(menu, level, text_moved_to_trash(first, count), 0);
+        return;
+    }
+    for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
+    // What did reach the trash can still come back.
+    if (!result.moved.empty()) {
+        const auto& moved_first = result.moved.front().first;
+        std::string moved_name = file_action_name(moved_first);
+        for (const auto& entry : entries)
+            if (same_path(entry.first, moved_first)) moved_name = entry.second;
+        record_undo_with_notice(menu, level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
+                                result.moved);
+    }
+    show_level_notice_timed(menu, level, text_trash_failed(failed.front().second, trash_count(failed.size())), 1);
+}
+
+}  // namespace
+
+void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
+    Entries entries = selected_entries(menu, level, row);
+    if (entries.empty() || level >= menu.levels.size()) return;
+    const fs::path folder = menu.levels[level].path;
+    if (split_zip_path(folder)) return;
+    std::vector<fs::path> paths;
+    paths.reserve(entries.size());
+    for (const auto& entry : entries) paths.push_back(entry.first);
+    const std::int32_t count = trash_count(entries.size());
+
+    auto pending = std::exchange(menu.keys.pending_trash, std::nullopt);
+    const bool confirmed = pending && same_paths(*pending, paths) && now >= menu.keys.pending_trash_time &&
+                           now - menu.keys.pending_trash_time < trash_confirm_window;
+    if (!confirmed) {
+        const std::string question =
+            count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
+                             .toStdString()
+                       : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
+        show_level_notice_timed(menu, level, question, 0);
+        menu.keys.pending_trash = std::move(paths);
+        menu.keys.pending_trash_time = now;
+        return;
+    }
+    if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {
+        show_level_notice_timed(menu, level, text_moved_to_trash(entries.front().second, count), 0);
+        return;
+    }
+    KeyedMenu* const shown = &menu;
+    run_file_action(
+        menu, level, "trash",
+        [shown, folder, entries, paths = std::move(paths)]() -> FileActionDone {
+            TrashResult result = move_to_trash(paths);
+            return [shown, folder, entries, result = std::move(result)] { trash_done(*shown, folder, entries, result); };
+        },
+        text_trash_failed(entries.front().second, count));
+}
+
+}  // namespace kvn

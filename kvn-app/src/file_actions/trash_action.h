@@ -1,0 +1,20 @@
+#pragma once
+
+// Delete in a menu level: the first press asks on the level, a second press on the same
+// entries within five seconds moves them to the desktop's trash, where the file manager and
+// the trash tools find them and from where the undo brings them back.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace kvn {
+
+struct KeyedMenu;
+
+inline constexpr std::chrono::seconds trash_confirm_window{5};
+
+void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row,
+                   std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+
+}  // namespace kvn

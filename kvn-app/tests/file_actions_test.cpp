@@ -1,0 +1,399 @@
+// The file actions of a menu level on real folders: new folders and dividers, the trash with
+// its second press, renaming in place, and the undo of each, with the trash tools of the
+// desktop as peers.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QQuickWindow>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "file_actions/file_action_run.h"
+#include "file_actions/file_undo.h"
+#include "file_actions/new_entries.h"
+#include "file_actions/rename_action.h"
+#include "file_actions/trash_action.h"
+#include "globals/window_globals.h"
+#include "linux/trash.h"
+#include "menu_level_fixture.h"
+#include "menu_window/menu_window.h"
+#include "notices/level_notices.h"
+#include "sort/order_stores.h"
+#include "texts/ui_language.h"
+#include "ui_loop_support.h"
+#include "undo/undo_list.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::pair<int, std::string> run_peer(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
+    if (!pipe) return {-1, ""};
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+bool have_program(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class FileActions : public test::LevelTest {
+protected:
+    void SetUp() override {
+        test::ui_test_application();
+        LevelTest::SetUp();
+        set_ui_language("de");
+        home_ = std::make_unique<test::ScopedHome>(dir_ / "home");
+        trash_ = dir_ / "home/data/Trash";
+    }
+    void TearDown() override {
+        LevelTest::TearDown();
+        home_.reset();
+    }
+
+    UndoableMenu& menu() { return app().menu; }
+    const MenuLevel& shown() { return level(0); }
+    // The level's notice; the undo offer with its key.
+    std::string notice() { return shown().notice_text; }
+    bool loaded_with(const std::string& name) {
+        const auto names = entry_names(0);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    std::int32_t row_of(const std::string& name) {
+        const auto names = entry_names(0);
+        const auto at = std::find(names.begin(), names.end(), name);
+        return at == names.end() ? -1 : static_cast<std::int32_t>(at - names.begin());
+    }
+    void open_with(const std::vector<std::string>& names) {
+        for (const auto& name : names) {
+            if (name.ends_with('/')) fs::create_directories(root_ / name);
+            else test::write_file(root_ / name, "");
+        }
+        open_root();
+        ASSERT_TRUE(spin_until([&] { return entry_names(0).size() == names.size(); })) << entry_names(0).size();
+    }
+
+    std::unique_ptr<test::ScopedHome> home_;
+    fs::path trash_;
+};
+
+TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
+    open_with({"a.txt"});
+    std::atomic<bool> release{false};
+    bool applied = false;
+    ASSERT_TRUE(run_file_action(
+        menu(), 0, "slow",
+        [&]() -> FileActionDone {
+            while (!release) std::this_thread::sleep_for(1ms);
+            return [&] { applied = true; };
+        },
+        "refused"));
+    EXPECT_FALSE(applied) << "the UI thread never waits for the work";
+    ASSERT_TRUE(spin_until([&] { return notice() == "Wird geladen …"; }));
+    release = true;
+    ASSERT_TRUE(spin_until([&] { return applied; }));
+
+    // Quick work shows no loading notice at all.
+    set_level_notice(menu(), 0, {}, NoticeAction::none, 0);
+    bool quick = false;
+    ASSERT_TRUE(run_file_action(menu(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
+    ASSERT_TRUE(spin_until([&] { return quick; }));
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.start(file_action_busy_delay_ms * 3);
+    ASSERT_TRUE(spin_until([&] { return !settle.isActive(); }));
+    EXPECT_EQ(notice(), "");
+}
+
+TEST_F(FileActions, FreeNamesForFoldersAndDividers) {
+    const fs::path d = dir_ / "names";
+    fs::create_directories(d / "Neuer Ordner");
+    fs::create_directories(d / "Neuer Ordner 2");
+    test::write_file(d / "----------", "");
+    EXPECT_EQ(make_unique_folder(d, "Neuer Ordner").value(), d / "Neuer Ordner 3");
+    EXPECT_EQ(make_divider_file(d, 10).value(), d / std::string(11, '-'));
+    EXPECT_EQ(make_divider_file(d, 3).value(), d / "---");
+    EXPECT_EQ(fs::file_size(d / "---"), 0u);
+    // A file in the way of a folder name counts as taken too.
+    test::write_file(d / "x", "");
+    EXPECT_EQ(make_unique_folder(d, "x").value(), d / "x 2");
+    const auto missing = make_unique_folder(d / "gone", "x");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, IoErrorKind::not_found);
+}
+
+TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
+    open_with({"a.txt"});
+    create_new_folder(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner") && !notice().empty(); })) << notice();
+    EXPECT_TRUE(fs::is_directory(root_ / "Neuer Ordner"));
+    EXPECT_EQ(notice(), "„Neuer Ordner“ angelegt · Rückgängig (Strg+Z)");
+    ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Neuer Ordner"; })) << selected_name(0);
+
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return !loaded_with("Neuer Ordner"); }));
+    EXPECT_FALSE(fs::exists(root_ / "Neuer Ordner"));
+    EXPECT_TRUE(fs::is_directory(trash_ / "files/Neuer Ordner")) << "taken back into the trash, not deleted";
+
+    // One that got content since stays.
+    create_new_folder(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner"); }));
+    test::write_file(root_ / "Neuer Ordner/kept", "k");
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return notice() == "Inzwischen geändert, nicht zurückgenommen"; })) << notice();
+    EXPECT_TRUE(shown().notice_is_error);
+    EXPECT_EQ(test::read_file(root_ / "Neuer Ordner/kept"), "k");
+}
+
+TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
+    open_with({"b.txt", "a.txt"});
+    ASSERT_TRUE(store_manual_order(*menu().folder_cache, root_, {"b.txt", "---", "a.txt"}));
+    load_level(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return entry_names(0).front() == "b.txt"; }));
+    create_new_divider(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "---") && !notice().empty(); })) << notice();
+    EXPECT_EQ(fs::file_size(root_ / "---"), 0u);
+    EXPECT_EQ(notice(), "„---“ angelegt · Rückgängig (Strg+Z)");
+    const auto orders = snapshot_manual_orders(*menu().folder_cache).orders;
+    EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"b.txt", "a.txt", "---"}));
+}
+
+TEST_F(FileActions, CreationFailureIsShownOnTheLevel) {
+    open_with({"a.txt"});
+    fs::remove_all(root_);  // the folder vanished under the open level
+    const std::string log = test::logged([&] {
+        create_new_folder(menu(), 0);
+        ASSERT_TRUE(spin_until([&] { return !notice().empty(); }));
+    });
+    EXPECT_EQ(notice(), "„Neuer Ordner“ ließ sich nicht anlegen");
+    EXPECT_TRUE(shown().notice_is_error);
+    EXPECT_NE(log.find("Neuer Ordner in " + root_.string() + " fehlgeschlagen: "), std::string::npos) << log;
+}
+
+TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
+    open_with({"a.txt", "b.txt"});
+    auto& keyed = app().menu;
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t a = row_of("a.txt");
+    const std::int32_t b = row_of("b.txt");
+
+    trash_entries(keyed, 0, a, start);
+    EXPECT_EQ(notice(), "„a.txt“ in den Papierkorb? Taste noch einmal drücken");
+    trash_entries(keyed, 0, a, start + 6s);  // too late: asked again
+    trash_entries(keyed, 0, b, start + 7s);  // another entry: asked for it
+    EXPECT_EQ(notice(), "„b.txt“ in den Papierkorb? Taste noch einmal drücken");
+    EXPECT_TRUE(fs::exists(root_ / "a.txt"));
+    EXPECT_TRUE(fs::exists(root_ / "b.txt"));
+
+    keyed.levels[0].marked.insert(PathKey(root_ / "a.txt"));
+    keyed.levels[0].marked.insert(PathKey(root_ / "b.txt"));
+    trash_entries(keyed, 0, a, start + 8s);
+    EXPECT_EQ(notice(), "2 Einträge in den Papierkorb? Taste noch einmal drücken");
+    keyed.levels[0].marked.clear();
+
+    trash_entries(keyed, 0, a, start + 9s);
+    trash_entries(keyed, 0, a, start + 12s);
+    ASSERT_TRUE(spin_until([&] { return !loaded_with("a.txt"); }));
+    EXPECT_EQ(notice(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
+    EXPECT_EQ(test::read_file(trash_ / "files/a.txt"), "");
+}
+
+// What the menu trashed, the desktop's trash tools list with its place and time and bring
+// back; what they trashed, our undo brings back when its step is ours to undo.
+TEST_F(FileActions, TrashIsTheDesktopsTrash) {
+    open_with({"a b.txt", "c.txt"});
+    test::write_file(root_ / "a b.txt", "ours");
+    const std::int32_t row = row_of("a b.txt");
+    trash_entries(app().menu, 0, row);
+    trash_entries(app().menu, 0, row);
+    ASSERT_TRUE(spin_until([&] { return !loaded_with("a b.txt"); }));
+    const std::string original = (root_ / "a b.txt").native();
+
+    if (have_program("trash-list")) {
+        const auto [status, listed] = run_peer("trash-list");
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(std::regex_search(listed, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )" + original + "\n")))
+            << listed;
+        const auto [restored, said] = run_peer("sh -c " + quoted("printf '0\\n' | trash-restore " + quoted(original)));
+        EXPECT_EQ(restored, 0) << said;
+        EXPECT_EQ(test::read_file(root_ / "a b.txt"), "ours");
+        EXPECT_FALSE(fs::exists(trash_ / "info/a b.txt.trashinfo"));
+    } else {
+        std::cerr << "trash-cli not checked (scripts/setup installs it)\n";
+    }
+
+    // gio trashes c.txt; its trash step undone by us puts it back and drops its record.
+    if (run_peer("env GIO_USE_VFS=local gio trash " + quoted((root_ / "c.txt").native())).first != 0) {
+        std::cerr << "gio trash not checked (scripts/setup installs libglib2.0-bin)\n";
+        return;
+    }
+    ASSERT_TRUE(fs::exists(trash_ / "files/c.txt"));
+    push_undo_step(menu(), 0, "trashed", FileStep{FileStepSort::trashed, {{root_ / "c.txt", trash_ / "files/c.txt"}}});
+    undo_last(menu(), 0);
+    // The record goes right after the item is back.
+    ASSERT_TRUE(spin_until([&] { return !fs::exists(trash_ / "info/c.txt.trashinfo"); }));
+    EXPECT_TRUE(fs::exists(root_ / "c.txt"));
+    const auto [gio_status, gio_listed] = run_peer("dbus-run-session -- gio trash --list");
+    if (gio_status == 0) {
+        EXPECT_EQ(gio_listed.find((root_ / "c.txt").native()), std::string::npos) << gio_listed;
+    }
+}
+
+TEST_F(FileActions, UndoFromTheTrashNeverTakesAnOccupiedName) {
+    open_with({"a.txt"});
+    test::write_file(root_ / "a.txt", "first");
+    const TrashResult trashed = move_to_trash(std::vector<fs::path>{root_ / "a.txt"});
+    ASSERT_EQ(trashed.moved.size(), 1u);
+    test::write_file(root_ / "a.txt", "newer");
+    const FileStep step{FileStepSort::trashed, trashed.moved};
+    EXPECT_EQ(undo_file_step(step, nullptr, false).sort, UndoOutcome::Sort::not_undone);
+    EXPECT_EQ(test::read_file(root_ / "a.txt"), "newer");
+    EXPECT_EQ(test::read_file(trashed.moved[0].second), "first");
+
+    fs::remove(root_ / "a.txt");
+    EXPECT_EQ(undo_file_step(step, nullptr, false).sort, UndoOutcome::Sort::refresh);
+    EXPECT_EQ(test::read_file(root_ / "a.txt"), "first");
+    EXPECT_FALSE(fs::exists(trash_ / "info/a.txt.trashinfo"));
+}
+
+TEST_F(FileActions, UndoTableOfTheOtherSteps) {
+    const fs::path d = dir_ / "undo";
+    fs::create_directories(d / "sub");
+    test::write_file(d / "new-name", "r");
+    test::write_file(d / "sub/moved", "m");
+    test::write_file(d / "copy", "c");
+    test::write_file(d / "------", "");
+    test::write_file(d / "notes", "");
+    struct Case {
+        FileStep step;
+        UndoOutcome::Sort sort;
+        fs::path present, absent;
+    };
+    const Case cases[] = {
+        {{FileStepSort::renamed, {{d / "old-name", d / "new-name"}}}, UndoOutcome::Sort::renamed_back, d / "old-name", d / "new-name"},
+        {{FileStepSort::moved, {{d / "moved", d / "sub/moved"}}}, UndoOutcome::Sort::refresh, d / "moved", d / "sub/moved"},
+        {{FileStepSort::copied, {{d / "source", d / "copy"}}}, UndoOutcome::Sort::refresh, trash_ / "files/copy", d / "copy"},
+        {{FileStepSort::created, {{d / "------", {}}}}, UndoOutcome::Sort::refresh, trash_ / "files/------", d / "------"},
+        // Changed since: a copy gone, a created file written into.
+        {{FileStepSort::copied, {{d / "source", d / "gone"}}}, UndoOutcome::Sort::not_undone, {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(undo_file_step(c.step, nullptr, false).sort, c.sort) << c.absent;
+        if (!c.present.empty()) {
+            EXPECT_TRUE(fs::exists(c.present)) << c.present;
+        }
+        if (!c.absent.empty()) {
+            EXPECT_FALSE(fs::exists(c.absent)) << c.absent;
+        }
+    }
+    test::write_file(d / "notes", "written");
+    EXPECT_EQ(undo_file_step({FileStepSort::created, {{d / "notes", {}}}}, nullptr, false).sort,
+              UndoOutcome::Sort::not_undone);
+    EXPECT_EQ(test::read_file(d / "notes"), "written");
+
+    // Test mode names what it would trash and leaves it.
+    test::write_file(d / "copy2", "c");
+    const UndoOutcome would = undo_file_step({FileStepSort::copied, {{d / "source", d / "copy2"}}}, nullptr, true);
+    EXPECT_EQ(would.sort, UndoOutcome::Sort::would_trash);
+    EXPECT_EQ(would.paths, std::vector<fs::path>{d / "copy2"});
+    EXPECT_TRUE(fs::exists(d / "copy2"));
+}
+
+TEST_F(FileActions, RenamesNeverReplaceAnotherEntry) {
+    const fs::path d = dir_ / "rename";
+    fs::create_directories(d);
+    test::write_file(d / "a", "a");
+    test::write_file(d / "b", "b");
+    fs::create_hard_link(d / "a", d / "a-link");
+
+    const auto onto_other = rename_path_no_replace(d / "a", d / "b");
+    ASSERT_FALSE(onto_other);
+    EXPECT_EQ(onto_other.error().kind, IoErrorKind::already_exists);
+    EXPECT_EQ(test::read_file(d / "b"), "b");
+    // Two names of one file: rename(2) would do nothing and report success.
+    const auto onto_link = rename_path_no_replace(d / "a", d / "a-link");
+    ASSERT_FALSE(onto_link);
+    EXPECT_EQ(onto_link.error().kind, IoErrorKind::already_exists);
+    EXPECT_TRUE(fs::exists(d / "a"));
+    // Letter case alone, on a file system that tells cases apart.
+    ASSERT_TRUE(rename_path_no_replace(d / "b", d / "B"));
+    EXPECT_EQ(test::read_file(d / "B"), "b");
+    EXPECT_FALSE(fs::exists(d / "b"));
+
+    for (const char* refused : {".", "..", "a/b", "tab\there", "del\x7f", "c1\xc2\x85"})
+        EXPECT_FALSE(rename_name_allowed(refused)) << refused;
+    for (const char* allowed : {" blanks ", ".hidden", "Fotos.2024", "Привет"})
+        EXPECT_TRUE(rename_name_allowed(allowed)) << allowed;
+}
+
+// F2, typing and leaving the field: the file, its manual place and its usage count follow the
+// new name; the undo renames it back.
+TEST_F(FileActions, InPlaceRenameInALiveMenu) {
+    open_with({"Bericht.pdf", "Fotos.2024/", "z.txt"});
+    ASSERT_TRUE(store_manual_order(*menu().folder_cache, root_, {"z.txt", "Bericht.pdf", "Fotos.2024"}));
+    count_use(*menu().folder_cache, root_ / "Bericht.pdf");
+    QQuickWindow* window = open_menu_window();
+    ASSERT_TRUE(window);
+    RenameText& field = *app().menu.menu_window->globals()->rename_text;
+
+    start_rename(app().menu, 0, row_of("Fotos.2024"));
+    ASSERT_TRUE(app().menu.edit);
+    EXPECT_EQ(app().menu.edit->select_len, 10) << "a folder's whole name";
+    start_rename(app().menu, 0, row_of("Bericht.pdf"));
+    ASSERT_TRUE(app().menu.edit);
+    EXPECT_EQ(app().menu.edit->select_len, 7) << "the name before its extension";
+    const std::string suffix = app().menu.edit->hidden_suffix;
+    EXPECT_EQ(field.text().toStdString() + suffix, "Bericht.pdf");
+
+    field.set_text(suffix.empty() ? "  Brief.pdf " : "  Brief ");
+    EXPECT_TRUE(commit_rename(app().menu));
+    EXPECT_FALSE(app().menu.edit);
+    ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
+    EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
+    EXPECT_EQ(notice(), "„Bericht.pdf“ in „Brief.pdf“ umbenannt · Rückgängig (Strg+Z)");
+    const auto orders = snapshot_manual_orders(*menu().folder_cache).orders;
+    EXPECT_EQ(orders.at(PathKey(root_)), (OrderList{"z.txt", "Brief.pdf", "Fotos.2024"}));
+
+    // A taken name and a refused one: notices, nothing renamed.
+    start_rename(app().menu, 0, row_of("Brief.pdf"));
+    field.set_text("z.txt");
+    commit_rename(app().menu);
+    ASSERT_TRUE(spin_until([&] { return notice() == "„z.txt“ gibt es schon"; })) << notice();
+    start_rename(app().menu, 0, row_of("Brief.pdf"));
+    field.set_text("a/b");
+    commit_rename(app().menu);
+    EXPECT_EQ(notice(), "Name „a/b“ ist nicht erlaubt");
+    EXPECT_TRUE(fs::exists(root_ / "Brief.pdf"));
+    EXPECT_EQ(test::read_file(root_ / "z.txt"), "");
+
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return loaded_with("Bericht.pdf"); }));
+    EXPECT_FALSE(fs::exists(root_ / "Brief.pdf"));
+    const auto back = snapshot_manual_orders(*menu().folder_cache).orders;
+    EXPECT_EQ(back.at(PathKey(root_)), (OrderList{"z.txt", "Bericht.pdf", "Fotos.2024"}));
+}
+
+}  // namespace
+}  // namespace kvn
