@@ -258,6 +258,20 @@ std::optional<std::uint32_t> selection_owner_window() {
     return owner;
 }
 
+void release_clipboard_after_cut(std::uint32_t owner_window) {
+    ClipboardService* service = clipboard_service();
+    if (!service || owner_window == 0) return;
+    if (owner_window == service->helper_window) {
+        std::lock_guard lock(service->slot->mutex);
+        service->slot->content.reset();
+    }
+    // Another owner may have taken the clipboard since the read: its content stays.
+    if (selection_owner_window() != owner_window) return;
+    xcb_connection_t* c = service->connection->get();
+    xcb_set_selection_owner(c, XCB_WINDOW_NONE, service->atoms.clipboard, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
     ClipboardService* service = clipboard_service();
     if (!service) return std::nullopt;

@@ -1,0 +1,131 @@
+#include "file_actions/paste.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "file_ops/file_ops.h"
+#include "lib/thread.h"
+#include "linux/x11_clipboard.h"
+#include "log/log.h"
+#include "text/utf8.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* cut_into_itself_text = "Ordner kann nicht in sich selbst verschoben werden";
+constexpr const char* copy_into_itself_text = "Ordner kann nicht in sich selbst kopiert werden";
+constexpr const char* already_in_folder_text = "liegt schon in diesem Ordner";
+
+std::string shown(const fs::path& path) {
+    return lossy_utf8(path.native());
+}
+
+// Compared as written, without resolving links.
+bool same_components(const fs::path& a, const fs::path& b) {
+    auto next = [](fs::path::const_iterator& it, const fs::path::const_iterator& end) {
+        while (it != end && (it->empty() || it->native() == ".")) ++it;
+    };
+    auto ia = a.begin(), ib = b.begin();
+    for (;;) {
+        next(ia, a.end());
+        next(ib, b.end());
+        if (ia == a.end() || ib == b.end()) return ia == a.end() && ib == b.end();
+        if (ia->native() != ib->native()) return false;
+        ++ia;
+        ++ib;
+    }
+}
+
+bool parent_is(const fs::path& path, const fs::path& folder) {
+    fs::path plain = path;
+    while (plain.has_relative_path() && !plain.has_filename()) plain = plain.parent_path();
+    return same_components(plain.parent_path(), folder);
+}
+
+IoResult<fs::path> paste_cut(const fs::path& path, const fs::path& target) {
+    if (path_is_inside(target, path)) return io_fail(IoErrorKind::invalid_input, cut_into_itself_text);
+    if (lies_directly_in(target, path)) return io_fail(IoErrorKind::invalid_input, already_in_folder_text);
+    auto name = file_name_of(path);
+    if (!name) return io_fail(IoErrorKind::invalid_input, no_file_name_text);
+    const fs::path destination = target / *name;
+    struct stat st{};
+    if (::lstat(destination.c_str(), &st) == 0) return io_fail(IoErrorKind::already_exists, already_there_text);
+    if (::lstat(path.c_str(), &st) != 0) return io_fail_errno(errno);
+    // Without replacing: a name taken meanwhile fails as already there.
+    auto moved = transfer_path(path, destination, st.st_mode, true, true, false);
+    if (!moved) {
+        if (moved.error().os_error == EEXIST) return io_fail(IoErrorKind::already_exists, already_there_text);
+        return std::unexpected(moved.error());
+    }
+    return destination;
+}
+
+IoResult<fs::path> paste_copy(const fs::path& path, const fs::path& target) {
+    if (path_is_inside(target, path)) return io_fail(IoErrorKind::invalid_input, copy_into_itself_text);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) return io_fail_errno(errno);
+    auto name = file_name_of(path);
+    if (!name) return io_fail(IoErrorKind::invalid_input, no_file_name_text);
+    // A name taken between the search and the copy is searched again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto destination = unique_target_path(target, *name, S_ISDIR(st.st_mode), 1);
+        if (!destination) return std::unexpected(destination.error());
+        auto copied = transfer_path(path, *destination, st.st_mode, false, true, false);
+        if (copied) return *destination;
+        if (copied.error().os_error != EEXIST) return std::unexpected(copied.error());
+    }
+    return io_fail(IoErrorKind::already_exists, already_there_text);
+}
+
+}  // namespace
+
+PasteJob paste_job_for(const ClipboardFiles& files, fs::path target, std::function<void(PasteResult)> completion) {
+    PasteJob job;
+    job.paths = files.paths;
+    job.cut = files.cut;
+    job.target = std::move(target);
+    job.owner_window = files.owner_window;
+    job.completion = std::move(completion);
+    job.release_clipboard = release_clipboard_after_cut;
+    return job;
+}
+
+IoResult<fs::path> paste_one(const fs::path& path, const fs::path& target, bool cut) {
+    return cut ? paste_cut(path, target) : paste_copy(path, target);
+}
+
+void copy_move_worker(PasteJob job) {
+    PasteResult result;
+    result.cut = job.cut;
+    for (const auto& path : job.paths) {
+        if (job.cut && parent_is(path, job.target)) {
+            ++result.skipped;  // already there: nothing to say
+            continue;
+        }
+        auto pasted = paste_one(path, job.target, job.cut);
+        if (!pasted) {
+            log_line("{} nicht {} nach {}: {}", shown(path), job.cut ? "verschoben" : "kopiert", shown(job.target),
+                     pasted.error().message);
+            ++result.failed;
+            continue;
+        }
+        log_line("{}{}", job.cut ? "Verschoben: " : "Kopiert: ", shown(*pasted));
+        result.done.emplace_back(path, *pasted);
+    }
+    if (job.cut && result.failed == 0 && result.skipped == 0 && job.release_clipboard)
+        job.release_clipboard(job.owner_window);
+    if (job.completion) job.completion(std::move(result));
+}
+
+bool start_paste(PasteJob job) {
+    auto held = std::make_shared<PasteJob>(std::move(job));
+    if (start_detached_thread("paste", [held] { copy_move_worker(std::move(*held)); })) return true;
+    log_line("Einfügen nicht gestartet: {}", "Thread nicht gestartet");
+    return false;
+}
+
+}  // namespace kvn

@@ -1,0 +1,54 @@
+#pragma once
+
+// The "paste" worker: copies or moves the clipboard's files into a menu folder. A cut never
+// renames or replaces; a copy keeps the name when free, else gets the first free number.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "io/io_error.h"
+#include "linux/clipboard_content.h"
+
+namespace kvn {
+
+// What a paste did, handed to the completion when every item has been tried.
+struct PasteResult {
+    // (pasted path, new entry) for each item copied or moved, in clipboard order.
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> done;
+    bool cut = false;
+    std::size_t failed = 0;   // items that failed (each logged)
+    std::size_t skipped = 0;  // cut items already in the folder
+};
+
+struct PasteJob {
+    std::vector<std::filesystem::path> paths;
+    bool cut = false;
+    std::filesystem::path target;
+    std::uint32_t owner_window = 0;  // the owner of CLIPBOARD when the files were read
+    // Runs on the worker thread: it hands the result to the UI thread itself.
+    std::function<void(PasteResult)> completion;
+    // Gives the clipboard up after a cut that moved everything.
+    std::function<void(std::uint32_t owner_window)> release_clipboard;
+};
+
+// A job for the files read from the clipboard; the clipboard is released through the X11
+// clipboard service.
+PasteJob paste_job_for(const ClipboardFiles& files, std::filesystem::path target,
+                       std::function<void(PasteResult)> completion);
+
+// One item of a paste: the new entry, or why it failed.
+IoResult<std::filesystem::path> paste_one(const std::filesystem::path& path, const std::filesystem::path& target,
+                                          bool cut);
+
+// The body of the "paste" thread.
+void copy_move_worker(PasteJob job);
+
+// Starts the "paste" thread with the job; false when the thread could not start (logged as
+// "Einfügen nicht gestartet: …"; the completion is then never called).
+bool start_paste(PasteJob job);
+
+}  // namespace kvn
