@@ -23,6 +23,7 @@
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
 #include "file_actions/trash_action.h"
+#include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
 #include "linux/trash.h"
 #include "menu_level_fixture.h"
@@ -132,14 +133,14 @@ TEST_F(FileActions, FreeNamesForFoldersAndDividers) {
     fs::create_directories(d / "Neuer Ordner");
     fs::create_directories(d / "Neuer Ordner 2");
     test::write_file(d / "----------", "");
-    EXPECT_EQ(make_unique_folder(d, "Neuer Ordner").value(), d / "Neuer Ordner 3");
+    EXPECT_EQ(create_unique_folder(d, "Neuer Ordner").value(), d / "Neuer Ordner 3");
     EXPECT_EQ(make_divider_file(d, 10).value(), d / std::string(11, '-'));
     EXPECT_EQ(make_divider_file(d, 3).value(), d / "---");
     EXPECT_EQ(fs::file_size(d / "---"), 0u);
     // A file in the way of a folder name counts as taken too.
     test::write_file(d / "x", "");
-    EXPECT_EQ(make_unique_folder(d, "x").value(), d / "x 2");
-    const auto missing = make_unique_folder(d / "gone", "x");
+    EXPECT_EQ(create_unique_folder(d, "x").value(), d / "x 2");
+    const auto missing = create_unique_folder(d / "gone", "x");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, IoErrorKind::not_found);
 }

@@ -14,6 +14,7 @@
 #include "file_actions/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
+#include "file_ops/file_ops.h"
 #include "linux/file_utils.h"
 #include "linux/trash.h"
 #include "log/log.h"
@@ -106,27 +107,6 @@ UndoOutcome trash_for_undo(const std::vector<fs::path>& paths, bool test_mode) {
 }
 
 }  // namespace
-
-IoResult<> move_back(const fs::path& from, const fs::path& to) {
-    auto renamed = rename_no_replace(from, to);
-    if (renamed || renamed.error().kind != IoErrorKind::crosses_devices) return renamed;
-    // Another file system: the copy lands under a name of its own and takes the real name
-    // only when it is whole, so an interrupted copy never poses as the item.
-    const fs::path temporary = to.parent_path() / (".kvn-tmp-" + to.filename().string());
-    std::error_code error;
-    fs::copy(from, temporary, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-    if (error) {
-        fs::remove_all(temporary, error);
-        return io_fail_errno(error ? error.value() : EIO);
-    }
-    if (auto placed = rename_no_replace(temporary, to); !placed) {
-        fs::remove_all(temporary, error);
-        return placed;
-    }
-    fs::remove_all(from, error);
-    if (error) log_line("{} nach dem Zurückkopieren nicht entfernt: {}", from.string(), error.message());
-    return {};
-}
 
 UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode) {
     UndoOutcome outcome;

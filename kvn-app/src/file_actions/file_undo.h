@@ -28,10 +28,6 @@ struct UndoOutcome {
 // trash is only named; moves and renames back still happen.
 UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode);
 
-// Moves `from` to `to`, which must not exist: a rename, or across file systems a copy under
-// a temporary name beside `to` that is renamed into place before `from` is removed.
-IoResult<> move_back(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // The outcome on the UI thread: the levels show the change, or a notice says nothing changed.
 void apply_undo_outcome(UndoableMenu& menu, std::size_t level, const UndoOutcome& outcome);
 

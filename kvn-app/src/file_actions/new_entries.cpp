@@ -13,6 +13,7 @@
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
 #include "file_actions/file_action_run.h"
+#include "file_ops/file_ops.h"
 #include "levels/level_fill.h"
 #include "levels/level_row.h"
 #include "lib/path_key.h"
@@ -32,8 +33,6 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int most_same_names = 999;
 
 std::unexpected<IoError> too_many_same_names() {
     return io_fail(IoErrorKind::already_exists, "zu viele gleichnamige Einträge");
@@ -101,15 +100,6 @@ void refresh_after_file_change(UndoableMenu& menu, const std::vector<fs::path>& 
     }
 }
 
-IoResult<fs::path> make_unique_folder(const fs::path& folder, const std::string& base) {
-    for (int n = 1; n <= most_same_names; ++n) {
-        const fs::path target = folder / (n == 1 ? base : base + " " + std::to_string(n));
-        if (::mkdir(target.c_str(), 0777) == 0) return target;
-        if (errno != EEXIST) return io_fail_errno(errno);
-    }
-    return too_many_same_names();
-}
-
 IoResult<fs::path> make_divider_file(const fs::path& folder, std::size_t dashes) {
     for (std::size_t n = dashes; n < 1000; ++n) {
         const fs::path target = folder / std::string(n, '-');
@@ -143,7 +133,7 @@ void create_new_folder(UndoableMenu& menu, std::size_t level) {
     run_file_action(
         menu, level, "new-folder",
         [shown, folder = *folder, base, cache = menu.folder_cache]() -> FileActionDone {
-            auto made = make_unique_folder(folder, base);
+            auto made = create_unique_folder(folder, base);
             if (made) reread_folder(cache, folder);
             return [shown, folder, base, made = std::move(made)] {
                 if (!made) {

@@ -14,9 +14,6 @@ namespace kvn {
 
 struct UndoableMenu;
 
-// "<base>", else "<base> 2" … "<base> 999": the first free name, made with mkdir so that
-// nothing that appears meanwhile is taken over.
-IoResult<std::filesystem::path> make_unique_folder(const std::filesystem::path& folder, const std::string& base);
 // An empty file named by a run of dashes, `dashes` long or longer, at most 999.
 IoResult<std::filesystem::path> make_divider_file(const std::filesystem::path& folder, std::size_t dashes);
 
