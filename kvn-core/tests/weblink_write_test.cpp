@@ -54,13 +54,19 @@ TEST(UrlFileWrite, NewLinksGetFreeNamesAndReplaceSwapsWhole) {
 }
 
 TEST(UrlFileWrite, AFailedWriteLeavesTheOldLink) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     test::TempDir dir("kvn-urlwrite-ro");
     test::write_file(dir / "Keep.url", "[InternetShortcut]\r\nURL=https://example.org/keep\r\n");
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(create_url_file(dir.path(), "https://example.org/new", "Keep", true));
-    fs::permissions(dir.path(), fs::perms::owner_all);
+    const int status = test::run_unprivileged(
+        [&] {
+            fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+            const bool written = create_url_file(dir.path(), "https://example.org/new", "Keep", true).has_value();
+            fs::permissions(dir.path(), fs::perms::owner_all);
+            return written ? 3 : 0;
+        },
+        {dir.path(), dir / "Keep.url"});
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(read_web_link(dir / "Keep.url"), "https://example.org/keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(UrlFileWrite, IconLines) {
