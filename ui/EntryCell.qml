@@ -6,14 +6,14 @@ Item {
     id: cell
 
     property LevelBodyBase body: null
-    property var line: null
+    property levelLine line
+    property entryRow entry
     property int cell_index: 0
 
     readonly property LevelViewBase level: body.level
     readonly property int row: line.first + line.stride * cell_index
-    readonly property var entry: (body.rows_revision, body.entry_record(row))
-    property var display_entry: LevelParts.display_entry(entry)
-    onEntryChanged: display_entry = LevelParts.display_entry(entry)
+    // The picture goes to the widget apart from the record.
+    readonly property entryRow display_entry: LevelParts.display_entry(entry)
     readonly property bool full_width: LevelParts.row_spans_full_width(level.columns, body.names_shown,
                                                                        display_entry.separator)
     readonly property bool is_selected: row === body.selected_row
