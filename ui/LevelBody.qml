@@ -111,10 +111,10 @@ LevelBodyBase {
         const top = -viewport_y
         viewport.contentY = top + view_shift
         const first = first_visible_row
-        let item = viewport.itemAtIndex(first)
+        let item = viewport.itemAtIndex(first) as LevelLineSlot
         if (!item && first < line_count) {
             viewport.forceLayout()
-            item = viewport.itemAtIndex(first)
+            item = viewport.itemAtIndex(first) as LevelLineSlot
         }
         if (!item) return
         const shift = item.y - item.line.y
@@ -127,8 +127,14 @@ LevelBodyBase {
         ignoreUnknownSignals: true
         function onModelReset() {
             body.place_view()
-            Qt.callLater(body.place_view)
+            place_later.restart()
         }
+    }
+    // Once more after the view has taken new lines in.
+    Timer {
+        id: place_later
+        interval: 0
+        onTriggered: body.place_view()
     }
 
     // --- element tree ---
@@ -193,7 +199,7 @@ LevelBodyBase {
                 keyNavigationEnabled: false
                 currentIndex: -1
                 delegate: LevelLineSlot { body: body_item }  // qmllint disable unqualified
-                onCountChanged: Qt.callLater(body.place_view)
+                onCountChanged: place_later.restart()
             }
             // The wheel over the list scrolls by the wheel's own distance.
             WheelHandler {

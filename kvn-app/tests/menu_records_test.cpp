@@ -186,11 +186,11 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     geometry.set_visible_height(240);
     geometry.set_list_area_height(244);
     geometry.set_content_height(2400);
-    geometry.set_selected_row(30);
+    geometry.set_selected_row(45);
     EXPECT_EQ(geometry.line_count(), 100);
     EXPECT_EQ(geometry.entry_count(), 100);
     EXPECT_EQ(geometry.rendered_row_count(), 11);
-    EXPECT_EQ(geometry.selected_line().y, 720);
+    EXPECT_EQ(geometry.selected_line().y, 1080);
     EXPECT_EQ(geometry.access_start(), 20);
     EXPECT_EQ(geometry.access_entries().size(), LevelGeometry::access_rows);
 
@@ -212,9 +212,9 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     EXPECT_EQ(geometry.press_mode(geometry.thumb_y() + 1), 5);
 
     seen.clear();
-    EntryRow named = rows.at(30);
+    EntryRow named = rows.at(45);
     named.name = "neu";
-    rows.set_row(30, named);
+    rows.set_row(45, named);
     EXPECT_EQ(geometry.selected_entry().name, "neu");
     EXPECT_EQ(seen, (std::map<std::string, int>{{"access", 1}, {"selected", 1}}));
     // A row outside the accessible window and the selection changes nothing shown.

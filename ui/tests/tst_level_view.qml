@@ -146,17 +146,18 @@ Item {
             const first = slots_of(level)
             const first_rows = first.map(s => s.children[0].widget)
             verify(first.length > 2)
+            // The view takes a new height at its next layout.
             level.content_height = 400
+            tryVerify(() => slots_of(level).length > first.length)
             const grown = slots_of(level)
-            verify(grown.length > first.length)
             verify(grown.length <= body.rendered_row_count)
             for (let i = 0; i < first.length; ++i) {
                 verify(grown.indexOf(first[i]) >= 0)
                 compare(first[i].children[0].widget, first_rows[i])
             }
             level.content_height = 100
+            tryVerify(() => slots_of(level).length <= body.rendered_row_count)
             const shrunk = slots_of(level)
-            verify(shrunk.length <= body.rendered_row_count)
             for (let i = 0; i < shrunk.length; ++i) verify(first.indexOf(shrunk[i]) >= 0)
             // The kept slots show the lines of the smaller window.
             compare(shrunk.map(s => s.line_index).sort((a, b) => a - b), [...Array(shrunk.length).keys()])

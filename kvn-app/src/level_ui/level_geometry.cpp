@@ -51,7 +51,7 @@ void LevelGeometry::set_lines(QAbstractItemModel* lines) {
     if (lines_) disconnect(lines_, nullptr, this, nullptr);
     lines_ = lines;
     watch(lines, &LevelGeometry::lines_touched);
-    emit inputs_changed();
+    Q_EMIT inputs_changed();
     lines_touched();
 }
 
@@ -60,14 +60,14 @@ void LevelGeometry::set_rows(QAbstractItemModel* rows) {
     if (rows_) disconnect(rows_, nullptr, this, nullptr);
     rows_ = rows;
     watch(rows, &LevelGeometry::rows_touched);
-    emit inputs_changed();
+    Q_EMIT inputs_changed();
     rows_touched();
 }
 
 #define KVN_GEOMETRY_SETTER(name, type, then)    \
     void LevelGeometry::set_##name(type v) {     \
         if (!set_input(name##_, v)) return;      \
-        emit inputs_changed();                   \
+        Q_EMIT inputs_changed();                   \
         then;                                    \
     }
 
@@ -91,7 +91,7 @@ void LevelGeometry::lines_touched() {
     const int count = static_cast<int>(layout_line_count(geometry_layout(lines_)));
     if (count != line_count_) {
         line_count_ = count;
-        emit lines_changed();
+        Q_EMIT lines_changed();
     }
     update_view();
     update_records();
@@ -101,7 +101,7 @@ void LevelGeometry::rows_touched() {
     const int count = rows_ ? rows_->rowCount() : 0;
     if (count != entry_count_) {
         entry_count_ = count;
-        emit entries_changed();
+        Q_EMIT entries_changed();
     }
     update_records();
 }
@@ -116,7 +116,7 @@ void LevelGeometry::update_view() {
     if (first == first_visible_row_ && rendered == rendered_row_count_) return;
     first_visible_row_ = first;
     rendered_row_count_ = rendered;
-    emit view_changed();
+    Q_EMIT view_changed();
 }
 
 void LevelGeometry::update_bar() {
@@ -124,7 +124,7 @@ void LevelGeometry::update_bar() {
                                          bar_width_setting_, arrows_, names_shown_, retro_, reveal_, scale_});
     if (bar == bar_) return;
     bar_ = bar;
-    emit bar_changed();
+    Q_EMIT bar_changed();
 }
 
 void LevelGeometry::update_records() {
@@ -136,7 +136,7 @@ void LevelGeometry::update_records() {
     if (!(selected == selected_entry_) || !(selected_line == selected_line_)) {
         selected_entry_ = std::move(selected);
         selected_line_ = selected_line;
-        emit selected_changed();
+        Q_EMIT selected_changed();
     }
 
     EntryRow tip = entry_or_empty(rows, tooltip_row_);
@@ -144,7 +144,7 @@ void LevelGeometry::update_records() {
     if (!(tip == tooltip_entry_) || !(tip_line == tooltip_line_)) {
         tooltip_entry_ = std::move(tip);
         tooltip_line_ = tip_line;
-        emit tooltip_changed();
+        Q_EMIT tooltip_changed();
     }
 
     const int start = access_window_start(selected_row_);
@@ -161,7 +161,7 @@ void LevelGeometry::update_records() {
         access_start_ = start;
         access_entries_ = std::move(entries);
         access_lines_ = std::move(lines);
-        emit access_changed();
+        Q_EMIT access_changed();
     }
 }
 

@@ -115,7 +115,7 @@ public:
     Q_INVOKABLE QVariantMap reorder_target(bool names_shown, double column_width, int source_row, double x,
                                            double y) const;
 
-signals:
+Q_SIGNALS:
     void inputs_changed();
     void lines_changed();
     void entries_changed();

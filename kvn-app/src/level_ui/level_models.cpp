@@ -159,7 +159,7 @@ void LinesModel::rows_changed(int first, int last) {
         }
         if (to < from) return;
     }
-    emit dataChanged(index(from), index(to), {line_role_entries});
+    Q_EMIT dataChanged(index(from), index(to), {line_role_entries});
 }
 
 int LinesModel::rowCount(const QModelIndex& parent) const {
