@@ -6,7 +6,7 @@ Item {
     id: cell
 
     property LevelBodyBase body: null
-    property levelLine line
+    property var line: null
     property entryRow entry
     property int cell_index: 0
 
@@ -57,7 +57,8 @@ Item {
 
     // The row widget's inputs, by name, whichever widget the level uses.
     Binding { target: cell.widget; property: "entry"; value: cell.display_entry; when: cell.widget !== null && cell.live }
-    Binding { target: cell.widget; property: "icon_image"; value: cell.entry.icon; when: cell.widget !== null && cell.live }
+    // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is read.
+    Binding { target: cell.widget; property: "icon_image"; value: cell.entry.icon; when: cell.widget !== null && cell.live }  // qmllint disable type
     Binding { target: cell.widget; property: "has_own_icon"; value: cell.entry.has_icon; when: cell.widget !== null && cell.live }
     Binding { target: cell.widget; property: "row_height"; value: cell.line.height; when: cell.widget !== null && cell.live }
     Binding { target: cell.widget; property: "row_width"; value: cell.width; when: cell.widget !== null && cell.live }

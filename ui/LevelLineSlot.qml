@@ -7,7 +7,7 @@ Item {
     id: slot
 
     required property int index
-    required property levelLine line
+    required property var line
     required property var entries
     property LevelBodyBase body: null
     readonly property int line_index: index
