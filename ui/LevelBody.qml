@@ -189,7 +189,7 @@ LevelBodyBase {
                 width: body.visible_width
                 height: Math.max(body.visible_height, 0)
                 clip: true
-                model: body.level ? body.level.lines : null
+                model: body.geometry.shown_lines
                 reuseItems: true
                 // Only the lines in view, plus the one coming in: a made row costs more than the rest.
                 cacheBuffer: 0

@@ -35,6 +35,53 @@ bool set_input(T& field, T value) {
 
 }  // namespace
 
+void ShownLines::set_source(QAbstractItemModel* source) {
+    if (source_ == source) return;
+    if (source_) disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source) {
+        connect(source, &QAbstractItemModel::modelReset, this, &ShownLines::follow);
+        connect(source, &QAbstractItemModel::rowsInserted, this, &ShownLines::follow);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &ShownLines::follow);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &ShownLines::follow);
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& a, const QModelIndex& b, const QList<int>& roles) {
+                    const int last = std::min(b.row(), count_ - 1);
+                    if (a.row() >= 0 && a.row() <= last) Q_EMIT dataChanged(index(a.row()), index(last), roles);
+                });
+        connect(source, &QObject::destroyed, this, &ShownLines::follow);
+    }
+    follow();
+}
+
+void ShownLines::follow() {
+    const int before = count_;
+    const int after = source_ ? source_->rowCount() : 0;
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        count_ = after;
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        count_ = after;
+        endInsertRows();
+    }
+    const int kept = std::min(before, after);
+    if (kept > 0) Q_EMIT dataChanged(index(0), index(kept - 1));
+}
+
+QVariant ShownLines::data(const QModelIndex& index, int role) const {
+    if (!source_ || !index.isValid() || index.row() >= count_) return {};
+    return source_->data(source_->index(index.row(), 0), role);
+}
+
+LevelGeometry::LevelGeometry(QObject* parent)
+    : QObject(parent),
+      no_lines_(std::make_unique<LinesModel>(std::make_shared<LineLayoutCell>())),
+      shown_lines_(no_lines_.get()) {}
+
+LevelGeometry::~LevelGeometry() { shown_lines_.set_source(nullptr); }
+
 void LevelGeometry::watch(QAbstractItemModel* model, void (LevelGeometry::*changed)()) {
     if (!model) return;
     connect(model, &QAbstractItemModel::modelReset, this, changed);
@@ -51,6 +98,7 @@ void LevelGeometry::set_lines(QAbstractItemModel* lines) {
     if (lines_) disconnect(lines_, nullptr, this, nullptr);
     lines_ = lines;
     watch(lines, &LevelGeometry::lines_touched);
+    shown_lines_.set_source(lines);
     Q_EMIT inputs_changed();
     lines_touched();
 }
