@@ -14,6 +14,9 @@ namespace kvn {
 IoResult<> copy_node(const std::filesystem::path& source, const std::filesystem::path& destination,
                      mode_t source_mode, bool top_level, bool sync, bool& created);
 
+// The path with every link resolved, or the path as given when it cannot be resolved.
+std::filesystem::path resolved_or_plain(const std::filesystem::path& path);
+
 // Removes a tree this module made (a temporary copy); links are removed, not followed.
 void remove_own_tree(const std::filesystem::path& path);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "file_ops/copy_work.h"
 #include "file_ops/file_ops.h"
 
 namespace kvn {
@@ -23,12 +24,6 @@ std::vector<std::string> components(const fs::path& path) {
     return parts;
 }
 
-fs::path resolved_or_plain(const fs::path& path) {
-    std::error_code error;
-    auto resolved = fs::canonical(path, error);
-    return error ? path : resolved;
-}
-
 bool components_start_with(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
     if (prefix.size() > path.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -45,6 +40,12 @@ std::optional<fs::path> parent_of(const fs::path& path) {
 }
 
 }  // namespace
+
+fs::path resolved_or_plain(const fs::path& path) {
+    std::error_code error;
+    auto resolved = fs::canonical(path, error);
+    return error ? path : resolved;
+}
 
 ConflictChoice conflict_choice_from(int value) {
     switch (value) {

@@ -22,12 +22,6 @@ namespace {
 // How many temporary names are tried beside a destination before giving up.
 constexpr int temporary_name_tries = 99;
 
-fs::path resolved_or_plain(const fs::path& path) {
-    std::error_code error;
-    auto resolved = fs::canonical(path, error);
-    return error ? path : resolved;
-}
-
 bool same_file_content(const fs::path& a, const fs::path& b) {
     UniqueFd first(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     UniqueFd second(::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
