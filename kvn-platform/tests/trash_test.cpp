@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "file_ops/file_ops.h"
 #include "linux/exec_line.h"
 #include "test_support.h"
 
@@ -176,7 +177,7 @@ TEST_F(TrashTest, TakenInfoNamesAndTheNameLimit) {
 TEST_F(TrashTest, RenameNeverReplaces) {
     for (const bool fallback : {false, true}) {
         SCOPED_TRACE(fallback ? "link fallback" : "renameat2");
-        const auto rename = fallback ? rename_no_replace_fallback : rename_no_replace;
+        const auto rename = fallback ? rename_if_free_by_link : rename_if_free;
         const fs::path from = item("from", "new");
         const fs::path to = dir / "to";
         write_file(to, "taken");

@@ -16,11 +16,11 @@
 #include "entry/menu_entry.h"
 #include "file_actions/file_action_run.h"
 #include "file_actions/new_entries.h"
+#include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
 #include "levels/hidden_extensions.h"
 #include "levels/level_row.h"
 #include "linux/file_utils.h"
-#include "linux/trash.h"
 #include "log/log.h"
 #include "menu_keys/keyed_menu.h"
 #include "menu_window/menu_window.h"
@@ -97,7 +97,7 @@ IoResult<> rename_path_no_replace(const fs::path& from, const fs::path& to) {
             return io_fail(IoErrorKind::already_exists, io_error_from_errno(EEXIST).message);
         return {};
     }
-    return rename_no_replace(from, to);
+    return rename_if_free(from, to);
 }
 
 IoResult<> rename_entry(FolderCache* cache, const fs::path& from, const fs::path& to) {

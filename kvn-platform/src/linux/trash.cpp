@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "desktop/xdg_paths.h"
+#include "file_ops/file_ops.h"
 #include "lib/result.h"
 #include "lib/unique_fd.h"
 #include "text/utf8.h"
@@ -170,7 +171,7 @@ Result<fs::path> trash_one(const fs::path& path, const fs::path& home_trash) {
             ::unlink(info_file.c_str());
             return fail(trash_error(info_file, written ? close_error : write_error));
         }
-        auto moved = rename_no_replace(item, target);
+        auto moved = rename_if_free(item, target);
         if (moved) return target;
         ::unlink(info_file.c_str());
         if (moved.error().kind == IoErrorKind::already_exists) continue;  // taken meanwhile
@@ -190,35 +191,6 @@ IoResult<> ensure_private_dir(const fs::path& folder, uid_t uid) {
     }
     if (S_ISDIR(st.st_mode) && st.st_uid == uid) return {};
     return io_fail(IoErrorKind::permission_denied, lossy_utf8(folder.native()) + " ist kein eigener Ordner");
-}
-
-IoResult<> rename_no_replace_fallback(const fs::path& from, const fs::path& to) {
-    struct stat st{};
-    if (::lstat(from.c_str(), &st) != 0) return io_fail_errno(errno);
-    if (S_ISDIR(st.st_mode)) {
-        // Over an empty folder of our own a rename may replace; over anything else it fails.
-        if (::mkdir(to.c_str(), 0700) != 0) return io_fail_errno(errno);
-        if (::rename(from.c_str(), to.c_str()) != 0) {
-            const int error = errno;
-            ::rmdir(to.c_str());
-            return io_fail_errno(error == ENOTEMPTY || error == ENOTDIR ? EEXIST : error);
-        }
-        return {};
-    }
-    if (::link(from.c_str(), to.c_str()) != 0) return io_fail_errno(errno);
-    if (::unlink(from.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(to.c_str());
-        return io_fail_errno(error);
-    }
-    return {};
-}
-
-IoResult<> rename_no_replace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-    const int error = errno;
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return io_fail_errno(error);
-    return rename_no_replace_fallback(from, to);
 }
 
 TrashResult move_to_trash(std::span<const fs::path> paths) {

@@ -30,11 +30,4 @@ TrashResult move_to_trash(std::span<const std::filesystem::path> paths);
 // link or a folder of someone else is refused.
 IoResult<> ensure_private_dir(const std::filesystem::path& folder, uid_t uid);
 
-// Renames `from` to `to` unless `to` exists, without a moment in which an item that appears
-// at `to` could be replaced. Where the file system cannot rename that way, a file moves by a
-// hard link and the removal of its old name, a folder into a fresh empty folder of its own.
-IoResult<> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
-// The fallback alone, for file systems that refuse the exclusive rename.
-IoResult<> rename_no_replace_fallback(const std::filesystem::path& from, const std::filesystem::path& to);
-
 }  // namespace kvn
