@@ -69,8 +69,9 @@ TEST_F(UndoListTest, MovesInOneFolderMergeIntoOneStep) {
     menu().undo.steps.pop_back();
     menu().undo.steps.pop_back();
     undo_last(menu(), 0);
-    EXPECT_EQ(stored_order(root_ / "a"), (OrderList{"1", "2", "3"}));  // the order before the first move
     EXPECT_EQ(offer(), "rename (Strg+Z)");
+    // The order files are written on a worker: the order before the first move comes back.
+    EXPECT_TRUE(spin_until([&] { return stored_order(root_ / "a") == OrderList{"1", "2", "3"}; }));
 }
 
 TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethingWent) {
@@ -80,14 +81,18 @@ TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethi
     order_move(root_ / "a", std::nullopt);
     const auto before = loads();
     undo_last(menu(), 0);
-    EXPECT_FALSE(stored_order(root_ / "a"));
-    EXPECT_NE(loads(), before) << "the level showing the folder loads again";
     EXPECT_EQ(level(0).notice_text, "") << "the offer disappears";
+    ASSERT_TRUE(spin_until([&] { return loads() != before; })) << "the level showing the folder loads again";
+    EXPECT_FALSE(stored_order(root_ / "a"));
 
+    // Nothing went: nothing to reload. A later step that does change the order reloads once.
     order_move(root_ / "a", std::nullopt);
     const auto again = loads();
     undo_last(menu(), 0);
-    EXPECT_EQ(loads(), again) << "nothing went: nothing to reload";
+    order_move(root_ / "a", OrderList{"x", "y"});
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return loads() != again && stored_order(root_ / "a"); }));
+    EXPECT_EQ(loads(), again + 1);
 
     set_level_notice(menu(), 0, "Marke", NoticeAction::none, 0);
     undo_last(menu(), 0);  // empty: nothing happens, nothing shown

@@ -1,15 +1,12 @@
 #include "level_actions/level_callbacks.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 #include <utility>
 
-#include "cache/cache_order.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
-#include "lib/thread.h"
 #include "log/log.h"
 #include "file_manager/reveal.h"
 #include "level_actions/entry_texts.h"
@@ -18,7 +15,6 @@
 #include "levels/level_row.h"
 #include "levels/level_fill.h"
 #include "open_entry/open_path.h"
-#include "run/post_to.h"
 
 namespace kvn {
 
@@ -105,19 +101,7 @@ void on_reveal_entry(LevelActionMenu& menu, std::int32_t level, std::int32_t row
 void on_reset_level_order(LevelActionMenu& menu, std::int32_t level) {
     const auto index = level_callbacks_level(menu, level);
     if (!index || !menu.folder_cache) return;
-    // The order files are written on a worker; the levels showing the folder take its
-    // re-sorted listing once that is done.
-    start_detached_thread("order-reset", [owner = QPointer<QObject>(&menu.post_target()), shown = &menu,
-                                          cache = menu.folder_cache, folder = menu.levels[*index].path] {
-        auto removed = reset_manual_order(*cache, folder);
-        if (!removed) log_line("Reihenfolge nicht gespeichert: {}", removed.error().message);
-        if (!removed || !*removed) return;
-        post_to(owner, [shown, folder] {
-            for (std::size_t i = 0; i < shown->levels.size(); ++i) {
-                if (same_path(shown->levels[i].path, folder)) load_level(*shown, i);
-            }
-        });
-    });
+    write_manual_order_later(menu, menu.levels[*index].path, std::nullopt);
 }
 
 void on_folder_rules_for_entry(LevelActionMenu& menu, std::int32_t level, std::int32_t row) {

@@ -7,8 +7,10 @@
 #include <shared_mutex>
 #include <utility>
 
+#include <QPointer>
 #include <QTimer>
 
+#include "cache/cache_order.h"
 #include "cache/menu_listing.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
@@ -25,6 +27,7 @@
 #include "levels/level_search.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
+#include "run/post_to.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
 #include "texts/text_ids.h"
@@ -325,6 +328,32 @@ void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed)
         }
         if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
     }
+}
+
+void load_levels_of_folder(MenuLevels& menu, const fs::path& folder) {
+    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
+        if (same_path(menu.levels[i].path, folder)) load_level(menu, i);
+    }
+}
+
+void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<std::vector<std::string>> order) {
+    if (!menu.folder_cache) return;
+    auto write = [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, cache = menu.folder_cache,
+                  folder = std::move(folder), order = std::move(order)]() mutable {
+        bool changed = true;
+        if (order) {
+            if (auto written = store_manual_order(*cache, folder, std::move(*order)); !written) {
+                log_line("Reihenfolge nicht gespeichert: {}", written.error().message);
+            }
+        } else if (auto removed = reset_manual_order(*cache, folder); !removed) {
+            log_line("Reihenfolge nicht gespeichert: {}", removed.error().message);
+            changed = false;
+        } else {
+            changed = *removed;
+        }
+        if (changed) post_to(owner, [shown, folder] { load_levels_of_folder(*shown, folder); });
+    };
+    if (!start_detached_thread("order-write", write)) log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
 }
 
 bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<fs::path>& changed) {

@@ -47,6 +47,15 @@ void reload_levels_under(MenuLevels& menu, const std::vector<std::filesystem::pa
 // False when the change cannot be replayed on the level (the caller loads it again).
 bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<std::filesystem::path>& changed);
 
+// Levels showing the folder take its listing again.
+void load_levels_of_folder(MenuLevels& menu, const std::filesystem::path& folder);
+
+// Stores `order` as the folder's manual order, or removes it when empty, on an "order-write"
+// thread (the order files of the menu folders are written); the levels showing the folder
+// load again once something changed.
+void write_manual_order_later(MenuLevels& menu, std::filesystem::path folder,
+                              std::optional<std::vector<std::string>> order);
+
 // Keeps the icon waiters in step with a row inserted or removed at `row`.
 void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t>>& waiters, std::int32_t row,
                         bool inserted);

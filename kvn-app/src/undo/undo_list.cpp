@@ -1,7 +1,5 @@
 #include "undo/undo_list.h"
 
-#include "cache/cache_order.h"
-#include "cache/folder_cache.h"
 #include "lib/path_key.h"
 #include "levels/level_fill.h"
 #include "log/log.h"
@@ -19,29 +17,6 @@ namespace {
 
 std::string undo_catalogue_text(TextId text) {
     return std::string(catalogue_text(std::size_t(ui_context().language()), text));
-}
-
-// The levels that show the folder take its listing again (a changed order re-sorted it).
-void undo_reload_levels_of_folder(UndoableMenu& menu, const fs::path& folder) {
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        if (!same_path(menu.levels[i].path, folder)) continue;
-        load_level(menu, i);
-    }
-}
-
-void undo_manual_order(UndoableMenu& menu, const ManualOrderStep& order) {
-    FolderCache* cache = menu.folder_cache.get();
-    if (!cache) return;
-    bool reload = true;
-    if (order.order) {
-        if (auto written = store_manual_order(*cache, order.folder, *order.order); !written)
-            log_line("Reihenfolge nicht gespeichert: {}", written.error().message);
-    } else {
-        auto removed = reset_manual_order(*cache, order.folder);
-        if (!removed) log_line("Reihenfolge nicht gespeichert: {}", removed.error().message);
-        else reload = *removed;
-    }
-    if (reload) undo_reload_levels_of_folder(menu, order.folder);
 }
 
 }  // namespace
@@ -90,7 +65,7 @@ void undo_last(UndoableMenu& menu, std::size_t level) {
     }
 
     if (auto* order = std::get_if<ManualOrderStep>(&step.kind)) {
-        undo_manual_order(menu, *order);
+        write_manual_order_later(menu, order->folder, std::move(order->order));
     } else if (auto* header = std::get_if<HeaderFooterStep>(&step.kind)) {
         if (header->config) menu.restore_header_footer(header->config);
     }
