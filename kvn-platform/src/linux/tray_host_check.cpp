@@ -56,8 +56,10 @@ TrayWatcherAnswer read_host_registered(const QDBusConnection& bus, int timeout_m
         return error == QDBusError::NoReply || error == QDBusError::Timeout ? TrayWatcherAnswer::silent
                                                                             : TrayWatcherAnswer::no_host;
     }
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return TrayWatcherAnswer::no_host;
-    const QVariant& wrapped = reply.arguments()[0];
+    // A copy of the list: a reference into the temporary one would outlive it.
+    const QList<QVariant> arguments = reply.arguments();
+    if (reply.type() != QDBusMessage::ReplyMessage || arguments.size() != 1) return TrayWatcherAnswer::no_host;
+    const QVariant& wrapped = arguments.constFirst();
     if (wrapped.metaType() != QMetaType::fromType<QDBusVariant>()) return TrayWatcherAnswer::no_host;
     const QVariant value = wrapped.value<QDBusVariant>().variant();
     return value.metaType() == QMetaType::fromType<bool>() && value.toBool() ? TrayWatcherAnswer::host
