@@ -90,6 +90,36 @@ TEST(AtomicWrite, NewFileGetsModeFromUmask) {
     EXPECT_EQ(status, 0);
 }
 
+// A user's private file stays private, an executable stays one, whatever the umask says.
+TEST(AtomicWrite, AFileThatIsThereKeepsItsModeAndOwner) {
+    TempDir dir;
+    int status = run_in_child([&] {
+        ::umask(022);
+        int failures = 0;
+        for (const mode_t mode : {0600, 0640, 0604, 0755, 0660}) {
+            const fs::path file = dir / ("f" + std::to_string(mode));
+            write_file(file, "old");
+            ::chmod(file.c_str(), mode);
+            struct stat st {};
+            if (!write_file_atomic(file, "new", false) || ::stat(file.c_str(), &st) != 0 ||
+                (st.st_mode & 07777) != mode || read_file(file) != "new") {
+                ++failures;
+            }
+        }
+        return failures;
+    });
+    EXPECT_EQ(status, 0);
+
+    if (::geteuid() != 0) return;  // only root may give a file to another user
+    write_file(dir / "fremd", "old");
+    ASSERT_EQ(::chown((dir / "fremd").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(write_file_atomic(dir / "fremd", "new", false));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "fremd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+}
+
 // Others may write into menu folders: whatever sits at a temporary name is never opened,
 // truncated or followed; the write takes the next name and still succeeds.
 TEST(AtomicWrite, PlantedLinksAndLeftoversAtTheTemporaryNameAreNotTouched) {

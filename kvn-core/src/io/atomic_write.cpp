@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -171,6 +172,20 @@ IoResult<> write_file_atomic(const fs::path& target, std::string_view bytes, boo
         names.insert(names.end(), more_leftovers.begin(), more_leftovers.end());
         remove_write_leftovers(target.parent_path(), names);
     };
+    // A file that is there keeps its mode and, where we may set them, its owner and group: a
+    // private 0600 file must not come back readable by everyone.
+    struct stat before {};
+    if (::fstatat(AT_FDCWD, target.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(before.st_mode)) {
+        struct stat made {};
+        if (::fstat(fd.get(), &made) == 0 && (made.st_uid != before.st_uid || made.st_gid != before.st_gid) &&
+            ::fchown(fd.get(), before.st_uid, before.st_gid) != 0) {
+            // Only root may give a file away; the group may still be one of ours.
+            (void)::fchown(fd.get(), static_cast<uid_t>(-1), before.st_gid);
+        }
+        // After the owner: a change of owner clears the set-id bits.
+        if (::fchmod(fd.get(), before.st_mode & 07777) != 0)
+            log_line("Dateirechte nicht übernommen ({}): {}", std::strerror(errno), target.string());
+    }
     auto result = fill_and_close_file(std::move(fd), bytes, sync);
     if (result && ::rename(temp.c_str(), target.c_str()) == 0) {
         sweep();
