@@ -374,6 +374,47 @@ TEST(GitignoreCache, KeepsAtMostItsLimitAndALargeFileIsReportedOnce) {
                                gitignore_file_max_bytes));
 }
 
+// A megabyte of star patterns against long names: the listing spends its share of work and
+// then shows the rest, says so once, and usual rules never come near the bound.
+TEST(GitignoreRules, AHostileFileSpendsABoundedShareOfWork) {
+    TempDir dir;
+    fs::create_directory(dir / ".git");
+    std::string line;
+    for (int i = 0; i < 64; ++i) line += "a*";
+    line += "b\n";
+    std::string hostile;
+    while (hostile.size() + line.size() < gitignore_file_max_bytes) hostile += line;
+    write_file(dir / "h" / ".gitignore", hostile);
+    const std::string name(250, 'a');
+    const fs::path item = dir / "h" / name;
+
+    auto rules = load_gitignore_rules(dir / "h");
+    ASSERT_TRUE(rules && rules->work_left);
+    std::size_t items = 0;
+    const std::string log = test::logged([&] {
+        while (rules->work_left->load() > 0 && items < 1'000'000) {
+            EXPECT_FALSE(is_gitignored(*rules, name, GitignoreItem{AT_FDCWD, item.c_str(), false}));
+            ++items;
+        }
+        EXPECT_FALSE(is_gitignored(*rules, name + "b", GitignoreItem{AT_FDCWD, item.c_str(), false}))
+            << "past the bound nothing is hidden";
+    });
+    EXPECT_LT(items, 1'000'000u) << "each item spends work";
+    EXPECT_EQ(log, fmt::format(".gitignore-Regeln zu aufwendig, für diesen Ordner nicht weiter angewandt: {}\n",
+                               (dir / "h").string()));
+
+    // A project's usual rules: ten thousand names spend a small part of the share.
+    write_file(dir / "u" / ".gitignore", "*.o\n*.log\nbuild/\n/dist\nnode_modules/\n!keep.log\n.cache/\n*~\n");
+    auto usual = load_gitignore_rules(dir / "u");
+    ASSERT_TRUE(usual);
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string n = "source_file_" + std::to_string(i) + ".cpp";
+        (void)is_gitignored(*usual, n, GitignoreItem{AT_FDCWD, (dir / "u" / n).c_str(), false});
+    }
+    EXPECT_GT(usual->work_left->load(), gitignore_work_per_listing - gitignore_work_per_listing / 100);
+    EXPECT_TRUE(ignored(dir / "u", "x.log")) << "a fresh listing has its own share";
+}
+
 // --- against git itself ---
 
 int run(const std::string& command) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "io/whole_file.h"
+#include "log/log.h"
 
 namespace kvn {
 
@@ -224,10 +225,13 @@ bool is_single(const GitignoreToken& token) {
     return token.kind == Kind::literal || token.kind == Kind::any || token.kind == Kind::char_class;
 }
 
-GitignoreMatch match_from(std::span<const GitignoreToken> tokens, std::u32string_view text) {
+// `steps` counts the work: one for each call and each character compared.
+GitignoreMatch match_from(std::span<const GitignoreToken> tokens, std::u32string_view text, std::uint64_t& steps) {
     std::size_t t = 0;
     std::size_t i = 0;
+    ++steps;
     while (t < tokens.size() && is_single(tokens[t])) {
+        ++steps;
         if (i >= text.size()) return GitignoreMatch::abort_all;
         if (!single_fits(tokens[t], text[i])) return GitignoreMatch::no_match;
         ++t;
@@ -246,7 +250,7 @@ GitignoreMatch match_from(std::span<const GitignoreToken> tokens, std::u32string
             }
             for (std::size_t k = 0;; ++k) {
                 if (k >= text.size()) return GitignoreMatch::abort_all;
-                const auto outcome = match_from(rest, text.substr(k));
+                const auto outcome = match_from(rest, text.substr(k), steps);
                 if (outcome != GitignoreMatch::no_match) return outcome;
                 if (text[k] == U'/') return GitignoreMatch::abort_to_star_star;
             }
@@ -267,13 +271,13 @@ GitignoreMatch match_from(std::span<const GitignoreToken> tokens, std::u32string
                 }
                 return GitignoreMatch::match;
             }
-            auto outcome = match_from(rest, text);
+            auto outcome = match_from(rest, text, steps);
             if (outcome == GitignoreMatch::match || outcome == GitignoreMatch::abort_all) {
                 return outcome;
             }
             for (std::size_t k = 0; k < text.size(); ++k) {
                 if (text[k] != U'/') continue;
-                outcome = match_from(rest, text.substr(k + 1));
+                outcome = match_from(rest, text.substr(k + 1), steps);
                 if (outcome == GitignoreMatch::match || outcome == GitignoreMatch::abort_all) {
                     return outcome;
                 }
@@ -387,7 +391,8 @@ std::optional<GitignorePattern> compile_gitignore_pattern(std::u32string_view s)
 }
 
 GitignoreMatch match_gitignore(std::span<const GitignoreToken> tokens, std::u32string_view text) {
-    return match_from(tokens, text);
+    std::uint64_t steps = 0;
+    return match_from(tokens, text, steps);
 }
 
 GitignoreCache::GitignoreCache(Limits limits) : limits_(limits) {}
@@ -464,6 +469,8 @@ std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder, Gitig
         names.push_back(part);
     }
     GitignoreRules rules;
+    rules.folder = absolute;
+    rules.work_left = std::make_shared<std::atomic<std::int64_t>>(gitignore_work_per_listing);
     for (std::size_t level = names.size() + 1; level-- > 0;) {
         fs::path dir = absolute.root_path();
         for (std::size_t k = 0; k < level; ++k) dir /= names[k];
@@ -485,9 +492,21 @@ std::optional<GitignoreRules> load_gitignore_rules(const fs::path& folder, Gitig
 }
 
 bool is_gitignored(const GitignoreRules& rules, std::string_view name, const GitignoreItem& item) {
+    // A hostile file (a megabyte of star patterns against long names) would cost minutes a
+    // folder: once a listing's share of work is spent its items are no longer hidden.
+    std::atomic<std::int64_t>* work_left = rules.work_left.get();
+    if (work_left && work_left->load(std::memory_order_relaxed) <= 0) return false;
     const std::u32string chars = gitignore_chars(name);
     std::u32string joined;
     std::optional<bool> is_dir;
+    std::uint64_t steps = 0;
+    const auto charge = [&] {
+        if (work_left && work_left->fetch_sub(std::int64_t(steps), std::memory_order_relaxed) > 0 &&
+            work_left->load(std::memory_order_relaxed) <= 0) {
+            log_line(".gitignore-Regeln zu aufwendig, für diesen Ordner nicht weiter angewandt: {}",
+                     rules.folder.string());
+        }
+    };
     for (const auto& file : rules.files) {
         if (!file.patterns) continue;
         bool joined_ready = false;
@@ -502,14 +521,16 @@ bool is_gitignored(const GitignoreRules& rules, std::string_view name, const Git
                 }
                 text = joined;
             }
-            if (match_from(pattern.tokens, text) != GitignoreMatch::match) continue;
+            if (match_from(pattern.tokens, text, steps) != GitignoreMatch::match) continue;
             if (pattern.dir_only) {
                 if (!is_dir) is_dir = item_is_dir(item);
                 if (!*is_dir) continue;
             }
+            charge();
             return !pattern.negated;
         }
     }
+    charge();
     return false;
 }
 

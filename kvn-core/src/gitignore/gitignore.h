@@ -61,9 +61,16 @@ struct GitignoreFile {
     std::shared_ptr<const GitignorePatterns> patterns;
 };
 
+// Matching steps one listing may spend on its rules, about a second of work; usual rules
+// take a few hundred an item.
+inline constexpr std::int64_t gitignore_work_per_listing = 200'000'000;
+
 // Every ".gitignore" that governs one folder, nearest directory first.
 struct GitignoreRules {
     std::vector<GitignoreFile> files;
+    std::filesystem::path folder;
+    // What is left of the listing's work; shared by its reading threads. None: no bound.
+    std::shared_ptr<std::atomic<std::int64_t>> work_left;
 };
 
 enum class GitignoreMatch : std::uint8_t {
