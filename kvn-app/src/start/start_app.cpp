@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
@@ -37,7 +39,9 @@
 #include "run/run_end.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
+#include "lib/thread.h"
 #include "report/running_marker.h"
+#include "linux/a11y_bus_check.h"
 #include "linux/child_process.h"
 #include "linux/desktop_hooks.h"
 #include "linux/desktop_settings.h"
@@ -256,6 +260,16 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         ~PosterGuard() { uninstall_qt_main_thread_poster(); }
     } poster_guard;
 
+    // The toolkit's accessibility bridge asks the accessibility bus with blocking calls when
+    // the first window comes up: found out first, beside the next steps, whether it answers.
+    std::future<A11yBusAnswer> a11y_bus;
+    if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
+        auto asked = std::make_shared<std::promise<A11yBusAnswer>>();
+        a11y_bus = asked->get_future();
+        if (!start_detached_thread("a11y-check", [asked] { asked->set_value(ask_a11y_bus({}, 1000)); }))
+            a11y_bus = {};
+    }
+
     const fs::path work_folder = home_from_environment().value_or(fs::path("/"));
     if (::chdir(work_folder.c_str()) != 0) {
         log_line("Arbeitsordner nicht gewechselt: {}", std::strerror(errno));
@@ -278,6 +292,11 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     std::shared_ptr<MainTray> main_tray = build_main_tray(*effective, config_folder, scripted);
     mark_start_stage(stages, start_stage::tray);
 
+    if (a11y_bus.valid() && (a11y_bus.wait_for(std::chrono::milliseconds(1500)) != std::future_status::ready ||
+                             a11y_bus.get() == A11yBusAnswer::silent)) {
+        log_line("Barrierefreiheitsbus (org.a11y.Bus) antwortet nicht, Bildschirmleser erreichen das Menü nicht");
+        keep_toolkit_off_a11y_bus();
+    }
     auto menu_window = build_menu_window();
     if (!menu_window) return std::unexpected(StartError{menu_window.error(), 1});
     set_menu_window_flags(**menu_window, *effective, policy ? *policy : load_policy());

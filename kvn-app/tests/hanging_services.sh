@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Desktop services that own their names and never answer (the tray watcher and the
+# accessibility bus) do not hold the start: the toolkit's blocking calls of 25 s each would.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb
+own_display hanging
+own_session_bus
+
+/usr/bin/python3 "$tests/silent_names.py" org.a11y.Bus org.kde.StatusNotifierWatcher >"$work/silent.out" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do grep -q ready "$work/silent.out" && break; sleep 0.05; done
+grep -q ready "$work/silent.out" || { fail "the silent services did not start: $(cat "$work/silent.out")"; report; }
+
+start_program
+wait_for_log "$all_stages"
+wait_for_log '^Barrierefreiheitsbus \(org\.a11y\.Bus\) antwortet nicht, Bildschirmleser erreichen das Menü nicht$'
+wait_for_log '^Tray-Icon nicht verfügbar: .*org\.kde\.StatusNotifierWatcher antwortet nicht'
+# Well below one of the toolkit's blocking calls: the start waited for none of them.
+total=$(grep -E "$all_stages" "$log" | head -n1 | sed -E 's/^\[start\] bis Ereignisschleife: ([0-9]+)\..*/\1/')
+[ "${total:-99999}" -lt 10000 ] || fail "the start took ${total} ms to its event loop"
+
+# The program still answers: a second start's request reaches it.
+second_start --task reset
+report
