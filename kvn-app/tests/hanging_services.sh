@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Desktop services that own their names and never answer (the tray watcher and the
 # accessibility bus) do not hold the start: the toolkit's blocking calls of 25 s each would.
+# A clipboard owner that never answers does not hold the UI thread.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -24,4 +25,17 @@ total=$(grep -E "$all_stages" "$log" | head -n1 | sed -E 's/^\[start\] bis Ereig
 
 # The program still answers: a second start's request reaches it.
 second_start --task reset
+
+# A program takes the clipboard and hangs: the toolkit's text fields would ask it on the UI
+# thread whether there is text to paste, seconds per field; requests go on being answered.
+/usr/bin/python3 "$tests/silent_clipboard.py" >"$work/clipboard.out" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do grep -q ready "$work/clipboard.out" && break; sleep 0.05; done
+grep -q ready "$work/clipboard.out" || { fail "the silent clipboard owner did not start: $(cat "$work/clipboard.out")"; report; }
+for round in 1 2 3; do
+  second_start --task reset
+done
+if grep -q 'Laufende Instanz antwortet nicht in' "$log" "$work"/stderr.* 2>/dev/null; then
+  fail "a request waited for the UI thread while the clipboard owner hangs"
+fi
 report

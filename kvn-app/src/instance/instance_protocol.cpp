@@ -4,6 +4,7 @@
 
 #include "instance/instance_files.h"
 #include "linux/loopback_socket.h"
+#include "log/log.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -58,6 +59,8 @@ InstanceAnswer exchange(const InstanceContact& contact, std::uint16_t port, bool
     auto answer = read_line_timeout(connection.get(), contact.answer_limit);
     if (!answer) {
         if (auto hung = hung_holder(contact, port)) return *hung;
+        // The holder took the request and runs it once its UI thread is free again.
+        log_line("Laufende Instanz antwortet nicht in {} ms, Anfrage übergeben", contact.answer_limit.count());
         return {};
     }
     if (with_startup_id && contact.startup_id && answer->starts_with(answer_unknown)) {

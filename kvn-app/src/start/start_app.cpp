@@ -43,6 +43,7 @@
 #include "report/running_marker.h"
 #include "linux/a11y_bus_check.h"
 #include "linux/child_process.h"
+#include "linux/clipboard_change_filter.h"
 #include "linux/desktop_hooks.h"
 #include "linux/desktop_settings.h"
 #include "linux/pointer_button.h"
@@ -254,6 +255,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Korvelin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     install_qt_main_thread_poster(&application);
+    keep_clipboard_changes_from_toolkit();
     set_web_link_service(web_link_service());
     watch_quit_signals(application);
     struct PosterGuard {
