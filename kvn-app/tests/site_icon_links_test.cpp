@@ -29,6 +29,13 @@ std::string site_links_png(QColor colour) {
     return bytes.toStdString();
 }
 
+timespec site_links_time(std::chrono::system_clock::time_point when) {
+    const auto since = when.time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+    return {static_cast<time_t>(seconds.count()),
+            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+}
+
 std::chrono::seconds site_links_age(const fs::path& path) {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::now() - fs::last_write_time(path));
 }
@@ -65,7 +72,7 @@ protected:
     test::ScopedEnv cache_env_{"XDG_CACHE_HOME", (dir_ / "cache").native()};
     test::LocalSite site_{dir_.path()};
     fs::path menu_ = dir_ / "menu";
-    fs::path cache_ = dir_ / "cache" / "korvelin" / "site-icons";
+    fs::path cache_ = dir_ / "cache" / "Korvelin" / "Linksymbole";
     SiteFetchOptions options_;
     std::string site_png_ = site_links_png(Qt::red);
 };
@@ -112,8 +119,8 @@ TEST_F(SiteIconLinks, AStaleIconIsShownAndFetchedAgainAFreshOneIsNot) {
     const fs::path fresh_link = menu_ / "Fresh.url";
     test::write_file(stale_link, "[InternetShortcut]\nURL=" + url("stale.example") + "\n");
     test::write_file(fresh_link, "[InternetShortcut]\nURL=" + url("fresh.example") + "\n");
-    ASSERT_EQ(write_site_icon_file(cache_ / "stale.example.ico", old_ico, std::chrono::system_clock::now() - 40 * 24h), "");
-    ASSERT_EQ(write_site_icon_file(cache_ / "fresh.example.ico", old_ico, std::chrono::system_clock::now() - 20 * 24h), "");
+    ASSERT_TRUE(write_site_icon_file(cache_ / "stale.example.ico", old_ico, site_links_time(std::chrono::system_clock::now() - 40 * 24h)));
+    ASSERT_TRUE(write_site_icon_file(cache_ / "fresh.example.ico", old_ico, site_links_time(std::chrono::system_clock::now() - 20 * 24h)));
     EXPECT_TRUE(icon_is_stale(cache_ / "stale.example.ico"));
     EXPECT_FALSE(icon_is_stale(cache_ / "fresh.example.ico"));
 
@@ -175,17 +182,17 @@ TEST_F(SiteIconLinks, CacheFileAndMenuCopyAreBroughtTogether) {
     const fs::path copy = menu_ / ".kvn-linksymbole" / "copy.example.ico";
     const auto now = std::chrono::system_clock::now();
 
-    EXPECT_FALSE(sync_icon_copy(cache_file, menu_));
+    EXPECT_FALSE(sync_icon_copy(cache_file, copy));
     ASSERT_EQ(write_link_icon_copy(menu_, "copy.example.ico", "from-menu", now - 1h), "");
-    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    EXPECT_TRUE(sync_icon_copy(cache_file, copy));
     EXPECT_EQ(test::read_file(cache_file), "from-menu") << "a missing cache file comes from the menu";
 
     // Of two different files the newer one wins, whichever side it is on.
-    ASSERT_EQ(write_site_icon_file(cache_file, "newer-cache", now), "");
-    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    ASSERT_TRUE(write_site_icon_file(cache_file, "newer-cache", site_links_time(now)));
+    EXPECT_TRUE(sync_icon_copy(cache_file, copy));
     EXPECT_EQ(test::read_file(copy), "newer-cache");
     ASSERT_EQ(write_link_icon_copy(menu_, "copy.example.ico", "newer-copy", now + 1min), "");
-    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    EXPECT_TRUE(sync_icon_copy(cache_file, copy));
     EXPECT_EQ(test::read_file(cache_file), "newer-copy");
 
     // Without a menu that keeps icons only the cache file counts.
@@ -200,7 +207,7 @@ TEST_F(SiteIconLinks, CacheFileAndMenuCopyAreBroughtTogether) {
     fs::remove(copy);
     test::write_file(dir_ / "secret", "secret");
     fs::create_symlink(dir_ / "secret", copy);
-    EXPECT_FALSE(sync_icon_copy(cache_file, menu_));
+    EXPECT_FALSE(sync_icon_copy(cache_file, copy));
     EXPECT_FALSE(fs::exists(cache_file));
 }
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "desktop/web_link_file.h"
+#include "weblink/link_file.h"
 
 namespace kvn {
 
