@@ -48,7 +48,7 @@ TEST_F(SiteFetch, LoopbackAndPrivateAddressesAreRefusedBeforeAnyRequest) {
                                    site_.url("inner.example", "/ok"), "http://[::1]:" + std::to_string(site_.port()) + "/ok"};
     for (const auto& url : refused) {
         std::string log = test::logged([&] { EXPECT_EQ(fetch_guarded_url(url, strict), std::nullopt) << url; });
-        EXPECT_NE(log.find("nicht öffentlich"), std::string::npos) << url << log;
+        EXPECT_NE(log.find("keine öffentliche Adresse"), std::string::npos) << url << log;
     }
     // A name with one inside address among public-looking ones is refused as a whole.
     test::logged([&] { EXPECT_EQ(fetch_guarded_url(site_.url("mixed.example", "/ok"), options()), std::nullopt); });
