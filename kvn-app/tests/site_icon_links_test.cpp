@@ -180,6 +180,45 @@ TEST_F(SiteIconLinks, AServiceAnswerIsStoredBackdatedAndRefreshesRenewTheTime) {
     EXPECT_FALSE(icon_is_stale(cache_file));
 }
 
+TEST_F(SiteIconLinks, IconsKeptUnderEarlierNamesAreTakenOverWithoutAFetch) {
+    const std::string old_ico = *icon_data_to_ico(site_links_png(Qt::blue));
+    const auto day_ago = std::chrono::file_clock::now() - 24h;
+    struct Case {
+        std::string host;
+        fs::path earlier;  // where an earlier version kept the icon
+    };
+    const Case cases[] = {
+        {"www.kept.example", menu_ / ".kvn-linksymbole" / "www.kept.example.ico"},
+        {"cached.example", dir_ / "cache" / "korvelin" / "site-icons" / "cached.example.ico"},
+    };
+    test::UiLoop loop;
+    IconLoader loader;
+    loader.site_fetch() = options_;
+    IconDecodeGate gate;
+    for (const auto& c : cases) {
+        test::write_file(c.earlier, old_ico);
+        fs::last_write_time(c.earlier, day_ago);
+        const fs::path link = menu_ / (c.host + ".url");
+        test::write_file(link, "[InternetShortcut]\nURL=" + url(c.host) + "\n");
+        std::string why;
+        IconAnswer answer;
+        const std::string log = test::logged([&] { answer = loader.load(request_for(link), why, gate); });
+        EXPECT_NE(log.find("Linksymbol übernommen: " + c.earlier.native()), std::string::npos) << log;
+        EXPECT_FALSE(answer.waits_for_site_icon) << c.host;
+        EXPECT_EQ(answer.image.pixelColor(4, 4), QColor(Qt::blue)) << c.host;
+        const fs::path cache_file = cache_ / icon_name(c.host);
+        EXPECT_EQ(test::read_file(cache_file), old_ico) << c.host;
+        EXPECT_EQ(fs::last_write_time(cache_file), day_ago) << "the check time travels with the icon";
+        EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / icon_name(c.host)), old_ico) << c.host;
+    }
+    // A link planted under the earlier name pulls nothing in.
+    test::write_file(dir_ / "secret", "secret");
+    fs::create_symlink(dir_ / "secret", menu_ / ".kvn-linksymbole" / "www.planted.example.ico");
+    EXPECT_FALSE(site_icon_at_hand(cache_ / icon_name("www.planted.example"),
+                                   menu_ / ".kvn-linksymbole" / icon_name("www.planted.example"), url("www.planted.example")));
+    EXPECT_FALSE(fs::exists(cache_ / icon_name("www.planted.example")));
+}
+
 TEST_F(SiteIconLinks, CacheFileAndMenuCopyAreBroughtTogether) {
     const fs::path cache_file = cache_ / icon_name("copy.example");
     const fs::path copy = menu_ / ".kvn-linksymbole" / icon_name("copy.example");

@@ -43,8 +43,8 @@ IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDec
     const auto cache = url ? site_icon_path(*url) : std::nullopt;
     if (!cache) return theme_icon_for(request, request.is_folder, error, gate);
     const auto menu = link_icon_menu_folder(link_icon_roots(), request.load_path.parent_path());
-    const bool exists =
-        sync_icon_copy(*cache, menu ? std::optional(*menu / link_icon_folder_name / cache->filename()) : std::nullopt);
+    const bool exists = site_icon_at_hand(
+        *cache, menu ? std::optional(*menu / link_icon_folder_name / cache->filename()) : std::nullopt, *url);
     if (exists && !icon_is_stale(*cache)) {
         IconAnswer answer = load_icon_file(*cache, request.edge, error, &gate);
         if (!answer.image.isNull() || answer.svg_on_ui) return answer;

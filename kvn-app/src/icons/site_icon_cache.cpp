@@ -1,5 +1,9 @@
 #include "icons/site_icon_cache.h"
 
+#include <sys/stat.h>
+
+#include <vector>
+
 #include "icons/link_icon_roots.h"
 #include "icons/site_icons.h"
 #include "io/whole_file.h"
@@ -22,13 +26,35 @@ std::optional<fs::path> site_cache_copy_path(const std::optional<fs::path>& menu
     return *menu / link_icon_folder_name / cache_path.filename();
 }
 
-std::optional<std::string> site_cache_read(const fs::path& path) {
+std::optional<std::string> site_cache_read(const fs::path& path, struct stat* info = nullptr) {
     WholeFileRead how;
     how.max_bytes = 4000000;
     how.follow_links = false;
-    auto bytes = read_whole_file(path, how);
+    auto bytes = read_whole_file(path, how, info);
     if (!bytes) return std::nullopt;
     return std::move(*bytes);
+}
+
+// The name earlier versions gave a site's icon: the host, "www." and all, without the port.
+std::optional<std::string> site_cache_earlier_name(std::string_view url) {
+    const auto site = site_of_url(url);
+    if (!site || site->host.empty() || site->host == "." || site->host == "..") return std::nullopt;
+    for (const char c : site->host) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return std::nullopt;
+    }
+    return site->host + ".ico";
+}
+
+bool site_cache_take_over(const fs::path& source, const fs::path& cache_path) {
+    struct stat info {};
+    const auto bytes = site_cache_read(source, &info);
+    if (!bytes || bytes->empty()) return false;
+    if (const auto written = write_site_icon_file(cache_path, *bytes, info.st_mtim); !written) {
+        log_line("Linksymbol nicht gespeichert ({}): {}", cache_path.native(), written.error().message);
+        return false;
+    }
+    log_line("Linksymbol übernommen: {} -> {}", source.native(), cache_path.native());
+    return true;
 }
 
 }  // namespace
@@ -46,6 +72,20 @@ std::optional<fs::path> link_icon_copy_path(const fs::path& folder, std::string_
     return *menu / link_icon_folder_name / *name;
 }
 
+bool site_icon_at_hand(const fs::path& cache_path, const std::optional<fs::path>& copy_path, std::string_view url) {
+    if (sync_icon_copy(cache_path, copy_path)) return true;
+    const auto earlier = site_cache_earlier_name(url);
+    if (!earlier) return false;
+    std::vector<fs::path> sources;
+    if (copy_path) sources.push_back(copy_path->parent_path() / *earlier);
+    sources.push_back(cache_path.parent_path().parent_path().parent_path() / "korvelin" / "site-icons" / *earlier);
+    for (const auto& source : sources) {
+        if (source == cache_path || source == copy_path) continue;
+        if (site_cache_take_over(source, cache_path)) return sync_icon_copy(cache_path, copy_path);
+    }
+    return false;
+}
+
 std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options) {
     const auto body = fetch_for_page(url, url, options);
     return body ? lossy_utf8(*body) : std::string();
@@ -56,7 +96,7 @@ std::optional<std::string> site_icon_lookup(const std::string& url, const fs::pa
     const auto cache_path = site_icon_path(url);
     if (!cache_path) return std::nullopt;
     const auto menu = site_cache_menu_folder(folder);
-    if (sync_icon_copy(*cache_path, site_cache_copy_path(menu, *cache_path))) {
+    if (site_icon_at_hand(*cache_path, site_cache_copy_path(menu, *cache_path), url)) {
         if (auto cached = site_cache_read(*cache_path)) return cached;
     }
     const std::string page = fetch_page_text(url, options);

@@ -21,6 +21,13 @@ std::optional<std::string> url_host_text(std::string_view url);
 // icons or the address gives no file name.
 std::optional<std::filesystem::path> link_icon_copy_path(const std::filesystem::path& folder, std::string_view url);
 
+// Whether the site's icon is at hand, with cache file and menu copy brought together. An icon
+// kept under the names of earlier versions (the host as it stands, without the port, in the
+// menu's folder or in the former cache folder) is taken over when neither is there, so links
+// keep the icons they showed.
+bool site_icon_at_hand(const std::filesystem::path& cache_path, const std::optional<std::filesystem::path>& copy_path,
+                       std::string_view url);
+
 // The page as text (invalid UTF-8 replaced); empty when nothing came.
 std::string fetch_page_text(const std::string& url, const SiteFetchOptions& options = {});
 
