@@ -1,5 +1,6 @@
-// A menu folder of 5,000 web links (each read for its address, its site icon found in the
-// cache and judged for age) against the same folder of 5,000 plain files (listed and stat'ed).
+// A menu folder of 5,000 web links (each named by its file's stem, read for its address, its
+// site icon found in the cache and judged for age) against the same folder of 5,000 plain
+// files (listed and stat'ed).
 //
 //   weblink_bench [benchmark options]
 
@@ -58,13 +59,16 @@ void BM_LinkFolder(benchmark::State& state) {
     const fs::path folder = bench_folders().links;
     for (auto _ : state) {
         std::size_t icons = 0;
+        std::size_t name_bytes = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
             const auto url = kvn::read_web_link(entry.path());
             if (!url) continue;
+            name_bytes += kvn::link_file_stem(entry.path()).size();
             const auto icon = kvn::site_icon_path(*url);
             if (icon && kvn::sync_icon_copy(*icon, std::nullopt) && !kvn::icon_is_stale(*icon)) ++icons;
         }
         benchmark::DoNotOptimize(icons);
+        benchmark::DoNotOptimize(name_bytes);
     }
     state.SetItemsProcessed(state.iterations() * bench_links);
 }
