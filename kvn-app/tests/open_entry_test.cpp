@@ -36,6 +36,11 @@ TEST(WebLinks, AddressesAreEscapedAndCheckedBeforeTheyOpen) {
     EXPECT_EQ(percent_encode_url("mailto:a@example.org"), "mailto:a@example.org");
     EXPECT_EQ(percent_encode_url("kein Link"), std::nullopt);
     EXPECT_EQ(percent_encode_url(""), std::nullopt);
+    // Web addresses leave in the canonical form of the web-link rules.
+    EXPECT_EQ(percent_encode_url(" HTTPS://B\xC3\xBC" "cher.Example:443/a\\b "), "https://xn--bcher-kva.example/a/b");
+    EXPECT_EQ(percent_encode_url("http://example.org:8080"), "http://example.org:8080");
+    EXPECT_EQ(percent_encode_url("http://exa_mple..org/"), std::nullopt);
+    EXPECT_EQ(percent_encode_url("https://example.org/\xC2\xAD"), std::nullopt) << "a soft hyphen hides";
 
     struct Case {
         std::string url;
@@ -50,10 +55,31 @@ TEST(WebLinks, AddressesAreEscapedAndCheckedBeforeTheyOpen) {
         {"https://a\u200Bb.example.org/", false},
         {"https://example.org/\x01", false},
         {"/etc/passwd", false},
+        {"https://example.org/x\u202Egnp.exe", false},
+        {"https://example.org/\tx", false},
+        {"mailto:a b@example.org", false},
+        {"https://127.0.0.01/", false},
         {"https://example.org/" + std::string(8192 - 20, 'a'), true},
         {"https://example.org/" + std::string(8192 - 19, 'a'), false},
     };
     for (const auto& c : cases) EXPECT_EQ(url_is_openable(c.url), c.openable) << c.url.substr(0, 40);
+}
+
+TEST(WebLinks, AUrlFileThatNamesNoWebAddressIsStillTakenForItsAddress) {
+    test::TempDir dir("kvn-web-links");
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"[InternetShortcut]\nURL=https://example.org/a b\n", "https://example.org/a b"},
+        // Handed on to be refused by its scheme, never opened as a file.
+        {"[InternetShortcut]\nURL=file:///etc/passwd\n", "file:///etc/passwd"},
+        {"[InternetShortcut]\nIconFile=x.ico\n", std::nullopt},
+        {"no link at all", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        test::write_file(dir.path() / "Link.url", text);
+        EXPECT_EQ(link_file_address(dir.path() / "Link.url"), expected) << text;
+    }
+    test::write_file(dir.path() / "Link.webloc", "<plist><dict><key>URL</key><string>file:///etc/passwd</string></dict></plist>");
+    EXPECT_EQ(link_file_address(dir.path() / "Link.webloc"), std::nullopt);
 }
 using Clock = std::chrono::steady_clock;
 

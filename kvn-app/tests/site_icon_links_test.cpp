@@ -29,6 +29,13 @@ std::string site_links_png(QColor colour) {
     return bytes.toStdString();
 }
 
+timespec site_links_time(std::chrono::system_clock::time_point when) {
+    const auto since = when.time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+    return {static_cast<time_t>(seconds.count()),
+            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+}
+
 std::chrono::seconds site_links_age(const fs::path& path) {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::now() - fs::last_write_time(path));
 }
@@ -57,6 +64,8 @@ protected:
     std::string url(const std::string& host, const std::string& rest = "/index.html") const {
         return site_.url(host, rest);
     }
+    // One file per host and port: the test server's port is never the scheme's default.
+    std::string icon_name(const std::string& host) const { return site_icon_file_name(url(host)).value_or(""); }
     IconRequest request_for(const fs::path& link) const {
         return IconRequest{.key = "path:" + link.native(), .load_path = link, .target_path = link, .edge = 16};
     }
@@ -65,7 +74,7 @@ protected:
     test::ScopedEnv cache_env_{"XDG_CACHE_HOME", (dir_ / "cache").native()};
     test::LocalSite site_{dir_.path()};
     fs::path menu_ = dir_ / "menu";
-    fs::path cache_ = dir_ / "cache" / "korvelin" / "site-icons";
+    fs::path cache_ = dir_ / "cache" / "Korvelin" / "Linksymbole";
     SiteFetchOptions options_;
     std::string site_png_ = site_links_png(Qt::red);
 };
@@ -99,7 +108,8 @@ TEST_F(SiteIconLinks, WebLinksInAMenuGetTheirSitesIconInTheCacheAndTheMenuCopy) 
 
     const std::string ico = *icon_data_to_ico(site_png_);
     for (const char* host : {"shop.example", "news.example"}) {
-        const std::string name = std::string(host) + ".ico";
+        const std::string name = icon_name(host);
+        EXPECT_TRUE(name.ends_with("_" + std::to_string(site_.port()) + ".ico")) << name;
         EXPECT_EQ(test::read_file(cache_ / name), ico) << host;
         EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / name), ico) << host;
         EXPECT_LT(site_links_age(cache_ / name).count(), 600) << "an icon of the site itself is fresh";
@@ -112,10 +122,10 @@ TEST_F(SiteIconLinks, AStaleIconIsShownAndFetchedAgainAFreshOneIsNot) {
     const fs::path fresh_link = menu_ / "Fresh.url";
     test::write_file(stale_link, "[InternetShortcut]\nURL=" + url("stale.example") + "\n");
     test::write_file(fresh_link, "[InternetShortcut]\nURL=" + url("fresh.example") + "\n");
-    ASSERT_EQ(write_site_icon_file(cache_ / "stale.example.ico", old_ico, std::chrono::system_clock::now() - 40 * 24h), "");
-    ASSERT_EQ(write_site_icon_file(cache_ / "fresh.example.ico", old_ico, std::chrono::system_clock::now() - 20 * 24h), "");
-    EXPECT_TRUE(icon_is_stale(cache_ / "stale.example.ico"));
-    EXPECT_FALSE(icon_is_stale(cache_ / "fresh.example.ico"));
+    ASSERT_TRUE(write_site_icon_file(cache_ / icon_name("stale.example"), old_ico, site_links_time(std::chrono::system_clock::now() - 40 * 24h)));
+    ASSERT_TRUE(write_site_icon_file(cache_ / icon_name("fresh.example"), old_ico, site_links_time(std::chrono::system_clock::now() - 20 * 24h)));
+    EXPECT_TRUE(icon_is_stale(cache_ / icon_name("stale.example")));
+    EXPECT_FALSE(icon_is_stale(cache_ / icon_name("fresh.example")));
 
     test::UiLoop loop;
     IconLoader loader;
@@ -126,17 +136,17 @@ TEST_F(SiteIconLinks, AStaleIconIsShownAndFetchedAgainAFreshOneIsNot) {
     const IconAnswer fresh = loader.load(request_for(fresh_link), why, gate);
     EXPECT_FALSE(fresh.waits_for_site_icon);
     EXPECT_EQ(fresh.image.pixelColor(4, 4), QColor(Qt::blue));
-    EXPECT_TRUE(claim_site_icon_fetch(cache_ / "fresh.example.ico")) << "no fetch was started for a fresh icon";
+    EXPECT_TRUE(claim_site_icon_fetch(cache_ / icon_name("fresh.example"))) << "no fetch was started for a fresh icon";
     // The fresh icon was copied into the menu on the way.
-    EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / "fresh.example.ico"), old_ico);
+    EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / icon_name("fresh.example")), old_ico);
 
     const IconAnswer stale = loader.load(request_for(stale_link), why, gate);
     EXPECT_TRUE(stale.waits_for_site_icon);
     EXPECT_EQ(stale.image.pixelColor(4, 4), QColor(Qt::blue)) << "the old icon is shown meanwhile";
-    ASSERT_TRUE(loop.run_until([&] { return test::read_file(cache_ / "stale.example.ico") == *icon_data_to_ico(site_png_); }));
-    EXPECT_FALSE(icon_is_stale(cache_ / "stale.example.ico"));
+    ASSERT_TRUE(loop.run_until([&] { return test::read_file(cache_ / icon_name("stale.example")) == *icon_data_to_ico(site_png_); }));
+    EXPECT_FALSE(icon_is_stale(cache_ / icon_name("stale.example")));
     // Another link to the same site starts no second fetch in this run.
-    EXPECT_FALSE(claim_site_icon_fetch(cache_ / "stale.example.ico"));
+    EXPECT_FALSE(claim_site_icon_fetch(cache_ / icon_name("stale.example")));
 }
 
 TEST_F(SiteIconLinks, AServiceAnswerIsStoredBackdatedAndRefreshesRenewTheTime) {
@@ -144,11 +154,11 @@ TEST_F(SiteIconLinks, AServiceAnswerIsStoredBackdatedAndRefreshesRenewTheTime) {
     const std::string service_ico = *icon_data_to_ico(site_links_png(Qt::green));
     test::write_file(site_.www() / "ip3" / "plain.example.ico", service_ico);
     const std::string page = url("plain.example", "/nothing-here");
-    const fs::path cache_file = cache_ / "plain.example.ico";
+    const fs::path cache_file = cache_ / icon_name("plain.example");
 
     test::logged([&] { EXPECT_EQ(site_icon_lookup(page, menu_, options_), service_ico); });
     EXPECT_NEAR(site_links_age(cache_file).count(), site_icon_service_backdate.count(), 600);
-    EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / "plain.example.ico"), service_ico);
+    EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / icon_name("plain.example")), service_ico);
     EXPECT_FALSE(icon_is_stale(cache_file));
 
     // The same service answer again: nothing new, the time backdated once more.
@@ -170,22 +180,61 @@ TEST_F(SiteIconLinks, AServiceAnswerIsStoredBackdatedAndRefreshesRenewTheTime) {
     EXPECT_FALSE(icon_is_stale(cache_file));
 }
 
+TEST_F(SiteIconLinks, IconsKeptUnderEarlierNamesAreTakenOverWithoutAFetch) {
+    const std::string old_ico = *icon_data_to_ico(site_links_png(Qt::blue));
+    const auto day_ago = std::chrono::file_clock::now() - 24h;
+    struct Case {
+        std::string host;
+        fs::path earlier;  // where an earlier version kept the icon
+    };
+    const Case cases[] = {
+        {"www.kept.example", menu_ / ".kvn-linksymbole" / "www.kept.example.ico"},
+        {"cached.example", dir_ / "cache" / "korvelin" / "site-icons" / "cached.example.ico"},
+    };
+    test::UiLoop loop;
+    IconLoader loader;
+    loader.site_fetch() = options_;
+    IconDecodeGate gate;
+    for (const auto& c : cases) {
+        test::write_file(c.earlier, old_ico);
+        fs::last_write_time(c.earlier, day_ago);
+        const fs::path link = menu_ / (c.host + ".url");
+        test::write_file(link, "[InternetShortcut]\nURL=" + url(c.host) + "\n");
+        std::string why;
+        IconAnswer answer;
+        const std::string log = test::logged([&] { answer = loader.load(request_for(link), why, gate); });
+        EXPECT_NE(log.find("Linksymbol übernommen: " + c.earlier.native()), std::string::npos) << log;
+        EXPECT_FALSE(answer.waits_for_site_icon) << c.host;
+        EXPECT_EQ(answer.image.pixelColor(4, 4), QColor(Qt::blue)) << c.host;
+        const fs::path cache_file = cache_ / icon_name(c.host);
+        EXPECT_EQ(test::read_file(cache_file), old_ico) << c.host;
+        EXPECT_EQ(fs::last_write_time(cache_file), day_ago) << "the check time travels with the icon";
+        EXPECT_EQ(test::read_file(menu_ / ".kvn-linksymbole" / icon_name(c.host)), old_ico) << c.host;
+    }
+    // A link planted under the earlier name pulls nothing in.
+    test::write_file(dir_ / "secret", "secret");
+    fs::create_symlink(dir_ / "secret", menu_ / ".kvn-linksymbole" / "www.planted.example.ico");
+    EXPECT_FALSE(site_icon_at_hand(cache_ / icon_name("www.planted.example"),
+                                   menu_ / ".kvn-linksymbole" / icon_name("www.planted.example"), url("www.planted.example")));
+    EXPECT_FALSE(fs::exists(cache_ / icon_name("www.planted.example")));
+}
+
 TEST_F(SiteIconLinks, CacheFileAndMenuCopyAreBroughtTogether) {
-    const fs::path cache_file = cache_ / "copy.example.ico";
-    const fs::path copy = menu_ / ".kvn-linksymbole" / "copy.example.ico";
+    const fs::path cache_file = cache_ / icon_name("copy.example");
+    const fs::path copy = menu_ / ".kvn-linksymbole" / icon_name("copy.example");
     const auto now = std::chrono::system_clock::now();
 
-    EXPECT_FALSE(sync_icon_copy(cache_file, menu_));
-    ASSERT_EQ(write_link_icon_copy(menu_, "copy.example.ico", "from-menu", now - 1h), "");
-    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    EXPECT_FALSE(sync_icon_copy(cache_file, copy));
+    ASSERT_EQ(write_link_icon_copy(menu_, icon_name("copy.example"), "from-menu", now - 1h), "");
+    EXPECT_TRUE(sync_icon_copy(cache_file, copy));
     EXPECT_EQ(test::read_file(cache_file), "from-menu") << "a missing cache file comes from the menu";
 
     // Of two different files the newer one wins, whichever side it is on.
-    ASSERT_EQ(write_site_icon_file(cache_file, "newer-cache", now), "");
-    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    ASSERT_TRUE(write_site_icon_file(cache_file, "newer-cache", site_links_time(now)));
+    EXPECT_TRUE(sync_icon_copy(cache_file, copy));
     EXPECT_EQ(test::read_file(copy), "newer-cache");
-    ASSERT_EQ(write_link_icon_copy(menu_, "copy.example.ico", "newer-copy", now + 1min), "");
-    EXPECT_TRUE(sync_icon_copy(cache_file, menu_));
+    ASSERT_EQ(write_link_icon_copy(menu_, icon_name("copy.example"), "newer-copy", now + 1min), "");
+    EXPECT_TRUE(sync_icon_copy(cache_file, copy));
     EXPECT_EQ(test::read_file(cache_file), "newer-copy");
 
     // Without a menu that keeps icons only the cache file counts.
@@ -200,7 +249,7 @@ TEST_F(SiteIconLinks, CacheFileAndMenuCopyAreBroughtTogether) {
     fs::remove(copy);
     test::write_file(dir_ / "secret", "secret");
     fs::create_symlink(dir_ / "secret", copy);
-    EXPECT_FALSE(sync_icon_copy(cache_file, menu_));
+    EXPECT_FALSE(sync_icon_copy(cache_file, copy));
     EXPECT_FALSE(fs::exists(cache_file));
 }
 

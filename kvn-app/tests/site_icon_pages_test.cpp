@@ -62,7 +62,7 @@ TEST(SiteIconPages, TheFirstConvertibleAnswerWinsAndServiceAnswersAreMarked) {
 }
 
 TEST(SiteIconPages, IcoDataIsKeptAndOtherDataRefused) {
-    const std::string ico("\0\0\1\0\1\0rest", 10);
+    const std::string ico = std::string("\0\0\1\0\1\0", 6) + std::string(17, 'x');
     EXPECT_EQ(icon_data_to_ico(ico), ico);
     EXPECT_EQ(icon_data_to_ico("GIF89a......................"), std::nullopt);
     EXPECT_EQ(icon_data_to_ico(std::string("\0\0\1\0\0\0", 6)), std::nullopt);

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <utility>
 
-#include "desktop/web_link_file.h"
+#include "weblink/link_file.h"
+#include "weblink/site_icon_store.h"
+#include "weblink/url_file_write.h"
 #include "icons/site_icon_cache.h"
 #include "icons/site_icons.h"
 #include "io/whole_file.h"
@@ -41,7 +43,8 @@ IconAnswer web_link_icon(const IconRequest& request, std::string& error, IconDec
     const auto cache = url ? site_icon_path(*url) : std::nullopt;
     if (!cache) return theme_icon_for(request, request.is_folder, error, gate);
     const auto menu = link_icon_menu_folder(link_icon_roots(), request.load_path.parent_path());
-    const bool exists = sync_icon_copy(*cache, menu);
+    const bool exists = site_icon_at_hand(
+        *cache, menu ? std::optional(*menu / link_icon_folder_name / cache->filename()) : std::nullopt, *url);
     if (exists && !icon_is_stale(*cache)) {
         IconAnswer answer = load_icon_file(*cache, request.edge, error, &gate);
         if (!answer.image.isNull() || answer.svg_on_ui) return answer;
@@ -151,9 +154,10 @@ IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconD
         return theme_icon_for(request, false, error, gate);
     }
     if (request.bare_shortcut) return theme_icon_for(request, false, error, gate);
-    const std::string extension = lower_file_extension(request.load_path);
+    const std::string extension = link_file_extension(request.load_path);
     if (extension == "url") {
-        if (const auto own = url_file_icon_path(request.load_path)) {
+        const auto text = read_link_file_text(request.load_path);
+        if (const auto own = text ? url_file_icon_path(*text, request.load_path, site_icon_cache_folder()) : std::nullopt) {
             std::string why;
             IconAnswer answer = load_icon_file(*own, request.edge, why, &gate);
             if (!answer.image.isNull() || answer.svg_on_ui) return answer;

@@ -1,9 +1,8 @@
 #pragma once
 
-// Downloads for site icons of web links. The address of a link is outside input: every URL
-// actually fetched (the first and each redirect) is resolved here, refused when any address is
-// loopback, private, link-local, multicast or otherwise not public, and fetched with the
-// checked address pinned, http/https only, within a size and a time limit.
+// Downloads for site icons of web links, through the one guarded downloader of the web-link
+// code (weblink/site_download.h): every address actually fetched is resolved, checked and
+// pinned; redirects are followed and checked hop by hop; sizes and time are bounded.
 
 #include <chrono>
 #include <cstddef>
@@ -14,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "linux/host_addresses.h"
+#include "weblink/site_download.h"
+#include "weblink/site_icon_store.h"
 
 namespace kvn {
 
@@ -34,28 +34,30 @@ struct SiteIconServices {
 };
 
 struct SiteFetchOptions {
-    std::size_t max_bytes = 1024 * 1024;
-    std::chrono::milliseconds time_limit{15000};
+    std::size_t max_bytes = 4000000;
+    std::chrono::milliseconds time_limit{8000};
     int max_redirects = 5;
     // Test seam: the system's name lookup and the public-address rule, so that tests reach a
     // local server; the program keeps these.
-    SiteResolver resolve = resolve_host_addresses;
+    SiteResolver resolve;  // empty: the system's lookup
     std::function<bool(std::string_view address)> address_allowed = site_address_is_public;
     SiteIconServices services;
 };
 
-// The body of a 200 answer, or none (refused, failed, too large, too slow, too many redirects).
+// The downloader's settings for these options.
+WebFetchOptions web_fetch_options(const SiteFetchOptions& options);
+
+// The body of the answer, or none (refused, failed, too large, too slow, too many redirects).
+// Local and private targets are refused.
 std::optional<std::string> fetch_guarded_url(const std::string& url, const SiteFetchOptions& options = {});
 
-// The file name of a site's icon: the host after IDNA, lower case, of [a-z0-9.-] only, then
-// ".ico"; none for anything else (empty, ".", "..", slashes, other bytes).
-std::optional<std::string> site_icon_file_name(std::string_view host);
+// The same for an address found on the page at `page_url`: a page on a literal private address,
+// a ".local" name or a name without a dot may reach local and private targets.
+std::optional<std::string> fetch_for_page(const std::string& url, const std::string& page_url,
+                                          const SiteFetchOptions& options = {});
 
 // Name of the hidden folder that carries link icons inside a menu folder.
-inline constexpr std::string_view link_icon_folder_name = ".kvn-linksymbole";
-
-// Icons larger than this are not copied into menu folders (the write then succeeds unwritten).
-inline constexpr std::size_t link_icon_copy_most_bytes = 65536;
+inline constexpr std::string_view link_icon_folder_name = menu_link_icon_folder;
 
 // Writes `bytes` as `file_name` into the link-icon folder of `menu_folder`, creating the folder.
 // Neither the folder nor the file is reached through a symbolic link: a link planted in their
@@ -64,13 +66,6 @@ inline constexpr std::size_t link_icon_copy_most_bytes = 65536;
 std::string write_link_icon_copy(const std::filesystem::path& menu_folder, std::string_view file_name,
                                  std::string_view bytes,
                                  std::chrono::system_clock::time_point mtime = std::chrono::system_clock::now());
-
-// The same for the per-user cache file at `path`, creating its folders.
-std::string write_site_icon_file(const std::filesystem::path& path, std::string_view bytes,
-                                 std::chrono::system_clock::time_point mtime);
-
-// An icon from a public service is looked at again after 7 days instead of 30.
-inline constexpr std::chrono::seconds site_icon_service_backdate{1987200};
 
 // Writes the cache file and, when a menu folder is given, its copy there (named like the cache
 // file). A failed write is logged; after a failed cache write the copy is not written.

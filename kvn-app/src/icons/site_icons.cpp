@@ -129,21 +129,8 @@ std::optional<std::string> site_resolve(const QUrl& base, std::string_view href)
     return resolved.toString(QUrl::FullyEncoded).toStdString();
 }
 
-void site_put_le16(std::string& out, std::uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
 
-void site_put_le32(std::string& out, std::uint32_t value) {
-    site_put_le16(out, value & 0xFFFF);
-    site_put_le16(out, value >> 16);
-}
 
-std::uint32_t site_be32(std::string_view data, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(data[at + i]);
-    return value;
-}
 
 }  // namespace
 
@@ -193,9 +180,7 @@ std::vector<std::string> site_icon_addresses(const std::string& page_url, std::s
         candidate.url = std::move(*resolved);
         candidates.push_back(std::move(candidate));
     }
-    std::ranges::stable_sort(candidates, [](const IconCandidate& a, const IconCandidate& b) {
-        return a.kind != b.kind ? a.kind > b.kind : a.size > b.size;
-    });
+    sort_icon_candidates(candidates);
     std::vector<std::string> addresses;
     for (auto& candidate : candidates) addresses.push_back(std::move(candidate.url));
     if (auto favicon = site_resolve(base, "/favicon.ico")) addresses.push_back(std::move(*favicon));
@@ -210,31 +195,6 @@ std::vector<std::string> site_icon_addresses(const std::string& page_url, std::s
         addresses.push_back(services.two + "?domain=" + host + "&sz=128");
     }
     return addresses;
-}
-
-std::optional<std::string> icon_data_to_ico(std::string_view data) {
-    if (data.size() >= 6 && data.substr(0, 4) == std::string_view("\0\0\1\0", 4) &&
-        (static_cast<unsigned char>(data[4]) | static_cast<unsigned char>(data[5])) != 0) {
-        return std::string(data);
-    }
-    static constexpr std::string_view png_signature("\x89PNG\r\n\x1A\n", 8);
-    if (data.size() < 24 || data.substr(0, 8) != png_signature || data.substr(12, 4) != "IHDR") return std::nullopt;
-    const std::uint32_t width = site_be32(data, 16);
-    const std::uint32_t height = site_be32(data, 20);
-    std::string ico;
-    site_put_le16(ico, 0);
-    site_put_le16(ico, 1);
-    site_put_le16(ico, 1);
-    ico += static_cast<char>(width >= 256 ? 0 : width);  // 0 stands for 256 and more
-    ico += static_cast<char>(height >= 256 ? 0 : height);
-    ico += '\0';
-    ico += '\0';
-    site_put_le16(ico, 1);
-    site_put_le16(ico, 32);
-    site_put_le32(ico, static_cast<std::uint32_t>(data.size()));
-    site_put_le32(ico, 22);
-    ico += data;
-    return ico;
 }
 
 std::optional<SiteIcon> find_site_icon(const std::string& page_url, std::string_view page_text,

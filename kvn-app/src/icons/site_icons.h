@@ -12,25 +12,18 @@
 #include <vector>
 
 #include "icons/site_fetch.h"
+#include "weblink/site_download.h"
 
 namespace kvn {
 
 struct LinkIconRoot;
 
 
-struct IconCandidate {
-    std::uint8_t kind = 1;  // 2 touch icon, 1 raster icon, 0 SVG icon
-    std::uint32_t size = 0;
-    std::string url;
-};
 
 // The icon links in the page's head, best first, then /favicon.ico, then the two services
 // (only for a host name with a dot whose last label is not all digits).
 std::vector<std::string> site_icon_addresses(const std::string& page_url, std::string_view page_text,
                                              const SiteIconServices& services = {});
-
-// ICO data as it is, PNG data wrapped in a one-image ICO; none for anything else.
-std::optional<std::string> icon_data_to_ico(std::string_view data);
 
 struct SiteIcon {
     std::string ico;

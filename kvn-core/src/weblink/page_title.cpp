@@ -1,0 +1,440 @@
+#include "weblink/page_title.h"
+
+#include <array>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include "text/lowercase.h"
+#include "text/utf8.h"
+#include "weblink/link_identity.h"
+#include "weblink/web_url.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> title_separators = {" - ", " | ", " \u2013 ", " \u2014 ",
+                                                              " \u00B7 ", " :: ", " \u00BB ", ": "};
+constexpr std::size_t title_rebuild_chars = 300;
+constexpr std::size_t title_piece_chars = 150;
+constexpr std::size_t title_long_chars = 50;
+constexpr std::size_t site_name_max_chars = 80;
+
+std::size_t title_chars(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// Byte offset of the character number `chars`.
+std::size_t title_offset(std::string_view text, std::size_t chars) {
+    std::size_t pos = 0;
+    for (; pos < text.size() && chars > 0; --chars) decode_utf8(text, pos);
+    return pos;
+}
+
+std::string title_ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string title_words(std::string_view text) {
+    std::string out;
+    std::size_t pos = 0;
+    bool pending = false;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t c = decode_utf8(text, pos);
+        if (is_unicode_space(static_cast<std::uint32_t>(c))) {
+            pending = !out.empty();
+            continue;
+        }
+        if (pending) out += ' ';
+        pending = false;
+        out += text.substr(start, pos - start);
+    }
+    return out;
+}
+
+std::size_t title_word_count(std::string_view text) {
+    std::size_t count = 0;
+    bool in_word = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const bool space = is_unicode_space(static_cast<std::uint32_t>(decode_utf8(text, pos)));
+        if (!space && !in_word) ++count;
+        in_word = !space;
+    }
+    return count;
+}
+
+bool title_generic(std::string_view key) {
+    for (const std::string_view word : {"home", "start", "index", "welcome", "homepage", "startseite", "willkommen"}) {
+        if (key == word) return true;
+    }
+    return false;
+}
+
+void title_split_all(std::string_view text, std::size_t sep, std::vector<std::string_view>& out) {
+    if (sep == title_separators.size()) {
+        out.push_back(text);
+        return;
+    }
+    const std::string_view s = title_separators[sep];
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(s, start);
+        title_split_all(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start), sep + 1,
+                        out);
+        if (at == std::string_view::npos) break;
+        start = at + s.size();
+    }
+}
+
+bool html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+std::string host_text_of_url(std::string_view url) {
+    if (const std::size_t sep = url.find("://"); sep != std::string_view::npos) url = url.substr(sep + 3);
+    url = url.substr(0, url.find_first_of("/?\\#"));
+    if (const std::size_t at = url.rfind('@'); at != std::string_view::npos) url = url.substr(at + 1);
+    if (url == "www.") return {};
+    if (url.size() > 3 && url.starts_with("www.")) url.remove_prefix(4);
+    return std::string(url);
+}
+
+std::string site_label_of_url(std::string_view url) {
+    std::string host = title_ascii_lower(host_text_of_url(url));
+    host = host.substr(0, host.find(':'));
+    std::vector<std::string> labels;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = host.find('.', start);
+        labels.push_back(host.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    const std::size_t n = labels.size();
+    if (n == 1) return labels[0];
+    if (n > 2 && labels[n - 1].size() == 2) return labels[n - 2].size() <= 3 ? labels[n - 3] : labels[n - 2];
+    return labels[n - 2];
+}
+
+std::string name_key(std::string_view text) {
+    std::u32string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = decode_utf8(text, pos);
+        if (c == 0xFFFD || !(u_isalpha(static_cast<UChar32>(c)) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) ||
+                             u_isdigit(static_cast<UChar32>(c)) || u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GENERAL_CATEGORY_MASK) & U_GC_N_MASK)) {
+            continue;
+        }
+        append_lowercase_char(out, c);
+    }
+    return to_utf8(out);
+}
+
+bool is_site_name(std::string_view text, std::string_view site_key) {
+    const std::string_view trimmed = trim_unicode_space(text);
+    const std::string key = name_key(trimmed);
+    if (key.empty() || title_generic(key)) return true;
+    if (site_key.size() >= 3 && key.find(site_key) != std::string::npos) return title_word_count(trimmed) < 5;
+    return false;
+}
+
+std::string strip_welcome_prefix(std::string_view text) {
+    for (const std::string_view prefix : {"willkommen bei ", "willkommen auf ", "welcome to "}) {
+        if (text.size() >= prefix.size() && equal_ignoring_ascii_case(text.substr(0, prefix.size()), prefix)) {
+            text.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    return std::string(trim_unicode_space(text));
+}
+
+std::string capitalize_first(std::string_view text) {
+    if (text.empty()) return {};
+    std::size_t pos = 0;
+    const char32_t c = decode_utf8(text, pos);
+    UChar src[2];
+    int32_t len = 0;
+    U16_APPEND_UNSAFE(src, len, static_cast<UChar32>(c));
+    UChar dst[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = u_strToUpper(dst, 8, src, len, "", &status);
+    std::string out;
+    if (U_FAILURE(status) || n > 8) {
+        append_utf8(out, static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))));
+    } else {
+        for (int32_t i = 0; i < n;) {
+            UChar32 u;
+            U16_NEXT_UNSAFE(dst, i, u);
+            append_utf8(out, static_cast<char32_t>(u));
+        }
+    }
+    return out + std::string(text.substr(pos));
+}
+
+std::string clean_page_title(std::string_view url, std::optional<std::string_view> given) {
+    const std::string site_key = name_key(site_label_of_url(url));
+    std::string_view raw = given.value_or(std::string_view());
+    if (raw.size() <= web_url_max_bytes && !has_hidden_char(raw)) {
+        if (const auto parts = parse_url(trim_unicode_space(raw)); parts && host_to_ascii(parts->host)) raw = {};
+    }
+    std::string title(trim_unicode_space(raw));
+    if (title.starts_with("(")) {
+        const std::size_t close = title.find(") ");
+        if (close != std::string::npos && close > 1) {
+            bool counter = true;
+            for (std::size_t i = 1; i < close; ++i) counter = counter && ((title[i] >= '0' && title[i] <= '9') || title[i] == '+');
+            if (counter) title = std::string(trim_unicode_space(std::string_view(title).substr(close + 2)));
+        }
+    }
+    if (title_chars(title) > title_rebuild_chars) {
+        const std::string_view text = title;
+        std::string_view head = text.substr(0, title_offset(text, title_piece_chars));
+        std::size_t head_cut = std::string_view::npos;
+        for (const auto sep : title_separators) {
+            const std::size_t at = head.rfind(sep);
+            if (at != std::string_view::npos && (head_cut == std::string_view::npos || at > head_cut)) head_cut = at;
+        }
+        if (head_cut != std::string_view::npos) head = head.substr(0, head_cut);
+        std::string_view tail = text.substr(title_offset(text, title_chars(text) - title_piece_chars));
+        std::size_t tail_cut = std::string_view::npos;
+        for (const auto sep : title_separators) {
+            const std::size_t at = tail.find(sep);
+            if (at != std::string_view::npos && (tail_cut == std::string_view::npos || at + sep.size() < tail_cut)) {
+                tail_cut = at + sep.size();
+            }
+        }
+        if (tail_cut != std::string_view::npos) tail = tail.substr(tail_cut);
+        title = std::string(trim_unicode_space(head)) + " - " + std::string(trim_unicode_space(tail));
+    }
+    if (is_home_page_url(url)) {
+        std::vector<std::string_view> pieces;
+        title_split_all(title, 0, pieces);
+        for (const auto piece : pieces) {
+            const std::string_view trimmed = trim_unicode_space(piece);
+            if (is_site_name(trimmed, site_key) && !is_site_name(trimmed, {})) {
+                return file_name_from_text(strip_welcome_prefix(trimmed));
+            }
+        }
+    }
+    for (std::size_t before = std::string::npos; before != title.size();) {
+        before = title.size();
+        for (const auto sep : title_separators) {
+            if (const std::size_t at = title.rfind(sep); at != std::string::npos) {
+                const std::string_view after = std::string_view(title).substr(at + sep.size());
+                const std::string_view head = trim_unicode_space(std::string_view(title).substr(0, at));
+                if (is_site_name(after, site_key) && !head.empty()) title = std::string(head);
+            }
+            if (const std::size_t at = title.find(sep); at != std::string::npos) {
+                const std::string_view lead = std::string_view(title).substr(0, at);
+                const std::string_view rest = trim_unicode_space(std::string_view(title).substr(at + sep.size()));
+                if (is_site_name(lead, site_key) && !rest.empty()) title = std::string(rest);
+            }
+        }
+    }
+    if (title_chars(title) > title_long_chars) {
+        std::size_t first = std::string::npos;
+        for (const auto sep : title_separators) {
+            const std::size_t at = title.find(sep);
+            if (at != std::string::npos && (first == std::string::npos || at < first)) first = at;
+        }
+        if (first != std::string::npos && title_chars(std::string_view(title).substr(0, first)) >= 3) {
+            title = std::string(trim_unicode_space(std::string_view(title).substr(0, first)));
+        }
+    }
+    if (is_site_name(title, {})) {
+        const std::string label = site_label_of_url(url);
+        title = label.empty() ? host_text_of_url(url) : capitalize_first(label);
+    }
+    return file_name_from_text(title);
+}
+
+std::string decode_html_entities(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        const std::size_t semi = text.find(';', i + 1);
+        if (semi == std::string_view::npos || semi == i + 1 || semi - i - 1 > 10) {
+            out += '&';
+            continue;
+        }
+        const std::string_view name = text.substr(i + 1, semi - i - 1);
+        std::optional<char32_t> code;
+        if (name == "lt") code = U'<';
+        else if (name == "gt") code = U'>';
+        else if (name == "amp") code = U'&';
+        else if (name == "quot") code = U'"';
+        else if (name == "apos") code = U'\'';
+        else if (name == "nbsp") code = U' ';
+        else if (name.starts_with("#")) {
+            std::string_view digits = name.substr(1);
+            const bool hex = digits.starts_with("x") || digits.starts_with("X");
+            if (hex) digits.remove_prefix(1);
+            if (!hex && digits.starts_with("+")) digits.remove_prefix(1);
+            std::uint64_t value = 0;
+            bool ok = !digits.empty();
+            for (const char c : digits) {
+                int d = -1;
+                if (c >= '0' && c <= '9') d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+                if (d < 0) {
+                    ok = false;
+                    break;
+                }
+                value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+                if (value > 0xFFFFFFFF) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (ok && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF)) code = static_cast<char32_t>(value);
+        }
+        if (!code) {
+            out += '&';
+            continue;
+        }
+        append_utf8(out, *code);
+        i = semi;
+    }
+    return out;
+}
+
+std::vector<TagAttribute> parse_tag_attributes(std::string_view tag) {
+    std::vector<TagAttribute> out;
+    std::size_t pos = 0;
+    const auto at_space = [&](std::size_t p) {
+        std::size_t q = p;
+        return p < tag.size() && is_unicode_space(static_cast<std::uint32_t>(decode_utf8(tag, q)));
+    };
+    const auto skip_space = [&] {
+        while (at_space(pos)) decode_utf8(tag, pos);
+    };
+    while (true) {
+        while (pos < tag.size() && (at_space(pos) || tag[pos] == '/')) decode_utf8(tag, pos);
+        if (pos >= tag.size()) break;
+        std::string name;
+        while (pos < tag.size() && !at_space(pos) && tag[pos] != '=' && tag[pos] != '/') {
+            const char c = tag[pos++];
+            name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        skip_space();
+        std::string value;
+        if (pos < tag.size() && tag[pos] == '=') {
+            ++pos;
+            skip_space();
+            if (pos < tag.size() && (tag[pos] == '"' || tag[pos] == '\'')) {
+                const char quote = tag[pos++];
+                const std::size_t end = std::min(tag.find(quote, pos), tag.size());
+                value = tag.substr(pos, end - pos);
+                pos = end < tag.size() ? end + 1 : end;
+            } else {
+                const std::size_t start = pos;
+                while (pos < tag.size() && !at_space(pos)) ++pos;
+                value = tag.substr(start, pos - start);
+            }
+        }
+        if (name.empty()) continue;
+        std::string decoded;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (value.compare(i, 5, "&amp;") == 0) {
+                decoded += '&';
+                i += 4;
+            } else {
+                decoded += value[i];
+            }
+        }
+        out.push_back({std::move(name), std::move(decoded)});
+    }
+    return out;
+}
+
+std::string parse_html_head(std::string_view url, std::optional<std::string_view> title_hint, std::string_view page) {
+    const std::string lower = title_ascii_lower(page);
+    const std::size_t head_end = std::min(lower.find("<body"), lower.size());
+    if (is_home_page_url(url)) {
+        const std::string site_key = name_key(site_label_of_url(url));
+        std::optional<std::string> og, app;
+        for (std::size_t at = lower.find("<meta"); at != std::string::npos && at < head_end;) {
+            const std::size_t start = at + 5;
+            const std::size_t close = lower.find('>', start);
+            const std::size_t end = close == std::string::npos || close > head_end ? head_end : close;
+            const auto attributes = parse_tag_attributes(page.substr(start, end - start));
+            at = lower.find("<meta", end);
+            const TagAttribute* key = nullptr;
+            for (const auto& a : attributes) {
+                if (a.name == "property") {
+                    key = &a;
+                    break;
+                }
+            }
+            if (!key) {
+                for (const auto& a : attributes) {
+                    if (a.name == "name") {
+                        key = &a;
+                        break;
+                    }
+                }
+            }
+            if (!key) continue;
+            const std::string kind = title_ascii_lower(key->value);
+            std::optional<std::string>* slot = kind == "og:site_name" ? &og : kind == "application-name" ? &app : nullptr;
+            if (!slot) continue;
+            std::string content;
+            for (const auto& a : attributes) {
+                if (a.name == "content") {
+                    content = a.value;
+                    break;
+                }
+            }
+            content = title_words(decode_html_entities(content));
+            if (!*slot && !content.empty()) *slot = std::move(content);
+        }
+        const std::optional<std::string>& site = og ? og : app;
+        if (site && title_chars(*site) <= site_name_max_chars && is_site_name(*site, site_key) &&
+            !is_site_name(*site, {})) {
+            return file_name_from_text(strip_welcome_prefix(*site));
+        }
+    }
+    if (title_hint) return clean_page_title(url, title_hint);
+    std::optional<std::string> title;
+    for (std::size_t at = lower.find("<title"); at != std::string::npos && at < head_end;
+         at = lower.find("<title", at + 6)) {
+        if (at + 6 < lower.size() && (lower[at + 6] == '>' || html_space(lower[at + 6]))) {
+            const std::size_t open_end = lower.find('>', at + 6);
+            if (open_end == std::string::npos) break;
+            const std::size_t close = lower.find("</title", open_end + 1);
+            if (close == std::string::npos) break;
+            title = title_words(decode_html_entities(page.substr(open_end + 1, close - open_end - 1)));
+            break;
+        }
+    }
+    if (!title) return clean_page_title(url, std::nullopt);
+    return clean_page_title(url, std::string_view(*title));
+}
+
+std::optional<std::string> web_url_from_text(std::string_view text) {
+    std::string_view line = text;
+    if (const std::size_t lf = text.find('\n'); lf != std::string_view::npos) {
+        line = text.substr(0, lf);
+        if (line.ends_with("\r")) line.remove_suffix(1);
+    }
+    if (line.empty()) return std::nullopt;
+    line = trim_unicode_space(line);
+    if (line.size() > web_url_max_bytes || has_hidden_char(line)) return std::nullopt;
+    const auto parts = parse_url(line);
+    if (!parts || !host_to_ascii(parts->host)) return std::nullopt;
+    return std::string(line);
+}
+
+}  // namespace kvn
