@@ -55,13 +55,6 @@ bool url_all_digits(std::string_view text) {
     return true;
 }
 
-bool url_is_ascii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 bool url_ascii_host_byte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || url_ascii_digit(c) || c == '-' || c == '.' || c == '_';
 }
