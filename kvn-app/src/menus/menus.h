@@ -72,7 +72,7 @@ public:
     void open_entry_context_menu(std::size_t level, std::int32_t row, QPointF level_position) override;
     bool toggle_preview(std::size_t level, std::int32_t row) override;
     void page_preview(std::int32_t step) override;
-    void paste_files(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut) override;
+    void paste_files(std::size_t level, const ClipboardFiles& files) override;
     bool open_link_dialog_for(std::size_t) override { return false; }
     void open_settings() override;
     void open_feedback_window() override;
