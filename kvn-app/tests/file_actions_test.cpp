@@ -24,6 +24,8 @@
 #include "file_actions/paste.h"
 #include "file_actions/rename_action.h"
 #include "file_actions/trash_action.h"
+#include "config/config_load.h"
+#include "config/config_save.h"
 #include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
 #include "linux/trash.h"
@@ -396,6 +398,42 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     const auto& recorded = menu().run.recorded_actions;
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "würde einfügen in: " + root_.string()), recorded.end());
     EXPECT_FALSE(fs::exists(root_ / "a 2.txt"));
+}
+
+// A renamed folder takes its folder rules and the custom names of its entries along, in the
+// running program and in config.toml; a path that merely starts with the same letters stays.
+// The undo takes them back.
+TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
+    fs::create_directories(root_ / "Fotos");
+    test::write_file(root_ / "Fotos/a.jpg", "");
+    Config config;
+    config.folder_filter.push_back(FolderFilter{root_ / "Fotos", "", {"*.tmp"}, {}, {}, {}, {}, {}});
+    config.entry_override.push_back(EntryOverride{root_ / "Fotos/a.jpg", "Urlaub", std::nullopt});
+    config.entry_override.push_back(EntryOverride{root_ / "Fotoskram", "Anderes", std::nullopt});
+    const fs::path config_file = dir_ / "config/korvelin/config.toml";
+    fs::create_directories(config_file.parent_path());
+    ASSERT_TRUE(save_config(config, config_file).has_value());
+    app_ = make_app(clone_config(config));
+    open_with({"Fotos/", "b.txt"});
+
+    ASSERT_TRUE(rename_entry(menu().folder_cache.get(), root_ / "Fotos", root_ / "Bilder"));
+    finish_rename(menu(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
+    const auto follows = [&](const fs::path& folder) {
+        const Config& running = *app().run.raw_config;
+        const auto saved = load_config(config_file);
+        return saved && saved->folder_filter.size() == 1 && saved->folder_filter[0].path == folder &&
+               saved->entry_override[0].path == folder / "a.jpg" && running.folder_filter[0].path == folder &&
+               app().run.entry_overrides.contains(folder / "a.jpg");
+    };
+    ASSERT_TRUE(spin_until([&] { return follows(root_ / "Bilder"); }));
+    EXPECT_EQ(app().run.raw_config->entry_override[1].path, root_ / "Fotoskram");
+    EXPECT_FALSE(app().run.entry_overrides.contains(root_ / "Fotos/a.jpg"));
+    EXPECT_EQ(menu().folder_cache->current_config()->folder_filter[0].path, root_ / "Bilder")
+        << "the listings apply the rule in its new place";
+
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return follows(root_ / "Fotos"); }));
+    EXPECT_TRUE(fs::is_directory(root_ / "Fotos"));
 }
 
 // F2, typing and leaving the field: the file, its manual place and its usage count follow the

@@ -43,6 +43,9 @@ public:
     void new_folder(std::size_t level) override;
     void new_divider(std::size_t level) override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
+    void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        Q_EMIT renamed_path_settings_requested(from, to);
+    }
     void paste_into_level(std::size_t level) override;
     void open_folder_rules_for(const std::filesystem::path& folder) override;
     void focus_menu_keys() override;
@@ -134,6 +137,8 @@ Q_SIGNALS:
     void menu_folder_choice_requested();
     // An undo puts the header and footer settings of `before` back into the configuration.
     void header_footer_restore_requested(std::shared_ptr<const Config> before);
+    // The settings that name the renamed path `from` are to name `to`.
+    void renamed_path_settings_requested(const std::filesystem::path& from, const std::filesystem::path& to);
     // The menu was shown (true) or hidden (false).
     void visibility_changed(bool shown);
     // The menu window was exposed or drew a frame.
