@@ -108,7 +108,8 @@ std::pair<ConfigChange, std::string> hide_part(std::uint8_t part, std::size_t nu
         case 1: return {[](Config& c) { c.show_search_bar = false; }, text_of(txt::search)};
         case 2: return {[](Config& c) { c.show_count_of_elements_below = false; }, text_of(txt::count_at_bottom)};
         case 3:
-            if (number != 0) return {[](Config& c) { c.show_function_key_open_folder = false; }, text_of(txt::function_buttons)};
+            if (number != 0)
+                return {[](Config& c) { c.show_function_key_open_folder = false; }, text_of(txt::open_folder_in_file_manager)};
             return {[](Config& c) { c.show_function_key_more = false; }, "…"};
         case 4: return {[](Config&) {}, text_of(txt::position_and_size)};
         default: break;
