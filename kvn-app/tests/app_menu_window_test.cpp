@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "app_menu/app_menu.h"
+#include "app_menu/app_menu_rows.h"
 #include "app_menu/app_menu_view.h"
 #include "app/app_state.h"
 #include "level_ui/level_models.h"
@@ -249,31 +250,30 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     EXPECT_TRUE(view().letters().isEmpty());
     EXPECT_FALSE(view().key_pressed("P")) << "part menus have no letters";
     EXPECT_FALSE(close_delay_running());
-    press_key(window(), Qt::Key_Down, Qt::NoModifier, {});
-    press_key(window(), Qt::Key_Down, Qt::NoModifier, {});
-    EXPECT_EQ(view().highlighted(), 1);
+    // New folder, new divider, reset size, reset position.
+    for (int i = 0; i < 4; ++i) press_key(window(), Qt::Key_Down, Qt::NoModifier, {});
+    EXPECT_EQ(view().highlighted(), 3);
     press_key(window(), Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_FALSE(open());
     EXPECT_EQ(settled_calls(), std::vector<std::string>{"request reset"});
     EXPECT_TRUE(close_delay_running());
 }
 
-// Rows whose actions the program lacks are not offered: a row's context (its button for the
-// header) leaves the button menu as it is, and a part menu with nothing left does not open.
+// Rows whose actions the program lacks are not offered: the settings page is not in this
+// program yet, so every part menu offers all its rows but the one that leads there; locked
+// header and footer settings open no part menu at all.
 TEST_F(AppMenuWindowTest, RowsWithoutAnActionAreNotOffered) {
-    open_from_button();
-    const int button_rows = view().rows()->rowCount();
-    app_menu().open_row_context(2, 320, 90);  // reset position
-    loop.settle();
-    ASSERT_TRUE(open());
-    EXPECT_TRUE(std::holds_alternative<ButtonMenuRequest>(app_menu().current()->first));
-    EXPECT_TRUE(window()->isVisible());
-    EXPECT_EQ(view().rows()->rowCount(), button_rows);
-    app_menu().choose_row(-1);
-    loop.settle();
-    for (const MenuPart part : {MenuPart::title, MenuPart::search, MenuPart::count_below, MenuPart::function_buttons}) {
+    const Config& config = menu_config(app.menu);
+    for (const MenuPart part : {MenuPart::title, MenuPart::search, MenuPart::count_below, MenuPart::function_buttons,
+                                MenuPart::position_and_size}) {
         app_menu().open_part_menu(0, part, std::nullopt, 10, 10);
-        EXPECT_FALSE(open()) << int(part);
+        ASSERT_TRUE(open()) << int(part);
+        const auto items = app_menu_items(app_menu().current()->first, config, PartMenuFacts{app_menu().tray_host_registered});
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().kind, AppMenuItem::Kind::part_settings);
+        EXPECT_EQ(view().rows()->rowCount(), static_cast<int>(items.size()) - 1) << int(part);
+        app_menu().choose_row(-1);
+        loop.settle();
     }
     EXPECT_TRUE(settled_calls().empty());
 
@@ -292,8 +292,8 @@ TEST_F(AppMenuWindowTest, ResetSizeRestoresTheDefaultLimits) {
     test::set_menu_config(app, config);
     app_menu().open_part_menu(0, MenuPart::position_and_size, std::nullopt, 10, 10);
     ASSERT_TRUE(open());
-    ASSERT_EQ(view().rows()->rowCount(), 2) << "reset size, reset position";
-    app_menu().choose_row(0);
+    ASSERT_EQ(view().rows()->rowCount(), 4) << "new folder, new divider, reset size, reset position";
+    app_menu().choose_row(2);
     loop.settle();
     EXPECT_EQ(size_limits_of(menu_config(app.menu)), size_limits_of(config_default_values()));
     EXPECT_TRUE(calls.empty());

@@ -21,8 +21,11 @@
 #include "file_actions/file_action_run.h"
 #include "file_actions/file_undo.h"
 #include "file_actions/new_entries.h"
+#include "file_actions/paste.h"
 #include "file_actions/rename_action.h"
 #include "file_actions/trash_action.h"
+#include "config/config_load.h"
+#include "config/config_save.h"
 #include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
 #include "linux/trash.h"
@@ -347,6 +350,90 @@ TEST_F(FileActions, RenamesNeverReplaceAnotherEntry) {
         EXPECT_FALSE(rename_name_allowed(refused)) << refused;
     for (const char* allowed : {" blanks ", ".hidden", "Fotos.2024", "Привет"})
         EXPECT_TRUE(rename_name_allowed(allowed)) << allowed;
+}
+
+// The outcome of a paste is told once every item has been tried: an undo offer for what
+// arrived, the count of what did not as a failure.
+TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
+    open_with({"a.txt"});
+    const fs::path src = dir_ / "src";
+    fs::create_directories(src);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::write_file(src / name, name);
+
+    paste_clipboard_files(menu(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
+    ASSERT_TRUE(spin_until([&] { return loaded_with("c.txt") && notice().find("kopiert") != std::string::npos; }))
+        << notice();
+    EXPECT_EQ(notice(), "„a 2.txt +2“ nach „menu“ kopiert · Rückgängig (Strg+Z)");
+    EXPECT_EQ(test::read_file(root_ / "a.txt"), "") << "a taken name is never replaced";
+    EXPECT_EQ(test::read_file(root_ / "a 2.txt"), "a.txt");
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return !loaded_with("c.txt"); }));
+    EXPECT_TRUE(fs::exists(trash_ / "files/a 2.txt")) << "copies are taken back into the trash";
+    EXPECT_TRUE(fs::exists(src / "c.txt"));
+
+    // A cut with one item missing: the rest moves, the failure is counted, the undo moves back.
+    paste_clipboard_files(menu(), 0, {{src / "b.txt", src / "missing", src / "c.txt"}, true, 0});
+    ASSERT_TRUE(spin_until([&] { return loaded_with("b.txt") && shown().notice_is_error; })) << notice();
+    EXPECT_EQ(notice(), "1 Eintrag nicht eingefügt");
+    EXPECT_FALSE(fs::exists(src / "b.txt"));
+    ASSERT_FALSE(menu().undo.steps.empty());
+    EXPECT_EQ(menu().undo.steps.back().description, "„b.txt +1“ nach „menu“ verschoben · Rückgängig");
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return !loaded_with("b.txt"); }));
+    EXPECT_EQ(test::read_file(src / "b.txt"), "b.txt");
+    EXPECT_EQ(test::read_file(src / "c.txt"), "c.txt");
+
+    // Nothing pasted: no undo step, and never the success text.
+    const std::size_t steps = menu().undo.steps.size();
+    set_level_notice(menu(), 0, {}, NoticeAction::none, 0);
+    paste_clipboard_files(menu(), 0, {{src / "gone1", src / "gone2"}, false, 0});
+    ASSERT_TRUE(spin_until([&] { return !notice().empty() && notice() != "Wird geladen …"; })) << notice();
+    EXPECT_EQ(notice(), "2 Einträge nicht eingefügt");
+    EXPECT_EQ(menu().undo.steps.size(), steps);
+
+    // Test mode only says what it would do.
+    menu().run.test_mode = true;
+    paste_clipboard_files(menu(), 0, {{src / "a.txt"}, false, 0});
+    EXPECT_EQ(notice(), "In „menu“ eingefügt");
+    const auto& recorded = menu().run.recorded_actions;
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "würde einfügen in: " + root_.string()), recorded.end());
+    EXPECT_FALSE(fs::exists(root_ / "a 2.txt"));
+}
+
+// A renamed folder takes its folder rules and the custom names of its entries along, in the
+// running program and in config.toml; a path that merely starts with the same letters stays.
+// The undo takes them back.
+TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
+    fs::create_directories(root_ / "Fotos");
+    test::write_file(root_ / "Fotos/a.jpg", "");
+    Config config;
+    config.folder_filter.push_back(FolderFilter{root_ / "Fotos", "", {"*.tmp"}, {}, {}, {}, {}, {}});
+    config.entry_override.push_back(EntryOverride{root_ / "Fotos/a.jpg", "Urlaub", std::nullopt});
+    config.entry_override.push_back(EntryOverride{root_ / "Fotoskram", "Anderes", std::nullopt});
+    const fs::path config_file = dir_ / "config/korvelin/config.toml";
+    fs::create_directories(config_file.parent_path());
+    ASSERT_TRUE(save_config(config, config_file).has_value());
+    app_ = make_app(clone_config(config));
+    open_with({"Fotos/", "b.txt"});
+
+    ASSERT_TRUE(rename_entry(menu().folder_cache.get(), root_ / "Fotos", root_ / "Bilder"));
+    finish_rename(menu(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
+    const auto follows = [&](const fs::path& folder) {
+        const Config& running = *app().run.raw_config;
+        const auto saved = load_config(config_file);
+        return saved && saved->folder_filter.size() == 1 && saved->folder_filter[0].path == folder &&
+               saved->entry_override[0].path == folder / "a.jpg" && running.folder_filter[0].path == folder &&
+               app().run.entry_overrides.contains(folder / "a.jpg");
+    };
+    ASSERT_TRUE(spin_until([&] { return follows(root_ / "Bilder"); }));
+    EXPECT_EQ(app().run.raw_config->entry_override[1].path, root_ / "Fotoskram");
+    EXPECT_FALSE(app().run.entry_overrides.contains(root_ / "Fotos/a.jpg"));
+    EXPECT_EQ(menu().folder_cache->current_config()->folder_filter[0].path, root_ / "Bilder")
+        << "the listings apply the rule in its new place";
+
+    undo_last(menu(), 0);
+    ASSERT_TRUE(spin_until([&] { return follows(root_ / "Fotos"); }));
+    EXPECT_TRUE(fs::is_directory(root_ / "Fotos"));
 }
 
 // F2, typing and leaving the field: the file, its manual place and its usage count follow the

@@ -88,7 +88,8 @@ for _ in $(seq 1 100); do [ -s "$work/shown-folder" ] && break; sleep 0.05; done
 grep -qxF "$menu_folder/Alpha" "$work/shown-folder" 2>/dev/null ||
   fail "Ctrl+O gave the file manager '$(cat "$work/shown-folder" 2>/dev/null)', not $menu_folder/Alpha"
 
-# Ctrl+C offers the selected entry to file managers on the clipboard; Ctrl+V reads it back.
+# Ctrl+C offers the selected entry to file managers on the clipboard; Ctrl+V reads it back and
+# pastes a numbered copy beside it.
 press ctrl+c
 clip() { xclip -o -selection clipboard -t "$1" 2>/dev/null; }
 uri_copied() { clip text/uri-list | grep -q "^file://$menu_folder/Alpha/[a-z]*\.txt"$'\r'"\$"; }
@@ -96,7 +97,7 @@ wait_until uri_copied || fail "Ctrl+C put no URI list on the clipboard: $(clip t
 [ "$(clip x-special/gnome-copied-files | head -n 1)" = copy ] ||
   fail "the copied files are not marked as a copy: $(clip x-special/gnome-copied-files)"
 press ctrl+v
-wait_for_log '^Noch nicht verfügbar: Dateien einfügen$'
+wait_for_log "^Kopiert: $menu_folder/Alpha/[a-z]* 2\\.txt\$"
 
 # Left goes back to the first level, whose search Escape clears; the next Escape closes.
 press Left

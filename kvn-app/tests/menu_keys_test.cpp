@@ -558,12 +558,13 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     ASSERT_TRUE(open_menu_window());
     app().menu.menu_window->set_clipboard(std::make_unique<StandInClipboard>());
     ASSERT_TRUE(put_files_on_clipboard({"/m/a", "/m/b c"}, true));
-    // Pasting files is not in this program yet: files on the clipboard are logged as not
-    // available, and the search takes no text.
+    // Files on the clipboard are pasted into the level's folder (these do not exist: each
+    // fails on its own and is logged), and the search takes no text.
     {
         const StderrTap tap;
         EXPECT_TRUE(key_text("v", true));
-        ASSERT_TRUE(spin_until([&] { return log_count(tap.text(), "Noch nicht verfügbar: Dateien einfügen") == 1; }));
+        ASSERT_TRUE(spin_until([&] { return log_count(tap.text(), "/m/b c nicht verschoben nach ") == 1; }))
+            << tap.text();
     }
     EXPECT_EQ(level(0).search_text, "");
 
@@ -571,7 +572,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     const StderrTap tap;
     EXPECT_TRUE(key_text("v", true));
     ASSERT_TRUE(spin_until([&] { return level(0).search_text == "ab"; }));
-    EXPECT_EQ(log_count(tap.text(), "Noch nicht verfügbar: Dateien einfügen"), 0u) << tap.text();
+    EXPECT_EQ(log_count(tap.text(), "nicht verschoben nach"), 0u) << tap.text();
 }
 
 TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {

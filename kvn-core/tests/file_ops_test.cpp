@@ -376,6 +376,28 @@ TEST(FileOpsTransfer, AcrossFileSystems) {
     EXPECT_EQ(names_in(dir / "m" / "A"), std::vector<std::string>{"untouched.txt"});
 }
 
+// A copy keeps the source's mode whatever the umask would take away, special bits included, and
+// its content whole also where the copy takes more than one call.
+TEST(FileOpsTransfer, CopiesKeepModeAndContent) {
+    TempDir dir;
+    const std::string big(3 * 1024 * 1024 + 17, 'k');
+    const struct {
+        const char* name;
+        mode_t mode;
+        const std::string& content;
+    } cases[] = {{"plain", 0640, big}, {"read-only", 0444, big}, {"open to all", 0777, big}, {"set-user", 04755, big}};
+    for (const auto& c : cases) {
+        write_file(dir / c.name, c.content);
+        ASSERT_EQ(::chmod((dir / c.name).c_str(), c.mode), 0) << c.name;
+        ASSERT_TRUE(copy_tree(dir / c.name, dir / (std::string(c.name) + " copy"), mode_of(dir / c.name), true)) << c.name;
+        EXPECT_EQ(mode_of(dir / (std::string(c.name) + " copy")) & 07777, c.mode) << c.name;
+        EXPECT_EQ(read_file(dir / (std::string(c.name) + " copy")), c.content) << c.name;
+    }
+    write_file(dir / "empty", "");
+    ASSERT_TRUE(copy_tree(dir / "empty", dir / "empty copy", mode_of(dir / "empty"), true));
+    EXPECT_EQ(read_file(dir / "empty copy"), "");
+}
+
 TEST(FileOpsTransfer, MoveBackNeverOverwrites) {
     TempDir dir;
     write_file(dir / "now", "jetzt");

@@ -1,5 +1,8 @@
 #include "app/app_menu_actions.h"
 
+#include <toml++/toml.h>
+
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,11 +13,14 @@
 #include "app_menu/header_buttons.h"
 #include "config/config_load.h"
 #include "config/config_save.h"
+#include "config/menu_settings.h"
 #include "config/save_queue.h"
+#include "lib/path_key.h"
 #include "log/log.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "undo/undo_list.h"
+#include "windows/windows.h"
 
 namespace kvn {
 
@@ -22,19 +28,39 @@ namespace {
 
 using ConfigChange = std::function<void(Config&)>;
 
+// `change` made where it belongs: in the own table of the additional menu `menu_key` when that
+// table holds the changed setting, else in the global record.
+Config changed_where_it_belongs(const Config& base, const std::optional<std::filesystem::path>& menu_key,
+                                const ConfigChange& change) {
+    Config changed = clone_config(base);
+    if (menu_key) {
+        for (std::size_t i = 0; i < base.other_roots.size(); ++i) {
+            if (!same_path(base.other_roots[i].path, *menu_key) || base.other_roots[i].settings.empty()) continue;
+            // The menu's values as it shows them, changed; its table keeps the keys it sets.
+            auto own = apply_menu_settings(base, i, toml::table{});
+            Config values = own ? std::move(*own) : clone_config(base);
+            change(values);
+            if (set_menu_setting(changed, *menu_key, values)) return changed;
+            break;
+        }
+    }
+    change(changed);
+    return changed;
+}
+
 // config.toml read again, changed in the same way, written only when that changed it.
-void queue_header_footer_save(const std::filesystem::path& path, ConfigChange change) {
+void queue_header_footer_save(const std::filesystem::path& path, std::optional<std::filesystem::path> menu_key,
+                              ConfigChange change) {
     if (path.empty()) return;
     queue_save(
         path,
-        [path, change = std::move(change)]() -> IoResult<> {
+        [path, menu_key = std::move(menu_key), change = std::move(change)]() -> IoResult<> {
             auto loaded = load_config(path);
             if (!loaded) {
                 log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), loaded.error().message);
                 return std::unexpected(loaded.error());
             }
-            Config changed = clone_config(*loaded);
-            change(changed);
+            Config changed = changed_where_it_belongs(*loaded, menu_key, change);
             if (config_eq(changed, *loaded)) return {};
             auto saved = save_config(changed, path);
             if (!saved) log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), saved.error().message);
@@ -43,24 +69,31 @@ void queue_header_footer_save(const std::filesystem::path& path, ConfigChange ch
         [] {});
 }
 
-void change_config(App& app, const ConfigChange& change) {
-    if (!app.run.raw_config) return;
-    Config changed = clone_config(*app.run.raw_config);
-    change(changed);
-    queue_header_footer_save(app.run.config_path, change);
+// The additional menu the app menu was opened for; none for the main menu.
+std::optional<std::filesystem::path> app_menu_owner(const App& app) {
+    if (app.menu.levels.empty()) return app.menu.placement.position_key;
+    const auto& roots = app.run.raw_config->other_roots;
+    const std::filesystem::path& shown = app.menu.levels.front().path;
+    for (const OtherRoot& root : roots)
+        if (same_path(root.path, shown)) return root.path;
+    return std::nullopt;
+}
+
+// The change in force and saved. The menus' own tables are no presentation fields, so the
+// raw record takes them over before the change is applied.
+void install_changed(App& app, const Config& changed) {
+    Config raw = clone_config(*app.run.raw_config);
+    copy_header_footer_settings(raw, changed);
+    app.run.replace_raw_config(std::move(raw));
     apply_config_change(app, changed);
 }
 
-void copy_header_footer(Config& to, const Config& from) {
-    to.show_directory_title = from.show_directory_title;
-    to.show_search_bar = from.show_search_bar;
-    to.search_bar_position = from.search_bar_position;
-    to.show_count_of_elements_below = from.show_count_of_elements_below;
-    to.show_function_key_more = from.show_function_key_more;
-    to.show_function_key_open_folder = from.show_function_key_open_folder;
-    to.function_keys_position = from.function_keys_position;
-    to.title_mode = from.title_mode;
-    to.header_buttons = from.header_buttons;
+void change_config(App& app, const ConfigChange& change) {
+    if (!app.run.raw_config) return;
+    const auto menu_key = app_menu_owner(app);
+    const Config changed = changed_where_it_belongs(*app.run.raw_config, menu_key, change);
+    queue_header_footer_save(app.run.config_path, menu_key, change);
+    install_changed(app, changed);
 }
 
 BarPosition bar_position(std::uint8_t value) {
@@ -75,7 +108,8 @@ std::pair<ConfigChange, std::string> hide_part(std::uint8_t part, std::size_t nu
         case 1: return {[](Config& c) { c.show_search_bar = false; }, text_of(txt::search)};
         case 2: return {[](Config& c) { c.show_count_of_elements_below = false; }, text_of(txt::count_at_bottom)};
         case 3:
-            if (number != 0) return {[](Config& c) { c.show_function_key_open_folder = false; }, text_of(txt::function_buttons)};
+            if (number != 0)
+                return {[](Config& c) { c.show_function_key_open_folder = false; }, text_of(txt::open_folder_in_file_manager)};
             return {[](Config& c) { c.show_function_key_more = false; }, "…"};
         case 4: return {[](Config&) {}, text_of(txt::position_and_size)};
         default: break;
@@ -94,6 +128,27 @@ std::optional<std::string> header_button_label(const Config& config, const std::
 }
 
 }  // namespace
+
+SettingsSpot settings_spot(std::uint8_t value) {
+    switch (value) {
+        case 0: return {6, {"show_directory_title", "title_mode"}};
+        case 1: return {6, {"show_search_bar", "search_bar_position"}};
+        case 2: return {6, {"show_count_of_elements_below"}};
+        case 3: return {6, {"show_function_key_open_folder", "function_keys_position"}};
+        default: break;
+    }
+    return {4, {"width_max_percent", "width_min_percent", "height_max_percent", "height_min_percent"}};
+}
+
+std::string SettingsSpot::highlight_text() const {
+    std::string text;
+    for (const std::string_view key : keys) {
+        text += ' ';
+        text += key;
+        text += ' ';
+    }
+    return text;
+}
 
 void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
     using Kind = AppMenuItem::Kind;
@@ -133,9 +188,11 @@ void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
         case Kind::new_separator:
             if (level < app.menu.levels.size()) app.menu.new_divider(level);
             return;
-        case Kind::part_settings:
-            app.menu.open_settings_page(value == 4 ? 4 : 6);
+        case Kind::part_settings: {
+            const SettingsSpot spot = settings_spot(value);
+            if (app.windows) app.windows->open_settings_at(spot.page, std::string(spot.keys.front()));
             return;
+        }
         case Kind::reset_size:
         case Kind::pin_command:
         case Kind::command:
@@ -144,8 +201,13 @@ void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
 }
 
 void restore_header_footer_settings(App& app, const std::shared_ptr<const Config>& before) {
-    if (!before) return;
-    change_config(app, [before](Config& c) { copy_header_footer(c, *before); });
+    if (!before || !app.run.raw_config) return;
+    // The menus' own tables come back too: the hidden part may have been one menu's.
+    const ConfigChange restore = [before](Config& c) { copy_header_footer_settings(c, *before); };
+    Config changed = clone_config(*app.run.raw_config);
+    restore(changed);
+    queue_header_footer_save(app.run.config_path, std::nullopt, restore);
+    install_changed(app, changed);
 }
 
 }  // namespace kvn

@@ -5,6 +5,7 @@
 #include "app/app_menu_actions.h"
 #include "app/app_state.h"
 #include "app/config_apply.h"
+#include "app/renamed_paths.h"
 #include "app/window_steps.h"
 #include "app_menu/app_menu.h"
 #include "instance/instance.h"
@@ -33,6 +34,10 @@ void connect_menus(App& app) {
                      [owner](const AppMenuItem& item, std::size_t level) { run_app_menu_action(*owner, item, level); });
     QObject::connect(menus, &Menus::header_footer_restore_requested, menus,
                      [owner](std::shared_ptr<const Config> before) { restore_header_footer_settings(*owner, before); });
+    QObject::connect(menus, &Menus::renamed_path_settings_requested, menus,
+                     [owner](const std::filesystem::path& from, const std::filesystem::path& to) {
+                         rules_follow_renamed_path(*owner, from, to);
+                     });
     sync_menu_window(app.menu);
 }
 

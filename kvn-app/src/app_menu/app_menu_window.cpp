@@ -68,16 +68,10 @@ void place_app_menu_window(QPointer<QQuickWindow> window, WindowPoint place, int
     window->requestActivate();
 }
 
-// What a row leads to must exist before the row is offered: the header and footer options,
-// new entries and the settings page are not in this program yet.
+// What a row leads to must exist before the row is offered: the settings window is not in
+// this program yet.
 bool app_menu_item_built(const AppMenuItem& item) {
-    using ItemKind = AppMenuItem::Kind;
-    switch (item.kind) {
-        case ItemKind::reset_size:
-        case ItemKind::pin_command:
-        case ItemKind::command: return true;
-        default: return false;
-    }
+    return item.kind != AppMenuItem::Kind::part_settings;
 }
 
 }  // namespace

@@ -169,8 +169,11 @@ void apply_undo_outcome(UndoableMenu& menu, std::size_t level, const UndoOutcome
         case UndoOutcome::Sort::not_undone:
             show_level_notice_timed(menu, level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
             return;
-        case UndoOutcome::Sort::refresh:
         case UndoOutcome::Sort::renamed_back:
+            if (outcome.paths.size() == 2) menu.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
+            refresh_after_file_change(menu, outcome.folders);
+            break;
+        case UndoOutcome::Sort::refresh:
             refresh_after_file_change(menu, outcome.folders);
             break;
         case UndoOutcome::Sort::would_trash:

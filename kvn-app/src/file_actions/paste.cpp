@@ -2,13 +2,26 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
+#include "entry/menu_entry.h"
+#include "file_actions/file_action_run.h"
+#include "file_actions/new_entries.h"
 #include "file_ops/file_ops.h"
+#include "lib/path_key.h"
 #include "lib/thread.h"
 #include "linux/x11_clipboard.h"
 #include "log/log.h"
+#include "notices/level_notices.h"
+#include "run/run_state.h"
 #include "text/utf8.h"
+#include "texts/text_ids.h"
+#include "texts/text_resource.h"
+#include "texts/ui_context.h"
+#include "undo/undo_list.h"
+#include "undo/undoable_menu.h"
 
 namespace kvn {
 
@@ -81,6 +94,11 @@ IoResult<fs::path> paste_copy(const fs::path& path, const fs::path& target) {
     return io_fail(IoErrorKind::already_exists, already_there_text);
 }
 
+std::string paste_failed_text(std::size_t failed) {
+    const auto count = static_cast<std::int32_t>(std::min<std::size_t>(failed, std::numeric_limits<std::int32_t>::max()));
+    return tr_plural(ui_context(), plural_paste_failed, {}, count).toStdString();
+}
+
 }  // namespace
 
 PasteJob paste_job_for(const ClipboardFiles& files, fs::path target, std::function<void(PasteResult)> completion) {
@@ -126,6 +144,57 @@ bool start_paste(PasteJob job) {
     if (start_detached_thread("paste", [held] { copy_move_worker(std::move(*held)); })) return true;
     log_line("Einfügen nicht gestartet: {}", "Thread nicht gestartet");
     return false;
+}
+
+std::string undo_item_label(const fs::path& first, std::size_t count) {
+    std::string label = file_action_name(first);
+    if (count >= 2) label += " +" + std::to_string(count - 1);
+    return label;
+}
+
+void finish_paste(UndoableMenu& menu, const fs::path& folder, const PasteResult& result) {
+    std::vector<fs::path> folders{folder};
+    if (result.cut)
+        for (const auto& [from, to] : result.done) folders.push_back(from.parent_path());
+    refresh_after_file_change(menu, folders);
+
+    const std::size_t level = file_action_level(menu, folder);
+    if (!result.done.empty()) {
+        const QString label = QString::fromStdString(undo_item_label(result.done.front().second, result.done.size()));
+        const QString into = QString::fromStdString(file_action_name(folder));
+        FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, result.done};
+        push_undo_step(menu, level,
+                       tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
+                       std::move(step));
+    }
+    // The failures are the news; what did arrive stays undoable with Ctrl+Z.
+    if (result.failed > 0) show_level_notice_timed(menu, level, paste_failed_text(result.failed), 1);
+}
+
+void paste_clipboard_files(UndoableMenu& menu, std::size_t level, ClipboardFiles files) {
+    if (level >= menu.levels.size() || files.paths.empty()) return;
+    const fs::path folder = menu.levels[level].path;
+    if (split_zip_path(folder)) return;  // nothing can be pasted into an archive
+    if (menu.run.test_mode) {
+        const std::string text = "würde einfügen in: " + shown(folder);
+        log_line("[test] {}", text);
+        menu.run.recorded_actions.push_back(text);
+        show_level_notice_timed(
+            menu, level,
+            tr(ui_context(), txt::pasted_into, {QString::fromStdString(file_action_name(folder))}).toStdString(), 0);
+        return;
+    }
+    const std::size_t count = files.paths.size();
+    UndoableMenu* const target_menu = &menu;
+    const bool started = run_file_action(
+        menu, level, "paste",
+        [target_menu, folder, files = std::move(files)]() -> FileActionDone {
+            PasteResult result;
+            copy_move_worker(paste_job_for(files, folder, [&result](PasteResult done) { result = std::move(done); }));
+            return [target_menu, folder, result = std::move(result)] { finish_paste(*target_menu, folder, result); };
+        },
+        paste_failed_text(count));
+    if (!started) log_line("Einfügen nicht gestartet: {}", "Thread nicht gestartet");
 }
 
 }  // namespace kvn

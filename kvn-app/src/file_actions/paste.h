@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "linux/clipboard_content.h"
 
 namespace kvn {
+
+struct UndoableMenu;
 
 // What a paste did, handed to the completion when every item has been tried.
 struct PasteResult {
@@ -50,5 +53,16 @@ void copy_move_worker(PasteJob job);
 // Starts the "paste" thread with the job; false when the thread could not start (logged as
 // "Einfügen nicht gestartet: …"; the completion is then never called).
 bool start_paste(PasteJob job);
+
+// Pastes the clipboard's files into the folder of `level` on the "paste" worker. The outcome
+// is told when every item has been tried: an undo offer for what was pasted, a failure notice
+// with the count of what was not.
+void paste_clipboard_files(UndoableMenu& menu, std::size_t level, ClipboardFiles files);
+
+// What a finished paste into `folder` shows and records.
+void finish_paste(UndoableMenu& menu, const std::filesystem::path& folder, const PasteResult& result);
+
+// A short name for `count` entries starting with `first`: "a.txt", or "a.txt +2" for three.
+std::string undo_item_label(const std::filesystem::path& first, std::size_t count);
 
 }  // namespace kvn

@@ -210,6 +210,7 @@ void finish_rename(UndoableMenu& menu, std::size_t level, const fs::path& from, 
         show_level_notice_timed(menu, level, notice.toStdString(), 1);
         return;
     }
+    menu.settings_follow_renamed_path(from, to);
     for (auto& shown : menu.levels)
         if (same_path(shown.path, to.parent_path())) shown.pending_select = to;
     refresh_after_file_change(menu, {to.parent_path()});

@@ -90,7 +90,7 @@ void ctrl_keys_paste_files_or_other(KeyedMenu& menu, std::size_t level, const st
         ctrl_keys_paste_other(menu, level);
         return;
     }
-    menu.paste_files(level, files->paths, files->cut);
+    menu.paste_files(level, *files);
 }
 
 // Another program's clipboard may answer late: the files are read on a worker and the paste

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "linux/clipboard_content.h"
 #include "menu_keys/key_state.h"
 #include "level_actions/level_action_menu.h"
 #include "menu_window/window_events.h"
@@ -33,8 +34,9 @@ struct KeyedMenu : LevelActionMenu {
     // +1 on, +2 end).
     virtual bool toggle_preview(std::size_t level, std::int32_t row) = 0;
     virtual void page_preview(std::int32_t step) = 0;
-    // Files from the clipboard into the level's folder (moved when they were cut).
-    virtual void paste_files(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut) = 0;
+    // Files from the clipboard into the level's folder (moved when they were cut); the
+    // clipboard's owner is given up after a cut that moved everything.
+    virtual void paste_files(std::size_t level, const ClipboardFiles& files) = 0;
     // Opens the link dialog when the clipboard holds a web address; false otherwise.
     virtual bool open_link_dialog_for(std::size_t level) = 0;
     virtual void open_settings() = 0;

@@ -1,6 +1,7 @@
 // What the menu's keys ask of the entry actions, the preview and the program's other windows.
 
 #include "feedback/feedback_window.h"
+#include "file_actions/paste.h"
 #include "file_actions/rename_action.h"
 #include "file_actions/trash_action.h"
 #include "menu_keys/menu_keys.h"
@@ -34,8 +35,8 @@ void Menus::page_preview(std::int32_t) {
     log_key_action_unavailable("Vorschau blättern");
 }
 
-void Menus::paste_files(std::size_t, const std::vector<std::filesystem::path>&, bool) {
-    log_key_action_unavailable("Dateien einfügen");
+void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
+    paste_clipboard_files(*this, level, files);
 }
 
 void Menus::open_settings() {

@@ -43,6 +43,9 @@ public:
     void new_folder(std::size_t level) override;
     void new_divider(std::size_t level) override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
+    void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        Q_EMIT renamed_path_settings_requested(from, to);
+    }
     void paste_into_level(std::size_t level) override;
     void open_folder_rules_for(const std::filesystem::path& folder) override;
     void focus_menu_keys() override;
@@ -72,7 +75,7 @@ public:
     void open_entry_context_menu(std::size_t level, std::int32_t row, QPointF level_position) override;
     bool toggle_preview(std::size_t level, std::int32_t row) override;
     void page_preview(std::int32_t step) override;
-    void paste_files(std::size_t level, const std::vector<std::filesystem::path>& files, bool cut) override;
+    void paste_files(std::size_t level, const ClipboardFiles& files) override;
     bool open_link_dialog_for(std::size_t) override { return false; }
     void open_settings() override;
     void open_feedback_window() override;
@@ -134,6 +137,8 @@ Q_SIGNALS:
     void menu_folder_choice_requested();
     // An undo puts the header and footer settings of `before` back into the configuration.
     void header_footer_restore_requested(std::shared_ptr<const Config> before);
+    // The settings that name the renamed path `from` are to name `to`.
+    void renamed_path_settings_requested(const std::filesystem::path& from, const std::filesystem::path& to);
     // The menu was shown (true) or hidden (false).
     void visibility_changed(bool shown);
     // The menu window was exposed or drew a frame.

@@ -33,5 +33,6 @@ extern const PluralText plural_folders;
 extern const PluralText plural_files;
 extern const PluralText plural_matches;
 extern const PluralText plural_entries;
+extern const PluralText plural_paste_failed;
 
 }  // namespace kvn

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,6 +38,28 @@ IoResult<std::string> link_target(const fs::path& link) {
     }
 }
 
+// The process's umask, read once from the kernel's status file (reading it with umask(2)
+// would change it for a moment under the other threads); all bits when that file is missing,
+// so that the mode is always set.
+mode_t process_umask() {
+    static const mode_t mask = [] {
+        mode_t found = 07777;
+        if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status)) {
+                unsigned value = 0;
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    found = static_cast<mode_t>(value & 0777);
+                    break;
+                }
+            }
+            std::fclose(status);
+        }
+        return found;
+    }();
+    return mask;
+}
+
 bool kernel_copy_refused(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM ||
            error == EBADF;
@@ -63,12 +86,17 @@ IoResult<> copy_by_reading(int in, int out) {
     }
 }
 
-IoResult<> copy_content(int in, int out) {
+// `size` as the source's status gave it: once that much is copied no call is spent on
+// learning that the end was reached.
+IoResult<> copy_content(int in, int out, off_t size) {
     bool any = false;
+    off_t copied = 0;
     for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
         if (n > 0) {
             any = true;
+            copied += n;
+            if (size > 0 && copied >= size) return {};
             continue;
         }
         if (n == 0) {
@@ -87,13 +115,16 @@ IoResult<> copy_file(const fs::path& source, const fs::path& destination, mode_t
     struct stat st{};
     if (::fstat(in.get(), &st) != 0) return io_fail_errno(errno);
     if (!S_ISREG(st.st_mode)) return io_fail_errno(EINVAL);
-    UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const mode_t wanted = mode & 07777;
+    UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, wanted & 0777));
     if (!out) return io_fail_errno(errno);
     created = true;
-    auto written = copy_content(in.get(), out.get());
+    auto written = copy_content(in.get(), out.get(), st.st_size);
     int error = 0;
     if (!written) error = written.error().os_error;
-    else if (::fchmod(out.get(), mode & 07777) != 0) error = errno;
+    // The mode is set afresh only where the umask or the special bits make it differ.
+    else if (((wanted & ~mode_t{0777}) != 0 || (wanted & process_umask()) != 0) && ::fchmod(out.get(), wanted) != 0)
+        error = errno;
     else if (sync && ::fsync(out.get()) != 0) error = errno;
     if (const int closed = out.close(); error == 0 && closed != 0) error = closed;
     if (error == 0) return {};
