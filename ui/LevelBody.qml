@@ -189,7 +189,8 @@ LevelBodyBase {
                 width: body.visible_width
                 height: Math.max(body.visible_height, 0)
                 clip: true
-                model: body.geometry.shown_lines
+                // One model for the level's life: another folder's lines rebind the rows in view.
+                model: ShownLines { source: body.level ? body.level.lines : null }
                 reuseItems: true
                 // Only the lines in view, plus the one coming in: a made row costs more than the rest.
                 cacheBuffer: 0

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,58 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     named.name = "fern";
     rows.set_row(95, named);
     EXPECT_TRUE(seen.empty());
+}
+
+// A view's lines follow another folder's lines by rows added or taken at the end and the
+// others changed, never by a reset (which would drop the view's rows); a source that goes away
+// leaves no lines.
+TEST(MenuLevelModels, ShownLinesFollowAnotherSourceWithoutReset) {
+    const auto lines_of = [](int count) {
+        return std::make_unique<LinesModel>(std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{count, 1, 24}}));
+    };
+    auto five = lines_of(5);
+    auto three = lines_of(3);
+    auto seven = lines_of(7);
+    ShownLines shown;
+    std::vector<std::string> seen;
+    QObject::connect(&shown, &QAbstractItemModel::modelReset, [&] { seen.push_back("reset"); });
+    QObject::connect(&shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
+        seen.push_back("insert " + std::to_string(a) + "-" + std::to_string(b));
+    });
+    QObject::connect(&shown, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
+        seen.push_back("remove " + std::to_string(a) + "-" + std::to_string(b));
+    });
+    QObject::connect(&shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+        seen.push_back("change " + std::to_string(a.row()) + "-" + std::to_string(b.row()));
+    });
+    const int y = shown.roleNames().key("y");
+    ASSERT_GT(y, 0);
+
+    struct Step {
+        LinesModel* source;
+        std::vector<std::string> seen;
+    };
+    for (const Step& step : std::vector<Step>{{five.get(), {"insert 0-4"}},
+                                              {three.get(), {"remove 3-4", "change 0-2"}},
+                                              {seven.get(), {"insert 3-6", "change 0-2"}},
+                                              {seven.get(), {}}}) {
+        seen.clear();
+        shown.set_source(step.source);
+        EXPECT_EQ(seen, step.seen);
+        EXPECT_EQ(shown.rowCount(), step.source->rowCount());
+    }
+    EXPECT_EQ(shown.data(shown.index(6), y).toDouble(), 144);
+
+    // The source's own changes pass through; its new layout is a change of the kept lines.
+    seen.clear();
+    LineStepsModel steps(seven->cell());
+    set_line_layout(*seven, steps, GridLines{2, 1, 24});
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 2-6", "change 0-1"}));
+    seen.clear();
+    seven.reset();
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 0-1"}));
+    EXPECT_EQ(shown.rowCount(), 0);
+    EXPECT_FALSE(shown.data(shown.index(0), y).isValid());
 }
 
 TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {

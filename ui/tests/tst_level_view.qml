@@ -175,6 +175,36 @@ Item {
             for (let i = 0; i < before.length; ++i) verify(after.indexOf(before[i]) >= 0)
         }
 
+        // The row widget a slot's first cell shows.
+        function widget_of(slot) {
+            for (let i = 0; i < slot.children.length; ++i)
+                if (slot.children[i].widget !== undefined) return slot.children[i].widget
+            return null
+        }
+
+        // Another folder's models in the same level (a sibling folder opened in its place): the
+        // rows in view are rebound to the new lines, none is made anew.
+        function test_other_folder_rebinds_the_rows_in_view() {
+            const level = make_level(LevelFixture.level(1000, 24), { content_height: 400 })
+            const before = slots_of(level)
+            const widgets = before.map(s => widget_of(s))
+            verify(before.length > 5)
+            verify(widgets.every(w => w !== null))
+            const other = LevelFixture.level(5, 24)
+            for (let i = 0; i < 5; ++i) other.set_row(i, { name: "Andere " + i })
+            level.rows = other.rows
+            level.lines = other.lines
+            level.line_steps = other.line_steps
+            level.lines_height = other.lines_height
+            tryVerify(() => slots_of(level).length === 5)
+            const after = slots_of(level)
+            for (let i = 0; i < 5; ++i) {
+                verify(before.indexOf(after[i]) >= 0)
+                verify(widgets.indexOf(widget_of(after[i])) >= 0)
+                compare(widget_of(after[i]).entry.name, "Andere " + i)
+            }
+        }
+
         function test_scroll_bar_sits_by_the_list_and_mirrors() {
             const level = make_level(LevelFixture.level(100, 24), { content_height: 400 })
             const body = level.body

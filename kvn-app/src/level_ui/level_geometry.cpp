@@ -35,10 +35,20 @@ bool set_input(T& field, T value) {
 
 }  // namespace
 
+ShownLines::ShownLines(QObject* parent) : QAbstractListModel(parent) {}
+
+// Views still showing it are torn down too and are told nothing more.
+ShownLines::~ShownLines() {
+    if (source_) disconnect(source_, nullptr, this, nullptr);
+}
+
+QHash<int, QByteArray> ShownLines::roleNames() const { return LinesModel::line_role_names(); }
+
 void ShownLines::set_source(QAbstractItemModel* source) {
     if (source_ == source) return;
     if (source_) disconnect(source_, nullptr, this, nullptr);
     source_ = source;
+    Q_EMIT source_changed();
     if (source) {
         connect(source, &QAbstractItemModel::modelReset, this, &ShownLines::follow);
         connect(source, &QAbstractItemModel::rowsInserted, this, &ShownLines::follow);
@@ -75,12 +85,9 @@ QVariant ShownLines::data(const QModelIndex& index, int role) const {
     return source_->data(source_->index(index.row(), 0), role);
 }
 
-LevelGeometry::LevelGeometry(QObject* parent)
-    : QObject(parent),
-      no_lines_(std::make_unique<LinesModel>(std::make_shared<LineLayoutCell>())),
-      shown_lines_(no_lines_.get()) {}
+LevelGeometry::LevelGeometry(QObject* parent) : QObject(parent) {}
 
-LevelGeometry::~LevelGeometry() { shown_lines_.set_source(nullptr); }
+LevelGeometry::~LevelGeometry() = default;
 
 void LevelGeometry::watch(QAbstractItemModel* model, void (LevelGeometry::*changed)()) {
     if (!model) return;
@@ -98,7 +105,6 @@ void LevelGeometry::set_lines(QAbstractItemModel* lines) {
     if (lines_) disconnect(lines_, nullptr, this, nullptr);
     lines_ = lines;
     watch(lines, &LevelGeometry::lines_touched);
-    shown_lines_.set_source(lines);
     Q_EMIT inputs_changed();
     lines_touched();
 }

@@ -20,19 +20,26 @@ namespace kvn {
 
 // A level's lines as its list view sees them: a new set of lines changes the rows in place
 // (rows added or taken at the end, the others' data changed) instead of resetting, so that
-// the view rebinds the rows it shows instead of making them anew.
+// the view rebinds the rows it shows instead of making them anew. The view owns it, so it
+// outlives the view's rows however the level is torn down.
 class ShownLines : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel* source READ source WRITE set_source NOTIFY source_changed)
 public:
-    explicit ShownLines(QAbstractItemModel* no_lines) : no_lines_(no_lines) {}
+    explicit ShownLines(QObject* parent = nullptr);
+    ~ShownLines() override;
+    QAbstractItemModel* source() const { return source_; }
     void set_source(QAbstractItemModel* source);
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
     QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override { return no_lines_->roleNames(); }
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void source_changed();
 
 private:
     void follow();
 
-    QAbstractItemModel* no_lines_;
     QPointer<QAbstractItemModel> source_;
     int count_ = 0;
 };
@@ -55,9 +62,6 @@ class LevelGeometry : public QObject {
     Q_PROPERTY(int selected_row MEMBER selected_row_ WRITE set_selected_row NOTIFY inputs_changed)
     Q_PROPERTY(int tooltip_row MEMBER tooltip_row_ WRITE set_tooltip_row NOTIFY inputs_changed)
 
-    // The lines for the level's list view: one model for the level's whole life, so that a
-    // level given another folder's lines keeps its rows and rebinds them.
-    Q_PROPERTY(QAbstractItemModel* shown_lines READ shown_lines CONSTANT)
     Q_PROPERTY(int line_count READ line_count NOTIFY lines_changed)
     Q_PROPERTY(int entry_count READ entry_count NOTIFY entries_changed)
     Q_PROPERTY(int first_visible_row READ first_visible_row NOTIFY view_changed)
@@ -87,7 +91,6 @@ public:
 
     explicit LevelGeometry(QObject* parent = nullptr);
     ~LevelGeometry() override;
-    QAbstractItemModel* shown_lines() { return &shown_lines_; }
 
     QAbstractItemModel* lines() const { return lines_; }
     QAbstractItemModel* rows() const { return rows_; }
@@ -160,9 +163,6 @@ private:
     void update_records();
 
     QPointer<QAbstractItemModel> lines_;
-    // Stands in for the lines while the level has none, with the same roles.
-    std::unique_ptr<QAbstractItemModel> no_lines_;
-    ShownLines shown_lines_;
     QPointer<QAbstractItemModel> rows_;
     double row_height_ = 24;
     double visible_height_ = 0;

@@ -193,7 +193,9 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QHash<int, QByteArray> LinesModel::roleNames() const {
+QHash<int, QByteArray> LinesModel::roleNames() const { return line_role_names(); }
+
+QHash<int, QByteArray> LinesModel::line_role_names() {
     return {{line_role_count, "count"},
             {line_role_first, "first"},
             {line_role_height, "height"},

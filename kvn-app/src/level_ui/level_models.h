@@ -28,6 +28,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    static QHash<int, QByteArray> line_role_names();
 
     const std::shared_ptr<LineLayoutCell>& cell() const { return cell_; }
     void begin_reset() { beginResetModel(); }

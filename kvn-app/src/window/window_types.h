@@ -295,6 +295,13 @@ struct LevelGeometryType {
     QML_NAMED_ELEMENT(LevelGeometry)
 };
 
+// A level list view's lines, following whichever lines model the level has.
+struct ShownLinesType {
+    Q_GADGET
+    QML_FOREIGN(kvn::ShownLines)
+    QML_NAMED_ELEMENT(ShownLines)
+};
+
 // The records the markup reads from models and helpers, by their fields.
 struct LevelLineType {
     Q_GADGET
