@@ -7,6 +7,9 @@
 # longest UI-thread step of the run that the program's slow-step log names (16 ms and more).
 # Under a private Xvfb with the software renderer (the program's only renderer). Arguments:
 # openings per folder (default 15). KVN_EXE names another build of the program to time.
+# KVN_COUNT_ROWS=1 runs the program under gdb and counts the row widgets each opening makes
+# instead (a row widget measures its name and its location with a TextMetrics each, so two
+# TextMetrics made are one row); its times and memory are then the debugger's, not to compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
@@ -75,7 +78,29 @@ path = "$HOME/drei"
 path = "$HOME/vier"
 EOF2
 
-"$exe" 2>"$work/stderr" &
+rows_file="$work/rows"
+if [[ -n ${KVN_COUNT_ROWS:-} ]]; then
+  cat >"$work/count_rows.py" <<PY
+import gdb
+made = 0
+class Made(gdb.Breakpoint):
+    def stop(self):
+        global made
+        made += 1
+        with open("$rows_file", "w") as f:
+            f.write(str(made))
+        return False
+gdb.execute("set pagination off")
+gdb.execute("set breakpoint pending on")
+gdb.execute("handle SIGPIPE SIGUSR1 SIGUSR2 nostop noprint pass")
+Made("QQuickTextMetrics::QQuickTextMetrics")
+gdb.execute("run")
+PY
+  echo 0 >"$rows_file"
+  gdb -q -batch -x "$work/count_rows.py" "$exe" >"$work/gdb.log" 2>&1 &
+else
+  "$exe" 2>"$work/stderr" &
+fi
 pid=$!
 pids+=("$pid")
 opening='^\[timing\] Hotkey bis erster Frame: '
@@ -90,15 +115,21 @@ wait_openings() {
 for _ in $(seq 1 600); do grep -q '^\[start\] ' "$log" 2>/dev/null && break; sleep 0.1; done
 for _ in $(seq 1 600); do grep -q '^\[preload\] ' "$log" 2>/dev/null && break; sleep 0.1; done
 
-# Opens additional menu n and closes it again; prints the opening's milliseconds.
+# Opens additional menu n and closes it again; prints the opening's milliseconds (or with
+# KVN_COUNT_ROWS the row widgets it made).
 open_and_close() {
-  local before
+  local before made
   before=$(count_openings)
+  made=$(cat "$rows_file" 2>/dev/null || echo 0)
   "$exe" --task "menu:$1" 2>/dev/null
   wait_openings $((before + 1))
   grep -- "$opening" "$log" | tail -n1 | sed -E 's/.*: ([0-9.]+) ms.*/\1/'
   "$exe" --task "menu:$1" 2>/dev/null  # the same menu again closes it
   sleep 0.3
+  if [[ -n ${KVN_COUNT_ROWS:-} ]]; then
+    sleep 1  # the debugger slows the program
+    echo $(( ($(cat "$rows_file") - made) / 2 )) >>"$work/made"
+  fi
 }
 median() { sort -n | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
@@ -107,10 +138,12 @@ for label in "200 Einträge:0" "100000 Einträge:1"; do
   name=${label%%:*}
   menu=${label##*:}
   times=()
+  : >"$work/made"
   for _ in $(seq 1 "$runs"); do times+=("$(open_and_close "$menu")"); done
   printf '%-18s Median %s ms, min %s ms, max %s ms (%s Öffnungen)\n' "$name" \
     "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%s\n' "${times[@]}" | sort -n | head -n1)" \
     "$(printf '%s\n' "${times[@]}" | sort -n | tail -n1)" "$runs"
+  if [[ -n ${KVN_COUNT_ROWS:-} ]]; then echo "  Zeilen-Widgets je Öffnung: $(tr '\n' ' ' <"$work/made")"; fi
 done
 sleep 1
 rss() { awk -v key="$1:" '$1 == key {printf "%.1f MB", $2 / 1024}' "/proc/$pid/status"; }

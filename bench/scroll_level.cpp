@@ -34,15 +34,22 @@ const char* const scroll_qml = R"(
 import QtQuick
 import Korvelin
 Window {
+    id: root
     width: 320; height: 640; visible: true; color: "white"
     property alias level: level
+    // Row widgets made, so that a level making its rows more than once shows in the figures.
+    property int rows_made: 0
     LevelView {
         id: level
         level_width: 300; max_level_height: 620; content_height: 620; window_height: 640
         measure_row_height: 24; base_row_height: 24
-        row_component: simple_rows ? simple_row : null
+        row_component: simple_rows ? simple_row : counted_row
     }
     property bool simple_rows: false
+    Component {
+        id: counted_row
+        MenuItemRow { Component.onCompleted: root.rows_made++ }
+    }
     Component {
         id: simple_row
         Item {
@@ -55,6 +62,7 @@ Window {
             property bool drop_into; property int context_menu_row; property bool arrow_badge
             property real drag_min_x; property real drag_max_x
             width: row_width; height: row_height
+            Component.onCompleted: root.rows_made++
             Rectangle { anchors.fill: parent; anchors.margins: 1; radius: 4; color: parent.selected ? "#cce0ff" : "transparent" }
             Rectangle { x: 6; y: 4; width: 16; height: 16; radius: 3; color: "#4fb4f5" }
             Text { x: 28; anchors.verticalCenter: parent.verticalCenter; text: parent.entry ? parent.entry.name : "" }
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
         entries[static_cast<std::size_t>(i)].line = i;
     }
     rows.reset_rows(std::move(entries));
+    lines.show_rows(&rows);
 
     QQmlComponent component(&engine);
     component.setData(scroll_qml, QUrl(QStringLiteral("qrc:/scroll_level.qml")));
@@ -96,6 +105,8 @@ int main(int argc, char** argv) {
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     root->setProperty("simple_rows", simple_rows);
     auto* level = root->property("level").value<QQuickItem*>();
+    QElapsedTimer since_filled;
+    since_filled.start();
     level->setProperty("rows", QVariant::fromValue<QObject*>(&rows));
     level->setProperty("lines", QVariant::fromValue<QObject*>(&lines));
     level->setProperty("line_steps", QVariant::fromValue<QObject*>(&steps));
@@ -106,7 +117,15 @@ int main(int argc, char** argv) {
     frames.reserve(scroll_frames);
     QElapsedTimer clock;
     int frame = -20;  // the first frames settle the window
+    int rows_at_first_frame = -1;
+    int rows_before_scroll = 0;
+    double first_frame_ms = 0;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (rows_at_first_frame < 0) {
+            rows_at_first_frame = root->property("rows_made").toInt();
+            first_frame_ms = static_cast<double>(since_filled.nsecsElapsed()) / 1e6;
+        }
+        if (frame == 0) rows_before_scroll = root->property("rows_made").toInt();
         if (frame == 0) clock.start();
         if (frame > 0) frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         if (frame > 0) clock.restart();
@@ -130,9 +149,11 @@ int main(int argc, char** argv) {
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     std::printf("%s rows, level of %d entries, %zu frames scrolled by %.0f px: %.1f frames/s, mean %.2f ms, "
-                "median %.2f ms, 99th %.2f ms, longest %.2f ms, scrolled to %.0f px\n",
+                "median %.2f ms, 99th %.2f ms, longest %.2f ms, scrolled to %.0f px; row widgets made: %d by the "
+                "first frame (%.1f ms after the models were set), %d more while scrolling\n",
                 simple_rows ? "simple" : "menu item", scroll_entries, frames.size(), scroll_step, 1000.0 * static_cast<double>(frames.size()) / total,
                 total / static_cast<double>(frames.size()), sorted[sorted.size() / 2],
-                sorted[sorted.size() * 99 / 100], sorted.back(), -body->property("viewport_y").toDouble());
+                sorted[sorted.size() * 99 / 100], sorted.back(), -body->property("viewport_y").toDouble(),
+                rows_at_first_frame, first_frame_ms, root->property("rows_made").toInt() - rows_before_scroll);
     return 0;
 }

@@ -7,28 +7,30 @@ Item {
 
     property LevelBodyBase body: null
     property var line: null
+    property entryRow entry
     property int cell_index: 0
 
-    readonly property LevelViewBase level: body.level
+    readonly property LevelViewBase level: body ? body.level : null
     readonly property int row: line.first + line.stride * cell_index
-    readonly property var entry: (body.rows_revision, body.entry_record(row))
-    property var display_entry: LevelParts.display_entry(entry)
-    onEntryChanged: display_entry = LevelParts.display_entry(entry)
-    readonly property bool full_width: LevelParts.row_spans_full_width(level.columns, body.names_shown,
-                                                                       display_entry.separator)
-    readonly property bool is_selected: row === body.selected_row
-    readonly property bool is_open_child: row === body.open_child_row
-    readonly property bool is_held_child: row === body.held_child_row
-    readonly property bool drop_lines_apply: body.drop_marker_shown && body.drop_line < 0 && full_width
+    // The picture goes to the widget apart from the record.
+    readonly property entryRow display_entry: LevelParts.display_entry(entry)
+    // A cell whose level is going away reads nothing of it.
+    readonly property bool live: level !== null
+    readonly property bool full_width: live && LevelParts.row_spans_full_width(level.columns, body.names_shown,
+                                                                               display_entry.separator)
+    readonly property bool is_selected: live && row === body.selected_row
+    readonly property bool is_open_child: live && row === body.open_child_row
+    readonly property bool is_held_child: live && row === body.held_child_row
+    readonly property bool drop_lines_apply: live && body.drop_marker_shown && body.drop_line < 0 && full_width
     readonly property bool drop_before: drop_lines_apply && row === body.drop_row
     readonly property bool drop_after: drop_lines_apply && (body.names_shown
         ? row === body.entry_count - 1 && body.drop_row === body.entry_count
         : row === body.drop_row - 1)
     readonly property alias widget: widget_loader.item
 
-    x: LevelParts.row_content_x(level.columns, body.names_shown, display_entry, body.column_width)
+    x: live ? LevelParts.row_content_x(level.columns, body.names_shown, display_entry, body.column_width) : 0
     y: 0
-    width: full_width ? body.viewport_width : body.column_width
+    width: !live ? 0 : full_width ? body.viewport_width : body.column_width
     height: line.height
 
     function show_tip(show, forced) {
@@ -50,38 +52,39 @@ Item {
 
     Loader {
         id: widget_loader
-        sourceComponent: cell.level.shown_row_component
+        sourceComponent: cell.live ? cell.level.shown_row_component : null
     }
 
     // The row widget's inputs, by name, whichever widget the level uses.
-    Binding { target: cell.widget; property: "entry"; value: cell.display_entry; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "icon_image"; value: cell.entry.icon; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "has_own_icon"; value: cell.entry.has_icon; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "row_height"; value: cell.line.height; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "row_width"; value: cell.width; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "icon_cell_width"; value: cell.body.icon_size; when: cell.widget !== null }
+    Binding { target: cell.widget; property: "entry"; value: cell.display_entry; when: cell.widget !== null && cell.live }
+    // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is read.
+    Binding { target: cell.widget; property: "icon_image"; value: cell.entry.icon; when: cell.widget !== null && cell.live }  // qmllint disable type
+    Binding { target: cell.widget; property: "has_own_icon"; value: cell.entry.has_icon; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "row_height"; value: cell.line.height; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "row_width"; value: cell.width; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "icon_cell_width"; value: cell.body?.icon_size; when: cell.widget !== null && cell.live }
     // The names follow the window's text size, which grows with the menu's size.
-    Binding { target: cell.widget; property: "window_font_size"; value: cell.level.window_font_size; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "selected"; value: cell.is_selected; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "open_child"; value: cell.is_open_child; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "held"; value: cell.is_held_child; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "show_selection"; value: cell.body.show_selection; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "opens_left"; value: cell.level.opens_left; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "reorder_enabled"; value: cell.level.can_reorder; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "selection_muted"; value: cell.level.has_marked; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "has_manual_order"; value: cell.level.has_manual_order; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "renaming"; value: cell.row === cell.level.edit_row; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "edit_cursor"; value: cell.level.edit_select_len; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "drop_before"; value: cell.drop_before; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "drop_after"; value: cell.drop_after; when: cell.widget !== null }
+    Binding { target: cell.widget; property: "window_font_size"; value: cell.level?.window_font_size; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "selected"; value: cell.is_selected; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "open_child"; value: cell.is_open_child; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "held"; value: cell.is_held_child; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "show_selection"; value: cell.body?.show_selection; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "opens_left"; value: cell.level?.opens_left; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "reorder_enabled"; value: cell.level?.can_reorder; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "selection_muted"; value: cell.level?.has_marked; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "has_manual_order"; value: cell.level?.has_manual_order; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "renaming"; value: cell.row === cell.level?.edit_row; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "edit_cursor"; value: cell.level?.edit_select_len; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "drop_before"; value: cell.drop_before; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "drop_after"; value: cell.drop_after; when: cell.widget !== null && cell.live }
     Binding {
-        target: cell.widget; property: "drop_into"; when: cell.widget !== null
-        value: cell.row === cell.body.drop_folder_row || cell.row === cell.body.window_drop_row
+        target: cell.widget; property: "drop_into"; when: cell.widget !== null && cell.live
+        value: cell.row === cell.body?.drop_folder_row || cell.row === cell.body?.window_drop_row
     }
-    Binding { target: cell.widget; property: "context_menu_row"; value: cell.body.context_menu_row; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "arrow_badge"; value: cell.row === cell.body.arrow_badge_row; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "drag_min_x"; value: -cell.x; when: cell.widget !== null }
-    Binding { target: cell.widget; property: "drag_max_x"; value: cell.body.viewport_width - cell.x; when: cell.widget !== null }
+    Binding { target: cell.widget; property: "context_menu_row"; value: cell.body?.context_menu_row; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "arrow_badge"; value: cell.row === cell.body?.arrow_badge_row; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "drag_min_x"; value: -cell.x; when: cell.widget !== null && cell.live }
+    Binding { target: cell.widget; property: "drag_max_x"; value: cell.body?.viewport_width - cell.x; when: cell.widget !== null && cell.live }
 
     Connections {
         target: cell.widget

@@ -22,7 +22,7 @@ LevelBodyBase {
     onSelected_rowChanged: {
         if (selected_row === ensure_skip_row) { ensure_skip_row = -1; return }
         if (selected_row < 0) return
-        const line = line_record(entry_record(selected_row).line)
+        const line = geometry.row_line(selected_row)
         if (viewport_y + line.y < 0) viewport_y = -line.y
         else if (viewport_y + line.y + line.height > visible_height) viewport_y = visible_height - line.y - line.height
     }
@@ -85,21 +85,10 @@ LevelBodyBase {
         }
     }
 
-    // --- line slots ---
-    // Slots come and go one at a time: a Repeater given a new number makes all its items anew,
-    // and the count passes through several values while a level fills.
-    ListModel { id: slot_model }
-    function sync_slot_count() {
-        const wanted = rendered_row_count
-        if (slot_model.count > wanted) slot_model.remove(wanted, slot_model.count - wanted)
-        while (slot_model.count < wanted) slot_model.append({})
-    }
     onFirst_visible_rowChanged: report_visible_rows()
-    onRendered_row_countChanged: {
-        sync_slot_count()
-        report_visible_rows()
-    }
+    onRendered_row_countChanged: report_visible_rows()
     onContent_heightChanged: report_visible_rows()
+    onViewport_yChanged: place_view()
     onAnchor_xChanged: if (level) level.anchor_changed(level.level_index, anchor_x, anchor_y)
     onAnchor_yChanged: if (level) level.anchor_changed(level.level_index, anchor_x, anchor_y)
     onList_origin_yChanged: {
@@ -107,27 +96,45 @@ LevelBodyBase {
         hide_tooltip()
     }
     Component.onCompleted: {
-        sync_slot_count()
+        place_view()
         if (!level) return
         level.anchor_changed(level.level_index, anchor_x, anchor_y)
         level.list_origin_changed(level.level_index, list_origin_y)
     }
 
+    // --- the lines ---
+    // The list view lays its lines end to end from its own estimate of where the first one it
+    // makes lies; the lines' own y counts. The shift between the two is taken from the first
+    // line in view, so the level scrolls by its lines' y alone.
+    property real view_shift: 0
+    function place_view() {
+        const top = -viewport_y
+        viewport.contentY = top + view_shift
+        const first = first_visible_row
+        let item = viewport.itemAtIndex(first) as LevelLineSlot
+        if (!item && first < line_count) {
+            viewport.forceLayout()
+            item = viewport.itemAtIndex(first) as LevelLineSlot
+        }
+        if (!item) return
+        const shift = item.y - item.line.y
+        if (Math.abs(shift - view_shift) < 1e-6) return
+        view_shift = shift
+        viewport.contentY = top + shift
+    }
     Connections {
         target: body.level ? body.level.lines : null
         ignoreUnknownSignals: true
-        function onModelReset() { body.lines_revision++ }
-        function onRowsInserted() { body.lines_revision++ }
-        function onRowsRemoved() { body.lines_revision++ }
-        function onDataChanged() { body.lines_revision++ }
+        function onModelReset() {
+            body.place_view()
+            place_later.restart()
+        }
     }
-    Connections {
-        target: body.level ? body.level.rows : null
-        ignoreUnknownSignals: true
-        function onModelReset() { body.rows_revision++ }
-        function onRowsInserted() { body.rows_revision++ }
-        function onRowsRemoved() { body.rows_revision++ }
-        function onDataChanged() { body.rows_revision++ }
+    // Once more after the view has taken new lines in.
+    Timer {
+        id: place_later
+        interval: 0
+        onTriggered: body.place_view()
     }
 
     // --- element tree ---
@@ -174,7 +181,7 @@ LevelBodyBase {
             width: body.list_cell_width
             height: Math.max(body.list_area_height, 0)
 
-            Flickable {
+            ListView {
                 id: viewport
                 objectName: "viewport"
                 x: 2
@@ -182,20 +189,18 @@ LevelBodyBase {
                 width: body.visible_width
                 height: Math.max(body.visible_height, 0)
                 clip: true
-                contentWidth: body.viewport_width
-                contentHeight: body.content_height
-                boundsBehavior: Flickable.StopAtBounds
-                flickableDirection: Flickable.VerticalFlick
-                pressDelay: 0
+                // One model for the level's life: another folder's lines rebind the rows in view.
+                model: ShownLines { source: body.level ? body.level.lines : null }
+                reuseItems: true
+                // Only the lines in view, plus the one coming in: a made row costs more than the rest.
+                cacheBuffer: 0
                 interactive: false
-                contentY: -body.viewport_y
-                onContentYChanged: if (Math.abs(-contentY - body.viewport_y) > 1e-6) body.viewport_y = -contentY
-
-                Repeater {
-                    id: slots
-                    model: slot_model
-                    LevelLineSlot { required property int index; body: body_item; slot_index: index }  // qmllint disable unqualified
-                }
+                boundsBehavior: Flickable.StopAtBounds
+                highlightFollowsCurrentItem: false
+                keyNavigationEnabled: false
+                currentIndex: -1
+                delegate: LevelLineSlot { body: body_item }  // qmllint disable unqualified
+                onCountChanged: place_later.restart()
             }
             // The wheel over the list scrolls by the wheel's own distance.
             WheelHandler {
@@ -320,8 +325,7 @@ LevelBodyBase {
                 onContainsMouseChanged: body.arrowbar_hovered = containsMouse
                 onPressed: (mouse) => {
                     if (mouse.button !== Qt.LeftButton) return
-                    const mode = LevelParts.arrow_press_mode(mouse.y, body.arrow_height, body.list_area_height,
-                                                             body.arrowbar.thumb_y, body.arrowbar.thumb_length)
+                    const mode = body.geometry.press_mode(mouse.y)
                     body.arrow_press_mode = mode
                     body.arrow_repeat_count = 0
                     body.arrow_pointer_y = mouse.y

@@ -5,6 +5,7 @@ import Korvelin.App
 // scrolling, reorder drag and tooltip state, and the functions its parts call. The parts read
 // it typed, through their `body`; LevelBody adds the element tree and the reactions.
 Item {
+    id: base
     property LevelViewBase level: null
 
     // --- inputs from the level view ---
@@ -25,13 +26,27 @@ Item {
     readonly property int arrow_badge_row: level && level.dragged_level === level.level_index ? level.dragged_row : -1
     readonly property int focus_epoch: level ? level.focus_epoch : 0
 
-    // --- the level's models; the revisions make bindings read them again after a change ---
-    property int lines_revision: 0
-    property int rows_revision: 0
-    readonly property int line_count: lines_revision, LevelParts.line_count(level ? level.lines : null)
-    readonly property int entry_count: rows_revision, LevelParts.entry_count(level ? level.rows : null)
-    function line_record(index) { return LevelParts.line(level.lines, index) }
-    function entry_record(row) { return LevelParts.entry(level.rows, row) }
+    // --- the level's list: its counts, the first line in view, the classic scroll bar and the
+    // records shown outside the list ---
+    readonly property LevelGeometry geometry: LevelGeometry {
+        lines: base.level ? base.level.lines : null
+        rows: base.level ? base.level.rows : null
+        row_height: base.row_height
+        visible_height: base.visible_height
+        list_area_height: base.list_area_height
+        content_height: base.content_height
+        viewport_y: base.viewport_y
+        bar_width_setting: MenuGlobals.scroll_bar_width
+        arrows: MenuGlobals.scroll_bar_arrows
+        names_shown: base.names_shown
+        retro: Theme.retro_style
+        reveal: base.arrowbar_reveal
+        scale: base.scale_factor
+        selected_row: base.selected_row
+        tooltip_row: base.tooltip_row
+    }
+    readonly property int line_count: geometry.line_count
+    readonly property int entry_count: geometry.entry_count
 
     // --- layout ---
     readonly property real b: Look.border_width
@@ -92,8 +107,8 @@ Item {
 
     // --- scrolling ---
     property real viewport_y: 0
-    readonly property int first_visible_row: lines_revision, LevelParts.line_at_y(level ? level.lines : null, -viewport_y, row_height)
-    readonly property int rendered_row_count: lines_revision, LevelParts.rendered_row_count(level ? level.lines : null, row_height, visible_height)
+    readonly property int first_visible_row: geometry.first_visible_row
+    readonly property int rendered_row_count: geometry.rendered_row_count
     property int ensure_skip_row: -1
     property int arrow_press_mode: 0
     property int arrow_repeat_count: 0
@@ -104,13 +119,11 @@ Item {
     property bool arrowbar_hovered: false
     readonly property int arrowbar_state: arrowbar_hovered || arrow_press_mode > 0 ? 1 : 0
     property real arrowbar_reveal: arrowbar_state
-    readonly property var arrowbar: LevelParts.arrow_bar(content_height, visible_height, list_area_height, viewport_y,
-        MenuGlobals.scroll_bar_width, MenuGlobals.scroll_bar_arrows, names_shown, Theme.retro_style,
-        arrowbar_reveal, scale_factor)
+    readonly property LevelGeometry arrowbar: geometry
     readonly property real arrow_height: MenuGlobals.scroll_bar_arrows ? Math.max(arrowbar_cell - 4, 0) : 0
     readonly property bool arrow_repeating: arrow_press_mode >= 1 && arrow_press_mode <= 4
 
-    function level_scroll_by(d) { viewport_y = LevelParts.scrolled_viewport_y(viewport_y, d, v_overflow) }
+    function level_scroll_by(d) { viewport_y = geometry.scrolled(d) }
     function start_arrowbar_drag(pointer_y) {
         drag_start_scroll = -viewport_y
         drag_start_pointer = pointer_y
@@ -143,9 +156,8 @@ Item {
     property bool empty_menu_flag: false
 
     // --- the selected entry's place in the window ---
-    readonly property var selected_entry: (rows_revision, selected_row >= 0 ? entry_record(selected_row) : null)
-    readonly property var selected_line: (lines_revision, selected_row >= 0 ? line_record(selected_entry.line)
-                                                                              : line_record(-1))
+    readonly property var selected_entry: selected_row >= 0 ? geometry.selected_entry : null
+    readonly property levelLine selected_line: geometry.selected_line
     readonly property real list_area_window_x: (level ? level.x : 0) + (b - 1) + list_cell_x
     readonly property real list_area_window_y: (level ? level.y : 0) + list_y
     readonly property real anchor_x: (selected_entry ? selected_entry.column : 0) * column_width
@@ -170,8 +182,7 @@ Item {
         }
         drag_x = x
         drag_y = y + viewport_y
-        const target = LevelParts.reorder_target(level.lines, level.rows, names_shown, column_width, row_height,
-                                                 drag_source_row, x, y)
+        const target = geometry.reorder_target(names_shown, column_width, drag_source_row, x, y)
         drop_line = target.drop_line
         if (target.drop_line >= 0) drop_column = target.drop_column
         drop_row = target.drop_row

@@ -9,8 +9,8 @@ Item {
 
     property LevelBodyBase body: null
     readonly property LevelViewBase level: body.level
-    readonly property var entry: (body.rows_revision, body.entry_record(body.tooltip_row))
-    readonly property var entry_line: (body.lines_revision, body.line_record(entry.line))
+    readonly property entryRow entry: body.geometry.tooltip_entry
+    readonly property levelLine entry_line: body.geometry.tooltip_line
     readonly property real line_top: body.list_origin_y + entry_line.y
     readonly property bool has_comment: body.tooltip_comment !== ""
     // The texts' widths unwrapped: a wrapped text's own width follows the box's.

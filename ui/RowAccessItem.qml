@@ -9,11 +9,13 @@ Item {
     property LevelViewBase level: null
     property int slot: 0
     property LevelBodyBase body: null
-    readonly property int window_start: level ? LevelParts.access_window_start(level.selected_row) : 0
+    readonly property int window_start: body ? body.geometry.access_start : 0
     readonly property int row: Math.min(window_start + slot, 2147483647)
     readonly property bool exists: body !== null && row < body.entry_count
-    readonly property var entry: body ? (body.rows_revision, body.entry_record(row)) : LevelParts.entry(null, 0)
-    readonly property var line: body ? (body.lines_revision, body.line_record(entry.line)) : LevelParts.line(null, 0)
+    property entryRow no_entry
+    property levelLine no_line
+    readonly property entryRow entry: body ? body.geometry.access_entries[slot] ?? no_entry : no_entry
+    readonly property levelLine line: body ? body.geometry.access_lines[slot] ?? no_line : no_line
     readonly property bool full_width: body !== null && LevelParts.row_spans_full_width(level.columns, body.names_shown,
                                                                                          entry.separator)
     readonly property real row_width: body ? (full_width ? body.visible_width : body.column_width) : 0

@@ -106,21 +106,12 @@ TEST(LevelArithmetic, ReorderEnd) {
     EXPECT_TRUE(drop_marker_shown(3, -1, 0));
 }
 
-TEST(LevelArithmetic, SlotsAndAccessWindow) {
+TEST(LevelArithmetic, RenderedLinesAndAccessWindow) {
     EXPECT_EQ(rendered_row_count(100, 2400, 24, 240), 11);
     EXPECT_EQ(rendered_row_count(5, 120, 24, 240), 5);
-    // Lines lower than a row: half a row as the step, so enough slots fill the view.
+    // Lines lower than a row: half a row as the step, so enough lines fill the view.
     EXPECT_EQ(rendered_row_count(100, 2000, 24, 240), 21);
     EXPECT_EQ(rendered_row_count(0, 0, 24, 240), 0);
-
-    // Scrolling down by one line moves only the slot that leaves the window.
-    std::vector<int> before, after;
-    for (int slot = 0; slot < 5; ++slot) {
-        before.push_back(slot_line_index(slot, 10, 5));
-        after.push_back(slot_line_index(slot, 11, 5));
-    }
-    EXPECT_EQ(before, (std::vector<int>{10, 11, 12, 13, 14}));
-    EXPECT_EQ(after, (std::vector<int>{15, 11, 12, 13, 14}));
 
     for (auto [selected, start] : std::vector<std::pair<int, int>>{{-1, 0}, {19, 0}, {20, 0}, {39, 0}, {45, 20}, {60, 40}})
         EXPECT_EQ(access_window_start(selected), start) << selected;

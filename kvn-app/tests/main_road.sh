@@ -83,4 +83,9 @@ wait_menu hidden "after the second Escape"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"
 wait_for_end
+# Rows made and released on the way leave no script errors behind.
+if grep -q 'TypeError' "$log"; then
+  grep 'TypeError' "$log" | sort | uniq -c | sort -rn | head -n 5 >&2
+  fail "script errors in the log"
+fi
 report

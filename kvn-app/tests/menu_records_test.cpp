@@ -3,11 +3,15 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "fake_platform.h"
+#include "level_ui/level_geometry.h"
 #include "level_ui/level_models.h"
 #include "levels/level_row.h"
 #include "level_ui/line_layout.h"
@@ -128,6 +132,150 @@ TEST(MenuLevelModels, LineModelsResetTogetherAndRefuseWrites) {
     EXPECT_EQ(steps.data(steps.index(4), steps.roleNames().key("step")).toInt(), 3);
     EXPECT_FALSE(lines.setData(lines.index(0), 7, roles.key("count")));
     EXPECT_FALSE(steps.data(steps.index(9), Qt::DisplayRole).isValid());
+}
+
+// A line's entries come as its role: a changed row notifies the line that shows it, rows
+// still to come show as empty records, and a line past the built rows asks for no row.
+TEST(MenuLevelModels, LineEntriesFollowTheirRows) {
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{InterleavedLines{5, 2, 20}});
+    EntryRowModel rows;
+    std::vector<EntryRow> entries(4);
+    for (int i = 0; i < 4; ++i) entries[static_cast<std::size_t>(i)].name = QString::number(i);
+    rows.reset_rows(std::move(entries));
+    LinesModel lines(cell, &rows);
+    const int role = lines.roleNames().key("entries");
+    const auto names = [&](int line) {
+        QStringList out;
+        for (const QVariant& entry : lines.data(lines.index(line), role).toList()) out << entry.value<EntryRow>().name;
+        return out;
+    };
+    // Column-major: line 0 holds rows 0, 2, 4; row 4 is not built yet.
+    EXPECT_EQ(names(0), (QStringList{"0", "2", ""}));
+    EXPECT_EQ(names(1), (QStringList{"1", "3"}));
+
+    std::vector<std::pair<int, int>> changed;
+    QObject::connect(&lines, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b, const QList<int>& roles) {
+                         EXPECT_EQ(roles, QList<int>{role});
+                         changed.emplace_back(a.row(), b.row());
+                     });
+    EntryRow renamed = rows.at(3);
+    renamed.name = "drei";
+    rows.set_row(3, renamed);
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(names(1), (QStringList{"1", "drei"}));
+    changed.clear();
+    rows.append_rows(std::vector<EntryRow>(1));
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 1}}));
+    // The rows model gone: the lines still answer, with empty records.
+    changed.clear();
+    lines.show_rows(nullptr);
+    EXPECT_EQ(names(0), (QStringList{"", "", ""}));
+}
+
+// Scrolling a level touches its scroll bar and first line alone; a changed row its records.
+TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{100, 1, 24}});
+    EntryRowModel rows;
+    std::vector<EntryRow> entries(100);
+    for (int i = 0; i < 100; ++i) entries[static_cast<std::size_t>(i)].line = i;
+    rows.reset_rows(std::move(entries));
+    LinesModel lines(cell, &rows);
+    LevelGeometry geometry;
+    geometry.set_lines(&lines);
+    geometry.set_rows(&rows);
+    geometry.set_visible_height(240);
+    geometry.set_list_area_height(244);
+    geometry.set_content_height(2400);
+    geometry.set_selected_row(45);
+    EXPECT_EQ(geometry.line_count(), 100);
+    EXPECT_EQ(geometry.entry_count(), 100);
+    EXPECT_EQ(geometry.rendered_row_count(), 11);
+    EXPECT_EQ(geometry.selected_line().y, 1080);
+    EXPECT_EQ(geometry.access_start(), 20);
+    EXPECT_EQ(geometry.access_entries().size(), LevelGeometry::access_rows);
+
+    std::map<std::string, int> seen;
+    for (auto [name, signal] : std::vector<std::pair<std::string, void (LevelGeometry::*)()>>{
+             {"view", &LevelGeometry::view_changed}, {"bar", &LevelGeometry::bar_changed},
+             {"selected", &LevelGeometry::selected_changed}, {"access", &LevelGeometry::access_changed}})
+        QObject::connect(&geometry, signal, [&seen, key = name] { ++seen[key]; });
+    geometry.set_viewport_y(geometry.scrolled(10));
+    EXPECT_EQ(geometry.property("viewport_y").toDouble(), -10);
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"bar", 1}}));
+    geometry.set_viewport_y(geometry.scrolled(30));
+    EXPECT_EQ(geometry.first_visible_row(), 1);
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"bar", 2}, {"view", 1}}));
+    // Never past the end.
+    EXPECT_EQ(geometry.scrolled(1e9), -2160);
+    EXPECT_EQ(geometry.press_mode(5), 1);
+    EXPECT_EQ(geometry.press_mode(243), 2);
+    EXPECT_EQ(geometry.press_mode(geometry.thumb_y() + 1), 5);
+
+    seen.clear();
+    EntryRow named = rows.at(45);
+    named.name = "neu";
+    rows.set_row(45, named);
+    EXPECT_EQ(geometry.selected_entry().name, "neu");
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"access", 1}, {"selected", 1}}));
+    // A row outside the accessible window and the selection changes nothing shown.
+    seen.clear();
+    named = rows.at(95);
+    named.name = "fern";
+    rows.set_row(95, named);
+    EXPECT_TRUE(seen.empty());
+}
+
+// A view's lines follow another folder's lines by rows added or taken at the end and the
+// others changed, never by a reset (which would drop the view's rows); a source that goes away
+// leaves no lines.
+TEST(MenuLevelModels, ShownLinesFollowAnotherSourceWithoutReset) {
+    const auto lines_of = [](int count) {
+        return std::make_unique<LinesModel>(std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{count, 1, 24}}));
+    };
+    auto five = lines_of(5);
+    auto three = lines_of(3);
+    auto seven = lines_of(7);
+    ShownLines shown;
+    std::vector<std::string> seen;
+    QObject::connect(&shown, &QAbstractItemModel::modelReset, [&] { seen.push_back("reset"); });
+    QObject::connect(&shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
+        seen.push_back("insert " + std::to_string(a) + "-" + std::to_string(b));
+    });
+    QObject::connect(&shown, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
+        seen.push_back("remove " + std::to_string(a) + "-" + std::to_string(b));
+    });
+    QObject::connect(&shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+        seen.push_back("change " + std::to_string(a.row()) + "-" + std::to_string(b.row()));
+    });
+    const int y = shown.roleNames().key("y");
+    ASSERT_GT(y, 0);
+
+    struct Step {
+        LinesModel* source;
+        std::vector<std::string> seen;
+    };
+    for (const Step& step : std::vector<Step>{{five.get(), {"insert 0-4"}},
+                                              {three.get(), {"remove 3-4", "change 0-2"}},
+                                              {seven.get(), {"insert 3-6", "change 0-2"}},
+                                              {seven.get(), {}}}) {
+        seen.clear();
+        shown.set_source(step.source);
+        EXPECT_EQ(seen, step.seen);
+        EXPECT_EQ(shown.rowCount(), step.source->rowCount());
+    }
+    EXPECT_EQ(shown.data(shown.index(6), y).toDouble(), 144);
+
+    // The source's own changes pass through; its new layout is a change of the kept lines.
+    seen.clear();
+    LineStepsModel steps(seven->cell());
+    set_line_layout(*seven, steps, GridLines{2, 1, 24});
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 2-6", "change 0-1"}));
+    seen.clear();
+    seven.reset();
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 0-1"}));
+    EXPECT_EQ(shown.rowCount(), 0);
+    EXPECT_FALSE(shown.data(shown.index(0), y).isValid());
 }
 
 TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {

@@ -12,6 +12,7 @@ LevelFixtureModels::LevelFixtureModels(LineLayout layout, std::vector<EntryRow> 
     : QObject(parent), cell_(std::make_shared<LineLayoutCell>(LineLayoutCell{std::move(layout)})), lines_(cell_),
       steps_(cell_) {
     rows_.reset_rows(std::move(entries));
+    lines_.show_rows(&rows_);
 }
 
 double LevelFixtureModels::lines_height() const { return layout_lines_height(cell_->layout); }

@@ -77,13 +77,17 @@ Item {
             return createTemporaryObject(levelComponent, stage, all)
         }
 
+        // The line slots the level's list view shows, in line order; slots it keeps for reuse
+        // are not among them.
         function slots_of(level) {
             const found = []
-            const flick = findChild(level, "viewport")
-            const children = flick.contentItem.children
-            for (let i = 0; i < children.length; ++i)
-                if (children[i].line_index !== undefined) found.push(children[i])
-            return found
+            const view = findChild(level, "viewport")
+            const children = view.contentItem.children
+            for (let i = 0; i < children.length; ++i) {
+                const slot = children[i]
+                if (slot.line_index !== undefined && view.itemAtIndex(slot.line_index) === slot) found.push(slot)
+            }
+            return found.sort((a, b) => a.line_index - b.line_index)
         }
 
         function test_level_place_and_height_data() {
@@ -104,23 +108,34 @@ Item {
         function test_lines_are_recycled_slots() {
             const level = make_level(LevelFixture.level(1000, 24), { content_height: 400 })
             const body = level.body
-            // Only the lines that fit, plus one, have slots.
+            // Only the lines in view, at most one more than fit, have slots.
             verify(body.rendered_row_count > 0 && body.rendered_row_count < 30)
-            compare(slots_of(level).length, body.rendered_row_count)
-            const before = slots_of(level).map(s => s.line_index)
-            body.level_scroll_by(24)
-            compare(body.first_visible_row, 1)
-            const after = slots_of(level).map(s => s.line_index)
-            let moved = 0
-            for (let i = 0; i < before.length; ++i) if (before[i] !== after[i]) ++moved
-            compare(moved, 1)
-            // Scrolling far keeps the number of slots and shows the lines under the view.
+            const first = slots_of(level)
+            verify(first.length >= body.rendered_row_count - 1 && first.length <= body.rendered_row_count)
+            compare(first.map(s => s.line_index), [...Array(first.length).keys()])
+            // Scrolling line by line hands the leaving slots to the coming lines: the slots made
+            // stay a view's worth, and every slot sits at its line's place.
+            const made = new Set(first)
+            for (let i = 0; i < 24 * 40 / 7; ++i) {
+                body.level_scroll_by(7)
+                for (const s of slots_of(level)) made.add(s)
+            }
+            compare(body.first_visible_row, Math.floor(-body.viewport_y / 24))
+            verify(made.size <= body.rendered_row_count + 1, made.size + " slots")
+            const view = findChild(level, "viewport")
+            for (const s of slots_of(level))
+                compare(s.mapToItem(view, 0, 0).y, s.line.y + body.viewport_y)
+            // Scrolling far shows the lines under the view.
             body.level_scroll_by(24 * 500)
-            compare(slots_of(level).length, body.rendered_row_count)
-            verify(slots_of(level).some(s => s.line_index === 501))
+            const far = slots_of(level)
+            verify(far.length <= body.rendered_row_count)
+            verify(far.some(s => s.line_index === body.first_visible_row))
+            for (const s of far) compare(s.mapToItem(view, 0, 0).y, s.line.y + body.viewport_y)
             // Never beyond the end.
             body.level_scroll_by(1e9)
             compare(body.viewport_y, -body.v_overflow)
+            const last = slots_of(level)
+            compare(last[last.length - 1].line_index, 999)
         }
 
         // Making a row costs more than all else an opening does: a new slot count makes only the
@@ -131,17 +146,18 @@ Item {
             const first = slots_of(level)
             const first_rows = first.map(s => s.children[0].widget)
             verify(first.length > 2)
+            // The view takes a new height at its next layout.
             level.content_height = 400
-            verify(body.rendered_row_count > first.length)
+            tryVerify(() => slots_of(level).length > first.length)
             const grown = slots_of(level)
-            compare(grown.length, body.rendered_row_count)
+            verify(grown.length <= body.rendered_row_count)
             for (let i = 0; i < first.length; ++i) {
                 verify(grown.indexOf(first[i]) >= 0)
                 compare(first[i].children[0].widget, first_rows[i])
             }
             level.content_height = 100
+            tryVerify(() => slots_of(level).length <= body.rendered_row_count)
             const shrunk = slots_of(level)
-            compare(shrunk.length, body.rendered_row_count)
             for (let i = 0; i < shrunk.length; ++i) verify(first.indexOf(shrunk[i]) >= 0)
             // The kept slots show the lines of the smaller window.
             compare(shrunk.map(s => s.line_index).sort((a, b) => a - b), [...Array(shrunk.length).keys()])
@@ -157,6 +173,36 @@ Item {
             const after = slots_of(level)
             compare(after.length, before.length)
             for (let i = 0; i < before.length; ++i) verify(after.indexOf(before[i]) >= 0)
+        }
+
+        // The row widget a slot's first cell shows.
+        function widget_of(slot) {
+            for (let i = 0; i < slot.children.length; ++i)
+                if (slot.children[i].widget !== undefined) return slot.children[i].widget
+            return null
+        }
+
+        // Another folder's models in the same level (a sibling folder opened in its place): the
+        // rows in view are rebound to the new lines, none is made anew.
+        function test_other_folder_rebinds_the_rows_in_view() {
+            const level = make_level(LevelFixture.level(1000, 24), { content_height: 400 })
+            const before = slots_of(level)
+            const widgets = before.map(s => widget_of(s))
+            verify(before.length > 5)
+            verify(widgets.every(w => w !== null))
+            const other = LevelFixture.level(5, 24)
+            for (let i = 0; i < 5; ++i) other.set_row(i, { name: "Andere " + i })
+            level.rows = other.rows
+            level.lines = other.lines
+            level.line_steps = other.line_steps
+            level.lines_height = other.lines_height
+            tryVerify(() => slots_of(level).length === 5)
+            const after = slots_of(level)
+            for (let i = 0; i < 5; ++i) {
+                verify(before.indexOf(after[i]) >= 0)
+                verify(widgets.indexOf(widget_of(after[i])) >= 0)
+                compare(widget_of(after[i]).entry.name, "Andere " + i)
+            }
         }
 
         function test_scroll_bar_sits_by_the_list_and_mirrors() {

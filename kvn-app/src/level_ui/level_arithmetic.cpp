@@ -103,12 +103,6 @@ int rendered_row_count(std::size_t line_count, double content_height, double row
     return std::max(level_int(std::min(lines, shown)), 0);
 }
 
-int slot_line_index(int slot, int first_visible, int count) {
-    if (count <= 0) return first_visible;
-    const std::int64_t offset = (static_cast<std::int64_t>(slot) - first_visible) % count;
-    return static_cast<int>(first_visible + (offset < 0 ? offset + count : offset));
-}
-
 int access_window_start(int selected_row) {
     if (selected_row < 20) return 0;
     return level_int((std::floor(selected_row / 20.0) - 1) * 20);

@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic of one menu level's view: where an entry sits in its line, which line lies
-// under a height, where a reorder drag would land, how many line slots are kept, and the
+// under a height, where a reorder drag would land, how many lines are in view, and the
 // classic scroll bar's measures. Pure: the markup passes every value it depends on.
 #include <cstddef>
 #include <cstdint>
@@ -57,11 +57,8 @@ struct ReorderEnd {
 };
 ReorderEnd reorder_end(int source_row, int drop_folder_row, int drop_row);
 
-// Line slots kept alive: as many as can be seen plus one.
+// Lines in view: as many as can be seen plus one.
 int rendered_row_count(std::size_t line_count, double content_height, double row_height, double visible_height);
-
-// The slot's line: the one of the window [first, first + count) congruent to `slot`.
-int slot_line_index(int slot, int first_visible, int count);
 
 // First row of the 60 accessible rows: the block of 20 before the selected row's block.
 int access_window_start(int selected_row);
@@ -93,6 +90,7 @@ struct ArrowBar {
     double thin_px = 1;
     double width = 0;
     double thumb_x = 0;  // in the bar, snapped to whole physical pixels
+    bool operator==(const ArrowBar&) const = default;
 };
 ArrowBar arrow_bar(const ArrowBarInput& in);
 // Centre line of a thumb `thin_px` physical pixels wide in a bar `bar_width` wide, on whole

@@ -1,5 +1,6 @@
 #include "level_ui/level_models.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -45,7 +46,14 @@ enum LevelRowRole : int {
     level_role_title_tooltip,
 };
 
-enum LineRole : int { line_role_count = Qt::UserRole + 1, line_role_first, line_role_height, line_role_stride, line_role_y };
+enum LineRole : int {
+    line_role_count = Qt::UserRole + 1,
+    line_role_first,
+    line_role_height,
+    line_role_stride,
+    line_role_y,
+    line_role_entries,
+};
 
 constexpr int line_step_role = Qt::UserRole + 1;
 constexpr int path_part_role = Qt::UserRole + 1;
@@ -112,7 +120,47 @@ bool model_row_valid(const QModelIndex& index, std::size_t size) {
 
 // --- lines ---
 
-LinesModel::LinesModel(std::shared_ptr<LineLayoutCell> cell) : cell_(std::move(cell)) {}
+LinesModel::LinesModel(std::shared_ptr<LineLayoutCell> cell, EntryRowModel* rows) : cell_(std::move(cell)) {
+    show_rows(rows);
+}
+
+void LinesModel::show_rows(EntryRowModel* rows) {
+    if (rows_ == rows) return;
+    if (rows_) disconnect(rows_, nullptr, this, nullptr);
+    rows_ = rows;
+    if (rows) {
+        connect(rows, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& a, const QModelIndex& b) { rows_changed(a.row(), b.row()); });
+        connect(rows, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int a, int) { rows_changed(a, -1); });
+        connect(rows, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex&, int a, int) { rows_changed(a, -1); });
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] { rows_changed(0, -1); });
+        connect(rows, &QAbstractItemModel::layoutChanged, this, [this] { rows_changed(0, -1); });
+    }
+    rows_changed(0, -1);
+}
+
+// `last` -1: every row from `first` on, which for an interleaved or grid layout is nearly
+// every line; a view updates only the lines it holds.
+void LinesModel::rows_changed(int first, int last) {
+    const int count = rowCount();
+    if (count <= 0) return;
+    int from = 0;
+    int to = count - 1;
+    if (last >= first && first >= 0 && last - first < 256) {
+        from = count;
+        to = -1;
+        for (int row = first; row <= last; ++row) {
+            const auto place = layout_row_place(cell_->layout, static_cast<std::size_t>(row));
+            if (!place) continue;
+            from = std::min(from, static_cast<int>(place->line));
+            to = std::max(to, static_cast<int>(place->line));
+        }
+        if (to < from) return;
+    }
+    Q_EMIT dataChanged(index(from), index(to), {line_role_entries});
+}
 
 int LinesModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
@@ -129,17 +177,31 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
     case line_role_height: return line->height;
     case line_role_stride: return line->stride;
     case line_role_y: return line->y;
+    case line_role_entries: {
+        // Rows still being built show as empty records.
+        QVariantList entries;
+        entries.reserve(line->count);
+        for (std::uint32_t i = 0; i < line->count; ++i) {
+            const std::size_t row = std::size_t{line->first} + std::size_t{line->stride} * i;
+            entries.push_back(rows_ && row < rows_->size() ? QVariant::fromValue(rows_->at(row))
+                                                           : QVariant::fromValue(EntryRow{}));
+        }
+        return entries;
+    }
     case Qt::DisplayRole: return QVariant::fromValue(*line);
     default: return {};
     }
 }
 
-QHash<int, QByteArray> LinesModel::roleNames() const {
+QHash<int, QByteArray> LinesModel::roleNames() const { return line_role_names(); }
+
+QHash<int, QByteArray> LinesModel::line_role_names() {
     return {{line_role_count, "count"},
             {line_role_first, "first"},
             {line_role_height, "height"},
             {line_role_stride, "stride"},
             {line_role_y, "y"},
+            {line_role_entries, "entries"},
             {Qt::DisplayRole, "line"}};
 }
 

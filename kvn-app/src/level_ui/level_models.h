@@ -5,6 +5,7 @@
 // record field is a role of its own; a changed record notifies only the roles that changed.
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstddef>
@@ -16,21 +17,29 @@
 
 namespace kvn {
 
-// A level's display lines, read from the shared layout cell.
+class EntryRowModel;
+
+// A level's display lines, read from the shared layout cell. Role `entries` answers the
+// records of the line's entries from the rows model it shows; a changed row notifies its line.
 class LinesModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit LinesModel(std::shared_ptr<LineLayoutCell> cell);
+    explicit LinesModel(std::shared_ptr<LineLayoutCell> cell, EntryRowModel* rows = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    static QHash<int, QByteArray> line_role_names();
 
     const std::shared_ptr<LineLayoutCell>& cell() const { return cell_; }
     void begin_reset() { beginResetModel(); }
     void end_reset() { endResetModel(); }
+    void show_rows(EntryRowModel* rows);
 
 private:
+    void rows_changed(int first, int last);
+
     std::shared_ptr<LineLayoutCell> cell_;
+    QPointer<EntryRowModel> rows_;
 };
 
 // The line at each multiple of the row height down the level (role `step`).

@@ -13,7 +13,7 @@ MenuLevel new_menu_level(std::filesystem::path path, float starting_width) {
     level.status_text = "Wird geladen …";
     level.rows = std::make_shared<EntryRowModel>();
     level.layout = std::make_shared<LineLayoutCell>();
-    level.lines_model = std::make_shared<LinesModel>(level.layout);
+    level.lines_model = std::make_shared<LinesModel>(level.layout, level.rows.get());
     level.steps_model = std::make_shared<LineStepsModel>(level.layout);
     level.column_width = starting_width;
     level.width = starting_width;

@@ -12,6 +12,7 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "level_ui/input_method_keys.h"
+#include "level_ui/level_geometry.h"
 #include "level_ui/level_parts.h"
 #include "level_ui/live_announcement.h"
 #include "level_ui/row_pictures.h"
@@ -285,6 +286,20 @@ struct LiveAnnouncementType {
     Q_GADGET
     QML_FOREIGN(kvn::LiveAnnouncement)
     QML_NAMED_ELEMENT(LiveAnnouncement)
+};
+
+// One per level body: its list's counts, first line in view and scroll bar.
+struct LevelGeometryType {
+    Q_GADGET
+    QML_FOREIGN(kvn::LevelGeometry)
+    QML_NAMED_ELEMENT(LevelGeometry)
+};
+
+// A level list view's lines, following whichever lines model the level has.
+struct ShownLinesType {
+    Q_GADGET
+    QML_FOREIGN(kvn::ShownLines)
+    QML_NAMED_ELEMENT(ShownLines)
 };
 
 // The records the markup reads from models and helpers, by their fields.
