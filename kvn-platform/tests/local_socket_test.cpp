@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int error_of(const std::expected<UniqueFd, int>& result) {
+int local_socket_error(const std::expected<UniqueFd, int>& result) {
     return result ? 0 : result.error();
 }
 
@@ -26,7 +26,7 @@ TEST(LocalSocket, LinesBetweenBothEndsAndWhoIsThere) {
     auto listener = listen_local(address);
     ASSERT_TRUE(listener) << listener.error();
     // Taken: a second listener gets EADDRINUSE.
-    EXPECT_EQ(error_of(listen_local(address)), EADDRINUSE);
+    EXPECT_EQ(local_socket_error(listen_local(address)), EADDRINUSE);
 
     auto client = connect_local(address, 5s);
     ASSERT_TRUE(client) << client.error();
@@ -53,8 +53,8 @@ TEST(LocalSocket, LinesBetweenBothEndsAndWhoIsThere) {
 
     // A socket file nobody listens on any more refuses; no file at all is not there.
     listener->reset();
-    EXPECT_EQ(error_of(connect_local(address, 5s)), ECONNREFUSED);
-    EXPECT_EQ(error_of(connect_local({(dir / "none.sock").string(), false}, 5s)), ENOENT);
+    EXPECT_EQ(local_socket_error(connect_local(address, 5s)), ECONNREFUSED);
+    EXPECT_EQ(local_socket_error(connect_local({(dir / "none.sock").string(), false}, 5s)), ENOENT);
 }
 
 TEST(LocalSocket, AbstractNamesAndLimits) {
@@ -66,12 +66,12 @@ TEST(LocalSocket, AbstractNamesAndLimits) {
     EXPECT_EQ(peer_uid(client->get()), ::getuid());
     listener->reset();
     // Gone with its listener: nothing is left behind to clean up.
-    EXPECT_EQ(error_of(connect_local(address, 5s)), ECONNREFUSED);
+    EXPECT_EQ(local_socket_error(connect_local(address, 5s)), ECONNREFUSED);
 
     const std::string longest(local_address_max_length(), 'a');
-    EXPECT_EQ(error_of(listen_local({longest + "a", true})), ENAMETOOLONG);
-    EXPECT_EQ(error_of(connect_local({longest + "a", false}, 5s)), ENAMETOOLONG);
-    EXPECT_EQ(error_of(listen_local({"", true})), ENAMETOOLONG);
+    EXPECT_EQ(local_socket_error(listen_local({longest + "a", true})), ENAMETOOLONG);
+    EXPECT_EQ(local_socket_error(connect_local({longest + "a", false}, 5s)), ENAMETOOLONG);
+    EXPECT_EQ(local_socket_error(listen_local({"", true})), ENAMETOOLONG);
     EXPECT_TRUE(listen_local({longest, true}));
 }
 

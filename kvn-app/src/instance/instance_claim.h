@@ -27,7 +27,7 @@ struct InstanceClaim {
 };
 
 // `wait`: the previous holder is expected to go away (a restart, or after a handed-over
-// Quit), so lock and port are waited for before a request is handed over.
+// Quit), so lock and socket are waited for before a request is handed over.
 InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait);
 
 // Runs a handed-over request (with the start-up id it brought) on the UI thread with the
@@ -42,7 +42,7 @@ std::pair<std::string, std::string> other_installation_notice(bool german, const
 // Ends a hung holder, only when it runs this very program file as this user.
 bool end_hung_instance(std::int64_t pid);
 
-// Stops every serving thread of this process; their port and lock are free afterwards.
+// Stops every serving thread of this process; their socket and lock are free afterwards.
 void stop_instance_server();
 
 }  // namespace kvn
