@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
 # One instance per user with real processes: a second start hands its request over and ends,
-# the loopback protocol spoken by hand, wrong keys, another user, a stale pid file, a stopped
-# holder replaced, and two starts at the same moment.
+# the protocol spoken by hand over the instance's socket, wrong keys, another user, a stale pid
+# file, a stopped holder replaced, and two starts at the same moment.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
 need_display
 command -v socat >/dev/null || { echo "socat missing (scripts/setup installs it)" >&2; exit 1; }
 
-# A port of its own, so that tests running beside this one never meet it.
 export USERNAME="kvn-instance-$$"
 folder="$XDG_RUNTIME_DIR/Korvelin"
 keyfile="$folder/instanz.key"
 pidfile="$folder/instanz.pid"
+sock="$folder/instanz.sock"
 handed='^Korvelin läuft bereits – Anfrage weitergegeben\.$'
-
-instance_port() { awk '{print $2}' "$pidfile"; }
 
 # The file manager a Folder request calls: it notes what it was asked to open.
 mkdir -p "$work/bin"
@@ -25,7 +23,7 @@ export PATH="$work/bin:$PATH"
 
 # Sends one raw line to the instance; greeting and answer in $work/reply.
 speak() {
-  printf '%s\n' "$1" | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+  printf '%s\n' "$1" | socat -t 5 - "UNIX-CONNECT:$sock" >"$work/reply" 2>/dev/null
 }
 
 # A second start with the given arguments; it must end at once with the hand-over line.
@@ -36,6 +34,13 @@ second_start() {
   [ "$status" -eq 0 ] || fail "second start $* ended with $status"
   grep -Eq "$handed" "$work/stderr.run" || fail "second start $* did not hand over: $(cat "$work/stderr.run")"
   pid=$first
+}
+
+# Waits until the last start's standard error (where lines go before its log is set up) holds
+# a line matching the pattern; 60 s at most.
+wait_for_stderr() {
+  for _ in $(seq 1 600); do grep -Eq -- "$1" "$work/stderr.run" 2>/dev/null && return 0; sleep 0.1; done
+  fail "no line on standard error matching: $1"
 }
 
 # Waits until the instance serves: its pid file names it.
@@ -52,7 +57,7 @@ start_program
 first=$pid
 wait_for_log "$all_stages"
 wait_for_serving "$first"
-default_port=$(instance_port)
+[ -S "$sock" ] || fail "no socket at $sock"
 [ "$(stat -c %a "$keyfile")" = 600 ] || fail "key file mode $(stat -c %a "$keyfile")"
 [ "$(stat -c %a "$folder")" = 700 ] || fail "instance folder mode $(stat -c %a "$folder")"
 grep -Eqx '[0-9a-f]{32}' "$keyfile" || fail "key is not 32 hex digits"
@@ -81,10 +86,10 @@ speak "$key $(printf 'bad\033[2Jtext')"
 wait_for_log '^Unbekannte Anfrage am Instanz-Port ignoriert: "bad\\u\{1b\}\[2Jtext"$'
 grep -q $'\033' "$log" && fail "an escape character reached the log raw"
 # An over-long line and a silent client get the greeting and no answer.
-head -c 1100 /dev/zero | tr '\0' a | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+head -c 1100 /dev/zero | tr '\0' a | socat -t 5 - "UNIX-CONNECT:$sock" >"$work/reply" 2>/dev/null
 [ "$(wc -l <"$work/reply")" -eq 1 ] || fail "an over-long line was answered: $(cat "$work/reply")"
 # (stdin stays open past the server's 1 s limit for the request line)
-sleep 3 | socat -t 5 - "TCP:127.0.0.1:$(instance_port)" >"$work/reply" 2>/dev/null
+sleep 3 | socat -t 5 - "UNIX-CONNECT:$sock" >"$work/reply" 2>/dev/null
 [ "$(wc -l <"$work/reply")" -eq 1 ] || fail "a silent client was answered: $(cat "$work/reply")"
 # A wrong key: only kind and version, never the program path.
 speak "0123456789abcdef0123456789abcdef menu"
@@ -106,11 +111,16 @@ cp "$work/key.saved" "$keyfile"
 pid=$first
 kill -0 "$first" 2>/dev/null || fail "a wrong key ended the instance"
 
-# Another user reaches the port but not the instance: no greeting at all.
+# Another user cannot even connect: the folder is this user's alone. Many tries in a row do
+# not keep a second start from the instance.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  setpriv --reuid=65534 --regid=65534 --clear-groups \
-    socat -t 5 - "TCP:127.0.0.1:$(instance_port)" </dev/null >"$work/reply.other" 2>/dev/null
+  for _ in $(seq 1 20); do
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+      socat -t 5 - "UNIX-CONNECT:$sock" </dev/null >>"$work/reply.other" 2>/dev/null &&
+      fail "another user connected"
+  done
   [ -s "$work/reply.other" ] && fail "another user was greeted: $(cat "$work/reply.other")"
+  second_start --task reset
 else
   echo "SKIP: the connection of another user needs root and setpriv to act as nobody" >&2
 fi
@@ -133,7 +143,7 @@ kill -0 "$first" 2>/dev/null && fail "the instance did not end after quit"
 grep -qx 'Beendet: ein Start mit eigener Einstellungsdatei übernimmt' "$log" || fail "no end line after quit"
 
 # A stale pid file of a process that is gone: the next start serves and rewrites it.
-printf '4000000 %s' "$(instance_port)" >"$pidfile"
+printf '4000000' >"$pidfile"
 start_program
 first=$pid
 wait_for_serving "$first"
@@ -154,7 +164,7 @@ second_start --task quit
 pid=$replacement; wait_for_end
 
 # A stopped holder that runs another program file (another installation) is never ended:
-# the next start runs beside it.
+# the next start runs beside it, without single instance, as the socket stays the holder's.
 mkdir -p "$work/other"
 cp "$exe" "$work/other/korvelin"
 "$work/other/korvelin" 2>"$work/stderr.other" & other=$!; started_pids+=("$other")
@@ -163,12 +173,12 @@ touch -d '-30 seconds' "$pidfile"
 kill -STOP "$other"
 start_program
 beside=$pid
-wait_for_serving "$beside"
-grep -q "^Instanz $other nicht beendet: der Prozess ist kein Korvelin$" "$work/stderr.run" ||
+wait_for_stderr '^Kein Socket für die Einzelinstanz \(.*\), ein zweiter Start öffnet ein zweites Menü$'
+grep -q "^Instanz $other nicht beendet: der Prozess ist kein Korvelin$" "$work/stderr.run" "$log" ||
   fail "no line about the other installation left running: $(cat "$work/stderr.run")"
 kill -0 "$other" 2>/dev/null || fail "a stopped instance of another installation was ended"
 kill -KILL "$other"
-second_start --task quit
+kill -TERM "$beside"
 pid=$beside; wait_for_end
 
 # Two starts at the same moment: one instance stays, the other start hands over.
@@ -189,30 +199,51 @@ wait_for_serving "$stayed"
 second_start --task quit
 pid=$stayed; wait_for_end
 
-# Another user's program on our port, greeting like us: it never gets our key, and the start
-# serves on a port of its own. The readiness probe hangs up before the greeting: the greeting's
-# write error is no message.
+# A folder path too long for a socket file: the instance listens at an abstract name, which
+# any local user can reach or take. Another user's connections are closed unanswered and do
+# not keep a second start out; a listener of another user at that name, greeting like us, never
+# gets our key, and the start runs without single instance.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  export XDG_RUNTIME_DIR="$work/$(printf 'r%.0s' $(seq 1 110))"
+  mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+  folder="$XDG_RUNTIME_DIR/Korvelin"; keyfile="$folder/instanz.key"; pidfile="$folder/instanz.pid"
+  start_program
+  first=$pid
+  wait_for_serving "$first"
+  name=$(grep -o "@korvelin-$(id -u)-[0-9a-f]*" /proc/net/unix | head -n1)
+  [ -n "$name" ] || fail "no abstract socket of the instance"
+  name=${name#@}
+  : >"$work/reply.other"
+  rejected='Anfragen? ohne gültigen Schlüssel am Instanz-Port ignoriert'
+  before=$(grep -Ec "$rejected" "$log")
+  others=()
+  for _ in $(seq 1 12); do
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+      socat -t 30 - "ABSTRACT-CONNECT:$name" < <(sleep 30) >>"$work/reply.other" 2>/dev/null &
+    others+=("$!"); started_pids+=("$!")
+  done
+  wait_for_count "$rejected" $((before + 1))
+  second_start --task reset
+  kill -0 "$first" 2>/dev/null || fail "the instance ended while another user connected"
+  [ -s "$work/reply.other" ] && fail "another user was greeted: $(cat "$work/reply.other")"
+  kill -KILL "${others[@]}" 2>/dev/null
+  second_start --task quit
+  pid=$first; wait_for_end
+
   setpriv --reuid=65534 --regid=65534 --clear-groups \
-    socat "TCP-LISTEN:$default_port,bind=127.0.0.1,reuseaddr,fork" SYSTEM:"echo Korvelin $USERNAME 2>/dev/null; cat >&2" \
+    socat -lf /dev/null "ABSTRACT-LISTEN:$name,fork" SYSTEM:"echo Korvelin $USERNAME 2>/dev/null; cat >&2" \
     2>"$work/received" &
   fake=$!; started_pids+=("$fake")
-  for _ in $(seq 1 600); do
-    socat -u /dev/null "TCP:127.0.0.1:$default_port" 2>/dev/null && break
-    sleep 0.1
-  done
+  for _ in $(seq 1 600); do grep -q "@$name" /proc/net/unix && break; sleep 0.1; done
   start_program
   beside=$pid
-  wait_for_serving "$beside"
-  grep -q "^Instanz-Port $default_port belegt (keine Begrüßung), starte daneben$" "$work/stderr.run" ||
-    fail "no line about the foreign port holder: $(cat "$work/stderr.run")"
-  [ "$(instance_port)" != "$default_port" ] || fail "the start did not move to a port of its own"
+  wait_for_stderr '^Instanz-Socket belegt \(keine Begrüßung\), ein zweiter Start öffnet ein zweites Menü$'
   [ -s "$work/received" ] && fail "another user's program received: $(cat "$work/received")"
-  second_start --task quit
+  kill -TERM "$beside"
   pid=$beside; wait_for_end
   pkill -KILL -P "$fake"; kill -KILL "$fake"
 else
-  echo "SKIP: a foreign holder of the port needs root and setpriv to act as nobody" >&2
+  echo "SKIP: another user at an abstract name needs root and setpriv to act as nobody" >&2
 fi
 
 report

@@ -1,11 +1,17 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
+#include <string>
 
 #include "instance/instance_claim.h"
 #include "instance/instance_files.h"
@@ -42,19 +48,52 @@ TEST(InstanceFiles, PidFileText) {
     for (const auto& c : cases) EXPECT_EQ(parse_pid_text(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(InstanceFiles, PortAndGreeting) {
-    EXPECT_EQ(instance_port_for(""), 47552);
-    EXPECT_EQ(instance_port_for("Anna"), instance_port_for("anna"));
-    EXPECT_EQ(instance_port_for("ÄRGER"), instance_port_for("ärger"));
-    for (const char* name : {"anna", "root", "x", "a-very-long-user-name-indeed"}) {
-        const auto port = instance_port_for(name);
-        EXPECT_GE(port, 43814);
-        EXPECT_LE(port, 47813);
-    }
-    ::setenv("USERNAME", "Bert", 1);
+TEST(InstanceFiles, Greeting) {
+    test::ScopedEnv username("USERNAME", "Bert");
     EXPECT_EQ(instance_greeting(), "Korvelin Bert");
-    EXPECT_EQ(default_instance_port(), instance_port_for("bert"));
-    ::unsetenv("USERNAME");
+}
+
+TEST(InstanceFiles, SocketInTheFolderOrAbstractWhenTooLong) {
+    const std::size_t max = local_address_max_length();
+    const std::string tail = "/instanz.sock";
+    const fs::path fits = "/" + std::string(max - tail.size() - 1, 'a');
+    EXPECT_EQ(instance_socket_address(fits, 1000), (LocalAddress{fits.string() + tail, false}));
+    EXPECT_EQ(instance_socket_address("/run/user/1000/Korvelin", 1000),
+              (LocalAddress{"/run/user/1000/Korvelin/instanz.sock", false}));
+
+    const fs::path too_long = fits.string() + "b";
+    const auto abstract = instance_socket_address(too_long, 1000);
+    EXPECT_TRUE(abstract.abstract);
+    EXPECT_TRUE(abstract.name.starts_with("korvelin-1000-")) << abstract.name;
+    EXPECT_LE(abstract.name.size(), max);
+    // The same folder gives the same name; another user or folder another one.
+    EXPECT_EQ(instance_socket_address(too_long, 1000), abstract);
+    EXPECT_NE(instance_socket_address(too_long, 1001).name, abstract.name);
+    EXPECT_NE(instance_socket_address(too_long.string() + "c", 1000).name, abstract.name);
+}
+
+TEST(InstanceFiles, FolderOnlyWhenItIsThisUsers) {
+    TempDir dir;
+    // Made, and an existing wider one narrowed.
+    EXPECT_EQ(make_instance_folder(dir / "a" / "Korvelin"), std::nullopt);
+    fs::create_directory(dir / "wide");
+    fs::permissions(dir / "wide", fs::perms::all);
+    EXPECT_EQ(make_instance_folder(dir / "wide"), std::nullopt);
+    EXPECT_EQ(fs::status(dir / "wide").permissions() & fs::perms::all, fs::perms::owner_all);
+
+    write_file(dir / "file", "x");
+    EXPECT_TRUE(make_instance_folder(dir / "file"));
+    fs::create_directory(dir / "target");
+    fs::create_directory_symlink(dir / "target", dir / "link");
+    EXPECT_EQ(make_instance_folder(dir / "link"), "kein Ordner");
+    if (::getuid() == 0) {
+        fs::create_directory(dir / "theirs");
+        ASSERT_EQ(::chown((dir / "theirs").c_str(), 65534, 65534), 0);
+        fs::permissions(dir / "theirs", fs::perms::all);
+        EXPECT_EQ(make_instance_folder(dir / "theirs"), "gehört einem anderen Benutzer (uid 65534)");
+        // Left as it was: not ours to change.
+        EXPECT_EQ(fs::status(dir / "theirs").permissions() & fs::perms::all, fs::perms::all);
+    }
 }
 
 TEST(InstanceFiles, KeyIsRandomHexAndComparedWhole) {
@@ -76,7 +115,7 @@ TEST(InstanceFiles, WrittenFilesAndTheirReaders) {
     TempDir dir;
     const fs::path key_path = dir / "Korvelin" / "instanz.key";
     const mode_t old_mask = ::umask(0);
-    write_instance_files(key_path, 4321, 45001, "00112233445566778899aabbccddeeff");
+    write_instance_files(key_path, 4321, "00112233445566778899aabbccddeeff");
     ::umask(old_mask);
     struct stat info {};
     ASSERT_EQ(::stat(key_path.c_str(), &info), 0);
@@ -84,11 +123,12 @@ TEST(InstanceFiles, WrittenFilesAndTheirReaders) {
     ASSERT_EQ(::stat(key_path.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(read_key_file(key_path), "00112233445566778899aabbccddeeff");
-    EXPECT_EQ(read_pid_file(key_path), (PidFile{4321, 45001}));
+    EXPECT_EQ(test::read_file(key_path.parent_path() / "instanz.pid"), "4321");
+    EXPECT_EQ(read_pid_file(key_path), (PidFile{4321, std::nullopt}));
     EXPECT_LE(pid_file_age(key_path).value_or(99), 1);
 
     // Rewriting keeps the mode; nothing but the two files is left behind.
-    write_instance_files(key_path, 4322, 45002, "ffffffffffffffffffffffffffffffff");
+    write_instance_files(key_path, 4322, "ffffffffffffffffffffffffffffffff");
     ASSERT_EQ(::stat(key_path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::set<std::string> names;
@@ -195,6 +235,149 @@ TEST(InstanceClaimEnd, NeverEndsAnotherProgramOrItself) {
     EXPECT_FALSE(end_hung_instance(::getpid()));
     EXPECT_FALSE(end_hung_instance(0));
     EXPECT_FALSE(end_hung_instance(-3));
+}
+
+// A holder of the instance in a process of its own that runs this very program file, so that
+// ending it would be allowed if it were hung. It holds lock and socket; its pid file is old.
+class FakeHolder {
+public:
+    enum class Mode : std::uint8_t { stopped, greets_never_answers, answers_failed };
+
+    FakeHolder(const fs::path& folder, Mode mode) {
+        const LocalAddress address = instance_socket_address(folder, ::getuid());
+        UniqueFd lock(::open((folder / "instanz.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        EXPECT_EQ(::flock(lock.get(), LOCK_EX | LOCK_NB), 0);
+        auto listener = listen_local(address);
+        EXPECT_TRUE(listener);
+        // Made before the fork: the child only makes system calls.
+        const std::string greeting = instance_greeting() + "\n";
+        const std::string failed = "failed download 3.2.8\n";
+        pid_ = ::fork();
+        if (pid_ == 0) serve(listener->get(), mode, greeting, failed);
+        // The child alone holds lock and socket now.
+        lock.reset();
+        listener->reset();
+        test::write_file(folder / "instanz.pid", std::to_string(pid_));
+        const struct timespec old[2] = {{::time(nullptr) - 30, 0}, {::time(nullptr) - 30, 0}};
+        ::utimensat(AT_FDCWD, (folder / "instanz.pid").c_str(), old, 0);
+    }
+    ~FakeHolder() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    pid_t pid() const { return pid_; }
+    bool alive() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    [[noreturn]] static void serve(int listener, Mode mode, const std::string& greeting, const std::string& failed) {
+        if (mode == Mode::stopped) {
+            for (;;) ::pause();
+        }
+        for (;;) {
+            const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            (void)!::write(fd, greeting.data(), greeting.size());
+            char byte = 0;
+            while (::read(fd, &byte, 1) == 1 && byte != '\n') {
+            }
+            if (mode == Mode::answers_failed) {
+                (void)!::write(fd, failed.data(), failed.size());
+                ::close(fd);
+            }
+            // Never answering: the connection stays open, as with a UI thread that hangs.
+        }
+    }
+
+    pid_t pid_ = -1;
+};
+
+struct ClaimFolder {
+    TempDir dir{"kvn-claim"};
+    test::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path().string()};
+    fs::path folder = dir / "Korvelin";
+    ClaimFolder() {
+        EXPECT_EQ(make_instance_folder(folder), std::nullopt);
+        test::write_file(folder / "instanz.key", "0123456789abcdef0123456789abcdef");
+    }
+};
+
+// A holder whose serving thread answers is never ended, whatever its UI thread does: this start
+// ends instead, and starts nothing beside it.
+TEST(InstanceClaimHolder, AnAnsweringHolderLivesOn) {
+    for (const auto mode : {FakeHolder::Mode::greets_never_answers, FakeHolder::Mode::answers_failed}) {
+        ClaimFolder place;
+        FakeHolder holder(place.folder, mode);
+        const auto claim = ensure_single_instance(InstanceRequest{}, false);
+        EXPECT_EQ(claim.kind, InstanceClaim::Kind::holder_busy) << static_cast<int>(mode);
+        EXPECT_EQ(claim.holder_pid, static_cast<std::uint32_t>(holder.pid()));
+        EXPECT_FALSE(claim.desk);
+        EXPECT_TRUE(holder.alive()) << static_cast<int>(mode);
+    }
+}
+
+// One that is stopped as a whole never greets: it is ended, and its socket file, which nobody
+// listens on any more, makes way for this start's.
+TEST(InstanceClaimHolder, AStoppedHolderIsReplaced) {
+    ClaimFolder place;
+    FakeHolder holder(place.folder, FakeHolder::Mode::stopped);
+    const auto claim = ensure_single_instance(InstanceRequest{}, false);
+    EXPECT_EQ(claim.kind, InstanceClaim::Kind::go_on);
+    EXPECT_TRUE(claim.desk);
+    EXPECT_FALSE(holder.alive());
+    EXPECT_TRUE(connect_local(instance_socket_address(place.folder, ::getuid()), std::chrono::seconds(5)));
+    stop_instance_server();
+}
+
+// Through an abstract name another user can listen where we would: it never hears our key, and
+// this start goes on without single instance.
+TEST(InstanceClaimHolder, AListenerOfAnotherUserNeverGetsTheKey) {
+    if (::getuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    TempDir dir{"kvn-claim"};
+    const fs::path runtime = dir / std::string(120, 'r');
+    fs::create_directories(runtime);
+    test::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime.string()};
+    const fs::path folder = runtime / "Korvelin";
+    ASSERT_EQ(make_instance_folder(folder), std::nullopt);
+    test::write_file(folder / "instanz.key", "0123456789abcdef0123456789abcdef");
+    const LocalAddress address = instance_socket_address(folder, ::getuid());
+    ASSERT_TRUE(address.abstract);
+
+    int ready[2], received[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe2(received, O_NONBLOCK), 0);
+    const std::string greeting = instance_greeting() + "\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        auto listener = listen_local(address);
+        if (!listener) ::_exit(3);
+        (void)!::write(ready[1], "x", 1);
+        for (;;) {
+            const int fd = ::accept4(listener->get(), nullptr, nullptr, 0);
+            if (fd < 0) continue;
+            (void)!::write(fd, greeting.data(), greeting.size());
+            char buffer[256];
+            ssize_t n = 0;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) (void)!::write(received[1], buffer, n);
+            ::close(fd);
+        }
+    }
+    ::close(ready[1]);
+    ::close(received[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    const auto claim = ensure_single_instance(InstanceRequest{}, false);
+    EXPECT_EQ(claim.kind, InstanceClaim::Kind::go_on);
+    EXPECT_FALSE(claim.desk);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    char buffer[256];
+    EXPECT_LE(::read(received[0], buffer, sizeof buffer), 0) << "another user received a request";
+    ::close(received[0]);
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ wait_for_count() {
   return 1
 }
 
-# A display of the test's own, so that no other test's windows meet ours, and a port of its
-# own for the single instance (named after `name`).
+# A display of the test's own, so that no other test's windows meet ours, and a user name of
+# its own in the single instance's greeting (named after `name`).
 own_display() {
   local name="$1"
   exec 3>"$work/display"

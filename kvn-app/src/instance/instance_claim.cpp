@@ -20,7 +20,7 @@
 #include "instance/instance_protocol.h"
 #include "lib/thread.h"
 #include "lib/unique_fd.h"
-#include "linux/loopback_socket.h"
+#include "linux/local_socket.h"
 #include "text/utf8.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -40,19 +40,26 @@ struct Serving {
 };
 
 // The result of binding or contacting: serve, or end this start, or go on without a server.
+// holder_busy: the holder answers but will not take the request in time; it is left alone and
+// this start ends.
 struct Contact {
-    enum class Kind : std::uint8_t { serving, handed_over, other_installation, no_server };
+    enum class Kind : std::uint8_t { serving, handed_over, other_installation, no_server, holder_busy };
     Kind kind = Kind::no_server;
     Serving serving;
     std::optional<Install> other;
+    std::uint32_t pid = 0;  // holder_busy, when known
 };
 
 Contact handed_over() {
-    return {Contact::Kind::handed_over, {}, std::nullopt};
+    return {Contact::Kind::handed_over, {}, std::nullopt, 0};
 }
 
 Contact other_installation(std::optional<Install> install) {
-    return {Contact::Kind::other_installation, {}, std::move(install)};
+    return {Contact::Kind::other_installation, {}, std::move(install), 0};
+}
+
+Contact holder_busy(std::uint32_t pid) {
+    return {Contact::Kind::holder_busy, {}, std::nullopt, pid};
 }
 
 struct ServingState {
@@ -60,7 +67,7 @@ struct ServingState {
     std::string key;
     fs::path key_path;
     Install own;
-    std::uint16_t port = 0;
+    LocalAddress address;
     UniqueFd listener;
     UniqueFd lock;
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
@@ -71,63 +78,57 @@ struct ServingState {
 };
 
 std::mutex stop_list_mutex;
-std::vector<std::pair<std::uint16_t, std::shared_ptr<std::atomic<bool>>>> stop_list;
+std::vector<std::pair<LocalAddress, std::shared_ptr<std::atomic<bool>>>> stop_list;
 
 constexpr auto request_limit = 1000ms;
 constexpr auto hand_over_limit = 10s;
 constexpr int max_request_threads = 8;
 
-Contact bind_instance_port(std::uint16_t port, UniqueFd lock) {
-    auto listener = listen_loopback(port);
-    if (!listener) listener = listen_loopback(0);
-    if (!listener) {
-        log_line("Kein Port für die Einzelinstanz ({}), ein zweiter Start öffnet ein zweites Menü", listener.error());
-        return {};
-    }
-    return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt};
+// Listens at the instance's address. A socket file that nobody listens on is what an ended
+// instance leaves behind: it goes, and the bind is tried again.
+std::expected<UniqueFd, int> listen_instance_socket(const LocalAddress& address) {
+    auto listener = listen_local(address);
+    if (listener || listener.error() != EADDRINUSE || address.abstract) return listener;
+    if (auto probe = connect_local(address, 200ms); probe || probe.error() != ECONNREFUSED) return listener;
+    ::unlink(address.name.c_str());
+    return listen_local(address);
 }
 
-std::optional<PidFile> live_pid_file(const fs::path& key_path) {
-    auto file = read_pid_file(key_path);
-    if (!file || !process_alive(file->pid)) return std::nullopt;
-    return file;
+Contact bind_instance_socket(const LocalAddress& address, UniqueFd lock) {
+    auto listener = listen_instance_socket(address);
+    if (!listener) {
+        log_line("Kein Socket für die Einzelinstanz ({}: {}), ein zweiter Start öffnet ein zweites Menü",
+                 socket_address_text(address), std::strerror(listener.error()));
+        return {};
+    }
+    return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt, 0};
 }
 
 Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, bool wait, bool holder_ended) {
-    if (auto file = live_pid_file(contact.key_path); file && file->port && *file->port != contact.default_port) {
-        auto answer = send_instance_request(contact, *file->port);
-        if (answer.kind == AnswerKind::delivered) {
-            lock.reset();
-            return handed_over();
-        }
-        if (answer.kind == AnswerKind::other_installation) {
-            lock.reset();
-            return other_installation(std::move(answer.install));
-        }
-    }
     auto deadline = clock_type::now() + (wait ? 5s : 0s);
     bool empty_once = false;
     for (;;) {
-        if (auto listener = listen_loopback(contact.default_port)) {
-            return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt};
+        if (auto listener = listen_instance_socket(contact.address)) {
+            return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt, 0};
         }
         if (clock_type::now() < deadline) {
             std::this_thread::sleep_for(100ms);
             continue;
         }
-        auto answer = send_instance_request(contact, contact.default_port);
+        auto answer = send_instance_request(contact);
         switch (answer.kind) {
             case AnswerKind::delivered: lock.reset(); return handed_over();
             case AnswerKind::failed:
-                log_line("Instanz-Port {} belegt ({}), starte daneben", contact.default_port, answer.reason);
-                return bind_instance_port(contact.default_port, std::move(lock));
-            case AnswerKind::other_installation: lock.reset(); return other_installation(std::move(answer.install));
-            case AnswerKind::key_rejected:
-                if (!answer.install || answer.install->store == contact.own.store) {
-                    return bind_instance_port(contact.default_port, std::move(lock));
+                // Someone of this user answers there: no second instance beside it.
+                if (answer.greeted) {
+                    log_line("Instanz-Socket belegt ({}), laufende Instanz nimmt die Anfrage nicht an", answer.reason);
+                    return holder_busy(0);
                 }
-                lock.reset();
-                return other_installation(std::move(answer.install));
+                log_line("Instanz-Socket belegt ({}), ein zweiter Start öffnet ein zweites Menü", answer.reason);
+                return {};
+            case AnswerKind::other_installation: lock.reset(); return other_installation(std::move(answer.install));
+            // The holder answers but refuses our key: it is left alone, as another installation.
+            case AnswerKind::key_rejected: lock.reset(); return other_installation(std::move(answer.install));
             case AnswerKind::empty_answer:
                 if (!empty_once) {
                     empty_once = true;
@@ -136,13 +137,14 @@ Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, 
                 }
                 lock.reset();
                 return other_installation(std::nullopt);
+            case AnswerKind::unanswered: return holder_busy(answer.pid);
             case AnswerKind::hung:
                 if (holder_ended) {
                     log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", answer.pid);
-                    return bind_instance_port(contact.default_port, std::move(lock));
+                    return bind_instance_socket(contact.address, std::move(lock));
                 }
                 log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", answer.pid);
-                if (!end_hung_instance(answer.pid)) return bind_instance_port(contact.default_port, std::move(lock));
+                if (!end_hung_instance(answer.pid)) return bind_instance_socket(contact.address, std::move(lock));
                 deadline = clock_type::now() + 5s;
                 holder_ended = true;
                 continue;
@@ -157,9 +159,10 @@ std::optional<UniqueFd> lock_unless_held(const fs::path& lock_path) {
     return std::move(lock.fd);
 }
 
+// Only for a holder that never greeted: one whose serving thread answers is never ended.
 Contact acquire_instance_lock(const InstanceContact& contact, std::uint32_t pid) {
     log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", pid);
-    if (!end_hung_instance(pid)) return bind_instance_port(contact.default_port, UniqueFd());
+    if (!end_hung_instance(pid)) return bind_instance_socket(contact.address, UniqueFd());
     const auto lock_path = sibling_path(contact.key_path, instance_lock_name);
     const auto until = clock_type::now() + 5s;
     while (clock_type::now() < until) {
@@ -167,7 +170,7 @@ Contact acquire_instance_lock(const InstanceContact& contact, std::uint32_t pid)
         std::this_thread::sleep_for(100ms);
     }
     log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", pid);
-    return bind_instance_port(contact.default_port, UniqueFd());
+    return bind_instance_socket(contact.address, UniqueFd());
 }
 
 // The holder keeps the lock: hand it the request, or find out that it is gone or hung.
@@ -177,6 +180,7 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
     auto deadline = began + 20s;
     std::string status;
     bool empty_seen = false;
+    bool greeted = false;
     // When the rejections in a row began; the epoch while there are none.
     clock_type::time_point first_rejection{};
     auto finish = [&](Contact result) {
@@ -190,15 +194,8 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
         if (auto lock = lock_unless_held(lock_path)) {
             return finish(contact_running_instance(contact, std::move(*lock), wait || empty_seen, false));
         }
-        std::uint16_t target = contact.default_port;
-        if (auto file = live_pid_file(contact.key_path); file && file->port) target = *file->port;
-        std::string remembered;
-        auto answer = send_instance_request(contact, target);
-        if (target != contact.default_port && answer.kind == AnswerKind::failed) {
-            remembered = "Port " + std::to_string(target) + ": " + answer.reason + "; ";
-            target = contact.default_port;
-            answer = send_instance_request(contact, target);
-        }
+        auto answer = send_instance_request(contact);
+        greeted = greeted || answer.greeted;
         switch (answer.kind) {
             case AnswerKind::delivered: return finish(handed_over());
             case AnswerKind::other_installation: return finish(other_installation(std::move(answer.install)));
@@ -212,26 +209,29 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
                              "daneben");
                     return finish(other_installation(std::move(answer.install)));
                 }
-                status = remembered + "Port " + std::to_string(target) + ": Schlüssel abgelehnt";
+                status = "Socket: Schlüssel abgelehnt";
                 break;
             case AnswerKind::empty_answer:
                 deadline = std::min(deadline, clock_type::now() + 10s);
                 empty_seen = true;
                 first_rejection = {};
                 break;
+            case AnswerKind::unanswered: return finish(holder_busy(answer.pid));
             case AnswerKind::hung: return finish(acquire_instance_lock(contact, answer.pid));
             case AnswerKind::failed:
-                status = remembered + "Port " + std::to_string(target) + ": " + answer.reason;
+                status = "Socket: " + answer.reason;
                 first_rejection = {};
                 break;
         }
         if (clock_type::now() >= deadline) {
-            auto file = read_pid_file(contact.key_path);
-            if (empty_seen && file && file->pid != static_cast<std::uint32_t>(::getpid())) {
-                return finish(acquire_instance_lock(contact, file->pid));
+            // A holder that greeted lives, however long its UI thread takes: it is never ended,
+            // and nothing starts beside it.
+            if (greeted) {
+                const auto file = read_pid_file(contact.key_path);
+                return finish(holder_busy(file ? file->pid : 0));
             }
             log_line("Inhaber der Sperre der Einzelinstanz antwortet nicht, starte daneben");
-            return finish(bind_instance_port(contact.default_port, UniqueFd()));
+            return finish(bind_instance_socket(contact.address, UniqueFd()));
         }
         std::this_thread::sleep_for(empty_seen ? 500ms : 100ms);
     }
@@ -335,11 +335,6 @@ void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& 
 
 void handle_instance_request(ServingState& state, UniqueFd connection) {
     const int fd = connection.get();
-    // Another user may reach our loopback port but never our instance.
-    if (auto uid = loopback_peer_uid(fd); uid && *uid != ::getuid()) {
-        report_rejection(state);
-        return;
-    }
     if (!send_all(fd, instance_greeting() + "\n")) return;
     auto line = read_line_timeout(fd, request_limit);
     const auto line_read = clock_type::now();
@@ -374,7 +369,9 @@ void handle_instance_request(ServingState& state, UniqueFd connection) {
     hand_to_ui_thread(state, std::move(connection), *request, startup_id, line_read);
 }
 
-// Rewrites the files when they are missing or left by an instance that is gone.
+// Rewrites the files when they are missing or left by an instance that is gone. A live
+// process named in them keeps them: it cannot serve at our socket, but it may be a holder this
+// one was started beside.
 void repair_instance_files(const ServingState& state) {
     const auto own_pid = static_cast<std::uint32_t>(::getpid());
     bool rewrite = !read_key_file(state.key_path).has_value();
@@ -382,19 +379,15 @@ void repair_instance_files(const ServingState& state) {
     std::error_code error;
     if (!rewrite && !fs::exists(pid_path, error) && !error) rewrite = true;
     if (!rewrite) {
-        if (auto file = read_pid_file(state.key_path); file && file->pid != own_pid && file->port && *file->port != state.port) {
-            if (!process_alive(file->pid)) {
-                rewrite = true;
-            } else {
-                rewrite = !connect_loopback(*file->port, 200ms);
-            }
+        if (auto file = read_pid_file(state.key_path); file && file->pid != own_pid && !process_alive(file->pid)) {
+            rewrite = true;
         }
     }
-    if (rewrite) write_instance_files(state.key_path, own_pid, state.port, state.key);
+    if (rewrite) write_instance_files(state.key_path, own_pid, state.key);
 }
 
 void instance_server(const std::shared_ptr<ServingState>& state) {
-    write_instance_files(state->key_path, static_cast<std::uint32_t>(::getpid()), state->port, state->key);
+    write_instance_files(state->key_path, static_cast<std::uint32_t>(::getpid()), state->key);
     for (;;) {
         UniqueFd fd = accept_connection(state->listener.get());
         if (!fd) {
@@ -404,6 +397,12 @@ void instance_server(const std::shared_ptr<ServingState>& state) {
             continue;
         }
         if (state->stop->load()) break;
+        // Another user (only reachable through an abstract name) never gets a greeting, a
+        // request thread or a look at the files.
+        if (peer_uid(fd.get()) != ::getuid()) {
+            report_rejection(*state);
+            continue;
+        }
         if (state->running_requests.load() >= max_request_threads) continue;
         repair_instance_files(*state);
         state->running_requests.fetch_add(1);
@@ -415,8 +414,9 @@ void instance_server(const std::shared_ptr<ServingState>& state) {
         });
         if (!started) state->running_requests.fetch_sub(1);
     }
-    state->lock.reset();
+    // The socket closes before the lock goes, so that whoever takes the lock finds it free.
     state->listener.reset();
+    state->lock.reset();
 }
 
 std::shared_ptr<RequestDesk> start_serving(const InstanceContact& contact, Serving serving) {
@@ -427,15 +427,15 @@ std::shared_ptr<RequestDesk> start_serving(const InstanceContact& contact, Servi
     state->own = contact.own;
     state->listener = std::move(serving.listener);
     state->lock = std::move(serving.lock);
-    state->port = socket_local_port(state->listener.get());
+    state->address = contact.address;
     {
         std::lock_guard guard(stop_list_mutex);
-        stop_list.emplace_back(state->port, state->stop);
+        stop_list.emplace_back(state->address, state->stop);
     }
     if (!start_detached_thread("single-serve", [state] { instance_server(state); })) {
         state->stop->store(true);
-        state->lock.reset();
         state->listener.reset();
+        state->lock.reset();
         return nullptr;
     }
     return state->desk;
@@ -510,9 +510,13 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
     contact.key_path = *folder / instance_key_name;
     contact.own = current_install();
     contact.startup_id = own_startup_id();
-    contact.default_port = default_instance_port();
+    contact.address = instance_socket_address(*folder, ::getuid());
+    // The socket, key and lock live there: in a folder another user controls, they are not ours.
     if (auto error = make_instance_folder(*folder)) {
-        log_line("Ordner für den Instanz-Schlüssel nicht eingerichtet ({}): {}", contact.key_path.string(), error.message());
+        log_line("Ordner für den Instanz-Schlüssel nicht eingerichtet ({}): {}, ein zweiter Start öffnet ein zweites "
+                 "Menü",
+                 contact.key_path.string(), *error);
+        return {};
     }
 
     const auto lock_path = *folder / instance_lock_name;
@@ -530,24 +534,28 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
     }
     switch (result.kind) {
         case Contact::Kind::serving:
-            return {InstanceClaim::Kind::go_on, std::nullopt, start_serving(contact, std::move(result.serving))};
-        case Contact::Kind::handed_over: return {InstanceClaim::Kind::handed_over, std::nullopt, nullptr};
+            return {InstanceClaim::Kind::go_on, std::nullopt, start_serving(contact, std::move(result.serving)),
+                    std::nullopt};
+        case Contact::Kind::handed_over: return {InstanceClaim::Kind::handed_over, std::nullopt, nullptr, std::nullopt};
         case Contact::Kind::other_installation:
-            return {InstanceClaim::Kind::other_installation, std::move(result.other), nullptr};
+            return {InstanceClaim::Kind::other_installation, std::move(result.other), nullptr, std::nullopt};
+        case Contact::Kind::holder_busy:
+            return {InstanceClaim::Kind::holder_busy, std::nullopt, nullptr,
+                    result.pid != 0 ? std::optional<std::uint32_t>(result.pid) : std::nullopt};
         case Contact::Kind::no_server: return {};
     }
     return {};
 }
 
 void stop_instance_server() {
-    std::vector<std::pair<std::uint16_t, std::shared_ptr<std::atomic<bool>>>> entries;
+    std::vector<std::pair<LocalAddress, std::shared_ptr<std::atomic<bool>>>> entries;
     {
         std::lock_guard guard(stop_list_mutex);
         entries.swap(stop_list);
     }
-    for (auto& [port, stop] : entries) {
+    for (auto& [address, stop] : entries) {
         stop->store(true);
-        connect_loopback(port, 500ms);  // wakes the server's accept
+        (void)connect_local(address, 500ms);  // wakes the server's accept
     }
 }
 

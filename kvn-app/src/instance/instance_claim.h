@@ -1,6 +1,6 @@
 #pragma once
 
-// One instance per user: the start claims the loopback port or hands its request to the
+// One instance per user: the start claims the instance's socket or hands its request to the
 // instance that holds it; the holder serves second starts on "single-serve".
 
 #include <cstdint>
@@ -16,15 +16,18 @@
 namespace kvn {
 
 struct InstanceClaim {
-    enum class Kind : std::uint8_t { go_on, handed_over, other_installation };
+    // holder_busy: the running instance answers but did not take the request in time; it is
+    // never ended, and this start ends without a second menu.
+    enum class Kind : std::uint8_t { go_on, handed_over, other_installation, holder_busy };
     Kind kind = Kind::go_on;
     std::optional<Install> other;  // other_installation, when that instance told who it is
     // go_on while this start serves: give it to the Instance.
     std::shared_ptr<RequestDesk> desk;
+    std::optional<std::uint32_t> holder_pid;  // holder_busy, when its pid file tells
 };
 
 // `wait`: the previous holder is expected to go away (a restart, or after a handed-over
-// Quit), so lock and port are waited for before a request is handed over.
+// Quit), so lock and socket are waited for before a request is handed over.
 InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait);
 
 // Runs a handed-over request (with the start-up id it brought) on the UI thread with the
@@ -39,7 +42,7 @@ std::pair<std::string, std::string> other_installation_notice(bool german, const
 // Ends a hung holder, only when it runs this very program file as this user.
 bool end_hung_instance(std::int64_t pid);
 
-// Stops every serving thread of this process; their port and lock are free afterwards.
+// Stops every serving thread of this process; their socket and lock are free afterwards.
 void stop_instance_server();
 
 }  // namespace kvn

@@ -14,12 +14,10 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
 #include "lib/home_folder.h"
-#include "linux/loopback_socket.h"
+#include "linux/local_socket.h"
 #include "text/utf8.h"
 #include "log/log.h"
 
@@ -73,35 +71,39 @@ std::optional<fs::path> instance_folder() {
     return std::nullopt;
 }
 
-std::error_code make_instance_folder(const fs::path& folder) {
+std::optional<std::string> make_instance_folder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return error;
-    if (::chmod(folder.c_str(), 0700) != 0) return {errno, std::generic_category()};
-    return {};
+    if (error) return error.message();
+    // Checked on the open folder, so that it cannot be swapped between the check and the chmod.
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return std::string(errno == ENOTDIR || errno == ELOOP ? "kein Ordner" : std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::string(std::strerror(errno));
+    if (info.st_uid != ::getuid()) return fmt::format("gehört einem anderen Benutzer (uid {})", info.st_uid);
+    if (::fchmod(fd.get(), 0700) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+LocalAddress instance_socket_address(const fs::path& folder, uid_t uid) {
+    const std::string path = (folder / instance_socket_name).string();
+    if (path.size() <= local_address_max_length()) return {path, false};
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : folder.string()) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return {fmt::format("korvelin-{}-{:016x}", uid, hash), true};
+}
+
+std::string socket_address_text(const LocalAddress& address) {
+    return (address.abstract ? "@" : "") + address.name;
 }
 
 std::string instance_user_name() {
     if (auto name = utf8_env("USERNAME")) return *name;
     if (auto name = utf8_env("USER")) return *name;
     return {};
-}
-
-std::uint16_t instance_port_for(std::string_view user_name) {
-    std::string lower;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(user_name.data(), static_cast<std::int32_t>(user_name.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(lower);
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char byte : lower) {
-        hash ^= byte;
-        hash *= 16777619u;
-    }
-    return static_cast<std::uint16_t>(47813u - hash % 4000u);
-}
-
-std::uint16_t default_instance_port() {
-    return instance_port_for(instance_user_name());
 }
 
 std::string instance_greeting() {
@@ -222,21 +224,22 @@ std::error_code write_key_file(const fs::path& key_path, std::string_view key) {
 
 }  // namespace
 
-void write_instance_files(const fs::path& key_path, std::uint32_t pid, std::uint16_t port, std::string_view key) {
+void write_instance_files(const fs::path& key_path, std::uint32_t pid, std::string_view key) {
     const fs::path folder = key_path.parent_path();
-    std::string pid_error;
-    if (auto error = make_instance_folder(folder)) {
-        pid_error = error.message();
-    } else if (auto written = write_file_atomic(sibling_path(key_path, instance_pid_name), fmt::format("{} {}", pid, port),
-                                                false);
-               !written) {
-        pid_error = written.error().message;
+    std::optional<std::string> pid_error = make_instance_folder(folder);
+    if (!pid_error) {
+        if (auto written = write_file_atomic(sibling_path(key_path, instance_pid_name), std::to_string(pid), false);
+            !written) {
+            pid_error = written.error().message;
+        }
     }
-    if (!pid_error.empty()) log_line("Prozessnummer der Instanz nicht gespeichert: {}", pid_error);
+    if (pid_error) log_line("Prozessnummer der Instanz nicht gespeichert: {}", *pid_error);
 
-    std::error_code error = make_instance_folder(folder);
-    if (!error) error = write_key_file(key_path, key);
-    if (error) log_line("Instanz-Schlüssel nicht gespeichert ({}): {}", key_path.string(), error.message());
+    std::optional<std::string> key_error = make_instance_folder(folder);
+    if (!key_error) {
+        if (auto error = write_key_file(key_path, key)) key_error = error.message();
+    }
+    if (key_error) log_line("Instanz-Schlüssel nicht gespeichert ({}): {}", key_path.string(), *key_error);
 }
 
 bool process_alive(std::int64_t pid) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The single instance's files in the private instance folder, its loopback port and key, and
-// the line reading of its wire protocol.
+// The single instance's files and socket in the private instance folder, its key, and the
+// line reading of its wire protocol.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "lib/unique_fd.h"
+#include "linux/local_socket.h"
 
 namespace kvn {
 
@@ -19,15 +20,21 @@ std::optional<std::filesystem::path> instance_folder();
 inline constexpr std::string_view instance_key_name = "instanz.key";
 inline constexpr std::string_view instance_lock_name = "instanz.lock";
 inline constexpr std::string_view instance_pid_name = "instanz.pid";
+inline constexpr std::string_view instance_socket_name = "instanz.sock";
 
-// Creates the folder with its parents and makes it 0700 (also when it was there).
-std::error_code make_instance_folder(const std::filesystem::path& folder);
+// Creates the folder with its parents and makes it 0700 (also when it was there). Refuses a
+// folder that is a link, no folder, or another user's: whoever owns it could take the socket.
+// The error as text.
+std::optional<std::string> make_instance_folder(const std::filesystem::path& folder);
+
+// Where the instance listens: "instanz.sock" in the folder, which only this user can reach;
+// when that path is too long for a socket, an abstract name made of `uid` and the folder.
+LocalAddress instance_socket_address(const std::filesystem::path& folder, uid_t uid);
+// The address as a text for log lines.
+std::string socket_address_text(const LocalAddress& address);
 
 // USERNAME, else USER (set and valid UTF-8), else "".
 std::string instance_user_name();
-// 47813 − (FNV-1a of the lower-cased name mod 4000).
-std::uint16_t instance_port_for(std::string_view user_name);
-std::uint16_t default_instance_port();
 // "Korvelin <user name>".
 std::string instance_greeting();
 
@@ -52,8 +59,8 @@ struct PidFile {
     std::optional<std::uint16_t> port;
     bool operator==(const PidFile&) const = default;
 };
-// Whitespace-separated pid, optional port; a third token or a bad number: none. Port 0
-// counts as no port.
+// Whitespace-separated pid, optional port (as older versions wrote it); a third token or a bad
+// number: none. Port 0 counts as no port.
 std::optional<PidFile> parse_pid_text(std::string_view text);
 std::optional<PidFile> read_pid_file(const std::filesystem::path& key_path);
 // Trimmed content; none when missing, unreadable or empty.
@@ -62,9 +69,9 @@ std::optional<std::string> read_key_file(const std::filesystem::path& key_path);
 std::optional<std::int64_t> pid_file_age(const std::filesystem::path& key_path);
 std::filesystem::path sibling_path(const std::filesystem::path& key_path, std::string_view name);
 
-// Writes "instanz.pid" (atomically) and "instanz.key" (created 0600, then renamed into place).
-void write_instance_files(const std::filesystem::path& key_path, std::uint32_t pid, std::uint16_t port,
-                          std::string_view key);
+// Writes "instanz.pid" with the pid (atomically) and "instanz.key" (created 0600, then renamed
+// into place).
+void write_instance_files(const std::filesystem::path& key_path, std::uint32_t pid, std::string_view key);
 
 // Signal 0 succeeds or is refused for permission.
 bool process_alive(std::int64_t pid);

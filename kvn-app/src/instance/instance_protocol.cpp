@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "instance/instance_files.h"
-#include "linux/loopback_socket.h"
+#include "linux/local_socket.h"
 #include "log/log.h"
 #include "text/utf8.h"
 
@@ -25,49 +25,52 @@ std::string_view trimmed(std::string_view text) {
     return trim_unicode_space(text);
 }
 
-// The pid file names another process that has served for 10 s or more at this port.
-std::optional<InstanceAnswer> hung_holder(const InstanceContact& contact, std::uint16_t port) {
+// The pid of another process named by a pid file written 10 s ago or more.
+std::optional<std::uint32_t> old_holder(const InstanceContact& contact) {
     const auto file = read_pid_file(contact.key_path);
     const auto age = pid_file_age(contact.key_path);
     if (!file || file->pid == static_cast<std::uint32_t>(::getpid()) || !age || *age < 10) return std::nullopt;
-    if ((file->port ? *file->port : contact.default_port) != port) return std::nullopt;
-    return InstanceAnswer{Kind::hung, {}, std::nullopt, file->pid};
+    return file->pid;
 }
 
-InstanceAnswer exchange(const InstanceContact& contact, std::uint16_t port, bool with_startup_id) {
-    UniqueFd connection = connect_loopback(port, std::chrono::milliseconds(500));
-    if (!connection) return failed("nicht erreichbar");
-    // Another user's program on our port never sees our key.
-    if (auto uid = loopback_peer_uid(connection.get()); uid && *uid != ::getuid()) return failed("keine Begrüßung");
+InstanceAnswer exchange(const InstanceContact& contact, bool with_startup_id) {
+    auto connected = connect_local(contact.address, std::chrono::milliseconds(500));
+    if (!connected) return failed("nicht erreichbar");
+    UniqueFd connection = std::move(*connected);
+    // Only a listener of this user ever hears from us; one the kernel cannot vouch for is none.
+    if (peer_uid(connection.get()) != ::getuid()) return failed("keine Begrüßung");
     auto greeting = read_line_timeout(connection.get(), contact.greeting_limit);
-    // A holder that is stopped as a whole accepts through the kernel but never greets.
+    // A holder that is stopped as a whole is queued by the kernel but never greets.
     if (!greeting) {
-        if (auto hung = hung_holder(contact, port)) return *hung;
+        if (auto pid = old_holder(contact)) return {Kind::hung, {}, std::nullopt, *pid};
+        return failed("keine Begrüßung");
     }
-    if (!greeting || trimmed(*greeting) != trimmed(instance_greeting())) return failed("keine Begrüßung");
+    auto greeted = [](InstanceAnswer answer) {
+        answer.greeted = true;
+        return answer;
+    };
+    if (trimmed(*greeting) != trimmed(instance_greeting())) return greeted(failed("keine Begrüßung"));
     auto key = read_key_file(contact.key_path);
-    if (!key) return failed("kein Schlüssel");
-    const auto pid_file = read_pid_file(contact.key_path);
-    const std::uint16_t expected = pid_file && pid_file->port ? *pid_file->port : contact.default_port;
-    if (expected != port) return failed("Port passt nicht zur Prozessnummer-Datei");
+    if (!key) return greeted(failed("kein Schlüssel"));
 
     std::string line = *key + " " + format_instance_request(contact.request);
     if (with_startup_id && contact.startup_id) line += " " + *contact.startup_id;
     line += "\n";
-    if (!send_all(connection.get(), line)) return failed("Anfrage nicht gesendet");
+    if (!send_all(connection.get(), line)) return greeted(failed("Anfrage nicht gesendet"));
 
     auto answer = read_line_timeout(connection.get(), contact.answer_limit);
     if (!answer) {
-        if (auto hung = hung_holder(contact, port)) return *hung;
-        // The holder took the request and runs it once its UI thread is free again.
+        // Its serving thread greeted, so the instance lives; only its UI thread is busy.
+        if (auto pid = old_holder(contact)) return greeted({Kind::unanswered, {}, std::nullopt, *pid});
+        // A holder still starting takes the request and runs it once its UI thread is free.
         log_line("Laufende Instanz antwortet nicht in {} ms, Anfrage übergeben", contact.answer_limit.count());
-        return {};
+        return greeted({});
     }
     if (with_startup_id && contact.startup_id && answer->starts_with(answer_unknown)) {
         connection.reset();
-        return exchange(contact, port, false);
+        return exchange(contact, false);
     }
-    return parse_instance_answer(*answer, contact.own, contact.request);
+    return greeted(parse_instance_answer(*answer, contact.own, contact.request));
 }
 
 }  // namespace
@@ -97,8 +100,8 @@ InstanceAnswer parse_instance_answer(std::string_view line, const Install& own, 
     return {};
 }
 
-InstanceAnswer send_instance_request(const InstanceContact& contact, std::uint16_t port) {
-    return exchange(contact, port, true);
+InstanceAnswer send_instance_request(const InstanceContact& contact) {
+    return exchange(contact, true);
 }
 
 std::string instance_answer_text(const InstanceAnswer& answer) {
@@ -109,6 +112,7 @@ std::string instance_answer_text(const InstanceAnswer& answer) {
         case Kind::key_rejected: return "KeyRejected(" + install_debug_text(answer.install) + ")";
         case Kind::empty_answer: return "EmptyAnswer";
         case Kind::hung: return "Hung(" + std::to_string(answer.pid) + ")";
+        case Kind::unanswered: return "Unanswered(" + std::to_string(answer.pid) + ")";
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Both ends of one exchange with the running instance over the loopback port.
+// Both ends of one exchange with the running instance over its socket.
 
 #include <chrono>
 #include <cstdint>
@@ -10,8 +10,9 @@
 #include <string_view>
 #include <variant>
 
-#include "run/instance_request.h"
 #include "lib/install.h"
+#include "linux/local_socket.h"
+#include "run/instance_request.h"
 
 namespace kvn {
 
@@ -23,11 +24,16 @@ inline constexpr std::string_view answer_other = "other";
 inline constexpr std::string_view answer_failed = "failed";
 
 struct InstanceAnswer {
-    enum class Kind : std::uint8_t { delivered, failed, other_installation, key_rejected, empty_answer, hung };
+    // hung: the holder took the connection but never greeted while its pid file is 10 s old or
+    // more (stopped as a whole). unanswered: it greeted, took the request and gave no answer in
+    // time, with a pid file as old: its serving thread lives, so it is never ended.
+    enum class Kind : std::uint8_t { delivered, failed, other_installation, key_rejected, empty_answer, hung, unanswered };
     Kind kind = Kind::delivered;
     std::string reason;                // failed
     std::optional<Install> install;    // other_installation, key_rejected
-    std::uint32_t pid = 0;             // hung
+    std::uint32_t pid = 0;             // hung, unanswered
+    // A process of this user greeted: the holder's serving thread answers.
+    bool greeted = false;
 
     bool operator==(const InstanceAnswer&) const = default;
 };
@@ -39,14 +45,14 @@ struct InstanceContact {
     std::optional<std::string> startup_id;
     std::chrono::milliseconds greeting_limit{1000};
     std::chrono::milliseconds answer_limit{3000};
-    std::uint16_t default_port = 0;
+    LocalAddress address;
 };
 
 InstanceAnswer parse_instance_answer(std::string_view line, const Install& own, const InstanceRequest& request);
 
-// Connects, checks the greeting, the key file and the pid file, sends the request and reads
-// the answer.
-InstanceAnswer send_instance_request(const InstanceContact& contact, std::uint16_t port);
+// Connects, makes sure the other end is this user, checks the greeting and the key file, sends
+// the request and reads the answer. The key goes to no other user.
+InstanceAnswer send_instance_request(const InstanceContact& contact);
 
 // "Delivered", "Failed(nicht erreichbar)", … for log lines.
 std::string instance_answer_text(const InstanceAnswer& answer);

@@ -193,6 +193,14 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
             log_line("{}: {}", title, message);
             return {};
         }
+        if (claim.kind == InstanceClaim::Kind::holder_busy) {
+            const std::string holder =
+                claim.holder_pid ? " (Prozess " + std::to_string(*claim.holder_pid) + ")" : std::string();
+            log_line("Laufende Instanz{} antwortet, nimmt die Anfrage aber nicht rechtzeitig an; sie läuft weiter, "
+                     "dieser Start endet ohne zweites Menü",
+                     holder);
+            return std::unexpected(StartError{"die laufende Instanz hat die Anfrage nicht angenommen", 1});
+        }
         request_desk = std::move(claim.desk);
     }
     mark_start_stage(stages, start_stage::single_instance);
@@ -373,7 +381,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     }
     drop_app_state();
     std::fflush(stdout);
-    // Frees port and lock for the next start, above all for the restarted one.
+    // Frees socket and lock for the next start, above all for the restarted one.
     stop_instance_server();
     if (take_restart_wish()) restart_program(info.custom_config_path);
     return {};

@@ -20,7 +20,6 @@ inline constexpr std::size_t gitignore_file_max_bytes = std::size_t{1} << 20;
 inline constexpr std::size_t desktop_entry_max_bytes = 65536;
 inline constexpr std::size_t lock_file_max_bytes = std::size_t{64} << 10;
 inline constexpr std::size_t system_file_max_bytes = 4096;  // /proc and machine identity files
-inline constexpr std::size_t socket_table_max_bytes = std::size_t{32} << 20;  // /proc/net/tcp: 150 bytes a socket
 
 struct WholeFileRead {
     std::size_t max_bytes = 0;
