@@ -226,6 +226,7 @@ TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
         std::string data;
         std::optional<std::vector<fs::path>> paths;
         bool cut = false;
+        std::optional<std::string> text = std::nullopt;  // what a read takes as text instead
     };
     const std::vector<Case> cases = {
         {"text/uri-list", "file:///x\r\n# note\r\nfile:///y%20z\r\n", {{"/x", "/y z"}}, false},
@@ -233,8 +234,10 @@ TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
          {{"/home/nutzer/a.txt", "/home/nutzer/b c.txt"}}, true},
         {"x-special/gnome-copied-files", "Cut\nfile:///x", std::nullopt, false},
         {"text/uri-list", "https://example.org/\r\n", std::nullopt, false},
-        // Text alone is nothing to paste, even when it names a file.
-        {"UTF8_STRING", "/home/nutzer/Notizen", std::nullopt, false},
+        // Text alone is nothing to paste, even when it names a file; it is the text.
+        {"UTF8_STRING", "/home/nutzer/Notizen", std::nullopt, false, "/home/nutzer/Notizen"},
+        {"text/plain;charset=utf-8", "Grüße", std::nullopt, false, "Grüße"},
+        {"STRING", "latin", std::nullopt, false, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto file = dir_.path() / "data";
@@ -242,7 +245,9 @@ TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
         const auto own = own_owner();
         XclipOwner owner(display_->name(), file, c.target);
         ASSERT_TRUE(another_owner(own)) << c.target;
-        const auto files = read_clipboard_files();
+        const ClipboardRead read = read_clipboard();
+        EXPECT_EQ(read.text, c.text) << c.target << ": " << c.data;
+        const auto& files = read.files;
         ASSERT_EQ(files.has_value(), c.paths.has_value()) << c.target << ": " << c.data;
         if (!files) continue;
         EXPECT_EQ(files->paths, *c.paths) << c.data;

@@ -9,12 +9,16 @@
 
 namespace kvn {
 
-bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>)> done) {
+bool read_clipboard_later(std::function<void(ClipboardRead)> done) {
     return start_detached_thread("clipboard-read", [done = std::move(done)]() mutable {
-        std::optional<ClipboardFiles> files;
-        if (clipboard_service_running()) files = read_clipboard_files();
-        post_timed_to_main_thread([done = std::move(done), files = std::move(files)]() mutable { done(std::move(files)); });
+        ClipboardRead read;
+        if (clipboard_service_running()) read = read_clipboard();
+        post_timed_to_main_thread([done = std::move(done), read = std::move(read)]() mutable { done(std::move(read)); });
     });
+}
+
+bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>)> done) {
+    return read_clipboard_later([done = std::move(done)](ClipboardRead read) { done(std::move(read.files)); });
 }
 
 PasteCheck::PasteCheck(QObject* parent) : QObject(parent) {}

@@ -10,6 +10,10 @@
 
 namespace kvn {
 
+// Reads the clipboard (its files, else its text) on a worker and hands what it found to `done`
+// on the UI thread. False when no worker could be started (`done` is then never called).
+bool read_clipboard_later(std::function<void(ClipboardRead)> done);
+
 // Reads the clipboard's files on a worker and hands them to `done` on the UI thread. False
 // when no worker could be started (`done` is then never called).
 bool read_clipboard_files_later(std::function<void(std::optional<ClipboardFiles>)> done);

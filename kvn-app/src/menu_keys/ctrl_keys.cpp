@@ -79,38 +79,32 @@ QString ctrl_keys_clipboard_text(const MenuLevels& menu) {
     return {};
 }
 
-void ctrl_keys_paste_other(KeyedMenu& menu, std::size_t level) {
+// `text` is what the clipboard offered as text; the search takes it.
+void ctrl_keys_paste_text(KeyedMenu& menu, std::size_t level, const std::string& text) {
     if (menu.open_link_dialog_for(level)) return;
-    const std::string typed = pasted_search_text(ctrl_keys_clipboard_text(menu).toStdString());
+    const std::string typed = pasted_search_text(text);
     if (!typed.empty()) type_into_search(menu, level, typed);
 }
 
-void ctrl_keys_paste_files_or_other(KeyedMenu& menu, std::size_t level, const std::optional<ClipboardFiles>& files) {
-    if (!files) {
-        ctrl_keys_paste_other(menu, level);
-        return;
-    }
-    menu.paste_files(level, *files);
-}
-
-// Another program's clipboard may answer late: the files are read on a worker and the paste
-// goes on when they arrive, provided the same menu is still shown.
+// Another program's clipboard may answer late or never: its files, else its text, are read on
+// a worker and the paste goes on when they arrive, provided the same menu is still shown.
 void ctrl_keys_paste(KeyedMenu& menu, std::size_t level) {
     if (!ctrl_keys_clipboard_usable(menu)) {
-        ctrl_keys_paste_other(menu, level);
+        // Without the program's own clipboard link (a scripted run): the toolkit's text.
+        ctrl_keys_paste_text(menu, level, ctrl_keys_clipboard_text(menu).toStdString());
         return;
     }
     const auto shown = menu.levels.size();
     const std::filesystem::path folder = menu.levels[level].path;
     const QPointer<QObject> controller(&menu.post_target());
     KeyedMenu* const owner = &menu;  // reached only while the controller lives
-    const bool reading =
-        read_clipboard_files_later([level, shown, folder, controller, owner](std::optional<ClipboardFiles> files) {
-            if (!controller) return;
-            if (owner->levels.size() != shown || owner->levels[level].path != folder) return;
-            ctrl_keys_paste_files_or_other(*owner, level, files);
-        });
-    if (!reading) ctrl_keys_paste_other(menu, level);
+    const bool reading = read_clipboard_later([level, shown, folder, controller, owner](ClipboardRead read) {
+        if (!controller) return;
+        if (owner->levels.size() != shown || owner->levels[level].path != folder) return;
+        if (read.files) owner->paste_files(level, *read.files);
+        else ctrl_keys_paste_text(*owner, level, read.text.value_or(std::string()));
+    });
+    if (!reading) log_line("Einfügen nicht gestartet: {}", "Thread nicht gestartet");
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ struct ClipboardFiles {
     std::uint32_t owner_window = 0;
 };
 
+// What a read of the clipboard found: its files, else its text (UTF-8) when it offers some.
+struct ClipboardRead {
+    std::optional<ClipboardFiles> files;
+    std::optional<std::string> text;
+};
+
 // Files (at least one), or else a web address with an optional title.
 struct PastedContent {
     std::vector<std::filesystem::path> paths;

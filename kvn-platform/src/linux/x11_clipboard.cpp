@@ -314,42 +314,57 @@ std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
     return PropertyReply{std::string(value, length), reply->type, reply->format};
 }
 
-std::optional<ClipboardFiles> read_clipboard_files() {
+ClipboardRead read_clipboard() {
+    ClipboardRead read;
     ClipboardService* service = clipboard_service();
-    if (!service) return std::nullopt;
+    if (!service) return read;
     const auto owner = selection_owner_window();
-    if (!owner) return std::nullopt;
+    if (!owner) return read;
     if (*owner == service->helper_window) {
         std::lock_guard lock(service->slot->mutex);
-        if (!service->slot->content) return std::nullopt;
+        if (!service->slot->content) return read;
         ClipboardFiles files;
         for (const auto& path : service->slot->content->paths) files.paths.emplace_back(path);
         files.cut = service->slot->content->cut;
         files.owner_window = *owner;
-        return files;
+        read.files = std::move(files);
+        return read;
     }
     const ClipboardAtoms& atoms = service->atoms;
     const auto targets = convert_clipboard_target(atoms.targets);
-    if (!targets || targets->format != 32) return std::nullopt;
+    if (!targets || targets->format != 32) return read;
     const auto offered = atoms_from_bytes(targets->data);
     std::optional<ClipboardFiles> files;
     if (atom_list_contains(offered, atoms.gnome_copied_files)) {
-        const auto list = convert_clipboard_target(atoms.gnome_copied_files);
-        if (!list) return std::nullopt;
-        files = decode_copied_files_list(list->data);
+        if (const auto list = convert_clipboard_target(atoms.gnome_copied_files)) files = decode_copied_files_list(list->data);
     } else if (atom_list_contains(offered, atoms.uri_list)) {
         const auto list = convert_clipboard_target(atoms.uri_list);
-        if (!list) return std::nullopt;
-        auto content = parse_clipboard_content("text/uri-list", list->data);
-        if (!content || content->paths.empty()) return std::nullopt;
-        files = ClipboardFiles{std::move(content->paths), false, 0};
-        if (atom_list_contains(offered, atoms.kde_cut_selection)) {
-            const auto mark = convert_clipboard_target(atoms.kde_cut_selection);
-            files->cut = mark && !mark->data.empty() && mark->data.front() == '1';
+        auto content = list ? parse_clipboard_content("text/uri-list", list->data) : std::nullopt;
+        if (content && !content->paths.empty()) {
+            files = ClipboardFiles{std::move(content->paths), false, 0};
+            if (atom_list_contains(offered, atoms.kde_cut_selection)) {
+                const auto mark = convert_clipboard_target(atoms.kde_cut_selection);
+                files->cut = mark && !mark->data.empty() && mark->data.front() == '1';
+            }
         }
     }
-    if (files) files->owner_window = *owner;
-    return files;
+    if (files) {
+        files->owner_window = *owner;
+        read.files = std::move(files);
+        return read;
+    }
+    for (const std::uint32_t text_target : {atoms.utf8_string, atoms.text_plain_utf8}) {
+        if (!atom_list_contains(offered, text_target)) continue;
+        if (auto text = convert_clipboard_target(text_target); text && text->format == 8) {
+            read.text = std::move(text->data);
+            break;
+        }
+    }
+    return read;
+}
+
+std::optional<ClipboardFiles> read_clipboard_files() {
+    return read_clipboard().files;
 }
 
 }  // namespace kvn

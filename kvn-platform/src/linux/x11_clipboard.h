@@ -67,8 +67,10 @@ void release_clipboard_after_cut(std::uint32_t owner_window);
 // Asks the owner of CLIPBOARD for `target` and waits up to half a second for the data.
 std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target);
 
-// The files the clipboard offers, from the program's own content or from another owner. Waits
-// on the X server and the owner: never call it on the UI thread.
+// What the clipboard offers: its files, from the program's own content or from another owner,
+// else its text. Waits on the X server and the owner: never call it on the UI thread.
+ClipboardRead read_clipboard();
+// The files alone.
 std::optional<ClipboardFiles> read_clipboard_files();
 
 // The atoms of the running service; none without it.
