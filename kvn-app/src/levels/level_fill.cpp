@@ -40,6 +40,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// More changes than this are applied as a new listing.
+constexpr std::size_t max_patched_changes = 64;
+
 // Levels at least this long are built a screenful first, the rest in slices.
 constexpr std::size_t level_fill_large_rows = 5001;
 constexpr std::size_t level_fill_min_batch = 300;
@@ -371,6 +374,9 @@ bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector
     auto since = cache->changes_since(level->path, *level->listing_version);
     if (!since) return false;
     if (since->version == *level->listing_version) return true;
+    // Hundreds of changes at once (a paste, an unpacked archive): a new listing, built a
+    // screenful first and the rest in slices, holds the UI thread less than patching each row.
+    if (since->changes.size() > max_patched_changes) return false;
     std::vector<EntryChange> events = std::move(since->changes);
 
     level->listing_version = since->version;
