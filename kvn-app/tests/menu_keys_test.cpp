@@ -25,6 +25,7 @@
 #include "globals/window_globals.h"
 #include "ui_loop_support.h"
 #include "../../kvn-platform/tests/clipboard_test_support.h"
+#include "../../kvn-platform/tests/platform_test_support.h"
 
 namespace kvn {
 namespace {
@@ -568,10 +569,17 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     }
     EXPECT_EQ(level(0).search_text, "");
 
-    test::SilentClipboardOwner silent(display->name());
+    // Text alone, offered by another program: read on the worker as files are, the search
+    // takes it (the toolkit's clipboard, "ab" here, is not asked).
+    if (!test::have_program("xclip")) GTEST_SKIP() << "xclip missing (scripts/setup installs it)";
+    test::TempDir dir;
+    test::write_file(dir / "text", "xy");
+    const auto own = selection_owner_window();
+    test::XclipOwner other(display->name(), dir / "text", "UTF8_STRING");
+    ASSERT_TRUE(test::wait_for_other_clipboard_owner(own));
     const StderrTap tap;
     EXPECT_TRUE(key_text("v", true));
-    ASSERT_TRUE(spin_until([&] { return level(0).search_text == "ab"; }));
+    ASSERT_TRUE(spin_until([&] { return level(0).search_text == "xy"; })) << level(0).search_text;
     EXPECT_EQ(log_count(tap.text(), "nicht verschoben nach"), 0u) << tap.text();
 }
 

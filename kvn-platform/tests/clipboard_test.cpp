@@ -146,38 +146,7 @@ protected:
                                test::shell_quoted(target) + " 2>/dev/null");
     }
 
-    // xclip owning the clipboard with `data` as `target`, in the foreground until stopped.
-    struct XclipOwner {
-        pid_t pid = -1;
-        XclipOwner(const std::string& display, const fs::path& file, const std::string& target) {
-            pid = ::fork();
-            if (pid == 0) {
-                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-                ::setenv("DISPLAY", display.c_str(), 1);
-                const int quiet = ::open("/dev/null", O_WRONLY);
-                ::dup2(quiet, STDOUT_FILENO);
-                ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
-                         file.c_str(), static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-        }
-        ~XclipOwner() {
-            if (pid <= 0) return;
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    };
-
-    // Waits until a program other than `own` owns the clipboard.
-    static bool another_owner(std::optional<std::uint32_t> own) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto owner = selection_owner_window();
-            if (owner && owner != own) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
+    static bool another_owner(std::optional<std::uint32_t> own) { return test::wait_for_other_clipboard_owner(own); }
     static std::optional<std::uint32_t> own_owner() {
         put_files_on_clipboard({"/placeholder"}, false);
         return selection_owner_window();
@@ -243,7 +212,7 @@ TEST_F(X11Clipboard, ReadsWhatOtherProgramsOffer) {
         const auto file = dir_.path() / "data";
         test::write_file(file, c.data);
         const auto own = own_owner();
-        XclipOwner owner(display_->name(), file, c.target);
+        test::XclipOwner owner(display_->name(), file, c.target);
         ASSERT_TRUE(another_owner(own)) << c.target;
         const ClipboardRead read = read_clipboard();
         EXPECT_EQ(read.text, c.text) << c.target << ": " << c.data;

@@ -1,7 +1,7 @@
 #pragma once
 
 // A display of the test's own, so that clipboard tests never meet another test's selection,
-// and a clipboard owner that takes the selection and never answers.
+// a clipboard owner that takes the selection and never answers, and xclip as another owner.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -129,5 +131,40 @@ private:
     std::uint32_t window_ = 0;
     bool owns_ = false;
 };
+
+// xclip owning the clipboard with the file's bytes as `target`, in the foreground until stopped.
+struct XclipOwner {
+    pid_t pid = -1;
+    XclipOwner(const std::string& display, const std::filesystem::path& file, const std::string& target) {
+        pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::setenv("DISPLAY", display.c_str(), 1);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
+                     file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~XclipOwner() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    XclipOwner(const XclipOwner&) = delete;
+    XclipOwner& operator=(const XclipOwner&) = delete;
+};
+
+// Waits (20 s at most) until a window other than `own` owns the clipboard.
+inline bool wait_for_other_clipboard_owner(std::optional<std::uint32_t> own) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto owner = selection_owner_window();
+        if (owner && owner != own) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 }  // namespace kvn::test
