@@ -35,7 +35,7 @@ grep -q ready "$work/clipboard.out" || { fail "the silent clipboard owner did no
 for round in 1 2 3; do
   second_start --task reset
 done
-if grep -q 'Laufende Instanz antwortet nicht in' "$log" "$work"/stderr.* 2>/dev/null; then
+if grep -Eq 'Laufende Instanz antwortet nicht in|nimmt die Anfrage aber nicht rechtzeitig an' "$log" "$work"/stderr.* 2>/dev/null; then
   fail "a request waited for the UI thread while the clipboard owner hangs"
 fi
 report

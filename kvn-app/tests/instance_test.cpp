@@ -229,6 +229,32 @@ TEST(InstanceProtocol, ARequestWithoutTheInstanceIsNotAnsweredOk) {
               InstanceAnswer::Kind::empty_answer);
 }
 
+// Only a holder stopped as a whole counts as hung; a running one that is slow to greet does not.
+TEST(InstanceClaimEnd, AStoppedProcessIsToldFromARunningOne) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (;;) ::pause();
+    }
+    ASSERT_GT(child, 0);
+    const auto settles = [&](bool stopped) {
+        for (int i = 0; i < 2000; ++i) {
+            if (process_stopped(child) == stopped) return true;
+            ::usleep(5000);
+        }
+        return false;
+    };
+    EXPECT_TRUE(settles(false));
+    ::kill(child, SIGSTOP);
+    EXPECT_TRUE(settles(true));
+    ::kill(child, SIGCONT);
+    EXPECT_TRUE(settles(false));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(process_stopped(child)) << "gone";
+    EXPECT_FALSE(process_stopped(0));
+    EXPECT_FALSE(process_stopped(-4));
+}
+
 TEST(InstanceClaimEnd, NeverEndsAnotherProgramOrItself) {
     // pid 1 runs another program; this process is never its own holder.
     EXPECT_FALSE(end_hung_instance(1));
@@ -254,6 +280,8 @@ public:
         const std::string failed = "failed download 3.2.8\n";
         pid_ = ::fork();
         if (pid_ == 0) serve(listener->get(), mode, greeting, failed);
+        // Stopped as a whole, as by SIGSTOP: waited for, so the claim meets it stopped.
+        if (mode == Mode::stopped) EXPECT_EQ(::waitpid(pid_, nullptr, WUNTRACED), pid_);
         // The child alone holds lock and socket now.
         lock.reset();
         listener->reset();
@@ -272,6 +300,7 @@ public:
 private:
     [[noreturn]] static void serve(int listener, Mode mode, const std::string& greeting, const std::string& failed) {
         if (mode == Mode::stopped) {
+            ::raise(SIGSTOP);
             for (;;) ::pause();
         }
         for (;;) {

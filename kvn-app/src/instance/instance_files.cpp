@@ -11,6 +11,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <fmt/format.h>
@@ -245,6 +247,17 @@ void write_instance_files(const fs::path& key_path, std::uint32_t pid, std::stri
 bool process_alive(std::int64_t pid) {
     if (pid < 1 || pid > INT32_MAX) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool process_stopped(std::int64_t pid) {
+    if (pid < 1 || pid > INT32_MAX) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // "pid (name) S …": the name may hold spaces and parentheses, the state follows the last ")".
+    const auto close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size()) return false;
+    const char state = text[close + 2];
+    return state == 'T' || state == 't';
 }
 
 std::optional<std::string> read_line_timeout(int fd, std::chrono::milliseconds limit) {

@@ -75,6 +75,8 @@ void write_instance_files(const std::filesystem::path& key_path, std::uint32_t p
 
 // Signal 0 succeeds or is refused for permission.
 bool process_alive(std::int64_t pid);
+// The process is stopped (by a signal or a tracer), as /proc tells.
+bool process_stopped(std::int64_t pid);
 
 // One line of at most 1023 bytes within `limit`; invalid UTF-8 replaced. The end of the
 // stream ends a line; nothing read gives "". None on time-out, error or an over-long line.

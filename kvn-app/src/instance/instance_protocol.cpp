@@ -40,9 +40,13 @@ InstanceAnswer exchange(const InstanceContact& contact, bool with_startup_id) {
     // Only a listener of this user ever hears from us; one the kernel cannot vouch for is none.
     if (peer_uid(connection.get()) != ::getuid()) return failed("keine Begrüßung");
     auto greeting = read_line_timeout(connection.get(), contact.greeting_limit);
-    // A holder that is stopped as a whole is queued by the kernel but never greets.
+    // A holder that is stopped as a whole is queued by the kernel but never greets. One that
+    // runs is only slow (a loaded machine): it is never taken for hung.
     if (!greeting) {
-        if (auto pid = old_holder(contact)) return {Kind::hung, {}, std::nullopt, *pid};
+        if (auto pid = old_holder(contact)) {
+            if (process_stopped(*pid)) return {Kind::hung, {}, std::nullopt, *pid};
+            return {Kind::unanswered, {}, std::nullopt, *pid};
+        }
         return failed("keine Begrüßung");
     }
     auto greeted = [](InstanceAnswer answer) {
