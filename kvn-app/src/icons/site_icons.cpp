@@ -7,6 +7,7 @@
 
 #include "icons/link_icon_roots.h"
 #include "log/log.h"
+#include "weblink/page_title.h"
 
 namespace kvn {
 
@@ -18,44 +19,6 @@ constexpr std::uint32_t raster_icon_default_size = 16;
 char site_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool site_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-std::string site_decode_entities(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&') {
-            out += text[i];
-            continue;
-        }
-        const std::size_t end = text.find(';', i);
-        if (end == std::string_view::npos || end - i > 10) {
-            out += text[i];
-            continue;
-        }
-        const std::string_view name = text.substr(i + 1, end - i - 1);
-        std::optional<char32_t> code;
-        if (name == "amp") code = U'&';
-        else if (name == "lt") code = U'<';
-        else if (name == "gt") code = U'>';
-        else if (name == "quot") code = U'"';
-        else if (name == "apos") code = U'\'';
-        else if (name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x' || name[1] == 'X';
-            const std::string digits(name.substr(hex ? 2 : 1));
-            char* stop = nullptr;
-            const unsigned long value = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-            if (!digits.empty() && stop != nullptr && *stop == '\0' && value > 0 && value < 0x110000) {
-                code = static_cast<char32_t>(value);
-            }
-        }
-        if (!code) {
-            out += text[i];
-            continue;
-        }
-        out += QString::fromUcs4(&*code, 1).toStdString();
-        i = end;
-    }
-    return out;
-}
 
 // Attribute names (lower case) and decoded values of one tag's text.
 std::vector<std::pair<std::string, std::string>> site_tag_attributes(std::string_view tag) {
@@ -88,7 +51,7 @@ std::vector<std::pair<std::string, std::string>> site_tag_attributes(std::string
             if (i == start) ++i;
             continue;
         }
-        attributes.emplace_back(std::move(name), site_decode_entities(value));
+        attributes.emplace_back(std::move(name), decode_html_entities(value));
     }
     return attributes;
 }
