@@ -58,7 +58,7 @@ TEST(WebLinks, AddressesAreEscapedAndCheckedBeforeTheyOpen) {
         {"https://example.org/x\u202Egnp.exe", false},
         {"https://example.org/\tx", false},
         {"mailto:a b@example.org", false},
-        {"https://127.0.0.01/", false},
+        {"https://127.0.0.01/", false},  // a zero-led octet: octal to some readers, decimal to others
         {"https://example.org/" + std::string(8192 - 20, 'a'), true},
         {"https://example.org/" + std::string(8192 - 19, 'a'), false},
     };

@@ -131,7 +131,8 @@ TEST_F(WebFetch, RedirectsAreFollowedAndEveryHopIsChecked) {
               "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)");
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/empty"), false, o), std::nullopt);
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/missing"), false, o), std::nullopt);
-    // Redirects into the machine or the private network, and names that point there.
+    // Redirects into the machine or the private network (literal addresses), names that
+    // resolve there, and dot-less or ".local" names.
     const std::string port = std::to_string(server_.port());
     for (const std::string& target : std::vector<std::string>{"http://10.0.0.1/", "http://[::1]:" + port + "/ok", "http://127.0.0.2:" + port + "/ok",
                                      server_.url("inner.example", "/ok"), server_.url("mixed.example", "/ok"),
@@ -157,7 +158,7 @@ TEST_F(WebFetch, ANameThatTurnsPrivateIsRefusedOnTheNextHop) {
     EXPECT_TRUE(page_allows_private(server_.url("127.0.0.1", "/"), WebFetchOptions{}));
     EXPECT_TRUE(page_allows_private("http://nas/", o));
     EXPECT_TRUE(page_allows_private("http://printer.local/", o));
-    EXPECT_FALSE(page_allows_private("http://93.184.216.34/", o));
+    EXPECT_FALSE(page_allows_private("http://93.184.216.34/", o)) << "a literal public address";
 }
 
 TEST_F(WebFetch, PrivatePagesReachTheirOwnTargets) {
@@ -182,6 +183,7 @@ TEST_F(WebFetch, SizeAndTimeAreBounded) {
 
 TEST_F(WebFetch, ProxiesInTheEnvironmentAreIgnored) {
     const auto o = options();
+    // A proxy on the discard port answers nothing: a fetch sent through it would fail.
     ::setenv("http_proxy", "http://127.0.0.1:9/", 1);
     ::setenv("HTTP_PROXY", "http://127.0.0.1:9/", 1);
     ::setenv("ALL_PROXY", "http://127.0.0.1:9/", 1);
