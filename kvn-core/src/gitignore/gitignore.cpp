@@ -501,8 +501,10 @@ bool is_gitignored(const GitignoreRules& rules, std::string_view name, const Git
     std::optional<bool> is_dir;
     std::uint64_t steps = 0;
     const auto charge = [&] {
-        if (work_left && work_left->fetch_sub(std::int64_t(steps), std::memory_order_relaxed) > 0 &&
-            work_left->load(std::memory_order_relaxed) <= 0) {
+        if (!work_left) return;
+        // Only the charge that crosses zero logs, whatever other reading threads do meanwhile.
+        const std::int64_t before = work_left->fetch_sub(std::int64_t(steps), std::memory_order_relaxed);
+        if (before > 0 && before - std::int64_t(steps) <= 0) {
             log_line(".gitignore-Regeln zu aufwendig, für diesen Ordner nicht weiter angewandt: {}",
                      rules.folder.string());
         }
