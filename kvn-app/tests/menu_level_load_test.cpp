@@ -68,20 +68,15 @@ TEST_F(LevelLoad, OnlyTheNewestLoadOfALevelFillsIt) {
 
     open_submenu(app().menu, 0, 0);
     const std::uint64_t first = level(1).load_generation;
+    ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty() && level(1).load_running == 0; }));
+    app().menu.folder_cache->invalidate_cached_folder(root_ / "sub");
     load_level(app().menu, 1);
     EXPECT_NE(level(1).load_generation, first);
 
-    // What the first worker hands back, whenever it arrives, changes nothing. (When the first
-    // worker had cached the folder already, the newest load answered from the cache at once.)
-    const bool answered = !level(1).loading;
+    // What an older worker hands back, whenever it arrives, changes nothing.
     fill_level(app().menu, 1, first, level_entries(root_ / "sub", {"stale 1", "stale 2"}));
-    if (answered) {
-        EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
-    } else {
-        EXPECT_TRUE(level(1).visible.empty());
-        EXPECT_EQ(level(1).status_text, catalogue(txt::loading));
-    }
-    ASSERT_TRUE(spin_until([&] { return !level(1).visible.empty(); }));
+    EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
+    ASSERT_TRUE(spin_until([&] { return level(1).load_running == 0; }));
     EXPECT_EQ(entry_names(1), std::vector<std::string>{"x.txt"});
 
     // Closed meanwhile: the level at that index is gone, its result is dropped.
@@ -390,6 +385,26 @@ TEST_F(LevelOnADeadDrive, ASiblingsShownRowsGiveWayToTheLoadingNotice) {
     EXPECT_FALSE(model.at(1).loading);
     EXPECT_EQ(model.at(1).row_count, 0);
     EXPECT_EQ(model.at(1).status_text.toStdString(), catalogue(txt::loading));
+}
+
+TEST_F(LevelOnADeadDrive, LoadsAskedForWhileAReadRunsAreOneReadAfterIt) {
+    // A paste of thousands of files asks again at every change; each read is a thread, and
+    // starting threads holds the UI thread.
+    cache_listing(root_, level_entries(drive_.root(), {"menu/"}), 1);
+    open_root();
+    open_submenu(app().menu, 0, 0);
+    ASSERT_NE(level(1).load_running, 0u) << "the read hangs in the drive";
+    const std::uint64_t running = level(1).load_running;
+    const std::uint64_t loads = app().menu.load_counter;
+    for (int i = 0; i < 50; ++i) load_level(app().menu, 1);
+    EXPECT_EQ(app().menu.load_counter, loads) << "no read started while one runs";
+    EXPECT_EQ(level(1).load_running, running);
+    EXPECT_TRUE(level(1).load_again);
+
+    drive_.release();
+    ASSERT_TRUE(spin_until([&] { return level(1).visible.size() == 2 && level(1).load_running == 0; }));
+    EXPECT_FALSE(level(1).load_again);
+    EXPECT_EQ(entry_names(1), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(LevelOnADeadDrive, OnlyTheNewestLoadReportsItsFolder) {

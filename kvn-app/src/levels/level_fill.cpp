@@ -1,6 +1,7 @@
 #include "levels/level_fill.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,8 @@ namespace {
 
 // More changes than this are applied as a new listing.
 constexpr std::size_t max_patched_changes = 64;
+// A level's read that runs longer than this no longer holds back the next one.
+constexpr std::chrono::seconds running_load_patience{1};
 
 // Levels at least this long are built a screenful first, the rest in slices.
 constexpr std::size_t level_fill_large_rows = 5001;
@@ -153,16 +156,24 @@ void load_level(MenuLevels& menu, std::size_t index) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     const fs::path path = level->path;
+    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
+    std::optional<SharedEntries> cached;
+    if (cache) cached = index == 0 ? listing_for_path(*cache, path) : cache->lookup_cached_folder(path);
+    // A burst of changes (a paste of thousands of files) would start a thread for each one;
+    // starting threads holds the UI thread, and only the last read counts. A read that hangs
+    // (a drive gone) does not keep later ones waiting.
+    if (!cached && level->load_running != 0 && !menu.run.test_mode &&
+        std::chrono::steady_clock::now() - level->load_started < running_load_patience) {
+        level->load_again = true;
+        return;
+    }
     const std::uint64_t number = ++menu.load_counter;
     const std::uint64_t previous = std::exchange(level->load_generation, number);
 
-    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
     if (!cache) {
         fill_level(menu, index, number, std::unexpected(FolderReadError{0, "kein Ordnerspeicher", false, {}}));
         return;
     }
-    std::optional<SharedEntries> cached =
-        index == 0 ? listing_for_path(*cache, path) : cache->lookup_cached_folder(path);
     if (cached) {
         fill_level(menu, index, number, std::move(*cached));
         return;
@@ -200,7 +211,20 @@ void load_level(MenuLevels& menu, std::size_t index) {
         fill_level(menu, index, number, std::unexpected(FolderReadError{0, "Systemgrenze für Threads erreicht", false, {}}));
         return;
     }
+    level->load_running = number;
+    level->load_started = std::chrono::steady_clock::now();
+    level->load_again = false;
     level_fill_arm(menu, menu.activity.load_timings.reveal, level_fill_reveal, markers, index, number);
+}
+
+void finish_level_load(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {
+    bool again = false;
+    if (MenuLevel* level = level_fill_level(menu, index); level && level->load_running == generation) {
+        level->load_running = 0;
+        again = std::exchange(level->load_again, false);
+    }
+    fill_level(menu, index, generation, std::move(result));
+    if (again) load_level(menu, index);
 }
 
 void fill_level(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result) {

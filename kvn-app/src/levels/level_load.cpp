@@ -41,7 +41,7 @@ void level_load_thread(LevelLoadJob job) {
     } else {
         post_to(job.owner, [menu = job.menu, level = job.level, generation = job.generation,
                             result = std::move(result)]() mutable {
-            fill_level(*menu, level, generation, std::move(result));
+            finish_level_load(*menu, level, generation, std::move(result));
         });
     }
 }

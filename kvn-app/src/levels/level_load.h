@@ -49,6 +49,10 @@ LevelLoadResult read_level_listing(FolderCache& cache, const std::filesystem::pa
 // The body of the "level-load" thread.
 void level_load_thread(LevelLoadJob job);
 
+// Where a level's read ends on the UI thread: fill_level, then the read the folder's changes
+// asked for meanwhile (defined with the level loading).
+void finish_level_load(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result);
+
 // The UI thread's end of the event-loop hand-over: fills the level when it still carries the
 // generation (defined with the level loading).
 void fill_level(MenuLevels& menu, std::size_t index, std::uint64_t generation, LevelLoadResult result);

@@ -4,6 +4,7 @@
 // selection, search, notice, geometry and the models the window reads. Level 0 lists the
 // menu folder; level n + 1 the folder opened from a row of level n.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -91,6 +92,12 @@ struct MenuLevel {
     std::string notice_payload;  // the path or address of an open or reveal action
     std::optional<std::filesystem::path> pending_select;
     std::uint64_t load_generation = 0;  // 0: never loaded
+    // The read that runs for this level (its generation, 0: none), since when, and whether
+    // the folder changed since it began: then one more read follows it, however many changes
+    // came.
+    std::uint64_t load_running = 0;
+    std::chrono::steady_clock::time_point load_started{};
+    bool load_again = false;
     std::uint32_t columns = 1;
     std::optional<std::uint32_t> entry_count_cache;
     std::optional<std::uint32_t> folder_count_cache;  // of those, folders
