@@ -14,8 +14,9 @@ Item {
     readonly property bool exists: body !== null && row < body.entry_count
     property entryRow no_entry
     property levelLine no_line
-    readonly property entryRow entry: body ? body.geometry.access_entries[slot] ?? no_entry : no_entry
-    readonly property levelLine line: body ? body.geometry.access_lines[slot] ?? no_line : no_line
+    // Reading access_start ties the row to the window's changes.
+    readonly property entryRow entry: body && body.geometry.access_start >= 0 ? body.geometry.access_entry(slot) : no_entry
+    readonly property levelLine line: body && body.geometry.access_start >= 0 ? body.geometry.access_line(slot) : no_line
     readonly property bool full_width: body !== null && LevelParts.row_spans_full_width(level.columns, body.names_shown,
                                                                                          entry.separator)
     readonly property real row_width: body ? (full_width ? body.visible_width : body.column_width) : 0

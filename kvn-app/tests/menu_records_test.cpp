@@ -193,7 +193,7 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     EXPECT_EQ(geometry.rendered_row_count(), 11);
     EXPECT_EQ(geometry.selected_line().y, 1080);
     EXPECT_EQ(geometry.access_start(), 20);
-    EXPECT_EQ(geometry.access_entries().size(), LevelGeometry::access_rows);
+    EXPECT_EQ(geometry.access_entry_count(), static_cast<std::size_t>(LevelGeometry::access_rows));
 
     std::map<std::string, int> seen;
     for (auto [name, signal] : std::vector<std::pair<std::string, void (LevelGeometry::*)()>>{

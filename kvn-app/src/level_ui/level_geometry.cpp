@@ -219,18 +219,14 @@ void LevelGeometry::update_records() {
     }
 }
 
-QVariantList LevelGeometry::access_entries() const {
-    QVariantList list;
-    list.reserve(static_cast<qsizetype>(access_entries_.size()));
-    for (const auto& entry : access_entries_) list.push_back(QVariant::fromValue(entry));
-    return list;
+EntryRow LevelGeometry::access_entry(int slot) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= access_entries_.size()) return {};
+    return access_entries_[static_cast<std::size_t>(slot)];
 }
 
-QVariantList LevelGeometry::access_lines() const {
-    QVariantList list;
-    list.reserve(static_cast<qsizetype>(access_lines_.size()));
-    for (const auto& line : access_lines_) list.push_back(QVariant::fromValue(line));
-    return list;
+LevelLine LevelGeometry::access_line(int slot) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= access_lines_.size()) return {};
+    return access_lines_[static_cast<std::size_t>(slot)];
 }
 
 int LevelGeometry::press_mode(double y) const {

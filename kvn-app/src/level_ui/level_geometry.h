@@ -83,8 +83,6 @@ class LevelGeometry : public QObject {
     Q_PROPERTY(kvn::LevelLine tooltip_line READ tooltip_line NOTIFY tooltip_changed)
     // The 60 rows a screen reader is offered, around the selected one, with their lines.
     Q_PROPERTY(int access_start READ access_start NOTIFY access_changed)
-    Q_PROPERTY(QVariantList access_entries READ access_entries NOTIFY access_changed)
-    Q_PROPERTY(QVariantList access_lines READ access_lines NOTIFY access_changed)
 
 public:
     static constexpr int access_rows = 60;
@@ -128,8 +126,11 @@ public:
     const EntryRow& tooltip_entry() const { return tooltip_entry_; }
     const LevelLine& tooltip_line() const { return tooltip_line_; }
     int access_start() const { return access_start_; }
-    QVariantList access_entries() const;
-    QVariantList access_lines() const;
+    std::size_t access_entry_count() const { return access_entries_.size(); }
+    // One accessible row's entry and line (empty past the end). One at a time: each of the
+    // 60 rows asking for the whole list made 3,600 copies at every change of the rows.
+    Q_INVOKABLE kvn::EntryRow access_entry(int slot) const;
+    Q_INVOKABLE kvn::LevelLine access_line(int slot) const;
 
     // What a press at `y` in the bar does: 1 up arrow, 2 down arrow, 3 track above the thumb,
     // 4 below it, 5 the thumb.
