@@ -41,14 +41,6 @@ root_name = "Erster"
 TOML
 
 # Waits (30 s at most) until the condition command succeeds.
-wait_until() {
-  local end=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$end" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 width() { xwininfo -id "$win" | awk '/^  Width:/ {print $2}'; }
 press() { xdotool key --window "$win" --delay 40 "$@"; }
 grab() { python3 "$tests/x11_grab.py" "$work/grab.png" "$win" 2>/dev/null; }

@@ -23,14 +23,6 @@ counts="$XDG_CONFIG_HOME/korvelin/haeufigkeit.toml"
 printf '"%s" = ["Gamma.txt", "Alpha.txt", "Beta.txt"]\n' "$desktop" >"$orders"
 printf '"%s" = 3\n' "$desktop/Gamma.txt" >"$counts"
 
-wait_until() {
-  local end=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$end" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 press() { xdotool key --delay 60 "$@"; }
 # The count of text rows in level 0, under its header and above its footer.
 rows() {

@@ -32,6 +32,7 @@
 #include "menu_level_fixture.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
+#include "../../kvn-platform/tests/platform_test_support.h"
 #include "sort/order_stores.h"
 #include "texts/ui_language.h"
 #include "ui_loop_support.h"
@@ -42,26 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::pair<int, std::string> run_peer(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, ""};
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-bool have_program(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using test::have_program;
+using test::run_peer;
+using test::shell_quoted;
 
 class FileActions : public test::LevelTest {
 protected:
@@ -240,7 +224,7 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(std::regex_search(listed, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )" + original + "\n")))
             << listed;
-        const auto [restored, said] = run_peer("sh -c " + quoted("printf '0\\n' | trash-restore " + quoted(original)));
+        const auto [restored, said] = run_peer("sh -c " + shell_quoted("printf '0\\n' | trash-restore " + shell_quoted(original)));
         EXPECT_EQ(restored, 0) << said;
         EXPECT_EQ(test::read_file(root_ / "a b.txt"), "ours");
         EXPECT_FALSE(fs::exists(trash_ / "info/a b.txt.trashinfo"));
@@ -249,7 +233,7 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
     }
 
     // gio trashes c.txt; its trash step undone by us puts it back and drops its record.
-    if (run_peer("env GIO_USE_VFS=local gio trash " + quoted((root_ / "c.txt").native())).first != 0) {
+    if (run_peer("env GIO_USE_VFS=local gio trash " + shell_quoted((root_ / "c.txt").native())).status != 0) {
         std::cerr << "gio trash not checked (scripts/setup installs libglib2.0-bin)\n";
         return;
     }

@@ -25,13 +25,6 @@ printf 'root = "%s"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nfile_
 window_manager --config-file /dev/null
 
 # Waits (30 s at most) until the condition command succeeds.
-wait_until() {
-  for _ in $(seq 1 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 shown() { [ -n "$(menu_window)" ]; }
 hidden() { [ -z "$(menu_window)" ]; }
 width() { xwininfo -id "$win" | awk '/^  Width:/ {print $2}'; }

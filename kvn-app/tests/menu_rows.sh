@@ -12,14 +12,6 @@ own_display rows
 window_manager --config-file /dev/null
 
 # Waits (60 s at most) until the condition command succeeds.
-wait_until() {
-  local deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 grab() { python3 "$here/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null; }
 size() { xwininfo -id "$win" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'; }
 

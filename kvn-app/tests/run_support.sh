@@ -59,6 +59,16 @@ wait_for_log() {
   return 1
 }
 
+# Runs a check until it holds, a minute at most (a loaded machine is slow); gives its last status.
+wait_until() {
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+
 # Waits until the log holds at least n lines matching the pattern; 60 s at most.
 wait_for_count() {
   local pattern="$1" count="$2"

@@ -55,6 +55,9 @@ inline bool have_program(const std::string& name) {
     return run_shell("command -v " + shell_quoted(name) + " >/dev/null 2>&1").status == 0;
 }
 
+// A peer program's output and exit status, its errors joined to the output, bounded in time.
+inline ShellRun run_peer(const std::string& command) { return run_shell("timeout 60 " + command + " 2>&1"); }
+
 // Debian's own Python, where the distribution's modules (python3-xdg) are installed.
 inline constexpr const char* system_python = "/usr/bin/python3";
 

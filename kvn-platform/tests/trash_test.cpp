@@ -14,29 +14,17 @@
 
 #include "file_ops/file_ops.h"
 #include "linux/exec_line.h"
+#include "platform_test_support.h"
 #include "test_support.h"
 
 namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
+using test::have_program;
 using test::read_file;
+using test::run_peer;
 using test::write_file;
-
-// Output and exit status of a peer program, bounded in time.
-std::pair<int, std::string> run_peer(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, ""};
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-bool have_program(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 mode_t mode_of(const fs::path& path) {
     struct stat st{};
@@ -252,12 +240,12 @@ TEST_F(TrashTest, PeersListAndRestoreOurItemsAndWeSeeTheirs) {
     EXPECT_FALSE(fs::exists(trash_dir / "info/a b.txt.trashinfo"));
 
     // Theirs first: trash-put takes c.txt, gio c.2.txt; ours then steps to c.3.txt.
-    ASSERT_EQ(run_peer("trash-put " + shell_single_quote(item("c.txt").native())).first, 0);
-    const bool gio_trashes = run_peer("env GIO_USE_VFS=local gio trash " + shell_single_quote(item("c.txt").native())).first == 0;
+    ASSERT_EQ(run_peer("trash-put " + shell_single_quote(item("c.txt").native())).status, 0);
+    const bool gio_trashes = run_peer("env GIO_USE_VFS=local gio trash " + shell_single_quote(item("c.txt").native())).status == 0;
     auto result = trash({item("c.txt")});
     ASSERT_EQ(result.moved.size(), 1u);
     EXPECT_EQ(result.moved[0].second.filename(), gio_trashes ? "c.3.txt" : "c.2.txt");
-    listed = run_peer("trash-list").second;
+    listed = run_peer("trash-list").output;
     std::size_t count = 0;
     for (std::size_t at = listed.find((items / "c.txt").native()); at != std::string::npos;
          at = listed.find((items / "c.txt").native(), at + 1)) {
@@ -288,7 +276,7 @@ TEST_F(TrashTest, VolumeTrashOnASecondFileSystem) {
         EXPECT_EQ(mode_of(volume / own), 0700u);
         EXPECT_FALSE(fs::exists(dir / "xdg/data/Trash/files/a.txt"));
         if (trash_cli) {
-            const auto listed = run_peer("trash-list").second;
+            const auto listed = run_peer("trash-list").output;
             EXPECT_NE(listed.find(" " + (volume / "sub/a.txt").native() + "\n"), std::string::npos) << listed;
         }
 
