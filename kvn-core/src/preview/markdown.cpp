@@ -93,6 +93,7 @@ std::string inline_pass(std::string_view text) {
     bool images_possible = true;
     // Lengths of backtick runs known to have no closing run further on.
     std::unordered_set<std::size_t> unclosed_runs;
+    std::size_t span_end = std::string::npos;  // where the output stood after the last code span
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -112,7 +113,10 @@ std::string inline_pass(std::string_view text) {
                 const std::size_t close = middle == std::string_view::npos ? middle : text.find(')', middle + 2);
                 if (close != std::string_view::npos) {
                     // The alt text holds no "](", so this goes one level deep at most.
-                    out.append(inline_pass(text.substr(i + 2, middle - i - 2)));
+                    const std::string alt = inline_pass(text.substr(i + 2, middle - i - 2));
+                    if (out.size() == span_end && out.ends_with('`') && alt.starts_with('`')) out.push_back(' ');
+                    out.append(alt);
+                    if (alt.ends_with('`')) span_end = out.size();
                     i = close + 1;
                     continue;
                 }
@@ -138,9 +142,18 @@ std::string inline_pass(std::string_view text) {
                 }
                 if (closing == std::string_view::npos) unclosed_runs.insert(run);
             }
-            const std::size_t end = closing == std::string_view::npos ? i + run : closing + run;
-            out.append(text.substr(i, end - i));
-            i = end;
+            if (closing == std::string_view::npos) {
+                // Escaped, an unpaired run can pair with nothing later on.
+                for (std::size_t k = 0; k < run; ++k) out.append("\\`");
+                i += run;
+            } else {
+                // A removed tag or image between two spans must not join their backtick
+                // runs into one that the renderer pairs differently.
+                if (out.size() == span_end && out.ends_with('`')) out.push_back(' ');
+                out.append(text.substr(i, closing + run - i));
+                i = closing + run;
+                span_end = out.size();
+            }
         } else {
             out.push_back(c);
             ++i;

@@ -1,7 +1,11 @@
 #include "preview/markdown.h"
 
+#include "preview/preview_text.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -116,9 +120,12 @@ TEST(Markdown, NoMarkupThatLoadsOrRuns) {
         {"reference image", "![x][r]\n\n[r]: http://example.org/t.png",
          {block(K::Paragraph, "\\![x][r]"), block(K::Paragraph, "[r]: http://example.org/t.png", true)}},
         {"image in alt", "![a ![b](c)", {block(K::Paragraph, "a \\![b")}},
-        {"unequal backtick runs", "`<img src=x>``", {block(K::Paragraph, "```")}},  // no span: the tag goes
+        {"unequal backtick runs", "`<img src=x>``", {block(K::Paragraph, "\\`\\`\\`")}},
+        {"spans kept apart", "`a`<b>`<img src=x>`", {block(K::Paragraph, "`a` `<img src=x>`")}},
+        {"runs kept apart", "``a``<b>```<img src=x>`", {block(K::Paragraph, "``a``\\`\\`\\`\\`")}},
+        {"alt span kept apart", "![`a`](x)`<i>`", {block(K::Paragraph, "`a` `<i>`")}},
         {"runs of other lengths", "`` <img src=x> ` ``", {block(K::Paragraph, "`` <img src=x> ` ``")}},
-        {"no code span", "` \\<img src=x ``", {block(K::Paragraph, "` \\<img src=x ``")}},
+        {"no code span", "` \\<img src=x ``", {block(K::Paragraph, "\\` \\<img src=x \\`\\`")}},
         {"comment inside a paragraph", "a\nb <!-- x", {block(K::Paragraph, "a b \\<!-- x")}},
     });
     // Nothing the reader returns for a paragraph holds an unescaped "<" outside code spans.
@@ -127,6 +134,49 @@ TEST(Markdown, NoMarkupThatLoadsOrRuns) {
             EXPECT_TRUE(at > 0 && b.text[at - 1] == '\\') << b;
         }
     }
+}
+
+// Whether every "<" and "![" outside code spans is escaped, code spans paired as a
+// CommonMark renderer pairs them (a run closed by the next run of the same length).
+bool only_escaped_markup(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\\') {
+            i += 2;
+        } else if (text[i] == '`') {
+            const std::size_t run = std::min(text.find_first_not_of('`', i), text.size()) - i;
+            std::size_t end = i + run;
+            for (std::size_t at = text.find('`', end); at != std::string_view::npos;) {
+                const std::size_t length = std::min(text.find_first_not_of('`', at), text.size()) - at;
+                if (length == run) {
+                    end = at + length;
+                    break;
+                }
+                at = text.find('`', at + length);
+            }
+            i = end;
+        } else if (text[i] == '<' || (text[i] == '!' && i + 1 < text.size() && text[i + 1] == '[')) {
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+// Inputs the fuzzer found, kept once mended.
+TEST(Markdown, FuzzFindings) {
+    const std::filesystem::path folder = std::filesystem::path(KVN_TEST_DATA_DIR) / "preview" / "fuzz";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++files;
+        const auto text = decode_preview_text(test::read_file(entry.path()), false);
+        if (!text) continue;
+        for (const MarkdownBlock& b : markdown_to_blocks(*text)) {
+            if (b.kind == K::CodeLine || b.kind == K::Rule || b.kind == K::TableLine) continue;
+            EXPECT_TRUE(only_escaped_markup(b.text)) << entry.path().filename() << ": " << b;
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST(Markdown, BlockTextCap) {
