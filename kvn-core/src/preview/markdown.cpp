@@ -11,16 +11,16 @@ namespace kvn {
 
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool md_is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool md_is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::size_t count_chars_of(std::string_view text) {
+std::size_t md_char_count(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
     }));
 }
 
-std::string_view trim_start(std::string_view text) {
+std::string_view md_trim_start(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t next = pos;
@@ -31,7 +31,7 @@ std::string_view trim_start(std::string_view text) {
 }
 
 // End of the text without trailing Unicode white space.
-std::size_t trimmed_end(std::string_view text) {
+std::size_t md_trimmed_end(std::string_view text) {
     std::size_t keep = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         if (!is_unicode_space(decode_utf8(text, pos))) keep = pos;
@@ -39,46 +39,46 @@ std::size_t trimmed_end(std::string_view text) {
     return keep;
 }
 
-std::string_view trim(std::string_view text) {
-    text = trim_start(text);
-    return text.substr(0, trimmed_end(text));
+std::string_view md_trim(std::string_view text) {
+    text = md_trim_start(text);
+    return text.substr(0, md_trimmed_end(text));
 }
 
-bool is_blank(std::string_view text) { return trimmed_end(text) == 0; }
+bool md_is_blank(std::string_view text) { return md_trimmed_end(text) == 0; }
 
-struct Fence {
+struct MdFence {
     char mark;
     std::size_t run;
     std::string_view info;
 };
 
-std::optional<Fence> fence_of(std::string_view line) {
+std::optional<MdFence> md_fence(std::string_view line) {
     if (line.empty() || (line[0] != '`' && line[0] != '~')) return std::nullopt;
     const std::size_t run = std::min(line.find_first_not_of(line[0]), line.size());
     if (run < 3) return std::nullopt;
-    return Fence{line[0], run, trim(line.substr(run))};
+    return MdFence{line[0], run, md_trim(line.substr(run))};
 }
 
-struct Tag {
+struct MdTag {
     std::size_t end;  // just after the ">"
     std::string_view name;
 };
 
 // An HTML tag at `at` (a "<"): optional "/", a name of letters and digits that begins with a
 // letter, then a space, "/" or ">", and on to the next ">".
-std::optional<Tag> tag_at(std::string_view text, std::size_t at) {
+std::optional<MdTag> md_tag_at(std::string_view text, std::size_t at) {
     std::size_t pos = at + 1;
     if (pos < text.size() && text[pos] == '/') ++pos;
-    if (pos >= text.size() || !is_ascii_letter(text[pos])) return std::nullopt;
+    if (pos >= text.size() || !md_is_letter(text[pos])) return std::nullopt;
     const std::size_t name_start = pos;
-    while (pos < text.size() && (is_ascii_letter(text[pos]) || is_ascii_digit(text[pos]))) ++pos;
+    while (pos < text.size() && (md_is_letter(text[pos]) || md_is_digit(text[pos]))) ++pos;
     if (pos >= text.size() || (text[pos] != ' ' && text[pos] != '/' && text[pos] != '>')) return std::nullopt;
     const std::size_t close = text.find('>', pos);
     if (close == std::string_view::npos) return std::nullopt;
-    return Tag{close + 1, text.substr(name_start, pos - name_start)};
+    return MdTag{close + 1, text.substr(name_start, pos - name_start)};
 }
 
-std::size_t utf8_length_at(std::string_view text, std::size_t pos) {
+std::size_t md_char_length(std::string_view text, std::size_t pos) {
     std::size_t next = pos;
     decode_utf8(text, next);
     return next - pos;
@@ -86,7 +86,7 @@ std::size_t utf8_length_at(std::string_view text, std::size_t pos) {
 
 // Inline markup stays Markdown for the renderer; HTML goes, images become their alt text,
 // and whatever is left that a renderer could take for HTML or an image is escaped.
-std::string inline_pass(std::string_view text) {
+std::string md_inline_pass(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 16);
     const std::size_t last_gt = text.rfind('>');
@@ -99,7 +99,7 @@ std::string inline_pass(std::string_view text) {
         const char c = text[i];
         if (c == '<') {
             if (last_gt != std::string_view::npos && i < last_gt) {
-                if (const auto tag = tag_at(text, i)) {
+                if (const auto tag = md_tag_at(text, i)) {
                     if (equal_ignoring_ascii_case(tag->name, "br")) out.push_back('\n');
                     i = tag->end;
                     continue;
@@ -113,7 +113,7 @@ std::string inline_pass(std::string_view text) {
                 const std::size_t close = middle == std::string_view::npos ? middle : text.find(')', middle + 2);
                 if (close != std::string_view::npos) {
                     // The alt text holds no "](", so this goes one level deep at most.
-                    const std::string alt = inline_pass(text.substr(i + 2, middle - i - 2));
+                    const std::string alt = md_inline_pass(text.substr(i + 2, middle - i - 2));
                     if (out.size() == span_end && out.ends_with('`') && alt.starts_with('`')) out.push_back(' ');
                     out.append(alt);
                     if (alt.ends_with('`')) span_end = out.size();
@@ -125,7 +125,7 @@ std::string inline_pass(std::string_view text) {
             out.append("\\!");
             ++i;
         } else if (c == '\\') {
-            const std::size_t length = i + 1 < text.size() ? 1 + utf8_length_at(text, i + 1) : 1;
+            const std::size_t length = i + 1 < text.size() ? 1 + md_char_length(text, i + 1) : 1;
             out.append(text.substr(i, length));
             i += length;
         } else if (c == '`') {
@@ -162,8 +162,8 @@ std::string inline_pass(std::string_view text) {
     return out;
 }
 
-bool is_delimiter_row(std::string_view line) {
-    std::string_view row = trim(line);
+bool md_is_delimiter_row(std::string_view line) {
+    std::string_view row = md_trim(line);
     if (row.find('|') == std::string_view::npos || row.find('-') == std::string_view::npos) return false;
     if (row == "|") return false;
     if (row.starts_with('|')) row.remove_prefix(1);
@@ -171,7 +171,7 @@ bool is_delimiter_row(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         const std::size_t bar = row.find('|', start);
-        std::string_view cell = trim(row.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        std::string_view cell = md_trim(row.substr(start, bar == std::string_view::npos ? bar : bar - start));
         if (cell.starts_with(':')) cell.remove_prefix(1);
         if (cell.ends_with(':')) cell.remove_suffix(1);
         if (cell.empty() || cell.find_first_not_of('-') != std::string_view::npos) return false;
@@ -180,15 +180,15 @@ bool is_delimiter_row(std::string_view line) {
     }
 }
 
-std::vector<std::string> table_cells(std::string_view line) {
-    std::string_view row = trim(line);
+std::vector<std::string> md_table_cells(std::string_view line) {
+    std::string_view row = md_trim(line);
     if (row.starts_with('|')) row.remove_prefix(1);
     if (row.ends_with('|') && !row.ends_with("\\|")) row.remove_suffix(1);
     std::vector<std::string> cells;
     std::string cell;
     const auto end_cell = [&] {
         std::string cleaned;
-        const std::string_view trimmed = trim(cell);
+        const std::string_view trimmed = md_trim(cell);
         for (std::size_t k = 0; k < trimmed.size(); ++k) {
             if (trimmed[k] == '`') continue;
             if ((trimmed[k] == '*' || trimmed[k] == '_') && k + 1 < trimmed.size() && trimmed[k + 1] == trimmed[k]) {
@@ -253,22 +253,22 @@ private:
     void start_pending(MarkdownBlockKind kind, std::string_view text, std::uint8_t level = 0, std::string prefix = {}) {
         Pending next;
         next.block = MarkdownBlock{std::move(prefix), std::string(text), gap_for(kind), kind, level};
-        next.chars = count_chars_of(text);
+        next.chars = md_char_count(text);
         pending_ = std::move(next);
     }
 
     void flush() {
         if (!pending_) return;
         std::string& text = pending_->block.text;
-        text.resize(trimmed_end(text));
+        text.resize(md_trimmed_end(text));
         bool cut = false;
-        if (pending_->chars > markdown_block_max_chars && count_chars_of(text) > markdown_block_max_chars) {
+        if (pending_->chars > markdown_block_max_chars && md_char_count(text) > markdown_block_max_chars) {
             std::size_t pos = 0;
-            for (std::size_t n = 0; n < markdown_block_max_chars; ++n) pos += utf8_length_at(text, pos);
+            for (std::size_t n = 0; n < markdown_block_max_chars; ++n) pos += md_char_length(text, pos);
             text.resize(pos);
             cut = true;
         }
-        text = inline_pass(text);
+        text = md_inline_pass(text);
         if (cut) text += "…";
         append(std::move(pending_->block));
         pending_.reset();
@@ -283,9 +283,9 @@ private:
         pending_->chars -= text.size() - new_size;
         text.resize(new_size);
         text.push_back(hard_break ? '\n' : ' ');
-        const std::string_view addition = trim_start(line);
+        const std::string_view addition = md_trim_start(line);
         text.append(addition);
-        pending_->chars += 1 + count_chars_of(addition);
+        pending_->chars += 1 + md_char_count(addition);
         // Past the cap and ending in a character that neither a join nor the final trim
         // removes, the kept text and its ellipsis are settled.
         if (pending_->chars > markdown_block_max_chars + 1 && !text.empty()) {
@@ -304,7 +304,7 @@ private:
     bool list_item(std::string_view rest, std::size_t indent) {
         std::size_t marker = 0;
         bool ordered = false;
-        while (marker < rest.size() && marker < 10 && is_ascii_digit(rest[marker])) ++marker;
+        while (marker < rest.size() && marker < 10 && md_is_digit(rest[marker])) ++marker;
         if (marker >= 1 && marker <= 9 && marker < rest.size() && (rest[marker] == '.' || rest[marker] == ')')) {
             ++marker;
             ordered = true;
@@ -314,7 +314,7 @@ private:
             return false;
         }
         if (marker < rest.size() && rest[marker] != ' ') return false;
-        std::string_view text = trim_start(rest.substr(marker));
+        std::string_view text = md_trim_start(rest.substr(marker));
         flush();
         const std::uint8_t depth = depth_of(indent);
         std::string prefix;
@@ -338,14 +338,14 @@ private:
         if (hashes == 0 || hashes > 6 || (hashes < rest.size() && rest[hashes] != ' ')) return false;
         flush();
         list_indents_.clear();
-        std::string_view text = trim(rest.substr(hashes));
+        std::string_view text = md_trim(rest.substr(hashes));
         if (text.find_first_not_of('#') == std::string_view::npos) {
             text = {};
         } else {
             const std::size_t run_start = text.find_last_not_of('#') + 1;
-            if (run_start < text.size() && text[run_start - 1] == ' ') text = trim(text.substr(0, run_start));
+            if (run_start < text.size() && text[run_start - 1] == ' ') text = md_trim(text.substr(0, run_start));
         }
-        append_new(MarkdownBlockKind::Heading, inline_pass(text), static_cast<std::uint8_t>(hashes));
+        append_new(MarkdownBlockKind::Heading, md_inline_pass(text), static_cast<std::uint8_t>(hashes));
         return true;
     }
 
@@ -377,10 +377,10 @@ private:
     std::size_t table(std::size_t at) {
         flush();
         list_indents_.clear();
-        std::vector<std::vector<std::string>> rows = {table_cells(lines_[at])};
+        std::vector<std::vector<std::string>> rows = {md_table_cells(lines_[at])};
         std::size_t used = 2;
         while (at + used < lines_.size() && lines_[at + used].find('|') != std::string::npos) {
-            rows.push_back(table_cells(lines_[at + used]));
+            rows.push_back(md_table_cells(lines_[at + used]));
             ++used;
         }
         std::vector<std::string> laid_out = layout_table_rows(rows, preview_cell_columns);
@@ -399,7 +399,7 @@ private:
         const std::string_view rest = line.substr(indent);
 
         if (open_fence_) {
-            const auto fence = fence_of(rest);
+            const auto fence = md_fence(rest);
             if (fence && fence->mark == open_fence_->mark && fence->run >= open_fence_->run && fence->info.empty()) {
                 open_fence_.reset();
             } else {
@@ -412,7 +412,7 @@ private:
             if (line.find("-->") != std::string_view::npos) in_comment_ = false;
             return 1;
         }
-        if (is_blank(rest)) {
+        if (md_is_blank(rest)) {
             flush();
             blank_seen_ = true;
             return 1;
@@ -421,7 +421,7 @@ private:
             append_new(MarkdownBlockKind::CodeLine, std::string(line.substr(4)));
             return 1;
         }
-        if (const auto fence = fence_of(rest)) {
+        if (const auto fence = md_fence(rest)) {
             flush();
             open_fence_ = fence;
             return 1;
@@ -434,9 +434,9 @@ private:
         if (rest.starts_with('<')) {
             std::string_view left = rest;
             while (left.starts_with('<')) {
-                const auto tag = tag_at(left, 0);
+                const auto tag = md_tag_at(left, 0);
                 if (!tag) break;
-                left = trim_start(left.substr(tag->end));
+                left = md_trim_start(left.substr(tag->end));
             }
             if (left.empty()) {
                 flush();
@@ -444,7 +444,7 @@ private:
             }
         }
         if (pending_ && pending_->block.kind == MarkdownBlockKind::Paragraph) {
-            const std::string_view underline = rest.substr(0, trimmed_end(rest));
+            const std::string_view underline = rest.substr(0, md_trimmed_end(rest));
             if (!underline.empty() && (underline.find_first_not_of('=') == std::string_view::npos ||
                                        underline.find_first_not_of('-') == std::string_view::npos)) {
                 pending_->block.kind = MarkdownBlockKind::Heading;
@@ -465,7 +465,7 @@ private:
             return 1;
         }
         if (list_item(rest, indent)) return 1;
-        if (rest.find('|') != std::string_view::npos && at + 1 < lines_.size() && is_delimiter_row(lines_[at + 1])) {
+        if (rest.find('|') != std::string_view::npos && at + 1 < lines_.size() && md_is_delimiter_row(lines_[at + 1])) {
             return table(at);
         }
         if (pending_) {
@@ -488,7 +488,7 @@ private:
     std::vector<MarkdownBlock> blocks_;
     std::optional<Pending> pending_;
     std::vector<std::size_t> list_indents_;
-    std::optional<Fence> open_fence_;
+    std::optional<MdFence> open_fence_;
     bool blank_seen_ = false;
     bool in_comment_ = false;
 };

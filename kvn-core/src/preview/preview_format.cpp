@@ -13,19 +13,19 @@ namespace kvn {
 
 namespace {
 
-bool language_in(std::string_view language, std::initializer_list<std::string_view> codes) {
+bool date_language_in(std::string_view language, std::initializer_list<std::string_view> codes) {
     if (language.size() != 2) return false;
     return std::find(codes.begin(), codes.end(), language) != codes.end();
 }
 
-struct CivilDate {
+struct PreviewCivilDate {
     std::int64_t year;
     unsigned month;
     unsigned day;
 };
 
 // Days since 1970-01-01 to the proleptic Gregorian date, over 400-year eras.
-CivilDate civil_from_days(std::int64_t days) {
+PreviewCivilDate preview_civil_from_days(std::int64_t days) {
     days += 719468;
     const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const auto day_of_era = static_cast<unsigned>(days - era * 146097);
@@ -47,16 +47,16 @@ std::string format_date_time(std::int64_t local_seconds, std::string_view langua
         second_of_day += 86400;
         --days;
     }
-    const CivilDate date = civil_from_days(days);
+    const PreviewCivilDate date = preview_civil_from_days(days);
     const auto hours = static_cast<int>(second_of_day / 3600);
     const auto minutes = static_cast<int>(second_of_day % 3600 / 60);
     const auto year = static_cast<long long>(date.year);
     char buffer[64];
-    if (language_in(language, {"de", "ru", "uk", "cs", "pl", "tr", "fi", "nb", "da", "ro"})) {
+    if (date_language_in(language, {"de", "ru", "uk", "cs", "pl", "tr", "fi", "nb", "da", "ro"})) {
         std::snprintf(buffer, sizeof buffer, "%02u.%02u.%lld %02d:%02d", date.day, date.month, year, hours, minutes);
-    } else if (language_in(language, {"fr", "es", "it", "pt", "el", "id", "vi"})) {
+    } else if (date_language_in(language, {"fr", "es", "it", "pt", "el", "id", "vi"})) {
         std::snprintf(buffer, sizeof buffer, "%02u/%02u/%lld %02d:%02d", date.day, date.month, year, hours, minutes);
-    } else if (language_in(language, {"nl"})) {
+    } else if (date_language_in(language, {"nl"})) {
         std::snprintf(buffer, sizeof buffer, "%02u-%02u-%lld %02d:%02d", date.day, date.month, year, hours, minutes);
     } else {
         std::snprintf(buffer, sizeof buffer, "%lld-%02u-%02u %02d:%02d", year, date.month, date.day, hours, minutes);
@@ -82,31 +82,31 @@ std::string format_byte_size(std::uint64_t bytes, std::string_view language) {
         std::snprintf(buffer, sizeof buffer, "%.0f", std::round(value));
     }
     std::string number = buffer;
-    if (!language_in(language, {"en", "zh", "ja", "ko", "th"})) std::replace(number.begin(), number.end(), '.', ',');
+    if (!date_language_in(language, {"en", "zh", "ja", "ko", "th"})) std::replace(number.begin(), number.end(), '.', ',');
     return number + " " + units[unit];
 }
 
 namespace {
 
-struct EntityDeclaration {
+struct SvgEntityDeclaration {
     std::string_view name;
     std::string_view value;
 };
 
-bool is_xml_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool svg_is_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+std::uint64_t svg_saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-std::vector<EntityDeclaration> entity_declarations(std::string_view svg) {
+std::vector<SvgEntityDeclaration> svg_entity_declarations(std::string_view svg) {
     static constexpr std::string_view keyword = "<!ENTITY";
-    std::vector<EntityDeclaration> found;
+    std::vector<SvgEntityDeclaration> found;
     std::size_t at = svg.find(keyword);
     while (at != std::string_view::npos) {
         std::size_t pos = at + keyword.size();
         const auto skip_space = [&] {
-            while (pos < svg.size() && is_xml_space(svg[pos])) ++pos;
+            while (pos < svg.size() && svg_is_space(svg[pos])) ++pos;
         };
         skip_space();
         if (pos < svg.size() && svg[pos] == '%') {
@@ -114,7 +114,7 @@ std::vector<EntityDeclaration> entity_declarations(std::string_view svg) {
             skip_space();
         }
         const std::size_t name_start = pos;
-        while (pos < svg.size() && !is_xml_space(svg[pos]) && svg[pos] != '"' && svg[pos] != '\'' && svg[pos] != '<' &&
+        while (pos < svg.size() && !svg_is_space(svg[pos]) && svg[pos] != '"' && svg[pos] != '\'' && svg[pos] != '<' &&
                svg[pos] != '>') {
             ++pos;
         }
@@ -144,7 +144,7 @@ std::uint64_t expanded_entity_size(std::string_view text, const SvgEntityMap& ma
         const std::size_t semicolon = piece.find(';');
         if (semicolon != std::string_view::npos) {
             const auto found = map.find(piece.substr(0, semicolon));
-            if (found != map.end()) size = saturating_add(size, found->second);
+            if (found != map.end()) size = svg_saturating_add(size, found->second);
         }
         amp = next;
     }
@@ -152,11 +152,11 @@ std::uint64_t expanded_entity_size(std::string_view text, const SvgEntityMap& ma
 }
 
 std::uint64_t svg_entity_expansion_size(std::string_view svg) {
-    const std::vector<EntityDeclaration> declarations = entity_declarations(svg);
+    const std::vector<SvgEntityDeclaration> declarations = svg_entity_declarations(svg);
     SvgEntityMap map;
     for (int pass = 0; pass < 11 && !declarations.empty(); ++pass) {
         SvgEntityMap next;
-        for (const EntityDeclaration& declaration : declarations) {
+        for (const SvgEntityDeclaration& declaration : declarations) {
             const std::uint64_t size = expanded_entity_size(declaration.value, map);
             auto [slot, inserted] = next.try_emplace(std::string(declaration.name), size);
             if (!inserted) slot->second = std::max(slot->second, size);

@@ -16,34 +16,34 @@ namespace kvn {
 
 namespace {
 
-std::uint8_t byte_at(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+std::uint8_t head_byte(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
-bool has_prefix(std::string_view s, std::initializer_list<std::uint8_t> bytes) {
+bool head_starts_with(std::string_view s, std::initializer_list<std::uint8_t> bytes) {
     if (s.size() < bytes.size()) return false;
     std::size_t i = 0;
     for (std::uint8_t b : bytes) {
-        if (byte_at(s, i++) != b) return false;
+        if (head_byte(s, i++) != b) return false;
     }
     return true;
 }
 
-bool in_set(std::string_view extension, std::initializer_list<std::string_view> set) {
+bool extension_in(std::string_view extension, std::initializer_list<std::string_view> set) {
     return std::find(set.begin(), set.end(), extension) != set.end();
 }
 
 // Allowed in text besides printing characters: tab, line feed, form feed, carriage return, escape.
-bool is_text_control(std::uint32_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x1B; }
+bool is_text_control_char(std::uint32_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x1B; }
 
 // One step of a UTF-8 scan: a well-formed character, an ill-formed subpart, or a sequence
 // that is well-formed so far but cut by the end of the bytes.
-struct Utf8Step {
+struct HeadUtf8Step {
     std::size_t length;
     bool valid;
     bool incomplete_at_end;
 };
 
-Utf8Step utf8_step(std::string_view s, std::size_t i) {
-    const std::uint8_t lead = byte_at(s, i);
+HeadUtf8Step utf8_step_at(std::string_view s, std::size_t i) {
+    const std::uint8_t lead = head_byte(s, i);
     if (lead < 0x80) return {1, true, false};
     std::size_t need = 0;
     std::uint8_t lo = 0x80, hi = 0xBF;
@@ -62,7 +62,7 @@ Utf8Step utf8_step(std::string_view s, std::size_t i) {
     }
     for (std::size_t k = 1; k <= need; ++k) {
         if (i + k >= s.size()) return {k, false, true};
-        const std::uint8_t b = byte_at(s, i + k);
+        const std::uint8_t b = head_byte(s, i + k);
         const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
         if (!ok) return {k, false, false};
     }
@@ -70,24 +70,24 @@ Utf8Step utf8_step(std::string_view s, std::size_t i) {
 }
 
 // Bytes of a trailing sequence cut by the end, 0 when the bytes end cleanly.
-std::size_t incomplete_tail(std::string_view s) {
+std::size_t cut_utf8_tail(std::string_view s) {
     // A sequence is at most 4 bytes: only a lead among the last three can start a cut one.
     std::size_t i = s.size();
     while (i > 0 && s.size() - i < 3) {
         --i;
-        if ((byte_at(s, i) & 0xC0) == 0x80) continue;
-        const Utf8Step step = utf8_step(s, i);
+        if ((head_byte(s, i) & 0xC0) == 0x80) continue;
+        const HeadUtf8Step step = utf8_step_at(s, i);
         return step.incomplete_at_end && i + step.length == s.size() ? step.length : 0;
     }
     return 0;
 }
 
-constexpr std::array<char16_t, 32> windows_1252_high = {
+constexpr std::array<char16_t, 32> windows_1252_upper = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::string decode_windows_1252(std::string_view bytes) {
+std::string windows_1252_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     for (char ch : bytes) {
@@ -95,20 +95,20 @@ std::string decode_windows_1252(std::string_view bytes) {
         if (b < 0x80) {
             out.push_back(ch);
         } else {
-            append_utf8(out, b <= 0x9F ? windows_1252_high[b - 0x80] : char32_t{b});
+            append_utf8(out, b <= 0x9F ? windows_1252_upper[b - 0x80] : char32_t{b});
         }
     }
     return out;
 }
 
-std::uint16_t utf16_unit(std::string_view s, std::size_t i, Utf16ByteOrder order) {
-    const std::uint16_t first = byte_at(s, i), second = byte_at(s, i + 1);
+std::uint16_t utf16_unit_at(std::string_view s, std::size_t i, Utf16ByteOrder order) {
+    const std::uint16_t first = head_byte(s, i), second = head_byte(s, i + 1);
     return order == Utf16ByteOrder::LittleEndian ? static_cast<std::uint16_t>(first | second << 8)
                                                  : static_cast<std::uint16_t>(first << 8 | second);
 }
 
-bool is_lead_surrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_trail_surrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool is_utf16_lead(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_utf16_trail(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
@@ -145,11 +145,11 @@ std::optional<TextHead> read_preview_head(const std::filesystem::path& path, std
 
 PreviewKind preview_kind_of_extension(std::string_view extension, std::optional<std::string_view> head) {
     if (extension == "pdf") return PreviewKind::Pdf;
-    if (in_set(extension, {"jpg", "png", "gif", "bmp", "tif", "ico", "svg", "jpeg", "jfif", "webp", "tiff", "heic",
+    if (extension_in(extension, {"jpg", "png", "gif", "bmp", "tif", "ico", "svg", "jpeg", "jfif", "webp", "tiff", "heic",
                            "avif"})) {
         return PreviewKind::Picture;
     }
-    if (in_set(extension,
+    if (extension_in(extension,
                {"txt", "md", "markdown", "log", "ini", "cfg", "conf", "toml", "json", "xml", "yaml", "yml",
                 "csv", "tsv", "html", "htm", "css", "js", "ts", "rs", "py", "c", "h", "cpp", "hpp",
                 "cs", "java", "go", "sh", "ps1", "bat", "cmd", "sql", "reg", "srt", "vtt", "nfo",
@@ -157,11 +157,11 @@ PreviewKind preview_kind_of_extension(std::string_view extension, std::optional<
                 "pl", "lua", "kt", "swift", "m", "vb", "vbs", "psm1", "scss", "diff", "eml"})) {
         return PreviewKind::Text;
     }
-    if (in_set(extension, {"mp3", "wav", "flac", "aac", "m4a", "ogg", "opus", "wma", "aiff"})) return PreviewKind::Audio;
-    if (in_set(extension, {"mp4", "mkv", "mov", "avi", "wmv", "webm", "m4v", "mpg", "mpeg"})) return PreviewKind::Video;
-    if (in_set(extension, {"zip", "rar", "tar", "bz2", "zst", "cab", "7z", "gz", "xz"})) return PreviewKind::Archive;
-    if (in_set(extension, {"exe", "msi", "com", "app", "deb", "appimage"})) return PreviewKind::Program;
-    if (in_set(extension, {"docx", "docm", "dotx", "dotm", "xlsx", "xlsm", "xltx", "xltm", "pptx", "pptm", "ppsx",
+    if (extension_in(extension, {"mp3", "wav", "flac", "aac", "m4a", "ogg", "opus", "wma", "aiff"})) return PreviewKind::Audio;
+    if (extension_in(extension, {"mp4", "mkv", "mov", "avi", "wmv", "webm", "m4v", "mpg", "mpeg"})) return PreviewKind::Video;
+    if (extension_in(extension, {"zip", "rar", "tar", "bz2", "zst", "cab", "7z", "gz", "xz"})) return PreviewKind::Archive;
+    if (extension_in(extension, {"exe", "msi", "com", "app", "deb", "appimage"})) return PreviewKind::Program;
+    if (extension_in(extension, {"docx", "docm", "dotx", "dotm", "xlsx", "xlsm", "xltx", "xltm", "pptx", "pptm", "ppsx",
                            "potx", "vsdx", "odt", "ods", "odp", "odg", "epub", "numbers", "pages", "key", "3mf", "url",
                            "webloc"})) {
         return PreviewKind::Other;
@@ -174,25 +174,25 @@ PreviewKind preview_kind_of_head(std::optional<std::string_view> head) {
     const std::string_view h = head->substr(0, preview_kind_head_bytes);
     const bool has_binary_byte = std::any_of(h.begin(), h.end(), [](char c) {
         const auto b = static_cast<std::uint8_t>(c);
-        return b < 0x20 && !is_text_control(b);
+        return b < 0x20 && !is_text_control_char(b);
     });
     const bool binary = has_binary_byte && !text_encoding_guess(h);
-    if (has_prefix(h, {'%', 'P', 'D', 'F'})) return PreviewKind::Pdf;
-    if (has_prefix(h, {0x89, 0x50, 0x4E, 0x47}) || has_prefix(h, {0xFF, 0xD8, 0xFF}) ||
-        has_prefix(h, {'G', 'I', 'F', '8'})) {
+    if (head_starts_with(h, {'%', 'P', 'D', 'F'})) return PreviewKind::Pdf;
+    if (head_starts_with(h, {0x89, 0x50, 0x4E, 0x47}) || head_starts_with(h, {0xFF, 0xD8, 0xFF}) ||
+        head_starts_with(h, {'G', 'I', 'F', '8'})) {
         return PreviewKind::Picture;
     }
-    if (has_prefix(h, {'B', 'M'}) && binary) return PreviewKind::Picture;
-    if (has_prefix(h, {0x50, 0x4B, 0x03, 0x04}) || has_prefix(h, {0x37, 0x7A, 0xBC, 0xAF}) ||
-        has_prefix(h, {'R', 'a', 'r', '!'})) {
+    if (head_starts_with(h, {'B', 'M'}) && binary) return PreviewKind::Picture;
+    if (head_starts_with(h, {0x50, 0x4B, 0x03, 0x04}) || head_starts_with(h, {0x37, 0x7A, 0xBC, 0xAF}) ||
+        head_starts_with(h, {'R', 'a', 'r', '!'})) {
         return PreviewKind::Archive;
     }
-    if (has_prefix(h, {'M', 'Z'}) && binary) return PreviewKind::Program;
-    if (has_prefix(h, {0xCF, 0xFA, 0xED, 0xFE}) || has_prefix(h, {0xCE, 0xFA, 0xED, 0xFE}) ||
-        has_prefix(h, {0xCA, 0xFE, 0xBA, 0xBE})) {
+    if (head_starts_with(h, {'M', 'Z'}) && binary) return PreviewKind::Program;
+    if (head_starts_with(h, {0xCF, 0xFA, 0xED, 0xFE}) || head_starts_with(h, {0xCE, 0xFA, 0xED, 0xFE}) ||
+        head_starts_with(h, {0xCA, 0xFE, 0xBA, 0xBE})) {
         return PreviewKind::Program;
     }
-    if (has_prefix(h, {0xEF, 0xBB, 0xBF}) || has_prefix(h, {0xFF, 0xFE}) || has_prefix(h, {0xFE, 0xFF})) {
+    if (head_starts_with(h, {0xEF, 0xBB, 0xBF}) || head_starts_with(h, {0xFF, 0xFE}) || head_starts_with(h, {0xFE, 0xFF})) {
         return PreviewKind::Text;
     }
     return binary ? PreviewKind::Other : PreviewKind::Text;
@@ -210,15 +210,15 @@ std::optional<Utf16ByteOrder> text_encoding_guess(std::string_view bytes) {
     const std::size_t dominant = std::max(even_zeros, odd_zeros);
     if (dominant * 16 < pairs) return std::nullopt;
     for (std::size_t k = 0; k < pairs; ++k) {
-        const std::uint32_t u = utf16_unit(bytes, 2 * k, order);
-        if (is_lead_surrogate(u)) {
+        const std::uint32_t u = utf16_unit_at(bytes, 2 * k, order);
+        if (is_utf16_lead(u)) {
             if (k + 1 == pairs) break;  // a pair cut by the end of the bytes
-            if (!is_trail_surrogate(utf16_unit(bytes, 2 * (k + 1), order))) return std::nullopt;
+            if (!is_utf16_trail(utf16_unit_at(bytes, 2 * (k + 1), order))) return std::nullopt;
             ++k;
             continue;
         }
-        if (is_trail_surrogate(u)) return std::nullopt;
-        if ((u < 0x20 && !is_text_control(u)) || (u >= 0x7F && u <= 0x9F) || u == 0xFFFE || u == 0xFFFF) {
+        if (is_utf16_trail(u)) return std::nullopt;
+        if ((u < 0x20 && !is_text_control_char(u)) || (u >= 0x7F && u <= 0x9F) || u == 0xFFFE || u == 0xFFFF) {
             return std::nullopt;
         }
     }
@@ -226,7 +226,7 @@ std::optional<Utf16ByteOrder> text_encoding_guess(std::string_view bytes) {
 }
 
 std::string decode_utf8_lossy(std::string_view bytes, bool cut) {
-    if (cut) bytes.remove_suffix(incomplete_tail(bytes));
+    if (cut) bytes.remove_suffix(cut_utf8_tail(bytes));
     return lossy_utf8(bytes);
 }
 
@@ -234,19 +234,19 @@ std::string decode_utf16_lossy(std::string_view bytes, bool cut, Utf16ByteOrder 
     std::string out;
     std::size_t units = bytes.size() / 2;
     if (units == 0) return out;
-    if (cut && is_lead_surrogate(utf16_unit(bytes, 2 * (units - 1), order))) --units;
+    if (cut && is_utf16_lead(utf16_unit_at(bytes, 2 * (units - 1), order))) --units;
     out.reserve(units * 3 / 2);
     for (std::size_t k = 0; k < units; ++k) {
-        const std::uint32_t u = utf16_unit(bytes, 2 * k, order);
-        if (is_lead_surrogate(u) && k + 1 < units) {
-            const std::uint32_t next = utf16_unit(bytes, 2 * (k + 1), order);
-            if (is_trail_surrogate(next)) {
+        const std::uint32_t u = utf16_unit_at(bytes, 2 * k, order);
+        if (is_utf16_lead(u) && k + 1 < units) {
+            const std::uint32_t next = utf16_unit_at(bytes, 2 * (k + 1), order);
+            if (is_utf16_trail(next)) {
                 append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
                 ++k;
                 continue;
             }
         }
-        append_utf8(out, is_lead_surrogate(u) || is_trail_surrogate(u) ? U'\uFFFD' : char32_t{u});
+        append_utf8(out, is_utf16_lead(u) || is_utf16_trail(u) ? U'\uFFFD' : char32_t{u});
     }
     return out;
 }
@@ -256,9 +256,9 @@ std::optional<std::string> decode_preview_text(std::string_view head, bool cut) 
         head = head.substr(0, preview_read_limit);
         cut = true;
     }
-    if (has_prefix(head, {0xEF, 0xBB, 0xBF})) return decode_utf8_lossy(head.substr(3), cut);
-    if (has_prefix(head, {0xFF, 0xFE})) return decode_utf16_lossy(head.substr(2), cut, Utf16ByteOrder::LittleEndian);
-    if (has_prefix(head, {0xFE, 0xFF})) return decode_utf16_lossy(head.substr(2), cut, Utf16ByteOrder::BigEndian);
+    if (head_starts_with(head, {0xEF, 0xBB, 0xBF})) return decode_utf8_lossy(head.substr(3), cut);
+    if (head_starts_with(head, {0xFF, 0xFE})) return decode_utf16_lossy(head.substr(2), cut, Utf16ByteOrder::LittleEndian);
+    if (head_starts_with(head, {0xFE, 0xFF})) return decode_utf16_lossy(head.substr(2), cut, Utf16ByteOrder::BigEndian);
     const std::string_view scan = head.substr(0, preview_kind_head_bytes);
     if (scan.find('\0') != std::string_view::npos) {
         const auto order = text_encoding_guess(scan);
@@ -269,7 +269,7 @@ std::optional<std::string> decode_preview_text(std::string_view head, bool cut) 
     std::size_t invalid = 0, multibyte = 0;
     bool incomplete_end = false;
     for (std::size_t i = 0; i < head.size();) {
-        const Utf8Step step = utf8_step(head, i);
+        const HeadUtf8Step step = utf8_step_at(head, i);
         if (step.valid) {
             multibyte += step.length > 1;
         } else if (step.incomplete_at_end && i + step.length == head.size()) {
@@ -281,7 +281,7 @@ std::optional<std::string> decode_preview_text(std::string_view head, bool cut) 
     }
     if (invalid == 0 && !incomplete_end) return std::string(head);
     if (invalid == 0 || multibyte > invalid) return decode_utf8_lossy(head, cut);
-    return decode_windows_1252(head);
+    return windows_1252_to_utf8(head);
 }
 
 std::vector<std::string> preview_text_lines(std::string_view text, std::size_t max_columns) {
@@ -340,9 +340,9 @@ namespace {
 
 // More cells than this can never be shown within the line limit (each cell after the first
 // costs at least its gap of 3), so further cells of a row are only counted by keeping one.
-constexpr std::size_t table_cells_kept = preview_table_max_line_columns / 3 + 2;
+constexpr std::size_t csv_cells_kept = preview_table_max_line_columns / 3 + 2;
 
-std::size_t count_chars(std::string_view text) {
+std::size_t table_cell_width(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
     }));
@@ -372,7 +372,7 @@ PreviewTable preview_table(std::string_view text) {
     bool row_started = false;
     bool field_started = false;
     const auto end_field = [&] {
-        if (row.size() < table_cells_kept) row.push_back(std::move(field));
+        if (row.size() < csv_cells_kept) row.push_back(std::move(field));
         field.clear();
         field_started = false;
     };
@@ -433,7 +433,7 @@ std::vector<std::string> layout_table_rows(const TableRows& rows, std::size_t ce
         for (std::size_t k = 0; k < rows[r].size(); ++k) {
             std::string joined;
             for (std::string& part : preview_text_lines(rows[r][k], cell_columns)) joined += part;
-            const std::size_t width = count_chars(joined);
+            const std::size_t width = table_cell_width(joined);
             if (widths.size() <= k) widths.resize(k + 1, 0);
             widths[k] = std::max(widths[k], width);
             cells[r].push_back(std::move(joined));
@@ -452,7 +452,7 @@ std::vector<std::string> layout_table_rows(const TableRows& rows, std::size_t ce
         for (std::size_t k = 0; k < row.size() && k < shown; ++k) {
             if (k > 0) line += " │ ";
             line += row[k];
-            line.append(widths[k] - count_chars(row[k]), ' ');
+            line.append(widths[k] - table_cell_width(row[k]), ' ');
         }
         if (row.size() > shown) line += " │ …";
         // Only the end is trimmed: leading white space of a cell stays.
@@ -510,7 +510,7 @@ std::optional<std::string> json_pretty(std::string_view text) {
             out.push_back('"');
             while (pos < text.size()) {
                 // The limit is checked between characters, never inside one.
-                if (out.size() > json_max_output_bytes && (byte_at(text, pos) & 0xC0) != 0x80) break;
+                if (out.size() > json_max_output_bytes && (head_byte(text, pos) & 0xC0) != 0x80) break;
                 const char ch = text[pos++];
                 out.push_back(ch);
                 if (ch == '\\' && pos < text.size()) {

@@ -10,7 +10,7 @@ namespace kvn {
 
 namespace {
 
-bool same_file(const SignerRequest& a, const SignerRequest& b) {
+bool same_signer_file(const SignerRequest& a, const SignerRequest& b) {
     return a.size == b.size && a.path == b.path && a.modified == b.modified;
 }
 
@@ -18,7 +18,7 @@ bool same_file(const SignerRequest& a, const SignerRequest& b) {
 
 std::optional<SignerAnswer> find_signer_answer(SignerCache& cache, const SignerRequest& request) {
     const auto hit = std::find_if(cache.entries.begin(), cache.entries.end(),
-                                  [&](const SignerCache::Entry& entry) { return same_file(entry.request, request); });
+                                  [&](const SignerCache::Entry& entry) { return same_signer_file(entry.request, request); });
     if (hit == cache.entries.end()) return std::nullopt;
     SignerCache::Entry entry = std::move(*hit);
     cache.entries.erase(hit);
