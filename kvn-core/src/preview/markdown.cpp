@@ -30,13 +30,18 @@ std::string_view md_trim_start(std::string_view text) {
     return text.substr(pos);
 }
 
-// End of the text without trailing Unicode white space.
+// End of the text without trailing Unicode white space, found from the end.
 std::size_t md_trimmed_end(std::string_view text) {
-    std::size_t keep = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (!is_unicode_space(decode_utf8(text, pos))) keep = pos;
+    std::size_t end = text.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+        std::size_t pos = start;
+        const char32_t c = decode_utf8(text, pos);
+        if (pos != end || !is_unicode_space(c)) break;
+        end = start;
     }
-    return keep;
+    return end;
 }
 
 std::string_view md_trim(std::string_view text) {

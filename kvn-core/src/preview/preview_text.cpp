@@ -308,6 +308,19 @@ std::vector<std::string> preview_text_lines(std::string_view text, std::size_t m
         columns += width;
     };
     for (std::size_t pos = 0; pos < text.size();) {
+        if (!skipping) {
+            // Printing ASCII goes over in runs, one column a byte.
+            std::size_t run = pos;
+            const std::size_t room = pos + (max_columns - columns);
+            while (run < text.size() && run < room && text[run] >= 0x20 && text[run] < 0x7F) ++run;
+            if (run > pos) {
+                line.append(text.substr(pos, run - pos));
+                columns += run - pos;
+                open = true;
+                pos = run;
+                continue;
+            }
+        }
         const std::size_t start = pos;
         const char32_t c = decode_utf8(text, pos);
         if (c == U'\r') {
