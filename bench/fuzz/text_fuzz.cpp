@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& line : kvn::preview_text_lines(*text, 40)) {
             check(kvn::is_valid_utf8(line));
             check(line.find('\n') == std::string::npos);
+            check(kvn::to_u32(line).size() <= 41);  // 40 columns and the ellipsis
         }
         const kvn::PreviewTable table = kvn::preview_table(*text);
         check(table.lines.size() <= kvn::preview_table_max_rows);
