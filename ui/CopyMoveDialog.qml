@@ -15,7 +15,8 @@ ProgramWindow {
     readonly property int padding: 16
     readonly property bool rtl: Look.right_to_left
     readonly property color text_colour: Look.dark ? "#f2f2f7" : "#1c1c1e"
-    readonly property int text_align: rtl ? Text.AlignRight : Text.AlignLeft
+    // Start-aligned: the mirrored layout turns it to the right in right-to-left languages.
+    readonly property int text_align: Text.AlignLeft
 
     title: (Texts.cancel_label, Texts.copy_move_label(0))
     color: Look.dark ? "#1e1e1e" : "#f5f5f7"
@@ -85,6 +86,8 @@ ProgramWindow {
             y: (dialog.height - height) / 2
             width: dialog.width - 2 * dialog.padding
             spacing: 10
+            LayoutMirroring.enabled: dialog.rtl
+            LayoutMirroring.childrenInherit: true
 
             Text {
                 objectName: "question"
@@ -139,6 +142,7 @@ ProgramWindow {
                     LayoutMirroring.childrenInherit: true
                     Text {
                         id: choiceLabel
+                        objectName: "sameNameLabel"
                         Layout.alignment: Qt.AlignVCenter
                         color: dialog.text_colour
                         opacity: 0.7

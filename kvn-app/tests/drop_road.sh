@@ -17,6 +17,7 @@ window_manager
 desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop/Ablage" "$desktop/Bilder"
 printf 'n\n' >"$desktop/Notiz.txt"
+printf 'z\n' >"$desktop/Zettel.txt"
 printf 'alt\n' >"$desktop/Ablage/Brief.txt"
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 printf 'language = "de"\ndrop_action = "copy"\nask_on_file_drop = false\n' >"$config"
@@ -54,8 +55,8 @@ wait_for_items 1
 tray activate "$(tray_item 1)"
 wait_menu shown || report
 level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
-# Folders first: Ablage, Bilder, Notiz.txt.
-wait_until rows_are 3 || fail "level 0 shows $(row_lines | wc -l) rows, 3 expected"
+# Folders first: Ablage, Bilder, Notiz.txt, Zettel.txt.
+wait_until rows_are 4 || fail "level 0 shows $(row_lines | wc -l) rows, 4 expected"
 ablage_y=$(row_y 1)
 
 # A drop on the folder row copies into that folder, without a question.
@@ -101,19 +102,23 @@ if [ -n "$(dialog_window)" ]; then
 fi
 [ -d "$desktop/Bilder" ] && [ ! -e "$desktop/Ablage/Bilder" ] || fail "a cancelled question moved Bilder"
 
-# Dragging Notiz.txt above Ablage reorders by hand: the manual order file holds the order.
+# Dragging Zettel.txt onto the upper part of the Notiz.txt row puts it in front: the manual
+# order file holds the new order.
 wait_menu shown
 xdotool windowactivate --sync "$win" 2>/dev/null
 notiz_y=$(row_y 3)
-xdotool mousemove --window "$win" 40 "$notiz_y" mousedown 1
+zettel_y=$(row_y 4)
+to_y=$((notiz_y - (zettel_y - notiz_y) / 3))
+xdotool mousemove --window "$win" 40 "$zettel_y" mousedown 1
 for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove --window "$win" 40 $(( notiz_y - step * ((notiz_y - ablage_y + 8) / 10) ))
+  xdotool mousemove --window "$win" 40 $(( zettel_y - step * (zettel_y - to_y) / 10 ))
   sleep 0.05
 done
 sleep 0.3
 xdotool mouseup 1
-first_is_notiz() { grep -q "\"$desktop\" = \[\"Notiz.txt\"" "$orders" 2>/dev/null; }
-wait_until first_is_notiz || fail "reordering wrote no manual order: $(cat "$orders" 2>/dev/null)"
+zettel_first() { tr -d ' \n' <"$orders" 2>/dev/null | grep -qF '"Zettel.txt","Notiz.txt"'; }
+wait_until zettel_first || fail "reordering wrote no manual order: $(cat "$orders" 2>/dev/null)"
+[ -z "$(dialog_window)" ] || fail "reordering between files asked the copy-or-move question"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"

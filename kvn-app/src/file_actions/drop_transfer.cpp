@@ -35,7 +35,7 @@ bool is_conflict(TransferKind kind) {
     return kind == TransferKind::Conflict || kind == TransferKind::BothFolders;
 }
 
-bool exists_no_follow(const fs::path& path) {
+bool drop_name_taken(const fs::path& path) {
     struct stat st{};
     return ::lstat(path.c_str(), &st) == 0;
 }
@@ -130,7 +130,7 @@ TransferResult transfer_entries(TransferRequest request) {
     for (const fs::path& source : request.sources) {
         bool replaces = false;
         if (request.choice == ConflictChoice::Replace) {
-            if (auto name = file_name_of(source)) replaces = exists_no_follow(request.target / *name);
+            if (auto name = file_name_of(source)) replaces = drop_name_taken(request.target / *name);
         }
         TransferOutcome outcome = transfer_entry(request.target, source, request.move, request.choice, true);
         switch (outcome.sort) {

@@ -108,7 +108,8 @@ void Menus::drag_out_pointer_moved(QPointF position) {
 }
 
 void Menus::touch_drag_state(bool keep) {
-    if (!input.pointer_pressed) return;
+    const bool released = std::exchange(input.press_released, false);
+    if (!input.pointer_pressed && !(keep && released)) return;
     DragImage* image = menus_drag_image(*this);
     if (keep) {
         if (image) image->set_touch_count(image->touch_count() + 1);
@@ -129,9 +130,9 @@ void Menus::update_drag_hover(std::optional<QPointF> position) {
 
 void Menus::handle_drop(QPointF position, const DroppedContent& content) {
     kvn::handle_drop(*this, drops, position, content,
-                     [](const std::filesystem::path& folder, const std::string& address, const std::optional<std::string>&) {
-                         // The link dialog is not in this program yet: the address is only logged.
-                         log_line("Link speichern nicht verfügbar: {} in {}", address, lossy_utf8(folder.native()));
+                     [](const std::filesystem::path& folder, const std::string&, const std::optional<std::string>&) {
+                         // The link dialog is not in this program yet.
+                         log_line("Link speichern nicht verfügbar: {}", lossy_utf8(folder.native()));
                      });
 }
 

@@ -18,7 +18,8 @@ namespace kvn {
 
 namespace {
 
-enum XdndAtom : std::size_t {
+namespace xdnd_atom {
+enum Index : std::size_t {
     aware,
     proxy,
     selection,
@@ -34,8 +35,10 @@ enum XdndAtom : std::size_t {
     action_ask,
     action_list,
     action_description,
-    xdnd_atom_count
+    count
 };
+}  // namespace xdnd_atom
+constexpr std::size_t xdnd_atom_count = xdnd_atom::count;
 
 constexpr const char* xdnd_atom_names[xdnd_atom_count] = {
     "XdndAware",      "XdndProxy",      "XdndSelection",  "XdndEnter",      "XdndPosition",
@@ -121,14 +124,14 @@ Result<void> send_xdnd_message(xcb_connection_t* c, std::uint32_t window_field, 
 }
 
 Result<void> set_drag_action_list(xcb_connection_t* c, std::uint32_t source, const XdndAtoms& atoms) {
-    const std::uint32_t list[] = {atoms[action_copy], atoms[action_move], atoms[action_link]};
-    if (auto set = drag_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[action_list],
+    const std::uint32_t list[] = {atoms[xdnd_atom::action_copy], atoms[xdnd_atom::action_move], atoms[xdnd_atom::action_link]};
+    if (auto set = drag_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[xdnd_atom::action_list],
                                                              XCB_ATOM_ATOM, 32, 3, list));
         !set)
         return set;
     // ISO 8859-1: "Verknüpfen" with the single byte 0xFC.
     static constexpr char description[] = "Kopieren\0Verschieben\0Verkn\xfcpfen";
-    return drag_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[action_description],
+    return drag_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[xdnd_atom::action_description],
                                                      XCB_ATOM_STRING, 8, sizeof description, description));
 }
 
@@ -154,8 +157,8 @@ std::optional<DragTarget> find_target(const DragSource& drag, std::uint32_t chil
     for (int depth = 0; depth < 32; ++depth) {
         if (window == 0 || window == drag.menu) return std::nullopt;
         const std::uint32_t destination =
-            read_property32(c, window, drag.atoms[proxy], XCB_ATOM_WINDOW).value_or(window);
-        if (auto version = read_property32(c, destination, drag.atoms[aware], XCB_ATOM_ATOM); version && *version >= 3)
+            read_property32(c, window, drag.atoms[xdnd_atom::proxy], XCB_ATOM_WINDOW).value_or(window);
+        if (auto version = read_property32(c, destination, drag.atoms[xdnd_atom::aware], XCB_ATOM_ATOM); version && *version >= 3)
             return DragTarget{window, destination, std::min(*version, xdnd_highest_version)};
         auto next = child_under_pointer(c, window);
         if (!next) return std::nullopt;
@@ -188,7 +191,7 @@ std::optional<std::uint32_t> handle_drag_events(DragSource& drag, const LoopStat
                                  x11_client_of(request.requestor, drag.id_mask) ==
                                      x11_client_of(state.target->destination, drag.id_mask));
             ClipboardSlot refused;
-            auto answered = answer_selection_request(c, drag.clipboard, drag.atoms[selection], request,
+            auto answered = answer_selection_request(c, drag.clipboard, drag.atoms[xdnd_atom::selection], request,
                                                      from_target ? *drag.content : refused);
             if (!answered) log_line("Ziehen: Anfrage nicht beantwortet: {}", answered.error());
         } else if (kind == XCB_CLIENT_MESSAGE && !answer) {
@@ -214,7 +217,7 @@ bool run_drag_loop(DragSource& drag) {
     };
     for (;;) {
         if (xcb_connection_has_error(c)) return broken(x11_connection_error_text(c));
-        if (auto status_word = handle_drag_events(drag, state, drag.atoms[status]); status_word && state.waiting_for_status) {
+        if (auto status_word = handle_drag_events(drag, state, drag.atoms[xdnd_atom::status]); status_word && state.waiting_for_status) {
             state.waiting_for_status = false;
             state.accepted = (*status_word & 1) != 0;
         }
@@ -231,7 +234,7 @@ bool run_drag_loop(DragSource& drag) {
             const std::optional<DragTarget> found = find_target(drag, child);
             if (found != state.target) {
                 if (state.target) {
-                    if (auto left = send(drag.atoms[leave], {drag.source, 0, 0, 0, 0}); !left) return broken(left.error());
+                    if (auto left = send(drag.atoms[xdnd_atom::leave], {drag.source, 0, 0, 0, 0}); !left) return broken(left.error());
                 }
                 state.target = found;
                 state.waiting_for_status = false;
@@ -239,7 +242,7 @@ bool run_drag_loop(DragSource& drag) {
                 state.last_position.reset();
                 if (state.target) {
                     const std::uint32_t uri = drag.clipboard.uri_list;
-                    if (auto entered = send(drag.atoms[enter], {drag.source, state.target->version << 24, uri,
+                    if (auto entered = send(drag.atoms[xdnd_atom::enter], {drag.source, state.target->version << 24, uri,
                                                                 drag.clipboard.text_plain_utf8, drag.clipboard.utf8_string});
                         !entered)
                         return broken(entered.error());
@@ -247,12 +250,12 @@ bool run_drag_loop(DragSource& drag) {
             }
             if (state.target && !state.waiting_for_status) {
                 const XdndOffer offer = xdnd_offer(drag.ask, drag.drop_action, mask);
-                const std::uint32_t action = offer == XdndOffer::ask    ? drag.atoms[action_ask]
-                                             : offer == XdndOffer::move ? drag.atoms[action_move]
-                                                                        : drag.atoms[action_copy];
+                const std::uint32_t action = offer == XdndOffer::ask    ? drag.atoms[xdnd_atom::action_ask]
+                                             : offer == XdndOffer::move ? drag.atoms[xdnd_atom::action_move]
+                                                                        : drag.atoms[xdnd_atom::action_copy];
                 const std::array<std::uint32_t, 3> now{root_x, root_y, action};
                 if (state.last_position != now) {
-                    if (auto moved = send(drag.atoms[position], {drag.source, 0,
+                    if (auto moved = send(drag.atoms[xdnd_atom::position], {drag.source, 0,
                                                                  (std::uint32_t{root_x} << 16) | root_y, drag.timestamp,
                                                                  action});
                         !moved)
@@ -269,17 +272,17 @@ bool run_drag_loop(DragSource& drag) {
             if (!(state.waiting_for_status && clock::now() - *release < std::chrono::seconds(1))) {
                 if (!state.target) return false;
                 if (!state.accepted) {
-                    if (auto left = send(drag.atoms[leave], {drag.source, 0, 0, 0, 0}); !left) return broken(left.error());
+                    if (auto left = send(drag.atoms[xdnd_atom::leave], {drag.source, 0, 0, 0, 0}); !left) return broken(left.error());
                     xcb_flush(c);
                     return false;
                 }
-                if (auto dropped = send(drag.atoms[drop], {drag.source, 0, drag.timestamp, 0, 0}); !dropped)
+                if (auto dropped = send(drag.atoms[xdnd_atom::drop], {drag.source, 0, drag.timestamp, 0, 0}); !dropped)
                     return broken(dropped.error());
                 xcb_flush(c);
                 const auto end = clock::now() + std::chrono::seconds(60);
                 while (clock::now() < end) {
                     if (xcb_connection_has_error(c)) return broken(x11_connection_error_text(c));
-                    if (auto word = handle_drag_events(drag, state, drag.atoms[finished]))
+                    if (auto word = handle_drag_events(drag, state, drag.atoms[xdnd_atom::finished]))
                         return state.target->version < 5 || (*word & 1) != 0;
                     xcb_flush(c);
                     std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -302,11 +305,19 @@ Result<std::uint32_t> drag_timestamp(xcb_connection_t* c, std::uint32_t source) 
                                                                   XCB_ATOM_STRING, 8, 0, nullptr));
         !appended)
         return fail(appended.error());
-    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    // The server answers at once; a second without the event ends the set-up, not the UI.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end && !xcb_connection_has_error(c)) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
         const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> held(event, &std::free);
         if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
             return reinterpret_cast<const xcb_property_notify_event_t&>(*event).time;
     }
+    if (!xcb_connection_has_error(c)) return fail("keine Zeit vom X-Server");
     return fail(x11_connection_error_text(c));
 }
 
@@ -343,12 +354,12 @@ Result<void> start_x11_drag(DragOutRequest request) {
     auto timestamp = drag_timestamp(c, drag->source);
     if (!timestamp) return fail(timestamp.error());
     drag->timestamp = *timestamp;
-    if (auto owned = drag_check(c, xcb_set_selection_owner_checked(c, drag->source, drag->atoms[selection],
+    if (auto owned = drag_check(c, xcb_set_selection_owner_checked(c, drag->source, drag->atoms[xdnd_atom::selection],
                                                                   drag->timestamp));
         !owned)
         return fail(owned.error());
     xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, drag->atoms[selection]), nullptr);
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, drag->atoms[xdnd_atom::selection]), nullptr);
     const bool ours = owner && owner->owner == drag->source;
     std::free(owner);
     if (!ours) return fail("XdndSelection nicht bekommen");
