@@ -56,8 +56,8 @@ ProgramWindow {
     component NoteText: Text {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        horizontalAlignment: dialog.text_align
-        color: dialog.text_colour
+        horizontalAlignment: Text.AlignLeft
+        color: Look.dark ? "#f2f2f7" : "#1c1c1e"
         opacity: 0.7
         font.family: "Helvetica Neue"
         font.pixelSize: 13
