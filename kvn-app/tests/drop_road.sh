@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Files dragged from another program onto the live menu, end to end: another X client acts as
 # an XDND drag source. A drop on a folder row copies into that folder; a name already taken
-# there opens the copy-or-move question (its picture is kept when KVN_DROP_PICTURE names a
-# file), whose default answer keeps both; Ctrl+Z takes the drop back into the trash. A folder
-# entry dragged onto another folder row asks too. Dragging a row within the level reorders
-# it, into the manual order file, and the reset from the context menu drops that order.
+# there opens the copy-or-move question, whose default answer keeps both; Ctrl+Z takes the
+# drop back into the trash. A folder entry dragged onto another folder row asks too. Dragging
+# a row within the level reorders it, into the manual order file; Ctrl+Z drops that order
+# again, back to the sort mode.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -69,8 +69,9 @@ drag_in "$ablage_y" "$src/Brief.txt" || fail "the drop of Brief.txt was not fini
 wait_until test -n "$(dialog_window)" || fail "a name conflict opened no copy-or-move question"
 dialog=$(dialog_window)
 if [ -n "$dialog" ]; then
-  sleep 0.5  # the first frame of the window
-  [ -n "${KVN_DROP_PICTURE:-}" ] && python3 "$tests/x11_grab.py" "$KVN_DROP_PICTURE" "$dialog"
+  # It grows to hold its conflict parts.
+  dialog_height() { xwininfo -id "$dialog" | awk '/Height:/{print $NF}'; }
+  wait_until test "$(dialog_height)" -gt 150 || fail "the question is $(dialog_height) px high"
   xdotool windowactivate --sync "$dialog" 2>/dev/null
   press Return
   wait_until test -f "$desktop/Ablage/Brief 2.txt" || fail "the default answer did not keep both: $(ls "$desktop/Ablage" | tr '\n' ' ')"
@@ -119,6 +120,8 @@ xdotool mouseup 1
 zettel_first() { tr -d ' \n' <"$orders" 2>/dev/null | grep -qF '"Zettel.txt","Notiz.txt"'; }
 wait_until zettel_first || fail "reordering wrote no manual order: $(cat "$orders" 2>/dev/null)"
 [ -z "$(dialog_window)" ] || fail "reordering between files asked the copy-or-move question"
+press ctrl+z
+wait_until bash -c "! grep -qF '\"$desktop\"' '$orders'" || fail "Ctrl+Z kept the manual order: $(cat "$orders")"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"
