@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <variant>
+
 #include "levels/level_layout.h"
+#include "undo/undo_list.h"
 #include "levels/level_open.h"
 #include "run/run_end.h"
 #include "levels/level_search.h"
@@ -215,16 +218,16 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
         EXPECT_TRUE(key(c.key, c.ctrl));
         EXPECT_EQ(level(0).selected_row, c.to) << c.from << " " << std::hex << std::uint32_t(c.key);
     }
-    // Moving an entry in its folder's order is not in this program yet: each move that would
-    // happen is logged as not available.
-    const std::string moves = test::logged([&] {
-        select(4);
-        key(menu_key::down, true);
-        key(menu_key::left, true);
-        select(7);
-        key(menu_key::down, true);  // would go round: nothing
-    });
-    EXPECT_EQ(log_count(moves, "Noch nicht verfügbar: Eintrag verschieben"), 2u) << moves;
+    // Control with an arrow moves the entry in its folder's order: two moves there are one
+    // undo step; a move that would go round does nothing.
+    app().menu.undo.steps.clear();
+    select(4);
+    key(menu_key::down, true);
+    key(menu_key::left, true);
+    select(7);
+    key(menu_key::down, true);
+    ASSERT_EQ(app().menu.undo.steps.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ManualOrderStep>(app().menu.undo.steps.back().kind));
     EXPECT_TRUE(done().empty());
 }
 

@@ -70,9 +70,8 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
                           "row_tooltip_arrived"});
     // A secondary click on a row does nothing by design.
     notifications.insert("row_noop");
-    // Dragging rows within, into and out of the menu is not in the program yet.
-    notifications.insert({"drag_out_started", "drag_left_list", "drop_into_folder_requested", "row_moved",
-                          "reorder_drag_active", "hover_cancelled"});
+    // The list's own drag states.
+    notifications.insert({"reorder_drag_active", "hover_cancelled"});
     EXPECT_EQ(joined(unreceived(model, notifications)), "") << "the menu window's signals";
 
     const struct {

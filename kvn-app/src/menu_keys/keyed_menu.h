@@ -29,6 +29,11 @@ struct KeyedMenu : LevelActionMenu {
     // A first call asks (and fills `keys.pending_trash`), a second with the same paths trashes.
     virtual void trash_entries(std::size_t level, std::int32_t row) = 0;
     virtual void move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) = 0;
+    // An entry dragged onto a folder row of its level: copied or moved there after the question.
+    virtual void drop_entry_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row) = 0;
+    // An entry dragged out of the menu as a file, now or at the next pointer movement.
+    virtual void drag_entry_out(std::int32_t level, std::int32_t row, bool ask) = 0;
+    virtual void request_drag_out(std::int32_t level, std::int32_t row) = 0;
     virtual void open_entry_context_menu(std::size_t level, std::int32_t row, QPointF level_position) = 0;
     // The preview of a row: toggling it (true when handled) and paging it (-2 top, -1 back,
     // +1 on, +2 end).

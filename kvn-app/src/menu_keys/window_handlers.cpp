@@ -207,6 +207,10 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::row_reveal_requested, receiver, &S::row_reveal_requested);
     QObject::connect(&model, &M::folder_rules_requested, receiver, &S::folder_rules_requested);
     QObject::connect(&model, &M::order_reset_requested, receiver, &S::order_reset_requested);
+    QObject::connect(&model, &M::row_moved, receiver, &S::row_moved);
+    QObject::connect(&model, &M::drop_into_folder_requested, receiver, &S::drop_into_folder_requested);
+    QObject::connect(&model, &M::drag_out_started, receiver, &S::drag_out_started);
+    QObject::connect(&model, &M::drag_left_list, receiver, &S::drag_left_list);
     QObject::connect(&model, &M::feedback_requested, receiver, &S::feedback_requested);
     QObject::connect(&model, &M::visible_rows_changed, receiver, &S::visible_rows_changed);
     QObject::connect(&model, &M::pointer_pressed_changed, receiver,

@@ -132,6 +132,22 @@ void MenuWindowSignals::order_reset_requested(int level) {
     run([&](KeyedMenu& menu) { on_reset_level_order(menu, level); });
 }
 
+void MenuWindowSignals::row_moved(int level, int source_row, int insert_index) {
+    run([&](KeyedMenu& menu) { menu.move_entry_in_order(level < 0 ? 0 : static_cast<std::size_t>(level), source_row, insert_index); });
+}
+
+void MenuWindowSignals::drop_into_folder_requested(int level, int source_row, int folder_row) {
+    run([&](KeyedMenu& menu) { menu.drop_entry_on_folder(level, source_row, folder_row); });
+}
+
+void MenuWindowSignals::drag_out_started(int level, int row, bool right_button) {
+    run([&](KeyedMenu& menu) { menu.drag_entry_out(level, row, right_button); });
+}
+
+void MenuWindowSignals::drag_left_list(int level, int row) {
+    run([&](KeyedMenu& menu) { menu.request_drag_out(level, row); });
+}
+
 void MenuWindowSignals::feedback_requested() {
     run([](KeyedMenu& menu) { menu.open_feedback_window(); });
 }

@@ -50,6 +50,10 @@ public:
     void row_reveal_requested(int level, int row);
     void folder_rules_requested(int level, int row);
     void order_reset_requested(int level);
+    void row_moved(int level, int source_row, int insert_index);
+    void drop_into_folder_requested(int level, int source_row, int folder_row);
+    void drag_out_started(int level, int row, bool right_button);
+    void drag_left_list(int level, int row);
     void feedback_requested();
     void visible_rows_changed(int level, int first_row, int row_count);
 

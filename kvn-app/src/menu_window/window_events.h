@@ -78,6 +78,9 @@ struct MenuInputState {
     bool mouse_trigger_armed = false;  // the mouse trigger's listener runs
     bool pointer_pressed = false;      // a button is down on a row of the menu window
     bool moved_while_pressed = false;
+    // A press of the menu window ended: the drop tick after the release still counts it,
+    // though the row has reported the release by then.
+    bool press_released = false;
 };
 
 // What the menu window's events ask of the menu and the parts it reaches (placement, drag and

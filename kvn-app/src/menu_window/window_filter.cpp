@@ -246,6 +246,7 @@ private:
                 // The mouse is in use: the menu leaves touch input.
                 input.touch_input = false;
                 raise(WindowCounter::input_mode);
+                input.press_released = input.pointer_pressed;
                 end_pointer_press(menu);
                 in_next_pass([](MenuWindowEvents& later) { later.touch_drag_state(true); });
                 return false;

@@ -1,7 +1,10 @@
 // What the menu's keys ask of the entry actions, the preview and the program's other windows.
 
 #include "feedback/feedback_window.h"
+#include "file_actions/drag_out.h"
+#include "file_actions/drop_menu.h"
 #include "file_actions/paste.h"
+#include "file_actions/reorder.h"
 #include "file_actions/rename_action.h"
 #include "file_actions/trash_action.h"
 #include "menu_keys/menu_keys.h"
@@ -17,8 +20,20 @@ void Menus::trash_entries(std::size_t level, std::int32_t row) {
     kvn::trash_entries(*this, level, row);
 }
 
-void Menus::move_entry_in_order(std::size_t, std::int32_t, std::int32_t) {
-    log_key_action_unavailable("Eintrag verschieben");
+void Menus::move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) {
+    kvn::move_entry_in_order(*this, level, row, insert_index);
+}
+
+void Menus::drop_entry_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {
+    drop_entry_on_row(*this, drops, level, source_row, folder_row);
+}
+
+void Menus::drag_entry_out(std::int32_t level, std::int32_t row, bool ask) {
+    start_drag_out(*this, drops, level < 0 ? 0 : static_cast<std::size_t>(level), row, ask);
+}
+
+void Menus::request_drag_out(std::int32_t level, std::int32_t row) {
+    drops.drag_out_request = std::pair{level < 0 ? std::size_t{0} : static_cast<std::size_t>(level), row};
 }
 
 void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {

@@ -47,7 +47,7 @@ void Menus::show_search_count(std::int32_t count) {
 void Menus::follow_selection_preview(const std::filesystem::path&) {}
 
 // Nothing is dragged into the menu from outside yet.
-bool Menus::drag_over_menu() const { return false; }
+bool Menus::drag_over_menu() const { return drops.drag_over; }
 
 void Menus::open_file(const MenuEntry& entry) {
     open_level_file(*this, entry);

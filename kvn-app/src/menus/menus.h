@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "feedback/feedback_window.h"
+#include "file_actions/drop_menu.h"
 #include "menu_keys/keyed_menu.h"
 #include "preview/preview_steps.h"
 #include "menu_window/window_events.h"
@@ -53,6 +54,8 @@ public:
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
     FeedbackWindows feedback;
+    // Drops on the menu and the copy-or-move question.
+    DropState drops;
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
     // key_calls.cpp). A part not in this program yet answers as if absent: nothing open,
@@ -62,8 +65,10 @@ public:
     void commit_rename_on_close() override { commit_rename(); }
     void close_preview() override {}
     void close_app_menu() override;
-    bool drag_out_running() const override { return false; }
-    bool dialog_open() const override { return false; }
+    bool drag_out_running() const override { return drops.drag_out_running; }
+    bool dialog_open() const override {
+        return drops.dialog && drops.dialog->window() && drops.dialog->window()->isVisible();
+    }
     bool settings_window_visible() const override { return false; }
     bool feedback_window_visible() const override;
     void finish_program_start() override;
@@ -72,6 +77,9 @@ public:
     void start_rename(std::size_t level, std::int32_t row) override;
     void trash_entries(std::size_t level, std::int32_t row) override;
     void move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) override;
+    void drop_entry_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row) override;
+    void drag_entry_out(std::int32_t level, std::int32_t row, bool ask) override;
+    void request_drag_out(std::int32_t level, std::int32_t row) override;
     void open_entry_context_menu(std::size_t level, std::int32_t row, QPointF level_position) override;
     bool toggle_preview(std::size_t level, std::int32_t row) override;
     void page_preview(std::int32_t step) override;
@@ -93,8 +101,8 @@ public:
     void follow_user_move(QPoint position) override;
     void start_move_timer() override;
     void rescale_levels() override;
-    void update_drag_hover(std::optional<QPointF>) override {}
-    void handle_drop(QPointF, const DroppedContent&) override {}
+    void update_drag_hover(std::optional<QPointF> position) override;
+    void handle_drop(QPointF position, const DroppedContent& content) override;
     void drag_out_pointer_moved(QPointF position) override;
     void touch_drag_state(bool keep) override;
     void clear_pointer_press() override;

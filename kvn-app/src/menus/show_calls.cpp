@@ -7,6 +7,10 @@
 
 #include "config/hotkey.h"
 #include "feedback/feedback_window.h"
+#include "file_actions/drag_out.h"
+#include "file_actions/drop_menu.h"
+#include "log/log.h"
+#include "text/utf8.h"
 #include "globals/window_globals.h"
 #include "menu_window/menu_window.h"
 #include "menu_fade/menu_fade.h"
@@ -90,6 +94,10 @@ DragImage* menus_drag_image(const Menus& menus) {
 }  // namespace
 
 void Menus::drag_out_pointer_moved(QPointF position) {
+    if (auto request = std::exchange(drops.drag_out_request, std::nullopt)) {
+        start_drag_out(*this, drops, request->first, request->second, false);
+        return;
+    }
     if (!input.pointer_pressed) return;
     input.moved_while_pressed = true;
     if (DragImage* image = menus_drag_image(*this)) {
@@ -100,7 +108,8 @@ void Menus::drag_out_pointer_moved(QPointF position) {
 }
 
 void Menus::touch_drag_state(bool keep) {
-    if (!input.pointer_pressed) return;
+    const bool released = std::exchange(input.press_released, false);
+    if (!input.pointer_pressed && !(keep && released)) return;
     DragImage* image = menus_drag_image(*this);
     if (keep) {
         if (image) image->set_touch_count(image->touch_count() + 1);
@@ -113,6 +122,18 @@ void Menus::touch_drag_state(bool keep) {
         if (QQuickItem* grabber = window->mouseGrabberItem()) grabber->ungrabMouse();
     }
     if (image) image->set_cursor_count(image->cursor_count() + 1);
+}
+
+void Menus::update_drag_hover(std::optional<QPointF> position) {
+    kvn::update_drag_hover(*this, drops, position);
+}
+
+void Menus::handle_drop(QPointF position, const DroppedContent& content) {
+    kvn::handle_drop(*this, drops, position, content,
+                     [](const std::filesystem::path& folder, const std::string&, const std::optional<std::string>&) {
+                         // The link dialog is not in this program yet.
+                         log_line("Link speichern nicht verfügbar: {}", lossy_utf8(folder.native()));
+                     });
 }
 
 void Menus::clear_pointer_press() {

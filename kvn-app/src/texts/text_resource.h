@@ -34,5 +34,6 @@ extern const PluralText plural_files;
 extern const PluralText plural_matches;
 extern const PluralText plural_entries;
 extern const PluralText plural_paste_failed;
+extern const PluralText plural_drop_failed;
 
 }  // namespace kvn

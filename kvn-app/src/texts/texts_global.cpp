@@ -234,4 +234,24 @@ QString Texts::text_tray_notice_hotkey(const QString& hotkey) const {
 QString Texts::text_launcher_question(const QString& name) const { return text(txt::launcher_question, {name}); }
 QString Texts::text_launcher_command(const QString& command) const { return text(txt::launcher_command, {command}); }
 
+QString Texts::text_copy_move_question(const QString& item, int count, const QString& target) const {
+    if (!item.isEmpty()) return text(txt::copy_or_move_question, {item, target});
+    return tr_plural(context_, plural_copy_or_move, {target}, count);
+}
+QString Texts::text_copy_move_source(const QString& source) const { return text(txt::from_named, {source}); }
+QString Texts::text_same_content_note(const QString& item, int count) const {
+    if (!item.isEmpty()) return text(txt::same_content_there, {item});
+    return tr_plural(context_, plural_same_content, {}, count);
+}
+QString Texts::text_already_there(const QString& item, int count) const {
+    if (!item.isEmpty()) return text(txt::exists_there, {item});
+    return tr_plural(context_, plural_already_there, {}, count);
+}
+QString Texts::copy_move_label(int which) const {
+    static constexpr TextId ids[] = {txt::copy_or_move, txt::cancel,   txt::copy,    txt::move, txt::same_name_label,
+                                     txt::keep_both,    txt::merge,    txt::replace, txt::skip, txt::same_name_folders_merged};
+    if (which < 0 || which >= static_cast<int>(std::size(ids))) return {};
+    return text(ids[which]);
+}
+
 }  // namespace kvn

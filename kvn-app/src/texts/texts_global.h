@@ -288,6 +288,14 @@ public:
     Q_INVOKABLE QString text_tray_notice_hotkey(const QString& hotkey) const;
     Q_INVOKABLE QString text_launcher_question(const QString& name) const;
     Q_INVOKABLE QString text_launcher_command(const QString& command) const;
+    // The copy-or-move question: one item by name, else several by count.
+    Q_INVOKABLE QString text_copy_move_question(const QString& item, int count, const QString& target) const;
+    Q_INVOKABLE QString text_copy_move_source(const QString& source) const;
+    Q_INVOKABLE QString text_same_content_note(const QString& item, int count) const;
+    Q_INVOKABLE QString text_already_there(const QString& item, int count) const;
+    // The dialog's fixed texts: 0 title, 1 Cancel, 2 Copy, 3 Move, 4 the choice's label, 5 Keep
+    // both, 6 Merge, 7 Replace, 8 Skip, 9 the folder-merge note.
+    Q_INVOKABLE QString copy_move_label(int which) const;
 
 Q_SIGNALS:
     void language_changed();

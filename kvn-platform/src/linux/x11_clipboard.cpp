@@ -172,6 +172,10 @@ Result<void> clipboard_check(xcb_connection_t* c, xcb_void_cookie_t cookie) {
 
 }  // namespace
 
+Result<ClipboardAtoms> intern_clipboard_atoms(xcb_connection_t* connection) {
+    return clipboard_request_atoms(connection);
+}
+
 Result<void> answer_selection_request(xcb_connection_t* c, const ClipboardAtoms& atoms, std::uint32_t served_selection,
                                       const xcb_selection_request_event_t& request, ClipboardSlot& slot) {
     const std::uint32_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;

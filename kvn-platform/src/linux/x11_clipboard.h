@@ -50,6 +50,9 @@ Result<void> answer_selection_request(xcb_connection_t* connection, const Clipbo
                                       std::uint32_t served_selection, const xcb_selection_request_event_t& request,
                                       ClipboardSlot& slot);
 
+// Interns the nine atoms on `connection`, the requests sent before any reply is read.
+Result<ClipboardAtoms> intern_clipboard_atoms(xcb_connection_t* connection);
+
 // Starts the service once per process; false when it could not be opened (logged once).
 bool clipboard_service_running();
 

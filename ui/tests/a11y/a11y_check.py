@@ -146,6 +146,28 @@ def search_window_checks(application, walk, element, actions, do, logged, log_li
     element(pyatspi.ROLE_LABEL, "3 Treffer")
 
 
+def copy_move_checks(application, walk, element, actions, do, logged, log_lines):
+    """The question, its notes and the conflict choice are read out; the three buttons press."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    text("„Brief.txt“ nach „Ablage“ kopieren oder verschieben?")
+    text("Aus „Downloads“")
+    text("„Brief.txt“ gibt es dort schon.")
+    element(pyatspi.ROLE_COMBO_BOX, "Gleicher Name:")
+    for name, line in (("Kopieren", "copy"), ("Verschieben", "move"), ("Abbrechen", "cancel")):
+        button = element(pyatspi.ROLE_PUSH_BUTTON, name)
+        if not button.getState().contains(pyatspi.STATE_ENABLED):
+            fail(name + ": enabled expected")
+        do(button, "press")
+        logged(line)
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -221,7 +243,8 @@ def main():
                 time.sleep(0.05)
 
         checks = {"LevelWindow.qml": level_window_checks,
-                  "SearchWindow.qml": search_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "SearchWindow.qml": search_window_checks,
+                  "CopyMoveWindow.qml": copy_move_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

@@ -1,0 +1,26 @@
+#pragma once
+
+// Entries dragged out of the menu into other programs as files: the X11 drag source runs on
+// its own thread; the menu only marks the drag as running until the button is released.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace kvn {
+
+struct LauncherMenu;
+struct DropState;
+
+// The paths a drag of the entry at (level, row) takes: every marked entry of the level in row
+// order when the entry is marked, else the entry alone; none for a row out of range or an
+// entry inside an archive.
+std::vector<std::filesystem::path> drag_out_paths(const LauncherMenu& menu, std::size_t level, std::int32_t row);
+
+void start_drag_out(LauncherMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask);
+// The button went up: the drag no longer holds the menu open.
+void drag_out_released(LauncherMenu& menu, DropState& drops);
+void finish_drag_out(LauncherMenu& menu, DropState& drops, bool dropped);
+
+}  // namespace kvn

@@ -1,0 +1,321 @@
+#include "file_actions/drop_menu.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
+#include <memory>
+
+#include "entry/menu_entry.h"
+#include "file_actions/file_action_run.h"
+#include "file_actions/new_entries.h"
+#include "globals/appearance.h"
+#include "launcher/launcher_menu.h"
+#include "level_actions/entry_texts.h"
+#include "levels/level_row.h"
+#include "levels/row_select.h"
+#include "lib/thread.h"
+#include "linux/launch_desktop.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
+#include "search/entry_search.h"
+#include "run/run_state.h"
+#include "text/utf8.h"
+#include "texts/ui_context.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string drop_menu_shown(const fs::path& path) {
+    return lossy_utf8(path.native());
+}
+
+bool drop_target_entry(const MenuEntry& entry) {
+    if (entry.in_archive || entry_separator_text(entry)) return false;
+    if (entry.kind == DisplayKind::folder) return true;
+    return entry.kind == DisplayKind::file && entry.extension == std::string_view("desktop");
+}
+
+// Beside the open menu, on the side with room; a dialog already shown keeps its place.
+void place_beside_menu(const LauncherMenu& menu, QQuickWindow& dialog) {
+    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
+    if (!shown || !shown->isVisible()) return;
+    constexpr int margin = 8;
+    const QRect frame = shown->frameGeometry();
+    const QScreen* screen = shown->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int width = std::max(dialog.width(), 1);
+    int x = frame.right() + 1 + margin;
+    if (!area.isEmpty() && x + width > area.right() + 1) x = frame.left() - margin - width;
+    if (!area.isEmpty()) x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width));
+    int y = frame.top();
+    if (!area.isEmpty()) y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height()));
+    dialog.setPosition(x, y);
+}
+
+// The folder that directly holds every item, when they share one.
+std::optional<fs::path> common_parent(const std::vector<PlannedItem>& items) {
+    std::optional<fs::path> parent;
+    for (const PlannedItem& item : items) {
+        fs::path here = item.source.parent_path();
+        if (!parent) parent = here;
+        else if (*parent != here) return std::nullopt;
+    }
+    return parent;
+}
+
+void fill_dialog(CopyMoveModel& body, const DropQuestion& question) {
+    const auto count = static_cast<int>(std::min<std::size_t>(question.kept.size(), 1u << 30));
+    body.set_item_name(question.kept.size() == 1 ? QString::fromStdString(file_action_name(question.kept[0].source))
+                                                 : QString());
+    body.set_item_count(count);
+    const auto parent = common_parent(question.kept);
+    body.set_source_name(parent ? QString::fromStdString(file_action_name(*parent)) : QString());
+    body.set_target_name(QString::fromStdString(file_action_name(question.target)));
+    body.set_move_default(question.move);
+    body.set_same_content_count(static_cast<int>(question.same_content_count));
+    body.set_conflict_count(static_cast<int>(question.conflict_count));
+    body.set_all_conflicts_folders(question.all_conflicts_merge);
+    body.set_has_folder_conflict(question.some_conflict_merges);
+    body.set_conflict_choice(0);
+}
+
+// The launcher's start on "drop"; its outcome comes back to the UI thread.
+void launch_dropped(LauncherMenu& menu, DropState& drops, const DropTarget& target, std::vector<fs::path> files) {
+    std::string joined;
+    for (const fs::path& file : files) {
+        if (!joined.empty()) joined += ", ";
+        joined += drop_menu_shown(file);
+    }
+    std::string text = "würde mit " + drop_menu_shown(*target.launcher) + " öffnen: " + joined;
+    if (menu.run.test_mode) {
+        log_line("[test] {}", text);
+        menu.run.recorded_actions.push_back(std::move(text));
+        return;
+    }
+    LauncherMenu* const shown = &menu;
+    DropState* const state = &drops;
+    run_file_action(
+        menu, file_action_level(menu, target.folder), "drop",
+        [shown, state, target, files = std::move(files)]() mutable -> FileActionDone {
+            LaunchResult<bool> started = launch_desktop_file(*target.launcher, files);
+            if (!started)
+                log_line("Öffnen mit {} fehlgeschlagen: {}", drop_menu_shown(*target.launcher),
+                         started.error().error.message);
+            return [shown, state, target, files = std::move(files), started = std::move(started)]() mutable {
+                if (!started) {
+                    if (started.error().untrusted)
+                        shown->ask_launcher_question(*started.error().untrusted, std::move(files));
+                    return;
+                }
+                // No launcher after all: the files go into the level's folder.
+                if (!*started) start_drop_plan(*shown, *state, DropRequest{target.folder, std::move(files)});
+            };
+        },
+        {});
+}
+
+}  // namespace
+
+CopyMoveDialogWindow::~CopyMoveDialogWindow() = default;
+
+Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMenu& menu, DropState& drops) {
+    auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, drops));
+    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/CopyMoveDialog.qml")),
+                                   ui_context(), {{QStringLiteral("body"), QVariant::fromValue(&dialog->body_)}});
+    if (!root) return fail(root.error());
+    dialog->root_ = std::move(*root);
+    dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
+    if (!dialog->window_) return fail("kein Fenster");
+    if (QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr)
+        dialog->window_->setIcon(shown->icon());
+    CopyMoveDialogWindow* self = dialog.get();
+    auto answer = [self](CopyMoveAnswer given) {
+        return [self, given] {
+            const TimedStep step = open_timed_step();
+            answer_copy_dialog(self->menu_, self->drops_, given);
+        };
+    };
+    CopyMoveModel* body = &dialog->body_;
+    QObject::connect(body, &CopyMoveModel::copy, self, answer(CopyMoveAnswer::copy));
+    QObject::connect(body, &CopyMoveModel::move, self, answer(CopyMoveAnswer::move));
+    QObject::connect(body, &CopyMoveModel::cancel, self, answer(CopyMoveAnswer::cancel));
+    QObject::connect(body, &CopyMoveModel::close_requested, self, [self] {
+        const TimedStep step = open_timed_step();
+        on_copy_move_close(self->drops_);
+    });
+    return dialog;
+}
+
+std::optional<LevelRowHit> drop_row_at(const LauncherMenu& menu, QPointF point) {
+    const auto hit = point_to_level_row(menu, static_cast<float>(point.x()), static_cast<float>(point.y()));
+    if (!hit || hit->row < 0) return std::nullopt;
+    const MenuEntry* entry = callback_entry(menu, static_cast<std::int32_t>(hit->level), hit->row);
+    if (!entry || !drop_target_entry(*entry)) return std::nullopt;
+    return hit;
+}
+
+DropTarget drop_target(const LauncherMenu& menu, bool files, QPointF point) {
+    const fs::path root = menu_config(menu).root;
+    if (!menu.menu_is_shown()) return {root, std::nullopt};
+    const auto& levels = menu.levels;
+    std::optional<std::size_t> under;
+    for (std::size_t i = levels.size(); i-- > 0;) {
+        if (point.x() >= levels[i].x && point.x() < levels[i].x + levels[i].width) {
+            under = i;
+            break;
+        }
+    }
+    if (!under) return {root, std::nullopt};
+    const fs::path folder = levels[*under].path;
+    const auto hit = drop_row_at(menu, point);
+    if (!hit || hit->level != *under) return {folder, std::nullopt};
+    const MenuEntry* entry = callback_entry(menu, static_cast<std::int32_t>(hit->level), hit->row);
+    if (!entry) return {folder, std::nullopt};
+    if (entry->kind != DisplayKind::folder) return {folder, entry_path(*entry)};
+    if (files) return {entry_effective_path(*entry), std::nullopt};
+    return {folder, std::nullopt};
+}
+
+void update_drag_hover(LauncherMenu& menu, DropState& drops, std::optional<QPointF> position) {
+    const bool shown = menu.menu_is_shown();
+    drops.drag_over = position.has_value() && shown;
+    const auto target = position && shown ? drop_row_at(menu, *position) : std::nullopt;
+    drops.drop_level = target ? static_cast<std::int32_t>(target->level) : -1;
+    drops.drop_row = target ? target->row : -1;
+    if (!position || !shown) {
+        if (drops.hover) {
+            drops.hover.reset();
+            if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+        }
+        return;
+    }
+    const auto hit = point_to_level_row(menu, static_cast<float>(position->x()), static_cast<float>(position->y()));
+    DropHover now{hit.value_or(LevelRowHit{}), hit.has_value(), *position};
+    if (drops.hover) {
+        if (drops.hover->position == *position) return;
+        const bool same = drops.hover->found == now.found && (!now.found || drops.hover->hit == now.hit);
+        drops.hover = now;
+        if (same) return;
+    } else {
+        drops.hover = now;
+    }
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (now.found && now.hit.row >= 0) hover_row(menu, now.hit.level, now.hit.row);
+}
+
+void handle_drop(LauncherMenu& menu, DropState& drops, QPointF point, const PastedContent& content,
+                 const std::function<void(const fs::path&, const std::string&, const std::optional<std::string>&)>&
+                     open_link) {
+    update_drag_hover(menu, drops, std::nullopt);
+    if (menu.menu_is_shown()) {
+        set_pointer_inside(menu, true);
+        if (menu.show.close_timer) menu.show.close_timer->stop();
+        if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
+    }
+    const bool files = !content.paths.empty();
+    if (!files && !content.web_link) return;
+    const DropTarget target = drop_target(menu, files, point);
+    if (split_zip_path(target.folder)) return;  // nothing lands inside an archive
+    if (!files) {
+        if (open_link) open_link(target.folder, *content.web_link, content.title);
+        return;
+    }
+    if (target.launcher) {
+        launch_dropped(menu, drops, target, content.paths);
+        return;
+    }
+    start_drop_plan(menu, drops, DropRequest{target.folder, content.paths});
+}
+
+void start_drop_plan(LauncherMenu& menu, DropState& drops, DropRequest request) {
+    if (request.sources.empty()) return;
+    LauncherMenu* const shown = &menu;
+    DropState* const state = &drops;
+    const std::size_t level = file_action_level(menu, request.target);
+    const bool started = run_file_action(
+        menu, level, "drop-plan",
+        [shown, state, request = std::move(request)]() mutable -> FileActionDone {
+            DropPlan plan = plan_drop(std::move(request));
+            return [shown, state, plan = std::move(plan)] { open_copy_dialog(*shown, *state, plan); };
+        },
+        {});
+    if (!started) log_line("Thread {} nicht gestartet: {}", "drop-plan", "Thread nicht gestartet");
+}
+
+void open_copy_dialog(LauncherMenu& menu, DropState& drops, const DropPlan& plan) {
+    const Config& config = menu_config(menu);
+    DropDecision decision = decide_drop(plan, config.drop_action, config.ask_on_file_drop);
+    DropQuestion& question = decision.question;
+    if (question.kept.empty()) {
+        log_transfer_result(question.tally, question.move, question.target, {});
+        show_drop_failed(menu, question.target, question.tally);
+        return;
+    }
+    if (!decision.ask) {
+        start_drop_transfer(menu, question.target,
+                            filter_transfer_items(question.kept, question.move, ConflictChoice::KeepBoth),
+                            question.move, ConflictChoice::KeepBoth, std::move(question.tally));
+        return;
+    }
+    if (!drops.dialog) {
+        auto dialog = build_copy_move_dialog(menu, drops);
+        if (!dialog) {
+            log_line("Kopieren-Dialog nicht verfügbar: {}", dialog.error());
+            return;
+        }
+        drops.dialog = std::move(*dialog);
+    }
+    QQuickWindow& window = *drops.dialog->window();
+    if (menu.run.raw_config) apply_appearance(*drops.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
+    fill_dialog(drops.dialog->body(), question);
+    drops.pending = std::move(question);
+    if (!window.isVisible()) place_beside_menu(menu, window);
+    window.show();
+    if (!window.isVisible()) {
+        log_line("Kopieren-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
+        return;
+    }
+    window.requestActivate();
+    Q_EMIT drops.dialog->body().focus_requested();
+}
+
+void answer_copy_dialog(LauncherMenu& menu, DropState& drops, CopyMoveAnswer answer) {
+    std::optional<DropQuestion> pending = std::exchange(drops.pending, std::nullopt);
+    if (!pending) return;
+    ConflictChoice choice = ConflictChoice::KeepBoth;
+    if (drops.dialog) {
+        const int chosen = drops.dialog->body().conflict_choice();
+        choice = chosen == 1 ? ConflictChoice::Replace : chosen == 2 ? ConflictChoice::Skip : ConflictChoice::KeepBoth;
+        if (drops.dialog->window()) drops.dialog->window()->hide();
+    }
+    if (answer == CopyMoveAnswer::cancel) return;
+    const bool move = answer == CopyMoveAnswer::move;
+    start_drop_transfer(menu, pending->target, filter_transfer_items(pending->kept, move, choice), move, choice,
+                        std::move(pending->tally));
+}
+
+void on_copy_move_close(DropState& drops) {
+    drops.pending.reset();
+}
+
+void drop_entry_on_row(LauncherMenu& menu, DropState& drops, std::int32_t level, std::int32_t source_row,
+                       std::int32_t folder_row) {
+    const MenuEntry* source = callback_entry(menu, level, source_row);
+    const MenuEntry* target = callback_entry(menu, level, folder_row);
+    if (!source || !target || target->kind != DisplayKind::folder || target->in_archive) return;
+    const fs::path from = entry_path(*source);
+    if (from == entry_path(*target)) return;
+    start_drop_plan(menu, drops, DropRequest{entry_effective_path(*target), {from}, ForcedAction::none, true});
+}
+
+}  // namespace kvn

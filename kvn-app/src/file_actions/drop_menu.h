@@ -1,0 +1,108 @@
+#pragma once
+
+// Drops on the open menu: the row under a drag is the drop target and hovers like a pointed-at
+// row; a drop is routed to a folder (planned, maybe asked about, then transferred), to a
+// launcher (opened with the files) or, for a web address, to the link saving. The copy-or-move
+// question is one dialog window per run, holding at most one pending drop.
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_actions/copy_move_model.h"
+#include "file_actions/drop_transfer.h"
+#include "levels/level_layout.h"
+#include "lib/result.h"
+#include "linux/clipboard_content.h"
+#include "window/window_root.h"
+
+namespace kvn {
+
+struct LauncherMenu;
+struct DropState;
+
+enum class CopyMoveAnswer : std::uint8_t { copy = 0, move = 1, cancel = 2 };
+
+class CopyMoveDialogWindow : public QObject {
+    Q_OBJECT
+
+public:
+    ~CopyMoveDialogWindow() override;
+    QQuickWindow* window() const { return window_; }
+    const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+    CopyMoveModel& body() { return body_; }
+
+private:
+    CopyMoveDialogWindow(LauncherMenu& menu, DropState& drops) : menu_(menu), drops_(drops) {}
+    friend Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMenu& menu, DropState& drops);
+
+    // The menu owns the window and the drop state: both outlive it.
+    LauncherMenu& menu_;
+    DropState& drops_;
+    CopyMoveModel body_;
+    WindowRoot root_;
+    QPointer<QQuickWindow> window_;
+};
+
+Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMenu& menu, DropState& drops);
+
+// Where a drop lands.
+struct DropTarget {
+    std::filesystem::path folder;
+    std::optional<std::filesystem::path> launcher;
+};
+
+struct DropHover {
+    LevelRowHit hit;
+    bool found = false;
+    QPointF position;
+};
+
+struct DropState {
+    std::optional<DropQuestion> pending;
+    std::shared_ptr<CopyMoveDialogWindow> dialog;
+    std::optional<DropHover> hover;
+    // The drop-target row shown while something is dragged over the menu; level -1: none.
+    std::int32_t drop_level = -1;
+    std::int32_t drop_row = -1;
+    bool drag_over = false;
+    // An entry dragged out of the menu: the drag thread runs until the button is released.
+    bool drag_out_running = false;
+    // A reorder drag that left its list sideways: the next pointer move drags the row out.
+    std::optional<std::pair<std::size_t, std::int32_t>> drag_out_request;
+};
+
+// The level and row of a drop-target row (a folder or a launcher, no divider, nothing inside an
+// archive) under the point, or none.
+std::optional<LevelRowHit> drop_row_at(const LauncherMenu& menu, QPointF point);
+DropTarget drop_target(const LauncherMenu& menu, bool files, QPointF point);
+
+// A drag moves over the menu (none: it left, dropped, or the menu closed).
+void update_drag_hover(LauncherMenu& menu, DropState& drops, std::optional<QPointF> position);
+
+// Routes a drop; `open_link` takes a dropped web address for the link saving.
+void handle_drop(LauncherMenu& menu, DropState& drops, QPointF point, const PastedContent& content,
+                 const std::function<void(const std::filesystem::path& folder, const std::string& address,
+                                          const std::optional<std::string>& title)>& open_link);
+
+// Plans the drop on "drop-plan" and decides on the UI thread whether to ask.
+void start_drop_plan(LauncherMenu& menu, DropState& drops, DropRequest request);
+// The decision after planning: transfer at once, ask, or only log.
+void open_copy_dialog(LauncherMenu& menu, DropState& drops, const DropPlan& plan);
+void answer_copy_dialog(LauncherMenu& menu, DropState& drops, CopyMoveAnswer answer);
+// The title bar's close: the pending drop is dropped.
+void on_copy_move_close(DropState& drops);
+
+// An entry of a level dragged onto a folder row of the same level: always asks.
+void drop_entry_on_row(LauncherMenu& menu, DropState& drops, std::int32_t level, std::int32_t source_row,
+                       std::int32_t folder_row);
+
+}  // namespace kvn

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Files dragged from another program onto the live menu, end to end: another X client acts as
+# an XDND drag source. A drop on a folder row copies into that folder; a name already taken
+# there opens the copy-or-move question, whose default answer keeps both; Ctrl+Z takes the
+# drop back into the trash. A folder entry dragged onto another folder row asks too. Dragging
+# a row within the level reorders it, into the manual order file; Ctrl+Z drops that order
+# again, back to the sort mode.
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb openbox xdotool xwininfo xprop
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib missing (scripts/setup installs it)" >&2; exit 1; }
+. "$tests/tray_support.sh"
+window_manager
+
+desktop="$HOME/Schreibtisch"
+mkdir -p "$desktop/Ablage" "$desktop/Bilder"
+printf 'n\n' >"$desktop/Notiz.txt"
+printf 'z\n' >"$desktop/Zettel.txt"
+printf 'alt\n' >"$desktop/Ablage/Brief.txt"
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+printf 'language = "de"\ndrop_action = "copy"\nask_on_file_drop = false\n' >"$config"
+orders="$XDG_CONFIG_HOME/korvelin/reihenfolge.toml"
+src="$work/quelle"
+mkdir -p "$src"
+printf 'neu\n' >"$src/Brief.txt"
+printf 'foto\n' >"$src/Foto.png"
+
+wait_until() {
+  local end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+press() { xdotool key --delay 60 "$@"; }
+# The middle line of each text row in level 0, under its header and above its footer.
+row_lines() {
+  local height
+  height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
+  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
+  python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n +2
+}
+rows_are() { [ "$(row_lines | wc -l)" = "$1" ]; }
+row_y() { row_lines | sed -n "${1}p"; }
+drag_in() { /usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 "$@" >"$work/xdnd.out" 2>&1; }
+dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
+
+start_watcher
+start_program
+wait_for_log "$all_stages"
+wait_for_items 1
+tray activate "$(tray_item 1)"
+wait_menu shown || report
+level_width=$(xwininfo -id "$win" | awk '/Width:/{print $NF}')
+# Folders first: Ablage, Bilder, Notiz.txt, Zettel.txt.
+wait_until rows_are 4 || fail "level 0 shows $(row_lines | wc -l) rows, 4 expected"
+ablage_y=$(row_y 1)
+
+# A drop on the folder row copies into that folder, without a question.
+drag_in "$ablage_y" "$src/Foto.png" || fail "the drop of Foto.png was not finished: $(cat "$work/xdnd.out")"
+wait_until test -f "$desktop/Ablage/Foto.png" || fail "the drop on the folder row copied nothing: $(ls "$desktop/Ablage" | tr '\n' ' ')"
+[ -f "$src/Foto.png" ] || fail "a copy took Foto.png away"
+
+# A name taken there asks; Return gives the default answer (copy, keeping both).
+drag_in "$ablage_y" "$src/Brief.txt" || fail "the drop of Brief.txt was not finished: $(cat "$work/xdnd.out")"
+wait_until test -n "$(dialog_window)" || fail "a name conflict opened no copy-or-move question"
+dialog=$(dialog_window)
+if [ -n "$dialog" ]; then
+  # It grows to hold its conflict parts.
+  dialog_height() { xwininfo -id "$dialog" | awk '/Height:/{print $NF}'; }
+  wait_until test "$(dialog_height)" -gt 150 || fail "the question is $(dialog_height) px high"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null
+  press Return
+  wait_until test -f "$desktop/Ablage/Brief 2.txt" || fail "the default answer did not keep both: $(ls "$desktop/Ablage" | tr '\n' ' ')"
+  [ "$(cat "$desktop/Ablage/Brief.txt")" = alt ] || fail "keeping both replaced Brief.txt"
+  wait_until test -z "$(dialog_window)" || fail "the question stayed open after the answer"
+fi
+
+# Ctrl+Z in the menu takes the last drop back: the copy goes to the trash, the old file stays.
+wait_menu shown
+xdotool windowactivate --sync "$win" 2>/dev/null
+press ctrl+z
+wait_until test ! -e "$desktop/Ablage/Brief 2.txt" || fail "Ctrl+Z did not take the drop back"
+wait_until test -f "$XDG_DATA_HOME/Trash/files/Brief 2.txt" || fail "the copy taken back is not in the trash"
+[ "$(cat "$desktop/Ablage/Brief.txt")" = alt ] || fail "the undo touched the file that was there before"
+
+# Dragging Bilder onto the Ablage row inside the menu always asks; Escape cancels.
+xdotool mousemove --window "$win" 40 "$(row_y 2)" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$win" 40 $(( $(row_y 2) - step * (($(row_y 2) - ablage_y) / 8) ))
+  sleep 0.05
+done
+sleep 0.3
+xdotool mouseup 1
+wait_until test -n "$(dialog_window)" || fail "dragging a folder onto a folder row did not ask"
+if [ -n "$(dialog_window)" ]; then
+  xdotool windowactivate --sync "$(dialog_window)" 2>/dev/null
+  press Escape
+  wait_until test -z "$(dialog_window)" || fail "Escape did not cancel the question"
+fi
+[ -d "$desktop/Bilder" ] && [ ! -e "$desktop/Ablage/Bilder" ] || fail "a cancelled question moved Bilder"
+
+# Dragging Zettel.txt onto the upper part of the Notiz.txt row puts it in front: the manual
+# order file holds the new order.
+wait_menu shown
+xdotool windowactivate --sync "$win" 2>/dev/null
+notiz_y=$(row_y 3)
+zettel_y=$(row_y 4)
+to_y=$((notiz_y - (zettel_y - notiz_y) / 3))
+xdotool mousemove --window "$win" 40 "$zettel_y" mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove --window "$win" 40 $(( zettel_y - step * (zettel_y - to_y) / 10 ))
+  sleep 0.05
+done
+sleep 0.3
+xdotool mouseup 1
+zettel_first() { tr -d ' \n' <"$orders" 2>/dev/null | grep -qF '"Zettel.txt","Notiz.txt"'; }
+wait_until zettel_first || fail "reordering wrote no manual order: $(cat "$orders" 2>/dev/null)"
+[ -z "$(dialog_window)" ] || fail "reordering between files asked the copy-or-move question"
+press ctrl+z
+wait_until bash -c "! grep -qF '\"$desktop\"' '$orders'" || fail "Ctrl+Z kept the manual order: $(cat "$orders")"
+
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+kill -TERM "$pid"
+wait_for_end
+report
