@@ -1,0 +1,206 @@
+#include "linux/preview_picture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QImageReader>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "lib/unique_fd.h"
+#include "linux/thumbnails.h"
+#include "preview/picture_header.h"
+#include "text/utf8.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t saturated = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) { return a > saturated - b ? saturated : a + b; }
+
+bool svg_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+
+// The length of `text` plus the sizes of the entities it refers to ("&name;").
+std::uint64_t picture_guard_entity_size(std::string_view text, const std::map<std::string, std::uint64_t, std::less<>>& sizes) {
+    std::uint64_t total = text.size();
+    if (sizes.empty()) return total;
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos;) {
+        const std::size_t next = text.find('&', amp + 1);
+        const std::string_view piece = text.substr(amp + 1, next == std::string_view::npos ? next : next - amp - 1);
+        const std::size_t semicolon = piece.find(';');
+        if (semicolon != std::string_view::npos) {
+            const auto it = sizes.find(piece.substr(0, semicolon));
+            if (it != sizes.end()) total = add_saturating(total, it->second);
+        }
+        amp = next;
+    }
+    return total;
+}
+
+// How large an SVG text grows once its internal entities are expanded.
+std::uint64_t picture_guard_svg_expansion(std::string_view text) {
+    struct Declaration {
+        std::string_view name;
+        std::string_view value;
+    };
+    std::vector<Declaration> declarations;
+    static constexpr std::string_view keyword = "<!ENTITY";
+    for (std::size_t at = text.find(keyword); at != std::string_view::npos; at = text.find(keyword, at + keyword.size())) {
+        std::size_t i = at + keyword.size();
+        const auto skip_space = [&] {
+            while (i < text.size() && svg_space(text[i])) ++i;
+        };
+        skip_space();
+        if (i < text.size() && text[i] == '%') {
+            ++i;
+            skip_space();
+        }
+        const std::size_t name_start = i;
+        while (i < text.size() && !svg_space(text[i]) && text[i] != '"' && text[i] != '\'' && text[i] != '<' && text[i] != '>') ++i;
+        const std::string_view name = text.substr(name_start, i - name_start);
+        skip_space();
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) continue;
+        const std::size_t close = text.find(text[i], i + 1);
+        const std::string_view value = text.substr(i + 1, close == std::string_view::npos ? close : close - i - 1);
+        declarations.push_back({name, value});
+    }
+    std::map<std::string, std::uint64_t, std::less<>> sizes;
+    for (int pass = 0; pass < 11; ++pass) {
+        std::map<std::string, std::uint64_t, std::less<>> next;
+        for (const Declaration& d : declarations) {
+            const std::uint64_t size = picture_guard_entity_size(d.value, sizes);
+            auto [it, inserted] = next.try_emplace(std::string(d.name), size);
+            if (!inserted) it->second = std::max(it->second, size);
+        }
+        const bool same = next == sizes;
+        sizes = std::move(next);
+        if (same) break;
+    }
+    return picture_guard_entity_size(text, sizes);
+}
+
+// Up to `limit` bytes of an open file; none on a read error.
+std::optional<std::string> read_up_to(int fd, std::size_t limit) {
+    std::string bytes;
+    std::size_t got = 0;
+    while (got < limit) {
+        bytes.resize(std::min(limit, got + 65536));
+        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool is_svg(std::string_view extension) { return equal_ignoring_ascii_case(extension, "svg"); }
+
+std::optional<PictureSize> header_size_of(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    return picture_header_size(fd.get());
+}
+
+}  // namespace
+
+std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::uint32_t box_width, std::uint32_t box_height,
+                                                   const StillCurrent& still_current) {
+    QImageReader reader(QFile::decodeName(path.c_str()));
+    reader.setAllocationLimit(picture_decode_limit_mib);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    PicturePixels pixels;
+    pixels.width = static_cast<std::uint32_t>(image.width());
+    pixels.height = static_cast<std::uint32_t>(image.height());
+    const int box_w = static_cast<int>(std::clamp<std::uint32_t>(box_width, 1, 65535));
+    const int box_h = static_cast<int>(std::clamp<std::uint32_t>(box_height, 1, 65535));
+    if (image.width() > box_w || image.height() > box_h) {
+        image = image.scaled(box_w, box_h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    pixels.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (pixels.image.isNull()) return std::nullopt;
+    if (still_current && !still_current()) return std::nullopt;
+    return pixels;
+}
+
+bool picture_too_large(const fs::path& path, std::string_view extension) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return false;
+    if (is_svg(extension)) {
+        const auto bytes = read_up_to(fd.get(), svg_guard_read_bytes);
+        if (!bytes) return true;
+        if (bytes->starts_with("\x1F\x8B")) return true;
+        return picture_guard_svg_expansion(*bytes) >= svg_guard_read_bytes;
+    }
+    std::optional<std::uint64_t> file_size;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && info.st_size >= 0) file_size = static_cast<std::uint64_t>(info.st_size);
+    const auto size = picture_header_size(fd.get());
+    if (!size) return false;
+    const std::uint64_t pixels = std::uint64_t{size->width} * size->height;
+    if (pixels > picture_pixel_limit || std::max(size->width, size->height) > picture_side_limit) return true;
+    return file_size && *file_size < (std::uint64_t{1} << 50) && pixels > picture_pixels_per_byte_limit * *file_size;
+}
+
+PictureSource resolve_preview_picture(const fs::path& path, std::string_view extension, bool is_picture, bool readable,
+                                      std::uint32_t media_width, std::uint32_t media_height,
+                                      const StillCurrent& still_current) {
+    if (!readable) return {};
+    if (is_picture && picture_too_large(path, extension)) return {};
+    if (is_svg(extension)) return PictureSvgFile{path};
+    if (is_picture) {
+        if (auto pixels = decode_picture_to_fit(path, media_width, media_height, still_current)) return std::move(*pixels);
+        if (still_current && !still_current()) return {};
+    }
+    const std::uint32_t size = std::min(std::max(media_width, media_height), preview_thumbnail_size_limit);
+    if (auto thumbnail = thumbnail_path(path, size)) return PictureThumbnail{std::move(*thumbnail)};
+    return {};
+}
+
+PicturePlan plan_preview_picture(const PictureRequest& request) {
+    PicturePlan plan;
+    if (!request.is_folder && request.readable) {
+        bool resolve = true;
+        if (request.quick_switch) {
+            plan.picture_job_path = request.path;
+            resolve = false;
+        } else if (request.is_picture) {
+            const auto size = header_size_of(request.path);
+            if (size && std::uint64_t{size->width} * size->height > preview_worker_pixel_limit) {
+                plan.picture_job_path = request.path;
+                resolve = false;
+            }
+        }
+        if (resolve) {
+            plan.picture = resolve_preview_picture(request.path, request.extension, request.is_picture, true,
+                                                   request.media_width, request.media_height, request.still_current);
+            plan.picture_resolved = !std::holds_alternative<std::monostate>(plan.picture);
+        }
+    }
+    if (std::holds_alternative<std::monostate>(plan.picture)) {
+        if (request.quick_switch || plan.picture_job_path) {
+            plan.icon_job = IconJob{request.path, request.is_folder};
+        } else {
+            plan.picture = PictureIcons{icon_names_for_path(request.path, request.is_folder), request.icon_size};
+        }
+    }
+    return plan;
+}
+
+}  // namespace kvn
