@@ -3,8 +3,8 @@
 # and runs it.
 #   bench/fuzz/run_preview_fuzz_b.sh mail|picture|archive [seconds, default 60] [libFuzzer options]
 # The corpus grows in build/fuzz/<target>-corpus; a crashing input lands in build/fuzz/ as
-# crash-<hash>. Keep such an input in kvn-core/tests/preview/data/fuzz/<target>/ once it is
-# fixed: the tests read every file there.
+# crash-<hash>. Once the fault is fixed, keep the input in kvn-core/tests/preview/data/fuzz/<target>/
+# with a test of that reader that reads it; this script takes every file there as a seed.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 target="${1:?mail, picture or archive}"

@@ -29,7 +29,7 @@ std::string mail_lower(std::string_view text) {
     return out;
 }
 
-int hex_digit(char c) {
+int mail_hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -134,12 +134,12 @@ struct ParamPiece {
     std::string raw;
 };
 
-std::string percent_decode(std::string_view text) {
+std::string mail_percent_decode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && mail_hex_digit(text[i + 1]) >= 0 && mail_hex_digit(text[i + 2]) >= 0) {
+            out += static_cast<char>(mail_hex_digit(text[i + 1]) * 16 + mail_hex_digit(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -148,7 +148,7 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-std::uint32_t section_index(std::string_view text) {
+std::uint32_t mail_section_index(std::string_view text) {
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return 0;
@@ -240,7 +240,7 @@ HeaderValue parse_header_value(std::string_view text) {
         std::string_view index(name);
         index = index.substr(star + 1);
         while (index.ends_with('*')) index.remove_suffix(1);
-        piece.index = section_index(index);
+        piece.index = mail_section_index(index);
         piece.raw = std::string(value);
         pieces.push_back(std::move(piece));
     }
@@ -268,7 +268,7 @@ HeaderValue parse_header_value(std::string_view text) {
                     data = data.substr(second + 1);
                 }
             }
-            bytes += percent_decode(data);
+            bytes += mail_percent_decode(data);
         }
         extended.emplace_back(pieces[i].base, decode_charset(bytes, charset));
         i = j;
@@ -371,8 +371,8 @@ std::string decode_quoted_printable(std::string_view bytes, bool underscore_is_s
             out += c;
             continue;
         }
-        if (i + 2 < bytes.size() && hex_digit(bytes[i + 1]) >= 0 && hex_digit(bytes[i + 2]) >= 0) {
-            out += static_cast<char>(hex_digit(bytes[i + 1]) * 16 + hex_digit(bytes[i + 2]));
+        if (i + 2 < bytes.size() && mail_hex_digit(bytes[i + 1]) >= 0 && mail_hex_digit(bytes[i + 2]) >= 0) {
+            out += static_cast<char>(mail_hex_digit(bytes[i + 1]) * 16 + mail_hex_digit(bytes[i + 2]));
             i += 2;
             continue;
         }

@@ -37,7 +37,7 @@ std::optional<std::int64_t> date_number(std::string_view token) {
 }
 
 // Days from 1970-01-01 in the proleptic Gregorian calendar.
-std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
+std::int64_t mail_days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const std::int64_t yoe = y - era * 400;
@@ -46,7 +46,7 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
     return era * 146097 + doe - 719468;
 }
 
-bool is_delimiter(std::string_view line, std::string_view boundary, bool& closing) {
+bool is_mail_delimiter(std::string_view line, std::string_view boundary, bool& closing) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\f' || line.back() == '\r' ||
                              line.back() == '\n')) {
         line.remove_suffix(1);
@@ -84,7 +84,7 @@ std::vector<std::string_view> split_multipart(std::string_view body, std::string
         const std::size_t newline = body.find('\n', at);
         const std::size_t end = newline == std::string_view::npos ? body.size() : newline + 1;
         bool closing = false;
-        if (is_delimiter(body.substr(at, end - at), boundary, closing)) {
+        if (is_mail_delimiter(body.substr(at, end - at), boundary, closing)) {
             if (part_start) parts.push_back(without_last_break(body.substr(*part_start, at - *part_start)));
             if (closing) return parts;
             part_start = end;
@@ -209,7 +209,7 @@ std::optional<std::int64_t> parse_mail_date(std::string_view value) {
         seconds > 60) {
         return std::nullopt;
     }
-    return days_from_civil(*year, month, *day) * 86400 + hours * 3600 + minutes * 60 + seconds - offset;
+    return mail_days_from_civil(*year, month, *day) * 86400 + hours * 3600 + minutes * 60 + seconds - offset;
 }
 
 std::string tidy_text_lines(std::string_view text) {

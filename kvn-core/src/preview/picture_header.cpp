@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint32_t largest_side = std::numeric_limits<std::uint32_t>::max();
 constexpr PictureSize endless_walk{largest_side, largest_side};
-constexpr unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr unsigned char sniff_png_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::uint32_t sniff_u8(const unsigned char* p) { return p[0]; }
 std::uint32_t sniff_le16(const unsigned char* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
@@ -34,7 +34,7 @@ std::uint32_t abs_height(std::uint32_t raw) {
 }
 
 // Up to `n` bytes from the current position; -1 on a read error.
-long read_some(int fd, unsigned char* out, std::size_t n) {
+long sniff_read(int fd, unsigned char* out, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
         const ssize_t r = ::read(fd, out + got, n - got);
@@ -48,21 +48,21 @@ long read_some(int fd, unsigned char* out, std::size_t n) {
     return static_cast<long>(got);
 }
 
-bool read_exact_at(int fd, std::uint64_t offset, unsigned char* out, std::size_t n) {
+bool sniff_read_at(int fd, std::uint64_t offset, unsigned char* out, std::size_t n) {
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
     if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
-    return read_some(fd, out, n) == static_cast<long>(n);
+    return sniff_read(fd, out, n) == static_cast<long>(n);
 }
 
-bool is_png_head(const unsigned char* p, std::size_t n) {
-    return n >= 24 && std::memcmp(p, png_signature, 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0;
+bool sniff_is_png(const unsigned char* p, std::size_t n) {
+    return n >= 24 && std::memcmp(p, sniff_png_signature, 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0;
 }
 
 std::optional<PictureSize> jpeg_picture_size(int fd) {
     std::uint64_t offset = 2;
     for (std::uint32_t step = 0; step < picture_walk_step_limit; ++step) {
         unsigned char seg[4];
-        if (!read_exact_at(fd, offset, seg, sizeof seg) || seg[0] != 0xFF) return std::nullopt;
+        if (!sniff_read_at(fd, offset, seg, sizeof seg) || seg[0] != 0xFF) return std::nullopt;
         const unsigned m = seg[1];
         const std::uint32_t length = sniff_be16(seg + 2);
         if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
@@ -71,7 +71,7 @@ std::optional<PictureSize> jpeg_picture_size(int fd) {
             offset += 1;
         } else if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
             unsigned char frame[5];
-            if (read_some(fd, frame, sizeof frame) != static_cast<long>(sizeof frame)) return std::nullopt;
+            if (sniff_read(fd, frame, sizeof frame) != static_cast<long>(sizeof frame)) return std::nullopt;
             return PictureSize{sniff_be16(frame + 3), sniff_be16(frame + 1)};
         } else if ((m >= 0x02 && m <= 0xCF) || (m >= 0xDB && m <= 0xFE)) {
             offset += length + 2;
@@ -92,8 +92,8 @@ std::optional<PictureSize> bmp_dib_size(const unsigned char* p, std::size_t n) {
 
 std::optional<PictureSize> read_image_header_size(int fd, const unsigned char* entry) {
     unsigned char head[24];
-    if (!read_exact_at(fd, sniff_le32(entry + 12), head, sizeof head)) return std::nullopt;
-    if (is_png_head(head, sizeof head)) return PictureSize{sniff_be32(head + 16), sniff_be32(head + 20)};
+    if (!sniff_read_at(fd, sniff_le32(entry + 12), head, sizeof head)) return std::nullopt;
+    if (sniff_is_png(head, sizeof head)) return PictureSize{sniff_be32(head + 16), sniff_be32(head + 20)};
     const std::uint32_t header = sniff_le32(head);
     // The stored height covers the picture and its mask.
     if (header == 12) return PictureSize{sniff_le16(head + 4), sniff_le16(head + 6) / 2};
@@ -104,7 +104,7 @@ std::optional<PictureSize> read_image_header_size(int fd, const unsigned char* e
 std::optional<PictureSize> ico_picture_size(int fd, std::uint32_t count) {
     if (count == 0) return std::nullopt;
     unsigned char directory[16 * 64];
-    if (!read_exact_at(fd, 6, directory, 16 * count)) return std::nullopt;
+    if (!sniff_read_at(fd, 6, directory, 16 * count)) return std::nullopt;
     std::optional<PictureSize> best;
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto size = read_image_header_size(fd, directory + 16 * i);
@@ -144,7 +144,7 @@ public:
 
 private:
     bool refill() {
-        const long got = read_some(fd_, buffer_, sizeof buffer_);
+        const long got = sniff_read(fd_, buffer_, sizeof buffer_);
         if (got <= 0) return false;
         pos_ = 0;
         end_ = static_cast<std::size_t>(got);
@@ -186,10 +186,10 @@ std::optional<PictureSize> tiff_picture_size(int fd, bool little, std::uint32_t 
     const auto u16 = [little](const unsigned char* p) { return little ? sniff_le16(p) : sniff_be16(p); };
     const auto u32 = [little](const unsigned char* p) { return little ? sniff_le32(p) : sniff_be32(p); };
     unsigned char count_bytes[2];
-    if (!read_exact_at(fd, offset, count_bytes, sizeof count_bytes)) return std::nullopt;
+    if (!sniff_read_at(fd, offset, count_bytes, sizeof count_bytes)) return std::nullopt;
     const std::uint32_t count = u16(count_bytes);
     std::vector<unsigned char> entries(std::size_t{12} * count);
-    const long got = read_some(fd, entries.data(), entries.size());
+    const long got = sniff_read(fd, entries.data(), entries.size());
     if (got < 0) return std::nullopt;
     std::optional<std::uint32_t> width;
     std::optional<std::uint32_t> height;
@@ -216,7 +216,7 @@ std::optional<PictureSize> tiff_picture_size(int fd, bool little, std::uint32_t 
 
 std::optional<PictureSize> picture_header_size(int fd) {
     unsigned char head[30];
-    const long got = read_some(fd, head, sizeof head);
+    const long got = sniff_read(fd, head, sizeof head);
     if (got < 2) return std::nullopt;
     const auto b = static_cast<std::size_t>(got);
     const auto starts = [&](const char* bytes, std::size_t n) {
@@ -255,7 +255,7 @@ std::optional<PictureSize> picture_header_size(int fd) {
         if (b < 30) return std::nullopt;
         return PictureSize{1 + sniff_le24(head + 24), 1 + sniff_le24(head + 27)};
     }
-    if (is_png_head(head, b)) return PictureSize{sniff_be32(head + 16), sniff_be32(head + 20)};
+    if (sniff_is_png(head, b)) return PictureSize{sniff_be32(head + 16), sniff_be32(head + 20)};
     return std::nullopt;
 }
 

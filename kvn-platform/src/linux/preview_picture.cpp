@@ -25,11 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint64_t saturated = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t guard_saturated = std::numeric_limits<std::uint64_t>::max();
 
-std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) { return a > saturated - b ? saturated : a + b; }
+std::uint64_t guard_add_saturating(std::uint64_t a, std::uint64_t b) { return a > guard_saturated - b ? guard_saturated : a + b; }
 
-bool svg_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool guard_svg_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
 // The length of `text` plus the sizes of the entities it refers to ("&name;").
 std::uint64_t picture_guard_entity_size(std::string_view text, const std::map<std::string, std::uint64_t, std::less<>>& sizes) {
@@ -41,7 +41,7 @@ std::uint64_t picture_guard_entity_size(std::string_view text, const std::map<st
         const std::size_t semicolon = piece.find(';');
         if (semicolon != std::string_view::npos) {
             const auto it = sizes.find(piece.substr(0, semicolon));
-            if (it != sizes.end()) total = add_saturating(total, it->second);
+            if (it != sizes.end()) total = guard_add_saturating(total, it->second);
         }
         amp = next;
     }
@@ -59,7 +59,7 @@ std::uint64_t picture_guard_svg_expansion(std::string_view text) {
     for (std::size_t at = text.find(keyword); at != std::string_view::npos; at = text.find(keyword, at + keyword.size())) {
         std::size_t i = at + keyword.size();
         const auto skip_space = [&] {
-            while (i < text.size() && svg_space(text[i])) ++i;
+            while (i < text.size() && guard_svg_space(text[i])) ++i;
         };
         skip_space();
         if (i < text.size() && text[i] == '%') {
@@ -67,7 +67,7 @@ std::uint64_t picture_guard_svg_expansion(std::string_view text) {
             skip_space();
         }
         const std::size_t name_start = i;
-        while (i < text.size() && !svg_space(text[i]) && text[i] != '"' && text[i] != '\'' && text[i] != '<' && text[i] != '>') ++i;
+        while (i < text.size() && !guard_svg_space(text[i]) && text[i] != '"' && text[i] != '\'' && text[i] != '<' && text[i] != '>') ++i;
         const std::string_view name = text.substr(name_start, i - name_start);
         skip_space();
         if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) continue;
@@ -91,7 +91,7 @@ std::uint64_t picture_guard_svg_expansion(std::string_view text) {
 }
 
 // Up to `limit` bytes of an open file; none on a read error.
-std::optional<std::string> read_up_to(int fd, std::size_t limit) {
+std::optional<std::string> guard_read_up_to(int fd, std::size_t limit) {
     std::string bytes;
     std::size_t got = 0;
     while (got < limit) {
@@ -108,9 +108,9 @@ std::optional<std::string> read_up_to(int fd, std::size_t limit) {
     return bytes;
 }
 
-bool is_svg(std::string_view extension) { return equal_ignoring_ascii_case(extension, "svg"); }
+bool is_svg_extension(std::string_view extension) { return equal_ignoring_ascii_case(extension, "svg"); }
 
-std::optional<PictureSize> header_size_of(const fs::path& path) {
+std::optional<PictureSize> picture_size_of_file(const fs::path& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return std::nullopt;
     return picture_header_size(fd.get());
@@ -142,8 +142,8 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
 bool picture_too_large(const fs::path& path, std::string_view extension) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return false;
-    if (is_svg(extension)) {
-        const auto bytes = read_up_to(fd.get(), svg_guard_read_bytes);
+    if (is_svg_extension(extension)) {
+        const auto bytes = guard_read_up_to(fd.get(), svg_guard_read_bytes);
         if (!bytes) return true;
         if (bytes->starts_with("\x1F\x8B")) return true;
         return picture_guard_svg_expansion(*bytes) >= svg_guard_read_bytes;
@@ -163,7 +163,7 @@ PictureSource resolve_preview_picture(const fs::path& path, std::string_view ext
                                       const StillCurrent& still_current) {
     if (!readable) return {};
     if (is_picture && picture_too_large(path, extension)) return {};
-    if (is_svg(extension)) return PictureSvgFile{path};
+    if (is_svg_extension(extension)) return PictureSvgFile{path};
     if (is_picture) {
         if (auto pixels = decode_picture_to_fit(path, media_width, media_height, still_current)) return std::move(*pixels);
         if (still_current && !still_current()) return {};
@@ -181,7 +181,7 @@ PicturePlan plan_preview_picture(const PictureRequest& request) {
             plan.picture_job_path = request.path;
             resolve = false;
         } else if (request.is_picture) {
-            const auto size = header_size_of(request.path);
+            const auto size = picture_size_of_file(request.path);
             if (size && std::uint64_t{size->width} * size->height > preview_worker_pixel_limit) {
                 plan.picture_job_path = request.path;
                 resolve = false;
