@@ -1,5 +1,6 @@
 #include "preview/mail_reader.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -239,6 +240,47 @@ for path in sys.argv[1:]:
                                      ", \"body\": " + json_text(ours.body) + ", \"attachments\": " + names + "}";
         EXPECT_EQ(expected, lines[i]) << "message " << i;
     }
+}
+
+
+// Dates like email.utils, transfer encodings like quopri and base64, value by value.
+TEST(MailReader, DecodingAgreesWithPythonModules) {
+    const std::vector<std::string> dates = {
+        "Tue, 12 Mar 2024 14:05:09 +0100", "12 Mar 24 14:05 +0000", "1 Jan 99 00:00:00 -0130", "Sun, 29 Feb 2004 23:59:60 +1300",
+        "31 Feb 2024 00:00 +0000", "Mon, 5 Jun 2023 08:09:10 GMT", "5 jun 2023 8:9:10 -0000", "01 Dec 1970 00:00:00 +0000",
+        "12 Mar 2024 14:05 +0000 (CET)"};
+    // Not "=" with spaces before a line end: that is a soft break here, binascii keeps it.
+    const std::vector<std::string> printable = {"a=3Db=\r\nc", "a=zz", "=C3=BC=c3=bc", "tail=", "x =\n y", "=\r\n"};
+    const std::vector<std::string> base64 = {"aGVsbG8=", "aGVs\r\nbG8gd29y\r\nbGQ=", "YWJj", "w7xiZXI="};
+    std::string args;
+    for (const auto& list : {dates, printable, base64}) {
+        std::string joined;
+        for (const std::string& value : list) joined += value + '\x1f';
+        args += test::shell_quote(joined) + " ";
+    }
+    const auto python = test::run_python(R"PY(
+import base64, binascii, email.utils, quopri, sys
+dates, printable, b64 = (a.split("\x1f")[:-1] for a in sys.argv[1:4])
+for d in dates:
+    print(email.utils.mktime_tz(email.utils.parsedate_tz(d)))
+for q in printable:
+    print(binascii.hexlify(quopri.decodestring(q.encode())).decode())
+for b in b64:
+    print(binascii.hexlify(base64.b64decode(b)).decode())
+)PY",
+                                         args);
+    ASSERT_TRUE(python);
+    const std::vector<std::string> lines = test::split_lines(*python);
+    ASSERT_EQ(lines.size(), dates.size() + printable.size() + base64.size());
+    const auto hex = [](std::string_view bytes) {
+        std::string out;
+        for (const char c : bytes) out += fmt::format("{:02x}", static_cast<unsigned char>(c));
+        return out;
+    };
+    std::size_t line = 0;
+    for (const std::string& date : dates) EXPECT_EQ(std::to_string(parse_mail_date(date).value_or(-1)), lines[line++]) << date;
+    for (const std::string& q : printable) EXPECT_EQ(hex(decode_quoted_printable(q, false)), lines[line++]) << q;
+    for (const std::string& b : base64) EXPECT_EQ(hex(decode_base64_lenient(b)), lines[line++]) << b;
 }
 
 }  // namespace
