@@ -171,6 +171,7 @@ img(64, 129).save(out + "/c.jpg", progressive=True)
 img(17, 300).save(out + "/d.gif")
 img(255, 3).save(out + "/e.bmp")
 img(99, 101).save(out + "/f.tif")
+Image.new("I;16B", (71, 13)).save(out + "/j.tif")  # Pillow writes this mode big-endian
 img(48, 48, "RGBA").save(out + "/g.ico", sizes=[(16, 16), (32, 32), (48, 48)])
 img(256, 256, "RGBA").save(out + "/h.ico", sizes=[(16, 16), (256, 256)])
 img(333, 222, "RGBA").save(out + "/alpha.png")
@@ -195,7 +196,7 @@ img(333, 222, "RGBA").save(out + "/alpha.png")
         EXPECT_EQ(sniff_file(entry.path()), (PictureSize{width, height})) << entry.path().filename();
         ++checked;
     }
-    EXPECT_EQ(checked, 10);
+    EXPECT_EQ(checked, 11);
 }
 
 }  // namespace
