@@ -1,6 +1,7 @@
 #include "linux/preview_picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -119,7 +120,8 @@ TEST_F(PreviewPictureTest, TheGuardRefusesBombs) {
         const char* name;
         bool too_large;
     };
-    for (const Case& c : {Case{"wide.png", true}, Case{"many.png", true}, Case{"claims.gif", true}, Case{"packed.svg", true},
+    ASSERT_EQ(::mkfifo((root_ / "pipe.png").c_str(), 0600), 0);
+    for (const Case& c : {Case{"pipe.png", false}, Case{"wide.png", true}, Case{"many.png", true}, Case{"claims.gif", true}, Case{"packed.svg", true},
                           Case{"bomb.svg", true}, Case{"fine.svg", false}, Case{"photo.png", false},
                           Case{"missing.png", false}}) {
         const fs::path path = root_ / c.name;

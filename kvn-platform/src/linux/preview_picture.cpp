@@ -110,8 +110,16 @@ std::optional<std::string> guard_read_up_to(int fd, std::size_t limit) {
 
 bool is_svg_extension(std::string_view extension) { return equal_ignoring_ascii_case(extension, "svg"); }
 
+// Opens a regular file only: a named pipe with a picture's name would block its reader.
+UniqueFd open_picture_file(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return UniqueFd();
+    return fd;
+}
+
 std::optional<PictureSize> picture_size_of_file(const fs::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd = open_picture_file(path);
     if (!fd) return std::nullopt;
     return picture_header_size(fd.get());
 }
@@ -140,7 +148,7 @@ std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::ui
 }
 
 bool picture_too_large(const fs::path& path, std::string_view extension) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd = open_picture_file(path);
     if (!fd) return false;
     if (is_svg_extension(extension)) {
         const auto bytes = guard_read_up_to(fd.get(), svg_guard_read_bytes);
