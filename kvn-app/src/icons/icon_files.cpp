@@ -9,12 +9,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <set>
 
 #include "icons/icon_loader.h"
 #include "io/whole_file.h"
 #include "log/log.h"
+#include "preview/preview_format.h"
 
 namespace kvn {
 
@@ -22,9 +21,6 @@ namespace {
 
 constexpr std::size_t icon_files_most_bytes = 64 * 1024 * 1024;
 constexpr int icon_files_decode_limit_mib = 192;
-constexpr std::uint64_t icon_files_saturated = std::numeric_limits<std::uint64_t>::max() / 4;
-
-std::uint64_t icon_files_add(std::uint64_t a, std::uint64_t b) { return std::min(a + std::min(b, icon_files_saturated), icon_files_saturated); }
 
 std::string icon_files_extension(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
@@ -36,48 +32,6 @@ std::string icon_files_extension(const std::filesystem::path& path) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return extension;
 }
-
-bool icon_files_name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-bool icon_files_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Calls `visit` with the name of every general entity reference ("&name;") in `text`.
-template <class Visit>
-void icon_files_references(std::string_view text, Visit&& visit) {
-    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
-        std::size_t end = at + 1;
-        while (end < text.size() && icon_files_name_char(text[end])) ++end;
-        if (end > at + 1 && end < text.size() && text[end] == ';') visit(text.substr(at + 1, end - at - 1));
-    }
-}
-
-class EntitySizes {
-public:
-    explicit EntitySizes(std::map<std::string, std::string, std::less<>> values) : values_(std::move(values)) {}
-
-    // The expanded length of an entity; saturated for one that refers to itself.
-    std::optional<std::uint64_t> growth(std::string_view name) {
-        const auto value = values_.find(name);
-        if (value == values_.end()) return std::nullopt;
-        if (const auto known = sizes_.find(value->first); known != sizes_.end()) return known->second;
-        if (!visiting_.insert(value->first).second) return icon_files_saturated;
-        std::uint64_t size = value->second.size();
-        icon_files_references(value->second, [&](std::string_view inner) {
-            if (const auto grown = growth(inner)) size = icon_files_add(size, *grown);
-        });
-        visiting_.erase(value->first);
-        sizes_[value->first] = size;
-        return size;
-    }
-
-private:
-    std::map<std::string, std::string, std::less<>> values_;
-    std::map<std::string, std::uint64_t> sizes_;
-    std::set<std::string> visiting_;
-};
 
 std::uint32_t icon_files_u32_le(const unsigned char* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
@@ -113,44 +67,6 @@ QImage icon_files_draw_svg(const QByteArray& data, std::uint32_t edge) {
 bool is_svg_path(const std::filesystem::path& path) {
     const std::string extension = icon_files_extension(path);
     return extension == "svg" || extension == "svgz";
-}
-
-std::uint64_t svg_entity_expansion_size(std::string_view data) {
-    const std::size_t doctype = data.find("<!DOCTYPE");
-    if (doctype == std::string_view::npos) return data.size();
-    const std::size_t open = data.find_first_of("[>", doctype);
-    if (open == std::string_view::npos || data[open] != '[') return data.size();
-    // The subset ends at the first "]" followed by ">" (spaces between).
-    std::size_t close = open;
-    for (close = data.find(']', open); close != std::string_view::npos; close = data.find(']', close + 1)) {
-        std::size_t after = close + 1;
-        while (after < data.size() && icon_files_space(data[after])) ++after;
-        if (after < data.size() && data[after] == '>') break;
-    }
-    if (close == std::string_view::npos) close = data.size();
-    const std::string_view subset = data.substr(open + 1, close - open - 1);
-
-    std::map<std::string, std::string, std::less<>> values;
-    for (std::size_t at = subset.find("<!ENTITY"); at != std::string_view::npos; at = subset.find("<!ENTITY", at + 1)) {
-        std::size_t p = at + 8;
-        while (p < subset.size() && icon_files_space(subset[p])) ++p;
-        if (p < subset.size() && subset[p] == '%') continue;  // parameter entities expand inside the subset only
-        const std::size_t name_start = p;
-        while (p < subset.size() && icon_files_name_char(subset[p])) ++p;
-        const std::string name(subset.substr(name_start, p - name_start));
-        while (p < subset.size() && icon_files_space(subset[p])) ++p;
-        if (name.empty() || p >= subset.size() || (subset[p] != '"' && subset[p] != '\'')) continue;
-        const std::size_t end = subset.find(subset[p], p + 1);
-        if (end == std::string_view::npos) break;
-        values.try_emplace(name, subset.substr(p + 1, end - p - 1));  // the first declaration binds
-    }
-    EntitySizes sizes(std::move(values));
-    std::uint64_t total = data.size();
-    const std::string_view body = close < data.size() ? data.substr(close) : std::string_view();
-    icon_files_references(body, [&](std::string_view name) {
-        if (const auto grown = sizes.growth(name)) total = icon_files_add(total, *grown);
-    });
-    return total;
 }
 
 IconAnswer load_svg_icon(const std::filesystem::path& path, std::uint32_t edge, std::string& error,

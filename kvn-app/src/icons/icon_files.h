@@ -37,9 +37,6 @@ inline constexpr std::size_t svg_ui_most_bytes = 4096;
 // first character has no extension.
 bool is_svg_path(const std::filesystem::path& path);
 
-// The size of an XML text once the entities its internal subset declares are expanded;
-// saturates for definitions that refer to themselves.
-std::uint64_t svg_entity_expansion_size(std::string_view data);
 
 // An SVG file on a worker: drawn into an edge × edge square, or handed to the UI thread when
 // it is small and holds text. Compressed, oversized and entity-bloated files fail.

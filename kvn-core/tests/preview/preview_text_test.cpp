@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "peer_command.h"
+#include "preview_peer.h"
 #include "test_support.h"
 
 namespace kvn {
 namespace {
 
 using test::peer_output;
-using test::shell_quoted;
+using test::shell_quote;
 using test::TempDir;
 using test::write_file;
 
@@ -121,7 +121,7 @@ TEST(PreviewKind, ContentAgreesWithFile) {
     for (const Sample& sample : samples) {
         const auto path = dir / sample.name;
         write_file(path, sample.data);
-        std::string mime = peer_output("file -b --mime-type " + shell_quoted(path.string()));
+        std::string mime = peer_output("file -b --mime-type " + shell_quote(path.string()));
         while (!mime.empty() && mime.back() == '\n') mime.pop_back();
         EXPECT_EQ(preview_kind_of_head(sample.data), sample.kind) << sample.name;
         EXPECT_EQ(kind_of_mime(mime), sample.kind) << sample.name << ": file says " << mime;
@@ -154,7 +154,7 @@ TEST(PreviewDecode, EncodingsAgreeWithIconvAndPython) {
         const auto encoded = dir / (std::string(encoding.python) + ".bin");
         peer_output("python3 -c 'import sys; open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\", "
                     "newline=\"\").read().encode(sys.argv[3]))' " +
-                    shell_quoted(source.string()) + " " + shell_quoted(encoded.string()) + " " + encoding.python);
+                    shell_quote(source.string()) + " " + shell_quote(encoded.string()) + " " + encoding.python);
         const std::string raw = test::read_file(encoded);
         const auto ours = decode_preview_text(raw, false);
         ASSERT_TRUE(ours) << encoding.python;
@@ -162,11 +162,11 @@ TEST(PreviewDecode, EncodingsAgreeWithIconvAndPython) {
         const std::string python = peer_output(
             "python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], \"rb\").read().decode(sys.argv[2])"
             ".encode())' " +
-            shell_quoted(encoded.string()) + " " + encoding.python_decode);
+            shell_quote(encoded.string()) + " " + encoding.python_decode);
         EXPECT_EQ(*ours, python) << encoding.python;
         if (*encoding.iconv) {
             const std::string iconv =
-                peer_output(std::string("iconv -f ") + encoding.iconv + " -t UTF-8 " + shell_quoted(encoded.string()));
+                peer_output(std::string("iconv -f ") + encoding.iconv + " -t UTF-8 " + shell_quote(encoded.string()));
             EXPECT_EQ(*ours, iconv) << encoding.iconv;
         }
     }
@@ -192,7 +192,7 @@ TEST(PreviewDecode, LossyUtf8AgreesWithPython) {
     const std::string answers = peer_output(
         "python3 -c 'import sys\nfor line in open(sys.argv[1]):\n"
         "    print(bytes.fromhex(line.strip()).decode(\"utf-8\", \"replace\").encode().hex())' " +
-        shell_quoted((dir / "inputs").string()));
+        shell_quote((dir / "inputs").string()));
     const std::vector<std::string> expected = test::split_lines(answers);
     ASSERT_EQ(expected.size(), inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -377,7 +377,7 @@ TEST(PreviewJson, ReindentsLongLinesOnly) {
     TempDir dir;
     write_file(dir / "pretty.json", *pretty);
     EXPECT_EQ(peer_output("python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[\"s\"])' " +
-                          shell_quoted((dir / "pretty.json").string())),
+                          shell_quote((dir / "pretty.json").string())),
               "x, {y}: \"z\"\n");
 }
 

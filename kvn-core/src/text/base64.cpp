@@ -1,0 +1,47 @@
+#include "text/base64.h"
+
+#include <cstdint>
+
+namespace kvn {
+
+namespace {
+
+int base64_value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> decode_base64(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::size_t padding = 0;
+    while (padding < text.size() && padding < 3 && text[text.size() - 1 - padding] == '=') ++padding;
+    if (padding > 2) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    const std::size_t data_end = text.size() - padding;
+    for (std::size_t at = 0; at < text.size(); at += 4) {
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t pos = at + i;
+            int value = 0;
+            if (pos < data_end) {
+                value = base64_value(text[pos]);
+                if (value < 0) return std::nullopt;
+            }
+            group = (group << 6) | static_cast<std::uint32_t>(value);
+        }
+        const std::size_t bytes = at + 4 <= data_end ? 3 : 3 - padding;
+        out += static_cast<char>(group >> 16);
+        if (bytes > 1) out += static_cast<char>((group >> 8) & 0xFF);
+        if (bytes > 2) out += static_cast<char>(group & 0xFF);
+    }
+    return out;
+}
+
+}  // namespace kvn

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvn {
+
+// Strict standard Base64 (RFC 4648 alphabet, "=" padding only at the end, no white space);
+// nothing for text that is not. Leftover bits of the last group are not checked.
+std::optional<std::string> decode_base64(std::string_view text);
+
+}  // namespace kvn

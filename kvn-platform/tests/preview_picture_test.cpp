@@ -1,0 +1,171 @@
+#include "linux/preview_picture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "linux/thumbnails.h"
+#include "platform_test_support.h"
+#include "png_chunks.h"
+#include "test_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScopedHome;
+using test::TempDir;
+
+// A PNG with only a header: its size is whatever the header claims.
+std::string claimed_png(std::uint32_t width, std::uint32_t height) {
+    return std::string(test::png_signature) +
+           test::png_chunk("IHDR", test::big_endian(width) + test::big_endian(height) + std::string("\x08\x02\0\0\0", 5)) +
+           test::png_chunk("IEND", "");
+}
+
+class PreviewPictureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto made = test::run_shell(std::string(test::system_python) + " - " + test::shell_quoted(root_.path().string()) +
+                                          R"( <<'PY'
+import sys
+from PIL import Image, PngImagePlugin
+out = sys.argv[1]
+Image.new("RGB", (1000, 800), (10, 200, 30)).save(out + "/photo.png")
+Image.new("RGB", (4000, 3000), (1, 2, 3)).save(out + "/large.jpg", quality=30)
+turned = Image.new("RGB", (60, 20), (255, 0, 0))
+exif = Image.Exif()
+exif[0x0112] = 6
+turned.save(out + "/turned.jpg", exif=exif)
+PY)");
+        ASSERT_EQ(made.status, 0) << "Pillow is needed (scripts/setup installs python3-pil)";
+    }
+
+    PictureRequest request(const fs::path& path, bool is_picture) const {
+        PictureRequest r;
+        r.path = path;
+        r.extension = path.extension().string().substr(path.has_extension() ? 1 : 0);
+        r.is_picture = is_picture;
+        r.readable = fs::is_regular_file(path);
+        r.media_width = 400;
+        r.media_height = 300;
+        r.icon_size = 64;
+        r.still_current = [] { return true; };
+        return r;
+    }
+
+    TempDir root_{"kvn-preview-picture"};
+    ScopedHome home_{root_.path() / "home"};
+};
+
+TEST_F(PreviewPictureTest, SmallPicturesAreDecodedToFit) {
+    const PicturePlan plan = plan_preview_picture(request(root_ / "photo.png", true));
+    ASSERT_TRUE(std::holds_alternative<PicturePixels>(plan.picture));
+    const auto& pixels = std::get<PicturePixels>(plan.picture);
+    EXPECT_EQ(pixels.width, 1000u);
+    EXPECT_EQ(pixels.height, 800u);
+    EXPECT_EQ(pixels.image.size(), QSize(375, 300));
+    EXPECT_EQ(pixels.image.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_TRUE(plan.picture_resolved);
+    EXPECT_FALSE(plan.picture_job_path);
+    EXPECT_FALSE(plan.icon_job);
+
+    // The orientation is applied before the size is told; a small picture is never enlarged.
+    const auto turned = decode_picture_to_fit(root_ / "turned.jpg", 400, 300, {});
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->width, 20u);
+    EXPECT_EQ(turned->height, 60u);
+    EXPECT_EQ(turned->image.size(), QSize(20, 60));
+    // A request that went stale meanwhile gets nothing.
+    EXPECT_FALSE(decode_picture_to_fit(root_ / "photo.png", 400, 300, [] { return false; }));
+}
+
+TEST_F(PreviewPictureTest, LargePicturesAndQuickSwitchesGoToTheJobs) {
+    const PicturePlan large = plan_preview_picture(request(root_ / "large.jpg", true));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(large.picture));
+    EXPECT_FALSE(large.picture_resolved);
+    EXPECT_EQ(large.picture_job_path, root_ / "large.jpg");
+    ASSERT_TRUE(large.icon_job);
+    EXPECT_EQ(large.icon_job->path, root_ / "large.jpg");
+
+    PictureRequest quick = request(root_ / "photo.png", true);
+    quick.quick_switch = true;
+    const PicturePlan switched = plan_preview_picture(quick);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(switched.picture));
+    EXPECT_EQ(switched.picture_job_path, root_ / "photo.png");
+    EXPECT_TRUE(switched.icon_job);
+}
+
+TEST_F(PreviewPictureTest, TheGuardRefusesBombs) {
+    test::write_file(root_ / "wide.png", claimed_png(100000, 100));
+    test::write_file(root_ / "many.png", claimed_png(16384, 16385));
+    std::string gif = "GIF89a" + std::string("\x10\x27\x10\x27\0\0\0", 7) + "\x2C" + std::string(4, '\0') +
+                      std::string("\x10\x27\x10\x27\0", 5) + ";";
+    gif.resize(1024, '\0');
+    test::write_file(root_ / "claims.gif", gif);
+    test::write_file(root_ / "packed.svg", std::string("\x1F\x8B\x08\0", 4) + std::string(60, 'x'));
+    std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"" + std::string(1000, 'a') + "\">";
+    std::string refs;
+    for (char name = 'b'; name <= 'f'; ++name) {
+        refs.clear();
+        for (int i = 0; i < 10; ++i) refs += std::string("&") + static_cast<char>(name - 1) + ";";
+        bomb += std::string("<!ENTITY ") + name + " \"" + refs + "\">";
+    }
+    test::write_file(root_ / "bomb.svg", bomb + "]><svg>&f;</svg>");
+    test::write_file(root_ / "fine.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+
+    struct Case {
+        const char* name;
+        bool too_large;
+    };
+    ASSERT_EQ(::mkfifo((root_ / "pipe.png").c_str(), 0600), 0);
+    for (const Case& c : {Case{"pipe.png", false}, Case{"wide.png", true}, Case{"many.png", true}, Case{"claims.gif", true}, Case{"packed.svg", true},
+                          Case{"bomb.svg", true}, Case{"fine.svg", false}, Case{"photo.png", false},
+                          Case{"missing.png", false}}) {
+        const fs::path path = root_ / c.name;
+        EXPECT_EQ(picture_too_large(path, path.extension().string().substr(1)), c.too_large) << c.name;
+    }
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        resolve_preview_picture(root_ / "wide.png", "png", true, true, 400, 300, [] { return true; })));
+    const PicturePlan svg = plan_preview_picture(request(root_ / "fine.svg", true));
+    ASSERT_TRUE(std::holds_alternative<PictureSvgFile>(svg.picture));
+    EXPECT_EQ(std::get<PictureSvgFile>(svg.picture).path, root_ / "fine.svg");
+}
+
+TEST_F(PreviewPictureTest, OtherFilesShowTheirThumbnailOrIcon) {
+    test::write_file(root_ / "paper.pdf", "%PDF-1.4\n");
+    const PicturePlan without = plan_preview_picture(request(root_ / "paper.pdf", false));
+    ASSERT_TRUE(std::holds_alternative<PictureIcons>(without.picture));
+    EXPECT_EQ(std::get<PictureIcons>(without.picture).size, 64u);
+    EXPECT_FALSE(without.icon_job);
+
+    // The desktop's thumbnail of this version of the file.
+    const std::string uri = file_uri_for_path(root_ / "paper.pdf");
+    const fs::path thumbnail = root_ / "home" / "cache" / "thumbnails" / "large" / thumbnail_file_name(uri);
+    fs::create_directories(thumbnail.parent_path());
+    const auto made = test::run_shell(std::string(test::system_python) + " - " + test::shell_quoted(thumbnail.string()) + " " +
+                                      test::shell_quoted((root_ / "paper.pdf").string()) + " " + test::shell_quoted(uri) +
+                                      R"( <<'PY'
+import os, sys
+from PIL import Image, PngImagePlugin
+info = PngImagePlugin.PngInfo()
+info.add_text("Thumb::URI", sys.argv[3])
+info.add_text("Thumb::MTime", str(int(os.stat(sys.argv[2]).st_mtime)))
+Image.new("RGB", (256, 200), (0, 0, 255)).save(sys.argv[1], pnginfo=info)
+PY)");
+    ASSERT_EQ(made.status, 0);
+    const PicturePlan with = plan_preview_picture(request(root_ / "paper.pdf", false));
+    EXPECT_TRUE(std::holds_alternative<PictureThumbnail>(with.picture));
+    EXPECT_TRUE(with.picture_resolved);
+
+    // A folder shows its icon; a file that cannot be read gets no picture decoded.
+    PictureRequest folder = request(root_.path(), false);
+    folder.is_folder = true;
+    EXPECT_TRUE(std::holds_alternative<PictureIcons>(plan_preview_picture(folder).picture));
+    EXPECT_TRUE(std::holds_alternative<PictureIcons>(plan_preview_picture(request(root_ / "gone.png", true)).picture));
+}
+
+}  // namespace
+}  // namespace kvn
