@@ -17,7 +17,8 @@ mkdir -p "$desktop"
 printf 'a\n' >"$desktop/Alpha.txt"
 printf 'b\n' >"$desktop/Beta mit Leerzeichen.txt"
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
-printf 'language = "de"\nclose_after_open = true\n' >"$config"
+# A close delay longer than the test: the menu closes only when something closes it.
+printf 'language = "de"\nclose_after_open = true\nclose_delay_ms = 600000\n' >"$config"
 
 wait_until() {
   local end=$((SECONDS + 30))
@@ -43,18 +44,21 @@ target() {
   wait_until grep -q ready "$work/target.out" || fail "the drop target did not start: $(cat "$work/target.out")"
   wait_until test -n "$(xdotool search --onlyvisible --name '^Ablageziel$' 2>/dev/null)" || fail "no drop target window"
 }
-# Presses on a row of the menu and drags it onto the target window.
+# Presses on a row of the menu and drags it onto the target window; with "focus" the target
+# takes the focus while the button is still held, as some programs do on a drag's entry.
 drag_row_out() {
-  local y="$1" x0 y0
+  local y="$1" x0 y0 target_win
   xdotool mousemove --window "$win" 40 "$y" mousedown 1
   sleep 0.2
   for step in 1 2 3 4; do xdotool mousemove --window "$win" $((40 + step * 4)) "$y"; sleep 0.05; done
-  eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Ablageziel$' | head -n1)")"
+  target_win=$(xdotool search --onlyvisible --name '^Ablageziel$' | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$target_win")"
   x0=$X y0=$Y
   for step in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove $((x0 + 150 - (10 - step) * 20)) $((y0 + 150))
     sleep 0.08
   done
+  [ "${2:-}" = focus ] && xdotool windowactivate --sync "$target_win"
   sleep 0.5
   xdotool mouseup 1
 }
@@ -82,11 +86,13 @@ grep -qx 'stolen: refused' "$work/dropped.stolen" 2>/dev/null || fail "another p
 kill "$target_pid" 2>/dev/null
 wait_menu hidden "after a drop, with close_after_open"
 
-# A target that never finishes: the menu still answers its keys.
+# A target that takes the focus during the drag and never finishes: the held button keeps the
+# menu through the focus loss, and afterwards the menu still answers its keys.
 target "$work/hostile" --hostile
 open_menu
-drag_row_out "$(row_lines | sed -n 1p)"
+drag_row_out "$(row_lines | sed -n 1p)" focus
 wait_until test -f "$work/hostile" || fail "the hostile target received nothing"
+[ -n "$(menu_window)" ] || fail "the focus loss during the drag closed the menu"
 xdotool windowactivate --sync "$win" 2>/dev/null
 press Escape
 wait_menu hidden "after a drop that never finished"
