@@ -65,6 +65,7 @@ void start_drag_out(LauncherMenu& menu, DropState& drops, std::size_t level, std
         return;
     }
     drops.drag_out_running = true;
+    show_drag_markers(menu, drops.drop_level, drops.drop_row, std::pair{static_cast<std::int32_t>(level), row});
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
     if (menu.show.close_timer) menu.show.close_timer->stop();
 }
@@ -80,6 +81,7 @@ void finish_drag_out(LauncherMenu& menu, DropState& drops, bool dropped) {
     drops.drag_out_running = false;
     drops.drop_level = -1;
     drops.drop_row = -1;
+    show_drag_markers(menu, -1, -1, std::pair{-1, -1});
     if (dropped && menu_config(menu).close_after_open) {
         if (!menu.look.pinned) close_menu(menu);
         return;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <memory>
@@ -186,12 +187,24 @@ DropTarget drop_target(const LauncherMenu& menu, bool files, QPointF point) {
     return {folder, std::nullopt};
 }
 
+void show_drag_markers(LauncherMenu& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
+    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    if (!window) return;
+    window->setProperty("drop_level", drop_level);
+    window->setProperty("drop_row", drop_row);
+    if (dragged) {
+        window->setProperty("dragged_level", dragged->first);
+        window->setProperty("dragged_row", dragged->second);
+    }
+}
+
 void update_drag_hover(LauncherMenu& menu, DropState& drops, std::optional<QPointF> position) {
     const bool shown = menu.menu_is_shown();
     drops.drag_over = position.has_value() && shown;
     const auto target = position && shown ? drop_row_at(menu, *position) : std::nullopt;
     drops.drop_level = target ? static_cast<std::int32_t>(target->level) : -1;
     drops.drop_row = target ? target->row : -1;
+    show_drag_markers(menu, drops.drop_level, drops.drop_row, std::nullopt);
     if (!position || !shown) {
         if (drops.hover) {
             drops.hover.reset();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ std::optional<LevelRowHit> drop_row_at(const LauncherMenu& menu, QPointF point);
 DropTarget drop_target(const LauncherMenu& menu, bool files, QPointF point);
 
 // A drag moves over the menu (none: it left, dropped, or the menu closed).
+// The target markers of a drop under way and, when given, the row an outgoing drag carries
+// (level and row; -1 for none).
+void show_drag_markers(LauncherMenu& menu, std::int32_t drop_level, std::int32_t drop_row,
+                       std::optional<std::pair<std::int32_t, std::int32_t>> dragged);
 void update_drag_hover(LauncherMenu& menu, DropState& drops, std::optional<QPointF> position);
 
 // Routes a drop; `open_link` takes a dropped web address for the link saving.

@@ -420,6 +420,8 @@ void close_menu(ShownMenu& menu) {
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
     show_stop(show.close_timer);
     show_stop(show.pointer_watch_timer);
+    show_stop(show.button_recheck_timer);
+    look.button_recheck_running = false;
     menu.drop_program_start();
     show_stop(show.activation_timer);
 
@@ -474,6 +476,24 @@ void close_delay_elapsed(ShownMenu& menu) {
     close_menu(menu);
 }
 
+bool defer_close_while_button_held(ShownMenu& menu) {
+    if (!pointer_button_held()) return false;
+    // A press that began a drag is not a choice to leave the menu: wait for the release.
+    menu.look.button_recheck_running = true;
+    QTimer& recheck = show_timer(menu.show.button_recheck_timer, menu, recheck_after_button_release, true);
+    if (!recheck.isActive()) recheck.start(16);
+    update_active_look(menu);
+    return true;
+}
+
+void recheck_after_button_release(ShownMenu& menu) {
+    if (pointer_button_held()) return;
+    show_stop(menu.show.button_recheck_timer);
+    menu.look.button_recheck_running = false;
+    update_active_look(menu);
+    set_pointer_inside(menu, menu.show.pointer_inside);
+}
+
 void on_focus_lost(ShownMenu& menu, bool focused) {
     auto& show = menu.show;
     auto& look = menu.look;
@@ -507,6 +527,7 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
                                show.pointer_inside,      menu.drag_out_running(), look.app_menu_open,
                                menu.dialog_open()};
     if (focus_loss_closes(facts)) {
+        if (defer_close_while_button_held(menu)) return;
         if (!look.pinned) close_menu(menu);
         if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus weg schließt Menü, Taskleiste vorne: false");
         return;

@@ -53,6 +53,10 @@ void hide_menu_window(ShownMenu& menu);
 // The close delay passed: closes the menu unless the pointer is back, a button is held or the
 // menu is pinned.
 void close_delay_elapsed(ShownMenu& menu);
+// A close is due while a mouse button is held: true, and a 16 ms re-check takes over until the
+// release, which then runs the pointer-inside rule again.
+bool defer_close_while_button_held(ShownMenu& menu);
+void recheck_after_button_release(ShownMenu& menu);
 
 // One step of the preparation of the first opening; each step queues the next. Stops once the
 // menu was shown or closed.

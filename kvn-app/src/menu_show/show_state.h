@@ -76,6 +76,7 @@ struct MenuShowState {
     std::shared_ptr<QTimer> activation_timer;
     std::shared_ptr<QTimer> release_timer;
     std::shared_ptr<QTimer> fade_restart_timer;
+    std::shared_ptr<QTimer> button_recheck_timer;  // 16 ms while a due close waits for a held button
 };
 
 }  // namespace kvn
