@@ -20,21 +20,7 @@ printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dir
 # A close delay longer than the test: the menu closes only when something closes it.
 printf 'language = "de"\nclose_after_open = true\nclose_delay_ms = 600000\n' >"$config"
 
-wait_until() {
-  local end=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$end" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 press() { xdotool key --delay 60 "$@"; }
-row_lines() {
-  local height
-  height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
-  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
-  python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n +2
-}
 rows_are() { [ "$(row_lines | wc -l)" = "$1" ]; }
 # Starts a drop target; waits for its window.
 target() {

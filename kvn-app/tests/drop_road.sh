@@ -27,22 +27,7 @@ mkdir -p "$src"
 printf 'neu\n' >"$src/Brief.txt"
 printf 'foto\n' >"$src/Foto.png"
 
-wait_until() {
-  local end=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$end" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 press() { xdotool key --delay 60 "$@"; }
-# The middle line of each text row in level 0, under its header and above its footer.
-row_lines() {
-  local height
-  height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
-  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
-  python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n +2
-}
 rows_are() { [ "$(row_lines | wc -l)" = "$1" ]; }
 row_y() { row_lines | sed -n "${1}p"; }
 drag_in() { /usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 "$@" >"$work/xdnd.out" 2>&1; }

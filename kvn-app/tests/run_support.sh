@@ -69,6 +69,15 @@ wait_until() {
   "$@"
 }
 
+# The middle line of each text row in level 0, under its header and above its footer (the
+# caller sets $tests, $win and $level_width).
+row_lines() {
+  local height
+  height=$(xwininfo -id "$win" | awk '/Height:/{print $NF}')
+  python3 "$tests/x11_grab.py" "$work/menu.png" "$win" 2>/dev/null || return 1
+  python3 "$tests/row_bands.py" "$work/menu.png" 30 $((level_width - 10)) 40 $((height - 30)) | tail -n +2
+}
+
 # Waits until the log holds at least n lines matching the pattern; 60 s at most.
 wait_for_count() {
   local pattern="$1" count="$2"
