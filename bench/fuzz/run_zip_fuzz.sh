@@ -11,15 +11,17 @@ shift || true
 out="$top/build/fuzz"
 mkdir -p "$out/zip-corpus" "$out/zip-seeds"
 
+# The reader and the unpacking only: the sweep of unpacked folders runs threads and logs.
 sources=(
-  "$top"/kvn-core/src/zip/*.cpp
-  "$top/kvn-core/src/lib/siphash.cpp" "$top/kvn-core/src/text/utf8.cpp"
-  "$top/kvn-core/src/entry/menu_entry.cpp" "$top/kvn-core/src/text/lowercase.cpp"
+  "$top"/kvn-core/src/zip/zip_{bytes,error,reader,unpack}.cpp
+  "$top/kvn-core/src/lib/siphash.cpp" "$top/kvn-core/src/lib/unique_fd.cpp" "$top/kvn-core/src/text/utf8.cpp"
+  "$top/kvn-core/src/entry/menu_entry.cpp" "$top/kvn-core/src/entry/menu_entry_parts.cpp"
+  "$top/kvn-core/src/text/lowercase.cpp"
 )
 clang++ -std=c++2b -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$top/bench/fuzz/compat" -I "$top/kvn-core/src" \
-  "$top/bench/fuzz/zip_fuzz.cpp" "${sources[@]}" -lz -licuuc -o "$out/zip_fuzz"
+  "$top/bench/fuzz/zip_fuzz.cpp" "${sources[@]}" -lz -licuuc -lfmt -o "$out/zip_fuzz"
 
 # Seeds: small archives of the kinds the reader must understand.
 python3 - "$out/zip-seeds" <<'PY'

@@ -11,6 +11,7 @@
 
 #include "lib/unique_fd.h"
 #include "text/utf8.h"
+#include "text/utf8_step.h"
 
 namespace kvn {
 
@@ -34,41 +35,6 @@ bool extension_in(std::string_view extension, std::initializer_list<std::string_
 // Allowed in text besides printing characters: tab, line feed, form feed, carriage return, escape.
 bool is_text_control_char(std::uint32_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x1B; }
 
-// One step of a UTF-8 scan: a well-formed character, an ill-formed subpart, or a sequence
-// that is well-formed so far but cut by the end of the bytes.
-struct HeadUtf8Step {
-    std::size_t length;
-    bool valid;
-    bool incomplete_at_end;
-};
-
-HeadUtf8Step utf8_step_at(std::string_view s, std::size_t i) {
-    const std::uint8_t lead = head_byte(s, i);
-    if (lead < 0x80) return {1, true, false};
-    std::size_t need = 0;
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        if (lead == 0xE0) lo = 0xA0;
-        if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;
-    } else {
-        return {1, false, false};
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-        if (i + k >= s.size()) return {k, false, true};
-        const std::uint8_t b = head_byte(s, i + k);
-        const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-        if (!ok) return {k, false, false};
-    }
-    return {need + 1, true, false};
-}
-
 // Bytes of a trailing sequence cut by the end, 0 when the bytes end cleanly.
 std::size_t cut_utf8_tail(std::string_view s) {
     // A sequence is at most 4 bytes: only a lead among the last three can start a cut one.
@@ -76,8 +42,8 @@ std::size_t cut_utf8_tail(std::string_view s) {
     while (i > 0 && s.size() - i < 3) {
         --i;
         if ((head_byte(s, i) & 0xC0) == 0x80) continue;
-        const HeadUtf8Step step = utf8_step_at(s, i);
-        return step.incomplete_at_end && i + step.length == s.size() ? step.length : 0;
+        const Utf8Step step = utf8_step(s, i);
+        return step.cut && i + step.length == s.size() ? step.length : 0;
     }
     return 0;
 }
@@ -269,10 +235,10 @@ std::optional<std::string> decode_preview_text(std::string_view head, bool cut) 
     std::size_t invalid = 0, multibyte = 0;
     bool incomplete_end = false;
     for (std::size_t i = 0; i < head.size();) {
-        const HeadUtf8Step step = utf8_step_at(head, i);
+        const Utf8Step step = utf8_step(head, i);
         if (step.valid) {
             multibyte += step.length > 1;
-        } else if (step.incomplete_at_end && i + step.length == head.size()) {
+        } else if (step.cut && i + step.length == head.size()) {
             incomplete_end = true;
         } else {
             ++invalid;

@@ -4,8 +4,6 @@
 
 namespace kvn {
 
-namespace {
-
 int base64_value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -14,8 +12,6 @@ int base64_value(char c) {
     if (c == '/') return 63;
     return -1;
 }
-
-}  // namespace
 
 std::optional<std::string> decode_base64(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;

@@ -7,17 +7,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "text/utf8_step.h"
+
 namespace kvn {
 
-namespace {
-
-// Length of the well-formed sequence at `i`, or 0 with `bad` set to the length of the
-// maximal ill-formed subpart (at least 1).
-std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
+Utf8Step utf8_step(std::string_view s, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
     const std::uint8_t lead = byte(i);
-    bad = 1;
-    if (lead < 0x80) return 1;
+    if (lead < 0x80) return {1, true, false};
     std::size_t need = 0;
     std::uint8_t lo = 0x80, hi = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -31,16 +28,25 @@ std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
         if (lead == 0xF0) lo = 0x90;
         if (lead == 0xF4) hi = 0x8F;
     } else {
-        return 0;
+        return {1, false, false};
     }
     for (std::size_t k = 1; k <= need; ++k) {
-        if (i + k >= s.size()) return 0;
+        if (i + k >= s.size()) return {k, false, true};
         const std::uint8_t b = byte(i + k);
         const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-        if (!ok) return 0;
-        bad = k + 1;
+        if (!ok) return {k, false, false};
     }
-    return need + 1;
+    return {need + 1, true, false};
+}
+
+namespace {
+
+// Length of the well-formed sequence at `i`, or 0 with `bad` set to the length of the
+// maximal ill-formed subpart (at least 1).
+std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
+    const Utf8Step step = utf8_step(s, i);
+    bad = step.length;
+    return step.valid ? step.length : 0;
 }
 
 std::uint32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {

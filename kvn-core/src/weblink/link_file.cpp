@@ -9,6 +9,7 @@
 
 #include "lib/unique_fd.h"
 #include "log/log.h"
+#include "text/base64.h"
 #include "text/lowercase.h"
 #include "text/utf8.h"
 #include "weblink/link_identity.h"
@@ -237,14 +238,6 @@ std::optional<InternetShortcutFields> read_internet_shortcut(std::string_view te
 }
 
 std::optional<std::string> decode_utf7(std::string_view text) {
-    const auto b64 = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
     std::u16string units;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
@@ -261,11 +254,11 @@ std::optional<std::string> decode_utf7(std::string_view text) {
             ++i;
             continue;
         }
-        if (b64(text[i]) < 0) return std::nullopt;
+        if (base64_value(text[i]) < 0) return std::nullopt;
         std::uint32_t bits = 0;
         int count = 0;
-        while (i < text.size() && b64(text[i]) >= 0) {
-            bits = (bits << 6) | static_cast<std::uint32_t>(b64(text[i]));
+        while (i < text.size() && base64_value(text[i]) >= 0) {
+            bits = (bits << 6) | static_cast<std::uint32_t>(base64_value(text[i]));
             count += 6;
             if (count >= 16) {
                 count -= 16;
