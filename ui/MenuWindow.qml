@@ -16,10 +16,6 @@ Window {
 
     // --- the window's own state ---
     property int hovered_level: -1
-    property int drop_level: -1
-    property int drop_row: -1
-    property int dragged_level: -1
-    property int dragged_row: -1
     property int context_menu_level: -1
     property int context_menu_request: 0
     property int focus_epoch: 0
@@ -49,6 +45,10 @@ Window {
     readonly property int match_count: window_model.match_count
     // The answer of the last clipboard read behind can_paste; it may arrive after the question.
     readonly property bool paste_offered: window_model.paste_offered
+    readonly property int drop_level: window_model.drop_level
+    readonly property int drop_row: window_model.drop_row
+    readonly property int dragged_level: window_model.dragged_level
+    readonly property int dragged_row: window_model.dragged_row
 
     // --- derived ---
     readonly property int level_count: levels_revision, levels ? levels.rowCount() : 0

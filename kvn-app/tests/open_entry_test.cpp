@@ -58,7 +58,9 @@ TEST(WebLinks, AddressesAreEscapedAndCheckedBeforeTheyOpen) {
         {"https://example.org/x\u202Egnp.exe", false},
         {"https://example.org/\tx", false},
         {"mailto:a b@example.org", false},
-        {"https://127.0.0.01/", false},  // a zero-led octet: octal to some readers, decimal to others
+        // Refused: a host number written with a leading zero is read as octal by some programs
+        // and as decimal by others, so it does not name one machine.
+        {"https://127.0.0.01/", false},
         {"https://example.org/" + std::string(8192 - 20, 'a'), true},
         {"https://example.org/" + std::string(8192 - 19, 'a'), false},
     };

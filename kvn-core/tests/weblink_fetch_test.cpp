@@ -131,12 +131,19 @@ TEST_F(WebFetch, RedirectsAreFollowedAndEveryHopIsChecked) {
               "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)");
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/empty"), false, o), std::nullopt);
     EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/missing"), false, o), std::nullopt);
-    // Redirects into the machine or the private network (literal addresses), names that
-    // resolve there, and dot-less or ".local" names.
+    // A redirect is refused when it leads into this machine or the private network: a literal
+    // private address, a name that resolves to one, a dot-less name or a ".local" name.
     const std::string port = std::to_string(server_.port());
-    for (const std::string& target : std::vector<std::string>{"http://10.0.0.1/", "http://[::1]:" + port + "/ok", "http://127.0.0.2:" + port + "/ok",
-                                     server_.url("inner.example", "/ok"), server_.url("mixed.example", "/ok"),
-                                     server_.url("intranet", "/ok"), server_.url("printer.local", "/ok")}) {
+    const std::vector<std::string> private_targets = {
+        "http://10.0.0.1/",                     // the private network, by address
+        "http://[::1]:" + port + "/ok",         // this machine, IPv6
+        "http://127.0.0.2:" + port + "/ok",     // this machine, IPv4
+        server_.url("inner.example", "/ok"),    // a name that resolves privately
+        server_.url("mixed.example", "/ok"),    // a name for this machine and the private network
+        server_.url("intranet", "/ok"),         // a name without a dot
+        server_.url("printer.local", "/ok"),    // a ".local" name
+    };
+    for (const std::string& target : private_targets) {
         const std::string log = test::logged([&] {
             EXPECT_EQ(fetch_url_guarded(server_.url("site.example", "/redir?to=" + target), false, o), std::nullopt)
                 << target;
@@ -158,7 +165,9 @@ TEST_F(WebFetch, ANameThatTurnsPrivateIsRefusedOnTheNextHop) {
     EXPECT_TRUE(page_allows_private(server_.url("127.0.0.1", "/"), WebFetchOptions{}));
     EXPECT_TRUE(page_allows_private("http://nas/", o));
     EXPECT_TRUE(page_allows_private("http://printer.local/", o));
-    EXPECT_FALSE(page_allows_private("http://93.184.216.34/", o)) << "a literal public address";
+    // A page on a public address, written as an address rather than a name, gets no private targets.
+    const std::string public_page = "http://93.184.216.34/";
+    EXPECT_FALSE(page_allows_private(public_page, o)) << public_page;
 }
 
 TEST_F(WebFetch, PrivatePagesReachTheirOwnTargets) {

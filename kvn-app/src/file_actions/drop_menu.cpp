@@ -188,14 +188,10 @@ DropTarget drop_target(const LauncherMenu& menu, bool files, QPointF point) {
 }
 
 void show_drag_markers(LauncherMenu& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
-    if (!window) return;
-    window->setProperty("drop_level", drop_level);
-    window->setProperty("drop_row", drop_row);
-    if (dragged) {
-        window->setProperty("dragged_level", dragged->first);
-        window->setProperty("dragged_row", dragged->second);
-    }
+    if (!menu.menu_window || !menu.menu_window->window()) return;
+    MenuWindowModel& model = menu.menu_window->model();
+    model.set_drop_target(drop_level, drop_row);
+    if (dragged) model.set_dragged_row(dragged->first, dragged->second);
 }
 
 void update_drag_hover(LauncherMenu& menu, DropState& drops, std::optional<QPointF> position) {

@@ -107,6 +107,20 @@ void MenuWindowModel::set_paste_offered(bool offered) {
     set_and_notify(*this, paste_offered_, offered, &MenuWindowModel::paste_offered_changed);
 }
 
+void MenuWindowModel::set_drop_target(int level, int row) {
+    if (level == drop_level_ && row == drop_row_) return;
+    drop_level_ = level;
+    drop_row_ = row;
+    Q_EMIT drag_markers_changed();
+}
+
+void MenuWindowModel::set_dragged_row(int level, int row) {
+    if (level == dragged_level_ && row == dragged_row_) return;
+    dragged_level_ = level;
+    dragged_row_ = row;
+    Q_EMIT drag_markers_changed();
+}
+
 void MenuWindowModel::raise(WindowCounter which) {
     static constexpr void (MenuWindowModel::*changed[])() = {
         &MenuWindowModel::change_counter_changed, &MenuWindowModel::hover_counter_changed,

@@ -82,6 +82,12 @@ class MenuWindowModel : public QObject {
     Q_PROPERTY(int match_count READ match_count WRITE set_match_count NOTIFY match_count_changed)
     // Whether the clipboard offered files when last read; the answer may come after the question.
     Q_PROPERTY(bool paste_offered READ paste_offered WRITE set_paste_offered NOTIFY paste_offered_changed)
+    // Where a drop would land (its level, and its row or -1 for the level itself) and the row an
+    // outgoing drag carries; -1 where there is none.
+    Q_PROPERTY(int drop_level READ drop_level NOTIFY drag_markers_changed)
+    Q_PROPERTY(int drop_row READ drop_row NOTIFY drag_markers_changed)
+    Q_PROPERTY(int dragged_level READ dragged_level NOTIFY drag_markers_changed)
+    Q_PROPERTY(int dragged_row READ dragged_row NOTIFY drag_markers_changed)
     Q_PROPERTY(int change_counter READ change_counter NOTIFY change_counter_changed)
     Q_PROPERTY(int hover_counter READ hover_counter NOTIFY hover_counter_changed)
     Q_PROPERTY(int wheel_counter READ wheel_counter NOTIFY wheel_counter_changed)
@@ -135,6 +141,12 @@ public:
     void set_match_count(int count);
     bool paste_offered() const { return paste_offered_; }
     void set_paste_offered(bool offered);
+    int drop_level() const { return drop_level_; }
+    int drop_row() const { return drop_row_; }
+    int dragged_level() const { return dragged_level_; }
+    int dragged_row() const { return dragged_row_; }
+    void set_drop_target(int level, int row);
+    void set_dragged_row(int level, int row);
 
     int change_counter() const { return counters_[0]; }
     int hover_counter() const { return counters_[1]; }
@@ -185,6 +197,7 @@ Q_SIGNALS:
     void levels_faded_changed();
     void match_count_changed();
     void paste_offered_changed();
+    void drag_markers_changed();
     void change_counter_changed();
     void hover_counter_changed();
     void wheel_counter_changed();
@@ -266,6 +279,10 @@ private:
     bool levels_faded_ = false;
     int match_count_ = -1;
     bool paste_offered_ = false;
+    int drop_level_ = -1;
+    int drop_row_ = -1;
+    int dragged_level_ = -1;
+    int dragged_row_ = -1;
     int counters_[5] = {};
     QPointer<InputMethodKeys> menu_input_;
     QPointer<QQuickItem> more_button_;

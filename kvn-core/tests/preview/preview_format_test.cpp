@@ -45,9 +45,11 @@ TEST(PreviewFormat, ByteSizes) {
         {1024, "de", "1,0 KB"},
         {1536, "en", "1.5 KB"},
         {1536, "abc", "1,5 KB"},
-        {10189, "en", "10 KB"},  // 9.95 KB: tenths round to 100
+        // Just under ten kilobytes rounds up to ten, which is written without a decimal.
+        {10189, "en", "10 KB"},
         {10240, "en", "10 KB"},
-        {1048166, "en", "1.0 MB"},  // 1023.6 KB rounds to 1024
+        // Just under a megabyte rounds up to a whole megabyte, written in the larger unit.
+        {1048166, "en", "1.0 MB"},
         {5ull << 40, "ja", "5.0 TB"},
         {2048ull << 40, "en", "2048 TB"},
         {UINT64_MAX, "en", "16777216 TB"},
