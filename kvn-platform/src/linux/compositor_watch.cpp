@@ -70,11 +70,7 @@ Result<X11Listener> start_compositor_watch(std::function<void(bool running)> on_
         c, *helper, *selection,
         XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
             XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-        std::string text = x11_error_text(error->error_code);
-        std::free(error);
-        return fail(std::move(text));
-    }
+    if (auto checked = x11_request_result(c, cookie); !checked) return fail(checked.error());
 
     X11Listener listener;
     listener.connection = *connection;

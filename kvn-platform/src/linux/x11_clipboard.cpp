@@ -160,16 +160,6 @@ ClipboardService* clipboard_service() {
     return service;
 }
 
-Result<void> clipboard_check(xcb_connection_t* c, xcb_void_cookie_t cookie) {
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-        std::string text = x11_error_text(error->error_code);
-        std::free(error);
-        return fail(std::move(text));
-    }
-    if (xcb_connection_has_error(c)) return fail(x11_connection_error_text(c));
-    return {};
-}
-
 }  // namespace
 
 Result<ClipboardAtoms> intern_clipboard_atoms(xcb_connection_t* connection) {
@@ -210,8 +200,8 @@ Result<void> answer_selection_request(xcb_connection_t* c, const ClipboardAtoms&
     const std::string data = served ? std::move(*built) : std::string();
     if (served) {
         const auto count = static_cast<std::uint32_t>(data.size() / (format / 8));
-        auto changed = clipboard_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, request.requestor,
-                                                                      property, type, format, count, data.data()));
+        auto changed = x11_request_result(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, request.requestor,
+                                                                         property, type, format, count, data.data()));
         if (!changed) return changed;
     }
     xcb_selection_notify_event_t notify{};

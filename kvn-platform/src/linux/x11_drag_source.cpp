@@ -63,16 +63,6 @@ struct DragSource {
     std::function<void(bool)> completion;
 };
 
-Result<void> drag_check(xcb_connection_t* c, xcb_void_cookie_t cookie) {
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-        std::string text = x11_error_text(error->error_code);
-        std::free(error);
-        return fail(std::move(text));
-    }
-    if (xcb_connection_has_error(c)) return fail(x11_connection_error_text(c));
-    return {};
-}
-
 Result<XdndAtoms> intern_xdnd_atoms(xcb_connection_t* c) {
     xcb_intern_atom_cookie_t cookies[xdnd_atom_count];
     for (std::size_t i = 0; i < xdnd_atom_count; ++i)
@@ -119,20 +109,20 @@ Result<void> send_xdnd_message(xcb_connection_t* c, std::uint32_t window_field, 
     message.window = window_field;
     message.type = type;
     for (std::size_t i = 0; i < 5; ++i) message.data.data32[i] = data[i];
-    return drag_check(c, xcb_send_event_checked(c, 0, destination, XCB_EVENT_MASK_NO_EVENT,
-                                                reinterpret_cast<const char*>(&message)));
+    return x11_request_result(c, xcb_send_event_checked(c, 0, destination, XCB_EVENT_MASK_NO_EVENT,
+                                                        reinterpret_cast<const char*>(&message)));
 }
 
 Result<void> set_drag_action_list(xcb_connection_t* c, std::uint32_t source, const XdndAtoms& atoms) {
     const std::uint32_t list[] = {atoms[xdnd_atom::action_copy], atoms[xdnd_atom::action_move], atoms[xdnd_atom::action_link]};
-    if (auto set = drag_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[xdnd_atom::action_list],
-                                                             XCB_ATOM_ATOM, 32, 3, list));
+    if (auto set = x11_request_result(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[xdnd_atom::action_list],
+                                                                     XCB_ATOM_ATOM, 32, 3, list));
         !set)
         return set;
     // ISO 8859-1: "Verknüpfen" with the single byte 0xFC.
     static constexpr char description[] = "Kopieren\0Verschieben\0Verkn\xfcpfen";
-    return drag_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[xdnd_atom::action_description],
-                                                     XCB_ATOM_STRING, 8, sizeof description, description));
+    return x11_request_result(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, source, atoms[xdnd_atom::action_description],
+                                                             XCB_ATOM_STRING, 8, sizeof description, description));
 }
 
 struct DragTarget {
@@ -299,10 +289,10 @@ bool run_drag_loop(DragSource& drag) {
 // The server time of a property change on the source window: the drag's timestamp.
 Result<std::uint32_t> drag_timestamp(xcb_connection_t* c, std::uint32_t source) {
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    if (auto selected = drag_check(c, xcb_change_window_attributes_checked(c, source, XCB_CW_EVENT_MASK, &mask)); !selected)
+    if (auto selected = x11_request_result(c, xcb_change_window_attributes_checked(c, source, XCB_CW_EVENT_MASK, &mask)); !selected)
         return fail(selected.error());
-    if (auto appended = drag_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_APPEND, source, XCB_ATOM_WM_NAME,
-                                                                  XCB_ATOM_STRING, 8, 0, nullptr));
+    if (auto appended = x11_request_result(c, xcb_change_property_checked(c, XCB_PROP_MODE_APPEND, source, XCB_ATOM_WM_NAME,
+                                                                          XCB_ATOM_STRING, 8, 0, nullptr));
         !appended)
         return fail(appended.error());
     // The server answers at once; a second without the event ends the set-up, not the UI.
@@ -354,8 +344,8 @@ Result<void> start_x11_drag(DragOutRequest request) {
     auto timestamp = drag_timestamp(c, drag->source);
     if (!timestamp) return fail(timestamp.error());
     drag->timestamp = *timestamp;
-    if (auto owned = drag_check(c, xcb_set_selection_owner_checked(c, drag->source, drag->atoms[xdnd_atom::selection],
-                                                                  drag->timestamp));
+    if (auto owned = x11_request_result(c, xcb_set_selection_owner_checked(c, drag->source, drag->atoms[xdnd_atom::selection],
+                                                                          drag->timestamp));
         !owned)
         return fail(owned.error());
     xcb_get_selection_owner_reply_t* owner =

@@ -33,15 +33,6 @@ ModifierKey modifier_of_keysym(xcb_keysym_t keysym) {
     }
 }
 
-Result<void> check_request(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
-    if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
-        std::string text = x11_error_text(error->error_code);
-        std::free(error);
-        return fail(std::move(text));
-    }
-    return {};
-}
-
 void raw_key_loop(std::shared_ptr<X11Connection> connection, std::uint32_t helper, std::uint8_t xinput_opcode,
                   KeyboardModifierTable table, RawKeyCallback on_key) {
     xcb_connection_t* c = connection->get();
@@ -143,7 +134,7 @@ Result<X11Listener> start_raw_key_listener(RawKeyCallback on_key) {
         std::uint32_t mask;
     } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
                 XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
-    if (auto selected = check_request(c, xcb_input_xi_select_events_checked(c, (*connection)->root(), 1, &selection.head));
+    if (auto selected = x11_request_result(c, xcb_input_xi_select_events_checked(c, (*connection)->root(), 1, &selection.head));
         !selected) {
         return fail(selected.error());
     }
@@ -197,7 +188,7 @@ Result<X11Listener> start_mouse_button_listener(MouseHotkey hotkey, std::functio
             c, 0, (*connection)->root(), XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, button, mask);
         // The grabs made so far end with the connection.
-        if (auto grabbed = check_request(c, cookie); !grabbed) {
+        if (auto grabbed = x11_request_result(c, cookie); !grabbed) {
             return fail(fmt::format("Maustaste schon von einem anderen Programm belegt ({})", grabbed.error()));
         }
     }

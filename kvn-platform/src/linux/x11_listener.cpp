@@ -59,12 +59,18 @@ Result<std::uint32_t> create_x11_helper_window(const X11Connection& connection) 
     if (window == static_cast<std::uint32_t>(-1)) return fail(x11_connection_error_text(c));
     const auto cookie = xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, connection.root(), -100, -100, 1, 1,
                                                   0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+    if (auto checked = x11_request_result(c, cookie); !checked) return fail(checked.error());
+    return window;
+}
+
+Result<void> x11_request_result(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
         std::string text = x11_error_text(error->error_code);
         std::free(error);
         return fail(std::move(text));
     }
-    return window;
+    if (xcb_connection_has_error(connection)) return fail(x11_connection_error_text(connection));
+    return {};
 }
 
 bool is_x11_stop_message(const xcb_generic_event_t& event, std::uint32_t helper) {

@@ -43,6 +43,8 @@ Result<std::uint32_t> create_x11_helper_window(const X11Connection& connection);
 std::string x11_error_text(std::uint8_t error_code);
 // The text of a broken connection.
 std::string x11_connection_error_text(xcb_connection_t* connection);
+// Waits for the server's verdict on a checked request: its error, or a broken connection.
+Result<void> x11_request_result(xcb_connection_t* connection, xcb_void_cookie_t cookie);
 
 // Whether an event is the stop message addressed to `helper`.
 bool is_x11_stop_message(const xcb_generic_event_t& event, std::uint32_t helper);
