@@ -187,7 +187,7 @@ ProgramWindow {
                         anchors.centerIn: parent
                         text: "↻"
                         font.pixelSize: 16
-                        color: DesktopPalette.text
+                        color: dialog.text_colour
                         opacity: dialog.body.icon_loading ? 0.3 : 0.8
                     }
                     HoverHandler {
@@ -246,7 +246,7 @@ ProgramWindow {
                         activeFocusOnTab: false
                         wrapMode: TextEdit.WrapAnywhere
                         font.pixelSize: 11
-                        color: DesktopPalette.text
+                        color: dialog.text_colour
                         opacity: 0.6
                         selectionColor: Qt.alpha(DesktopPalette.accent, 0.5)
                         selectedTextColor: DesktopPalette.accent_text
@@ -268,7 +268,7 @@ ProgramWindow {
                     id: saveInLabel
                     objectName: "saveInLabel"
                     Layout.alignment: Qt.AlignVCenter
-                    color: DesktopPalette.text
+                    color: dialog.text_colour
                     opacity: 0.7
                     font.family: "Helvetica Neue"
                     font.pixelSize: 13
