@@ -76,16 +76,12 @@ TEST(LinkSave, OfferedFoldersSkipGoneAndOutside) {
     fs::create_directories(menu / "b");
     fs::create_directories(dir / "outside");
     const std::vector<LinkMenuFolder> menus{{menu, "Menu"}};
-    Places places;
-    places.link_targets.emplace(menu, menu / "gone");
-    places.link_recent = {menu / "b", dir / "outside", menu / "gone", menu, menu / "a"};
-    LinkTargets got = link_targets_for(places, menu, menus);
+    const std::vector<fs::path> recent{menu / "b", dir / "outside", menu / "gone", menu, menu / "a"};
+    LinkTargets got = link_targets_for(menu / "gone", recent, menu, menus);
     EXPECT_EQ(got.targets, (std::vector<fs::path>{menu, menu / "b", menu / "a"}));
     EXPECT_EQ(got.target, menu);  // the remembered folder is gone
 
-    places.link_targets.clear();
-    places.link_targets.emplace(menu, menu / "a");
-    got = link_targets_for(places, menu, menus);
+    got = link_targets_for(menu / "a", recent, menu, menus);
     EXPECT_EQ(got.target, menu / "a");
 }
 

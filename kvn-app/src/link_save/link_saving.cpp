@@ -428,7 +428,10 @@ void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& fol
             if (!places_path.empty()) {
                 if (auto read = load_places(places_path)) places = std::move(*read);
             }
-            LinkTargets targets = link_targets_for(places, folder, menu_folders);
+            std::optional<std::filesystem::path> remembered;
+            if (const auto it = places.link_targets.find(folder); it != places.link_targets.end())
+                remembered = it->second;
+            LinkTargets targets = link_targets_for(remembered, places.link_recent, folder, menu_folders);
             return [=]() mutable {
                 show_link_dialog(*shown, *state, folder, address, name, title, plain, std::move(menu_folders),
                                  std::move(targets));

@@ -143,16 +143,12 @@ std::optional<std::string> link_folder_label(const std::vector<LinkMenuFolder>& 
     return std::nullopt;
 }
 
-LinkTargets link_targets_for(const Places& places, const fs::path& origin,
-                             const std::vector<LinkMenuFolder>& menu_folders) {
+LinkTargets link_targets_for(const std::optional<fs::path>& remembered, const std::vector<fs::path>& recent,
+                             const fs::path& origin, const std::vector<LinkMenuFolder>& menu_folders) {
     LinkTargets result{{origin}, origin};
     std::vector<fs::path> candidates;
-    std::optional<fs::path> remembered;
-    if (const auto it = places.link_targets.find(origin); it != places.link_targets.end()) {
-        remembered = it->second;
-        candidates.push_back(it->second);
-    }
-    candidates.insert(candidates.end(), places.link_recent.begin(), places.link_recent.end());
+    if (remembered) candidates.push_back(*remembered);
+    candidates.insert(candidates.end(), recent.begin(), recent.end());
     for (const fs::path& candidate : candidates) {
         const bool known = std::any_of(result.targets.begin(), result.targets.end(),
                                        [&](const fs::path& t) { return same_path(t, candidate); });

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "io/io_error.h"
-#include "state/places.h"
 #include "weblink/link_file.h"
 
 namespace kvn {
@@ -53,8 +52,10 @@ struct LinkTargets {
 };
 
 // The folders offered for a link from `origin`: the origin, then the folder remembered for it
-// and the recent ones that lie in the menu and still exist as folders. Reads the disk.
-LinkTargets link_targets_for(const Places& places, const std::filesystem::path& origin,
+// and the recent ones (newest first) that lie in the menu and still exist as folders. Reads
+// the disk.
+LinkTargets link_targets_for(const std::optional<std::filesystem::path>& remembered,
+                             const std::vector<std::filesystem::path>& recent, const std::filesystem::path& origin,
                              const std::vector<LinkMenuFolder>& menu_folders);
 
 // What a direct save did: wrote a new link, found the address already saved, or failed.
