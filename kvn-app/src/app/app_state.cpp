@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +15,8 @@
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "log/log.h"
+#include "icons/icon_loader.h"
+#include "icons/site_fetch.h"
 #include "levels/level_icons.h"
 #include "levels/level_fill.h"
 #include "menu_fade/menu_fade.h"
@@ -161,6 +164,10 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     // A notice's wish for another main menu folder opens the folder dialog.
     QObject::connect(&app->menu, &Menus::menu_folder_choice_requested, app->windows.get(), &Windows::choose_main_menu_folder);
     connect_level_icons(app->menu);
+    if (const char* hosts = std::getenv("KORVELIN_SITE_HOSTS"); hosts && app->menu.icons) {
+        if (!apply_site_host_table(app->menu.icons->site_fetch(), hosts))
+            log_line("KORVELIN_SITE_HOSTS übergangen: {}", hosts);
+    }
 
     connect_menus(*app);
 

@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "app/app_menu_actions.h"
 #include "app/app_state.h"
 #include "app/config_apply.h"
@@ -9,9 +13,11 @@
 #include "app/window_steps.h"
 #include "app_menu/app_menu.h"
 #include "instance/instance.h"
+#include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
+#include "windows/file_picker.h"
 
 namespace kvn {
 
@@ -38,6 +44,23 @@ void connect_menus(App& app) {
                      [owner](const std::filesystem::path& from, const std::filesystem::path& to) {
                          rules_follow_renamed_path(*owner, from, to);
                      });
+    // The link dialog's folder and icon choosers.
+    menus->links.pick = [menus](PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
+                                std::function<void()> no_chooser) {
+        PickRequest request;
+        request.dialog = std::move(dialog);
+        request.dialog.labels = current_pick_labels();
+        start_file_picker(
+            menus, std::move(request),
+            [chosen = std::move(chosen)](const std::filesystem::path& path, const std::string&) {
+                const TimedStep step = open_timed_step();
+                chosen(path);
+            },
+            [no_chooser = std::move(no_chooser)] {
+                const TimedStep step = open_timed_step();
+                no_chooser();
+            });
+    };
     sync_menu_window(app.menu);
 }
 

@@ -46,8 +46,9 @@ bool drop_target_entry(const MenuEntry& entry) {
     return entry.kind == DisplayKind::file && entry.extension == std::string_view("desktop");
 }
 
-// Beside the open menu, on the side with room; a dialog already shown keeps its place.
-void place_beside_menu(const LauncherMenu& menu, QQuickWindow& dialog) {
+}  // namespace
+
+void place_dialog_beside_menu(const LauncherMenu& menu, QQuickWindow& dialog) {
     QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!shown || !shown->isVisible()) return;
     constexpr int margin = 8;
@@ -62,6 +63,8 @@ void place_beside_menu(const LauncherMenu& menu, QQuickWindow& dialog) {
     if (!area.isEmpty()) y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height()));
     dialog.setPosition(x, y);
 }
+
+namespace {
 
 // The folder that directly holds every item, when they share one.
 std::optional<fs::path> common_parent(const std::vector<PlannedItem>& items) {
@@ -288,7 +291,7 @@ void open_copy_dialog(LauncherMenu& menu, DropState& drops, const DropPlan& plan
     if (menu.run.raw_config) apply_appearance(*drops.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
-    if (!window.isVisible()) place_beside_menu(menu, window);
+    if (!window.isVisible()) place_dialog_beside_menu(menu, window);
     window.show();
     if (!window.isVisible()) {
         log_line("Kopieren-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");

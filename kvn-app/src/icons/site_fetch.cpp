@@ -2,6 +2,10 @@
 
 #include "log/log.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace kvn {
 
 bool site_address_is_public(std::string_view address) { return !is_private_address(address); }
@@ -22,6 +26,33 @@ WebFetchOptions web_fetch_options(const SiteFetchOptions& options) {
         web.is_private = [allowed = options.address_allowed](std::string_view address) { return !allowed(address); };
     }
     return web;
+}
+
+bool apply_site_host_table(SiteFetchOptions& options, std::string_view table) {
+    std::vector<std::pair<std::string, std::string>> hosts;
+    while (!table.empty()) {
+        const std::size_t comma = std::min(table.find(','), table.size());
+        const std::string_view item = table.substr(0, comma);
+        table.remove_prefix(std::min(comma + 1, table.size()));
+        const std::size_t eq = item.find('=');
+        if (eq == 0 || eq == std::string_view::npos || eq + 1 == item.size()) return false;
+        hosts.emplace_back(std::string(item.substr(0, eq)), std::string(item.substr(eq + 1)));
+    }
+    if (hosts.empty()) return false;
+    options.resolve = [hosts](const std::string& host) {
+        std::vector<std::string> found;
+        for (const auto& [name, address] : hosts) {
+            if (name == host) found.push_back(address);
+        }
+        return found;
+    };
+    options.address_allowed = [hosts](std::string_view address) {
+        for (const auto& entry : hosts) {
+            if (entry.second == address) return true;
+        }
+        return site_address_is_public(address);
+    };
+    return true;
 }
 
 std::optional<std::string> fetch_guarded_url(const std::string& url, const SiteFetchOptions& options) {

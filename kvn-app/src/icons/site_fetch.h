@@ -44,6 +44,12 @@ struct SiteFetchOptions {
     SiteIconServices services;
 };
 
+// A run of the whole program under test reaches its own web server through a table
+// "name=address,name=address" (KORVELIN_SITE_HOSTS): those names resolve to those numeric
+// addresses only, and only those addresses are allowed besides public ones. False for a
+// malformed table, which changes nothing.
+bool apply_site_host_table(SiteFetchOptions& options, std::string_view table);
+
 // The downloader's settings for these options.
 WebFetchOptions web_fetch_options(const SiteFetchOptions& options);
 

@@ -81,7 +81,7 @@ QString ctrl_keys_clipboard_text(const MenuLevels& menu) {
 
 // `text` is what the clipboard offered as text; the search takes it.
 void ctrl_keys_paste_text(KeyedMenu& menu, std::size_t level, const std::string& text) {
-    if (menu.open_link_dialog_for(level)) return;
+    if (menu.open_link_dialog_for(level, text)) return;
     const std::string typed = pasted_search_text(text);
     if (!typed.empty()) type_into_search(menu, level, typed);
 }

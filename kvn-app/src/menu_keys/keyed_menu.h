@@ -42,8 +42,9 @@ struct KeyedMenu : LevelActionMenu {
     // Files from the clipboard into the level's folder (moved when they were cut); the
     // clipboard's owner is given up after a cut that moved everything.
     virtual void paste_files(std::size_t level, const ClipboardFiles& files) = 0;
-    // Opens the link dialog when the clipboard holds a web address; false otherwise.
-    virtual bool open_link_dialog_for(std::size_t level) = 0;
+    // Starts saving a link when the clipboard's text (read off the UI thread) is a web
+    // address; false otherwise.
+    virtual bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) = 0;
     virtual void open_settings() = 0;
     virtual void open_feedback_window() = 0;
     virtual void request_restart() = 0;

@@ -17,6 +17,7 @@
 
 #include "feedback/feedback_window.h"
 #include "file_actions/drop_menu.h"
+#include "link_save/link_saving.h"
 #include "menu_keys/keyed_menu.h"
 #include "preview/preview_steps.h"
 #include "menu_window/window_events.h"
@@ -56,6 +57,8 @@ public:
     FeedbackWindows feedback;
     // Drops on the menu and the copy-or-move question.
     DropState drops;
+    // Saving web addresses as links, and the link save dialog.
+    LinkSaving links;
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
     // key_calls.cpp). A part not in this program yet answers as if absent: nothing open,
@@ -67,7 +70,8 @@ public:
     void close_app_menu() override;
     bool drag_out_running() const override { return drops.drag_out_running; }
     bool dialog_open() const override {
-        return drops.dialog && drops.dialog->window() && drops.dialog->window()->isVisible();
+        return (drops.dialog && drops.dialog->window() && drops.dialog->window()->isVisible()) ||
+               links.dialog_visible();
     }
     bool settings_window_visible() const override { return false; }
     bool feedback_window_visible() const override;
@@ -84,7 +88,9 @@ public:
     bool toggle_preview(std::size_t level, std::int32_t row) override;
     void page_preview(std::int32_t step) override;
     void paste_files(std::size_t level, const ClipboardFiles& files) override;
-    bool open_link_dialog_for(std::size_t) override { return false; }
+    bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
+        return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
+    }
     void open_settings() override;
     void open_feedback_window() override;
     void request_restart() override { Q_EMIT restart_requested(); }

@@ -130,9 +130,9 @@ void Menus::update_drag_hover(std::optional<QPointF> position) {
 
 void Menus::handle_drop(QPointF position, const DroppedContent& content) {
     kvn::handle_drop(*this, drops, position, content,
-                     [](const std::filesystem::path& folder, const std::string&, const std::optional<std::string>&) {
-                         // The link dialog is not in this program yet.
-                         log_line("Link speichern nicht verfügbar: {}", lossy_utf8(folder.native()));
+                     [this](const std::filesystem::path& folder, const std::string& address,
+                            const std::optional<std::string>& title) {
+                         open_link_dialog(*this, links, folder, address, title);
                      });
 }
 

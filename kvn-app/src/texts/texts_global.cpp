@@ -254,4 +254,20 @@ QString Texts::copy_move_label(int which) const {
     return text(ids[which]);
 }
 
+QString Texts::link_label(int which) const {
+    static constexpr TextId ids[] = {txt::save_link,          txt::save_in,     txt::name,
+                                     txt::choose_custom_icon, txt::reload_icon, txt::address,
+                                     txt::choose_icon_ellipsis, txt::cancel,    txt::save,
+                                     txt::replace,            txt::keep_both,   txt::folder_not_in_menu};
+    if (which < 0 || which >= static_cast<int>(std::size(ids))) return {};
+    return text(ids[which]);
+}
+QString Texts::text_link_already_here(const QString& name) const { return text(txt::link_already_here, {name}); }
+QString Texts::text_link_other_address(const QString& name) const {
+    return text(txt::name_has_other_address, {name});
+}
+QString Texts::text_link_already_in(const QString& folder, const QString& name) const {
+    return text(txt::already_in_as, {folder, name});
+}
+
 }  // namespace kvn

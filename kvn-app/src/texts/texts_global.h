@@ -296,6 +296,13 @@ public:
     // The dialog's fixed texts: 0 title, 1 Cancel, 2 Copy, 3 Move, 4 the choice's label, 5 Keep
     // both, 6 Merge, 7 Replace, 8 Skip, 9 the folder-merge note.
     Q_INVOKABLE QString copy_move_label(int which) const;
+    // The link save dialog's fixed texts: 0 title, 1 "Save in:", 2 name, 3 choose a custom icon,
+    // 4 reload icon, 5 address, 6 choose icon, 7 Cancel, 8 Save, 9 Replace, 10 Keep both,
+    // 11 the folder is not in the menu.
+    Q_INVOKABLE QString link_label(int which) const;
+    Q_INVOKABLE QString text_link_already_here(const QString& name) const;
+    Q_INVOKABLE QString text_link_other_address(const QString& name) const;
+    Q_INVOKABLE QString text_link_already_in(const QString& folder, const QString& name) const;
 
 Q_SIGNALS:
     void language_changed();

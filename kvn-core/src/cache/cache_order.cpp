@@ -133,4 +133,16 @@ std::optional<fs::path> CachedWebLinks::next_cached_web_link() {
     return std::nullopt;
 }
 
+std::vector<fs::path> cached_web_links(FolderCache& cache, std::vector<fs::path> folders) {
+    std::vector<fs::path> links;
+    {
+        const MapsReader locked = FolderCacheState::maps(cache).read();
+        CachedWebLinks walk(locked, std::move(folders));
+        while (auto link = walk.next_cached_web_link()) links.push_back(std::move(*link));
+    }
+    std::sort(links.begin(), links.end(), [](const fs::path& a, const fs::path& b) { return PathKey(a) < PathKey(b); });
+    dedup_sorted_paths(links);
+    return links;
+}
+
 }  // namespace kvn

@@ -59,4 +59,8 @@ private:
     std::size_t entry_ = 0;
 };
 
+// The web links cached at or below the folders, copied out under the read lock, in path order
+// without repeats.
+std::vector<std::filesystem::path> cached_web_links(FolderCache& cache, std::vector<std::filesystem::path> folders);
+
 }  // namespace kvn

@@ -332,6 +332,7 @@ std::optional<std::string> read_web_link(const fs::path& path) {
 
 FolderLinkMatch find_link_in_folder(const fs::path& folder, std::string_view url, std::string_view name) {
     std::vector<fs::path> candidates;
+    std::vector<fs::path> entries;
     std::error_code error;
     fs::directory_iterator it(folder, error);
     if (error) return FolderLinkNone{};
@@ -339,6 +340,7 @@ FolderLinkMatch find_link_in_folder(const fs::path& folder, std::string_view url
         if (error) break;
         const std::string ext = link_file_extension(it->path());
         if (ext == "url" || ext == "webloc") candidates.push_back(it->path());
+        entries.push_back(it->path());
     }
     if (!url.empty()) {
         for (const auto& path : candidates) {
@@ -347,8 +349,11 @@ FolderLinkMatch find_link_in_folder(const fs::path& folder, std::string_view url
         }
     }
     const std::string wanted = link_lower_name(file_name_from_text(name));
-    for (const auto& path : candidates) {
-        if (link_lower_name(link_file_stem(path)) == wanted) return FolderLinkSameName{path};
+    // Any entry of that name counts, not only links: "Artikel.pdf" takes the name "Artikel" too.
+    for (const auto* list : {&candidates, &entries}) {
+        for (const auto& path : *list) {
+            if (link_lower_name(link_file_stem(path)) == wanted) return FolderLinkSameName{path};
+        }
     }
     return FolderLinkNone{};
 }

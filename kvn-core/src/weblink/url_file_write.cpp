@@ -147,7 +147,10 @@ IoResult<fs::path> create_url_file(const fs::path& folder, std::string_view url,
             drop_temp();
             return std::unexpected(io_error_from_errno(error));
         }
-        if (const auto* same = std::get_if<FolderLinkSameName>(&match); same && same->path != target) {
+        // Only a link gives way; a document that shares the name stays.
+        const auto* same = std::get_if<FolderLinkSameName>(&match);
+        const std::string same_ext = same ? link_file_extension(same->path) : std::string();
+        if (same && same->path != target && (same_ext == "url" || same_ext == "webloc")) {
             if (::unlink(same->path.c_str()) != 0 && errno != ENOENT) {
                 log_line("Alter Web-Link nicht gelöscht ({}): {}", std::strerror(errno),
                          url_file_quoted(same->path.native()));

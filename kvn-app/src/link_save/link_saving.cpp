@@ -1,0 +1,634 @@
+#include "link_save/link_saving.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QUrl>
+#include <QVariant>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <utility>
+
+#include "cache/cache_order.h"
+#include "cache/menu_listing.h"
+#include "entry/menu_entry.h"
+#include "file_actions/drop_menu.h"
+#include "file_actions/file_action_run.h"
+#include "file_actions/new_entries.h"
+#include "globals/appearance.h"
+#include "icons/icon_files.h"
+#include "icons/icon_loader.h"
+#include "icons/site_icon_cache.h"
+#include "launcher/launcher_menu.h"
+#include "levels/level_fill.h"
+#include "levels/level_open.h"
+#include "levels/level_row.h"
+#include "lib/path_key.h"
+#include "lib/thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
+#include "run/post_to.h"
+#include "run/run_state.h"
+#include "state/places_file.h"
+#include "text/utf8.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "weblink/link_identity.h"
+#include "weblink/page_title.h"
+#include "weblink/site_download.h"
+#include "weblink/site_icon_store.h"
+
+namespace fs = std::filesystem;
+
+namespace kvn {
+
+namespace {
+
+constexpr std::uintmax_t link_custom_icon_most_bytes = 1024 * 1024;
+constexpr std::uint32_t link_dialog_icon_edge = 64;
+
+// Held by the dialog's writes; the icon lookup after a save waits for them before it reports.
+std::mutex& link_file_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The whole file when it has at most `most` bytes.
+std::optional<std::string> read_small_icon_file(const fs::path& path, std::uintmax_t most) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(most) + 1);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const auto got = static_cast<std::size_t>(file.gcount());
+    if (got > most || file.bad()) return std::nullopt;
+    bytes.resize(got);
+    return bytes;
+}
+
+QString link_text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string link_trimmed(const QString& text) {
+    return text.trimmed().toStdString();
+}
+
+SiteFetchOptions link_fetch_options(const LauncherMenu& menu) {
+    return menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
+}
+
+// The picture as a data address the dialog shows without reading a file; empty when none.
+QString link_image_address(const QImage& image) {
+    if (image.isNull()) return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+QString link_icon_file_address(const fs::path& path) {
+    std::string error;
+    return link_image_address(load_custom_icon(path, link_dialog_icon_edge, error).image);
+}
+
+// The menu folders: the main menu's folder under the menu's name, then every extra folder
+// that shows in the menu (not only in the search).
+std::vector<LinkMenuFolder> link_target_choices(const Config& config) {
+    std::vector<LinkMenuFolder> folders;
+    const bool named = (!config.title_mode || *config.title_mode == TitleMode::custom) && !config.root_name.empty();
+    folders.push_back({config.root, named ? config.root_name : path_display_name(config.root)});
+    for (const ExtraPath& extra : config.extra_paths) {
+        if (!extra.search_only) folders.push_back({extra.path, path_display_name(extra.path)});
+    }
+    return folders;
+}
+
+void fill_link_targets(LinkDialogModel& body, const PendingLink& pending) {
+    QStringList rows;
+    int index = 0;
+    for (std::size_t i = 0; i < pending.targets.size(); ++i) {
+        const fs::path& folder = pending.targets[i];
+        const auto label = link_folder_label(pending.menu_folders, pending.origin, folder);
+        rows.push_back(link_text(label ? *label : lossy_utf8(folder.native())));
+        if (same_path(folder, pending.target)) index = static_cast<int>(i);
+    }
+    rows.push_back(tr(ui_context(), txt::other_folder));
+    body.set_targets(rows);
+    body.set_target_index(index);
+}
+
+// The notes that need no disk at once; what the target folder holds comes from a worker.
+void refresh_link_notes(LauncherMenu& menu, LinkSaving& links) {
+    if (!links.dialog || !links.pending) return;
+    LinkDialogModel& body = links.dialog->body();
+    const PendingLink& pending = *links.pending;
+    body.set_not_in_menu(!link_folder_label(pending.menu_folders, pending.origin, pending.target));
+    QString elsewhere_folder;
+    QString elsewhere_name;
+    for (const fs::path& twin : pending.twins) {
+        const fs::path folder = twin.parent_path();
+        if (same_path(folder, pending.target)) continue;
+        const auto label = link_folder_label(pending.menu_folders, pending.origin, folder);
+        elsewhere_folder = link_text(label ? *label : path_display_name(folder));
+        elsewhere_name = link_text(lossy_utf8(link_file_stem(twin)));
+        break;
+    }
+    body.set_elsewhere_folder(elsewhere_folder);
+    body.set_elsewhere_name(elsewhere_name);
+
+    const std::uint64_t check = ++links.check_seq;
+    const fs::path target = pending.target;
+    const std::string address = pending.address;
+    const std::string name = link_trimmed(body.link_name());
+    LinkSaving* const state = &links;
+    run_file_action(menu, file_action_level(menu, target), "link-check",
+                    [state, check, target, address, name]() -> FileActionDone {
+                        const FolderLinkMatch match = find_link_in_folder(target, address, name);
+                        int kind = 0;
+                        std::string twin_name;
+                        if (const auto* same = std::get_if<FolderLinkSameUrl>(&match)) {
+                            kind = 1;
+                            twin_name = lossy_utf8(link_file_stem(same->path));
+                        } else if (const auto* named = std::get_if<FolderLinkSameName>(&match)) {
+                            kind = 2;
+                            twin_name = lossy_utf8(link_file_stem(named->path));
+                        }
+                        return [state, check, kind, twin_name] {
+                            if (!state->dialog || !state->pending || state->check_seq != check) return;
+                            state->dialog->body().set_twin_kind(kind);
+                            state->dialog->body().set_twin_name(link_text(twin_name));
+                        };
+                    },
+                    {});
+}
+
+struct LinkIconAnswer {
+    bool changed = false;
+    QString image;
+};
+
+// Posts what a site-icon lookup found, then its end, for the dialog of `address`.
+void post_link_icon(QPointer<QObject> owner, LinkSaving* links, LauncherMenu* menu, const std::string& address,
+                    LinkIconAnswer answer) {
+    post_to(owner, [links, menu, address, answer = std::move(answer)] {
+        if (answer.changed && menu->icons) menu->icons->site_icon_arrived();
+        if (!links->dialog || !links->pending || links->pending->address != address) return;
+        if (links->pending->custom_icon || answer.image.isEmpty()) return;
+        links->dialog->body().set_icon_image(QUrl(answer.image));
+        links->dialog->body().set_has_icon(true);
+    });
+}
+
+void post_link_icon_done(QPointer<QObject> owner, LinkSaving* links, const std::string& address) {
+    post_to(owner, [links, address] {
+        if (!links->dialog || !links->pending || links->pending->address != address) return;
+        links->dialog->body().set_icon_loading(false);
+    });
+}
+
+QString link_cached_icon(const std::string& address) {
+    const auto cache = site_icon_path(address);
+    return cache ? link_icon_file_address(*cache) : QString();
+}
+
+// "site-icon" while the dialog is open: a cached icon at once, then the page's title when it
+// is wanted, then a fresh icon when the cached one is missing or stale.
+void start_link_site_icon(LauncherMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder,
+                          const std::optional<std::string>& title, bool fetch_title) {
+    const QPointer<QObject> owner(&menu.post_target());
+    LinkSaving* const state = &links;
+    LauncherMenu* const shown = &menu;
+    const SiteFetchOptions options = link_fetch_options(menu);
+    const bool started = start_detached_thread("site-icon", [=] {
+        const auto cache = site_icon_path(address);
+        bool at_hand = false;
+        if (cache) {
+            at_hand = site_icon_at_hand(*cache, link_icon_copy_path(folder, address), address);
+            if (at_hand) post_link_icon(owner, state, shown, address, {false, link_icon_file_address(*cache)});
+        }
+        const bool stale = at_hand && icon_is_stale(*cache);
+        std::string page;
+        if (fetch_title || stale) page = fetch_page_text(address, options);
+        if (fetch_title && !page.empty()) {
+            std::string name = parse_html_head(address, title, page);
+            post_to(owner, [state, address, name = std::move(name)] {
+                if (!state->dialog || !state->pending || state->pending->address != address) return;
+                if (state->pending->name_edited) return;
+                state->dialog->body().set_link_name(link_text(name));
+            });
+        }
+        if (cache && (!at_hand || stale)) {
+            const auto icon = at_hand ? refresh_site_icon(address, page, folder, options)
+                                      : site_icon_lookup(address, folder, options);
+            if (icon) post_link_icon(owner, state, shown, address, {true, link_icon_file_address(*cache)});
+        }
+        post_link_icon_done(owner, state, address);
+    });
+    if (!started) {
+        log_line("Thread {} nicht gestartet: {}", "site-icon", "Thread nicht gestartet");
+        links.dialog->body().set_icon_loading(false);
+    }
+}
+
+// "link-twins": the links elsewhere in the menu that hold the same address.
+void start_link_twins(LauncherMenu& menu, LinkSaving& links) {
+    if (!links.pending || !menu.folder_cache) return;
+    std::vector<fs::path> folders;
+    for (const LinkMenuFolder& folder : links.pending->menu_folders) folders.push_back(folder.path);
+    const QPointer<QObject> owner(&menu.post_target());
+    LinkSaving* const state = &links;
+    LauncherMenu* const shown = &menu;
+    const std::shared_ptr<FolderCache> cache = menu.folder_cache;
+    const std::string address = links.pending->address;
+    const bool started = start_detached_thread("link-twins", [=] {
+        std::vector<fs::path> twins = find_link_twins(cached_web_links(*cache, folders), address);
+        post_to(owner, [state, shown, address, twins = std::move(twins)] {
+            if (!state->dialog || !state->pending || state->pending->address != address) return;
+            state->pending->twins = twins;
+            refresh_link_notes(*shown, *state);
+        });
+    });
+    if (!started) log_line("Thread {} nicht gestartet: {}", "link-twins", "Thread nicht gestartet");
+}
+
+// After a save: the menu's rows ask for the new link's site icon once it is stored.
+void start_saved_link_icon(LauncherMenu& menu, const std::string& address, const fs::path& folder) {
+    if (menu.run.test_mode || !menu.icons) return;
+    const QPointer<QObject> owner(&menu.post_target());
+    LauncherMenu* const shown = &menu;
+    const SiteFetchOptions options = link_fetch_options(menu);
+    const bool started = start_detached_thread("site-icon", [=] {
+        if (!site_icon_lookup(address, folder, options)) return;
+        { const std::lock_guard wait(link_file_lock()); }
+        post_to(owner, [shown] {
+            if (shown->icons) shown->icons->site_icon_arrived();
+        });
+    });
+    if (!started) log_line("Thread {} nicht gestartet: {}", "site-icon", "Thread nicht gestartet");
+}
+
+void finish_link_dialog(LauncherMenu& menu, const std::optional<fs::path>& saved) {
+    if (!is_menu_shown(menu)) return;
+    if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
+    if (saved) show_saved_link(menu, *saved);
+    // The dialog held the menu open; the close delay starts again when the pointer is outside.
+    set_pointer_inside(menu, menu.show.pointer_inside);
+}
+
+void show_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& address,
+                      const std::string& name, const std::optional<std::string>& title, bool plain,
+                      std::vector<LinkMenuFolder> menu_folders, LinkTargets targets) {
+    if (!links.dialog) {
+        auto dialog = build_link_dialog(menu, links);
+        if (!dialog) {
+            log_line("Link-Dialog nicht verfügbar: {}", dialog.error());
+            save_link_now(menu, folder, address, name);
+            return;
+        }
+        links.dialog = std::move(*dialog);
+    }
+    QQuickWindow& window = *links.dialog->window();
+    if (menu.run.raw_config) apply_appearance(*links.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
+    links.pending = PendingLink{folder,        std::move(targets.target), std::move(targets.targets),
+                                std::move(menu_folders), address, {}, std::nullopt, false};
+    LinkDialogModel& body = links.dialog->body();
+    body.set_link_name(link_text(name));
+    body.set_address_text(link_text(shortened_address(address)));
+    body.set_full_address(link_text(address));
+    body.set_has_icon(false);
+    body.set_icon_image(QUrl());
+    body.set_icon_loading(false);
+    body.set_twin_kind(0);
+    body.set_twin_name({});
+    body.set_message({});
+    fill_link_targets(body, *links.pending);
+    refresh_link_notes(menu, links);
+    place_dialog_beside_menu(menu, window);
+    window.show();
+    if (!window.isVisible()) {
+        log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
+        return;
+    }
+    window.requestActivate();
+    Q_EMIT body.focus_requested();
+    start_link_twins(menu, links);
+    if (menu.run.test_mode) return;
+    body.set_icon_loading(true);
+    start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
+}
+
+void remember_link_target_later(const LauncherMenu& menu, const fs::path& origin, const fs::path& target) {
+    if (menu.run.places_path.empty()) return;
+    queue_places_update(menu.run.places_path,
+                        [origin, target](Places& places) { remember_link_target(places, origin, target); });
+}
+
+}  // namespace
+
+LinkDialogWindow::~LinkDialogWindow() = default;
+
+Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, LinkSaving& links) {
+    auto dialog = std::shared_ptr<LinkDialogWindow>(new LinkDialogWindow(menu, links));
+    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LinkSaveDialog.qml")),
+                                   ui_context(), {{QStringLiteral("body"), QVariant::fromValue(&dialog->body_)}});
+    if (!root) return fail(root.error());
+    dialog->root_ = std::move(*root);
+    dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
+    if (!dialog->window_) return fail("kein Fenster");
+    if (QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr)
+        dialog->window_->setIcon(shown->icon());
+    LinkDialogWindow* self = dialog.get();
+    LinkDialogModel* body = &dialog->body_;
+    const auto answer = [self](LinkAnswer given) {
+        return [self, given] {
+            const TimedStep step = open_timed_step();
+            answer_link_dialog(self->menu_, self->links_, given);
+        };
+    };
+    QObject::connect(body, &LinkDialogModel::save, self, answer(LinkAnswer::save));
+    QObject::connect(body, &LinkDialogModel::replace, self, answer(LinkAnswer::replace));
+    QObject::connect(body, &LinkDialogModel::keep_both, self, answer(LinkAnswer::keep_both));
+    QObject::connect(body, &LinkDialogModel::cancel, self, answer(LinkAnswer::cancel));
+    // The title bar's close hides the window; the request stays until the next one replaces it.
+    QObject::connect(body, &LinkDialogModel::close_requested, self, [self] {
+        const TimedStep step = open_timed_step();
+        finish_link_dialog(self->menu_, std::nullopt);
+    });
+    QObject::connect(body, &LinkDialogModel::name_edited, self, [self](const QString& text) {
+        const TimedStep step = open_timed_step();
+        on_link_name_edited(self->menu_, self->links_, text);
+    });
+    QObject::connect(body, &LinkDialogModel::target_chosen, self, [self](int index) {
+        const TimedStep step = open_timed_step();
+        on_link_target_chosen(self->menu_, self->links_, index);
+    });
+    QObject::connect(body, &LinkDialogModel::choose_icon, self, [self] {
+        const TimedStep step = open_timed_step();
+        on_link_pick_icon(self->menu_, self->links_);
+    });
+    QObject::connect(body, &LinkDialogModel::reload_icon, self, [self] {
+        const TimedStep step = open_timed_step();
+        on_link_reload_icon(self->menu_, self->links_);
+    });
+    return dialog;
+}
+
+bool open_link_dialog_for(LauncherMenu& menu, LinkSaving& links, std::size_t level, const std::string& text) {
+    const auto address = web_url_from_text(text);
+    if (!address) return false;
+    if (level >= menu.levels.size()) return false;
+    const fs::path folder = menu.levels[level].path;
+    if (split_zip_path(folder)) return false;  // no links inside archives
+    open_link_dialog(menu, links, folder, *address, std::nullopt);
+    return true;
+}
+
+void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& given,
+                      const std::optional<std::string>& title) {
+    const std::string address = strip_tracking_parameters(given);
+    const std::string name = clean_page_title(address, title);
+    const bool plain = is_plain_page_url(address);
+    const Config& config = menu_config(menu);
+    if (!config.ask_on_link_drop) {
+        if ((title && !plain) || menu.run.test_mode) {
+            save_link_now(menu, folder, address, name);
+            return;
+        }
+        const QPointer<QObject> owner(&menu.post_target());
+        LauncherMenu* const shown = &menu;
+        const SiteFetchOptions options = link_fetch_options(menu);
+        const bool started = start_detached_thread("link-title", [=] {
+            std::string named = parse_html_head(address, title, fetch_page_text(address, options));
+            post_to(owner, [shown, folder, address, named = std::move(named)] {
+                save_link_now(*shown, folder, address, named);
+            });
+        });
+        if (!started) log_line("Thread {} nicht gestartet: {}", "link-title", "Thread nicht gestartet");
+        return;
+    }
+    // The remembered folders are read and checked off the UI thread; the dialog opens after.
+    std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
+    const fs::path places_path = menu.run.places_path;
+    LauncherMenu* const shown = &menu;
+    LinkSaving* const state = &links;
+    run_file_action(
+        menu, file_action_level(menu, folder), "link-targets",
+        [=]() mutable -> FileActionDone {
+            Places places;
+            if (!places_path.empty()) {
+                if (auto read = load_places(places_path)) places = std::move(*read);
+            }
+            std::optional<std::filesystem::path> remembered;
+            if (const auto it = places.link_targets.find(folder); it != places.link_targets.end())
+                remembered = it->second;
+            LinkTargets targets = link_targets_for(remembered, places.link_recent, folder, menu_folders);
+            return [=]() mutable {
+                show_link_dialog(*shown, *state, folder, address, name, title, plain, std::move(menu_folders),
+                                 std::move(targets));
+            };
+        },
+        {});
+}
+
+void save_link_now(LauncherMenu& menu, const fs::path& folder, const std::string& address, const std::string& name) {
+    LauncherMenu* const shown = &menu;
+    run_file_action(
+        menu, file_action_level(menu, folder), "link-save",
+        [=]() -> FileActionDone {
+            DirectLinkSave saved = save_link_direct(folder, address, name);
+            return [=] {
+                if (saved.existing) show_saved_link(*shown, *saved.existing);
+                if (!saved.written) return;
+                show_saved_link(*shown, *saved.written);
+                start_saved_link_icon(*shown, address, folder);
+            };
+        },
+        {});
+}
+
+void show_saved_link(LauncherMenu& menu, const fs::path& path) {
+    if (!path.has_parent_path()) return;
+    const fs::path parent = path.parent_path();
+    std::optional<std::size_t> level;
+    if (!menu.levels.empty() &&
+        (same_path(menu.levels[0].path, parent) ||
+         (menu.folder_cache && paths_share_menu_root(*menu.folder_cache, menu.levels[0].path, parent)))) {
+        level = 0;
+    } else {
+        for (std::size_t i = 1; i < menu.levels.size() && !level; ++i) {
+            if (same_path(menu.levels[i].path, parent)) level = i;
+        }
+    }
+    if (!level) return;
+    if (menu.folder_cache) menu.folder_cache->invalidate_cached_folder(parent);
+    menu.levels[*level].pending_select = path;
+    set_active_level(menu, *level);
+    load_level(menu, *level);
+}
+
+void on_link_name_edited(LauncherMenu& menu, LinkSaving& links, const QString& text) {
+    if (!links.dialog || !links.pending) return;
+    links.pending->name_edited = true;
+    links.dialog->body().set_link_name(text);
+    refresh_link_notes(menu, links);
+}
+
+void on_link_target_chosen(LauncherMenu& menu, LinkSaving& links, int index) {
+    if (!links.dialog || !links.pending) return;
+    PendingLink& pending = *links.pending;
+    if (index >= 0 && static_cast<std::size_t>(index) < pending.targets.size()) {
+        pending.target = pending.targets[static_cast<std::size_t>(index)];
+        refresh_link_notes(menu, links);
+        return;
+    }
+    fill_link_targets(links.dialog->body(), pending);
+    if (!links.pick) return;
+    PickDialog dialog;
+    dialog.kind = PickKind::folder;
+    dialog.start_folder = pending.target.native();
+    dialog.title = tr(ui_context(), txt::choose_link_folder).toStdString();
+    LauncherMenu* const shown = &menu;
+    LinkSaving* const state = &links;
+    const std::string address = pending.address;
+    links.pick(
+        std::move(dialog), [shown, state, address](const fs::path& chosen) { link_folder_picked(*shown, *state, address, chosen); },
+        [state] { show_link_dialog_message(*state, tr(ui_context(), txt::file_chooser_missing)); });
+}
+
+void link_folder_picked(LauncherMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder) {
+    if (!links.dialog || !links.pending || links.pending->address != address) return;
+    PendingLink& pending = *links.pending;
+    const bool known = std::any_of(pending.targets.begin(), pending.targets.end(),
+                                   [&](const fs::path& t) { return same_path(t, folder); });
+    if (!known) pending.targets.push_back(folder);
+    pending.target = folder;
+    fill_link_targets(links.dialog->body(), pending);
+    refresh_link_notes(menu, links);
+}
+
+void on_link_pick_icon(LauncherMenu& menu, LinkSaving& links) {
+    if (!links.dialog || !links.pending || !links.pick) return;
+    PickDialog dialog;
+    dialog.kind = PickKind::link_icon;
+    if (const char* home = std::getenv("HOME")) dialog.start_folder = home;
+    dialog.title = tr(ui_context(), txt::choose_link_icon).toStdString();
+    LauncherMenu* const shown = &menu;
+    LinkSaving* const state = &links;
+    const std::string address = links.pending->address;
+    links.pick(
+        std::move(dialog),
+        [shown, state, address](const fs::path& chosen) {
+            // The file is read and decoded on a worker; the answer finds the dialog as it is then.
+            run_file_action(
+                *shown, file_action_level(*shown, chosen.parent_path()), "link-icon",
+                [state, address, chosen]() -> FileActionDone {
+                    std::optional<std::string> ico;
+                    QString image;
+                    struct stat info {};
+                    if (::stat(chosen.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                        static_cast<std::uintmax_t>(info.st_size) <= link_custom_icon_most_bytes) {
+                        if (const auto bytes = read_small_icon_file(chosen, link_custom_icon_most_bytes)) {
+                            ico = icon_data_to_ico(*bytes);
+                            if (ico) image = link_icon_file_address(chosen);
+                        }
+                    }
+                    if (!ico || image.isEmpty()) {
+                        log_line("Kein Symbol (ICO oder PNG bis 1 MB): {}", lossy_utf8(chosen.native()));
+                        return {};
+                    }
+                    return [state, address, ico = std::move(ico), image] {
+                        if (!state->dialog || !state->pending || state->pending->address != address) return;
+                        state->pending->custom_icon = ico;
+                        state->dialog->body().set_icon_image(QUrl(image));
+                        state->dialog->body().set_has_icon(true);
+                    };
+                },
+                {});
+        },
+        [state] { show_link_dialog_message(*state, tr(ui_context(), txt::file_chooser_missing)); });
+}
+
+void on_link_reload_icon(LauncherMenu& menu, LinkSaving& links) {
+    if (!links.dialog || !links.pending || menu.run.test_mode) return;
+    links.pending->custom_icon.reset();
+    links.dialog->body().set_icon_loading(true);
+    const QPointer<QObject> owner(&menu.post_target());
+    LinkSaving* const state = &links;
+    LauncherMenu* const shown = &menu;
+    const SiteFetchOptions options = link_fetch_options(menu);
+    const std::string address = links.pending->address;
+    const fs::path folder = links.pending->target;
+    const bool started = start_detached_thread("site-icon", [=] {
+        const std::string page = fetch_page_text(address, options);
+        auto icon = refresh_site_icon(address, page, folder, options);
+        if (!icon) icon = site_icon_lookup(address, folder, options);
+        post_link_icon(owner, state, shown, address, {icon.has_value(), icon ? link_cached_icon(address) : QString()});
+        post_link_icon_done(owner, state, address);
+    });
+    if (!started) {
+        log_line("Thread {} nicht gestartet: {}", "site-icon", "Thread nicht gestartet");
+        links.dialog->body().set_icon_loading(false);
+    }
+}
+
+void answer_link_dialog(LauncherMenu& menu, LinkSaving& links, LinkAnswer answer) {
+    std::optional<PendingLink> pending = std::exchange(links.pending, std::nullopt);
+    if (!pending || !links.dialog) return;
+    const std::string name = link_trimmed(links.dialog->body().link_name());
+    if (QQuickWindow* window = links.dialog->window()) window->hide();
+    if (answer == LinkAnswer::cancel) {
+        finish_link_dialog(menu, std::nullopt);
+        return;
+    }
+    LauncherMenu* const shown = &menu;
+    const bool started = run_file_action(
+        menu, file_action_level(menu, pending->target), "link-save",
+        [shown, answer, name, pending = std::move(*pending)]() -> FileActionDone {
+            std::optional<fs::path> written;
+            {
+                const std::lock_guard writing(link_file_lock());
+                switch (answer) {
+                    case LinkAnswer::save:
+                        written = write_link_file(pending.target, pending.address, name, false, pending.custom_icon);
+                        break;
+                    case LinkAnswer::replace:
+                        written = replace_link(pending.target, pending.address, name, pending.custom_icon);
+                        break;
+                    case LinkAnswer::keep_both:
+                        written = keep_both_link(pending.target, pending.address, name, pending.custom_icon);
+                        break;
+                    case LinkAnswer::cancel: break;
+                }
+            }
+            return [shown, written, pending] {
+                if (written) {
+                    remember_link_target_later(*shown, pending.origin, pending.target);
+                    if (!pending.custom_icon) start_saved_link_icon(*shown, pending.address, pending.target);
+                }
+                finish_link_dialog(*shown, written);
+            };
+        },
+        {});
+    if (!started) {
+        log_line("Thread {} nicht gestartet: {}", "link-save", "Thread nicht gestartet");
+        finish_link_dialog(menu, std::nullopt);
+    }
+}
+
+bool show_link_dialog_message(LinkSaving& links, const QString& text) {
+    if (!links.dialog_visible()) return false;
+    links.dialog->body().set_message(text);
+    return true;
+}
+
+}  // namespace kvn

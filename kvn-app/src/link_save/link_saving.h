@@ -1,0 +1,110 @@
+#pragma once
+
+// Saving a web address from the menu (Ctrl+V of an address, an address dropped on a level):
+// straight into the folder when no question is wanted, else through the link save dialog,
+// which looks up the page's title, the site's icon and the same link elsewhere in the menu.
+// Files are read and written only on worker threads; the UI thread applies what they found.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/result.h"
+#include "link_save/link_dialog_model.h"
+#include "linux/file_dialog.h"
+#include "weblink/link_save.h"
+#include "window/window_root.h"
+
+namespace kvn {
+
+struct LauncherMenu;
+struct LinkSaving;
+struct UiGlobals;
+
+// One request of the dialog, from its opening until Save, Replace, Keep both or Cancel.
+struct PendingLink {
+    std::filesystem::path origin;
+    std::filesystem::path target;
+    std::vector<std::filesystem::path> targets;  // the origin first
+    std::vector<LinkMenuFolder> menu_folders;
+    std::string address;  // cleaned
+    std::vector<std::filesystem::path> twins;
+    std::optional<std::string> custom_icon;  // ICO bytes
+    bool name_edited = false;
+};
+
+class LinkDialogWindow : public QObject {
+    Q_OBJECT
+
+public:
+    ~LinkDialogWindow() override;
+    QQuickWindow* window() const { return window_; }
+    const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+    LinkDialogModel& body() { return body_; }
+
+private:
+    LinkDialogWindow(LauncherMenu& menu, LinkSaving& links) : menu_(menu), links_(links) {}
+    friend Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, LinkSaving& links);
+
+    // The menu owns the window and the link state: both outlive it.
+    LauncherMenu& menu_;
+    LinkSaving& links_;
+    LinkDialogModel body_;
+    WindowRoot root_;
+    QPointer<QQuickWindow> window_;
+};
+
+Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, LinkSaving& links);
+
+// The file chooser, handed in from above: `chosen` and `no_chooser` run on the UI thread.
+using LinkPicker = std::function<void(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
+                                      std::function<void()> no_chooser)>;
+
+struct LinkSaving {
+    std::shared_ptr<LinkDialogWindow> dialog;
+    std::optional<PendingLink> pending;
+    LinkPicker pick;
+    // Counts the checks of the target folder; only the latest one's answer is shown.
+    std::uint64_t check_seq = 0;
+
+    bool dialog_visible() const { return dialog && dialog->window() && dialog->window()->isVisible(); }
+};
+
+// Ctrl+V: the clipboard's text, when its first line is a web address, starts saving it into
+// the level's folder. False when it is no address or the level cannot take a link.
+bool open_link_dialog_for(LauncherMenu& menu, LinkSaving& links, std::size_t level, const std::string& text);
+
+// The road of every request: the dialog, or a direct save when no question is wanted.
+void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const std::filesystem::path& folder,
+                      const std::string& address, const std::optional<std::string>& title);
+
+// Writes the link without a question (on a worker) and shows it in the menu.
+void save_link_now(LauncherMenu& menu, const std::filesystem::path& folder, const std::string& address,
+                   const std::string& name);
+
+// Selects a saved link in the open level that shows its folder, reloading that level.
+void show_saved_link(LauncherMenu& menu, const std::filesystem::path& path);
+
+// The dialog's answers (connected when the window is built).
+void on_link_name_edited(LauncherMenu& menu, LinkSaving& links, const QString& text);
+void on_link_target_chosen(LauncherMenu& menu, LinkSaving& links, int index);
+void link_folder_picked(LauncherMenu& menu, LinkSaving& links, const std::string& address,
+                        const std::filesystem::path& folder);
+void on_link_pick_icon(LauncherMenu& menu, LinkSaving& links);
+void on_link_reload_icon(LauncherMenu& menu, LinkSaving& links);
+
+enum class LinkAnswer : std::uint8_t { save, replace, keep_both, cancel };
+void answer_link_dialog(LauncherMenu& menu, LinkSaving& links, LinkAnswer answer);
+
+// A notice for the open dialog (a file chooser that is missing); false when none is open.
+bool show_link_dialog_message(LinkSaving& links, const QString& text);
+
+}  // namespace kvn

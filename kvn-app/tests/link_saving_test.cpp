@@ -1,0 +1,190 @@
+// Web addresses saved as links from the menu, on real folders with a web server on 127.0.0.1:
+// the direct save with its title fetch, and the link save dialog with its lookups and answers.
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "config/save_queue.h"
+#include "icons/icon_loader.h"
+#include "icons/site_fetch.h"
+#include "link_save/link_saving.h"
+#include "local_site.h"
+#include "menu_level_fixture.h"
+#include "state/places_file.h"
+#include "texts/ui_language.h"
+#include "ui_loop_support.h"
+#include "weblink/link_file.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LinkSavingTest : public test::LevelTest {
+protected:
+    void SetUp() override {
+        test::ui_test_application();
+        LevelTest::SetUp();
+        ASSERT_GT(site_.port(), 0) << "the local web server did not start";
+        set_ui_language("de");
+        test::write_file(site_.www() / "docs/user_guide.html",
+                         "<html><head><title>Benutzerhandbuch</title></head><body></body></html>");
+        test::write_file(site_.www() / "page", "<html><head><title>Tagesnews</title></head></html>");
+    }
+
+    void start(bool ask) {
+        Config config;
+        config.ask_on_link_drop = ask;
+        config.extra_paths = {ExtraPath{extra_}};
+        fs::create_directories(extra_);
+        app_ = make_app(std::move(config));
+        SiteFetchOptions& fetch = app().menu.icons->site_fetch();
+        fetch.resolve = [](const std::string& host) {
+            return host.ends_with(".example") ? std::vector<std::string>{"127.0.0.1"} : std::vector<std::string>{};
+        };
+        fetch.address_allowed = [](std::string_view address) { return address == "127.0.0.1"; };
+        open_root();
+        ASSERT_TRUE(spin_until([&] { return !level(0).loading; }));
+    }
+
+    std::string url(const std::string& rest) const { return site_.url("docs.example", rest); }
+    LinkSaving& links() { return app().menu.links; }
+    LinkDialogModel& body() { return links().dialog->body(); }
+    bool dialog_shown() { return links().dialog_visible(); }
+    std::string link_in(const fs::path& path) { return read_web_link(path).value_or("<none>"); }
+    std::size_t files_in(const fs::path& folder) {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+    // Opens the dialog for `address` and waits for its lookups.
+    void open_dialog(const std::string& address) {
+        open_link_dialog(app().menu, links(), root_, address, std::nullopt);
+        ASSERT_TRUE(spin_until([&] { return dialog_shown() && links().pending && !body().icon_loading(); }));
+    }
+
+    test::ScopedEnv cache_env_{"XDG_CACHE_HOME", (dir_ / "cache").native()};
+    test::LocalSite site_{dir_.path()};
+    fs::path extra_ = dir_ / "extra";
+};
+
+TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
+    test::write_file(root_ / "z.txt", "");
+    start(false);
+    EXPECT_FALSE(open_link_dialog_for(app().menu, links(), 0, "just words"));
+    EXPECT_FALSE(open_link_dialog_for(app().menu, links(), 5, url("/page")));
+    EXPECT_FALSE(open_link_dialog_for(app().menu, links(), 0, "javascript:alert(1)"));
+
+    // Tracking parameters go, the fragment stays; the name is the page's title.
+    ASSERT_TRUE(open_link_dialog_for(app().menu, links(), 0, url("/page?utm_source=mail#teil") + "\r\nmore"));
+    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Tagesnews.url"); }));
+    EXPECT_EQ(link_in(root_ / "Tagesnews.url"), url("/page#teil"));
+    ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Tagesnews.url"; })) << selected_name(0);
+
+    // The same address again: nothing written, the saved link is selected.
+    const auto names = entry_names(0);
+    level(0).selected_row = static_cast<std::int32_t>(std::find(names.begin(), names.end(), "z.txt") - names.begin());
+    ASSERT_EQ(selected_name(0), "z.txt");
+    const std::string log = test::logged([&] {
+        ASSERT_TRUE(open_link_dialog_for(app().menu, links(), 0, url("/page#teil")));
+        ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Tagesnews.url"; }));
+    });
+    EXPECT_NE(log.find("Link schon vorhanden: " + (root_ / "Tagesnews.url").string()), std::string::npos) << log;
+    EXPECT_EQ(files_in(root_), 2u);
+
+    // A dropped address with a query and a title needs no fetch; a name taken by another
+    // address gets a number.
+    test::write_file(root_ / "Results.url", "[InternetShortcut]\r\nURL=https://other.example/\r\n");
+    open_link_dialog(app().menu, links(), root_, url("/search?q=kvn"), std::string("Results"));
+    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Results 2.url"); }));
+    EXPECT_EQ(link_in(root_ / "Results 2.url"), url("/search?q=kvn"));
+}
+
+TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
+    test::write_file(extra_ / "Docs.url", "[InternetShortcut]\r\nURL=" + url("/docs/user_guide.html") + "\r\n");
+    start(true);
+    ASSERT_TRUE(app().menu.folder_cache->cached_or_read_listing(extra_));
+
+    open_dialog(url("/docs/user_guide.html"));
+    EXPECT_EQ(body().link_name(), "Benutzerhandbuch");
+    EXPECT_EQ(body().address_text(), QString::fromStdString(url("/docs/user_guide.html")));
+    EXPECT_EQ(body().targets().back(), "Anderer Ordner …");
+    EXPECT_EQ(body().twin_kind(), 0);
+    ASSERT_TRUE(spin_until([&] { return !body().elsewhere_folder().isEmpty(); }));
+    EXPECT_EQ(body().elsewhere_folder(), "extra");
+    EXPECT_EQ(body().elsewhere_name(), "Docs");
+
+    Q_EMIT body().save();
+    EXPECT_FALSE(dialog_shown()) << "the dialog closes before the write";
+    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Benutzerhandbuch.url"); }));
+    EXPECT_EQ(link_in(root_ / "Benutzerhandbuch.url"), url("/docs/user_guide.html"));
+
+    // Cancel writes nothing, nor the remembered folders.
+    const auto places = app().menu.run.places_path;
+    open_dialog(url("/page"));
+    Q_EMIT body().cancel();
+    EXPECT_FALSE(dialog_shown());
+    wait_for_all_saves();
+    EXPECT_EQ(files_in(root_), 1u);
+    EXPECT_FALSE(fs::exists(places));
+}
+
+TEST_F(LinkSavingTest, ReplaceKeepBothAndAnotherFolder) {
+    start(true);
+    const std::string guide = url("/docs/user_guide.html");
+    test::write_file(root_ / "Old.url", "[InternetShortcut]\r\nURL=" + guide + "\r\n");
+
+    // The address is here already: Replace under the typed name leaves only the new link.
+    open_dialog(guide);
+    ASSERT_TRUE(spin_until([&] { return body().twin_kind() == 1; }));
+    EXPECT_EQ(body().twin_name(), "Old");
+    Q_EMIT body().name_edited("New");
+    Q_EMIT body().replace();
+    ASSERT_TRUE(spin_until([&] { return !fs::exists(root_ / "Old.url"); }));
+    EXPECT_EQ(link_in(root_ / "New.url"), guide);
+
+    // A name taken by another address: the notes follow the typed name, Keep both adds a word.
+    test::write_file(root_ / "Guide.url", "[InternetShortcut]\r\nURL=https://elsewhere.example/\r\n");
+    test::write_file(root_ / "Artikel.pdf", "%PDF");
+    open_dialog(url("/docs/user_guide.html?v=2"));
+    body().set_link_name("Artikel");
+    Q_EMIT body().name_edited("Artikel");
+    ASSERT_TRUE(spin_until([&] { return body().twin_kind() == 2; })) << "a document takes the name too";
+    EXPECT_EQ(body().twin_name(), "Artikel");
+    body().set_link_name("Guide");
+    Q_EMIT body().name_edited("Guide");
+    ASSERT_TRUE(spin_until([&] { return body().twin_kind() == 2 && body().twin_name() == "Guide"; }));
+    Q_EMIT body().keep_both();
+    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Guide (user guide).url"); }));
+    EXPECT_EQ(link_in(root_ / "Guide.url"), "https://elsewhere.example/");
+
+    // A folder chosen through the chooser is offered, labelled below the menu, and remembered.
+    fs::create_directories(root_ / "Lesen" / "Später");
+    open_dialog(url("/page"));
+    link_folder_picked(app().menu, links(), links().pending->address, root_ / "Lesen" / "Später");
+    EXPECT_EQ(body().targets().at(body().target_index()), "Lesen › Später");
+    EXPECT_FALSE(body().not_in_menu());
+    Q_EMIT body().save();
+    ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Lesen" / "Später" / "Tagesnews.url"); }));
+    ASSERT_TRUE(spin_until([&] {
+        wait_for_all_saves();
+        const auto places = load_places(app().menu.run.places_path);
+        return places && places->link_targets.count(root_) == 1 &&
+               places->link_targets.at(root_) == root_ / "Lesen" / "Später";
+    }));
+
+    // A folder outside the menu is said so.
+    fs::create_directories(dir_ / "outside");
+    open_dialog(url("/page"));
+    link_folder_picked(app().menu, links(), links().pending->address, dir_ / "outside");
+    EXPECT_TRUE(body().not_in_menu());
+    Q_EMIT body().cancel();
+}
+
+}  // namespace
+}  // namespace kvn
