@@ -44,8 +44,6 @@ void Menus::show_search_count(std::int32_t count) {
 }
 
 // No preview window exists yet: none follows the selection.
-void Menus::follow_selection_preview(const std::filesystem::path&) {}
-
 // Nothing is dragged into the menu from outside yet.
 bool Menus::drag_over_menu() const { return drops.drag_over; }
 

@@ -84,7 +84,7 @@ struct PreviewContent {
     std::optional<std::string> default_app_extension;
     std::optional<SignerRequest> signer_request;
     std::optional<std::filesystem::path> details_path;
-    std::optional<IconJob> icon_job;
+    std::optional<PreviewIconJob> icon_job;
     std::optional<std::filesystem::path> unpacked_path;
     PictureSource picture;
     std::optional<FileStamp> modified;

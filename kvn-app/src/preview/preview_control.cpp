@@ -338,7 +338,7 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
         m.set_archive_folder_count(clamp_count(content.archive.folder_count));
         m.set_archive_unpacked_text(QString::fromStdString(format_byte_size(content.archive.unpacked_size, lang)));
         QVariantList rows;
-        for (const ArchiveRow& row : content.archive.rows) {
+        for (const ArchiveSummaryRow& row : content.archive.rows) {
             rows.push_back(QVariantMap{
                 {QStringLiteral("name"), QString::fromStdString(row.name)},
                 {QStringLiteral("size_text"),
