@@ -213,7 +213,9 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     }
     if (now) deliver(generation, std::move(*now));
 
-    QTimer::singleShot(timings_.loading, this, [this, generation] {
+    QTimer::singleShot(timings_.loading, this, [this, generation, answered, ticket] {
+        // Silent this long: the thread counts against its drive's limit until it returns.
+        if (ticket && !answered->load()) ticket->abandon();
         if (generation == generation_->load() && sink_.loading_visible) sink_.loading_visible();
     });
     QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered, ticket, generation] {
