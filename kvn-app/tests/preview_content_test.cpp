@@ -288,6 +288,38 @@ TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {
     EXPECT_FALSE(control.toggle_preview(0, dir_ / "a.txt"));
 }
 
+TEST_F(PreviewWorker, ThePlaceFollowsTheMenusOnlyWhereItMust) {
+    RunState run;
+    run.test_mode = true;
+    PreviewPlacementInput menus;
+    menus.menus_left = 600;
+    menus.menus_right = 900;
+    menus.anchor = std::pair{600.0, 200.0};
+    menus.row_height = 24;
+    menus.work_area = ScreenRect{0, 0, 1920, 1040};
+    PreviewHost host;
+    host.placement_input = [&](std::size_t) { return menus; };
+    PreviewControl control(run, std::move(host), nullptr, nullptr);
+    write_file(dir_ / "a.txt", "a");
+    write_file(dir_ / "b.txt", "b");
+    control.show_preview(0, dir_ / "a.txt");
+    EXPECT_EQ(control.model()->window_x(), 908);
+    // The edge on the other side moves: the preview stays.
+    menus.menus_left = 500;
+    control.menus_changed();
+    EXPECT_EQ(control.model()->window_x(), 908);
+    // A deeper level on its side pushes it along.
+    menus.menus_right = 1100;
+    control.menus_changed();
+    EXPECT_EQ(control.model()->window_x(), 1108);
+    // Another row of the same level keeps the place; a row of another level places anew.
+    menus.menus_right = 1200;
+    control.show_preview(0, dir_ / "b.txt");
+    EXPECT_EQ(control.model()->window_x(), 1108);
+    control.show_preview(1, dir_ / "a.txt");
+    EXPECT_EQ(control.model()->window_x(), 1208);
+}
+
 TEST_F(PreviewWorker, FolderSizesArriveAfterTheContent) {
     RunState run;
     run.test_mode = true;

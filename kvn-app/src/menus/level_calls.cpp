@@ -20,6 +20,7 @@ namespace kvn {
 void Menus::refit_menu_window() {
     place_menu_window(*this);
     sync_menu_window(*this);
+    if (previews) previews->menus_changed();
 }
 
 bool Menus::apply_look_settings(const Config& config) {

@@ -212,6 +212,16 @@ void PreviewControl::place_window(std::size_t level) {
     model_->set_window_y(placement_.y);
 }
 
+void PreviewControl::menus_changed() {
+    if (moved_by_user_ || !request_ || !placed_ || !host_.placement_input) return;
+    const PreviewPlacementInput now = host_.placement_input(request_->level);
+    // Exact comparisons: a NaN edge counts as moved.
+    const bool left_moved = !(now.menus_left == placement_.menus_left);
+    const bool right_moved = !(now.menus_right == placement_.menus_right);
+    if ((placement_.watch_left_edge && left_moved) || (placement_.watch_right_edge && right_moved))
+        place_window(request_->level);
+}
+
 void PreviewControl::clear_content() {
     PreviewModel& m = *model_;
     m.set_page_zoom(0);

@@ -61,6 +61,8 @@ public:
     void follow_selection(std::size_t level, const std::filesystem::path& path);
     void show_preview(std::size_t level, const std::filesystem::path& path);
     void close_preview();
+    // The open levels changed: the preview moves along when the menus' edge on its side moved.
+    void menus_changed();
 
     // A built-in preview or the desktop's is open.
     bool preview_is_open() const;
