@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (summary.rows.size() > kvn::archive_row_limit) std::abort();
     if (summary.state == kvn::ArchiveState::Complete && summary.file_count > summary.entry_count) std::abort();
     if (summary.state == kvn::ArchiveState::Absent && !summary.rows.empty()) std::abort();
-    for (const kvn::ArchiveRow& row : summary.rows) {
+    for (const kvn::ArchiveSummaryRow& row : summary.rows) {
         if (!kvn::is_valid_utf8(row.name) || row.name.size() > 1024 + 3) std::abort();
     }
     return 0;

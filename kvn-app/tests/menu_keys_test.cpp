@@ -342,15 +342,21 @@ TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
 
 TEST_F(MenuKeys, SpaceTogglesThePreviewOfAKeyboardRow) {
     open_names({"a b", "c"});
-    // The preview is not in this program yet: asking for it is logged.
-    const std::string asked = test::logged([&] {
-        select(1);
-        EXPECT_TRUE(key(menu_key::space));
-        type("a");
-        key(menu_key::space);
-    });
+    app().run.test_mode = true;
+    select(1);
+    EXPECT_TRUE(key(menu_key::space));
+    EXPECT_TRUE(app().menu.preview_shown());
+    EXPECT_EQ(app().run.recorded_actions.back(), "würde Vorschau zeigen: " + (root_ / "c").string());
+    // The preview follows the selection; Space closes it again.
+    key(menu_key::up);
+    EXPECT_EQ(app().menu.previews->previewed_path(), root_ / "a b");
+    EXPECT_TRUE(key(menu_key::space));
+    EXPECT_FALSE(app().menu.preview_shown());
+    // Space typed into the search text is no preview key.
+    type("a");
+    key(menu_key::space);
     EXPECT_EQ(level(0).search_text, "a ");
-    EXPECT_EQ(log_count(asked, "Noch nicht verfügbar: Vorschau"), 1u) << asked;
+    EXPECT_FALSE(app().menu.preview_shown());
     EXPECT_TRUE(done().empty());
 }
 

@@ -52,10 +52,6 @@ void Menus::commit_rename() {
 }
 
 // No preview window exists yet.
-bool Menus::preview_shown() const {
-    return false;
-}
-
 void Menus::new_folder(std::size_t level) {
     create_new_folder(*this, level);
 }

@@ -41,15 +41,6 @@ void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {
     if (edit) commit_rename();
 }
 
-bool Menus::toggle_preview(std::size_t, std::int32_t) {
-    log_key_action_unavailable("Vorschau");
-    return false;
-}
-
-void Menus::page_preview(std::int32_t) {
-    log_key_action_unavailable("Vorschau blättern");
-}
-
 void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
     paste_clipboard_files(*this, level, files);
 }

@@ -20,6 +20,7 @@ namespace kvn {
 void Menus::refit_menu_window() {
     place_menu_window(*this);
     sync_menu_window(*this);
+    if (previews) previews->menus_changed();
 }
 
 bool Menus::apply_look_settings(const Config& config) {
@@ -44,8 +45,6 @@ void Menus::show_search_count(std::int32_t count) {
 }
 
 // No preview window exists yet: none follows the selection.
-void Menus::follow_selection_preview(const std::filesystem::path&) {}
-
 // Nothing is dragged into the menu from outside yet.
 bool Menus::drag_over_menu() const { return drops.drag_over; }
 

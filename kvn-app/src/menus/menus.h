@@ -19,6 +19,7 @@
 #include "file_actions/drop_menu.h"
 #include "link_save/link_saving.h"
 #include "menu_keys/keyed_menu.h"
+#include "preview/preview_control.h"
 #include "preview/preview_steps.h"
 #include "menu_window/window_events.h"
 
@@ -54,6 +55,9 @@ public:
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
+    // The preview of the menus' entries, made on first use (preview_calls.cpp).
+    std::unique_ptr<PreviewControl> previews;
+    PreviewControl& preview_control();
     FeedbackWindows feedback;
     // Drops on the menu and the copy-or-move question.
     DropState drops;
@@ -66,7 +70,7 @@ public:
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     void shown_changed(bool shown) override;
     void commit_rename_on_close() override { commit_rename(); }
-    void close_preview() override {}
+    void close_preview() override;
     void close_app_menu() override;
     bool drag_out_running() const override { return drops.drag_out_running; }
     bool dialog_open() const override {

@@ -16,11 +16,11 @@ enum class ArchiveState : std::uint64_t {
     Absent = 2,  // no summary: not a readable ZIP archive
 };
 
-struct ArchiveRow {
+struct ArchiveSummaryRow {
     std::string name;  // path inside the archive without trailing "/", safe to show
     std::uint64_t size = 0;  // 0 for a folder
     bool is_folder = false;
-    bool operator==(const ArchiveRow&) const = default;
+    bool operator==(const ArchiveSummaryRow&) const = default;
 };
 
 struct ArchiveSummary {
@@ -28,7 +28,7 @@ struct ArchiveSummary {
     std::uint64_t file_count = 0;
     std::uint64_t folder_count = 0;  // distinct folder paths, named by records or implied
     std::uint64_t unpacked_size = 0;  // saturating
-    std::vector<ArchiveRow> rows;
+    std::vector<ArchiveSummaryRow> rows;
     std::uint64_t entry_count = 0;
 };
 

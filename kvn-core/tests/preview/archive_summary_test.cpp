@@ -42,7 +42,7 @@ TEST(ArchiveSummary, CountsFoldersFilesAndSizes) {
     EXPECT_EQ(summary.folder_count, 1u);
     EXPECT_EQ(summary.unpacked_size, 15u);
     EXPECT_EQ(summary.entry_count, 3u);
-    EXPECT_EQ(summary.rows, (std::vector<ArchiveRow>{{"docs", 0, true}, {"docs/a.txt", 10, false}, {"b.txt", 5, false}}));
+    EXPECT_EQ(summary.rows, (std::vector<ArchiveSummaryRow>{{"docs", 0, true}, {"docs/a.txt", 10, false}, {"b.txt", 5, false}}));
 
     const ArchiveSummary implied = archive_summary(make_zip(dir, "b.zip", {"x/y/z.txt=1", "/", "x/y/", "q\nr.txt"}, true));
     EXPECT_EQ(implied.state, ArchiveState::Complete);
@@ -92,7 +92,7 @@ TEST(ArchiveSummary, AgreesWithZipinfo) {
     ASSERT_TRUE(listing);
     const ArchiveSummary summary = archive_summary(archive);
     ASSERT_EQ(summary.state, ArchiveState::Complete);
-    std::vector<ArchiveRow> peer_rows;
+    std::vector<ArchiveSummaryRow> peer_rows;
     std::uint64_t peer_entries = 0;
     std::uint64_t peer_bytes = 0;
     for (const std::string& line : test::split_lines(*listing)) {

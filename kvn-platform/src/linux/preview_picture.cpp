@@ -139,7 +139,7 @@ PicturePlan plan_preview_picture(const PictureRequest& request) {
     }
     if (std::holds_alternative<std::monostate>(plan.picture)) {
         if (request.quick_switch || plan.picture_job_path) {
-            plan.icon_job = IconJob{request.path, request.is_folder};
+            plan.icon_job = PreviewIconJob{request.path, request.is_folder};
         } else {
             plan.picture = PictureIcons{icon_names_for_path(request.path, request.is_folder), request.icon_size};
         }

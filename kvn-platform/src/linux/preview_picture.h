@@ -76,7 +76,7 @@ struct PictureRequest {
     StillCurrent still_current;
 };
 
-struct IconJob {
+struct PreviewIconJob {
     std::filesystem::path path;
     bool is_folder = false;
 };
@@ -85,7 +85,7 @@ struct PicturePlan {
     PictureSource picture;
     bool picture_resolved = false;
     std::optional<std::filesystem::path> picture_job_path;  // decoded later by the picture job
-    std::optional<IconJob> icon_job;  // looked up later by the icon job
+    std::optional<PreviewIconJob> icon_job;  // looked up later by the icon job
 };
 
 // The picture and icon steps of a preview's content without text or pages: what is decoded

@@ -1,0 +1,109 @@
+// Space to the first preview content: the built-in preview opened for a text file, a
+// picture, a mail and a ZIP archive, timed from the open to the content posted into the
+// window's view-model (the window's first frame is not counted). Warm: each file is opened
+// and closed once before the timed rounds. Needs a display (run under xvfb-run).
+//   preview_open_bench [ROUNDS]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "linux/qt_main_thread.h"
+#include "preview/preview_control.h"
+#include "run/run_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A stored ZIP archive with `count` small members, written without a helper tool.
+std::string small_zip(int count) {
+    auto le16 = [](unsigned v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
+    auto le32 = [&](unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    std::string local;
+    std::string central;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "folder/file" + std::to_string(i) + ".txt";
+        const unsigned offset = static_cast<unsigned>(local.size());
+        const std::string common = le16(20) + le16(0) + le16(0) + le16(0) + le16(0x21) + le32(0) + le32(0) + le32(0) +
+                                   le16(static_cast<unsigned>(name.size())) + le16(0);
+        local += le32(0x04034b50) + common + name;
+        central += le32(0x02014b50) + le16(0x31E) + common + le16(0) + le16(0) + le16(0) + le32(0x81A40000u) +
+                   le32(offset) + name;
+    }
+    const std::string end = le32(0x06054b50) + le16(0) + le16(0) + le16(static_cast<unsigned>(count)) +
+                            le16(static_cast<unsigned>(count)) + le32(static_cast<unsigned>(central.size())) +
+                            le32(static_cast<unsigned>(local.size())) + le16(0);
+    return local + central + end;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    kvn::install_qt_main_thread_poster(&application);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+
+    const fs::path dir = fs::temp_directory_path() / ("kvn-preview-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "Zeile " + std::to_string(i) + ": ein wenig Text für die Vorschau\n";
+    write_bytes(dir / "notes.txt", text);
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    picture.save(QString::fromStdString((dir / "photo.png").string()));
+    write_bytes(dir / "letter.eml",
+                "From: Anna <anna@example.org>\r\nTo: Ben <ben@example.org>\r\nSubject: Treffen\r\n"
+                "Date: Fri, 18 Dec 2026 10:00:00 +0100\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
+                    text.substr(0, 4000));
+    write_bytes(dir / "bundle.zip", small_zip(300));
+
+    kvn::RunState run;
+    kvn::Config config;
+    config.space_preview = kvn::SpacePreview::builtin;
+    run.replace_raw_config(std::move(config));
+    kvn::PreviewTimings timings;
+    timings.release = std::chrono::hours(1);
+    kvn::PreviewControl control(run, kvn::PreviewHost{}, nullptr, nullptr, timings);
+
+    auto open_once = [&](const fs::path& path) {
+        const auto before = control.applied_results();
+        QElapsedTimer clock;
+        clock.start();
+        control.show_preview(0, path);
+        while (control.applied_results() == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        control.close_preview();
+        return ms;
+    };
+
+    std::printf("Space to first content in the view-model, %d warm rounds (goal: under 100 ms)\n", rounds);
+    std::printf("%-12s %10s %10s %10s\n", "file", "median ms", "p90 ms", "max ms");
+    for (const char* name : {"notes.txt", "photo.png", "letter.eml", "bundle.zip"}) {
+        open_once(dir / name);
+        std::vector<double> times;
+        for (int i = 0; i < rounds; ++i) times.push_back(open_once(dir / name));
+        std::sort(times.begin(), times.end());
+        std::printf("%-12s %10.2f %10.2f %10.2f\n", name, times[times.size() / 2], times[times.size() * 9 / 10],
+                    times.back());
+    }
+    fs::remove_all(dir);
+    kvn::uninstall_qt_main_thread_poster();
+    return 0;
+}

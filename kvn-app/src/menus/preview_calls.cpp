@@ -1,0 +1,106 @@
+// The preview as the menus reach it: Space, the selection it follows, its close, and what it
+// asks of the menu window for its place beside the menus.
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+#include "cache/folder_cache.h"
+#include "entry/menu_entry.h"
+#include "linux/previewer_link.h"
+#include "linux/qt_x11_link.h"
+#include "menu_window/menu_window.h"
+#include "menus/menus.h"
+#include "placement/screen_monitors.h"
+#include "preview/preview_control.h"
+
+namespace kvn {
+
+namespace {
+
+PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t level) {
+    PreviewPlacementInput in;
+    QQuickWindow* window = menus.menu_window ? menus.menu_window->window() : nullptr;
+    const double scale = window ? window->devicePixelRatio() : 1;
+    std::pair<double, double> origin{0, 0};
+    if (window) origin = toolkit_to_physical(window->screen(), window->x(), window->y());
+    if (menus.levels.empty()) {
+        in.menus_left = origin.first;
+        in.menus_right = origin.first + menus.menu_window->size().first * scale;
+    } else {
+        double left = std::numeric_limits<double>::max();
+        double right = std::numeric_limits<double>::lowest();
+        for (const MenuLevel& shown : menus.levels) {
+            left = std::min<double>(left, shown.x);
+            right = std::max<double>(right, shown.x + shown.width);
+        }
+        in.menus_left = left * scale + origin.first;
+        in.menus_right = right * scale + origin.first;
+    }
+    if (level < menus.keys.level_positions.size()) {
+        const QPointF place = menus.keys.level_positions[level];
+        in.anchor = std::pair{origin.first + place.x() * scale, origin.second + place.y() * scale};
+    }
+    in.menu_y = origin.second;
+    in.row_height = menus.metrics.row_height;
+    in.scale = scale;
+    in.right_to_left = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const double ax = in.anchor ? in.anchor->first : in.menus_left;
+    const double ay = in.anchor ? in.anchor->second : in.menu_y;
+    const auto link = qt_x11_link();
+    for (const PlaceMonitor& monitor : place_monitors(screen_monitors(), link ? &*link : nullptr)) {
+        const MonitorRect& r = monitor.rect;
+        if (ax >= r.x && ax < r.x + r.width && ay >= r.y && ay < r.y + r.height) {
+            in.work_area = ScreenRect{monitor.work.x, monitor.work.y, monitor.work.width, monitor.work.height};
+            break;
+        }
+    }
+    return in;
+}
+
+}  // namespace
+
+PreviewControl& Menus::preview_control() {
+    if (!previews) {
+        PreviewHost host;
+        host.menu_window_id = [this]() -> std::uint32_t {
+            QQuickWindow* window = menu_window ? menu_window->window() : nullptr;
+            if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+            return static_cast<std::uint32_t>(window->winId());
+        };
+        host.placement_input = [this](std::size_t level) { return preview_placement_input(*this, level); };
+        previews = std::make_unique<PreviewControl>(run, std::move(host),
+                                                    folder_cache ? folder_cache->probe_registry : nullptr,
+                                                    &previewer_link());
+    }
+    return *previews;
+}
+
+bool Menus::toggle_preview(std::size_t level, std::int32_t row) {
+    std::optional<std::filesystem::path> path;
+    if (level < levels.size() && row >= 0) {
+        if (const MenuEntry* entry = level_entry_at(levels[level], static_cast<std::size_t>(row))) path = entry_path(*entry);
+    }
+    return preview_control().toggle_preview(level, path);
+}
+
+void Menus::page_preview(std::int32_t) {
+    // Paging scrolls the preview window's views, which come with the window itself.
+}
+
+bool Menus::preview_shown() const {
+    return previews && previews->preview_is_open();
+}
+
+void Menus::close_preview() {
+    if (previews) previews->close_preview();
+}
+
+void Menus::follow_selection_preview(const std::filesystem::path& path) {
+    if (previews) previews->follow_selection(active_level.value_or(0), path);
+}
+
+}  // namespace kvn

@@ -1,0 +1,134 @@
+#pragma once
+
+// When a menu entry is previewed and where: Space opens the preview (the desktop's previewer
+// when the user chose it and it runs, else the built-in one), the preview follows the selection,
+// and closing the menu or Space again closes it. The built-in preview's content comes from the
+// content worker and lands in the window's view-model.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "preview/content_worker.h"
+#include "preview/preview_jobs.h"
+#include "preview/preview_model.h"
+#include "preview/preview_placement.h"
+#include "preview/preview_zoom.h"
+
+namespace kvn {
+
+class PreviewerLink;
+class ProbeRegistry;
+struct RunState;
+
+// What the preview asks of the menus.
+struct PreviewHost {
+    // The X11 id of the menu window; 0 when it has none (Wayland, no window).
+    std::function<std::uint32_t()> menu_window_id;
+    // The menus' edges, the level's anchor and the monitor's work area for a placement.
+    std::function<PreviewPlacementInput(std::size_t level)> placement_input;
+    // The name the menu shows for a path, when one of its visible rows holds it.
+    std::function<std::optional<QString>(const std::filesystem::path& path)> title_for;
+    // The menu window's title of what is previewed (empty when nothing is).
+    std::function<void(const QString& title)> set_previewed_title;
+};
+
+struct PreviewTimings {
+    ContentTimings content;
+    std::chrono::milliseconds content_delay{70};
+    std::chrono::milliseconds media_content_delay{250};
+    std::chrono::milliseconds release{30000};
+};
+
+class PreviewControl : public QObject {
+public:
+    // Without a link the desktop previewer is never used.
+    PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<ProbeRegistry> registry,
+                   PreviewerLink* link, PreviewTimings timings = {}, QObject* parent = nullptr);
+    ~PreviewControl() override;
+
+    // Space on a row whose entry has `path` (none for no row): true when it was used.
+    bool toggle_preview(std::size_t level, const std::optional<std::filesystem::path>& path);
+    void follow_selection(std::size_t level, const std::filesystem::path& path);
+    void show_preview(std::size_t level, const std::filesystem::path& path);
+    void close_preview();
+    // The open levels changed: the preview moves along when the menus' edge on its side moved.
+    void menus_changed();
+
+    // A built-in preview or the desktop's is open.
+    bool preview_is_open() const;
+    bool builtin_open() const { return request_.has_value(); }
+    bool desktop_preview_active() const;
+
+    // The view-model while a window is kept (created by the first preview, released 30 s
+    // after a close).
+    PreviewModel* model() const { return model_.get(); }
+    PreviewContentWorker& worker() { return worker_; }
+    std::optional<std::filesystem::path> previewed_path() const;
+
+    // How many results reached the model, and the path of the last (tests, benchmarks).
+    std::uint64_t applied_results() const { return applied_results_; }
+    std::optional<std::filesystem::path> last_applied_path() const { return last_applied_; }
+    // Called after each result reached the model.
+    std::function<void(const ContentResult&)> on_applied;
+
+    // The window's zoom gestures on the picture.
+    void zoom_toggle(double x, double y);
+    void zoom_wheel(double steps, double x, double y);
+
+private:
+    struct Request {
+        std::size_t level = 0;
+        std::filesystem::path path;
+    };
+
+    void show_preview_for_path(std::size_t level, const std::filesystem::path& path);
+    bool ensure_window();
+    void place_window(std::size_t level);
+    void reset_model(PreviewKind kind, bool media);
+    void clear_content();
+    void receive_content(std::uint64_t generation, ContentResult result);
+    void apply_content(std::uint64_t generation, const ContentResult& result);
+    void start_folder_size(const std::filesystem::path& folder, std::uint64_t generation);
+    void apply_folder_size(std::uint64_t generation, const FolderSizeResult& result);
+    void run_pending();
+    void release_idle_window();
+    bool test_mode() const;
+    std::string language() const;
+    void record_test(const std::string& text);
+
+    RunState& run_;
+    PreviewHost host_;
+    PreviewerLink* link_;
+    PreviewTimings timings_;
+    std::shared_ptr<std::atomic<std::uint64_t>> generation_;
+    PreviewContentWorker worker_;
+    std::unique_ptr<PreviewModel> model_;
+    std::optional<Request> request_;
+    QTimer content_delay_;
+    QTimer release_timer_;
+    std::function<void()> pending_;
+    bool quick_switch_ = false;
+    bool moved_by_user_ = false;
+    PreviewPlacement placement_;
+    bool placed_ = false;
+    std::optional<std::filesystem::path> target_path_;  // the file the preview shows
+    bool full_picture_requested_ = false;
+    std::uint64_t applied_results_ = 0;
+    std::optional<std::filesystem::path> last_applied_;
+};
+
+// "file://" and the path with every byte but letters, digits and !$&'()*+,-./:=@_~
+// percent-encoded.
+std::string preview_file_uri(const std::filesystem::path& path);
+
+}  // namespace kvn

@@ -1,0 +1,414 @@
+// What the preview reads of a path, and how its worker behaves against slow, stale and dead
+// paths.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "fuse_drive.h"
+#include "linux/qt_main_thread.h"
+#include "preview/content_worker.h"
+#include "preview/preview_control.h"
+#include "probe/probe_registry.h"
+#include "run/run_state.h"
+#include "test_support.h"
+#include "zip_test_archive.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::write_file;
+using namespace std::chrono_literals;
+
+ContentHandles fresh_handles() {
+    auto counter = std::make_shared<std::atomic<std::uint64_t>>(1);
+    return ContentHandles{GenerationCheck{counter, 1}, std::make_shared<std::atomic<bool>>(false), {}};
+}
+
+PreviewContent content_of(const fs::path& path) {
+    return build_preview_content(path, fresh_handles(), ContentSizes{64, 64, 64, 32}, KnownModified{}, false);
+}
+
+class PreviewWorker : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) qt_ = std::make_unique<QCoreApplication>(argc_, argv_);
+        install_qt_main_thread_poster(&context_);
+    }
+    void TearDown() override {
+        uninstall_qt_main_thread_poster();
+        qt_.reset();
+    }
+    template <class F>
+    bool spin_until(F&& done, std::chrono::seconds limit = 30s) {
+        QTimer wake;
+        wake.start(10);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        }
+        return true;
+    }
+
+    int argc_ = 1;
+    char name_[14] = "kvn_app_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QCoreApplication> qt_;
+    QObject context_;
+    TempDir dir_{"kvn-preview"};
+};
+
+TEST(PreviewContent, ExtensionsAndKinds) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        PreviewKind kind;
+        bool has_text;
+    };
+    TempDir dir("kvn-preview");
+    const std::vector<Case> cases = {
+        {"notes.TXT", "eins\nzwei\n", PreviewKind::Text, true},
+        {".bashrc", "export A=1\n", PreviewKind::Text, true},
+        {"data.bin", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", PreviewKind::Pdf, false},
+        {"report.docx", "%PDF-1.7\n", PreviewKind::Other, false},
+        {"zero.txt", std::string("Kopf\0\0\0\0\0\0\0\x01\x02\xff\0\0\0Ende", 20), PreviewKind::Text, false},
+    };
+    for (const Case& c : cases) {
+        write_file(dir / c.name, c.bytes);
+        const PreviewContent content = content_of(dir / c.name);
+        EXPECT_EQ(content.kind, c.kind) << c.name;
+        EXPECT_EQ(content.text.has_value(), c.has_text) << c.name;
+        EXPECT_EQ(content.notice, PreviewNotice::None) << c.name;
+    }
+    EXPECT_EQ(preview_extension("/x/notes.TXT"), "txt");
+    EXPECT_EQ(preview_extension("/x/.bashrc"), "");
+    EXPECT_EQ(preview_extension("/x/Makefile"), "");
+    EXPECT_EQ(preview_extension("/x/.."), "");
+}
+
+TEST(PreviewContent, TextModesAndLimits) {
+    TempDir dir("kvn-preview");
+    const std::string long_line(20000, 'x');
+    write_file(dir / "a.txt", long_line + "\n");
+    write_file(dir / "a.rs", long_line + "\n");
+    write_file(dir / "empty.txt", "");
+    write_file(dir / "t.csv", "a,b\n1,2\n");
+    write_file(dir / "blank.md", "\n\n\n");
+    write_file(dir / "head.md", "# Titel\n\nText\n");
+    write_file(dir / "plain.eml", "nur Text ohne Kopf\n");
+    write_file(dir / "big.txt", std::string(3 * 1048576, 'a'));
+
+    const auto plain = content_of(dir / "a.txt");
+    ASSERT_TRUE(plain.text);
+    EXPECT_EQ(plain.text->mode, TextMode::Plain);
+    // Cut to the limit, and the ellipsis that says so.
+    EXPECT_EQ(plain.text->longest_line, preview_plain_text_columns + 1);
+    const auto code = content_of(dir / "a.rs");
+    ASSERT_TRUE(code.text);
+    EXPECT_EQ(code.text->mode, TextMode::Code);
+    EXPECT_EQ(code.text->longest_line, preview_code_text_columns + 1);
+
+    const auto empty = content_of(dir / "empty.txt");
+    ASSERT_TRUE(empty.text);
+    EXPECT_TRUE(empty.text->text_lines.empty());
+    EXPECT_FALSE(empty.text->head_cut);
+
+    EXPECT_EQ(content_of(dir / "t.csv").text->mode, TextMode::Table);
+    EXPECT_FALSE(content_of(dir / "blank.md").text);
+    const auto markdown = content_of(dir / "head.md");
+    ASSERT_TRUE(markdown.text);
+    EXPECT_EQ(markdown.text->mode, TextMode::Rich);
+    ASSERT_FALSE(markdown.text->rich_lines.empty());
+    EXPECT_TRUE(markdown.text->rich_lines[0].bold);
+    const auto not_mail = content_of(dir / "plain.eml");
+    ASSERT_TRUE(not_mail.text);
+    EXPECT_EQ(not_mail.text->mode, TextMode::Code);
+    EXPECT_FALSE(not_mail.mail);
+
+    const auto big = content_of(dir / "big.txt");
+    ASSERT_TRUE(big.text);
+    EXPECT_TRUE(big.text->head_cut);
+    EXPECT_EQ(big.text->copy_text.size(), preview_read_limit);
+    EXPECT_EQ(big.size, 3u * 1048576);
+}
+
+TEST(PreviewContent, FoldersLinksAndMissingPaths) {
+    TempDir dir("kvn-preview");
+    fs::create_directories(dir / "photos.jpg" / "inner");
+    write_file(dir / "photos.jpg" / "a", "1");
+    write_file(dir / "photos.jpg" / ".hidden", "1");
+    const auto folder = content_of(dir / "photos.jpg");
+    EXPECT_EQ(folder.kind, PreviewKind::Folder);
+    EXPECT_EQ(folder.entry_count, 3u);
+    EXPECT_TRUE(folder.entry_count_complete);
+    EXPECT_FALSE(folder.size);
+
+    fs::create_symlink("gone.txt", dir / "dangling.txt");
+    const auto dangling = content_of(dir / "dangling.txt");
+    EXPECT_EQ(dangling.notice, PreviewNotice::TargetUnreachable);
+    EXPECT_EQ(dangling.link_target, "gone.txt");
+    EXPECT_EQ(dangling.kind, PreviewKind::Text);
+
+    EXPECT_EQ(content_of(dir / "missing.txt").notice, PreviewNotice::Gone);
+
+    write_file(dir / "gone.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + (dir / "nowhere.txt").string() + "\n");
+    EXPECT_EQ(content_of(dir / "gone.desktop").notice, PreviewNotice::TargetUnreachable);
+
+    write_file(dir / "target.txt", "Ziel\n");
+    write_file(dir / "to.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + (dir / "target.txt").string() + "\n");
+    const ContentResult followed =
+        preview_content_worker(dir / "to.desktop", fresh_handles(), ContentSizes{}, KnownModified{}, false);
+    ASSERT_TRUE(followed.content.followed_target);
+    EXPECT_EQ(*followed.content.followed_target, dir / "target.txt");
+    ASSERT_TRUE(followed.content.text);
+    EXPECT_EQ(followed.content.text->text_lines, std::vector<std::string>{"Ziel"});
+}
+
+TEST(PreviewContent, ProgramsAndTheSignerLimit) {
+    TempDir dir("kvn-preview");
+    for (const auto& [name, size] : {std::pair{"small.exe", 10 * 1048576}, std::pair{"large.exe", 300 * 1048576}}) {
+        write_file(dir / name, "MZ");
+        fs::resize_file(dir / name, static_cast<std::uintmax_t>(size));
+    }
+    EXPECT_TRUE(content_of(dir / "small.exe").signer_request);
+    EXPECT_FALSE(content_of(dir / "large.exe").signer_request);
+}
+
+TEST(PreviewContent, ArchiveMembersAreUnpackedIntoThePrivateFolder) {
+    TempDir dir("kvn-preview");
+    test::TestArchive archive;
+    archive.members = {test::stored_member("docs/readme.txt", "hallo\n"), test::folder_member("docs/sub/"),
+                       test::stored_member("docs/sub/x.txt", "x")};
+    write_file(dir / "a.zip", archive.build());
+
+    const auto member =
+        preview_content_worker(dir / "a.zip" / "docs" / "readme.txt", fresh_handles(), {}, KnownModified{}, false);
+    EXPECT_TRUE(member.content.in_archive);
+    ASSERT_TRUE(member.content.unpacked_path);
+    EXPECT_FALSE(member.content.unpacked_path->string().starts_with(dir.path().string()));
+    ASSERT_TRUE(member.content.text);
+    EXPECT_EQ(member.content.text->text_lines, std::vector<std::string>{"hallo"});
+
+    const auto folder = preview_content_worker(dir / "a.zip" / "docs" / "sub", fresh_handles(), {}, KnownModified{}, false);
+    EXPECT_EQ(folder.content.kind, PreviewKind::Folder);
+    EXPECT_EQ(folder.content.entry_count, 1u);
+
+    const auto missing = preview_content_worker(dir / "a.zip" / "nope.txt", fresh_handles(), {}, KnownModified{}, false);
+    EXPECT_EQ(missing.content.notice, PreviewNotice::Gone);
+}
+
+// A worker whose results are counted, with short timers.
+struct CountingWorker {
+    std::shared_ptr<std::atomic<std::uint64_t>> generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::vector<ContentResult> results;
+    int loading = 0;
+    int no_access = 0;
+    PreviewContentWorker worker;
+
+    explicit CountingWorker(std::shared_ptr<ProbeRegistry> registry, ContentTimings timings = {})
+        : worker(generation, std::move(registry),
+                 PreviewContentWorker::Sink{
+                     .content = [this](std::uint64_t, ContentResult result) { results.push_back(std::move(result)); },
+                     .loading_visible = [this] { ++loading; },
+                     .no_access = [this] { ++no_access; },
+                     .still_loading = [this] { return results.empty(); },
+                 },
+                 timings) {}
+};
+
+TEST_F(PreviewWorker, AFastFileIsAppliedBeforeTheStartReturns) {
+    write_file(dir_ / "a.txt", "eins\n");
+    CountingWorker counting(nullptr);
+    // Without a limit, as in test mode: a loaded machine may take longer than 4 ms.
+    counting.worker.start(dir_ / "a.txt", {}, KnownModified{}, false, true);
+    ASSERT_EQ(counting.results.size(), 1u);
+    EXPECT_EQ(counting.results[0].path, dir_ / "a.txt");
+    EXPECT_TRUE(spin_until([&] { return counting.loading == 1; }));
+    EXPECT_TRUE(spin_until([&] { return counting.worker.busy_paths() == 0; }));
+}
+
+TEST_F(PreviewWorker, OnlyTheLastOfManyQuickRequestsIsApplied) {
+    RunState run;
+    PreviewTimings timings;
+    timings.release = 1h;
+    PreviewControl control(run, PreviewHost{}, nullptr, nullptr, timings);
+    std::vector<fs::path> paths;
+    for (int i = 0; i < 100; ++i) {
+        paths.push_back(dir_ / ("f" + std::to_string(i) + ".txt"));
+        write_file(paths.back(), "Zeile " + std::to_string(i) + "\n");
+    }
+    control.show_preview(0, paths[0]);
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1; }));
+    for (std::size_t i = 1; i < paths.size(); ++i) control.show_preview(0, paths[i]);
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() >= 2 && control.worker().busy_paths() == 0; }));
+    // Whatever was still under way settles; nothing else arrives.
+    QTimer settle;
+    settle.setSingleShot(true);
+    settle.start(300);
+    spin_until([&] { return !settle.isActive(); });
+    EXPECT_EQ(control.applied_results(), 2u);
+    EXPECT_EQ(control.last_applied_path(), paths.back());
+    ASSERT_NE(control.model(), nullptr);
+    EXPECT_EQ(control.model()->text_rows(), QStringList{QStringLiteral("Zeile 99")});
+    EXPECT_EQ(control.model()->notice_index(), 0);
+}
+
+TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {
+    RunState run;
+    run.test_mode = true;
+    PreviewTimings timings;
+    timings.release = 200ms;
+    PreviewControl control(run, PreviewHost{}, nullptr, nullptr, timings);
+    write_file(dir_ / "a.txt", "eins\n");
+    EXPECT_FALSE(control.preview_is_open());
+    EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
+    EXPECT_TRUE(control.preview_is_open());
+    ASSERT_NE(control.model(), nullptr);
+    EXPECT_TRUE(control.model()->shown());
+    EXPECT_EQ(run.recorded_actions, std::vector<std::string>{"würde Vorschau zeigen: " + (dir_ / "a.txt").string()});
+    EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
+    EXPECT_FALSE(control.preview_is_open());
+    EXPECT_FALSE(control.model()->shown());
+    EXPECT_TRUE(spin_until([&] { return control.model() == nullptr; }));
+
+    // Space with the setting off is not the preview's.
+    Config config;
+    config.space_preview = SpacePreview::off;
+    run.replace_raw_config(std::move(config));
+    EXPECT_FALSE(control.toggle_preview(0, dir_ / "a.txt"));
+}
+
+TEST_F(PreviewWorker, ThePlaceFollowsTheMenusOnlyWhereItMust) {
+    RunState run;
+    run.test_mode = true;
+    PreviewPlacementInput menus;
+    menus.menus_left = 600;
+    menus.menus_right = 900;
+    menus.anchor = std::pair{600.0, 200.0};
+    menus.row_height = 24;
+    menus.work_area = ScreenRect{0, 0, 1920, 1040};
+    PreviewHost host;
+    host.placement_input = [&](std::size_t) { return menus; };
+    PreviewControl control(run, std::move(host), nullptr, nullptr);
+    write_file(dir_ / "a.txt", "a");
+    write_file(dir_ / "b.txt", "b");
+    control.show_preview(0, dir_ / "a.txt");
+    EXPECT_EQ(control.model()->window_x(), 908);
+    // The edge on the other side moves: the preview stays.
+    menus.menus_left = 500;
+    control.menus_changed();
+    EXPECT_EQ(control.model()->window_x(), 908);
+    // A deeper level on its side pushes it along.
+    menus.menus_right = 1100;
+    control.menus_changed();
+    EXPECT_EQ(control.model()->window_x(), 1108);
+    // Another row of the same level keeps the place; a row of another level places anew.
+    menus.menus_right = 1200;
+    control.show_preview(0, dir_ / "b.txt");
+    EXPECT_EQ(control.model()->window_x(), 1108);
+    control.show_preview(1, dir_ / "a.txt");
+    EXPECT_EQ(control.model()->window_x(), 1208);
+}
+
+TEST_F(PreviewWorker, FolderSizesArriveAfterTheContent) {
+    RunState run;
+    run.test_mode = true;
+    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    fs::create_directories(dir_ / "f" / "sub");
+    write_file(dir_ / "f" / "a", std::string(1000, 'a'));
+    write_file(dir_ / "f" / "sub" / "b", std::string(24, 'b'));
+    control.show_preview(0, dir_ / "f");
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 1 && !control.model()->size_pending(); }));
+    EXPECT_EQ(control.model()->entry_count(), 2);
+    EXPECT_EQ(control.model()->folder_file_count(), 2);
+    EXPECT_EQ(control.model()->folder_subfolder_count(), 1);
+    EXPECT_FALSE(control.model()->size_incomplete());
+    EXPECT_FALSE(control.model()->size_text().isEmpty());
+}
+
+TEST(PreviewFolderSize, AStaleWalkIsAbandoned) {
+    TempDir dir("kvn-preview");
+    for (int i = 0; i < 200; ++i) write_file(dir / ("f" + std::to_string(i)), "x");
+    auto counter = std::make_shared<std::atomic<std::uint64_t>>(5);
+    FolderSizeProgress progress;
+    EXPECT_EQ(folder_size_walk(dir.path(), progress, GenerationCheck{counter, 5}).files, 200u);
+    EXPECT_EQ(folder_size_walk(dir.path(), progress, GenerationCheck{counter, 4}).status, FolderSizeStatus::Abandoned);
+}
+
+class PreviewDeadDrive : public PreviewWorker {
+protected:
+    void SetUp() override {
+        PreviewWorker::SetUp();
+        std::string why;
+        switch (drive_.mount(why)) {
+            case test::FuseDeadDrive::Mount::mounted: break;
+            case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+            case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+        }
+    }
+    void TearDown() override {
+        drive_.release();
+        spin_until([] { return test::threads_named("probe") == 0; });
+        PreviewWorker::TearDown();
+    }
+
+    TempDir work_{"kvn-fuse"};
+    test::FuseDeadDrive drive_{work_.path()};
+};
+
+TEST_F(PreviewDeadDrive, ADeadDriveShowsNoAnswerWithoutHoldingTheUiThread) {
+    ProbeTimings probe_timings;
+    probe_timings.recheck_try = 200ms;
+    probe_timings.recheck_interval = 100ms;
+    auto registry = ProbeRegistry::create(probe_metadata, [](const fs::path&) { return false; }, probe_timings);
+    ContentTimings timings;
+    timings.no_answer = 300ms;
+    CountingWorker counting(registry, timings);
+    const fs::path dead = drive_.root() / "a.txt";
+
+    const auto before = std::chrono::steady_clock::now();
+    counting.worker.start(dead, {}, KnownModified{}, false);
+    // The lookup never answers; the start came back all the same.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    EXPECT_TRUE(spin_until([&] { return counting.loading == 1; }));
+    ASSERT_TRUE(spin_until([&] { return counting.no_access == 1; }));
+    EXPECT_TRUE(counting.results.empty());
+    EXPECT_TRUE(registry->is_pending(dead));
+
+    // Asked again while the guard re-checks it: refused at once, without a thread.
+    const int threads = test::threads_named("probe");
+    counting.worker.start(dead, {}, KnownModified{}, false);
+    EXPECT_EQ(counting.no_access, 2);
+    EXPECT_EQ(test::threads_named("probe"), threads);
+
+    // Many other files of the drive: the blocked threads stop at the drive's limit.
+    const int loading_before = counting.loading;
+    int started = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int refused = counting.no_access;
+        counting.worker.start(drive_.root() / ("b" + std::to_string(i)), {}, KnownModified{}, false);
+        if (counting.no_access != refused) continue;
+        ++started;
+        ASSERT_TRUE(spin_until([&] { return counting.loading == loading_before + started; }));
+    }
+    EXPECT_GT(counting.no_access, 2);
+    // One blocked reader per file up to the limit, and the guard's one re-check of each.
+    EXPECT_LE(test::threads_named("probe"), 2 * static_cast<int>(probe_timings.max_stuck_per_prefix));
+    EXPECT_TRUE(counting.results.empty());
+
+    drive_.release();
+    EXPECT_TRUE(spin_until([&] { return counting.worker.busy_paths() == 0; }));
+}
+
+}  // namespace
+}  // namespace kvn
