@@ -292,6 +292,24 @@ void EntryRowModel::remove_row(std::size_t row) {
     endRemoveRows();
 }
 
+void EntryRowModel::insert_rows(std::size_t row, std::vector<EntryRow> values) {
+    if (values.empty()) return;
+    row = std::min(row, rows_.size());
+    beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + values.size()) - 1);
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(values.begin()),
+                 std::make_move_iterator(values.end()));
+    endInsertRows();
+}
+
+void EntryRowModel::remove_rows(std::size_t row, std::size_t count) {
+    if (row >= rows_.size() || count == 0) return;
+    count = std::min(count, rows_.size() - row);
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row + count) - 1);
+    const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(row);
+    rows_.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    endRemoveRows();
+}
+
 // --- levels ---
 
 int LevelsModel::rowCount(const QModelIndex& parent) const {

@@ -80,6 +80,9 @@ public:
     bool set_row(std::size_t row, EntryRow value);
     void insert_row(std::size_t row, EntryRow value);
     void remove_row(std::size_t row);
+    // A run of rows at once: one signal for the run, not one per row.
+    void insert_rows(std::size_t row, std::vector<EntryRow> values);
+    void remove_rows(std::size_t row, std::size_t count);
 
 private:
     std::vector<EntryRow> rows_;
