@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "lib/thread.h"
@@ -308,6 +309,22 @@ void EntryRowModel::remove_rows(std::size_t row, std::size_t count) {
     const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(row);
     rows_.erase(first, first + static_cast<std::ptrdiff_t>(count));
     endRemoveRows();
+}
+
+void EntryRowModel::set_places(std::size_t first, const std::vector<std::pair<int, int>>& places) {
+    std::optional<std::size_t> from;
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < places.size() && first + i < rows_.size(); ++i) {
+        EntryRow& row = rows_[first + i];
+        if (row.line == places[i].first && row.column == places[i].second) continue;
+        row.line = places[i].first;
+        row.column = places[i].second;
+        if (!from) from = first + i;
+        to = first + i;
+    }
+    if (from)
+        Q_EMIT dataChanged(index(static_cast<int>(*from)), index(static_cast<int>(to)),
+                           {entry_role_line, entry_role_column, entry_role_entry});
 }
 
 // --- levels ---

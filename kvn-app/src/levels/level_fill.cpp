@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include <QPointer>
 #include <QTimer>
@@ -194,8 +195,21 @@ bool level_fill_rows_in_place(MenuLevels& menu, std::size_t index, const ShownLi
         old_next = found->second + 1;
         ++kept;
     }
-    // Mostly new rows: one reset costs less than many small steps.
-    if (kept * 2 < total) return false;
+    // Rows come and go in runs (a paste, a new sort key far apart): past a few dozen runs one
+    // reset costs the view less than their signals.
+    constexpr std::size_t most_runs = 64;
+    std::size_t runs = 0;
+    std::int64_t previous = -1;
+    for (std::size_t row = 0; row <= total; ++row) {
+        const std::int64_t from = row < total ? source[row] : static_cast<std::int64_t>(before.visible.size());
+        if (from == built_anew) {
+            if (row == 0 || source[row - 1] != built_anew) ++runs;
+            continue;
+        }
+        if (from != previous + 1) ++runs;  // rows removed in between
+        previous = from;
+    }
+    if (kept == 0 || runs > most_runs) return false;
 
     drop_row_caches(level);
     level.columns = 1;
@@ -241,9 +255,22 @@ bool level_fill_rows_in_place(MenuLevels& menu, std::size_t index, const ShownLi
     for (auto& [key, row] : new_waiters) level.icon_waiters[key].push_back(row);
 
     const MenuMetrics& metrics = menu.metrics;
-    set_line_layout(*level.lines_model, *level.steps_model,
-                    GridLines{static_cast<std::uint32_t>(total), metrics.entries_per_line, metrics.row_height});
-    level_fill_replace_places(level, 0);
+    const GridLines grid{static_cast<std::uint32_t>(total), metrics.entries_per_line, metrics.row_height};
+    const auto* shown = std::get_if<GridLines>(&level.layout->layout);
+    // The same lines (the paste's own read after the watcher brought every file in): the view
+    // keeps the lines it made.
+    if (kept == total && total == before.visible.size() && shown && shown->total == grid.total &&
+        shown->per_line == grid.per_line && shown->line_height == grid.line_height)
+        return true;
+    set_line_layout(*level.lines_model, *level.steps_model, grid);
+    std::vector<std::pair<int, int>> places;
+    places.reserve(total);
+    for (std::size_t row = 0; row < total; ++row) {
+        const auto place = layout_row_place(level.layout->layout, row);
+        if (!place) break;
+        places.emplace_back(static_cast<int>(place->line), static_cast<int>(place->column));
+    }
+    model.set_places(0, places);
     return true;
 }
 
@@ -467,6 +494,7 @@ void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper,
 void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed) {
     if (!menu.menu_is_shown()) return;
     std::vector<PathKey> keys;
+    keys.reserve(changed.size());
     for (const auto& path : changed) keys.emplace_back(path);
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         const PathKey own(menu.levels[i].path);
