@@ -499,11 +499,7 @@ void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed)
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         const PathKey own(menu.levels[i].path);
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
-        if (!hit && i == 0 && menu.folder_cache) {
-            const fs::path root = menu.levels[0].path;
-            hit = std::any_of(changed.begin(), changed.end(),
-                              [&](const fs::path& path) { return paths_share_menu_root(*menu.folder_cache, root, path); });
-        }
+        if (!hit && i == 0 && menu.folder_cache) hit = any_path_shares_menu_root(*menu.folder_cache, menu.levels[0].path, keys);
         if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
     }
 }
