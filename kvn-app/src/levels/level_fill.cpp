@@ -154,7 +154,8 @@ bool level_fill_rows_reusable(const MenuLevels& menu, const MenuLevel& level) {
     const std::weak_ptr<const void> config = menu.run.effective_config;
     const bool same_config = !level.rows_config.expired() && !level.rows_config.owner_before(config) &&
                              !config.owner_before(level.rows_config);
-    return same_config && level.listing.entries && level.search_text.empty() && level.extra_entries->empty() &&
+    return same_config && level.listing.entries && level.layout && level.lines_model && level.steps_model &&
+           level.search_text.empty() && level.extra_entries->empty() &&
            !level.has_separators && level.columns == 1 && level.rows && level.rows->size() > 0 &&
            level.rows->size() == level.visible.size();
 }
