@@ -4,7 +4,8 @@
 # there opens the copy-or-move question, whose default answer keeps both; Ctrl+Z takes the
 # drop back into the trash. A folder entry dragged onto another folder row asks too. Dragging
 # a row within the level reorders it, into the manual order file; Ctrl+Z drops that order
-# again, back to the sort mode.
+# again, back to the sort mode. Files dropped on a launcher start it with them, after a
+# question when it is not trusted.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -107,6 +108,45 @@ wait_until zettel_first || fail "reordering wrote no manual order: $(cat "$order
 [ -z "$(dialog_window)" ] || fail "reordering between files asked the copy-or-move question"
 press ctrl+z
 wait_until bash -c "! grep -qF '\"$desktop\"' '$orders'" || fail "Ctrl+Z kept the manual order: $(cat "$orders")"
+
+# Files dropped on a program launcher open with it: a trusted one (executable, ours) starts at
+# once with the files as its arguments; an untrusted one asks first, and "start anyway" starts
+# it. The stub writes its argument vector, one per line after their count.
+printf 'eins\n' >"$src/Mit Leerzeichen.txt"
+stub="$work/stub-program"
+printf '#!/bin/sh\nout="$1"; shift\n{ echo "$#"; for a in "$@"; do printf "%%s\\n" "$a"; done; } >"$out.tmp" && mv "$out.tmp" "$out"\n' >"$stub"
+chmod +x "$stub"
+launcher() {  # file, name, output
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s %s %%F\n' "$2" "$stub" "$3" >"$desktop/$1"
+}
+launcher Ansehen.desktop Ansehen "$work/args-trusted"
+chmod +x "$desktop/Ansehen.desktop"
+launcher Fremd.desktop Fremd "$work/args-untrusted"
+launcher_window() { xdotool search --onlyvisible --name '^Unbekannter Programmstarter$' 2>/dev/null | head -n1; }
+expected_args=$(printf '2\n%s\n%s' "$src/Foto.png" "$src/Mit Leerzeichen.txt")
+wait_menu shown
+# Folders first, then Ansehen, Fremd, Notiz.txt, Zettel.txt.
+wait_until rows_are 6 || fail "the launchers did not come into the level: $(row_lines | wc -l) rows"
+drag_in "$(row_y 3)" "$src/Foto.png" "$src/Mit Leerzeichen.txt" || fail "the drop on Ansehen was not finished: $(cat "$work/xdnd.out")"
+wait_until test -f "$work/args-trusted" || fail "the trusted launcher did not start"
+[ "$(cat "$work/args-trusted" 2>/dev/null)" = "$expected_args" ] ||
+  fail "the trusted launcher got: $(cat "$work/args-trusted" 2>/dev/null | tr '\n' '|')"
+[ -z "$(launcher_window)" ] || fail "a trusted launcher asked"
+[ ! -e "$desktop/Foto.png" ] || fail "a drop on a launcher copied the file into the folder"
+
+wait_menu shown
+drag_in "$(row_y 4)" "$src/Foto.png" "$src/Mit Leerzeichen.txt" || fail "the drop on Fremd was not finished: $(cat "$work/xdnd.out")"
+wait_until test -n "$(launcher_window)" || fail "an untrusted launcher did not ask"
+[ ! -e "$work/args-untrusted" ] || fail "an untrusted launcher started before the answer"
+question=$(launcher_window)
+if [ -n "$question" ]; then
+  xdotool windowactivate --sync "$question" 2>/dev/null
+  press Tab Tab space  # from "cancel" over "mark trusted" to "start anyway"
+  wait_until test -f "$work/args-untrusted" || fail "\"start anyway\" did not start the launcher"
+  [ "$(cat "$work/args-untrusted" 2>/dev/null)" = "$expected_args" ] ||
+    fail "the untrusted launcher got: $(cat "$work/args-untrusted" 2>/dev/null | tr '\n' '|')"
+  [ ! -x "$desktop/Fremd.desktop" ] || fail "\"start anyway\" marked the launcher trusted"
+fi
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"

@@ -226,6 +226,95 @@ TEST_F(LevelChanges, TheLevelFollowsItsWidestName) {
     EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", wide, "b"}));
 }
 
+TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string selected;
+        int inserted;  // rows built anew
+        bool reset;
+        bool same_lines = false;  // the view keeps its lines
+    };
+    // The level shows a b c d e f with d selected; then its folder is read again.
+    const std::vector<Case> cases = {
+        {"a run inserted", {"a", "b", "b1", "b2", "c", "d", "e", "f"}, "d", 2, false},
+        {"the first and the last removed", {"b", "c", "d", "e"}, "d", 0, false},
+        {"c became a folder", {"a", "b", "c/", "d", "e", "f"}, "d", 1, false},
+        {"the selected entry gone, one new", {"a", "b", "c", "c1", "e", "f"}, "", 1, false},
+        {"nothing changed", {"a", "b", "c", "d", "e", "f"}, "d", 0, false, true},
+        {"mostly new, in two runs", {"p", "q", "r", "s", "t", "d"}, "d", 5, false},
+        {"nothing kept: laid out afresh", {"p", "q"}, "", 0, true},
+    };
+    const auto plain = [](std::vector<std::string> names) {
+        for (auto& name : names)
+            if (name.ends_with('/')) name.pop_back();
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_ = make_app(Config{});
+        cache_listing(root_, level_entries(root_, {"a", "b", "c", "d", "e", "f"}), 1);
+        open_root();
+        level(0).selected_row = row_named(level(0), "d");
+        int resets = 0;
+        int inserted = 0;
+        QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        QObject::connect(level(0).rows.get(), &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+        int line_resets = 0;
+        QObject::connect(level(0).lines_model.get(), &QAbstractItemModel::modelReset, [&] { ++line_resets; });
+
+        FolderListing listing;
+        listing.entries = level_entries(root_, c.names);
+        set_level_listing(app().menu, 0, std::move(listing));
+
+        EXPECT_EQ(entry_names(0), plain(c.names));
+        EXPECT_EQ(row_names(0), plain(c.names));
+        EXPECT_EQ(selected_name(0), c.selected);
+        EXPECT_EQ(resets, c.reset ? 1 : 0);
+        if (!c.reset) {
+            EXPECT_EQ(inserted, c.inserted);
+        }
+        EXPECT_EQ(line_resets == 0, c.same_lines);
+        for (std::size_t row = 0; row < level(0).rows->size(); ++row) {
+            EXPECT_EQ(level(0).rows->at(row).line, static_cast<int>(row)) << "row " << row;
+            EXPECT_EQ(level(0).rows->at(row).is_folder, c.names[row].ends_with('/')) << "row " << row;
+        }
+        EXPECT_EQ(levels_model(app().menu).at(0).row_count, static_cast<int>(c.names.size()));
+    }
+
+    // Every other entry gone: a hundred runs of removed rows make one reset instead.
+    app_ = make_app(Config{});
+    std::vector<std::string> many;
+    std::vector<std::string> halved;
+    for (int i = 0; i < 200; ++i) {
+        many.push_back("n" + std::to_string(1000 + i));
+        if (i % 2 == 0) halved.push_back(many.back());
+    }
+    cache_listing(root_, level_entries(root_, many), 1);
+    open_root();
+    int many_resets = 0;
+    QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++many_resets; });
+    FolderListing every_other;
+    every_other.entries = level_entries(root_, halved);
+    set_level_listing(app().menu, 0, std::move(every_other));
+    EXPECT_EQ(many_resets, 1);
+    EXPECT_EQ(row_names(0), halved);
+
+    // Under another configuration every row is built again (hidden extensions, names, icons).
+    app_ = make_app(Config{});
+    cache_listing(root_, level_entries(root_, {"a", "b", "c"}), 1);
+    open_root();
+    int resets = 0;
+    QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    app().menu.run.effective_config = std::make_shared<const Config>(clone_config(*app().menu.run.effective_config));
+    FolderListing listing;
+    listing.entries = level_entries(root_, {"a", "b", "c", "d"});
+    set_level_listing(app().menu, 0, std::move(listing));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(row_names(0), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
 TEST_F(LevelChanges, RemovingTheOpenFolderClosesTheDeeperLevels) {
     cache_listing(root_ / "sub", level_entries(root_ / "sub", {"x"}), 1);
     auto entries = level_entries(root_, {"a", "sub/", "c"});

@@ -3,6 +3,10 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "menu_window/menu_window.h"
@@ -10,6 +14,7 @@
 #include "hotkeys/hotkey_handover.h"
 #include "globals/window_globals.h"
 #include "linux/desktop_hooks.h"
+#include "linux/pointer_button.h"
 #include "level_ui/level_models.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/open_timing.h"
@@ -369,6 +374,64 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
     QObject::disconnect(watch);
     EXPECT_EQ(m.level0(), m.dir / "music");
     EXPECT_EQ(line_counts, std::vector<int>{1});
+}
+
+// The X server's own pointer, pressed and released with xdotool (XTEST), as the program asks
+// it whether a button is held.
+class HeldButton {
+public:
+    HeldButton() {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display || std::system("command -v xdotool >/dev/null 2>&1") != 0) return;
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        if (!screen) return;
+        set_x11_link_source([link = X11Link{connection_, screen->root}] { return std::optional<X11Link>(link); });
+        ready_ = true;
+    }
+    ~HeldButton() {
+        if (ready_) {
+            release();
+            set_x11_link_source(nullptr);
+        }
+        if (connection_) xcb_disconnect(connection_);
+    }
+    bool ready() const { return ready_; }
+    bool press() { return std::system("xdotool mousedown 1") == 0; }
+    bool release() { return std::system("xdotool mouseup 1") == 0; }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    bool ready_ = false;
+};
+
+TEST(MenuShow, AFocusLossWhileAButtonIsHeldClosesOnlyAfterTheRelease) {
+    HeldButton button;
+    if (!button.ready()) GTEST_SKIP() << "needs an X display and xdotool";
+    ShowStage m;
+    App& app = m.a();
+    open_main_menu(app.menu);
+    on_focus_lost(app.menu, true);
+    set_pointer_inside(app.menu, false);
+    ASSERT_FALSE(app.menu.show.close_timer && app.menu.show.close_timer->isActive()) << "focused: the pointer alone keeps it";
+
+    ASSERT_TRUE(button.press());
+    ASSERT_TRUE(m.loop.run_until([] { return pointer_button_held(); }));
+    on_focus_lost(app.menu, false);
+    EXPECT_TRUE(m.shown()) << "a drag may have begun: the close waits";
+    EXPECT_TRUE(app.menu.look.button_recheck_running);
+    // Many re-checks later, the button still down: still open.
+    QTimer later;
+    later.setSingleShot(true);
+    later.start(300);
+    EXPECT_TRUE(m.loop.run_until([&] { return !later.isActive(); }));
+    EXPECT_TRUE(m.shown());
+
+    // The release runs the close rule: the pointer is outside, so the menu closes after the delay.
+    ASSERT_TRUE(button.release());
+    EXPECT_TRUE(m.loop.run_until([&] { return !app.menu.look.button_recheck_running; }));
+    EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app.menu); }));
 }
 
 TEST(MenuShow, WithCloseOnFocusLossOffTheMenuStaysWhenAnotherWindowTakesTheFocus) {

@@ -123,6 +123,8 @@ TEST(MenuListing, MergedApplicationFoldersFollowDesktopFileIds) {
     EXPECT_EQ((*cached)->size(), 4u);
     EXPECT_TRUE(paths_share_menu_root(*f.cache, u, s / "kde/only.desktop"));
     EXPECT_FALSE(paths_share_menu_root(*f.cache, s, s / "kde/only.desktop"));
+    EXPECT_TRUE(any_path_shares_menu_root(*f.cache, u, {PathKey("/elsewhere"), PathKey(s / "kde/only.desktop")}));
+    EXPECT_FALSE(any_path_shares_menu_root(*f.cache, s, {PathKey("/elsewhere"), PathKey(s / "kde/only.desktop")}));
 }
 
 TEST(MenuListing, ListingForPathNeedsEveryFolderCached) {
@@ -183,8 +185,13 @@ TEST(MenuListing, PathsShareTheMenuRoot) {
         {"/m", "/flat", true},        {"/m", "/flat/sub", false},  {"/m", "/xy", false},
         {"/n", "/n", true},           {"/n", "/m", false},
     };
-    for (const auto& [menu, path, want] : cases)
+    for (const auto& [menu, path, want] : cases) {
         EXPECT_EQ(paths_share_menu_root(*f.cache, menu, path), want) << menu << " " << path;
+        // Asked for many paths at once, with others that share nothing around it.
+        const std::vector<PathKey> many{PathKey("/elsewhere/a"), PathKey(path), PathKey("/elsewhere/b")};
+        EXPECT_EQ(any_path_shares_menu_root(*f.cache, menu, many), want) << menu << " " << path;
+    }
+    EXPECT_FALSE(any_path_shares_menu_root(*f.cache, "/m", {}));
 }
 
 TEST(MenuListing, MergeKeyFollowsNameAndEffectivePath) {

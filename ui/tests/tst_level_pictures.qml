@@ -5,11 +5,14 @@ import Korvelin.App
 import Korvelin.Testing
 
 // One level in each menu style, light and dark, against committed pictures: a long name, a
-// search hit, a link, a separator section, a busy row, the rename box and the scroll bar.
+// search hit, a link, a separator section, a busy row, the rename box and the scroll bar; and
+// the markers of where a drop would land.
 Item {
     id: stage
     width: 300
     height: 320
+    property int columns_before: 1
+    Component.onCompleted: columns_before = MenuGlobals.columns
 
     Component {
         id: levelComponent
@@ -37,6 +40,8 @@ Item {
             Theme.colour_scheme_mode = 0
             Look.reduce_motion = false
             RenameText.text = ""
+            MenuGlobals.names_shown = true
+            MenuGlobals.columns = stage.columns_before
         }
 
         function level_fixture() {
@@ -84,6 +89,51 @@ Item {
             waitForRendering(level)
             grabImage(level).save(PictureCheck.grab_path(data.tag))
             compare(PictureCheck.compare(data.tag), "")
+        }
+
+        // Where a drop would land: the ring around the folder row under an outside drag, the
+        // bar between rows for a reorder, and in a grid the bar at the left edge of a cell.
+        function test_drop_markers_match_the_reference_data() {
+            return [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }]
+        }
+        function test_drop_markers_match_the_reference(data) {
+            Theme.colour_scheme_mode = data.mode
+            Look.reduce_motion = true
+            const list = LevelFixture.level(5, 26, [1])
+            list.set_row(0, { name: "Notizen.txt" })
+            list.set_row(1, { name: "Projekte" })
+            list.set_row(2, { name: "Bericht 2024.pdf" })
+            list.set_row(3, { name: "Zettel.txt" })
+            list.set_row(4, { name: "Zuletzt.txt" })
+            const level = createTemporaryObject(levelComponent, stage, {
+                rows: list.rows, lines: list.lines, line_steps: list.line_steps, lines_height: list.lines_height,
+                content_height: 220, entry_count: 5, drop_level: 0, window_drop_row: 1 })
+            verify(level)
+            level.body.drag_source_row = 0
+            level.body.drop_row = 3
+            verify(level.body.drop_marker_shown)
+            waitForRendering(level)
+            const list_name = "drop_list_" + data.tag
+            grabImage(level).save(PictureCheck.grab_path(list_name))
+            compare(PictureCheck.compare(list_name), "")
+            level.destroy()
+
+            MenuGlobals.names_shown = false
+            MenuGlobals.columns = 3
+            const grid = LevelFixture.level(6, 48, [], [], 3)
+            const grid_level = createTemporaryObject(levelComponent, stage, {
+                rows: grid.rows, lines: grid.lines, line_steps: grid.line_steps, lines_height: grid.lines_height,
+                content_height: 180, entry_count: 6 })
+            verify(grid_level)
+            grid_level.body.drag_source_row = 0
+            grid_level.body.drop_line = 1
+            grid_level.body.drop_column = 2
+            grid_level.body.drop_row = 5
+            verify(grid_level.body.drop_marker_shown)
+            waitForRendering(grid_level)
+            const grid_name = "drop_grid_" + data.tag
+            grabImage(grid_level).save(PictureCheck.grab_path(grid_name))
+            compare(PictureCheck.compare(grid_name), "")
         }
     }
 }

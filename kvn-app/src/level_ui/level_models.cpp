@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "lib/thread.h"
@@ -290,6 +291,40 @@ void EntryRowModel::remove_row(std::size_t row) {
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
     endRemoveRows();
+}
+
+void EntryRowModel::insert_rows(std::size_t row, std::vector<EntryRow> values) {
+    if (values.empty()) return;
+    row = std::min(row, rows_.size());
+    beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + values.size()) - 1);
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::make_move_iterator(values.begin()),
+                 std::make_move_iterator(values.end()));
+    endInsertRows();
+}
+
+void EntryRowModel::remove_rows(std::size_t row, std::size_t count) {
+    if (row >= rows_.size() || count == 0) return;
+    count = std::min(count, rows_.size() - row);
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row + count) - 1);
+    const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(row);
+    rows_.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    endRemoveRows();
+}
+
+void EntryRowModel::set_places(std::size_t first, const std::vector<std::pair<int, int>>& places) {
+    std::optional<std::size_t> from;
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < places.size() && first + i < rows_.size(); ++i) {
+        EntryRow& row = rows_[first + i];
+        if (row.line == places[i].first && row.column == places[i].second) continue;
+        row.line = places[i].first;
+        row.column = places[i].second;
+        if (!from) from = first + i;
+        to = first + i;
+    }
+    if (from)
+        Q_EMIT dataChanged(index(static_cast<int>(*from)), index(static_cast<int>(to)),
+                           {entry_role_line, entry_role_column, entry_role_entry});
 }
 
 // --- levels ---

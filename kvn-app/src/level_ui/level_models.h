@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "level_ui/level_records.h"
@@ -80,6 +81,11 @@ public:
     bool set_row(std::size_t row, EntryRow value);
     void insert_row(std::size_t row, EntryRow value);
     void remove_row(std::size_t row);
+    // A run of rows at once: one signal for the run, not one per row.
+    void insert_rows(std::size_t row, std::vector<EntryRow> values);
+    void remove_rows(std::size_t row, std::size_t count);
+    // New display places (line, column) for the rows from `first` on: one signal for them all.
+    void set_places(std::size_t first, const std::vector<std::pair<int, int>>& places);
 
 private:
     std::vector<EntryRow> rows_;

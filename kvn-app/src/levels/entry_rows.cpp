@@ -386,6 +386,7 @@ void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::si
     if (index >= menu.levels.size()) return;
     auto& level = menu.levels[index];
     level.icon_waiters.clear();
+    level.rows_config = menu.run.effective_config;
     const std::size_t total = level.visible.size();
     const std::size_t now = first_batch ? std::min(*first_batch, total) : total;
     const auto terms = level_search_terms(menu, level);

@@ -6,12 +6,16 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include <QPointer>
 #include <QTimer>
 
 #include "cache/cache_order.h"
+#include "cache/folder_cache.h"
 #include "cache/menu_listing.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
@@ -137,6 +141,142 @@ void level_fill_replace_places(MenuLevel& level, std::size_t from) {
         level.rows->set_row(row, std::move(moved));
     }
 }
+
+// What a level showed before its new listing.
+struct ShownListing {
+    SharedEntries entries;
+    std::vector<std::uint32_t> visible;
+};
+
+// A plain level (one column, no search, no sub-folder hits, no separators) with all its rows
+// built under the configuration in force: its unchanged entries can keep their rows.
+bool level_fill_rows_reusable(const MenuLevels& menu, const MenuLevel& level) {
+    const std::weak_ptr<const void> config = menu.run.effective_config;
+    const bool same_config = !level.rows_config.expired() && !level.rows_config.owner_before(config) &&
+                             !config.owner_before(level.rows_config);
+    return same_config && level.listing.entries && level.layout && level.lines_model && level.steps_model &&
+           level.search_text.empty() && level.extra_entries->empty() &&
+           !level.has_separators && level.columns == 1 && level.rows && level.rows->size() > 0 &&
+           level.rows->size() == level.visible.size();
+}
+
+// Brings the rows of a level in line with its new listing by removing the rows of entries
+// that are gone or changed and inserting rows for the new ones, in runs; the rest keep their
+// rows. A paste into an open folder re-reads it again and again: rebuilding thousands of
+// rows, and the view's every line, each time held the UI thread. False when the level must
+// be laid out afresh.
+bool level_fill_rows_in_place(MenuLevels& menu, std::size_t index, const ShownListing& before) {
+    MenuLevel& level = menu.levels[index];
+    if (!level.search_text.empty() || !level.extra_entries->empty() || level.has_separators || !level.listing.entries)
+        return false;
+    if (level_column_count(menu, index, level) != 1) return false;
+    const EntryList& old_list = *before.entries;
+    const EntryList& new_list = *level.listing.entries;
+
+    std::unordered_map<std::string_view, std::uint32_t> old_rows;
+    old_rows.reserve(before.visible.size());
+    for (std::size_t row = 0; row < before.visible.size(); ++row) {
+        if (before.visible[row] >= old_list.size()) return false;
+        // Two entries of one name (merged folders) would need their paths told apart.
+        if (!old_rows.emplace(old_list[before.visible[row]].name, static_cast<std::uint32_t>(row)).second)
+            return false;
+    }
+    const std::size_t total = level.visible.size();
+    constexpr std::int64_t built_anew = -1;
+    std::vector<std::int64_t> source(total, built_anew);
+    std::size_t kept = 0;
+    std::size_t old_next = 0;
+    for (std::size_t row = 0; row < total; ++row) {
+        if (level.visible[row] >= new_list.size()) return false;
+        const MenuEntry& entry = new_list[level.visible[row]];
+        const auto found = old_rows.find(entry.name);
+        if (found == old_rows.end() || found->second < old_next) continue;
+        if (!same_entry(old_list[before.visible[found->second]], entry)) continue;
+        source[row] = found->second;
+        old_next = found->second + 1;
+        ++kept;
+    }
+    // Rows come and go in runs (a paste, a new sort key far apart): past a few dozen runs one
+    // reset costs the view less than their signals.
+    constexpr std::size_t most_runs = 64;
+    std::size_t runs = 0;
+    std::int64_t previous = -1;
+    for (std::size_t row = 0; row <= total; ++row) {
+        const std::int64_t from = row < total ? source[row] : static_cast<std::int64_t>(before.visible.size());
+        if (from == built_anew) {
+            if (row == 0 || source[row - 1] != built_anew) ++runs;
+            continue;
+        }
+        if (from != previous + 1) ++runs;  // rows removed in between
+        previous = from;
+    }
+    if (kept == 0 || runs > most_runs) return false;
+
+    drop_row_caches(level);
+    level.columns = 1;
+    level.width = level.column_width + level_scrollbar_allowance(menu, index, level);
+
+    EntryRowModel& model = *level.rows;
+    std::vector<std::int32_t> old_to_new(before.visible.size(), -1);
+    std::vector<std::pair<std::string, std::int32_t>> new_waiters;
+    HideExtensionMemo memo;
+    std::size_t at = 0;
+    old_next = 0;
+    for (std::size_t row = 0; row < total;) {
+        if (source[row] != built_anew) {
+            const auto from = static_cast<std::size_t>(source[row]);
+            model.remove_rows(at, from - old_next);
+            old_to_new[from] = static_cast<std::int32_t>(row);
+            old_next = from + 1;
+            ++at;
+            ++row;
+            continue;
+        }
+        std::vector<EntryRow> run;
+        for (; row < total && source[row] == built_anew; ++row) {
+            BuiltEntryRow built = build_entry_row(menu, level, row, nullptr, memo);
+            if (built.icon_key) new_waiters.emplace_back(std::move(*built.icon_key), static_cast<std::int32_t>(row));
+            run.push_back(std::move(built.row));
+        }
+        const std::size_t added = run.size();
+        model.insert_rows(at, std::move(run));
+        at += added;
+    }
+    model.remove_rows(at, before.visible.size() - old_next);
+
+    for (auto it = level.icon_waiters.begin(); it != level.icon_waiters.end();) {
+        std::vector<std::int32_t> moved;
+        for (const std::int32_t row : it->second) {
+            if (row >= 0 && static_cast<std::size_t>(row) < old_to_new.size() && old_to_new[row] >= 0)
+                moved.push_back(old_to_new[row]);
+        }
+        it->second = std::move(moved);
+        it = it->second.empty() ? level.icon_waiters.erase(it) : std::next(it);
+    }
+    for (auto& [key, row] : new_waiters) level.icon_waiters[key].push_back(row);
+
+    const MenuMetrics& metrics = menu.metrics;
+    const GridLines grid{static_cast<std::uint32_t>(total), metrics.entries_per_line, metrics.row_height};
+    const auto* shown = std::get_if<GridLines>(&level.layout->layout);
+    // The same lines (the paste's own read after the watcher brought every file in): the view
+    // keeps the lines it made.
+    if (kept == total && total == before.visible.size() && shown && shown->total == grid.total &&
+        shown->per_line == grid.per_line && shown->line_height == grid.line_height)
+        return true;
+    set_line_layout(*level.lines_model, *level.steps_model, grid);
+    std::vector<std::pair<int, int>> places;
+    places.reserve(total);
+    for (std::size_t row = 0; row < total; ++row) {
+        const auto place = layout_row_place(level.layout->layout, row);
+        if (!place) break;
+        places.emplace_back(static_cast<int>(place->line), static_cast<int>(place->column));
+    }
+    model.set_places(0, places);
+    return true;
+}
+
+void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSelection remembered,
+                              const ShownListing* before);
 
 }  // namespace
 
@@ -282,14 +422,23 @@ void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listin
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     RememberedSelection remembered = remember_level_selection(*level);
+    std::optional<ShownListing> before;
+    if (level_fill_rows_reusable(menu, *level)) before = ShownListing{level->listing.entries, level->visible};
     level->listing_version.reset();
     if (const auto& cache = menu.folder_cache)
         level->listing_version = cache->listing_version(level->path, listing.entries);
     level->listing = std::move(listing);
-    apply_listing_to_level(menu, index, std::move(remembered));
+    level_fill_apply_listing(menu, index, std::move(remembered), before ? &*before : nullptr);
 }
 
 void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelection remembered) {
+    level_fill_apply_listing(menu, index, std::move(remembered), nullptr);
+}
+
+namespace {
+
+void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSelection remembered,
+                              const ShownListing* before) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     level->column_width = level_column_width(menu, index, *level);
@@ -321,7 +470,7 @@ void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelec
         const std::size_t lines = static_cast<std::size_t>(std::max(screen_lines, 0.0f)) + 1;
         budget.first_batch = std::max(level_fill_min_batch, per_line * columns * lines);
     }
-    rebuild_level_rows(menu, index, budget);
+    if (!before || !level_fill_rows_in_place(menu, index, *before)) rebuild_level_rows(menu, index, budget);
 
     level = level_fill_level(menu, index);
     if (!level) return;
@@ -331,6 +480,8 @@ void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelec
     finish_level_update(menu, index, close_deeper, width_changed);
     level_fill_stamp(menu, index, LevelOpenTiming::done);
 }
+
+}  // namespace
 
 void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed) {
     if (close_deeper) close_levels_after(menu, index, false);
@@ -344,15 +495,12 @@ void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper,
 void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed) {
     if (!menu.menu_is_shown()) return;
     std::vector<PathKey> keys;
+    keys.reserve(changed.size());
     for (const auto& path : changed) keys.emplace_back(path);
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         const PathKey own(menu.levels[i].path);
         bool hit = std::find(keys.begin(), keys.end(), own) != keys.end();
-        if (!hit && i == 0 && menu.folder_cache) {
-            const fs::path root = menu.levels[0].path;
-            hit = std::any_of(changed.begin(), changed.end(),
-                              [&](const fs::path& path) { return paths_share_menu_root(*menu.folder_cache, root, path); });
-        }
+        if (!hit && i == 0 && menu.folder_cache) hit = any_path_shares_menu_root(*menu.folder_cache, menu.levels[0].path, keys);
         if (hit && !apply_folder_changes(menu, i, changed)) load_level(menu, i);
     }
 }

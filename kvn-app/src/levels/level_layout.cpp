@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/config.h"
@@ -91,13 +93,48 @@ float estimate_char_width(char32_t c) {
     return 0.55f;
 }
 
-float measure_shown_name(const MenuLevels& menu, std::string_view name, bool folder) {
+// Measuring a name lays out the window's measuring row: a refilled level must not do that
+// again for every name it showed before.
+std::unordered_map<std::string, float>* measured_names_for(MenuLevels& menu, const void* measurer, bool folder) {
+    MeasuredNames& memo = menu.measured_names;
+    const std::weak_ptr<const void> config = menu.run.effective_config;
+    const bool same_config =
+        !memo.config.expired() && !memo.config.owner_before(config) && !config.owner_before(memo.config);
+    constexpr std::size_t most_names = 20000;
+    const MenuMetrics& metrics = menu.metrics;
+    if (!same_config || memo.measurer != measurer || memo.font_size != metrics.font_size ||
+        memo.icon_size != metrics.icon_size || memo.folders.size() + memo.files.size() > most_names) {
+        memo.folders.clear();
+        memo.files.clear();
+        memo.config = config;
+        memo.measurer = measurer;
+        memo.font_size = metrics.font_size;
+        memo.icon_size = metrics.icon_size;
+    }
+    if (memo.config.expired()) return nullptr;
+    return folder ? &memo.folders : &memo.files;
+}
+
+float measure_shown_name(MenuLevels& menu, std::string_view name, bool folder) {
+    const void* measurer = menu.name_measure ? static_cast<const void*>(menu.name_measure.get())
+                           : menu.menu_window && menu.menu_window->window()
+                               ? static_cast<const void*>(menu.menu_window.get())
+                               : nullptr;
+    auto* known = measurer ? measured_names_for(menu, measurer, folder) : nullptr;
+    if (known) {
+        if (const auto found = known->find(std::string(name)); found != known->end()) return found->second;
+    }
+    std::optional<float> measured;
     if (menu.name_measure) {
-        if (const auto width = menu.name_measure->name_width(name, folder)) return *width;
-    } else if (menu.menu_window && menu.menu_window->window()) {
-        const auto width = menu.menu_window->model().measure_entry(
-            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), folder);
-        if (width) return static_cast<float>(*width);
+        measured = menu.name_measure->name_width(name, folder);
+    } else if (measurer) {
+        if (const auto width = menu.menu_window->model().measure_entry(
+                QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), folder))
+            measured = static_cast<float>(*width);
+    }
+    if (measured) {
+        if (known) known->emplace(std::string(name), *measured);
+        return *measured;
     }
     // Nothing to ask: about one average character per unit.
     return estimate_name_width(name, folder) * 8.0f * layout_size_factor(menu_config(menu));

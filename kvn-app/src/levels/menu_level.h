@@ -74,6 +74,8 @@ struct MenuLevel {
     // extra_entries (minus that length).
     std::vector<std::uint32_t> visible;
     std::shared_ptr<EntryRowModel> rows;
+    // The configuration the rows were built under: a new listing keeps rows only under it.
+    std::weak_ptr<const void> rows_config;
     // Rows by the icon key they show; the icon loader patches them when their icon arrives.
     std::unordered_map<std::string, std::vector<std::int32_t>> icon_waiters;
     std::shared_ptr<LineLayoutCell> layout;

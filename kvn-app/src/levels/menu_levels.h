@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "levels/level_activity.h"
@@ -78,6 +79,17 @@ struct NameWidthMemo {
     float width = 0;
 };
 
+// Measured name widths under one configuration and one measurer: a level that takes a new
+// listing measures only the names it has not measured before.
+struct MeasuredNames {
+    std::weak_ptr<const void> config;
+    const void* measurer = nullptr;
+    float font_size = 0;
+    float icon_size = 0;
+    std::unordered_map<std::string, float> folders;
+    std::unordered_map<std::string, float> files;
+};
+
 // The open menu's levels: the bottom layer of the menu's state. Each folder above adds its
 // own layer (placement, look, showing, keys); a function takes the lowest layer that has what
 // it uses, so lower folders never see the upper ones. What the levels need done above them
@@ -109,6 +121,7 @@ struct MenuLevels {
     std::optional<std::pair<float, float>> pointer_point;
     std::shared_ptr<LevelsModel> levels_model;
     std::vector<NameWidthMemo> name_widths;  // newest last, a few kept
+    MeasuredNames measured_names;
     MenuSearchState search;
     // Loading, opening and selecting levels: timers, the hovered row.
     LevelActivity activity;

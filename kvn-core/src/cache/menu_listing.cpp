@@ -1,6 +1,8 @@
 #include "cache/menu_listing.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "config/config.h"
 #include "filter/folder_rule.h"
@@ -232,6 +234,30 @@ bool paths_share_menu_root(const FolderCache& cache, const fs::path& menu_path, 
         return false;
     }
     return p == q;
+}
+
+bool any_path_shares_menu_root(const FolderCache& cache, const fs::path& menu_path, const std::vector<PathKey>& paths) {
+    if (paths.empty()) return false;
+    const PathKey p(menu_path);
+    const std::shared_ptr<const Config> current = cache.current_config();
+    if (current && p == PathKey(current->root)) {
+        std::vector<std::pair<PathKey, bool>> extras;
+        for (const auto& extra : current->extra_paths) extras.emplace_back(PathKey(extra.path), extra.recursive);
+        return std::any_of(paths.begin(), paths.end(), [&](const PathKey& q) {
+            if (q == p) return true;
+            return std::any_of(extras.begin(), extras.end(), [&](const auto& item) {
+                return item.second ? q.is_at_or_below(item.first) : q == item.first;
+            });
+        });
+    }
+    if (!cache.merged_folders.empty() && p == PathKey(cache.merged_folders.front())) {
+        std::vector<PathKey> merged;
+        for (const auto& folder : cache.merged_folders) merged.emplace_back(folder);
+        return std::any_of(paths.begin(), paths.end(), [&](const PathKey& q) {
+            return std::any_of(merged.begin(), merged.end(), [&](const PathKey& m) { return q.is_at_or_below(m); });
+        });
+    }
+    return std::find(paths.begin(), paths.end(), p) != paths.end();
 }
 
 }  // namespace kvn

@@ -60,5 +60,9 @@ bool merge_folder_entries(FolderCache& cache, const ExtraPath& extra, const List
 // Whether `path` belongs to the listing that `menu_path` shows.
 bool paths_share_menu_root(const FolderCache& cache, const std::filesystem::path& menu_path,
                            const std::filesystem::path& path);
+// Whether any of `paths` shares the menu root with `menu_path`: the same answer as asking for
+// each, with the root's keys made once (a paste reports thousands of paths at a time).
+bool any_path_shares_menu_root(const FolderCache& cache, const std::filesystem::path& menu_path,
+                               const std::vector<PathKey>& paths);
 
 }  // namespace kvn
