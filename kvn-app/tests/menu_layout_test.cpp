@@ -168,10 +168,11 @@ TEST(MenuLevelLayout, ContentHeightAndTheRootMinimum) {
     Config config = plain_config();
     config.height_min_percent = 50;
     set_up_plain(app, config);
-    auto& root = test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
+    test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b"}));
     auto& deeper = test::open_test_level(app, "/m/x", test::menu_listing("/m/x", {"a", "b"}));
     EXPECT_EQ(level_content_height(app.menu, 1, deeper), 4 + 40 + 4 + 15);
-    EXPECT_EQ(level_content_height(app.menu, 0, root), 823 * 0.5f);
+    // Opening a level may move the others: the root is looked up again.
+    EXPECT_EQ(level_content_height(app.menu, 0, app.menu.levels[0]), 823 * 0.5f);
     // An empty level still has one row's height; separators half a row.
     auto& separated = test::open_test_level(app, "/s", test::menu_listing("/s", {"a", "---", "b"}));
     EXPECT_EQ(level_content_height(app.menu, 2, separated), 4 + 20 + 10 + 20 + 4 + 15);

@@ -34,7 +34,9 @@ IconKeyResult menu_entry_icon_key(const MenuLevels& menu, const MenuEntry& entry
 
 std::uint32_t menu_icons_edge(const MenuLevels& menu) {
     const double percent = menu.run.effective_config ? menu.run.effective_config->icon_size_percent : 100;
-    const double scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // A run without a GUI application (tests, a core-only start) draws at scale 1.
+    const auto* gui = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+    const double scale = gui ? gui->devicePixelRatio() : 1.0;
     return icon_pixel_size(menu_icons_base_size * percent / 100.0, scale);
 }
 

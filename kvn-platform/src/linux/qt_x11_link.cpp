@@ -14,7 +14,7 @@ bool qt_uses_wayland() {
 }
 
 std::optional<X11Link> qt_x11_link() {
-    auto* app = qGuiApp;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection || xcb_connection_has_error(connection)) return std::nullopt;
