@@ -102,8 +102,8 @@ ProgramWindow {
         }
         Component.onDestruction: close_tip()
         Connections {
-            target: dialog
-            function onVisibleChanged() { if (!dialog.visible) tipArea.close_tip() }
+            target: tipArea.Window.window
+            function onVisibleChanged() { if (!tipArea.Window.window.visible) tipArea.close_tip() }
         }
     }
     Component {
@@ -152,7 +152,8 @@ ProgramWindow {
                         anchors.fill: parent
                         visible: dialog.body.has_icon
                         source: dialog.body.has_icon ? dialog.body.icon_image : ""
-                        sourceSize: Qt.size(64, 64)
+                        sourceSize.width: 64
+                        sourceSize.height: 64
                         fillMode: Image.PreserveAspectFit
                         smooth: true
                         Accessible.role: Accessible.Graphic

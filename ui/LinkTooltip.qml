@@ -11,7 +11,7 @@ Window {
 
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
-    readonly property real text_width: Math.min(measure.implicitWidth, 400 - 14)
+    readonly property real text_width: Math.min(measure.advanceWidth, 400 - 14)
     width: Math.max(Math.ceil(text_width + 14), 18)
     height: Math.max(Math.ceil(label.implicitHeight + 6), 12)
 

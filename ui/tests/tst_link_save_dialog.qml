@@ -47,12 +47,15 @@ Item {
 
         function part(win, name) { return findChild(win.contentItem, name) }
         function shown(win, name) { const p = part(win, name); return p !== null && p.visible }
-        function buttons(win) {
-            return ["cancel", "save", "replace", "keepBoth"].filter(name => shown(win, name))
+        function buttons_where(test) {
+            const found = []
+            for (const name of ["cancel", "save", "replace", "keepBoth"]) {
+                if (test(name)) found.push(name)
+            }
+            return found
         }
-        function primary(win) {
-            return ["cancel", "save", "replace", "keepBoth"].filter(name => shown(win, name) && part(win, name).primary)
-        }
+        function buttons(win) { return buttons_where(name => shown(win, name)) }
+        function primary(win) { return buttons_where(name => shown(win, name) && part(win, name).primary) }
 
         function cleanup() {
             Theme.colour_scheme_mode = 0
