@@ -90,7 +90,7 @@ std::string link_file_stem(const fs::path& path) {
     return name.substr(0, dot);
 }
 
-std::optional<std::string> read_small_file(const fs::path& path) {
+std::optional<std::string> read_link_file_bytes(const fs::path& path) {
     // Non-blocking: a FIFO or a device planted under a link's name must not hold the reader.
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) return std::nullopt;
@@ -155,7 +155,7 @@ std::optional<std::string> decode_link_text(std::string_view bytes, bool latin1)
 }
 
 std::optional<std::string> read_link_file_text(const fs::path& path) {
-    const auto bytes = read_small_file(path);
+    const auto bytes = read_link_file_bytes(path);
     if (!bytes) return std::nullopt;
     return decode_link_text(*bytes, false);
 }
@@ -322,7 +322,7 @@ std::optional<std::string> link_url_of_text(std::string_view text, const fs::pat
 }  // namespace
 
 std::optional<std::string> read_web_link(const fs::path& path) {
-    const auto bytes = read_small_file(path);
+    const auto bytes = read_link_file_bytes(path);
     if (!bytes) return std::nullopt;
     if (link_file_extension(path) == "webloc") return read_webloc_url(*bytes);
     const auto text = decode_link_text(*bytes, true);

@@ -35,7 +35,7 @@ using FolderLinkMatch = std::variant<FolderLinkNone, FolderLinkSameUrl, FolderLi
 
 // A regular file (links followed) of at most link_file_max_bytes; never waits on a FIFO or
 // a device.
-std::optional<std::string> read_small_file(const std::filesystem::path& path);
+std::optional<std::string> read_link_file_bytes(const std::filesystem::path& path);
 
 std::optional<std::string> decode_link_text(std::string_view bytes, bool latin1);
 std::optional<std::string> read_link_file_text(const std::filesystem::path& path);

@@ -238,7 +238,7 @@ std::optional<fs::path> store_custom_link_icon(const fs::path& link, std::string
     struct stat info {};
     if (::lstat(icon->parent_path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("kein Ordner");
     if (auto written = write_file_atomic(*icon, ico, true); !written) return fail(link_save_error_text(written.error()));
-    const auto text = read_small_file(link);
+    const auto text = read_link_file_bytes(link);
     if (!text) return fail("Link nicht lesbar");
     const auto with_icon = set_url_icon_line(*text, icon->native());
     if (!with_icon) return fail("Symbolzeile nicht gesetzt");
