@@ -134,14 +134,10 @@ CopyMoveDialogWindow::~CopyMoveDialogWindow() = default;
 
 Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMenu& menu, DropState& drops) {
     auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, drops));
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/CopyMoveDialog.qml")),
-                                   ui_context(), {{QStringLiteral("body"), QVariant::fromValue(&dialog->body_)}});
-    if (!root) return fail(root.error());
-    dialog->root_ = std::move(*root);
-    dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
-    if (!dialog->window_) return fail("kein Fenster");
-    if (QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr)
-        dialog->window_->setIcon(shown->icon());
+    auto window = create_dialog_root(dialog->root_, "CopyMoveDialog.qml", "body", &dialog->body_,
+                                     menu.menu_window ? menu.menu_window->window() : nullptr);
+    if (!window) return fail(window.error());
+    dialog->window_ = *window;
     CopyMoveDialogWindow* self = dialog.get();
     auto answer = [self](CopyMoveAnswer given) {
         return [self, given] {

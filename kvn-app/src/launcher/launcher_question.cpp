@@ -63,15 +63,11 @@ void LauncherQuestionWindow::closed() {
 
 Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(LauncherMenu& menu) {
     auto dialog = std::shared_ptr<LauncherQuestionWindow>(new LauncherQuestionWindow(menu));
-    auto root = create_window_root(
-        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LauncherQuestionDialog.qml")), ui_context(),
-        {{QStringLiteral("question"), QVariant::fromValue(&dialog->question_)}});
-    if (!root) return fail(root.error());
-    dialog->root_ = std::move(*root);
-    dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
-    if (!dialog->window_) return fail("kein Fenster");
     // The program's picture, as the menu window wears it.
-    if (QQuickWindow* shown = launcher_menu_window(menu)) dialog->window_->setIcon(shown->icon());
+    auto window = create_dialog_root(dialog->root_, "LauncherQuestionDialog.qml", "question", &dialog->question_,
+                                     launcher_menu_window(menu));
+    if (!window) return fail(window.error());
+    dialog->window_ = *window;
     LauncherQuestionWindow* answers = dialog.get();
     LauncherQuestionModel* question = &dialog->question_;
     QObject::connect(question, &LauncherQuestionModel::cancel, answers,

@@ -339,14 +339,10 @@ LinkDialogWindow::~LinkDialogWindow() = default;
 
 Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, LinkSaving& links) {
     auto dialog = std::shared_ptr<LinkDialogWindow>(new LinkDialogWindow(menu, links));
-    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/LinkSaveDialog.qml")),
-                                   ui_context(), {{QStringLiteral("body"), QVariant::fromValue(&dialog->body_)}});
-    if (!root) return fail(root.error());
-    dialog->root_ = std::move(*root);
-    dialog->window_ = qobject_cast<QQuickWindow*>(dialog->root_.root());
-    if (!dialog->window_) return fail("kein Fenster");
-    if (QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr)
-        dialog->window_->setIcon(shown->icon());
+    auto window = create_dialog_root(dialog->root_, "LinkSaveDialog.qml", "body", &dialog->body_,
+                                     menu.menu_window ? menu.menu_window->window() : nullptr);
+    if (!window) return fail(window.error());
+    dialog->window_ = *window;
     LinkDialogWindow* self = dialog.get();
     LinkDialogModel* body = &dialog->body_;
     const auto answer = [self](LinkAnswer given) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 #include <unordered_map>
 #include <utility>
@@ -73,6 +74,18 @@ Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const
     window.root_ = root;
     *window.globals_->root = root;
     window.globals_->texts->set_window(root);
+    return window;
+}
+
+Result<QQuickWindow*> create_dialog_root(WindowRoot& root, const char* file, const char* property, QObject* model,
+                                         const QQuickWindow* owner) {
+    auto made = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/") + QLatin1String(file)),
+                                   ui_context(), {{QLatin1String(property), QVariant::fromValue(model)}});
+    if (!made) return fail(made.error());
+    root = std::move(*made);
+    auto* window = qobject_cast<QQuickWindow*>(root.root());
+    if (!window) return fail("kein Fenster");
+    if (owner) window->setIcon(owner->icon());
     return window;
 }
 

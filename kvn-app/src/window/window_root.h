@@ -13,6 +13,7 @@
 
 class QObject;
 class QQmlEngine;
+class QQuickWindow;
 
 namespace kvn {
 
@@ -47,5 +48,11 @@ private:
 // required properties come with `initial_properties`.
 Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
                                       const QVariantMap& initial_properties = {});
+
+// A dialog of the module: the window in `file`, its view-model given as the root's required
+// property `property`, built into `root` with the program's UI context; it wears the picture of
+// `owner` when there is one. The window, or the error.
+Result<QQuickWindow*> create_dialog_root(WindowRoot& root, const char* file, const char* property, QObject* model,
+                                         const QQuickWindow* owner);
 
 }  // namespace kvn
