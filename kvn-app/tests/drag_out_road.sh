@@ -8,7 +8,7 @@ exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo xprop
-/usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib missing (scripts/setup installs it)" >&2; exit 1; }
+need_python_xlib
 . "$tests/tray_support.sh"
 window_manager
 

@@ -33,6 +33,11 @@ need_tools() {
   done
 }
 
+# Ends the test unless the system Python can speak X (its stand-in drag sources and targets).
+need_python_xlib() {
+  /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "python3-xlib missing (scripts/setup installs it)" >&2; exit 1; }
+}
+
 need_display() {
   if [ -z "${DISPLAY:-}" ]; then
     echo "no DISPLAY; scripts/test starts Xvfb" >&2

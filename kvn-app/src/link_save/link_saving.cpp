@@ -6,11 +6,8 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -22,6 +19,7 @@
 #include "file_actions/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "globals/appearance.h"
+#include "io/whole_file.h"
 #include "icons/icon_files.h"
 #include "icons/icon_loader.h"
 #include "icons/site_icon_cache.h"
@@ -52,26 +50,13 @@ namespace kvn {
 
 namespace {
 
-constexpr std::uintmax_t link_custom_icon_most_bytes = 1024 * 1024;
+constexpr std::size_t link_custom_icon_most_bytes = 1024 * 1024;
 constexpr std::uint32_t link_dialog_icon_edge = 64;
 
 // Held by the dialog's writes; the icon lookup after a save waits for them before it reports.
 std::mutex& link_file_lock() {
     static std::mutex lock;
     return lock;
-}
-
-// The whole file when it has at most `most` bytes.
-std::optional<std::string> read_small_icon_file(const fs::path& path, std::uintmax_t most) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(most) + 1);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const auto got = static_cast<std::size_t>(file.gcount());
-    if (got > most || file.bad()) return std::nullopt;
-    bytes.resize(got);
-    return bytes;
 }
 
 QString link_text(const std::string& text) {
@@ -530,13 +515,13 @@ void on_link_pick_icon(LauncherMenu& menu, LinkSaving& links) {
                 [state, address, chosen]() -> FileActionDone {
                     std::optional<std::string> ico;
                     QString image;
-                    struct stat info {};
-                    if (::stat(chosen.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                        static_cast<std::uintmax_t>(info.st_size) <= link_custom_icon_most_bytes) {
-                        if (const auto bytes = read_small_icon_file(chosen, link_custom_icon_most_bytes)) {
-                            ico = icon_data_to_ico(*bytes);
-                            if (ico) image = link_icon_file_address(chosen);
-                        }
+                    // A regular file within the cap only; a pipe or device is never opened.
+                    const auto bytes = read_whole_file(
+                        chosen, WholeFileRead{.max_bytes = link_custom_icon_most_bytes,
+                                              .log_refusal = false});
+                    if (bytes) {
+                        ico = icon_data_to_ico(*bytes);
+                        if (ico) image = link_icon_file_address(chosen);
                     }
                     if (!ico || image.isEmpty()) {
                         log_line("Kein Symbol (ICO oder PNG bis 1 MB): {}", lossy_utf8(chosen.native()));
