@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Natural sort of 1,000,000 generated file names: the names as the menu entries of one folder,
 # sorted the way a menu's listing is ("name" mode, through sort_bench --sort-lines), against
-# `sort -V` on the same file in one run. Each run of either is a process of its own; our
+# `sort -V` on the same file, by turns. Each run of either is a process of its own; our
 # stages (loading the entries, the sort, writing) are shown once more with the first sort of
 # a process beside repeated sorts in the same process. Argument: name count.
 set -euo pipefail
@@ -20,14 +20,27 @@ export LC_ALL=C
 "$bench" --write-names "$work/names.txt" "$count"
 echo "input: $(wc -l < "$work/names.txt") names, $(du -h "$work/names.txt" | cut -f1)"
 
-ours="$bench --sort-lines < $work/names.txt > $work/ours.txt"
-theirs="sort -V $work/names.txt > $work/sort-v.txt"
-if command -v hyperfine > /dev/null; then
-  hyperfine --warmup 1 --runs 5 -n "menu sort (sort_bench --sort-lines)" "$ours" -n "sort -V" "$theirs"
-else
-  /usr/bin/time -f "menu sort (sort_bench --sort-lines): %e s" bash -c "$ours"
-  /usr/bin/time -f "sort -V: %e s" bash -c "$theirs"
-fi
+ours=("$bench" --sort-lines)
+theirs=(sort -V)
+# By turns, so that a change in the machine's load touches both; each run a process of its own.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" < "$work/names.txt" > "$work/out.txt"
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }'
+}
+"${ours[@]}" < "$work/names.txt" > /dev/null  # the file in the page cache, the program loaded
+"${theirs[@]}" < "$work/names.txt" > /dev/null
+ratios=()
+echo "by turns, seconds (menu sort / sort -V / ratio), load $(cut -d' ' -f1-3 /proc/loadavg):"
+for _ in 1 2 3 4 5 6 7; do
+  a=$(seconds "${ours[@]}")
+  b=$(seconds "${theirs[@]}")
+  r=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')
+  ratios+=("$r")
+  printf '  %.3f  %.3f  %.2f\n' "$a" "$b" "$r"
+done
+median=$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 4p)
+echo "menu sort takes $median of the time of sort -V (median of 7 turns), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "our stages, three processes (fresh process: the first sort; warm: 5 more sorts in it):"
 for _ in 1 2 3; do
@@ -35,6 +48,6 @@ for _ in 1 2 3; do
 done
 if [[ -x /usr/bin/time ]]; then
   echo
-  /usr/bin/time -f "peak memory, menu sort: %M KB" bash -c "$ours"
-  /usr/bin/time -f "peak memory, sort -V: %M KB" bash -c "$theirs"
+  /usr/bin/time -f "peak memory, menu sort: %M KB" "${ours[@]}" < "$work/names.txt" > /dev/null
+  /usr/bin/time -f "peak memory, sort -V: %M KB" "${theirs[@]}" < "$work/names.txt" > /dev/null
 fi

@@ -40,6 +40,7 @@
 #include "read/parallel_read.h"
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
+#include "lib/freed_memory.h"
 
 #include "bench_allocator.h"
 #include "bench_folder.h"
@@ -422,6 +423,7 @@ struct Memory {
     double peak = 0;           // held at the peak while it was made
     double pool = 0;           // kept by the thread for its next read, gone with the thread
     double resident_peak = 0;  // growth of the resident set at its peak, pages touched
+    double resident_kept = 0;  // growth of the resident set once made, as a user sees it
     double items = 0;
 };
 
@@ -429,7 +431,7 @@ struct Memory {
 // which then ends, so that what the thread keeps for its next read shows apart.
 template <class Prepare, class Make>
 Memory measure_memory(const Prepare& prepare, const Make& make) {
-    const auto values = in_fresh_process<5>([&] {
+    const auto values = in_fresh_process<6>([&] {
         prepare();
         const double resident_before = resident_bytes("VmRSS");
         counting::live = 0;
@@ -443,17 +445,22 @@ Memory measure_memory(const Prepare& prepare, const Make& make) {
         }).join();
         const double kept = static_cast<double>(counting::live.load());
         counting::active = false;
-        return std::array{kept, static_cast<double>(counting::peak.load()), with_pool - kept,
-                          resident_bytes("VmHWM") - resident_before, static_cast<double>(held.size())};
+        return std::array{kept,
+                          static_cast<double>(counting::peak.load()),
+                          with_pool - kept,
+                          resident_bytes("VmHWM") - resident_before,
+                          resident_bytes("VmRSS") - resident_before,
+                          static_cast<double>(held.size())};
     });
-    return Memory{values[0], values[1], values[2], values[3], values[4]};
+    return Memory{values[0], values[1], values[2], values[3], values[4], values[5]};
 }
 
 int run_memory(const std::vector<int>& counts) {
-    std::printf("bytes per item, as the allocator rounds them (resident: pages touched);\n"
-                "plain = a vector of the names with their stat data\n");
-    std::printf("%9s | %7s %7s %8s | %7s %6s %7s %6s %8s %6s | %10s\n", "items", "plain", "peak", "resident", "kept",
-                "÷plain", "peak", "÷kept", "resident", "pool", "peak help");
+    std::printf("bytes per item: as the allocator counts them, and as the resident set grew (RSS);\n"
+                "plain = a vector of the names with their stat data; pool = what the reading thread\n"
+                "kept for its next read until it ended\n");
+    std::printf("%9s | %7s %7s | %7s %6s %7s %6s | %7s %6s | %8s %8s | %9s %5s\n", "items", "plain", "RSS", "kept",
+                "÷plain", "RSS", "÷plain", "peak", "÷kept", "RSS peak", "pool MB", "peak help", "÷kept");
     for (int count : counts) {
         const fs::path& folder = folder_of(count);
         floor_pass(folder);
@@ -461,10 +468,11 @@ int run_memory(const std::vector<int>& counts) {
         const Memory alone = measure_memory([] { host(true); }, [&] { return read_folder(host(true), folder).entries; });
         const Memory helped = measure_memory([] { host(false); }, [&] { return read_folder(host(false), folder).entries; });
         const double p = plain.items, e = alone.items;
-        std::printf("%9d | %7.1f %7.1f %8.1f | %7.1f %6.2f %7.1f %6.2f %8.1f %6.1f | %6.1f %4.2f\n", count,
-                    plain.kept / p, plain.peak / p, plain.resident_peak / p, alone.kept / e,
-                    (alone.kept / e) / (plain.kept / p), alone.peak / e, alone.peak / alone.kept,
-                    alone.resident_peak / e, alone.pool / e, helped.peak / e, helped.peak / helped.kept);
+        std::printf("%9d | %7.1f %7.1f | %7.1f %6.2f %7.1f %6.2f | %7.1f %6.2f | %8.1f %8.2f | %9.1f %5.2f\n", count,
+                    plain.kept / p, plain.resident_kept / p, alone.kept / e, (alone.kept / e) / (plain.kept / p),
+                    alone.resident_kept / e, (alone.resident_kept / e) / (plain.resident_kept / p), alone.peak / e,
+                    alone.peak / alone.kept, alone.resident_peak / e, alone.pool / (1024 * 1024), helped.peak / e,
+                    helped.peak / helped.kept);
     }
     return 0;
 }
@@ -479,6 +487,7 @@ std::vector<int> counts_from(int argc, char** argv, int first) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvn::keep_large_blocks_apart();  // as the program does
     if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return run_fresh(counts_from(argc, argv, 2), 7);
     if (argc >= 2 && std::strcmp(argv[1], "--memory") == 0) return run_memory(counts_from(argc, argv, 2));
     // Per size: the floor first, then the reads, each after a warm-up round (the first read

@@ -282,9 +282,11 @@ int sort_lines(bool times, int repeat) {
         entries.push_back(std::move(entry));
         pos = end + 1;
     }
+    const auto loaded = Clock::now();
+    // The copy for the warm sorts is made between the stages, so that neither counts it.
     std::vector<kvn::MenuEntry> original;
     if (repeat > 0) original = entries;
-    const auto loaded = Clock::now();
+    const auto sort_start = Clock::now();
     menu_sort(entries, kvn::SortMode::name, kvn::helper_thread_budget());
     const auto sorted = Clock::now();
     std::vector<double> warm;
@@ -305,7 +307,7 @@ int sort_lines(bool times, int repeat) {
     const bool written = std::fflush(stdout) == 0;
     if (times) {
         std::fprintf(stderr, "%zu entries: load %.1f ms, sort %.1f ms (fresh process)", entries.size(),
-                     milliseconds(start, loaded), milliseconds(loaded, sorted));
+                     milliseconds(start, loaded), milliseconds(sort_start, sorted));
         if (!warm.empty()) {
             std::sort(warm.begin(), warm.end());
             std::fprintf(stderr, ", %.1f ms (warm, median of %zu)", warm[warm.size() / 2], warm.size());

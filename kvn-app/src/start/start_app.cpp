@@ -37,6 +37,7 @@
 #include "instance/instance_claim.h"
 #include "file_manager/file_manager_actions.h"
 #include "run/run_end.h"
+#include "lib/freed_memory.h"
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
@@ -388,6 +389,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 }
 
 int main_entry(int argc, char** argv) {
+    keep_large_blocks_apart();
     auto result = start_app(argc, argv);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     flush_hotkey_log(deadline);

@@ -14,6 +14,7 @@
 #include "filter/folder_rule.h"
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
+#include "lib/freed_memory.h"
 #include "lib/thread_budget.h"
 #include "lib/unique_fd.h"
 #include "platform/platform.h"
@@ -253,6 +254,9 @@ FolderReadResult read_folder_now(FolderReadHost& host, const fs::path& path, std
         const auto latest = config_for_path(host, path);
         host.sort_listing(*latest, path, completed->entries);
     }
+    // A large read freed tens of megabytes of names, keys and indexes between the listing's
+    // own blocks, which the allocator would otherwise keep for good.
+    if (completed->entries.size() >= give_back_after_entries) give_back_freed_memory();
     FolderRead read;
     read.entries = std::move(completed->entries);
     read.hidden_desktop_names = std::move(completed->hidden_desktop_names);

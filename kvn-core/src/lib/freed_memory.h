@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kvn {
+
+// Large blocks (a big folder's name index, its sort keys) get memory of their own that goes
+// back to the system when freed. Without it the C library raises its bound for that after the
+// first such block is freed, and every later one stays with the process. Called once, first
+// thing in main, before any thread starts.
+void keep_large_blocks_apart();
+
+// After a read of at least this many entries, what it freed goes back to the system.
+inline constexpr std::size_t give_back_after_entries = 50'000;
+
+// Hands freed memory back to the system (the pages of freed blocks between blocks in use too).
+void give_back_freed_memory();
+
+}  // namespace kvn
