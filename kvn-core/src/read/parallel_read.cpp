@@ -1,7 +1,6 @@
 #include "read/parallel_read.h"
 
 #include <dirent.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "io/idle_io.h"
+#include "lib/freed_memory.h"
 #include "lib/text_arena.h"
 #include "lib/thread.h"
 #include "lib/thread_budget.h"
@@ -222,18 +222,6 @@ std::size_t read_with_help(const ReadingContext& context, const NameList& names,
     return helpers.size();
 }
 
-// A large listing's room is fresh memory from the kernel on every read: asked for in huge
-// pages it takes a fault per 2 MB instead of one per 4 KB page (about 21,000 for a million
-// entries), where the kernel allows it. Only the whole pages inside the room are advised.
-void advise_huge_pages(std::vector<MenuEntry>& entries) {
-    constexpr std::uintptr_t huge_page = 2 * 1024 * 1024;
-    const auto begin = reinterpret_cast<std::uintptr_t>(entries.data());
-    const std::uintptr_t end = begin + entries.capacity() * sizeof(MenuEntry);
-    const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
-    const std::uintptr_t last = end & ~(huge_page - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 // A listing far smaller than the room made for every item (most items filtered out) is
 // moved into a vector of its own size, since the cache keeps the vector as it is.
 void fit_room(std::vector<MenuEntry>& entries) {
@@ -280,7 +268,7 @@ FolderScan scan_folder(ItemStream& stream, const ReadingContext& context, const 
     const int dir_fd = stream.dir_fd();
     // Room for every item: the listing is that long unless items are left out.
     out.items.entries.reserve(count);
-    advise_huge_pages(out.items.entries);
+    advise_huge_pages(out.items.entries.data(), out.items.entries.capacity() * sizeof(MenuEntry));
     steady_clock::time_point deadline = later_by(steady_clock::now(), tuning.slice);
     // The clock is read every few items: an item takes about a microsecond, a slice thousands.
     const std::size_t look_every = tuning.slice > std::chrono::nanoseconds::zero() ? clock_look_every : 1;
