@@ -99,7 +99,7 @@ wait_for_count() {
 own_display() {
   local name="$1"
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -r -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
   started_pids+=("$!")
   disown "$!"
   exec 3>&-
