@@ -15,6 +15,10 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/korvelin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset KVN_CONFIG
+# Under AddressSanitizer the whole program is checked for memory errors, not for leaks at its
+# end: Qt Quick's caches keep pictures and their textures past the windows, in cycles whose
+# makers Qt's own frames hide. Leaks count in the unit and component tests.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 log="$XDG_STATE_HOME/Korvelin/Korvelin.log"
 config="$XDG_CONFIG_HOME/korvelin/config.toml"
 marker="$XDG_CONFIG_HOME/korvelin/Fehlerberichte/laeuft.txt"
