@@ -17,6 +17,7 @@
 #include "cache/cache_order.h"
 #include "cache/folder_cache.h"
 #include "cache/menu_listing.h"
+#include "lib/ordered_jobs.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -528,7 +529,12 @@ void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<s
         }
         if (changed) post_to(owner, [shown, folder] { load_levels_of_folder(*shown, folder); });
     };
-    if (!start_detached_thread("order-write", write)) log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
+    // One folder's writes land in the order they were asked for: two quick undos (or a drag
+    // and its undo) must not leave the older order on disk. Never destroyed: its threads may
+    // outlive the event loop.
+    static OrderedJobs& order_writes = *new OrderedJobs("order-write");
+    const std::string key = PathKey(folder).str();
+    if (!order_writes.run(key, std::move(write))) log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
 }
 
 bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<fs::path>& changed) {
