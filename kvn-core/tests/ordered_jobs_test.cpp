@@ -35,7 +35,7 @@ struct Record {
 };
 
 TEST(OrderedJobs, OneKeysJobsRunInTheOrderAskedWhileAnotherKeyGoesOn) {
-    auto& jobs = *new OrderedJobs("ordered-test");  // its threads may outlive the test
+    static auto& jobs = *new OrderedJobs("ordered-test");  // its threads may outlive the test
     auto record = std::make_shared<Record>();
     std::promise<void> release;
     auto held = release.get_future().share();
