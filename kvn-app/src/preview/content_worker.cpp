@@ -111,10 +111,8 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     return {path, sizes.media_width, sizes.media_height, std::move(content)};
 }
 
-}  // namespace
-
-ContentResult preview_content_worker(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
-                                     KnownModified known_modified, bool quick_switch) {
+ContentResult content_of(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
+                         KnownModified known_modified, bool quick_switch) {
     if (auto split = split_zip_path(path))
         return zip_member_content(path, split->first, split->second, handles, sizes, known_modified, quick_switch);
     struct stat own {};
@@ -135,6 +133,16 @@ ContentResult preview_content_worker(const fs::path& path, const ContentHandles&
     }
     return {path, sizes.media_width, sizes.media_height,
             build_preview_content(path, handles, sizes, known_modified, quick_switch)};
+}
+
+}  // namespace
+
+ContentResult preview_content_worker(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
+                                     KnownModified known_modified, bool quick_switch) {
+    ContentResult result = content_of(path, handles, sizes, known_modified, quick_switch);
+    // Icons are looked up and drawings drawn here, so the window reads no file.
+    if (handles.current()) result.picture = prepare_shown_picture(result.content.picture, sizes.media_width, sizes.media_height);
+    return result;
 }
 
 PreviewContentWorker::PreviewContentWorker(std::shared_ptr<std::atomic<std::uint64_t>> generation,
