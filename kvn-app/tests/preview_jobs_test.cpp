@@ -1,5 +1,5 @@
 // The preview's fact jobs: which picture a file gets, the facts in key order, the pictures
-// kept for a return.
+// kept for a return; and a mail laid out as rows.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "linux/thumbnails.h"
+#include "preview/mail_rows.h"
 #include "preview/preview_jobs.h"
 #include "preview/preview_pictures.h"
 #include "test_support.h"
@@ -165,6 +166,60 @@ TEST(PreviewPictures, TheCacheKeepsTheThreeNewestOnePerPath) {
     // b went to the front again, so c is the oldest now.
     EXPECT_EQ(cache.find("c", 10, 10), nullptr);
     EXPECT_NE(cache.find("b", 10, 10), nullptr);
+}
+
+TEST(PreviewMailRows, FieldsAttachmentsSubjectAndQuotedBody) {
+    MailContent mail;
+    mail.kind = MailKind::Dated;
+    mail.from = "Anna <anna@example.org>";
+    mail.to = "Ben";
+    mail.subject = "Re: *Treffen*";
+    mail.attachments = {"a.pdf", "b.png", "c.txt"};
+    mail.body = "Hallo,\n\n> > Wort\n>>\n[Bild](http://example.org/x.png)";
+    const MailLabels labels{"Von", "An", "Kopie", "Datum", "Anhänge", "Betreff"};
+    const MailRows rows = mail_rows(mail, labels, "1.2.2026 10:00");
+
+    struct Row {
+        std::string marker;
+        std::string text;
+        std::int32_t kind;
+        bool gap_before;
+    };
+    const std::vector<Row> expected = {
+        {"Von", "Anna \\<anna\\@example\\.org\\>", 7, false},
+        {"An", "Ben", 7, false},
+        {"Datum", "1\\.2\\.2026 10\\:00", 7, false},
+        {"Anhänge", "a\\.pdf", 7, false},
+        {"", "b\\.png", 7, false},
+        {"", "c\\.txt", 7, false},
+        {"", "Re\\: \\*Treffen\\*", 1, true},
+        {"", "Hallo\\,", 0, true},
+        // A blank line is no row but a gap; quote marks go, an empty quote stays a row.
+        {"", "Wort", 3, true},
+        {"", "", 3, false},
+        // Nothing of the body can make a link or load a picture.
+        {"", "\\[Bild\\]\\(http\\:\\/\\/example\\.org\\/x\\.png\\)", 0, false},
+    };
+    ASSERT_EQ(rows.lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rows.lines[i].marker, expected[i].marker) << i;
+        EXPECT_EQ(rows.lines[i].text, expected[i].text) << i;
+        EXPECT_EQ(rows.lines[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(rows.lines[i].gap_before, expected[i].gap_before) << i;
+    }
+    EXPECT_TRUE(rows.lines[6].bold);
+    EXPECT_EQ(rows.lines[6].level, 2);
+    EXPECT_EQ(rows.copy_text, "Von: Anna <anna@example.org>\nAn: Ben\nDatum: 1.2.2026 10:00\n"
+                              "Anhänge: a.pdf, b.png, c.txt\nBetreff: Re: *Treffen*\n\n" + mail.body);
+
+    // Without subject and fields: only the body.
+    MailContent bare;
+    bare.kind = MailKind::Undated;
+    bare.body = "Text";
+    const MailRows only_body = mail_rows(bare, labels, "");
+    ASSERT_EQ(only_body.lines.size(), 1u);
+    EXPECT_EQ(only_body.lines[0].kind, 0);
+    EXPECT_EQ(only_body.copy_text, "\nText");
 }
 
 }  // namespace

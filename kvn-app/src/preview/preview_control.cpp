@@ -14,10 +14,14 @@
 #include "linux/previewer_link.h"
 #include "log/log.h"
 #include "log/timing.h"
+#include "preview/mail_rows.h"
 #include "preview/preview_format.h"
 #include "probe/guarded_job.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
+#include "texts/text_catalogue.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 #include "texts/ui_language.h"
 
 namespace kvn {
@@ -72,6 +76,28 @@ QVariantList fact_list(const std::vector<PreviewFact>& facts) {
         rows.push_back(QVariantMap{{QStringLiteral("key"), static_cast<int>(fact.key)},
                                    {QStringLiteral("text"), QString::fromStdString(fact.text)}});
     return rows;
+}
+
+QVariantList line_list(const std::vector<PreviewLine>& rows) {
+    QVariantList lines;
+    for (const PreviewLine& line : rows) {
+        lines.push_back(QVariantMap{
+            {QStringLiteral("marker"), QString::fromStdString(line.marker)},
+            {QStringLiteral("text"), QString::fromStdString(line.bold ? "**" + line.text + "**" : line.text)},
+            {QStringLiteral("kind"), line.kind},
+            {QStringLiteral("level"), line.level},
+            {QStringLiteral("gap_before"), line.gap_before},
+        });
+    }
+    return lines;
+}
+
+// The window's labels of a mail's fields, in the language it shows.
+MailLabels mail_labels() {
+    const auto language = static_cast<std::size_t>(ui_context().language());
+    const auto label = [&](TextId id) { return std::string(catalogue_text(language, id)); };
+    return MailLabels{label(txt::mail_from), label(txt::mail_to),          label(txt::mail_cc),
+                      label(txt::mail_date), label(txt::mail_attachments), label(txt::fact_subject)};
 }
 
 // The open trace of a preview and the trace of a picture shown after a quick run over rows.
@@ -273,6 +299,7 @@ void PreviewControl::clear_content() {
     m.set_cut_line_limit(0);
     m.set_cut_size_text({});
     m.set_text_copied(false);
+    copy_text_.clear();
 }
 
 void PreviewControl::reset_model(PreviewKind kind, bool media) {
@@ -467,30 +494,15 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
         m.set_line_number_digits(digits_of(text.text_lines.size()));
         m.set_longest_line(clamp_count(text.longest_line));
         m.set_text_rows(rows);
-        QVariantList lines;
-        for (const PreviewLine& line : text.rich_lines) {
-            lines.push_back(QVariantMap{
-                {QStringLiteral("marker"), QString::fromStdString(line.marker)},
-                {QStringLiteral("text"), QString::fromStdString(line.bold ? "**" + line.text + "**" : line.text)},
-                {QStringLiteral("kind"), line.kind},
-                {QStringLiteral("level"), line.level},
-                {QStringLiteral("gap_before"), line.gap_before},
-            });
-        }
-        if (content.mail) {
+        QVariantList lines = line_list(text.rich_lines);
+        copy_text_ = text.copy_text;
+        if (content.mail && content.mail->kind != MailKind::NotMail) {
             const MailContent& mail = *content.mail;
-            auto add = [&lines](const std::string& value) {
-                if (value.empty()) return;
-                lines.push_back(QVariantMap{{QStringLiteral("marker"), QString()},
-                                            {QStringLiteral("text"), QString::fromStdString(value)},
-                                            {QStringLiteral("kind"), 0},
-                                            {QStringLiteral("level"), 0},
-                                            {QStringLiteral("gap_before"), false}});
-            };
-            add(mail.subject);
-            add(mail.from);
-            add(mail.to);
-            add(mail.body);
+            const std::string date = mail.kind == MailKind::Dated && mail.date >= 0 ? local_date_time_text(mail.date, lang)
+                                                                                      : std::string();
+            MailRows mail_layout = mail_rows(mail, mail_labels(), date);
+            lines = line_list(mail_layout.lines);
+            copy_text_ = std::move(mail_layout.copy_text);
         }
         m.set_lines(lines);
         m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);

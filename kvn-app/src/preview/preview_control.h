@@ -97,6 +97,9 @@ public:
     // timing is reported once the frame is out.
     void frame_drawn();
 
+    // What the copy button copies: the shown text, or the mail with its fields.
+    const std::string& copy_text() const { return copy_text_; }
+
     // The pictures kept for a quick return (tests).
     const PreviewPictureCache& picture_cache() const { return pictures_; }
 
@@ -157,6 +160,7 @@ private:
     std::optional<std::filesystem::path> target_path_;  // the file the preview shows
     bool full_picture_requested_ = false;
     PreviewPictureCache pictures_;
+    std::string copy_text_;
     DefaultAppCache default_apps_;
     std::uint64_t applied_results_ = 0;
     std::optional<std::filesystem::path> last_applied_;
