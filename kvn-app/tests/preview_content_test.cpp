@@ -273,10 +273,15 @@ TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {
     PreviewControl control(run, PreviewHost{}, nullptr, nullptr, timings);
     write_file(dir_ / "a.txt", "eins\n");
     EXPECT_FALSE(control.preview_is_open());
+    // The menu looked inactive before the first preview: its window is dimmed from the start.
+    control.set_inactive(true);
     EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
     EXPECT_TRUE(control.preview_is_open());
     ASSERT_NE(control.model(), nullptr);
     EXPECT_TRUE(control.model()->shown());
+    EXPECT_TRUE(control.model()->dimmed());
+    control.set_inactive(false);
+    EXPECT_FALSE(control.model()->dimmed());
     EXPECT_EQ(run.recorded_actions, std::vector<std::string>{"würde Vorschau zeigen: " + (dir_ / "a.txt").string()});
     EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
     EXPECT_FALSE(control.preview_is_open());

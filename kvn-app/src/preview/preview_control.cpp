@@ -194,6 +194,11 @@ std::chrono::nanoseconds PreviewControl::job_wait(std::chrono::nanoseconds wait)
     return test_mode() ? job_wait_unlimited : wait;
 }
 
+void PreviewControl::set_inactive(bool inactive) {
+    inactive_ = inactive;
+    if (model_) model_->set_dimmed(inactive);
+}
+
 bool PreviewControl::desktop_preview_active() const {
     return link_ && link_->shared().desktop_preview_active();
 }
@@ -254,6 +259,7 @@ bool PreviewControl::ensure_window() {
     release_timer_.stop();
     if (model_) return true;
     model_ = std::make_unique<PreviewModel>();
+    model_->set_dimmed(inactive_);
     connect(model_.get(), &PreviewModel::close_requested, this, [this] { close_preview(); });
     connect(model_.get(), &PreviewModel::zoom_toggle_requested, this,
             [this](double x, double y) { zoom_toggle(x, y); });

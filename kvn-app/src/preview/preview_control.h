@@ -72,6 +72,9 @@ public:
     // The open levels changed: the preview moves along when the menus' edge on its side moved.
     void menus_changed();
 
+    // The menu looks inactive: the preview window is dimmed with it.
+    void set_inactive(bool inactive);
+
     // A built-in preview or the desktop's is open.
     bool preview_is_open() const;
     bool builtin_open() const { return request_.has_value(); }
@@ -155,6 +158,7 @@ private:
     std::function<void()> pending_;
     bool quick_switch_ = false;
     bool moved_by_user_ = false;
+    bool inactive_ = false;
     PreviewPlacement placement_;
     bool placed_ = false;
     std::optional<std::filesystem::path> target_path_;  // the file the preview shows
