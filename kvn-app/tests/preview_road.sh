@@ -27,8 +27,7 @@ wait_for_log "$all_stages"
 wait_for_log '^\[vorwärmen\] '
 second_start
 wait_menu shown || report
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$win' ]" || fail "the menu did not get the keyboard"
+focus_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
 shown() { [ -n "$(menu_window)" ]; }
 

@@ -205,6 +205,12 @@ wait_menu() {
   return 1
 }
 
+# Gives the shown menu window $win the keyboard and waits until it has it.
+focus_menu() {
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$win' ]" || fail "the menu did not get the keyboard"
+}
+
 # A second start with the given arguments, which hands its request over and ends; the running
 # program stays $pid.
 second_start() {

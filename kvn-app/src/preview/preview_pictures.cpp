@@ -1,10 +1,6 @@
 #include "preview/preview_pictures.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
-
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <variant>
 
@@ -42,26 +38,11 @@ ShownPicture svg_picture(const std::string& data, std::uint32_t width, std::uint
         shown.svg = bytes;
         return shown;
     }
-    shown.image = draw_svg_to_fit(bytes, width, height);
+    shown.image = draw_svg_data(bytes, width, height, true);
     return shown;
 }
 
 }  // namespace
-
-QImage draw_svg_to_fit(const QByteArray& data, std::uint32_t width, std::uint32_t height) {
-    QSvgRenderer renderer(data);
-    if (!renderer.isValid() || width == 0 || height == 0) return {};
-    const QSizeF natural = renderer.defaultSize().isEmpty() ? QSizeF(width, height) : QSizeF(renderer.defaultSize());
-    const double fit = std::min(std::min(width, svg_side_limit) / natural.width(), std::min(height, svg_side_limit) / natural.height());
-    const int w = std::clamp(static_cast<int>(std::lround(natural.width() * fit)), 1, static_cast<int>(svg_side_limit));
-    const int h = std::clamp(static_cast<int>(std::lround(natural.height() * fit)), 1, static_cast<int>(svg_side_limit));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
-}
 
 ShownPicture prepare_icon_picture(const fs::path& path, bool is_folder, std::uint32_t size) {
     return prepare_shown_picture(PictureIcons{icon_names_for_path(path, is_folder), size}, size, size);
@@ -96,8 +77,8 @@ ShownPicture prepare_shown_picture(const PictureSource& source, std::uint32_t bo
 
 QImage shown_picture_image(const ShownPicture& picture) {
     if (!picture.image.isNull() || picture.svg.isEmpty()) return picture.image;
-    return draw_svg_to_fit(picture.svg, static_cast<std::uint32_t>(std::max(picture.box.width(), 0)),
-                           static_cast<std::uint32_t>(std::max(picture.box.height(), 0)));
+    return draw_svg_data(picture.svg, static_cast<std::uint32_t>(std::max(picture.box.width(), 0)),
+                         static_cast<std::uint32_t>(std::max(picture.box.height(), 0)), true);
 }
 
 const CachedPreviewPicture* PreviewPictureCache::find(const fs::path& path, std::uint32_t media_width,

@@ -45,10 +45,6 @@ ShownPicture prepare_icon_picture(const std::filesystem::path& path, bool is_fol
 // On the UI thread: the image to show (an SVG kept as bytes is drawn now).
 QImage shown_picture_image(const ShownPicture& picture);
 
-// SVG data drawn to fit width × height (at most 4096 on a side), keeping its proportions; null
-// when it cannot be parsed.
-QImage draw_svg_to_fit(const QByteArray& data, std::uint32_t width, std::uint32_t height);
-
 struct CachedPreviewPicture {
     std::filesystem::path path;
     std::optional<FileStamp> modified;
