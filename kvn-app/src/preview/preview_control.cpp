@@ -161,6 +161,7 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<
               timings.content, this) {
     content_delay_.setSingleShot(true);
     release_timer_.setSingleShot(true);
+    media_tick_.setInterval(250);
     connect(&content_delay_, &QTimer::timeout, this, [this] { run_pending(); });
     connect(&release_timer_, &QTimer::timeout, this, [this] { release_idle_window(); });
 }
@@ -355,6 +356,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     else
         drop_trace(switch_trace);
     pending_ = nullptr;
+    media_tick_.stop();
     target_path_.reset();
     full_picture_requested_ = false;
 
@@ -515,6 +517,7 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
         m.set_view_mode(static_cast<int>(text.mode));
     }
     m.set_media_shown(content.is_media);
+    if (content.is_media) start_media_playback(*target_path_, generation);
     if (content.kind == PreviewKind::Folder && content.notice == PreviewNotice::None && !content.in_archive)
         start_folder_size(*target_path_, generation);
 
@@ -684,6 +687,15 @@ void PreviewControl::apply_icon(std::uint64_t generation, const ShownPicture& ic
     model_->set_picture(shown_picture_image(icon));
 }
 
+void PreviewControl::start_media_playback(const fs::path& path, std::uint64_t generation) {
+    if (!current(generation)) return;
+    if (test_mode()) {
+        record_test("würde abspielen: " + path.string());
+        return;
+    }
+    media_tick_.start();
+}
+
 void PreviewControl::request_full_picture() {
     const TimedStep step = open_timed_step();
     if (!model_ || !target_path_ || full_picture_requested_) return;
@@ -733,6 +745,7 @@ void PreviewControl::close_preview() {
     placement_.watch_right_edge = false;
     generation_->fetch_add(1);
     pending_ = nullptr;
+    media_tick_.stop();
     default_apps_.clear();
     pictures_.clear();
     target_path_.reset();

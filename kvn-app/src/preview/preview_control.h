@@ -130,6 +130,7 @@ private:
     void apply_picture(std::uint64_t generation, const PictureJobResult& result);
     void start_icon_job(std::uint64_t generation, const PreviewIconJob& icon, std::uint32_t size);
     void apply_icon(std::uint64_t generation, const ShownPicture& icon);
+    void start_media_playback(const std::filesystem::path& path, std::uint64_t generation);
     void request_full_picture();
     void apply_full_picture(std::uint64_t generation, const QImage& image);
     // Puts a picture into the window; `remember` keeps it for a return to the same entry.
@@ -155,6 +156,8 @@ private:
     std::optional<Request> request_;
     QTimer content_delay_;
     QTimer release_timer_;
+    // Where a media player would follow the playing file; nothing plays in this system.
+    QTimer media_tick_;
     std::function<void()> pending_;
     bool quick_switch_ = false;
     bool moved_by_user_ = false;
