@@ -468,6 +468,13 @@ TEST_F(PreviewWorker, FactsTitleAndOpenWithArriveWithTheContent) {
     write_picture(dir_ / "c.png", 10, 10);
     control.show_preview(0, dir_ / "c.png");
     EXPECT_TRUE(control.model()->facts().isEmpty());
+
+    // A song shows the media row; playing it is only recorded under test.
+    write_file(dir_ / "song.mp3", std::string(64, '\0'));
+    control.show_preview(0, dir_ / "song.mp3");
+    EXPECT_TRUE(control.model()->media_shown());
+    ASSERT_TRUE(spin_until([&] { return control.last_applied_path() == dir_ / "song.mp3"; }));
+    EXPECT_EQ(run.recorded_actions.back(), "würde abspielen: " + (dir_ / "song.mp3").string());
 }
 
 TEST_F(PreviewWorker, TheOpeningAndTheQuickPictureAreTimedUntilDrawn) {
@@ -540,7 +547,9 @@ protected:
 TEST_F(PreviewDeadDrive, ADeadDriveShowsNoAnswerWithoutHoldingTheUiThread) {
     ProbeTimings probe_timings;
     probe_timings.recheck_try = 200ms;
-    probe_timings.recheck_interval = 100ms;
+    // One re-check try while the test runs: further tries would start "probe" threads of
+    // their own at any moment and blur the count of the threads the requests start.
+    probe_timings.recheck_interval = 1h;
     auto registry = ProbeRegistry::create(probe_metadata, [](const fs::path&) { return false; }, probe_timings);
     ContentTimings timings;
     timings.no_answer = 300ms;
