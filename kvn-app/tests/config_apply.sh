@@ -90,8 +90,7 @@ wait_for_log "$all_stages"
 wait_for_log '^\[vorwärmen\] '
 second_start
 wait_menu shown || report
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$win' ]" || fail "the menu did not get the keyboard"
+focus_menu
 
 # The desktop's text scale of 1.5 makes the rows 39 px apart (26 px at 1.0).
 pitch_is() { local pitch; pitch=$(level0_rows | cut -d' ' -f2); [ "$pitch" -ge "$1" ] && [ "$pitch" -le "$2" ]; }

@@ -145,7 +145,7 @@ public:
     void set_window_active_level(std::int32_t level) override;
     void set_window_notice_focus(std::int32_t button) override;
     void forget_window_levels_after(std::size_t level) override;
-    void show_app_menu_inactive(bool inactive) override;
+    void show_inactive_look(bool inactive) override;
     void fade_out_done() override;
 
 Q_SIGNALS:
