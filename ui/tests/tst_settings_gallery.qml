@@ -1,0 +1,50 @@
+import QtQuick
+import QtTest
+import Korvelin
+import Korvelin.App
+import Korvelin.Testing
+
+Item {
+    id: stage
+    width: 980
+    height: 700
+
+    Component {
+        id: galleryComponent
+        SettingsGallery {}
+    }
+
+    TestCase {
+        name: "SettingsGallery"
+        when: windowShown
+
+        function cleanup() {
+            Theme.colour_scheme_mode = 0
+            Look.colour_scheme_mode = 0
+            Look.right_to_left = false
+            Look.reduce_motion = false
+        }
+
+        function test_pictures_data() {
+            return [
+                { tag: "settings_widgets_light", mode: 1, rtl: false },
+                { tag: "settings_widgets_dark", mode: 2, rtl: false },
+                { tag: "settings_widgets_light_right_to_left", mode: 1, rtl: true },
+            ]
+        }
+        function test_pictures(data) {
+            Theme.colour_scheme_mode = data.mode
+            Look.colour_scheme_mode = data.mode
+            Look.right_to_left = data.rtl
+            Look.reduce_motion = true
+            const gallery = createTemporaryObject(galleryComponent, stage)
+            gallery.set_globals()
+            findChild(gallery, "push_plain").children[2].forceActiveFocus(Qt.TabFocusReason)
+            waitForRendering(gallery)
+            const image = grabImage(gallery)
+            image.save(PictureCheck.grab_path(data.tag))
+            gallery.clear_globals()
+            compare(PictureCheck.compare(data.tag), "")
+        }
+    }
+}
