@@ -36,7 +36,10 @@ T.Control {
         else if (focusReason === Qt.MouseFocusReason) focus_visible = false
     }
 
-    Keys.onPressed: event => {
+    Keys.onPressed: event => handle_key(event)
+
+    // A key press: Space and Return activate, anything else goes to the control.
+    function handle_key(event) {
         if (!enabled) {
             event.accepted = false
             return
