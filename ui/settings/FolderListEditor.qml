@@ -111,6 +111,7 @@ Item {
                 required property int index
                 required property var model
                 readonly property var fields: editor.record(model)
+                objectName: "row_" + index
                 row_index: index
                 selected_index: editor.selected_index
                 list_shows_focus: editor.list_shows_focus
