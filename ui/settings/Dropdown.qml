@@ -41,6 +41,8 @@ Item {
         const handle = last_handle
         open_lists[handle] = list
         list.closed.connect(() => {
+            // A drop-down that goes away takes its list with it.
+            if (!dropdown) return
             delete dropdown.open_lists[handle]
             list.destroy()
         })

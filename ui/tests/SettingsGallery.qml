@@ -29,6 +29,13 @@ Rectangle {
         ColourPartNames.pointed_part = 4
     }
 
+    // The drop-down's list and the colour picker, open.
+    function open_popups() {
+        popup_dropdown.open_list()
+        picker.load("#3b82f6")
+        picker.open()
+    }
+
     function clear_globals() {
         PolicyLocks.locked_keys = ""
         EditedMenu.editing_other_menu = false
@@ -220,7 +227,7 @@ Rectangle {
             title: "Kopieren oder verschieben"
             rows: [1, 2]
             Rectangle {
-                x: stage_dialog.content_start
+                x: stage_dialog.rtl ? stage_dialog.content_start - width : stage_dialog.content_start
                 y: 8
                 width: 100
                 height: 8
@@ -235,6 +242,14 @@ Rectangle {
             ColourTarget { objectName: "colour_target"; x: 10; y: 10; width: 80; height: 40; radius: 6; part_index: 4 }
             ColourTarget { x: 110; y: 10; width: 80; height: 40; radius: 1; part_index: 0 }
         }
+        Dropdown {
+            id: popup_dropdown
+            objectName: "popup_dropdown"
+            width: 160
+            accessible_label: "Position"
+            model: ["Oben", "Mitte", "Unten", "Am Mauszeiger"]
+            current_index: 1
+        }
         Rectangle {
             width: 300
             height: swatches.height
@@ -247,5 +262,14 @@ Rectangle {
                 current_code: "#3b82f6"
             }
         }
+    }
+
+    ColourPickerPopup {
+        id: picker
+        objectName: "picker"
+        target: 0
+        current_code: "#3b82f6"
+        page_column_x: 330
+        page_column_width: 320
     }
 }

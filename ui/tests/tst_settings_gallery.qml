@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Korvelin
+
 import Korvelin.App
 import Korvelin.Testing
 
@@ -27,9 +27,12 @@ Item {
 
         function test_pictures_data() {
             return [
-                { tag: "settings_widgets_light", mode: 1, rtl: false },
-                { tag: "settings_widgets_dark", mode: 2, rtl: false },
-                { tag: "settings_widgets_light_right_to_left", mode: 1, rtl: true },
+                { tag: "settings_widgets_light", mode: 1, rtl: false, popups: false },
+                { tag: "settings_widgets_dark", mode: 2, rtl: false, popups: false },
+                { tag: "settings_widgets_light_right_to_left", mode: 1, rtl: true, popups: false },
+                { tag: "settings_popups_light", mode: 1, rtl: false, popups: true },
+                { tag: "settings_popups_dark", mode: 2, rtl: false, popups: true },
+                { tag: "settings_popups_light_right_to_left", mode: 1, rtl: true, popups: true },
             ]
         }
         function test_pictures(data) {
@@ -40,6 +43,10 @@ Item {
             const gallery = createTemporaryObject(galleryComponent, stage)
             gallery.set_globals()
             findChild(gallery, "push_plain").children[2].forceActiveFocus(Qt.TabFocusReason)
+            if (data.popups) {
+                gallery.open_popups()
+                tryVerify(() => findChild(gallery, "picker").opened)
+            }
             waitForRendering(gallery)
             const image = grabImage(gallery)
             image.save(PictureCheck.grab_path(data.tag))
