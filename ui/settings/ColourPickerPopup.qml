@@ -92,6 +92,8 @@ T.Popup {
     FocusScope {
         id: column
         anchors.fill: parent
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         focus: true
         Keys.onEscapePressed: picker.close()
 

@@ -5,6 +5,9 @@ import Korvelin.App
 // a ring while it is the colour the settings hold, the focus halo while highlighted.
 Item {
     id: swatch
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string code: ""
     property int swatch_index: 0

@@ -5,6 +5,9 @@ import Korvelin.App
 // while the Colours page points at its part) it rings the part; a click reports the part.
 Item {
     id: target
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     // 0..16 a colour part, -1 the accent.
     property int part_index: 0

@@ -6,6 +6,9 @@ import Korvelin.App
 // before or after without opening it, never wrapping. `selected` is raised only by a choice.
 Item {
     id: dropdown
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     // The option texts.
     property var model: []

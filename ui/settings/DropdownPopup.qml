@@ -87,6 +87,8 @@ T.Popup {
         id: scope
         objectName: "list_scope"
         anchors.fill: parent
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         focus: true
         Accessible.role: Accessible.List
         Accessible.name: popup.accessible_label

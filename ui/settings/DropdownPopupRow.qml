@@ -6,6 +6,9 @@ import Korvelin.App
 // screen reader's press chooses it.
 Item {
     id: row
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property int row_index: 0
     property string text: ""

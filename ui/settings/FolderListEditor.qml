@@ -6,6 +6,9 @@ import Korvelin.App
 // The page holds the rows and the selection; the editor reports what the user chose.
 Item {
     id: editor
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string heading: ""
     property string empty_text: ""

@@ -6,6 +6,9 @@ import Korvelin.App
 // detail is the settings window's help while the pointer or the keyboard focus is on it.
 Item {
     id: row
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property int row_index: 0
     // The editor's selection and whether its list shows the keyboard focus.

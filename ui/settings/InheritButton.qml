@@ -5,6 +5,9 @@ import Korvelin.App
 // use the main menu's value of `key` again.
 Item {
     id: inherit
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string key: ""
 

@@ -5,6 +5,9 @@ import Korvelin.App
 // Return and a screen reader's press raise `clicked`, each only while it is enabled.
 Item {
     id: button
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string path: ""
     // For screen readers.

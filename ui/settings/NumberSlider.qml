@@ -8,6 +8,9 @@ import Korvelin.App
 // reports it when released. Mirrored in right-to-left languages.
 Item {
     id: slider
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     // Two-way: the slider writes it, so a host links it with a Binding element.
     property real value: 0

@@ -7,6 +7,9 @@ import Korvelin.App
 // reader's press raise `clicked`, each only while the button is enabled.
 Item {
     id: button
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string text: ""
     property bool primary: false

@@ -6,6 +6,9 @@ import Korvelin.App
 // line the footer takes no room.
 Item {
     id: footer
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string first_line: ""
     property string second_line: ""

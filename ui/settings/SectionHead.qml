@@ -8,6 +8,9 @@ import Korvelin.App
 // shows nothing and takes no room.
 Item {
     id: head
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string title: ""
     property int reset_state: 0

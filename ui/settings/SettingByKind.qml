@@ -5,6 +5,9 @@ import QtQuick
 // record through the two-way properties; the control's own change raises `changed`.
 Item {
     id: by_kind
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property int kind: 0
     property bool shown: true

@@ -7,6 +7,9 @@ import Korvelin.App
 // cannot be changed by pointer, keys or screen readers.
 Item {
     id: choice
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string label: ""
     property string description: ""

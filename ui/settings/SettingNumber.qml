@@ -6,6 +6,9 @@ import Korvelin.App
 // `value` follows every move at once; `changed` says the user finished a change.
 Item {
     id: number
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string label: ""
     property string note: ""

@@ -6,6 +6,9 @@ import Korvelin.App
 // vertically in the row. It draws no control; its implicit size is the size it wants.
 Item {
     id: row
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string label: ""
     property color label_color: Look.dark ? "#d9ffffff" : "#d9000000"

@@ -8,6 +8,9 @@ import Korvelin.App
 // never lost: the window's close path moves the focus away (or calls `commit_pending`).
 Item {
     id: field
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string label: ""
     property string note: ""

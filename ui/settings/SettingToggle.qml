@@ -7,6 +7,9 @@ import Korvelin.App
 // "Like main menu" follows the label while the edited menu sets the key itself.
 Item {
     id: toggle
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string label: ""
     property string description: ""

@@ -6,6 +6,9 @@ import Korvelin.App
 // reader's press raises `activated`, and the window starts or stops its capture.
 Item {
     id: picker
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     // The shortcut's name, for screen readers.
     property string label: ""

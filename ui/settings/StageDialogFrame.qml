@@ -7,6 +7,9 @@ import Korvelin.App
 // slot for window buttons, and the dialog's rows under it, 24 px each.
 Item {
     id: frame
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string title: ""
     // The demonstrated rows; only their number counts here.

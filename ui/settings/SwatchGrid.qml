@@ -5,6 +5,9 @@ import QtQuick
 // list without wrapping, Space or Return pick it, Escape asks to close.
 FocusScope {
     id: grid
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     readonly property var swatch_codes: [
         "", "#ffffff", "#f5f5f5", "#e5e5e5", "#d4d4d4", "#a3a3a3", "#737373", "#525252", "#404040", "#262626", "#171717", "#000000",

@@ -8,6 +8,9 @@ import Korvelin.App
 // shows what the host writes back into `current_index`.
 Item {
     id: bar
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     // The bar's name for screen readers; not drawn.
     property string title: ""

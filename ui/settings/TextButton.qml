@@ -6,6 +6,9 @@ import Korvelin.App
 // raise `clicked`.
 Item {
     id: button
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     property string text: ""
     // 0 keeps the window's default size.

@@ -11,7 +11,6 @@ Rectangle {
     width: 980
     height: 700
     color: Look.dark ? "#1e1e1e" : "#ececec"
-    LayoutMirroring.enabled: false
 
     property var folder_rows: [
         { title: "Projekte", detail: "~/Projekte · mit Unterordnern", icon: null, icon_loaded: false },
@@ -64,7 +63,7 @@ Rectangle {
             height: 28
             PushButton { objectName: "push_plain"; text: "Ändern …"; y: 3 }
             PushButton { objectName: "push_primary"; text: "Fertig"; primary: true; y: 3 }
-            PushButton { objectName: "push_disabled"; text: "Entfernen"; enabled: false; y: 3 }
+            PushButton { objectName: "push_disabled"; text: "Löschen"; enabled: false; y: 3 }
             TextButton { objectName: "text_button"; text: "Zurücksetzen"; font_size: 11; y: 6 }
         }
 

@@ -8,6 +8,9 @@ Item {
     id: stage
     width: 980
     height: 700
+    // As a program window mirrors its content: the widgets mirror themselves all the same.
+    LayoutMirroring.enabled: Look.right_to_left
+    LayoutMirroring.childrenInherit: true
 
     Component {
         id: galleryComponent
