@@ -152,8 +152,6 @@ Item {
         Accessible.name: dropdown.accessible_label
         Accessible.description: dropdown.accessible_description
         Accessible.onPressAction: if (dropdown.keys_enabled) dropdown.open_list()
-        // What a screen reader reads as the combo box's value.
-        readonly property string currentText: dropdown.current_text
     }
 
     FocusHalo {

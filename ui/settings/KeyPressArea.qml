@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Korvelin.App
 
 // The keyboard side of a settings control, laid over its clickable surface: it takes the focus,
 // turns Space and Return into `activated` (auto-repeats swallowed), hands other keys to the
 // control, shows the focus only after keyboard use, and tells the settings window where the
 // focused control is. A pointer click focuses it through `take_focus`, without the halo.
-T.Control {
+KeyFocusItem {
     id: area
     // Mirrored by itself in right-to-left languages, not by the window.
     LayoutMirroring.enabled: false
@@ -21,8 +20,7 @@ T.Control {
     // Any other key press; a handler that takes the key leaves `event.accepted` true.
     signal key_pressed(var event)
 
-    padding: 0
-    focusPolicy: enabled ? Qt.TabFocus : Qt.NoFocus
+    activeFocusOnTab: enabled
 
     // Gives the area the keyboard focus without showing it.
     function take_focus() {
@@ -30,13 +28,12 @@ T.Control {
         forceActiveFocus(Qt.OtherFocusReason)
     }
 
-    onActiveFocusChanged: {
-        if (!activeFocus) return
+    onFocus_gained: reason => {
         const centre = mapToItem(null, width * 0.5, height * 0.5)
         HoverState.probe_x = centre.x
         HoverState.probe_y = centre.y
-        if (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason) focus_visible = true
-        else if (focusReason === Qt.MouseFocusReason) focus_visible = false
+        if (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason) focus_visible = true
+        else if (reason === Qt.MouseFocusReason) focus_visible = false
     }
 
     Keys.onPressed: event => handle_key(event)

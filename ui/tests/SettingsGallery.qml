@@ -12,6 +12,9 @@ Rectangle {
     height: 700
     color: Look.dark ? "#1e1e1e" : "#ececec"
 
+    // What a user's action reached, for the screen-reader window's log.
+    signal acted(string line)
+
     property var folder_rows: [
         { title: "Projekte", detail: "~/Projekte · mit Unterordnern", icon: null, icon_loaded: false },
         { title: "Dokumente", detail: "~/Dokumente", icon: null, icon_loaded: false },
@@ -52,19 +55,19 @@ Rectangle {
         width: 300
         spacing: 4
 
-        SettingToggle { objectName: "toggle_off"; width: 300; label: "Symbol in der Leiste"; description: "Zeigt das Symbol"; key: "show_tray_icon"; checked: false }
+        SettingToggle { objectName: "toggle_off"; width: 300; label: "Symbol in der Leiste"; description: "Zeigt das Symbol"; key: "show_tray_icon"; checked: false; onToggled: gallery.acted("toggled show_tray_icon " + checked) }
         SettingToggle { objectName: "toggle_on"; width: 300; label: "Beim Anmelden starten"; key: "size_percent"; checked: true }
         SettingToggle { objectName: "toggle_disabled"; width: 300; label: "Abgeschaltet"; checked: true; enabled: false }
-        SettingToggle { objectName: "toggle_locked"; width: 300; label: "Von der Firma festgelegt"; key: "sort"; checked: true }
+        SettingToggle { objectName: "toggle_locked"; width: 300; label: "Von der Firma festgelegt"; key: "sort"; checked: true; onToggled: gallery.acted("toggled sort") }
         SettingToggle { objectName: "toggle_global"; width: 300; label: "Nur im Hauptmenü"; key: "autostart" }
 
         Row {
             spacing: 8
             height: 28
-            PushButton { objectName: "push_plain"; text: "Ändern …"; y: 3 }
+            PushButton { objectName: "push_plain"; text: "Ändern …"; y: 3; onClicked: gallery.acted("pressed Ändern") }
             PushButton { objectName: "push_primary"; text: "Fertig"; primary: true; y: 3 }
-            PushButton { objectName: "push_disabled"; text: "Löschen"; enabled: false; y: 3 }
-            TextButton { objectName: "text_button"; text: "Zurücksetzen"; font_size: 11; y: 6 }
+            PushButton { objectName: "push_disabled"; text: "Löschen"; enabled: false; y: 3; onClicked: gallery.acted("pressed Löschen") }
+            TextButton { objectName: "text_button"; text: "Zurücksetzen"; font_size: 11; y: 6; onClicked: gallery.acted("pressed Zurücksetzen") }
         }
 
         SettingChoice {
@@ -76,6 +79,7 @@ Rectangle {
             key: "glass_style"
             model: ["Normal", "Klar", "Milchglas", "Aus"]
             selected_index: 2
+            onSelected: index => gallery.acted("glass " + index)
         }
         SettingChoice {
             objectName: "choice_stacked"
@@ -99,7 +103,9 @@ Rectangle {
             width: 300
             height: implicitHeight
             label: "Name"
-            placeholder: "Leer = Ordnername"
+            note: "Leer = Ordnername"
+            placeholder: "Ordnername"
+            onTextChanged: gallery.acted("name " + text)
         }
         SettingTextField {
             objectName: "text_error"
@@ -129,6 +135,7 @@ Rectangle {
             step: 5
             value: 100
             unit: " %"
+            onChanged: gallery.acted("size " + value)
         }
         SettingNumber {
             objectName: "number_stacked"
@@ -162,11 +169,11 @@ Rectangle {
 
         Row {
             spacing: 8
-            ShortcutPicker { objectName: "shortcut_idle"; label: "Menü öffnen und schließen"; value_text: "Strg+Alt+M" }
+            ShortcutPicker { objectName: "shortcut_idle"; label: "Menü öffnen und schließen"; value_text: "Strg+Alt+M"; onActivated: gallery.acted("capture hot key") }
             ShortcutPicker { objectName: "shortcut_capturing"; label: "Kürzel für Links"; value_text: "Keins"; capturing: true }
         }
         SectionHead { objectName: "head_plain"; width: 300; title: "Start"; reset_state: 0 }
-        SectionHead { objectName: "head_changed"; width: 300; title: "App-Symbol"; reset_state: 1 }
+        SectionHead { objectName: "head_changed"; width: 300; title: "App-Symbol"; reset_state: 1; onReset_clicked: gallery.acted("reset App-Symbol") }
         SectionHead { objectName: "head_reset"; width: 300; title: "Menü öffnen und schließen, mit einem sehr langen Titel"; reset_state: 2 }
         SectionFooter {
             objectName: "footer"
@@ -181,6 +188,7 @@ Rectangle {
             title: "Erscheinungsbild"
             tabs: ["Automatisch", "Hell", "Dunkel"]
             current_index: 1
+            onTab_chosen: index => gallery.acted("theme " + index)
         }
         TabBar {
             objectName: "tabs_narrow"
@@ -198,6 +206,9 @@ Rectangle {
             rows: gallery.folder_rows
             selected_index: 1
             visible_rows: 4
+            onRow_chosen: index => gallery.acted("folder " + index)
+            onAdd_clicked: gallery.acted("add folder")
+            onRemove: index => gallery.acted("remove folder " + index)
         }
         FolderListEditor {
             objectName: "folders_empty"
@@ -259,6 +270,7 @@ Rectangle {
                 objectName: "swatches"
                 label: "Hintergrund"
                 current_code: "#3b82f6"
+                onSwatch_picked: code => gallery.acted("swatch " + code)
             }
         }
     }

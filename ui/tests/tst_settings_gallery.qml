@@ -28,6 +28,31 @@ Item {
             Look.reduce_motion = false
         }
 
+        readonly property var order: ["toggle_off", "toggle_on", "push_plain", "push_primary", "text_button",
+            "choice_beside", "choice_stacked", "text_placeholder", "text_error", "number", "number_stacked",
+            "shortcut_idle", "shortcut_capturing", "head_changed", "head_reset", "tabs", "tabs_narrow"]
+
+        // The widget of the gallery that holds the keyboard focus.
+        function focused_part(gallery) {
+            for (let item = gallery.Window.activeFocusItem; item && item !== gallery; item = item.parent)
+                if (order.indexOf(item.objectName) >= 0) return item.objectName
+            return ""
+        }
+
+        function test_tab_visits_the_controls_in_order_and_passes_blocked_ones() {
+            const gallery = createTemporaryObject(galleryComponent, stage)
+            gallery.set_globals()
+            findChild(findChild(gallery, "toggle_off"), "keys").forceActiveFocus(Qt.TabFocusReason)
+            const seen = [focused_part(gallery)]
+            for (let i = 0; i < 17; ++i) {
+                keyClick(Qt.Key_Tab)
+                const part = focused_part(gallery)
+                if (part !== seen[seen.length - 1]) seen.push(part)
+            }
+            gallery.clear_globals()
+            compare(seen, order, "blocked and disabled controls are passed")
+        }
+
         function test_pictures_data() {
             return [
                 { tag: "settings_widgets_light", mode: 1, rtl: false, popups: false },

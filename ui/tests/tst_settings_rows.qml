@@ -38,6 +38,7 @@ Item {
     Component {
         id: linkedChoice
         Item {
+            id: page
             property int page_value: 1
             property alias choice: choice
             SettingChoice {
@@ -46,9 +47,9 @@ Item {
                 height: implicitHeight
                 label: "Glas"
                 model: ["Normal", "Klar", "Milchglas", "Aus"]
-                onSelected: index => parent.page_value = index
+                onSelected: index => page.page_value = index
             }
-            Binding { target: choice; property: "selected_index"; value: page_value }
+            Binding { target: choice; property: "selected_index"; value: page.page_value }
         }
     }
     Component {

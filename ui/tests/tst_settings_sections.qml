@@ -327,7 +327,7 @@ Item {
             ]
         }
         function test_list_keys(data) {
-            const editor = createTemporaryObject(editorComponent, stage, { rows: folder_rows(8), selected_index: data.selected })
+            const editor = createTemporaryObject(editorComponent, stage, { rows: stage.folder_rows(8), selected_index: data.selected })
             keys_of(editor).forceActiveFocus(Qt.TabFocusReason)
             keyClick(data.key)
             compare(editor.selected_index, data.to)
@@ -336,7 +336,7 @@ Item {
         }
 
         function test_list_focus_ring_click_and_buttons() {
-            const editor = createTemporaryObject(editorComponent, stage, { rows: folder_rows(3), selected_index: -1 })
+            const editor = createTemporaryObject(editorComponent, stage, { rows: stage.folder_rows(3), selected_index: -1 })
             const keys = keys_of(editor)
             HoverState.probe_x = -1
             keys.forceActiveFocus(Qt.TabFocusReason)
@@ -363,7 +363,7 @@ Item {
         }
 
         function test_five_rows_in_a_five_row_box_scroll_by_four_pixels() {
-            const editor = createTemporaryObject(editorComponent, stage, { rows: folder_rows(5) })
+            const editor = createTemporaryObject(editorComponent, stage, { rows: stage.folder_rows(5) })
             const list = findChild(editor, "list")
             compare(list.contentHeight, 110)
             compare(list.height, 106)
@@ -374,7 +374,7 @@ Item {
 
         function test_bar_and_rows_right_to_left() {
             Look.right_to_left = true
-            const editor = createTemporaryObject(editorComponent, stage, { rows: folder_rows(2) })
+            const editor = createTemporaryObject(editorComponent, stage, { rows: stage.folder_rows(2) })
             const bar = findChild(editor, "button_bar")
             compare(bar.x + bar.width, 300 - 4, "packed to the right")
             const add = findChild(editor, "add_button").mapToItem(editor, 0, 0).x
