@@ -102,7 +102,8 @@ Item {
         readonly property real stepSize: slider.step
         onValueChanged: {
             if (Math.abs(value - slider.value) < 1e-9) return
-            slider.set_value(value)
+            // A blocked setting refuses a screen reader's value too.
+            if (slider.keys_enabled) slider.set_value(value)
             value = slider.value
         }
         onKey_pressed: event => {

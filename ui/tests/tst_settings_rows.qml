@@ -505,6 +505,19 @@ Item {
             compare(SettingsParts.slider_value_at(data.x, data.width, 0, 1000, 50, data.rtl), data.value)
         }
 
+        function test_a_screen_readers_value_goes_through_the_value_rule() {
+            const number = createTemporaryObject(numberComponent, stage, { minimum: 100, maximum: 5000, step: 100, value: 100 })
+            const keys = keys_of(findChild(number, "slider"))
+            keys.value = 150
+            compare(number.value, 200, "half a step above the minimum rounds away from zero")
+            compare(keys.value, 200)
+            compare(number.reports, 1)
+            keys.value = 149
+            compare(number.value, 100)
+            compare(keys.value, 100, "reads back the snapped value")
+            compare(number.reports, 2)
+        }
+
         function test_keys_report_every_press() {
             const number = createTemporaryObject(numberComponent, stage, { value: 950 })
             const slider = findChild(number, "slider")
@@ -575,6 +588,11 @@ Item {
             verify(!keys_of(slider).enabled)
             mouseClick(slider, 80, 11)
             compare(number.value, 3)
+            // A screen reader writes the value it wants.
+            keys_of(slider).value = 5
+            compare(number.value, 3)
+            compare(keys_of(slider).value, 3, "and reads back the value in force")
+            compare(number.reports, 0)
         }
 
         // The setting by kind.
