@@ -4,9 +4,6 @@ import QtQuick
 // it by. A press on it while it holds the focus reports nothing.
 Item {
     id: area
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
 
     signal focused()
 

@@ -5,9 +5,6 @@ import Korvelin.App
 // over, in the accent at half alpha, drawn only while `shown`.
 Item {
     id: halo
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
 
     property real radius: 0
     property bool shown: false

@@ -4,9 +4,6 @@ import Korvelin.App
 // A folder's or item's own icon in a square, or the blue folder symbol when it has none.
 Item {
     id: icon
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
 
     property bool has_image: false
     // A picture (or the address of one).

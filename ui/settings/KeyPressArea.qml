@@ -7,9 +7,6 @@ import Korvelin.App
 // focused control is. A pointer click focuses it through `take_focus`, without the halo.
 KeyFocusItem {
     id: area
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
 
     // The focus was reached or used by keyboard.
     property bool focus_visible: false

@@ -5,9 +5,6 @@ import Korvelin.App
 // shows: a thin thumb that widens under the pointer and can be dragged along `length`.
 Item {
     id: bar
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
 
     required property Flickable target
     property real length: target.height

@@ -4,9 +4,6 @@ import Korvelin
 // A 16 px round marker of the colour picker: the colour under it, a white ring, a soft shadow.
 Item {
     id: marker
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
 
     property color fill: "transparent"
 

@@ -8,9 +8,6 @@ import Korvelin.App
 // settings window while the pointer or the keyboard focus is on it.
 Item {
     id: setting_note
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
 
     property string key: ""
     // Published and matched against the selected key when `key` is empty.

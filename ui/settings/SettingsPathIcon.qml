@@ -4,9 +4,6 @@ import Korvelin.App
 // A stroked vector icon of the settings window's widgets: SVG path commands in a view box of
 // its own, scaled to the item's size, stroked `stroke_width` logical pixels wide.
 Image {
-    // Mirrored by itself in right-to-left languages, not by the window.
-    LayoutMirroring.enabled: false
-    LayoutMirroring.childrenInherit: true
     property string path: ""
     property real view_width: 20
     property real view_height: 20
