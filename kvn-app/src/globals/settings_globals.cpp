@@ -4,7 +4,7 @@ namespace kvn {
 namespace {
 
 template <class T>
-bool assign(T& field, const T& value) {
+bool replaced(T& field, const T& value) {
     if (field == value) return false;
     field = value;
     return true;
@@ -13,33 +13,33 @@ bool assign(T& field, const T& value) {
 }  // namespace
 
 void PolicyLocks::set_locked_keys(const QString& keys) {
-    if (assign(locked_keys_, keys)) Q_EMIT locked_keys_changed();
+    if (replaced(locked_keys_, keys)) Q_EMIT locked_keys_changed();
 }
 
 void EditedMenu::set_editing_other_menu(bool editing) {
-    if (assign(editing_other_menu_, editing)) Q_EMIT changed();
+    if (replaced(editing_other_menu_, editing)) Q_EMIT changed();
 }
 
 void EditedMenu::set_name(const QString& name) {
-    if (assign(name_, name)) Q_EMIT changed();
+    if (replaced(name_, name)) Q_EMIT changed();
 }
 
 void EditedMenu::set_per_menu_keys(const QString& keys) {
-    if (assign(per_menu_keys_, keys)) Q_EMIT changed();
+    if (replaced(per_menu_keys_, keys)) Q_EMIT changed();
 }
 
 void EditedMenu::set_menu_keys(const QString& keys) {
-    if (assign(menu_keys_, keys)) Q_EMIT changed();
+    if (replaced(menu_keys_, keys)) Q_EMIT changed();
 }
 
 void EditedMenu::use_main_menu_value(const QString& key) { Q_EMIT main_menu_value_wanted(key); }
 
 void SettingsTarget::set_selected_key(const QString& key) {
-    if (assign(selected_key_, key)) Q_EMIT changed();
+    if (replaced(selected_key_, key)) Q_EMIT changed();
 }
 
 void SettingsTarget::set_highlighted_keys(const QString& keys) {
-    if (assign(highlighted_keys_, keys)) Q_EMIT changed();
+    if (replaced(highlighted_keys_, keys)) Q_EMIT changed();
 }
 
 }  // namespace kvn
