@@ -33,6 +33,7 @@
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "placement/other_windows.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "state/places_file.h"
@@ -298,7 +299,7 @@ void show_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& fol
     body.set_message({});
     fill_link_targets(body, *links.pending);
     refresh_link_notes(menu, links);
-    place_dialog_beside_menu(menu, window);
+    place_dialog_beside_menu(menu, &window, is_menu_shown(menu));
     window.show();
     if (!window.isVisible()) {
         log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
@@ -328,6 +329,7 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, 
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
+    follow_dialog_growth(*window);
     LinkDialogWindow* self = dialog.get();
     LinkDialogModel* body = &dialog->body_;
     const auto answer = [self](LinkAnswer given) {
