@@ -105,6 +105,25 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     EXPECT_EQ(link_in(root_ / "Results 2.url"), url("/search?q=kvn"));
 }
 
+// An address from another program on a private host: neither its page nor its icons are
+// fetched (a page there may not reach private addresses either), so the link is named after
+// the address.
+TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
+    start(false);
+    SiteFetchOptions& fetch = app().menu.icons->site_fetch();
+    fetch.resolve = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+    fetch.address_allowed = site_address_is_public;
+    for (const char* host : {"127.0.0.1", "intranet.local"}) {
+        const std::size_t before = files_in(root_);
+        const std::string log = test::logged([&] {
+            open_link_dialog(app().menu, links(), root_, site_.url(host, "/page"), std::nullopt);
+            ASSERT_TRUE(spin_until([&] { return files_in(root_) == before + 1; })) << host;
+        });
+        EXPECT_FALSE(fs::exists(root_ / "Tagesnews.url")) << host;
+        EXPECT_NE(log.find("Abruf verweigert"), std::string::npos) << log;
+    }
+}
+
 TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
     test::write_file(extra_ / "Docs.url", "[InternetShortcut]\r\nURL=" + url("/docs/user_guide.html") + "\r\n");
     start(true);

@@ -68,8 +68,11 @@ std::string link_trimmed(const QString& text) {
     return text.trimmed().toStdString();
 }
 
+// The address comes from another program: nothing on a private address is fetched for it.
 SiteFetchOptions link_fetch_options(const LauncherMenu& menu) {
-    return menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
+    SiteFetchOptions options = menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
+    options.private_pages_reach_private = false;
+    return options;
 }
 
 // The picture as a data address the dialog shows without reading a file; empty when none.
