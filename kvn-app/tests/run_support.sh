@@ -156,6 +156,23 @@ CONF
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# The accessibility bus of the session bus (own_session_bus first), as a screen reader's
+# desktop has it; programs started after it expose their windows on it. The launcher ends its
+# bus when asked to end, not when killed: it is ended with the test.
+own_accessibility_bus() {
+  [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "at-spi-bus-launcher missing (scripts/setup installs it)" >&2; exit 1; }
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
+  a11y_launcher=$!
+  trap 'kill -TERM "$a11y_launcher" 2>/dev/null; wait "$a11y_launcher" 2>/dev/null; cleanup_run' EXIT
+  for _ in $(seq 1 300); do has_a11y_bus && return 0; sleep 0.1; done
+  fail "the accessibility bus did not start: $(cat "$work/a11y.log")"
+  report
+}
+has_a11y_bus() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
 # The shown menu window of the program, if any.
 menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 # Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is
