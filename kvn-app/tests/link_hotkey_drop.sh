@@ -34,11 +34,9 @@ printf 'link_recent = ["%s", "%s", "%s"]\n' "$work/Draußen" "$desktop/Weg" "$de
 
 notice='Keine Webadresse in der Zwischenablage. Adresse kopieren oder aus dem Browser aufs Menü ziehen.'
 # Whether a screen reader reads the notice in the menu now.
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 notice_read() { read_out | cut -f2 | grep -qxF "$notice"; }
 notice_gone() { ! notice_read; }
-# The link dialog's name field, as a screen reader reads it.
-name_field_holds() { read_out | grep -qxF "$(printf 'text\tName\t%s' "$1")"; }
+name_field_holds() { reads text Name "$1"; }
 drag_in() { /usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 40 "$@" >"$work/xdnd.out" 2>&1; }
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program

@@ -23,23 +23,8 @@ start_link_site
 printf '[InternetShortcut]\r\nURL=%s/handbuch\r\n' "$site" >"$arbeit/Doku.url"
 printf 'language = "de"\n[[extra_paths]]\npath = "%s"\n' "$arbeit" >"$config"
 
-# Pixels of the notes' orange in a grab of the dialog.
-orange_pixels() {
-  python3 "$tests/x11_grab.py" "$work/dialog.png" "$(dialog_window)" 2>/dev/null || { echo 0; return; }
-  python3 - "$work/dialog.png" "$tests" <<'PY'
-import sys
-source = open(sys.argv[2] + "/row_bands.py").read().split("def main():")[0]
-exec(source)
-width, height, lines = read_rgb(sys.argv[1])
-count = 0
-for line in lines:
-    for x in range(width):
-        r, g, b = line[3 * x], line[3 * x + 1], line[3 * x + 2]
-        count += abs(r - 0xff) < 24 and abs(g - 0x9f) < 24 and abs(b - 0x0a) < 24
-print(count)
-PY
-}
-note_shown() { [ "$(orange_pixels)" -gt 20 ]; }
+# The notes' orange in a grab of the dialog.
+note_shown() { [ "$(dialog_colour_pixels ff9f0a)" -gt 20 ]; }
 # The lowest line of the dialog's window on the screen.
 dialog_bottom() { xwininfo -id "$(dialog_window)" | awk '/Absolute upper-left Y:/{y=$NF} /Height:/{h=$NF} END{print y + h}'; }
 links_in_desktop() { ls "$desktop" | grep -c '\.url$'; }
@@ -104,13 +89,10 @@ wait_until test -f "$desktop/Neu.url" || fail "Replace saved no Neu.url: $(ls "$
 [ "$(url_of "$desktop/Neu.url")" = "$site/artikel" ] || fail "Neu.url holds $(url_of "$desktop/Neu.url")"
 wait_until test ! -e "$saved" || fail "Replace left the old link"
 
-# Once more: Keep both (the rightmost button) saves a second link beside it.
+# Once more: Keep both (the last button, Tab to it) saves a second link beside it.
 paste_address "$site/artikel"
 wait_until note_shown || fail "no note for the link already here"
-geometry=$(xwininfo -id "$(dialog_window)")
-width=$(awk '/Width:/{print $NF}' <<<"$geometry")
-height=$(awk '/Height:/{print $NF}' <<<"$geometry")
-xdotool mousemove --window "$(dialog_window)" $((width - 30)) $((height - 26)) click 1
+press Tab Tab Tab Tab Tab Return
 wait_until test -f "$saved" || fail "Keep both saved no second link: $(ls "$desktop" | tr '\n' ' ')"
 [ "$(links_in_desktop)" = 2 ] || fail "Keep both left $(ls "$desktop" | tr '\n' ' ')"
 

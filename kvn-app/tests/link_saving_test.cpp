@@ -124,6 +124,29 @@ TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
     }
 }
 
+// Without any file chooser the open dialog says what is missing, for the folder and the icon
+// alike; a chooser's answer for an address the dialog no longer shows changes nothing.
+TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
+    start(true);
+    links().pick = [](PickDialog, std::function<void(const fs::path&)>, std::function<void()> no_chooser) {
+        no_chooser();
+    };
+    const QString missing = "Dateiauswahl fehlt: bitte das Paket „zenity“ installieren.";
+    for (const bool folder : {true, false}) {
+        open_dialog(url("/page"));
+        EXPECT_TRUE(body().message().isEmpty());
+        if (folder) on_link_target_chosen(app().menu, links(), static_cast<int>(body().targets().size()) - 1);
+        else on_link_pick_icon(app().menu, links());
+        EXPECT_EQ(body().message(), missing) << folder;
+        if (folder) Q_EMIT body().cancel();
+    }
+    const QStringList targets = body().targets();
+    fs::create_directories(root_ / "Später");
+    link_folder_picked(app().menu, links(), url("/other"), root_ / "Später");
+    EXPECT_EQ(body().targets(), targets);
+    Q_EMIT body().cancel();
+}
+
 TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
     test::write_file(extra_ / "Docs.url", "[InternetShortcut]\r\nURL=" + url("/docs/user_guide.html") + "\r\n");
     start(true);

@@ -58,3 +58,26 @@ c.read(sys.argv[1], encoding="utf-8")
 print(c["InternetShortcut"]["URL"])' "$1"
 }
 icon_cached() { ls "$XDG_CACHE_HOME"/Korvelin/Linksymbole/* >/dev/null 2>&1; }
+
+# How many pixels of a grab of the dialog are near the colour RRGGBB (0 without a dialog).
+dialog_colour_pixels() {
+  python3 "$tests/x11_grab.py" "$work/dialog.png" "$(dialog_window)" 2>/dev/null || { echo 0; return; }
+  python3 - "$work/dialog.png" "$tests" "$1" <<'PY'
+import sys
+source = open(sys.argv[2] + "/row_bands.py").read().split("def main():")[0]
+exec(source)
+want = [int(sys.argv[3][i:i + 2], 16) for i in (0, 2, 4)]
+width, height, lines = read_rgb(sys.argv[1])
+count = 0
+for line in lines:
+    for x in range(width):
+        count += all(abs(line[3 * x + i] - want[i]) < 24 for i in range(3))
+print(count)
+PY
+}
+
+# What a screen reader reads of the program now, one "role<TAB>name<TAB>text" line per element
+# (after own_accessibility_bus, with the program started under QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
+read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
+# Whether it reads an element of that role, name and text.
+reads() { read_out | grep -qxF "$(printf '%s\t%s\t%s' "$1" "$2" "$3")"; }
