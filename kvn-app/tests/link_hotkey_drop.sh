@@ -3,8 +3,9 @@
 # end to end. The hot key opens the menu and takes the clipboard's first line: an address into
 # the folder last chosen for links (while it is in the menu and still there), where Return
 # saves it under the page's title; text that is no web address (another scheme, hidden
-# characters) gives the menu's notice instead, read as a screen reader reads it. A drop of such
-# text is refused; a browser's drop of an address with its title opens the link dialog.
+# characters) gives the menu's notice instead, read as a screen reader reads it, or the open
+# dialog's own note. A drop of such text is refused; a browser's drop of an address with its
+# title opens the link dialog.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -37,6 +38,7 @@ notice='Keine Webadresse in der Zwischenablage. Adresse kopieren oder aus dem Br
 notice_read() { read_out | cut -f2 | grep -qxF "$notice"; }
 notice_gone() { ! notice_read; }
 name_field_holds() { reads text Name "$1"; }
+dialog_note_read() { read_out | sed -n '/^frame\tLink speichern\t/,$p' | cut -f2 | grep -qxF "$notice"; }
 drag_in() { /usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 40 "$@" >"$work/xdnd.out" 2>&1; }
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
@@ -58,11 +60,16 @@ dialog_hidden || fail "a link dialog opened for an address with a zero-width spa
 
 # An address, a second line after it: the dialog takes the first line, proposes the newest
 # folder chosen before that is in the menu and still there, and Return saves it there under
-# the page's title.
+# the page's title. Pressed once more while the dialog is open, with no address on the
+# clipboard, the hot key's notice shows in the dialog.
 offer_text "$(printf '%s\n%s' "$site/artikel" "Zweite Zeile")"
 xdotool key ctrl+alt+l
 wait_until dialog_shown || fail "the link hot key opened no dialog for $site/artikel"
 wait_until name_field_holds "Artikel über Links" || fail "the page's title is not proposed: $(read_out | grep -i name)"
+# The hot key again with no address: the open dialog says so, in its own note.
+offer_text "kein Link"
+xdotool key ctrl+alt+l
+wait_until dialog_note_read || fail "the dialog does not say there is no address: $(read_out | tr '\n' '|')"
 xdotool windowactivate --sync "$(dialog_window)" 2>/dev/null
 press Return
 saved="$desktop/Lesen/Artikel über Links.url"

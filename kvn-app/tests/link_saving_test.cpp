@@ -14,6 +14,7 @@
 #include "icons/site_fetch.h"
 #include "link_save/link_saving.h"
 #include "local_site.h"
+#include "notices/level_notices.h"
 #include "menu_level_fixture.h"
 #include "state/places_file.h"
 #include "texts/ui_language.h"
@@ -145,6 +146,19 @@ TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
     link_folder_picked(app().menu, links(), url("/other"), root_ / "Später");
     EXPECT_EQ(body().targets(), targets);
     Q_EMIT body().cancel();
+}
+
+// A passing notice of the menu shows in the open dialog instead of on the level it was meant
+// for; with the dialog closed it is the level's again.
+TEST_F(LinkSavingTest, ANoticeWhileTheDialogIsOpenIsItsNote) {
+    start(true);
+    open_dialog(url("/page"));
+    show_level_notice_timed(app().menu, 0, "Kopiert", 0);
+    EXPECT_EQ(body().message(), "Kopiert");
+    EXPECT_TRUE(level(0).notice_text.empty());
+    Q_EMIT body().cancel();
+    show_level_notice_timed(app().menu, 0, "Kopiert", 0);
+    EXPECT_EQ(level(0).notice_text, "Kopiert");
 }
 
 TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {
