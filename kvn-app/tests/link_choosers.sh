@@ -25,30 +25,13 @@ start_link_site
 printf 'language = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' >"$config"
 # The picture a user chooses: blue, so the dialog's icon tile shows whether it took it.
 icon="$work/Bilder/mein \$(blau).png"
-python3 - "$icon" <<'PY'
-import struct, sys, zlib
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-raw = b"".join(b"\x00" + b"\x00\x00\xff\xff" * 16 for _ in range(16))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
-open(sys.argv[1], "wb").write(png)
-PY
+square_png "$icon" 0000ff
 file_uri() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
 
-# The portal stand-in: its answers from a state file read at every call, its calls recorded.
-portal_state="$work/portal-state.json"
-portal_calls="$work/portal-calls.jsonl"
+# The portal stand-in chooses the path it is told.
 portal_answers() { printf '{"response": {"code": 0, "uris": ["%s"]}}\n' "$(file_uri "$1")" >"$portal_state"; }
 portal_answers "$odd"
-/usr/bin/python3 "$tests/../../kvn-platform/tests/mocks/portal_mock.py" --state "$portal_state" \
-  --record "$portal_calls" >"$work/portal.out" 2>&1 &
-started_pids+=("$!")
-portal_up() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'
-}
-wait_until portal_up || { fail "the portal stand-in did not start: $(cat "$work/portal.out")"; report; }
+start_portal_stand_in || report
 # The n-th chooser call the portal had, as "title|directory|start folder|filter names".
 portal_call() {
   python3 - "$portal_calls" "$1" <<'PY'

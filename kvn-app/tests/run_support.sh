@@ -173,6 +173,23 @@ has_a11y_bus() {
     string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
 
+# The desktop portal's stand-in on the session bus (own_session_bus first): it answers as
+# $work/portal-state.json says, read again at every call, and records each call as a JSON
+# line in $work/portal-calls.jsonl.
+portal_state="$work/portal-state.json"
+portal_calls="$work/portal-calls.jsonl"
+start_portal_stand_in() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../../kvn-platform/tests/mocks/portal_mock.py" \
+    --state "$portal_state" --record "$portal_calls" >"$work/portal.out" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 200); do portal_up && return 0; sleep 0.05; done
+  fail "the portal stand-in did not start: $(cat "$work/portal.out")"
+}
+portal_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'
+}
+
 # The shown menu window of the program, if any.
 menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 # Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is
