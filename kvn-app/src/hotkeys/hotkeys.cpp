@@ -5,7 +5,6 @@
 #include "key_input/hotkey_log.h"
 #include "levels/level_row.h"
 #include "link_save/link_saving.h"
-#include "log/log.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/show_rules.h"
 #include "menus/menus.h"
