@@ -13,17 +13,8 @@ need_tools Xvfb openbox xdotool xwininfo dbus-daemon dbus-send
 . "$tests/tray_support.sh"
 window_manager --config-file /dev/null
 
-portal_state="$work/portal-state.json"
 printf '{"settings": {"org.gnome.desktop.interface text-scaling-factor": ["d", 1.5]}}\n' >"$portal_state"
-/usr/bin/python3 "$tests/../../kvn-platform/tests/mocks/portal_mock.py" --state "$portal_state" \
-  --record "$work/portal-calls.jsonl" >"$work/portal.out" 2>&1 &
-started_pids+=("$!")
-portal_up() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'
-}
-for _ in $(seq 1 200); do portal_up && break; sleep 0.05; done
-portal_up || fail "the portal stand-in did not start: $(cat "$work/portal.out")"
+start_portal_stand_in
 export XDG_CURRENT_DESKTOP=GNOME
 
 menu_folder="$work/menu"

@@ -156,21 +156,45 @@ CONF
   export DBUS_SESSION_BUS_ADDRESS
 }
 
-# The session's accessibility bus with a listener on it that appends each announced name to
-# $work/announced, as a screen reader hears it; both ready before the program starts (start
-# it with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Needs own_session_bus first. The bus launcher
-# ends its bus when asked to end, not when killed.
-listen_to_announcements() {
+# The accessibility bus of the session bus (own_session_bus first), as a screen reader's
+# desktop has it; programs started after it expose their windows on it. The launcher ends its
+# bus when asked to end, not when killed: it is ended with the test.
+own_accessibility_bus() {
   [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "at-spi-bus-launcher missing (scripts/setup installs it)" >&2; exit 1; }
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
   a11y_launcher=$!
   trap 'kill -TERM "$a11y_launcher" 2>/dev/null; wait "$a11y_launcher" 2>/dev/null; cleanup_run' EXIT
-  has_a11y_bus() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-      string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-  }
-  for _ in $(seq 1 300); do has_a11y_bus && break; sleep 0.1; done
-  has_a11y_bus || { fail "the accessibility bus did not start: $(cat "$work/a11y.log")"; report; }
+  for _ in $(seq 1 300); do has_a11y_bus && return 0; sleep 0.1; done
+  fail "the accessibility bus did not start: $(cat "$work/a11y.log")"
+  report
+}
+has_a11y_bus() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
+# The desktop portal's stand-in on the session bus (own_session_bus first): it answers as
+# $work/portal-state.json says, read again at every call, and records each call as a JSON
+# line in $work/portal-calls.jsonl.
+portal_state="$work/portal-state.json"
+portal_calls="$work/portal-calls.jsonl"
+start_portal_stand_in() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../../kvn-platform/tests/mocks/portal_mock.py" \
+    --state "$portal_state" --record "$portal_calls" >"$work/portal.out" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 200); do portal_up && return 0; sleep 0.05; done
+  fail "the portal stand-in did not start: $(cat "$work/portal.out")"
+}
+portal_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'
+}
+
+# A listener on the accessibility bus that appends each announced name to $work/announced,
+# as a screen reader hears it; bus and listener ready before the program starts (start it
+# with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Needs own_session_bus first.
+listen_to_announcements() {
+  own_accessibility_bus
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/announcements.py" "$work/announced" >"$work/listener.log" 2>&1 &
   started_pids+=("$!")
   for _ in $(seq 1 300); do grep -q listening "$work/listener.log" && break; sleep 0.1; done

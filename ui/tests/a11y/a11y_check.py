@@ -168,6 +168,60 @@ def copy_move_checks(application, walk, element, actions, do, logged, log_lines)
         logged(line)
 
 
+def link_save_checks(application, walk, element, actions, do, logged, log_lines):
+    """The link dialog's fields, notes and buttons are read out; the reload button is off while
+    the site icon is fetched; the answers press."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def enabled(node):
+        return node.getState().contains(pyatspi.STATE_ENABLED)
+
+    text("Speichern in:")
+    text("„Artikel“ gibt es hier schon mit einer anderen Adresse.")
+    text("Gibt es schon in „Arbeit“ als „Doku“.")
+    element(pyatspi.ROLE_COMBO_BOX, "Speichern in:")
+    address = element(pyatspi.ROLE_TEXT, "Adresse")
+    if not address.getState().contains(pyatspi.STATE_READ_ONLY):
+        fail("Adresse: read-only expected")
+    if address.queryText().getText(0, -1) != "https://links.example/artikel":
+        fail("Adresse reads %r" % address.queryText().getText(0, -1))
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if name.queryText().getText(0, -1) != "Artikel":
+        fail("Name reads %r" % name.queryText().getText(0, -1))
+
+    # The reload button is off while the fetch runs; choosing an icon ends it here.
+    reload = element(pyatspi.ROLE_PUSH_BUTTON, "Symbol neu laden")
+    if enabled(reload):
+        fail("Symbol neu laden: disabled expected while the icon is fetched")
+    do(reload, "press")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Eigenes Symbol wählen"), "press")
+    logged("choose_icon")
+    if "reload_icon" in log_lines():
+        fail("the reload button acted while the icon was fetched")
+    wait_until(lambda: enabled(reload), "the reload button to be on")
+    do(reload, "press")
+    logged("reload_icon")
+
+    # A name taken elsewhere: no Save, the other answers press.
+    if any(n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Speichern" and n.getState().contains(pyatspi.STATE_SHOWING)
+           for n in walk(application, [])):
+        fail("Speichern shown for a name that is taken")
+    for caption, line in (("Symbol wählen …", "choose_icon"), ("Ersetzen", "replace"),
+                          ("Beide behalten", "keep_both"), ("Abbrechen", "cancel")):
+        button = element(pyatspi.ROLE_PUSH_BUTTON, caption)
+        if not enabled(button):
+            fail(caption + ": enabled expected")
+        before = log_lines().count(line)
+        do(button, "press")
+        wait_until(lambda: log_lines().count(line) > before, "the answer " + line)
+
+
 def settings_window_checks(application, walk, element, actions, do, logged, log_lines):
     """Every settings widget: its role, name, description and states; its actions act, and a
     setting the policy pins or the edited menu cannot set refuses them."""
@@ -368,7 +422,8 @@ def main():
         checks = {"LevelWindow.qml": level_window_checks,
                   "SearchWindow.qml": search_window_checks,
                   "CopyMoveWindow.qml": copy_move_checks,
-                  "SettingsWindow.qml": settings_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "SettingsWindow.qml": settings_window_checks,
+                  "LinkSaveWindow.qml": link_save_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0
