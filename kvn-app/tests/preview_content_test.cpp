@@ -565,7 +565,10 @@ TEST_F(PreviewDeadDrive, ADeadDriveShowsNoAnswerWithoutHoldingTheUiThread) {
     EXPECT_TRUE(counting.results.empty());
     EXPECT_TRUE(registry->is_pending(dead));
 
-    // Asked again while the guard re-checks it: refused at once, without a thread.
+    // Asked again while the guard re-checks it: refused at once, without a thread. The
+    // guard's one re-check (a "probe" thread too, blocked in the drive) starts 200 ms after
+    // the lookup hung: counted once it runs beside the blocked reader.
+    ASSERT_TRUE(spin_until([&] { return test::threads_named("probe") >= 2; }));
     const int threads = test::threads_named("probe");
     counting.worker.start(dead, {}, KnownModified{}, false);
     EXPECT_EQ(counting.no_access, 2);
