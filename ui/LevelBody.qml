@@ -190,7 +190,10 @@ LevelBodyBase {
                 height: Math.max(body.visible_height, 0)
                 clip: true
                 // One model for the level's life: another folder's lines rebind the rows in view.
-                model: ShownLines { source: body.level ? body.level.lines : null }
+                model: ShownLines {
+                    source: body.level ? body.level.lines : null
+                    view_end: body.first_visible_row + body.rendered_row_count
+                }
                 reuseItems: true
                 // Only the lines in view, plus the one coming in: a made row costs more than the rest.
                 cacheBuffer: 0

@@ -145,6 +145,16 @@ void LinesModel::show_rows(EntryRowModel* rows) {
 // `last` -1: every row from `first` on, which for an interleaved or grid layout is nearly
 // every line; a view updates only the lines it holds.
 void LinesModel::rows_changed(int first, int last) {
+    if (holds_ > 0) {
+        if (held_first_ < 0) {
+            held_first_ = first;
+            held_last_ = last;
+        } else {
+            held_last_ = held_last_ < 0 || last < 0 ? -1 : std::max(held_last_, last);
+            held_first_ = std::min(held_first_, first);
+        }
+        return;
+    }
     const int count = rowCount();
     if (count <= 0) return;
     int from = 0;
@@ -161,6 +171,18 @@ void LinesModel::rows_changed(int first, int last) {
         if (to < from) return;
     }
     Q_EMIT dataChanged(index(from), index(to), {line_role_entries});
+}
+
+void LinesModel::end_reset() {
+    endResetModel();
+    held_first_ = -1;
+}
+
+void LinesModel::release_row_changes(bool pace_growth) {
+    if (pace_growth && paced_holds_ > 0) --paced_holds_;
+    if (holds_ == 0 || --holds_ > 0 || held_first_ < 0) return;
+    const int first = std::exchange(held_first_, -1);
+    rows_changed(first, held_last_);
 }
 
 int LinesModel::rowCount(const QModelIndex& parent) const {
