@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Korvelin.App
 
 // The column of one level: header cell, empty-folder line, the scrolled lines beside the
@@ -267,8 +268,9 @@ LevelBodyBase {
         }
     }
 
+    // Made while the menu shows: its walk never runs, nor wakes the program, in a hidden window.
     Loader {
-        active: body.feedback_button_shown
+        active: body.feedback_button_shown && body.Window.visibility !== Window.Hidden
         sourceComponent: FeedbackButton { body: body_item }  // qmllint disable unqualified
     }
 
