@@ -272,15 +272,27 @@ QHash<int, QByteArray> EntryRowModel::roleNames() const {
     };
 }
 
+namespace {
+
+// Tens of thousands of rows take milliseconds to free: a typed letter, or the next opening of
+// the level, must not wait for it.
+void release_rows(std::vector<EntryRow> old) {
+    if (old.size() < 4096) return;
+    auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
+    start_detached_thread("row-release", [held] { held->clear(); });
+}
+
+}  // namespace
+
+EntryRowModel::~EntryRowModel() {
+    release_rows(std::move(rows_));
+}
+
 void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
     beginResetModel();
     std::vector<EntryRow> old = std::exchange(rows_, std::move(rows));
     endResetModel();
-    // Tens of thousands of rows take milliseconds to free: a typed letter must not wait for it.
-    if (old.size() >= 4096) {
-        auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
-        start_detached_thread("row-release", [held] { held->clear(); });
-    }
+    release_rows(std::move(old));
 }
 
 void EntryRowModel::append_rows(std::vector<EntryRow> rows) {

@@ -101,6 +101,8 @@ void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout
 class EntryRowModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    EntryRowModel() = default;
+    ~EntryRowModel() override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
