@@ -3,8 +3,8 @@
 # UBSan) and runs it.
 #   bench/fuzz/run_v1_fuzz.sh [seconds, default 60] [more libFuzzer options]
 # The corpus grows in build/fuzz/v1-corpus; a crashing input lands in build/fuzz/ as
-# crash-<hash>. Keep such an input in kvn-core/tests/data/v1import/fuzz/ once it is fixed: the
-# tests read every file there.
+# crash-<hash>. Once it is fixed, keep such an input in kvn-core/tests/data/v1import/fuzz/,
+# which later runs take as seeds, and make it a case of kvn-core/tests/v1_import_test.cpp.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-60}"
