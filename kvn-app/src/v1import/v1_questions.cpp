@@ -1,6 +1,5 @@
 #include "v1import/v1_questions.h"
 
-#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
@@ -45,18 +44,6 @@ struct V1Questions::LookWindow {
 };
 
 namespace {
-
-// Hides a window and lets it go once the event that is running has been handled, since that
-// event may be the window's own.
-template <class Held>
-void drop_window(std::unique_ptr<Held> held) {
-    if (!held) return;
-    if (held->window) held->window->hide();
-    std::shared_ptr<Held> kept(std::move(held));
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        QTimer::singleShot(0, application, [kept] {});
-    }
-}
 
 // Builds a window of the module with its model; the window wears the program's picture.
 template <class Held>
@@ -118,6 +105,17 @@ void relativize_import_paths(Config& config, const fs::path& config_path) {
 }
 
 V1Questions::V1Questions(RunState& run) : run_(run) {}
+
+// Hidden at once, released on the next turn of the event loop, since the running event may be
+// the window's own; released with this object when no turn comes (the loop ended for a
+// restart), which is still before the application goes.
+template <class Held>
+void V1Questions::drop_window(std::unique_ptr<Held> held) {
+    if (!held) return;
+    if (held->window) held->window->hide();
+    retired_.push_back(std::shared_ptr<Held>(std::move(held)));
+    QTimer::singleShot(0, this, [this] { retired_.clear(); });
+}
 
 V1Questions::~V1Questions() = default;
 

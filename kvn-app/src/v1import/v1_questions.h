@@ -95,10 +95,13 @@ private:
     void applied(const IoResult<>& saved);
     void look_saved(const IoResult<>& saved);
     void show_missing_file_chooser();
+    template <class Held>
+    void drop_window(std::unique_ptr<Held> held);
 
     RunState& run_;
     std::unique_ptr<ImportWindow> import_;
     std::unique_ptr<LookWindow> look_;
+    std::vector<std::shared_ptr<void>> retired_;  // windows let go, released on the next turn
     bool importing_ = false;
     bool applying_ = false;
 };
