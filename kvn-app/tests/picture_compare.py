@@ -6,27 +6,9 @@ Pixels inside an ignored rectangle (a temporary path, say) do not count. With KV
 on a mismatch."""
 import os
 import shutil
-import struct
 import sys
-import zlib
 
-
-def read_rgb(path):
-    data = open(path, "rb").read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 2), "not 8-bit RGB as x11_grab.py writes it"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride = zlib.decompress(idat), width * 3
-    rows = [raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)] for y in range(height)]
-    assert all(raw[y * (stride + 1)] == 0 for y in range(height)), "filtered rows"
-    return width, height, rows
+from row_bands import read_rgb
 
 
 def main():

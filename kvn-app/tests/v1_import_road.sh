@@ -48,6 +48,12 @@ wait_question() {
   fail "no question window ($1)"
   return 1
 }
+# Gives the window the keyboard, then types the keys.
+type_into() {
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  for _ in $(seq 1 300); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
+  xdotool key --window "$win" --delay 100 "$@"
+}
 # The window's picture once it has stopped changing.
 grab_settled() {
   local previous=""
@@ -73,9 +79,7 @@ difference=$(python3 "$tests/picture_compare.py" "$work/grab.png" "$tests/pictur
   --ignore 140,62,410,22) ||
   { fail "the import window differs from its picture: $difference"; cp "$work/grab.png" "/tmp/v1_import_start-$$.png"; }
 grep -qx 'v1_offer = true' "$places" 2>/dev/null || fail "the first start did not keep the offer: $(cat "$places" 2>/dev/null)"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-for _ in $(seq 1 300); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
-xdotool key --window "$win" Return
+type_into Return
 
 pid=$first; wait_for_end
 grep -qx 'v1-Einstellungen übernommen' "$log" || fail "no import logged"
@@ -114,9 +118,7 @@ wait_for_count "$all_stages" 3
 wait_question "the look question" || report
 [ "$(grep -c 'v1-Einstellungen gefunden' "$log")" -eq 1 ] || fail "the look question opened the import window"
 # The window's second button is "Wie Version 1": Tab twice from the window, then Space.
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-for _ in $(seq 1 300); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
-xdotool key --window "$win" --delay 100 Tab Tab space
+type_into Tab Tab space
 pid=$second; wait_for_end
 grep -qx 'Aussehen wie v1 eingestellt' "$log" || fail "the look was not set"
 python3 - "$config" <<'PY' || fail "config.toml after the look answer: $(cat "$config")"

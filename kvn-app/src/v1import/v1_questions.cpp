@@ -302,37 +302,23 @@ void V1Questions::on_v1import_close_requested() {
     Q_EMIT tray_notice_wanted();
 }
 
-void V1Questions::on_v1import_choose_file() {
-    if (!import_) return;
-    PickRequest request;
-    request.dialog.kind = PickKind::settings_file;
-    request.dialog.title = kvn::tr(ui_context(), txt::import_settings).toStdString();
-    request.dialog.start_folder = home_start_folder();
-    request.dialog.labels = current_pick_labels();
-    start_file_picker(
-        this, std::move(request),
-        [this](const fs::path& chosen, const std::string&) {
-            auto timed = open_timed_step();
-            on_v1_file_picked(chosen);
-        },
-        [this] {
-            auto timed = open_timed_step();
-            show_missing_file_chooser();
-        });
-}
+void V1Questions::on_v1import_choose_file() { pick(PickKind::settings_file, &V1Questions::on_v1_file_picked); }
 
-void V1Questions::on_v1import_choose_menu_folder() {
+void V1Questions::on_v1import_choose_menu_folder() { pick(PickKind::folder, &V1Questions::on_v1_menu_folder_picked); }
+
+void V1Questions::pick(PickKind kind, void (V1Questions::*picked)(const fs::path&)) {
     if (!import_) return;
     PickRequest request;
-    request.dialog.kind = PickKind::folder;
-    request.dialog.title = kvn::tr(ui_context(), txt::choose_main_menu_folder).toStdString();
+    request.dialog.kind = kind;
+    request.dialog.title =
+        kvn::tr(ui_context(), kind == PickKind::folder ? txt::choose_main_menu_folder : txt::import_settings).toStdString();
     request.dialog.start_folder = home_start_folder();
     request.dialog.labels = current_pick_labels();
     start_file_picker(
         this, std::move(request),
-        [this](const fs::path& chosen, const std::string&) {
+        [this, picked](const fs::path& chosen, const std::string&) {
             auto timed = open_timed_step();
-            on_v1_menu_folder_picked(chosen);
+            (this->*picked)(chosen);
         },
         [this] {
             auto timed = open_timed_step();

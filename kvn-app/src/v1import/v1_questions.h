@@ -17,6 +17,7 @@
 
 #include "config/config.h"
 #include "io/io_error.h"
+#include "linux/file_dialog.h"
 #include "v1import/v1_import_model.h"
 #include "v1import/v1_search.h"
 #include "v1import/v1_settings.h"
@@ -95,6 +96,8 @@ private:
     void applied(const IoResult<>& saved);
     void look_saved(const IoResult<>& saved);
     void show_missing_file_chooser();
+    // The file chooser on its "file-picker" thread; the chosen path comes back to `picked`.
+    void pick(PickKind kind, void (V1Questions::*picked)(const std::filesystem::path&));
     template <class Held>
     void drop_window(std::unique_ptr<Held> held);
 
