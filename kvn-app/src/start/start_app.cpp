@@ -59,6 +59,7 @@
 #include "start/scripted_run.h"
 #include "start/start_files.h"
 #include "start/start_notices.h"
+#include "v1import/v1_start.h"
 #include "notices/level_notices.h"
 #include "open_entry/web_links.h"
 #include "start/start_switches.h"
@@ -347,8 +348,13 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     mark_start_stage(stages, start_stage::app);
 
     show_start_notices(info, *app, hints.folder_hint);
+    // A scripted run asks nothing.
+    if (!app->run.test_mode) {
+        start_v1_search(*app->v1_questions, app->run.places_path,
+                        V1StartState{hints.look_question_due, hints.v1_offer, hints.folder_hint});
+    }
     app->tray.create_icons(scripted, *effective);
-    // The version-1 import offer (with `hints`) and the hot keys join here.
+    // The hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     // A scripted run grabs nothing on the desktop.
     const bool wayland_hotkeys =
