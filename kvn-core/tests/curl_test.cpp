@@ -121,7 +121,8 @@ TEST_F(CurlDownload, BodiesErrorsAndLimits) {
     ASSERT_FALSE(redirected);
     EXPECT_TRUE(redirected.error().starts_with(site_.url("/to-http/list.txt") + ": curl: ")) << redirected.error();
     // A body cut short is an error, never a shorter body.
-    EXPECT_FALSE(curl_download_args(site_.url("/truncate/list.txt"), 1000, 30));
+    test::write_file(site_.www() / "list.txt.truncate", "");
+    EXPECT_FALSE(curl_download_args(site_.url("/list.txt"), 1000, 30));
 }
 
 TEST_F(CurlDownload, PostsSendHeadersAndBodyAndOnly200Succeeds) {

@@ -48,15 +48,14 @@ class H(http.server.BaseHTTPRequestHandler):
         p = urllib.parse.urlparse(self.path).path
         if p.startswith("/to-http/"):
             return self.answer(302, location="http://127.0.0.1:%d/%s" % (ports["plain"], p[len("/to-http/"):]))
-        if p.startswith("/truncate/"):
-            body = self.file(p[len("/truncate/"):])
-            if body is None: return self.answer(404)
+        rest = p.lstrip("/")
+        body = self.file(rest)
+        if body is None: return self.answer(404)
+        if self.file(rest + ".truncate") is not None:
             self.answer(200, body[:len(body) // 2], length=len(body))
             self.wfile.flush()
             self.close_connection = True
             return
-        body = self.file(p.lstrip("/"))
-        if body is None: return self.answer(404)
         self.answer(200, body)
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))

@@ -4,8 +4,9 @@
 // (made with openssl when the site starts) that curl trusts through CURL_CA_BUNDLE while the
 // site lives, and beside it the same site over plain HTTP.
 //
-// GET answers the files below www(); "/truncate/<file>" announces the whole file and sends
-// half of it; "/to-http/<file>" redirects to the plain site. POST is recorded (posts()) and
+// GET answers the files below www(), but announces the whole file and sends half of it when
+// a file of the same name with ".truncate" added lies beside it; "/to-http/<file>" redirects
+// to the plain site. POST is recorded (posts()) and
 // answered with the statuses given to answer_posts(), 200 by default.
 
 #include <filesystem>
