@@ -136,6 +136,7 @@ TEST_F(FeedbackModelTest, AFailedSendKeepsEverythingAndSendsItAgain) {
     model.send();
     ASSERT_TRUE(loop_.run_until([&] { return !model.sending(); }));
     EXPECT_TRUE(model.send_failed());
+    EXPECT_EQ(model.status_text(), kvn::tr(ui_context(), txt::send_failed));
     EXPECT_EQ(hidden->count, 0);
     EXPECT_EQ(model.message_text(), "Text");
     EXPECT_EQ(feedback_images().attachments.size(), 1u);
@@ -160,6 +161,7 @@ TEST_F(FeedbackModelTest, WhenOnlyTheCopyArrivesThePicturesStay) {
     model.send();
     ASSERT_TRUE(loop_.run_until([&] { return !model.sending(); }));
     EXPECT_TRUE(model.sent_without_images());
+    EXPECT_EQ(model.status_text(), kvn::tr(ui_context(), txt::feedback_sent_without_images));
     EXPECT_EQ(hidden->count, 0) << "the form stays open with its pictures";
     EXPECT_EQ(model.message_text(), "") << "the text arrived";
     EXPECT_FALSE(model.attach_log());

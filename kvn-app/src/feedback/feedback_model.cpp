@@ -109,6 +109,13 @@ QString FeedbackModel::version() const {
     return QStringLiteral(KVN_VERSION);
 }
 
+QString FeedbackModel::status_text() const {
+    if (sending_) return kvn::tr(ui_context(), txt::sending);
+    if (send_failed_) return kvn::tr(ui_context(), txt::send_failed);
+    if (sent_without_images_) return kvn::tr(ui_context(), txt::feedback_sent_without_images);
+    return {};
+}
+
 QString FeedbackModel::details_destination() const {
     const bool copy = context_.config && context_.config->send_error_reports && context_.targets.reports;
     return kvn::tr(ui_context(), copy ? txt::feedback_goes_to_site_and_reports : txt::feedback_goes_to_site);

@@ -55,6 +55,8 @@ class FeedbackModel : public QObject {
     Q_PROPERTY(bool sendFailed READ send_failed NOTIFY changed)
     // The text arrived (as the copy), the pictures did not: they stay for another send.
     Q_PROPERTY(bool sentWithoutImages READ sent_without_images NOTIFY changed)
+    // The status line: sending, not sent, or sent without its pictures.
+    Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
     // The previews of the attached pictures as data addresses, in order.
     Q_PROPERTY(QStringList images READ images NOTIFY changed)
     Q_PROPERTY(int pendingImages READ pending_images NOTIFY changed)
@@ -105,6 +107,7 @@ public:
     bool sending() const { return sending_; }
     bool send_failed() const { return send_failed_; }
     bool sent_without_images() const { return sent_without_images_; }
+    QString status_text() const;
     QStringList images() const { return images_; }
     int pending_images() const { return static_cast<int>(feedback_images().pending); }
     QString newest_version() const { return newest_version_; }

@@ -68,6 +68,7 @@
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "tray/tray_icons.h"
+#include "start/update_check.h"
 #include "start/update_handover.h"
 #include "update/update_install.h"
 #include "globals/window_look.h"
@@ -377,6 +378,9 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
                                  if (menus) show_whats_new_notice(*menus);
                              });
         info.show_whats_new = update.show_whats_new;
+        if (!info.snapshot_path) {
+            start_update_checks(*effective, has_switch(info.args, "--update-watched"), config_folder, app->menu);
+        }
     }
     show_start_notices(info, *app, hints.folder_hint);
     app->tray.create_icons(scripted, *effective);
