@@ -1,15 +1,14 @@
 #include "feedback/feedback_model.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <QImage>
 
 #include "config/save_queue.h"
+#include "feed_signer.h"
 #include "https_site.h"
 #include "state/places_file.h"
 #include "test_support.h"
-#include "text/base64.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
 #include "ui_loop_support.h"
@@ -65,10 +64,9 @@ protected:
         c.config = std::make_shared<const Config>(std::move(config));
         c.places_path = dir_ / "config/position.toml";
         c.targets.request_url = site_.url("/konto/rueckmeldung/senden.php");
-        const std::string port = site_.url().substr(site_.url().rfind(':') + 1);
-        c.targets.reports = parse_report_endpoint("https://0123456789abcdef0123456789abcdef@127.0.0.1:" + port + "/5");
+        c.targets.reports = parse_report_endpoint(site_.report_address(5));
         c.feeds.stable = site_.url("/korvelin/updates/");
-        c.feeds.marker_line = "kvn test update list\n";
+        c.feeds.marker_line = std::string(test::test_marker_line);
         c.log_file = dir_ / "Korvelin.log";
         c.support_mail = "support@korvelin.example";
         return c;
@@ -277,17 +275,9 @@ TEST_F(FeedbackModelTest, TheUpdateButton) {
     EXPECT_FALSE(checking.update_ready());
 
     // The lookup finds a signed newer version.
-    ASSERT_GE(sodium_init(), 0);
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(pk, sk);
-    const std::string list = std::string(64, 'a') + "  Korvelin-3.9.1-linux-x64.tar.gz\n";
-    const std::string message = "kvn test update list\n" + list;
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(), sk);
-    write_file(site_.www() / "korvelin/updates/SHA256SUMS.txt", list);
-    write_file(site_.www() / "korvelin/updates/SHA256SUMS.update.sig",
-               encode_base64(std::string_view(reinterpret_cast<const char*>(signature), sizeof signature)));
-    installed.feeds.public_key = encode_base64(std::string_view(reinterpret_cast<const char*>(pk), sizeof pk));
+    const test::FeedSigner signer;
+    signer.publish(site_.www() / "korvelin/updates", std::string(64, 'a') + "  Korvelin-3.9.1-linux-x64.tar.gz\n");
+    installed.feeds.public_key = signer.public_key();
     FeedbackModel looking(installed);
     looking.look_up_newest_version();
     EXPECT_TRUE(looking.checking_update());

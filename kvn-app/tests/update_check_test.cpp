@@ -1,11 +1,10 @@
 #include "start/update_check.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
+#include "feed_signer.h"
 #include "https_site.h"
 #include "test_support.h"
-#include "text/base64.h"
 
 namespace kvn {
 namespace {
@@ -18,25 +17,18 @@ TEST(UpdateCheck, NotifyModeTellsEachNewerVersionOnce) {
     test::TempDir dir;
     test::HttpsSite site(dir.path());
     ASSERT_TRUE(site.running());
-    ASSERT_GE(sodium_init(), 0);
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(pk, sk);
+    const test::FeedSigner signer;
     const auto publish = [&](const std::string& version) {
-        const std::string list = std::string(64, 'c') + "  Korvelin-" + version + "-linux-x64.tar.gz\n";
-        const std::string message = "kvn test update list\n" + list;
-        unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(), sk);
-        write_file(site.www() / "korvelin/updates/SHA256SUMS.txt", list);
-        write_file(site.www() / "korvelin/updates/SHA256SUMS.update.sig",
-                   encode_base64(std::string_view(reinterpret_cast<const char*>(signature), sizeof signature)));
+        signer.publish(site.www() / "korvelin/updates",
+                       std::string(64, 'c') + "  Korvelin-" + version + "-linux-x64.tar.gz\n");
     };
     UpdateCheckPlan plan;
     plan.target.program_file = dir / "bin/korvelin";
     plan.target.kind = "tar.gz";
     plan.mode = AutoUpdate::notify;
     plan.install.feeds.stable = site.url("/korvelin/updates/");
-    plan.install.feeds.public_key = encode_base64(std::string_view(reinterpret_cast<const char*>(pk), sizeof pk));
-    plan.install.feeds.marker_line = "kvn test update list\n";
+    plan.install.feeds.public_key = signer.public_key();
+    plan.install.feeds.marker_line = std::string(test::test_marker_line);
     plan.notified_file = dir / "config/gemeldet.txt";
     fs::create_directories(dir / "config");
 

@@ -78,8 +78,7 @@ protected:
 
     // The next start: reads the marker, stores what it says and sends every report.
     std::vector<test::HttpsSite::Post> next_start() {
-        const auto endpoint = parse_report_endpoint("https://0123456789abcdef0123456789abcdef@127.0.0.1:" +
-                                                    site_.url().substr(site_.url().rfind(':') + 1) + "/42");
+        const auto endpoint = parse_report_endpoint(site_.report_address(42));
         EXPECT_TRUE(endpoint);
         EXPECT_EQ(run_in_child([&] {
                       ::setenv("HOME", "/home/marlene", 1);

@@ -84,9 +84,8 @@ class FeedbackSending : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(site_.running()) << "the local HTTPS site did not start";
-        const std::string port = site_.url().substr(site_.url().rfind(':') + 1);
         targets_.request_url = site_.url("/konto/rueckmeldung/senden.php");
-        targets_.reports = parse_report_endpoint("https://0123456789abcdef0123456789abcdef@127.0.0.1:" + port + "/5");
+        targets_.reports = parse_report_endpoint(site_.report_address(5));
         payload_.message = "Bitte mehr Farben";
         payload_.address = "leser@example.org";
         payload_.language = "de";

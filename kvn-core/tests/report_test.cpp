@@ -142,8 +142,7 @@ class ReportSending : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(site_.running()) << "the local HTTPS site did not start";
-        const std::string port = site_.url().substr(site_.url().rfind(':') + 1);
-        endpoint_ = parse_report_endpoint("https://0123456789abcdef0123456789abcdef@127.0.0.1:" + port + "/3");
+        endpoint_ = parse_report_endpoint(site_.report_address(3));
         ASSERT_TRUE(endpoint_);
     }
     void store(int count) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <sys/stat.h>
 
 #include <thread>
 
+#include "feed_signer.h"
 #include "https_site.h"
 #include "test_support.h"
 #include "text/base64.h"
@@ -19,30 +19,23 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-constexpr std::string_view marker_line = "kvn test update list\n";
+constexpr std::string_view marker_line = test::test_marker_line;
 
 // A feed on the loopback site, signed with a key made for the test.
 class UpdateFeedSite : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(site_.running()) << "the local HTTPS site did not start";
-        ASSERT_GE(sodium_init(), 0);
-        crypto_sign_keypair(public_key_, secret_key_);
         feeds_.stable = site_.url("/korvelin/updates/");
         feeds_.beta = site_.url("/korvelin/beta/");
-        feeds_.public_key = encode_base64(std::string_view(reinterpret_cast<const char*>(public_key_), 32));
+        feeds_.public_key = signer_.public_key();
         feeds_.marker_line = std::string(marker_line);
         fs::create_directories(install_);
         write_file(program_, "#!/bin/sh\necho old\n");
         fs::permissions(program_, fs::perms::owner_all);
     }
 
-    std::string sign(std::string_view message) const {
-        unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-                             secret_key_);
-        return encode_base64(std::string_view(reinterpret_cast<const char*>(signature), sizeof signature));
-    }
+    std::string sign(std::string_view message) const { return signer_.sign(message); }
 
     fs::path feed_dir(std::string_view feed = "updates") const { return site_.www() / "korvelin" / feed; }
 
@@ -107,8 +100,7 @@ protected:
 
     TempDir dir_{"kvn-update"};
     HttpsSite site_{dir_.path()};
-    unsigned char public_key_[crypto_sign_PUBLICKEYBYTES]{};
-    unsigned char secret_key_[crypto_sign_SECRETKEYBYTES]{};
+    test::FeedSigner signer_;
     UpdateFeeds feeds_;
     fs::path install_ = dir_ / "bin";
     fs::path program_ = install_ / "korvelin";

@@ -104,6 +104,8 @@ Result<ToolRun> run_tool(const ToolCommand& command, std::uint64_t byte_limit) {
     }
     ::posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
     ::posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
+    // The tool keeps none of our sockets, locks or pipes alive.
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (command.working_dir) ::posix_spawn_file_actions_addchdir_np(&actions, command.working_dir->c_str());
     // The child starts with every signal at its default and none blocked, whatever this
     // thread blocks or the process ignores.

@@ -147,6 +147,11 @@ std::string HttpsSite::plain_url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(plain_port_) + std::string(path);
 }
 
+std::string HttpsSite::report_address(int project) const {
+    return "https://0123456789abcdef0123456789abcdef@127.0.0.1:" + std::to_string(https_port_) + "/" +
+           std::to_string(project);
+}
+
 void HttpsSite::answer_posts(const std::vector<int>& statuses) {
     std::string text;
     for (const int status : statuses) text += std::to_string(status) + "\n";

@@ -30,6 +30,8 @@ public:
     bool running() const { return https_port_ > 0; }
     std::string url(std::string_view path = "") const;
     std::string plain_url(std::string_view path = "") const;
+    // The site as a crash-report service: "https://<key>@127.0.0.1:<port>/<project>".
+    std::string report_address(int project) const;
     std::filesystem::path www() const { return work_ / "www"; }
     const std::filesystem::path& ca_file() const { return ca_file_; }
 
