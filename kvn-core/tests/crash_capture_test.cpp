@@ -136,11 +136,14 @@ TEST_F(CrashToReport, AnAbortAndOtherFatalSignals) {
     // A signal raised, not faulted: the handler writes its line and restores the default,
     // which the second delivery meets; it writes no second line.
     for (const auto& [signal, line] : {std::pair{SIGBUS, "signal=07\n"}, {SIGFPE, "signal=08\n"}, {SIGILL, "signal=04\n"}}) {
-        EXPECT_EQ(crash([sig = signal] {
-                      ::raise(sig);
-                      ::raise(sig);
-                  }),
-                  128 + signal);
+        const int ended = crash([sig = signal] {
+            ::raise(sig);
+            ::raise(sig);
+        });
+        // The sanitizer's own handler, kept as the previous one, ends the child its way.
+        if (!sanitized) {
+            EXPECT_EQ(ended, 128 + signal);
+        }
         const std::string text = marker();
         EXPECT_TRUE(text.ends_with(line)) << text;
         EXPECT_EQ(text.find("signal="), text.rfind("signal=")) << text;
@@ -205,7 +208,9 @@ TEST(CrashCapture, ArmingAgainTakesTheNewMarkerOnly) {
         ::raise(SIGSEGV);
         return 3;
     });
-    EXPECT_EQ(rc, 128 + SIGSEGV);
+    if (!sanitized) {
+        EXPECT_EQ(rc, 128 + SIGSEGV);
+    }
     EXPECT_EQ(read_file(dir / "first"), "");
     EXPECT_EQ(read_file(dir / "second"), "signal=11\n");
 }
