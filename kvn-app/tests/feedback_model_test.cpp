@@ -201,11 +201,15 @@ TEST_F(FeedbackModelTest, TheDraftComesBackAndCountsAreAsSent) {
 TEST_F(FeedbackModelTest, PicturesOffered) {
     FeedbackModel model(context());
     Seen* chooser = watch(model, &FeedbackModel::chooseImageRequested);
-    model.chooseImage();
-    EXPECT_EQ(chooser->last.toStdString(), (dir_ / "home").string());
+    const auto chosen_start = [&] {
+        const int before = chooser->count;
+        model.chooseImage();
+        EXPECT_TRUE(loop_.run_until([&] { return chooser->count > before; }));
+        return chooser->last.toStdString();
+    };
+    EXPECT_EQ(chosen_start(), (dir_ / "home").string());
     fs::create_directories(dir_ / "home/Pictures");
-    model.chooseImage();
-    EXPECT_EQ(chooser->last.toStdString(), (dir_ / "home/Pictures").string());
+    EXPECT_EQ(chosen_start(), (dir_ / "home/Pictures").string());
 
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::blue);
@@ -218,8 +222,7 @@ TEST_F(FeedbackModelTest, PicturesOffered) {
     ASSERT_TRUE(loop_.run_until([&] { return model.pending_images() == 0; }));
     EXPECT_EQ(model.images().size(), 1);
     EXPECT_EQ(model.attach_state(), static_cast<int>(AttachmentState::Kind));
-    model.chooseImage();
-    EXPECT_EQ(chooser->last.toStdString(), (dir_ / "shots").string());
+    EXPECT_EQ(chosen_start(), (dir_ / "shots").string());
 
     attach("two");
     attach("three");

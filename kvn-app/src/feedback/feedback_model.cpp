@@ -206,20 +206,26 @@ void FeedbackModel::close() {
 }
 
 void FeedbackModel::chooseImage() {
-    std::optional<fs::path> start = feedback_images().last_folder;
+    std::vector<fs::path> candidates;
+    if (const auto& last = feedback_images().last_folder) candidates.push_back(*last);
     const auto home = home_from_environment();
-    std::error_code error;
-    if (start && !fs::is_directory(*start, error)) start.reset();
-    if (!start && home) {
-        for (const fs::path& candidate : {*home / "Pictures" / "Screenshots", *home / "Pictures"}) {
+    if (home) candidates.insert(candidates.end(), {*home / "Pictures" / "Screenshots", *home / "Pictures"});
+    // The first that is a folder, looked up on a worker: a folder may lie on a drive that hangs.
+    const QPointer<QObject> owner(this);
+    const bool started = start_detached_thread("image-folder", [owner, candidates = std::move(candidates), home] {
+        std::optional<fs::path> start = home;
+        for (const auto& candidate : candidates) {
+            std::error_code error;
             if (fs::is_directory(candidate, error)) {
                 start = candidate;
                 break;
             }
         }
-        if (!start) start = *home;
-    }
-    Q_EMIT chooseImageRequested(start ? qt(start->string()) : QString());
+        post_to(owner, [owner, folder = start ? qt(start->string()) : QString()] {
+            Q_EMIT static_cast<FeedbackModel*>(owner.data())->chooseImageRequested(folder);
+        });
+    });
+    if (!started) Q_EMIT chooseImageRequested(home ? qt(home->string()) : QString());
 }
 
 void FeedbackModel::addImage(const QString& path_text) {
