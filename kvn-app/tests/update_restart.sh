@@ -6,7 +6,11 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-need_display
+need_tools Xvfb dbus-daemon
+# The restored version runs a whole program: on a display and a bus of the test's own, so no
+# other test's windows and drags meet it.
+own_display update-restart
+own_session_bus
 
 bin="$work/bin"
 mkdir -p "$bin"
