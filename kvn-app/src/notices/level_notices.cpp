@@ -186,6 +186,12 @@ void show_whats_new_notice(NoticedMenu& menu) {
     menu.notices.queued.push_back(std::move(notice));
 }
 
+void queue_version_available_notice(NoticedMenu& menu, const std::string& version) {
+    QueuedNotice notice;
+    notice.text = notice_catalogue_text(txt::version_available, {QString::fromStdString(version)});
+    menu.notices.queued.push_back(std::move(notice));
+}
+
 bool queue_hotkey_taken_notice(NoticedMenu& menu, const std::string& shown) {
     if (wayland_session()) return false;
     QueuedNotice notice;
