@@ -147,7 +147,10 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->menu.folder_cache = std::move(setup.folder_cache);
     app->tray.set_main_tray(std::move(setup.main_tray));
     app->hotkeys = std::make_unique<Hotkeys>(app->run, app->menu);
-    app->windows = std::make_unique<Windows>(app->run, app->menu);
+    app->windows = std::make_unique<Windows>(app->run, app->menu, app->hotkeys.get());
+    // What the settings window saves, the program runs with at once.
+    QObject::connect(&app->windows->settings(), &Settings::config_applied, app->windows.get(),
+                     [owner = app.get()](const Config& config) { apply_config_change(*owner, config); });
     app->folder_watching = std::make_unique<FolderWatching>(app->menu);
     app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);
     app->instance->serve(setup.request_desk);
