@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "config/config_keys.h"
@@ -108,7 +109,7 @@ TEST(SettingsMenuEditing, TheMenuShowsItsOwnValuesAndFoldsTheChangesBack) {
     const EditedMenuSlot slot{0, complete};
 
     // Nothing changed: the fold gives the complete record back.
-    EXPECT_TRUE(config_eq(effective_settings(edited, slot, none), complete));
+    EXPECT_TRUE(config_eq(effective_settings(edited, slot, none).value(), complete));
 
     // A per-menu key equal to the main value leaves the table; a different one enters it; a key
     // for all menus changes the main record.
@@ -116,7 +117,7 @@ TEST(SettingsMenuEditing, TheMenuShowsItsOwnValuesAndFoldsTheChangesBack) {
     edited.icon_size_percent = 120;
     edited.language = "fr";
     edited.hotkey = "control+KeyK";
-    const Config folded = effective_settings(edited, slot, none);
+    const Config folded = effective_settings(edited, slot, none).value();
     const toml::table& own = folded.other_roots[0].settings.table();
     EXPECT_FALSE(own.contains("size_percent"));
     EXPECT_EQ(own["icon_size_percent"].value<std::int64_t>(), 120);
@@ -134,7 +135,7 @@ TEST(SettingsMenuEditing, TheMenuShowsItsOwnValuesAndFoldsTheChangesBack) {
     ASSERT_TRUE(shown.background_image);
     shown.background_image.reset();
     EXPECT_FALSE(effective_settings(shown, EditedMenuSlot{0, with_picture}, none)
-                     .other_roots[0].settings.contains("background_image"));
+                     ->other_roots[0].settings.contains("background_image"));
 }
 
 TEST(SettingsMenuEditing, APinnedKeyKeepsWhatTheMenusTableHeld) {
@@ -143,7 +144,7 @@ TEST(SettingsMenuEditing, APinnedKeyKeepsWhatTheMenusTableHeld) {
     const Config complete = with_menu();
     Config edited = menu_edited_config(complete, 0, policy);
     edited.size_percent = 180;
-    const Config folded = effective_settings(edited, EditedMenuSlot{0, complete}, policy);
+    const Config folded = effective_settings(edited, EditedMenuSlot{0, complete}, policy).value();
     EXPECT_EQ(folded.other_roots[0].settings.table()["size_percent"].value<std::int64_t>(), 150);
     EXPECT_EQ(menu_own_keys(complete, 0, policy), " menu_style ");
     EXPECT_EQ(menu_own_keys(complete, 0, Policy{}), " menu_style  size_percent ");
@@ -157,10 +158,19 @@ TEST(SettingsMenuEditing, AMenuThatIsGoneWritesNoTable) {
     edited.other_roots.clear();  // the menus were removed meanwhile
     edited.icon_size_percent = 120;
     edited.language = "fr";
-    const Config folded = effective_settings(edited, EditedMenuSlot{0, complete}, Policy{});
+    const Config folded = effective_settings(edited, EditedMenuSlot{0, complete}, Policy{}).value();
     EXPECT_TRUE(folded.other_roots.empty());
     EXPECT_EQ(folded.icon_size_percent, 100U);
     EXPECT_EQ(folded.language, "fr");
+}
+
+TEST(SettingsMenuEditing, ARecordThatCannotBecomeATableIsAnErrorNotALoss) {
+    const Config complete = with_menu();
+    Config edited = menu_edited_config(complete, 0, Policy{});
+    edited.preload_max_entries = std::numeric_limits<std::uint64_t>::max();  // past what TOML holds
+    const auto folded = effective_settings(edited, EditedMenuSlot{0, complete}, Policy{});
+    ASSERT_FALSE(folded);
+    EXPECT_EQ(folded.error(), "u64 value was too large");
 }
 
 TEST(SettingsMenuEditing, TheChooserAndTheKeyLists) {

@@ -446,8 +446,10 @@ void Settings::queue_save(const Config& base, const Config& state) {
 
 bool Settings::apply_and_save(bool changed) {
     SettingsSession& s = *session_;
+    auto folded = effective_settings();
+    if (!folded) return false;
     clear_pending_reset();
-    const Config complete = effective_settings();
+    const Config complete = std::move(*folded);
     Config to_save = clone_config(complete);
     drop_policy_overrides(s.policy, to_save, s.on_disk);
     if (!changed && s.edited_menu && !std::equal(complete.other_roots.begin(), complete.other_roots.end(),
@@ -494,9 +496,14 @@ void Settings::clear_pending_reset() {
     session_->model->set_restore_defaults_note({});
 }
 
-Config Settings::effective_settings() const {
-    const SettingsSession& s = *session_;
-    return kvn::effective_settings(s.edited, s.edited_menu, s.policy);
+std::optional<Config> Settings::effective_settings() {
+    SettingsSession& s = *session_;
+    auto folded = kvn::effective_settings(s.edited, s.edited_menu, s.policy);
+    if (folded) return std::move(*folded);
+    log_line("Einstellungen nicht gespeichert ({}): {}", run_.config_path.string(), folded.error());
+    s.last_save_ok = false;
+    s.model->set_save_status(text(txt::settings_not_saved, {QString::fromStdString(folded.error())}));
+    return std::nullopt;
 }
 
 // --- per-menu editing ---
@@ -514,7 +521,9 @@ void Settings::set_edited_menu(std::size_t index, Config complete) {
 void Settings::select_menu_for_editing(std::optional<std::size_t> index) {
     if (!session_) return;
     SettingsSession& s = *session_;
-    Config complete = effective_settings();
+    auto folded = effective_settings();
+    if (!folded) return;
+    Config complete = std::move(*folded);
     if (index && *index < complete.other_roots.size()) {
         set_edited_menu(*index, std::move(complete));
     } else {
@@ -547,7 +556,9 @@ void Settings::use_main_menu_value(const QString& key) {
     // A key the administrator pins is never changed from the window, whatever asks.
     if (s.policy.contains(key.toStdString())) return;
     const std::size_t index = s.edited_menu->index;
-    Config complete = effective_settings();
+    auto folded = effective_settings();
+    if (!folded) return;
+    Config complete = std::move(*folded);
     remove_menu_setting(complete, index, key.toStdString());
     set_edited_menu(index, std::move(complete));
     apply_and_save(false);
@@ -882,7 +893,7 @@ void Settings::outside_file_read(std::uint64_t saves_before, IoResult<Config> re
     } else {
         refresh_window();
     }
-    Q_EMIT config_applied(effective_settings());
+    if (auto complete = effective_settings()) Q_EMIT config_applied(*complete);
     if (restart) s.model->set_restart_on_close(true);
 }
 
@@ -1045,9 +1056,10 @@ void Settings::take_outside_change(const std::function<void(Config&)>& change) {
     clear_pending_reset();
     change(s.on_disk);
     if (s.edited_menu) {
-        Config complete = effective_settings();
-        change(complete);
-        set_edited_menu(s.edited_menu->index, std::move(complete));
+        auto complete = effective_settings();
+        if (!complete) return;
+        change(*complete);
+        set_edited_menu(s.edited_menu->index, std::move(*complete));
     } else {
         change(s.edited);
         apply_policy(s.policy, s.edited);

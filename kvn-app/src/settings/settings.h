@@ -82,8 +82,9 @@ public:
     // `config` becomes the base: on disk, edited (with the policy), no menu edited.
     void reset_session(const Config& config);
     void clear_pending_reset();
-    // The complete configuration the window's values amount to.
-    Config effective_settings() const;
+    // The complete configuration the window's values amount to; when it cannot be made, the
+    // failure is logged and shown in the window's save status, and the caller changes nothing.
+    std::optional<Config> effective_settings();
     // The main menu (no index) or additional menu `index` is edited; the window is refilled.
     void select_menu_for_editing(std::optional<std::size_t> index);
 

@@ -42,12 +42,14 @@ Config menu_edited_config(const Config& complete, std::size_t index, const Polic
     return clone_config(complete);
 }
 
-Config effective_settings(const Config& edited, const std::optional<EditedMenuSlot>& slot, const Policy& policy) {
+Result<Config> effective_settings(const Config& edited, const std::optional<EditedMenuSlot>& slot,
+                                  const Policy& policy) {
     if (!slot) return clone_config(edited);
     const Config& complete = slot->complete;
     auto window = table_of_config(edited);
+    if (!window) return fail(window.error());
     auto held = table_of_config(complete);
-    if (!window || !held) return clone_config(complete);
+    if (!held) return fail(held.error());
 
     const bool known = slot->index < complete.other_roots.size();
     toml::table own = known ? complete.other_roots[slot->index].settings.table() : toml::table{};
@@ -68,7 +70,11 @@ Config effective_settings(const Config& edited, const std::optional<EditedMenuSl
     }
 
     auto folded = config_from_table(*window);
-    if (!folded) return clone_config(complete);
+    if (!folded) {
+        std::string why = folded.error().text();
+        while (why.ends_with('\n')) why.pop_back();
+        return fail(std::move(why));
+    }
     restore_non_utf8_paths(*folded, edited);
     restore_non_utf8_paths(*folded, complete);
     folded->scale_factor = complete.scale_factor;

@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/policy.h"
+#include "lib/result.h"
 
 #include <cstddef>
 #include <optional>
@@ -36,9 +37,11 @@ Config menu_edited_config(const Config& complete, std::size_t index, const Polic
 // The complete record the window's values amount to. Without a slot, `edited` itself. With one:
 // a per-menu key goes into the menu's own table when it differs from the main value (and out of
 // it when it is equal or unset), never into the main value; a key the policy pins keeps what
-// the table held; every other key changes the main record. A record that cannot become a table
-// gives the held-aside record unchanged.
-Config effective_settings(const Config& edited, const std::optional<EditedMenuSlot>& slot, const Policy& policy);
+// the table held; every other key changes the main record. Fails, naming why, when a record
+// cannot become a table or the folded table no longer reads: the window's values are then not
+// to be taken for saved.
+Result<Config> effective_settings(const Config& edited, const std::optional<EditedMenuSlot>& slot,
+                                  const Policy& policy);
 
 // The keys the menu at `index` sets itself and the policy does not pin, as a key list; empty for
 // an index outside the menus.
