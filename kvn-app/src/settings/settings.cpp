@@ -163,6 +163,15 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_actions(this);
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
     session->window.install_events(this);
+    // The colour fields' conversions: a colour code gives its colour, anything else none.
+    if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
+        globals->colour_text->set_handlers(
+            [model = &model](const QColor& colour) { return model->colour_to_hex(colour); },
+            [](const QString& code) {
+                const auto parsed = parse_hex_colour(code.toStdString());
+                return parsed ? opaque(*parsed) : QColor(0, 0, 0, 0);
+            });
+    }
 
     session->config_folder = run_.config_path.parent_path();
     session->defaults = default_config();
@@ -223,6 +232,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
                 self->show_hotkey_rows();
                 if (!self->session_->window.native()) self->place_window();
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
+                self->menus_.settings_window_shown = true;
                 self->show_window(0);
                 mark_trace(StepKind::settings, 3);
             });
@@ -1031,6 +1041,7 @@ void Settings::close_requested() {
     auto step = open_timed_step();
     if (!session_) return;
     SettingsSession& s = *session_;
+    menus_.settings_window_shown = false;
     end_captures();
     s.stage_timer.stop();
     if (QQuickWindow* window = s.window.window()) {
