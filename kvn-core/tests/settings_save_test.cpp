@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "config/config_load.h"
@@ -70,14 +71,22 @@ struct Counter {
     }
 };
 
-TEST(SettingsSave, ANewerWindowSaveTakesTheWaitingOnesPlaceAndKeepsItsChanges) {
+// config.toml at its defaults, and the save thread held so that saves wait behind it.
+struct HeldSaves {
     test::TempDir dir;
     const fs::path path = dir / "config.toml";
     const Config base = default_config();
-    ASSERT_TRUE(save_config(base, path));
     Hold hold;
-    queue_save(dir / "busy", hold.job(), {});
-    hold.wait_until_held();
+    HeldSaves() {
+        EXPECT_TRUE(save_config(base, path));
+        queue_save(dir / "busy", hold.job(), {});
+        hold.wait_until_held();
+    }
+};
+
+TEST(SettingsSave, ANewerWindowSaveTakesTheWaitingOnesPlaceAndKeepsItsChanges) {
+    HeldSaves held;
+    const auto& [dir, path, base, hold] = std::tie(held.dir, held.path, held.base, held.hold);
 
     Counter writes;
     Config first = base;
@@ -103,13 +112,8 @@ TEST(SettingsSave, ANewerWindowSaveTakesTheWaitingOnesPlaceAndKeepsItsChanges) {
 }
 
 TEST(SettingsSave, AWindowSaveNeverOvertakesOrDropsAnotherWritersJob) {
-    test::TempDir dir;
-    const fs::path path = dir / "config.toml";
-    const Config base = default_config();
-    ASSERT_TRUE(save_config(base, path));
-    Hold hold;
-    queue_save(dir / "busy", hold.job(), {});
-    hold.wait_until_held();
+    HeldSaves held;
+    const auto& [path, base, hold] = std::tie(held.path, held.base, held.hold);
 
     Config first = base;
     first.title_mode = TitleMode::folder;

@@ -154,7 +154,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->windows = std::make_unique<Windows>(app->run, app->menu, app->hotkeys.get(), std::move(settings_setup));
     // What the settings window saves, the program runs with at once.
     QObject::connect(&app->windows->settings(), &Settings::config_applied, app->windows.get(),
-                     [owner = app.get()](const Config& config) { apply_config_change(*owner, config); });
+                     [owner = app.get()](const Config& saved) { apply_config_change(*owner, saved); });
     app->folder_watching = std::make_unique<FolderWatching>(app->menu);
     app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);
     app->instance->serve(setup.request_desk);

@@ -644,51 +644,44 @@ void Settings::show_hotkey_rows() {
     }
 }
 
-void Settings::hotkey_capture() {
-    auto step = open_timed_step();
+// A click on a row starts its capture and ends any other; a second click on the row stops it.
+// A key row starts with its message emptied and no modifier seen.
+void Settings::toggle_capture(CaptureRow row) {
     if (!session_) return;
     SettingsWindowModel& m = *session_->model;
-    m.set_hotkey_status({});
-    session_->capture = {};
-    m.set_menu_hotkey_capturing(false);
-    m.set_link_hotkey_capturing(false);
-    m.set_mouse_capturing(false);
-    m.set_hotkey_capturing(!m.hotkey_capturing());
-    session_->hotkey_capture_active = m.hotkey_capturing();
+    const bool was = row == CaptureRow::main   ? m.hotkey_capturing()
+                     : row == CaptureRow::menu ? m.menu_hotkey_capturing()
+                     : row == CaptureRow::link ? m.link_hotkey_capturing()
+                                               : m.mouse_capturing();
+    if (row != CaptureRow::mouse) session_->capture = {};
+    if (row == CaptureRow::main) m.set_hotkey_status({});
+    if (row == CaptureRow::menu) m.set_captured_hotkey_text({});
+    if (row == CaptureRow::link) m.set_link_hotkey_status({});
+    m.set_hotkey_capturing(row == CaptureRow::main && !was);
+    m.set_menu_hotkey_capturing(row == CaptureRow::menu && !was);
+    m.set_link_hotkey_capturing(row == CaptureRow::link && !was);
+    m.set_mouse_capturing(row == CaptureRow::mouse && !was);
+    if (row == CaptureRow::main) session_->hotkey_capture_active = !was;
+}
+
+void Settings::hotkey_capture() {
+    auto step = open_timed_step();
+    toggle_capture(CaptureRow::main);
 }
 
 void Settings::menu_hotkey_capture() {
     auto step = open_timed_step();
-    if (!session_) return;
-    SettingsWindowModel& m = *session_->model;
-    m.set_captured_hotkey_text({});
-    session_->capture = {};
-    m.set_hotkey_capturing(false);
-    m.set_link_hotkey_capturing(false);
-    m.set_mouse_capturing(false);
-    m.set_menu_hotkey_capturing(!m.menu_hotkey_capturing());
+    toggle_capture(CaptureRow::menu);
 }
 
 void Settings::link_hotkey_capture() {
     auto step = open_timed_step();
-    if (!session_) return;
-    SettingsWindowModel& m = *session_->model;
-    m.set_link_hotkey_status({});
-    session_->capture = {};
-    m.set_hotkey_capturing(false);
-    m.set_menu_hotkey_capturing(false);
-    m.set_mouse_capturing(false);
-    m.set_link_hotkey_capturing(!m.link_hotkey_capturing());
+    toggle_capture(CaptureRow::link);
 }
 
 void Settings::mouse_button_capture() {
     auto step = open_timed_step();
-    if (!session_) return;
-    SettingsWindowModel& m = *session_->model;
-    m.set_hotkey_capturing(false);
-    m.set_menu_hotkey_capturing(false);
-    m.set_link_hotkey_capturing(false);
-    m.set_mouse_capturing(!m.mouse_capturing());
+    toggle_capture(CaptureRow::mouse);
 }
 
 void Settings::hotkey_capture_changed() {

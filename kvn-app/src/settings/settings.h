@@ -148,6 +148,8 @@ private:
     void update_window_after_config();
     void set_edited_menu(std::size_t index, Config complete);
     void show_hotkey_rows();
+    enum class CaptureRow { main, menu, link, mouse };
+    void toggle_capture(CaptureRow row);
     void store_captured_hotkey(const std::string& text);
     void show_captured_hotkey(const QString& text);
     void apply_main_hotkey(const std::string& text);
