@@ -134,6 +134,18 @@ TEST(SettingsSession, OpensWithTheFilesStateAndThePolicysLocks) {
     EXPECT_EQ(stage.settings->session()->window.window(), window);
 }
 
+TEST(SettingsSession, OpenedAtAPageAndASettingTheRowsOfThatSettingStandOutForAWhile) {
+    SettingsStage stage;
+    stage.settings->open(6, std::string("title_mode"));
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.settings->session() && stage.settings->session()->window.shown(); }));
+    SettingsWindowModel& m = stage.model();
+    EXPECT_EQ(m.current_page(), 6);
+    EXPECT_EQ(m.highlighted_keys(), QStringLiteral(" title_mode "));
+    EXPECT_EQ(m.selected_key(), QStringLiteral("title_mode"));
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.selected_key().isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(m.highlighted_keys().isEmpty());
+}
+
 TEST(SettingsSession, LockedSettingsDoNotOpenAndABrokenWindowIsNoSession) {
     {
         Config locked = default_config();

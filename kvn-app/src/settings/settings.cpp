@@ -213,7 +213,18 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
     if (menus_.menu_shown()) menus_.close_menu();
     mark_trace(StepKind::settings, 0);
     if (page) session_->model->set_current_page(*page);
-    (void)key;
+    // The rows of the setting asked for stand out for a few seconds.
+    if (key && !key->empty()) {
+        const QString name = QString::fromStdString(*key);
+        session_->model->set_highlighted_keys(QLatin1Char(' ') + name + QLatin1Char(' '));
+        session_->model->set_selected_key(name);
+        QTimer::singleShot(4000, this, [this, name] {
+            auto step = open_timed_step();
+            if (!session_ || session_->model->selected_key() != name) return;
+            session_->model->set_highlighted_keys({});
+            session_->model->set_selected_key({});
+        });
+    }
 
     // The files are read off the UI thread; the window shows once they are in.
     const std::uint64_t saves_before = session_->saves_queued;

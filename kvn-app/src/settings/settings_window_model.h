@@ -143,7 +143,9 @@ private:
     X(bool, menu_folder_icon_loaded, false)                                                  \
     X(QImage, stage_file_manager_icon, {})                                                   \
     X(QVariantList, colour_pairs, {})                                                        \
-    X(QVariantList, preset_swatches, {})
+    X(QVariantList, preset_swatches, {})                                                     \
+    X(QString, highlighted_keys, {})                                                         \
+    X(QString, selected_key, {})
 
 class SettingsWindowModel : public QObject {
     Q_OBJECT
