@@ -69,6 +69,11 @@ struct SettingsStage {
     }
     ~SettingsStage() {
         wait_for_all_saves();
+        // The window's workers end before the test does: none may run on into the process's exit.
+        loop.run_until([] {
+            return test::threads_named("settings-open") == 0 && test::threads_named("settings-read") == 0 &&
+                   test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0;
+        });
         settings.reset();
         app.reset();
         drop_app_state();
