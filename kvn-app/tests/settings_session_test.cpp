@@ -126,9 +126,9 @@ TEST(SettingsSession, OpensWithTheFilesStateAndThePolicysLocks) {
     EXPECT_EQ(m.colour_to_hex(QColor(1, 2, 3, 4)), QStringLiteral("#010203"));
     EXPECT_EQ(m.colour_to_hex(Qt::red), QStringLiteral("#ff0000"));
     const ColourText& codes = *stage.settings->session()->window.root().globals()->colour_text;
-    EXPECT_EQ(codes.text_to_colour(QStringLiteral(" 00FF00 ")), QColor(0, 255, 0));
-    EXPECT_EQ(codes.text_to_colour(QStringLiteral("#0f0")), QColor(0, 0, 0, 0)) << "three digits are no code here";
-    EXPECT_EQ(codes.colour_to_text(QColor(1, 2, 3)), QStringLiteral("#010203"));
+    EXPECT_EQ(codes.hex_to_colour(QStringLiteral(" 00FF00 ")), QColor(0, 255, 0));
+    EXPECT_EQ(codes.hex_to_colour(QStringLiteral("#0f0")), QColor(0, 0, 0, 0)) << "three digits are no code here";
+    EXPECT_EQ(codes.colour_to_hex(QColor(1, 2, 3)), QStringLiteral("#010203"));
 
     // Opened again: the file is read again, the window stays the one.
     QQuickWindow* window = stage.settings->session()->window.window();

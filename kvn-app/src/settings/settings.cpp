@@ -162,6 +162,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
+    if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
     // The colour fields' conversions: a colour code gives its colour, anything else none.
     if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
@@ -369,7 +370,7 @@ void Settings::fill_menu_chooser() {
             name = QString::fromStdString(other_root_display_name(complete.other_roots[s.edited_menu->index]));
         own = menu_own_keys(complete, s.edited_menu->index, s.policy);
     }
-    s.model->edited_menu_state()->set(s.edited_menu.has_value(), name, QString::fromStdString(own));
+    s.model->set_edited_menu(s.edited_menu.has_value(), name, QString::fromStdString(own));
 }
 
 // The stage's sample menu takes its header from the window's own copy of the menu look.

@@ -1,6 +1,7 @@
 #include "settings/settings_window_model.h"
 
 #include "config/menu_settings.h"
+#include "globals/window_globals.h"
 #include "settings/menu_editing.h"
 
 namespace kvn {
@@ -11,38 +12,15 @@ QString text_of(const std::string& text) { return QString::fromStdString(text); 
 
 }  // namespace
 
-EditedMenu::EditedMenu(QObject* parent)
-    : QObject(parent), per_menu_keys_(QString::fromStdString(key_list_text(menu_setting_keys()))) {}
-
-void EditedMenu::set(bool editing_other_menu, const QString& name, const QString& menu_keys) {
-    if (editing_other_menu_ == editing_other_menu && name_ == name && menu_keys_ == menu_keys) return;
-    editing_other_menu_ = editing_other_menu;
-    name_ = name;
-    menu_keys_ = menu_keys;
-    Q_EMIT changed();
-}
-
-void EditedMenu::use_main_menu_value(const QString& key) {
-    if (actions) actions->use_main_menu_value(key);
-}
-
-void PolicyLocks::set_locked_keys(const QString& keys) {
-    if (locked_keys_ == keys) return;
-    locked_keys_ = keys;
-    Q_EMIT locked_keys_changed();
-}
-
-bool PolicyLocks::locked(const QString& key) const {
-    return !key.isEmpty() && locked_keys_.contains(QLatin1Char(' ') + key + QLatin1Char(' '));
-}
-
 SettingsWindowModel::SettingsWindowModel(QObject* parent)
     : QObject(parent),
 #define KVN_SETTINGS_ROWS_MAKE(name) name##_(std::make_unique<SettingRows>()),
       KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_MAKE)
 #undef KVN_SETTINGS_ROWS_MAKE
-      edited_menu_state_(std::make_unique<EditedMenu>()),
-      policy_locks_(std::make_unique<PolicyLocks>()) {
+      edited_menu_state_(std::make_shared<EditedMenu>()),
+      policy_locks_(std::make_shared<PolicyLocks>()) {
+    edited_menu_state_->set_per_menu_keys(QString::fromStdString(key_list_text(menu_setting_keys())));
+    connect_edited_menu();
 }
 
 SettingsWindowModel::~SettingsWindowModel() = default;
@@ -115,7 +93,33 @@ void SettingsWindowModel::set_header_footer(const SettingsValues& v) {
 
 void SettingsWindowModel::set_actions(SettingsWindowActions* actions) {
     actions_ = actions;
-    edited_menu_state_->actions = actions;
+}
+
+void SettingsWindowModel::connect_edited_menu() {
+    QObject::connect(edited_menu_state_.get(), &EditedMenu::main_menu_value_wanted, this, [this](const QString& key) {
+        if (actions_) actions_->use_main_menu_value(key);
+    });
+}
+
+void SettingsWindowModel::set_edited_menu(bool editing_other_menu, const QString& name, const QString& menu_keys) {
+    edited_menu_state_->set_editing_other_menu(editing_other_menu);
+    edited_menu_state_->set_name(name);
+    edited_menu_state_->set_menu_keys(menu_keys);
+}
+
+void SettingsWindowModel::attach_globals(const UiGlobals& globals) {
+    if (globals.edited_menu && globals.edited_menu != edited_menu_state_) {
+        globals.edited_menu->set_per_menu_keys(edited_menu_state_->per_menu_keys());
+        globals.edited_menu->set_editing_other_menu(edited_menu_state_->editing_other_menu());
+        globals.edited_menu->set_name(edited_menu_state_->name());
+        globals.edited_menu->set_menu_keys(edited_menu_state_->menu_keys());
+        edited_menu_state_ = globals.edited_menu;
+        connect_edited_menu();
+    }
+    if (globals.policy_locks && globals.policy_locks != policy_locks_) {
+        globals.policy_locks->set_locked_keys(policy_locks_->locked_keys());
+        policy_locks_ = globals.policy_locks;
+    }
 }
 
 #define KVN_SETTINGS_ACTION(name) \

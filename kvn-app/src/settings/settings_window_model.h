@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "globals/settings_globals.h"
 #include "settings/setting_rows.h"
 #include "settings/window_values.h"
 
@@ -47,61 +48,6 @@ public:
     virtual void open_config_file() = 0;
     virtual void show_config_file() = 0;
     virtual void drag_window() = 0;
-};
-
-// The edited menu as every row of the window reads it: while an additional menu is edited, a
-// row whose key is not in `per_menu_keys` applies to all menus; one in `menu_keys` is set by
-// the menu itself and offers "like the main menu".
-class EditedMenu : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("part of the settings window's model")
-    Q_PROPERTY(bool editing_other_menu READ editing_other_menu NOTIFY changed)
-    Q_PROPERTY(QString name READ name NOTIFY changed)
-    Q_PROPERTY(QString per_menu_keys READ per_menu_keys CONSTANT)
-    Q_PROPERTY(QString menu_keys READ menu_keys NOTIFY changed)
-
-public:
-    explicit EditedMenu(QObject* parent = nullptr);
-
-    bool editing_other_menu() const { return editing_other_menu_; }
-    QString name() const { return name_; }
-    QString per_menu_keys() const { return per_menu_keys_; }
-    QString menu_keys() const { return menu_keys_; }
-    void set(bool editing_other_menu, const QString& name, const QString& menu_keys);
-
-    Q_INVOKABLE void use_main_menu_value(const QString& key);
-
-    SettingsWindowActions* actions = nullptr;
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    bool editing_other_menu_ = false;
-    QString name_;
-    QString per_menu_keys_;
-    QString menu_keys_;
-};
-
-// The keys the administrator pins, each as " key ": a row whose key is listed is locked.
-class PolicyLocks : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("part of the settings window's model")
-    Q_PROPERTY(QString locked_keys READ locked_keys NOTIFY locked_keys_changed)
-
-public:
-    using QObject::QObject;
-    QString locked_keys() const { return locked_keys_; }
-    void set_locked_keys(const QString& keys);
-    Q_INVOKABLE bool locked(const QString& key) const;
-
-Q_SIGNALS:
-    void locked_keys_changed();
-
-private:
-    QString locked_keys_;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -167,8 +113,6 @@ class SettingsWindowModel : public QObject {
     KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_PROPERTY)
     KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_PROPERTY)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_PROPERTY)
-    Q_PROPERTY(kvn::EditedMenu* edited_menu_state READ edited_menu_state CONSTANT)
-    Q_PROPERTY(kvn::PolicyLocks* policy_locks READ policy_locks CONSTANT)
 
 public:
     explicit SettingsWindowModel(QObject* parent = nullptr);
@@ -229,6 +173,10 @@ public:
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 
     void set_actions(SettingsWindowActions* actions);
+    // The edited menu and the pinned keys as the window's rows read them (its globals).
+    void set_edited_menu(bool editing_other_menu, const QString& name, const QString& menu_keys);
+    // From now on the window's own globals carry what the model held.
+    void attach_globals(const UiGlobals& globals);
 
 Q_SIGNALS:
 #define KVN_SETTINGS_SIGNAL(name) void name##_changed();
@@ -256,8 +204,11 @@ private:
     KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_FIELD)
     KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_FIELD)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_FIELD)
-    std::unique_ptr<EditedMenu> edited_menu_state_;
-    std::unique_ptr<PolicyLocks> policy_locks_;
+    void connect_edited_menu();
+
+    // Its own until a window is built, then the window's globals that its widgets read.
+    std::shared_ptr<EditedMenu> edited_menu_state_;
+    std::shared_ptr<PolicyLocks> policy_locks_;
     SettingsWindowActions* actions_ = nullptr;
 };
 
