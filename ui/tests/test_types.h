@@ -6,6 +6,7 @@
 
 #include "level_fixture.h"
 #include "picture_check.h"
+#include "settings_fixture.h"
 #include "v1_fixture.h"
 
 class QJSEngine;
@@ -49,6 +50,16 @@ struct V1ImportFixtureType {
 
 public:
     static V1ImportFixture* create(QQmlEngine*, QJSEngine*) { return new V1ImportFixture; }
+};
+
+struct SettingsWindowFixtureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::SettingsWindowFixture)
+    QML_NAMED_ELEMENT(SettingsWindowFixture)
+    QML_SINGLETON
+
+public:
+    static SettingsWindowFixture* create(QQmlEngine* engine, QJSEngine*) { return new SettingsWindowFixture(engine); }
 };
 
 }  // namespace kvn::qml

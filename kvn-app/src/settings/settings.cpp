@@ -1,6 +1,8 @@
 #include "settings/settings.h"
 
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -161,7 +163,14 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_section_shown(!setup_.wayland());
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
+    model.set_window_icon(builtin_tray_picture());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
+    // The window and its header wear the app icon in use.
+    if (QQuickWindow* window = session->window.window()) {
+        window->setIcon(QIcon(QPixmap::fromImage(model.window_icon())));
+        connect(&model, &SettingsWindowModel::window_icon_changed, window,
+                [window, shown = &model] { window->setIcon(QIcon(QPixmap::fromImage(shown->window_icon()))); });
+    }
     if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
     // The colour fields' conversions: a colour code gives its colour, anything else none.
@@ -982,6 +991,7 @@ void Settings::apply_app_icon_choice(AppIconFollowUp follow_up) {
         SettingsWindowModel& m = *session_->model;
         m.set_app_icon_image(image);
         m.set_app_icon_loaded(!image.isNull());
+        m.set_window_icon(image.isNull() ? builtin_tray_picture() : image);
         if (!image.isNull() || !custom) return;
         if (follow_up == AppIconFollowUp::pick_when_missing) pick_app_icon_file();
         if (follow_up == AppIconFollowUp::report_unreadable) m.set_app_icon_error(2);
@@ -990,6 +1000,7 @@ void Settings::apply_app_icon_choice(AppIconFollowUp follow_up) {
         // The built-in pictures need no load.
         s.model->set_app_icon_image(custom ? QImage() : builtin_tray_picture());
         s.model->set_app_icon_loaded(!custom);
+        s.model->set_window_icon(builtin_tray_picture());
         if (custom && follow_up == AppIconFollowUp::pick_when_missing) pick_app_icon_file();
         if (custom && follow_up == AppIconFollowUp::report_unreadable) s.model->set_app_icon_error(2);
     }

@@ -120,6 +120,14 @@ void SettingsWindowModel::attach_globals(const UiGlobals& globals) {
         globals.policy_locks->set_locked_keys(policy_locks_->locked_keys());
         policy_locks_ = globals.policy_locks;
     }
+    if (SettingsTarget* target = globals.settings_target.get()) {
+        target->set_selected_key(selected_key_);
+        target->set_highlighted_keys(highlighted_keys_);
+        QObject::connect(this, &SettingsWindowModel::selected_key_changed, target,
+                         [this, target] { target->set_selected_key(selected_key_); });
+        QObject::connect(this, &SettingsWindowModel::highlighted_keys_changed, target,
+                         [this, target] { target->set_highlighted_keys(highlighted_keys_); });
+    }
 }
 
 #define KVN_SETTINGS_ACTION(name) \

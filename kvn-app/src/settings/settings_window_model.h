@@ -82,6 +82,7 @@ public:
     X(int, rules_menu_index, -1)                                                             \
     X(int, app_icon_error, 0)                                                                \
     X(QImage, app_icon_image, {})                                                            \
+    X(QImage, window_icon, {})                                                               \
     X(bool, app_icon_loaded, false)                                                          \
     X(bool, autostart_enabled, false)                                                        \
     X(bool, header_button_flagged, false)                                                    \
@@ -175,7 +176,8 @@ public:
     void set_actions(SettingsWindowActions* actions);
     // The edited menu and the pinned keys as the window's rows read them (its globals).
     void set_edited_menu(bool editing_other_menu, const QString& name, const QString& menu_keys);
-    // From now on the window's own globals carry what the model held.
+    // From now on the window's own globals carry what the model held, and the setting the
+    // window points at.
     void attach_globals(const UiGlobals& globals);
 
 Q_SIGNALS:

@@ -345,6 +345,64 @@ def settings_window_checks(application, walk, element, actions, do, logged, log_
     logged("swatch #ef4444")
 
 
+def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
+    """The settings window: its header, the page list as tabs that a press selects, the page
+    area named by its page, the all-menus notice and the menu chooser."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def showing(role, name):
+        return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
+
+    text("Korvelin")
+    text("Version 3.2.8")
+    tabs = element(pyatspi.ROLE_PAGE_TAB_LIST, "Einstellungen")
+    names = ["Allgemein", "Ordner", "Darstellung", "Farben", "Position und Größe", "Inhalt", "Kopf und Fuß",
+             "Ordner-Regeln", "Öffnen und Schließen", "Bedienen", "Erweitert", "Info"]
+    shown = [n.name for n in walk(tabs, [])[1:] if n.getRole() == pyatspi.ROLE_PAGE_TAB]
+    if shown != names:
+        fail("page tabs %s" % shown)
+    if not has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
+        fail("Allgemein: the selected tab expected")
+    element(pyatspi.ROLE_PANEL, "Allgemein")
+    element(pyatspi.ROLE_HEADING, "Allgemein")
+    notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
+    text(notice)
+
+    # A press selects the tab's page; the page area follows, the notice goes on a page that
+    # the edited menu may set.
+    rules = element(pyatspi.ROLE_PAGE_TAB, "Ordner-Regeln")
+    do(rules, "press")
+    logged("page 7")
+    wait_until(lambda: has(rules, pyatspi.STATE_SELECTED), "Ordner-Regeln to be selected")
+    if has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
+        fail("Allgemein still selected")
+    element(pyatspi.ROLE_PANEL, "Ordner-Regeln")
+    element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
+    do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
+    logged("page 2")
+    element(pyatspi.ROLE_HEADING, "Darstellung")
+    wait_until(lambda: not showing(pyatspi.ROLE_STATIC, notice) and not showing(pyatspi.ROLE_LABEL, notice),
+               "the notice to go on the Appearance page")
+
+    # The chooser: its caption, a combo box that opens the menus' list, a choice that goes out.
+    text("Einstellungen für")
+    chooser = element(pyatspi.ROLE_COMBO_BOX, "Einstellungen für")
+    do(chooser, "press")
+    if not has(element(pyatspi.ROLE_LIST_ITEM, "Fotos"), pyatspi.STATE_SELECTED):
+        fail("Fotos: the edited menu selected expected")
+    do(element(pyatspi.ROLE_LIST_ITEM, "Hauptmenü"), "press")
+    logged("menu_chosen 0")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -423,7 +481,8 @@ def main():
                   "SearchWindow.qml": search_window_checks,
                   "CopyMoveWindow.qml": copy_move_checks,
                   "SettingsWindow.qml": settings_window_checks,
-                  "LinkSaveWindow.qml": link_save_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "LinkSaveWindow.qml": link_save_checks,
+                  "SettingsShellWindow.qml": settings_shell_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

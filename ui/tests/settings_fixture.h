@@ -1,0 +1,29 @@
+#pragma once
+// The settings window's model for the markup tests, made as the settings logic makes it and
+// tied to the test engine's globals, with the window's callbacks written down instead of
+// handled.
+#include <QObject>
+#include <QStringList>
+
+class QQmlEngine;
+
+namespace kvn {
+
+class SettingsWindowModel;
+
+class SettingsWindowFixture : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SettingsWindowFixture(QQmlEngine* engine) : engine_(engine) {}
+
+    // A new model, kept as long as the engine; with `log_calls` each callback is also logged.
+    Q_INVOKABLE kvn::SettingsWindowModel* model(bool log_calls = false);
+    // The callbacks `model` received since the last reading, in order: "name" or "name argument".
+    Q_INVOKABLE QStringList take_calls(kvn::SettingsWindowModel* model) const;
+
+private:
+    QQmlEngine* engine_;
+};
+
+}  // namespace kvn
