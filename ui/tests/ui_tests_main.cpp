@@ -10,6 +10,8 @@
 
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
+#include "preview/preview_picture_source.h"
+#include "preview/preview_window.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 
@@ -26,6 +28,9 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine) {
         globals_ = kvn::engine_globals(*engine, kvn::ui_context());
         kvn::install_row_pictures(*engine);
+        // As the preview window's own engine has them.
+        kvn::install_preview_pictures(*engine);
+        kvn::switch_off_network(*engine);
         // A steady text cursor, so a grab does not depend on the blink phase.
         QGuiApplication::styleHints()->setCursorFlashTime(0);
     }
