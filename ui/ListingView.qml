@@ -25,17 +25,17 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: false
         delegate: ListingRow { width: list.width }
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: PreviewScrollBar {
+            objectName: "verticalBar"
             parent: view
             x: view.width - width
             height: view.height
-            policy: ScrollBar.AsNeeded
         }
-        ScrollBar.horizontal: ScrollBar {
+        ScrollBar.horizontal: PreviewScrollBar {
+            objectName: "horizontalBar"
             parent: view
             y: view.height - height
             width: view.width
-            policy: ScrollBar.AsNeeded
         }
     }
 }

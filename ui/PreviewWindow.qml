@@ -345,17 +345,17 @@ ProgramWindow {
                                         longest_line: win.preview.longest_line
                                         default_family: win.default_family
                                     }
-                                    ScrollBar.vertical: ScrollBar {
+                                    ScrollBar.vertical: PreviewScrollBar {
+                                        objectName: "verticalBar"
                                         parent: text_area
                                         x: text_area.width - width
                                         height: text_area.height
-                                        policy: ScrollBar.AsNeeded
                                     }
-                                    ScrollBar.horizontal: ScrollBar {
+                                    ScrollBar.horizontal: PreviewScrollBar {
+                                        objectName: "horizontalBar"
                                         parent: text_area
                                         y: text_area.height - height
                                         width: text_area.width
-                                        policy: ScrollBar.AsNeeded
                                     }
                                 }
                             }
@@ -383,11 +383,11 @@ ProgramWindow {
                                         view_width: win.line_view_width
                                         default_family: win.default_family
                                     }
-                                    ScrollBar.vertical: ScrollBar {
+                                    ScrollBar.vertical: PreviewScrollBar {
+                                        objectName: "verticalBar"
                                         parent: line_area
                                         x: line_area.width - width
                                         height: line_area.height
-                                        policy: ScrollBar.AsNeeded
                                     }
                                 }
                             }
@@ -419,17 +419,17 @@ ProgramWindow {
                                         view_position: win.page_view_position
                                         preview: win.preview
                                     }
-                                    ScrollBar.vertical: ScrollBar {
+                                    ScrollBar.vertical: PreviewScrollBar {
+                                        objectName: "verticalBar"
                                         parent: page_area
                                         x: page_area.width - width
                                         height: page_area.height
-                                        policy: ScrollBar.AsNeeded
                                     }
-                                    ScrollBar.horizontal: ScrollBar {
+                                    ScrollBar.horizontal: PreviewScrollBar {
+                                        objectName: "horizontalBar"
                                         parent: page_area
                                         y: page_area.height - height
                                         width: page_area.width
-                                        policy: ScrollBar.AsNeeded
                                     }
                                 }
                             }
