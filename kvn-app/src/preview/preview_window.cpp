@@ -28,8 +28,32 @@ namespace kvn {
 
 namespace {
 
-// Every request goes nowhere: it is answered at once as an unknown protocol. Data addresses
-// stay, they hold what they show.
+// The answer to a request that goes nowhere: refused, finished as soon as the event loop runs.
+class RefusedReply : public QNetworkReply {
+public:
+    RefusedReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent)
+        : QNetworkReply(parent) {
+        setOperation(operation);
+        setRequest(request);
+        setUrl(request.url());
+        open(QIODevice::ReadOnly);
+        setError(QNetworkReply::ContentAccessDenied, QStringLiteral("Vorschau: kein Netzwerkzugriff"));
+        setFinished(true);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT errorOccurred(QNetworkReply::ContentAccessDenied);
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+};
+
+// Every request goes nowhere. Data addresses stay: they hold what they show.
 class RefusingAccess : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
@@ -38,7 +62,7 @@ protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override {
         if (request.url().scheme() == QLatin1String("data"))
             return QNetworkAccessManager::createRequest(operation, request, data);
-        return QNetworkAccessManager::createRequest(operation, QNetworkRequest(QUrl(QStringLiteral("refused:"))), data);
+        return new RefusedReply(operation, request, this);
     }
 };
 
