@@ -139,6 +139,10 @@ TEST_F(PreviewWindowRun, TheButtonsCopyTheTextAndOpenTheEntry) {
     PreviewControl control(run_, host_, nullptr, nullptr);
     control.show_preview(2, dir_ / "a.txt");
     ASSERT_TRUE(loop_.run_until([&] { return control.applied_results() == 1; }));
+    std::vector<int> paged;
+    QObject::connect(control.model(), &PreviewModel::scroll_pages_requested, [&](int pages) { paged.push_back(pages); });
+    control.page(1);
+    EXPECT_EQ(paged, std::vector<int>{1});
     Q_EMIT control.model()->copy_text_requested();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("eins\nzwei\n"));
     EXPECT_TRUE(control.model()->text_copied());
@@ -147,6 +151,8 @@ TEST_F(PreviewWindowRun, TheButtonsCopyTheTextAndOpenTheEntry) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (std::pair<std::size_t, fs::path>{2, dir_ / "a.txt"}));
     EXPECT_FALSE(control.model()->text_copied());
+    control.page(1);
+    EXPECT_EQ(paged.size(), 1u) << "a closed preview does not page";
 }
 
 // A picture in a Markdown line that points at a web server: the window asks nothing of it,

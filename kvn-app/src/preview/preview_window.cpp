@@ -11,12 +11,14 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QUrl>
 #include <QVariant>
 
 #include "config/config.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
+#include "linux/qt_x11_link.h"
 #include "placement/screen_monitors.h"
 #include "preview/preview_drag.h"
 #include "preview/preview_model.h"
@@ -165,6 +167,14 @@ Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model,
     QQuickWindow* window = qobject_cast<QQuickWindow*>(preview->root_.root());
     if (!window) return fail("kein Fenster");
     preview->window_ = window;
+    // Its rounded corners stay see-through under a compositor only with an alpha channel.
+    if (!window->handle() && qt_uses_x11()) {
+        QSurfaceFormat format = window->requestedFormat();
+        if (format.alphaBufferSize() < 8) {
+            format.setAlphaBufferSize(8);
+            window->setFormat(format);
+        }
+    }
     window->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
     window->installEventFilter(preview.get());
     PreviewWindow* self = preview.get();
