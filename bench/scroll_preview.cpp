@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frame_times.h"
 #include "preview/preview_model.h"
 #include "preview/preview_window.h"
 
@@ -98,16 +99,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no frames were drawn\n");
         return 1;
     }
-    double total = 0;
-    for (double f : frames) total += f;
-    const auto slowest = static_cast<std::size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
+    const FrameTimes times = frame_times(frames);
     std::printf("%s, %d lines, %zu frames scrolled by %.0f px: %.1f frames/s, mean %.2f ms, median %.2f ms, "
                 "99th %.2f ms, longest %.2f ms (frame %zu), scrolled to %.0f px; first frame %.1f ms after the lines were set\n",
-                prose ? "prose" : "numbered lines", scroll_lines, frames.size(), scroll_step,
-                1000.0 * static_cast<double>(frames.size()) / total, total / static_cast<double>(frames.size()),
-                sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(), slowest + 1,
+                prose ? "prose" : "numbered lines", scroll_lines, frames.size(), scroll_step, times.per_second,
+                times.mean, times.median, times.percentile_99, times.longest, times.longest_at,
                 list->property("contentY").toDouble(), first_frame_ms);
     return 0;
 }
