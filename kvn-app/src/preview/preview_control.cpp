@@ -215,6 +215,10 @@ void PreviewControl::set_inactive(bool inactive) {
     if (model_) model_->set_dimmed(inactive);
 }
 
+void PreviewControl::apply_look(const Config& config) {
+    if (window_) window_->apply_look(config);
+}
+
 void PreviewControl::page(int pages) {
     if (model_ && request_) Q_EMIT model_->scroll_pages_requested(pages);
 }

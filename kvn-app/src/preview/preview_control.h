@@ -80,6 +80,8 @@ public:
 
     // The menu looks inactive: the preview window is dimmed with it.
     void set_inactive(bool inactive);
+    // The window takes the look of the settings (light or dark, corners, accent).
+    void apply_look(const Config& config);
     // The menu's paging keys: the shown text by pages, −2 to its start, 2 to its end.
     void page(int pages);
 
