@@ -25,6 +25,7 @@
 #include "log/timing.h"
 #include "preview/mail_rows.h"
 #include "preview/preview_format.h"
+#include "preview/preview_picture_source.h"
 #include "probe/guarded_job.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -857,6 +858,7 @@ void PreviewControl::close_preview() {
         if (window_) window_->hide();
         clear_content();
     }
+    forget_preview_pictures();
     release_timer_.start(timings_.release);
 }
 

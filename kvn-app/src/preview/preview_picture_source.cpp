@@ -11,8 +11,8 @@ namespace kvn {
 namespace {
 
 constexpr auto preview_pictures_provider_name = "previewpictures";
-// The picture shown and a few pages beside it.
-constexpr std::size_t preview_pictures_kept = 8;
+// The picture shown, the one before it and a page.
+constexpr std::size_t preview_pictures_kept = 3;
 
 const std::shared_ptr<RowPictureStore>& preview_picture_store() {
     static const auto* store = new std::shared_ptr<RowPictureStore>(std::make_shared<RowPictureStore>(preview_pictures_kept));
@@ -29,6 +29,10 @@ QString preview_picture_source(const QImage& image) {
         .arg(QLatin1String(preview_pictures_provider_name))
         .arg(key)
         .arg(store->generation());
+}
+
+void forget_preview_pictures() {
+    preview_picture_store()->clear();
 }
 
 void install_preview_pictures(QQmlEngine& engine) {
