@@ -362,18 +362,20 @@ TEST_F(DesktopWallpaper, AFailingColourSchemeQueryReadsTheLightPicture) {
     EXPECT_EQ(find_desktop_wallpaper(), dir / "light.png");
 }
 
-TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToTheWindow) {
+TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToItsOwner) {
     install_qt_main_thread_poster(QCoreApplication::instance());
     const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
     save(halves(1920, 1080, false, red, blue), dir / "wall.png");
     write_applet_file("Image=file://" + (dir / "wall.png").string() + "\n");
 
-    QObject window;
-    WallpaperRequest request{std::this_thread::get_id(), &window, 1.0f, 864, 864, 1080};
+    QObject owner;
+    std::optional<WallpaperPictures> taken;
+    WallpaperRequest request{std::this_thread::get_id(), &owner,
+                             [&](const WallpaperPictures& pictures) { taken = pictures; }, 1.0f, 864, 864, 1080};
     ASSERT_TRUE(start_desktop_wallpaper(request));
-    ASSERT_TRUE(test::run_loop_until([&] { return window.property(stage_backdrop_blurred_property).isValid(); }));
-    const QImage sharp = window.property(stage_backdrop_property).value<QImage>();
-    const QImage blurred = window.property(stage_backdrop_blurred_property).value<QImage>();
+    ASSERT_TRUE(test::run_loop_until([&] { return taken.has_value(); }));
+    const QImage& sharp = taken->sharp;
+    const QImage& blurred = taken->blurred;
     EXPECT_EQ(sharp.size(), QSize(350, 438));
     EXPECT_EQ(blurred.size(), QSize(350, 438));
     EXPECT_EQ(sharp.format(), QImage::Format_RGBA8888_Premultiplied);
@@ -386,32 +388,33 @@ TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToTheWindow) {
     uninstall_qt_main_thread_poster();
 }
 
-TEST(ApplyDesktopWallpaper, OnlyTheAskingThreadAndALiveWindowTakePictures) {
+TEST(ApplyDesktopWallpaper, OnlyTheAskingThreadAndALiveOwnerTakePictures) {
     QImage sharp(4, 4, QImage::Format_RGBA8888_Premultiplied);
     sharp.fill(Qt::red);
     const WallpaperPictures pictures{sharp, sharp.copy()};
 
-    QObject window;
-    std::thread::id other;
-    std::thread([&] { other = std::this_thread::get_id(); }).join();
-    apply_desktop_wallpaper(other, &window, pictures);
-    EXPECT_FALSE(window.property(stage_backdrop_property).isValid());
+    int takes = 0;
+    QObject owner;
+    WallpaperRequest request{{}, &owner, [&](const WallpaperPictures& taken) {
+                                 ++takes;
+                                 EXPECT_EQ(taken.sharp, sharp);
+                             }};
+    std::thread([&] { request.ui_thread = std::this_thread::get_id(); }).join();
+    apply_desktop_wallpaper(request, pictures);
+    EXPECT_EQ(takes, 0) << "another thread than the one that asked";
 
-    apply_desktop_wallpaper(std::this_thread::get_id(), &window, pictures);
-    EXPECT_EQ(window.property(stage_backdrop_property).value<QImage>(), sharp);
-    // Nothing made: the window keeps its backdrop. No blurred copy: the blurred backdrop clears.
-    apply_desktop_wallpaper(std::this_thread::get_id(), &window, std::nullopt);
-    EXPECT_EQ(window.property(stage_backdrop_property).value<QImage>(), sharp);
-    apply_desktop_wallpaper(std::this_thread::get_id(), &window, WallpaperPictures{sharp, {}});
-    EXPECT_TRUE(window.property(stage_backdrop_blurred_property).value<QImage>().isNull());
+    request.ui_thread = std::this_thread::get_id();
+    apply_desktop_wallpaper(request, pictures);
+    EXPECT_EQ(takes, 1);
+    apply_desktop_wallpaper(request, std::nullopt);
+    EXPECT_EQ(takes, 1) << "nothing made: the owner keeps what it had";
 
-    QPointer<QObject> gone;
     {
         QObject closed;
-        gone = &closed;
+        request.owner = &closed;
     }
-    apply_desktop_wallpaper(std::this_thread::get_id(), gone, pictures);
-    EXPECT_TRUE(gone.isNull());
+    apply_desktop_wallpaper(request, pictures);
+    EXPECT_EQ(takes, 1) << "the owner is gone";
 }
 
 }  // namespace
