@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 
 #include <cmath>
 #include <limits>
@@ -203,6 +204,55 @@ TEST(WallpaperPictures, BlurredCopyIsNearAFloatingPointBoxBlur) {
     EXPECT_LE(largest, 3.0);
     // The checkerboard is gone: every pixel is close to the middle grey.
     EXPECT_NEAR(qRed(pixel(blurred, 30, 20)), 127, 30);
+}
+
+// A photo-like wallpaper: smooth gradients under sharp stripes and a little noise.
+QImage test_wallpaper(int width, int height) {
+    QImage image(width, height, QImage::Format_RGBA8888);
+    std::mt19937 random(5);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const bool stripe = (x / 37 + y / 53) % 3 == 0;
+            line[x * 4 + 0] = static_cast<uchar>((x * 255 / width + (stripe ? 90 : 0) + random() % 16) % 256);
+            line[x * 4 + 1] = static_cast<uchar>(y * 255 / height);
+            line[x * 4 + 2] = static_cast<uchar>(stripe ? 240 : (x + y) % 256);
+            line[x * 4 + 3] = 255;
+        }
+    }
+    return image;
+}
+
+void write_raw(const QImage& image, const fs::path& path) {
+    std::string bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), static_cast<std::size_t>(image.width()) * 4);
+    write_file(path, bytes);
+}
+
+TEST(WallpaperPictures, TheBlurredCopyIsANumpyBoxBlurOfTheReducedPicture) {
+    TempDir dir;
+    save(test_wallpaper(1920, 1200), dir / "wall.png");
+    const WallpaperRequest request{{}, {}, {}, 1.5f, 900, 900, 1000};
+    const auto pictures = make_wallpaper_pictures(dir / "wall.png", request);
+    ASSERT_TRUE(pictures);
+    const QImage sharp = pictures->sharp.convertToFormat(QImage::Format_RGBA8888);
+    const QImage blurred = pictures->blurred.convertToFormat(QImage::Format_RGBA8888);
+    write_raw(sharp, dir / "sharp.raw");
+    write_raw(blurred, dir / "blurred.raw");
+
+    QProcess reference;
+    reference.setProcessChannelMode(QProcess::MergedChannels);
+    reference.start("/usr/bin/python3", {KVN_PLATFORM_TEST_DIR "/wallpaper_blur_reference.py",
+                                QString::fromStdString((dir / "sharp.raw").string()),
+                                QString::fromStdString((dir / "blurred.raw").string()),
+                                QString::number(sharp.width()), QString::number(sharp.height()),
+                                QString::number(request.box_width), QString::number(request.box_height),
+                                QString::number(request.scale), QString::number(request.reference_width)});
+    ASSERT_TRUE(reference.waitForFinished(120'000));
+    const QString said = QString::fromUtf8(reference.readAll()).trimmed();
+    EXPECT_EQ(reference.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("radius 6,")) << said.toStdString();
 }
 
 TEST(WallpaperPictures, DecodingFitsThePictureUprightIntoTheBox) {
