@@ -1,5 +1,9 @@
 #include "settings_stage/settings_stage.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
 #include <thread>
 
 #include "cache/folder_cache.h"
@@ -13,6 +17,7 @@
 #include "settings_stage/stage_help.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "window/program_picture.h"
 
 namespace kvn {
 
@@ -32,7 +37,9 @@ SettingsStage::SettingsStage(StageSources sources, QObject* parent)
       first_rows_(std::make_shared<StageRowModel>()),
       second_rows_(std::make_shared<StageRowModel>()),
       search_rows_(std::make_shared<StageRowModel>()),
-      inserted_rows_(std::make_shared<StageRowModel>()) {
+      inserted_rows_(std::make_shared<StageRowModel>()),
+      tray_picture_(builtin_tray_picture(64)),
+      sample_picture_(stage_sample_photo()) {
     drop_.rows = std::make_shared<StageRowModel>();
     clock_.step_length = [this] { return demo_step_length_ms(demo_kind_, demo_texts_.delay_ms); };
     connect(&clock_, &DemoClock::timeline_changed, this, &SettingsStage::timeline_changed);
@@ -40,6 +47,36 @@ SettingsStage::SettingsStage(StageSources sources, QObject* parent)
 }
 
 SettingsStage::~SettingsStage() = default;
+
+QImage stage_sample_photo(int width, int height) {
+    QImage photo(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(0x5a, 0xa9, 0xe6));
+    sky.setColorAt(1, QColor(0xc8, 0xe6, 0xf5));
+    painter.fillRect(photo.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xd1, 0x4d));
+    painter.drawEllipse(QPointF(width * 0.72, height * 0.3), width * 0.11, width * 0.11);
+    QPainterPath far;
+    far.moveTo(0, height * 0.7);
+    far.quadTo(width * 0.3, height * 0.42, width * 0.6, height * 0.66);
+    far.quadTo(width * 0.8, height * 0.55, width, height * 0.62);
+    far.lineTo(width, height);
+    far.lineTo(0, height);
+    painter.setBrush(QColor(0x4f, 0x8f, 0x4a));
+    painter.drawPath(far);
+    QPainterPath near;
+    near.moveTo(0, height * 0.86);
+    near.quadTo(width * 0.45, height * 0.66, width, height * 0.84);
+    near.lineTo(width, height);
+    near.lineTo(0, height);
+    painter.setBrush(QColor(0x2f, 0x6b, 0x35));
+    painter.drawPath(near);
+    painter.end();
+    return photo;
+}
 
 void SettingsStage::rebuild(StageContext context, bool may_read) {
     context.hovered_key = hovered_key_;

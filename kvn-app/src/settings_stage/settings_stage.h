@@ -73,6 +73,8 @@ class SettingsStage : public QObject {
     Q_PROPERTY(QString clock_line2_text READ clock_line2_text NOTIFY clock_changed)
     Q_PROPERTY(QImage stage_wallpaper READ stage_wallpaper NOTIFY wallpaper_changed)
     Q_PROPERTY(QImage stage_wallpaper_alt READ stage_wallpaper_alt NOTIFY wallpaper_changed)
+    Q_PROPERTY(QImage stage_tray_picture READ stage_tray_picture CONSTANT)
+    Q_PROPERTY(QImage stage_sample_picture READ stage_sample_picture CONSTANT)
 
 public:
     explicit SettingsStage(StageSources sources, QObject* parent = nullptr);
@@ -125,6 +127,9 @@ public:
     const QString& clock_line2_text() const { return clock_line2_; }
     const QImage& stage_wallpaper() const { return wallpaper_; }
     const QImage& stage_wallpaper_alt() const { return wallpaper_blurred_; }
+    // The program's built-in tray picture, and the photo the sample's picture rows show.
+    const QImage& stage_tray_picture() const { return tray_picture_; }
+    const QImage& stage_sample_picture() const { return sample_picture_; }
 
     // The rows as last built, for the session and tests.
     const StageRowModel& first_rows() const { return *first_rows_; }
@@ -187,6 +192,11 @@ private:
     QString clock_line2_;
     QImage wallpaper_;
     QImage wallpaper_blurred_;
+    QImage tray_picture_;
+    QImage sample_picture_;
 };
+
+// A small landscape photo: sky, sun and hills, drawn once.
+QImage stage_sample_photo(int width = 64, int height = 48);
 
 }  // namespace kvn
