@@ -13,9 +13,18 @@ Item {
     readonly property bool is_pin: !!model.toggle
     readonly property int slot: (MenuGlobals.extra_row ? 1 : 0) + level.head_count - 1 - index
 
-    onIs_pinChanged: level.pin_rows += is_pin ? 1 : -1
-    Component.onCompleted: if (is_pin) level.pin_rows += 1
-    Component.onDestruction: if (is_pin && level) level.pin_rows -= 1
+    // Counted once by the level, so that its own pin gives way.
+    property bool counted: false
+    property bool completed: false
+    function recount() {
+        const wanted = is_pin && completed && level !== null
+        if (wanted === counted) return
+        level.pin_rows += wanted ? 1 : -1
+        counted = wanted
+    }
+    onIs_pinChanged: recount()
+    Component.onCompleted: { completed = true; recount() }
+    Component.onDestruction: if (counted && level) level.pin_rows -= 1
 
     x: level.slot_x(slot)
     y: level.buttons_y
