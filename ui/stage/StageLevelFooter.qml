@@ -34,7 +34,8 @@ Item {
         y: footer.level.level_height - footer.level.footer_height
         width: footer.level.level_width - footer.leading_inset - footer.trailing_inset
         height: footer.level.footer_height
-        // 2 left, 3 centred, 4 right: towards the function keys when they stand at the bottom.
-        alignment: footer.level.buttons_at_bottom ? (footer.level.rtl ? 2 : 4) : 3
+        // 2 left, 4 right: the reading start, or towards the function keys when they stand at
+        // the bottom.
+        alignment: footer.level.buttons_at_bottom === footer.level.rtl ? 2 : 4
     }
 }
