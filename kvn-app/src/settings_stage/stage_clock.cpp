@@ -12,6 +12,8 @@ std::int64_t stage_clock_ms() {
 
 DemoClock::DemoClock(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
+    // A coarse timer may fire a little early: a step would then start before its stamp says.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { play_step(next_step_); });
 }
 
