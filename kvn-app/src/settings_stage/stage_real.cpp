@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "entry/menu_entry.h"
-#include "filter/folder_rule.h"
 #include "search/entry_search.h"
 
 namespace kvn {
@@ -26,8 +25,7 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 
 QString display_name(const Config& config, const MenuEntry& entry) {
     if (entry.link && entry.link->display_name) return QString::fromStdString(*entry.link->display_name);
-    const fs::path folder = entry_path(entry).parent_path();
-    const bool hide = folder_hide_extensions(config.folder_filter, folder).value_or(config.hide_file_extensions.value_or(false));
+    const bool hide = hide_extensions_for(config, entry_path(entry).parent_path());
     return QString::fromStdString(std::string(entry_display_name(entry, hide)));
 }
 
@@ -107,7 +105,7 @@ StageBuild real_folder_stage(const StageContext& context, const std::vector<cons
     std::size_t longest = 0;
     int most = -1;
     for (std::size_t i = 0; i < build.first.size(); ++i) {
-        const int count = static_cast<int>(build.first[i].name.toUcs4().size());
+        const int count = character_count(build.first[i].name);
         if (count >= most) {
             most = count;
             longest = i;

@@ -24,14 +24,6 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-int character_count(const QString& text) {
-    return static_cast<int>(text.toUcs4().size());
-}
-
-bool hide_extensions_for(const Config& config, const fs::path& folder) {
-    return folder_hide_extensions(config.folder_filter, folder).value_or(config.hide_file_extensions.value_or(false));
-}
-
 bool hidden_shown(const Config& config, bool system_shows_hidden) {
     switch (config.hidden_files) {
         case HiddenFiles::show: return true;
@@ -61,6 +53,14 @@ SampleItem item(QString name, std::uint64_t age, std::int32_t state = 0) {
 }
 
 }  // namespace
+
+int character_count(const QString& text) {
+    return static_cast<int>(text.toUcs4().size());
+}
+
+bool hide_extensions_for(const Config& config, const fs::path& folder) {
+    return folder_hide_extensions(config.folder_filter, folder).value_or(config.hide_file_extensions.value_or(false));
+}
 
 std::vector<SampleItem> first_level_sample(const StageContext& context) {
     std::vector<SampleItem> items;

@@ -100,6 +100,11 @@ StageBuild sample_stage(const StageContext& context);
 // "Ticket.pdf" when it yields none.
 std::vector<StageRow> extra_sample_rows(const std::vector<StageRow>& extra_rows);
 
+// Whether a folder's entries show without their extensions: its rule, else the setting.
+bool hide_extensions_for(const Config& config, const std::filesystem::path& folder);
+// Characters, not bytes or UTF-16 units.
+int character_count(const QString& text);
+
 // Whether the name's extension is one that opens with one click.
 bool opens_with_one_click(const Config& config, const QString& name, bool is_folder);
 
