@@ -637,6 +637,8 @@ namespace kvn {
 namespace {
 
 TEST(SettingsKeyEvents, AKeyEventIsReadByItsPhysicalKeyAndTheLayoutsCharacter) {
+    // Key events name the application's keyboard, which lives as long as the application.
+    test::ui_test_application();
     // X11 key codes are the kernel's input codes plus 8: M is 50, the left logo key 125.
     const QKeyEvent control_m(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, 58, 0x6d, 0x4, QStringLiteral("\r"));
     const CaptureKeyEvent m = capture_event_of(control_m);

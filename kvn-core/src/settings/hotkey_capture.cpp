@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "text/utf8.h"
+
 namespace kvn {
 
 namespace {
@@ -42,13 +44,6 @@ std::string joined(ModifierSet modifiers, std::string_view key) {
     return text;
 }
 
-constexpr std::string_view blanks = " \t\r\n\f\v";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -103,7 +98,7 @@ bool hotkeys_conflict(std::string_view candidate, std::string_view other) {
     const auto combo_a = parse_modifier_combo(candidate);
     const auto combo_b = parse_modifier_combo(other);
     if (combo_a && combo_b) return *combo_a == *combo_b;
-    const std::string_view x = trimmed(candidate), y = trimmed(other);
+    const std::string_view x = trim_ascii_space(candidate), y = trim_ascii_space(other);
     return !y.empty() && same_ignoring_ascii_case(x, y);
 }
 

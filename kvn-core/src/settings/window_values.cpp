@@ -5,6 +5,7 @@
 #include "lib/path_text.h"
 #include "report/panic_report.h"
 #include "text/lowercase.h"
+#include "text/utf8.h"
 
 #include <fmt/format.h>
 
@@ -16,13 +17,6 @@ namespace kvn {
 
 namespace {
 
-constexpr std::string_view blanks = " \t\r\n\f\v";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // The shown value of a number setting held to lo..hi.
 double shown(std::uint64_t value, std::uint64_t lo, std::uint64_t hi) {
@@ -129,7 +123,7 @@ void read_content_row(const CardSetting& row, Config& c) {
     else if (k == "show_thumbnails") c.show_thumbnails = row.checked;
     else if (k == "resolve_links") c.resolve_links = row.checked;
     else if (k == "generate_shortcuts_to_drives") c.generate_shortcuts_to_drives = row.checked;
-    else if (k == "search_pattern") c.search_pattern = std::string(trimmed(row.text));
+    else if (k == "search_pattern") c.search_pattern = std::string(trim_ascii_space(row.text));
     else if (k == "only_folders") c.only_folders = row.checked;
     else if (k == "exclude") c.exclude = split_pattern_list_b(row.text);
     else if (k == "hide_gitignored") c.hide_gitignored = row.checked;
@@ -161,7 +155,7 @@ void read_one_click_row(const CardSetting& row, Config& c) {
 }
 
 void read_file_manager_row(const CardSetting& row, Config& c) {
-    if (row.key == "file_manager_args") c.file_manager_args = std::string(trimmed(row.text));
+    if (row.key == "file_manager_args") c.file_manager_args = std::string(trim_ascii_space(row.text));
     else if (row.key == "file_manager_reveal") c.file_manager_reveal = row.checked;
     else unknown_row(row.key);
 }
@@ -182,7 +176,7 @@ void read_header_footer_rows(const CardSettings& rows, Config& c) {
         const std::string& k = row.key;
         if (k == "show_directory_title") c.show_directory_title = row.checked;
         else if (k == "title_mode") chosen = enum_from_window(row.choice, TitleMode::custom);
-        else if (k == "root_name") c.root_name = std::string(trimmed(row.text));
+        else if (k == "root_name") c.root_name = std::string(trim_ascii_space(row.text));
         else if (k == "open_dir_with_title_double_click") c.open_dir_with_title_double_click = row.checked;
         else if (k == "show_search_bar") c.show_search_bar = row.checked;
         else if (k == "search_bar_position") c.search_bar_position = enum_from_window(row.choice, BarPosition::automatic);
@@ -263,7 +257,7 @@ std::int32_t colour_preset_choice_of(const Config& config) {
 }
 
 std::string file_manager_name_of(std::string_view file_manager) {
-    const std::string_view text = trimmed(file_manager);
+    const std::string_view text = trim_ascii_space(file_manager);
     return text.empty() ? std::string() : program_display_name(text);
 }
 
