@@ -56,9 +56,9 @@ ProgramWindow {
     Component { id: header_footer_page; PagePlaceholder { settings: window.settings; title: window.page_names[6] } }
     Component { id: folder_rules_page; PagePlaceholder { settings: window.settings; title: window.page_names[7] } }
     Component { id: opening_closing_page; PagePlaceholder { settings: window.settings; title: window.page_names[8] } }
-    Component { id: interaction_page; PagePlaceholder { settings: window.settings; title: window.page_names[9] } }
-    Component { id: advanced_page; PagePlaceholder { settings: window.settings; title: window.page_names[10] } }
-    Component { id: about_page; PagePlaceholder { settings: window.settings; title: window.page_names[11] } }
+    Component { id: interaction_page; InteractionPage { settings: window.settings; title: window.page_names[9] } }
+    Component { id: advanced_page; AdvancedPage { settings: window.settings; title: window.page_names[10] } }
+    Component { id: about_page; AboutPage { settings: window.settings; title: window.page_names[11] } }
     // qmllint enable unqualified
 
     readonly property bool rtl: Look.right_to_left

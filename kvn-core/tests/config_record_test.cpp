@@ -241,6 +241,7 @@ TEST(ConfigRecord, ResetKeepsTheFolderSettings) {
     rule.sort = SortMode::date;
     current.folder_filter.push_back(rule);
     current.entry_override.push_back({"/menu/a", "A", std::nullopt});
+    current.root_name = "Werkzeug";
 
     const Config reset = defaults_keeping_folders(current);
     EXPECT_EQ(reset.size_percent, 100u);
@@ -250,6 +251,11 @@ TEST(ConfigRecord, ResetKeepsTheFolderSettings) {
     EXPECT_EQ(reset.exclude, current.exclude);
     EXPECT_TRUE(folder_filters_eq(reset.folder_filter, current.folder_filter));
     EXPECT_TRUE(entry_overrides_eq(reset.entry_override, current.entry_override));
+    EXPECT_EQ(reset.root_name, "Werkzeug") << "the menu's own name stays";
+    const std::vector<std::string_view> changed = changed_config_keys(current, reset);
+    EXPECT_NE(std::find(changed.begin(), changed.end(), "size_percent"), changed.end());
+    EXPECT_EQ(std::find(changed.begin(), changed.end(), "root_name"), changed.end());
+    EXPECT_TRUE(changed_config_keys(reset, reset).empty());
 }
 
 TEST(ConfigRecord, DisplayNameOfAnAdditionalMenu) {

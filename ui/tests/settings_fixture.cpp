@@ -4,7 +4,10 @@
 
 #include <utility>
 
+#include "config/config.h"
 #include "globals/window_globals.h"
+#include "hotkeys/hotkey_notice.h"
+#include "settings/window_values.h"
 #include "settings/settings_window_model.h"
 #include "texts/ui_context.h"
 #include "window/program_picture.h"
@@ -48,6 +51,19 @@ public:
     void open_config_file() override { calls << QStringLiteral("open_config_file"); }
     void show_config_file() override { calls << QStringLiteral("show_config_file"); }
     void drag_window() override { calls << QStringLiteral("drag_window"); }
+    void check_updates() override { calls << QStringLiteral("check_updates"); }
+    void export_settings() override { calls << QStringLiteral("export_settings"); }
+    void import_settings() override { calls << QStringLiteral("import_settings"); }
+    void import_confirmed() override { calls << QStringLiteral("import_confirmed"); }
+    void import_cancelled() override { calls << QStringLiteral("import_cancelled"); }
+    void open_v1_import() override { calls << QStringLiteral("open_v1_import"); }
+    void show_log_folder() override { calls << QStringLiteral("show_log_folder"); }
+    void reset_menu_position() override { calls << QStringLiteral("reset_menu_position"); }
+    void show_whats_new() override { calls << QStringLiteral("show_whats_new"); }
+    void show_help() override { calls << QStringLiteral("show_help"); }
+    void write_support_mail() override { calls << QStringLiteral("write_support_mail"); }
+    void pick_file_manager() override { calls << QStringLiteral("pick_file_manager"); }
+    void file_manager_choice() override { calls << QStringLiteral("file_manager_choice"); }
 };
 
 }  // namespace
@@ -67,6 +83,10 @@ QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const 
     auto* recorder = model ? model->findChild<CallRecorder*>(QStringLiteral("calls"), Qt::FindDirectChildrenOnly) : nullptr;
     if (!recorder) return {};
     return std::exchange(recorder->calls.list, {});
+}
+
+void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
+    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
 }
 
 }  // namespace kvn

@@ -21,6 +21,8 @@ public:
     Q_INVOKABLE kvn::SettingsWindowModel* model(bool log_calls = false);
     // The callbacks `model` received since the last reading, in order: "name" or "name argument".
     Q_INVOKABLE QStringList take_calls(kvn::SettingsWindowModel* model) const;
+    // Every value and row list of the default configuration written into `model`.
+    Q_INVOKABLE void show_defaults(kvn::SettingsWindowModel* model) const;
 
 private:
     QQmlEngine* engine_;

@@ -163,6 +163,11 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     QObject::connect(app->v1_questions.get(), &V1Questions::restart_requested, app->v1_questions.get(),
                      [] { end_event_loop_for_restart(); });
     QObject::connect(app->v1_questions.get(), &V1Questions::tray_notice_wanted, &app->tray, &Tray::open_notice);
+    // The Advanced page's version-1 row opens the same import window.
+    QObject::connect(&app->windows->settings(), &Settings::v1_import_requested, app->v1_questions.get(),
+                     [questions = app->v1_questions.get()](const std::vector<FoundV1File>& found) {
+                         questions->open_v1import_window(found);
+                     });
     app->folder_watching = std::make_unique<FolderWatching>(app->menu);
     app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);
     app->instance->serve(setup.request_desk);

@@ -19,6 +19,7 @@
 #include "config/locations.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
+#include "http/service_settings.h"
 #include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkeys.h"
 #include "icons/icon_wait.h"
@@ -218,6 +219,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         }
         session_ = std::move(*created);
         session_->model->set_current_page(last_page_.value_or(0));
+        look_for_v1_files();
     }
     // The window opens on the settings of the menu that was shown.
     if (menus_.menu_shown()) menus_.close_menu();
@@ -344,7 +346,9 @@ void Settings::refresh_window() {
         apply_appearance(*globals, s.edited, std::nullopt, ask_desktop && reduce_motion_wanted());
     }
     m.set_tray_host_present(tray_host_registered().value_or(false));
-    m.set_error_reports_available(false);
+    m.set_show_updates(true);
+    m.set_error_reports_available(services().report_dsn.has_value());
+    m.set_support_address(QString::fromStdString(services().support_mail));
     m.set_app_icon_error(0);
     set_autostart(autostart_check);
     apply_app_icon_choice(AppIconFollowUp::none);
@@ -519,12 +523,11 @@ void Settings::reset_session(const Config& config) {
     apply_policy(s.policy, s.edited);
 }
 
+// The undo of restored defaults outlives later changes: only the undo itself or the window's
+// end lets it go.
 void Settings::clear_pending_reset() {
     if (!session_) return;
-    session_->pending.reset();
     session_->pending_reset.reset();
-    session_->model->set_defaults_restored(false);
-    session_->model->set_restore_defaults_note({});
 }
 
 std::optional<Config> Settings::effective_settings() {
@@ -615,16 +618,16 @@ void Settings::section_reset(int id) {
     refresh_window();
 }
 
-void Settings::restore_defaults() {
-    auto step = open_timed_step();
-    if (!session_) return;
+void Settings::restore_defaults_now() {
     if (session_->edited_menu) select_menu_for_editing(std::nullopt);
     SettingsSession& s = *session_;
     Config replaced = std::exchange(s.edited, defaults_keeping_folders(s.edited));
     apply_policy(s.policy, s.edited);
+    // A second restore keeps the undo of the first: it leads back to the user's own settings.
+    std::optional<Config> earlier = std::exchange(s.pending, std::nullopt);
     apply_and_save(true);
     refresh_window();
-    s.pending = std::move(replaced);
+    s.pending = earlier ? std::move(earlier) : std::move(replaced);
     // The notice says how the save went once it has run.
     s.model->set_restore_defaults_note(text(txt::reset_to_defaults_notice));
     s.model->set_defaults_restored(true);
@@ -638,6 +641,9 @@ void Settings::undo_restore_defaults() {
     s.pending.reset();
     s.edited_menu.reset();
     s.edited = std::move(taken);
+    apply_policy(s.policy, s.edited);
+    s.model->set_defaults_restored(false);
+    s.model->set_restore_defaults_note({});
     apply_and_save(true);
     refresh_window();
 }

@@ -22,6 +22,8 @@
 #include "settings/settings_session.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
+#include "update/update_install.h"
+#include "v1import/v1_search.h"
 
 namespace kvn {
 
@@ -112,6 +114,19 @@ public:
     void open_config_file() override;
     void show_config_file() override;
     void drag_window() override;
+    void check_updates() override;
+    void export_settings() override;
+    void import_settings() override;
+    void import_confirmed() override;
+    void import_cancelled() override;
+    void open_v1_import() override;
+    void show_log_folder() override;
+    void reset_menu_position() override;
+    void show_whats_new() override;
+    void show_help() override;
+    void write_support_mail() override;
+    void pick_file_manager() override;
+    void file_manager_choice() override;
 
     // --- the window's raw events ---
 
@@ -128,12 +143,22 @@ public:
     void autostart_result(bool exists);
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
+    void update_check_done(const UpdateCheckResult& result);
+    void settings_exported(const std::filesystem::path& path, const IoResult<>& written);
+    // The settings an import file holds, read by the configuration's own reader: shown as
+    // the changes they would make, taken over only once the user says so.
+    void import_file_read(const std::filesystem::path& path, IoResult<Config> read, bool from_v1);
+    // config.toml as it was, copied aside before the defaults replace it.
+    void defaults_backup_written(const IoResult<>& written);
+    void file_manager_picked(const std::filesystem::path& chosen);
 
 Q_SIGNALS:
     // The program is to run with `config` from now on: menus, tray, hot keys.
     void config_applied(const Config& config);
     // A closed window's change needs the program to start again.
     void restart_requested();
+    // The version-1 import window is to open with the files found on this computer.
+    void v1_import_requested(const std::vector<FoundV1File>& found);
 
 private:
     Result<std::unique_ptr<SettingsSession>> create_session();
@@ -162,6 +187,10 @@ private:
     void set_autostart(int wish);
     void queue_save(const Config& base, const Config& state);
     void read_outside_file();
+    void look_for_v1_files();
+    void pick_backup_file(bool export_file);
+    void restore_defaults_now();
+    void open_web_page(const std::string& address);
 
     RunState& run_;
     Menus& menus_;

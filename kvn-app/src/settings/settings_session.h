@@ -20,6 +20,7 @@
 #include "settings/menu_editing.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
+#include "v1import/v1_search.h"
 
 namespace kvn {
 
@@ -50,8 +51,17 @@ struct SettingsSession {
     // config.toml as last read or saved: the base of the merge with the file.
     Config on_disk;
     Policy policy;
-    // The edited configuration just before the defaults were restored, for the undo.
+    // The edited configuration just before the defaults were restored, for the undo; kept
+    // through later changes until the undo or the window's end.
     std::optional<Config> pending;
+    // A restore of the defaults waits for config.toml's copy aside.
+    bool defaults_backup_running = false;
+    // An import file's settings and where they came from, until the user takes them or not.
+    std::optional<Config> import_pending;
+    std::filesystem::path import_path;
+    bool import_from_v1 = false;
+    // The version-1 settings files found on this computer for the import window.
+    std::vector<FoundV1File> v1_imports;
     std::optional<PendingSectionReset> pending_reset;
     // While an additional menu is edited: its index and the complete record of all menus.
     std::optional<EditedMenuSlot> edited_menu;

@@ -48,6 +48,19 @@ public:
     virtual void open_config_file() = 0;
     virtual void show_config_file() = 0;
     virtual void drag_window() = 0;
+    virtual void check_updates() = 0;
+    virtual void export_settings() = 0;
+    virtual void import_settings() = 0;
+    virtual void import_confirmed() = 0;
+    virtual void import_cancelled() = 0;
+    virtual void open_v1_import() = 0;
+    virtual void show_log_folder() = 0;
+    virtual void reset_menu_position() = 0;
+    virtual void show_whats_new() = 0;
+    virtual void show_help() = 0;
+    virtual void write_support_mail() = 0;
+    virtual void pick_file_manager() = 0;
+    virtual void file_manager_choice() = 0;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -92,7 +105,12 @@ public:
     X(QVariantList, colour_pairs, {})                                                        \
     X(QVariantList, preset_swatches, {})                                                     \
     X(QString, highlighted_keys, {})                                                         \
-    X(QString, selected_key, {})
+    X(QString, selected_key, {})                                                             \
+    X(bool, show_updates, false)                                                             \
+    X(bool, show_v1_import, false)                                                           \
+    X(QString, config_file_result, {})                                                       \
+    X(QString, import_changes, {})                                                           \
+    X(QString, support_address, {})
 
 class SettingsWindowModel : public QObject {
     Q_OBJECT
@@ -170,6 +188,20 @@ public:
     Q_INVOKABLE void open_config_file();
     Q_INVOKABLE void show_config_file();
     Q_INVOKABLE void drag_window();
+    Q_INVOKABLE void check_updates();
+    Q_INVOKABLE void export_settings();
+    Q_INVOKABLE void import_settings();
+    // The answer to the changes an import file would make (`import_changes`).
+    Q_INVOKABLE void import_confirmed();
+    Q_INVOKABLE void import_cancelled();
+    Q_INVOKABLE void open_v1_import();
+    Q_INVOKABLE void show_log_folder();
+    Q_INVOKABLE void reset_menu_position();
+    Q_INVOKABLE void show_whats_new();
+    Q_INVOKABLE void show_help();
+    Q_INVOKABLE void write_support_mail();
+    Q_INVOKABLE void pick_file_manager();
+    Q_INVOKABLE void file_manager_choice();
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 

@@ -182,12 +182,22 @@ Config defaults_keeping_folders(const Config& current) {
     config.hide_gitignored = current.hide_gitignored;
     config.folder_filter = current.folder_filter;
     config.entry_override = current.entry_override;
+    config.root_name = current.root_name;
     return config;
 }
 
 // --- copies and comparison ---
 
 Config clone_config(const Config& config) { return config; }
+
+std::vector<std::string_view> changed_config_keys(const Config& a, const Config& b) {
+    std::vector<std::string_view> keys;
+#define KVN_FIELD_CHANGED(name, type, default_value, kind, group) \
+    if (!field_eq(a.name, b.name)) keys.emplace_back(#name);
+    KVN_CONFIG_KEYS(KVN_FIELD_CHANGED)
+#undef KVN_FIELD_CHANGED
+    return keys;
+}
 Config clone_config_core(const Config& config) { return config; }
 
 bool config_eq(const Config& a, const Config& b) {

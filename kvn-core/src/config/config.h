@@ -295,7 +295,8 @@ Config config_default_values();
 // The user's desktop folder, else the home folder, else "."; nothing is created or checked.
 std::filesystem::path default_menu_root();
 // Defaults, keeping the folder settings of `current` (root, extra_paths, other_roots,
-// search_pattern, only_folders, exclude, hide_gitignored, folder_filter, entry_override).
+// search_pattern, only_folders, exclude, hide_gitignored, folder_filter, entry_override) and
+// the menu's own name (root_name).
 Config defaults_keeping_folders(const Config& current);
 
 // --- copies and comparison ---
@@ -309,6 +310,8 @@ bool config_eq(const Config& a, const Config& b);
 void copy_ui_fields(Config& target, const Config& source);
 // True when a and b differ outside the presentation fields.
 bool config_differs(const Config& a, const Config& b);
+// The keys whose values differ between a and b, in file order.
+std::vector<std::string_view> changed_config_keys(const Config& a, const Config& b);
 
 // Brings every limited key into its limits.
 void clamp_config(Config& config);

@@ -1,0 +1,24 @@
+import QtQuick
+import Korvelin
+import Korvelin.App
+
+// The way back to the system's file manager beside "Choose program …", while a program of the
+// user's is chosen.
+Item {
+    id: section
+
+    signal reset_clicked()
+
+    implicitWidth: button.implicitWidth
+    implicitHeight: 22
+
+    PushButton {
+        id: button
+        objectName: "file_manager_reset"
+        y: Math.max(section.height - 22, 0) / 2
+        width: Math.max(section.width, implicitWidth)
+        height: 22
+        text: InteractionTexts.reset
+        onClicked: section.reset_clicked()
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import Korvelin
+import Korvelin.App
+
+// One of the three one-click rows of the Interaction page (open files with one click, for which
+// file types, folders in the file manager): the control its row's kind asks for, with the texts
+// of its place. A change is written into the row before the window hears of it.
+SettingByKind {
+    id: section
+
+    property SettingsWindowModel settings: null
+    required property var model
+    // The row's place, which picks its texts.
+    required property int index
+    required key
+    required kind
+    required checked
+    required text
+    required property int choice
+
+    readonly property bool extensions_row: key === "open_item_with_one_click_extensions"
+
+    readonly property bool one_click_on: settings ? settings.open_item_with_one_click : false
+
+    label: index >= 0 && index < 3 ? InteractionTexts.one_click_labels[index] : ""
+    description: extensions_row && !one_click_on ? InteractionTexts.only_with_single_click_open
+        : extensions_row && text === "" ? InteractionTexts.empty_is_all_file_types
+        : index >= 0 && index < 3 ? InteractionTexts.one_click_hints[index] : ""
+    enabled: !extensions_row || one_click_on
+    options: InteractionTexts.folder_click_choices
+    placeholder: InteractionTexts.extensions_placeholder
+    selected_index: choice
+    onCheckedChanged: if (section.model && section.model.checked !== checked) section.model.checked = checked
+    onTextChanged: if (section.model && section.model.text !== text) section.model.text = text
+    onSelected_indexChanged: if (section.model && section.model.choice !== selected_index) section.model.choice = selected_index
+    onChanged: if (settings) settings.setting_changed()
+}
