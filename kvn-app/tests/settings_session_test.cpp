@@ -47,6 +47,7 @@ struct SettingsStage {
     std::unique_ptr<Settings> settings;
     std::vector<Config> applied;
     bool wayland = false;
+    fs::path program = dir / "bin" / "korvelin";
 
     // The texts the tests compare are German unless the configuration names another language.
     static Config german() {
@@ -62,7 +63,7 @@ struct SettingsStage {
         app->run.policy_path = dir / "policy.toml";
         SettingsSetup setup;
         setup.markup = test_window();
-        setup.program_file = [this]() -> Result<fs::path> { return dir / "bin" / "korvelin"; };
+        setup.program_file = [this]() -> Result<fs::path> { return program; };
         setup.wayland = [this] { return wayland; };
         settings = std::make_unique<Settings>(app->run, app->menu, nullptr, std::move(setup));
         QObject::connect(settings.get(), &Settings::config_applied, [this](const Config& c) { applied.push_back(c); });
@@ -346,17 +347,22 @@ TEST(SettingsSession, RestoringTheDefaultsKeepsTheFoldersAndCanBeUndone) {
     Config file = default_config();
     file.root = "/home/u/Menü";
     file.extra_paths.push_back(ExtraPath{"/home/u/Mehr"});
+    file.root_name = "Werkzeug";
     file.hotkey = "control+KeyQ";
     file.size_percent = 150;
     file.color_background = "#123456";
     SettingsStage stage(file);
+    const std::string before = test::read_file(stage.dir / "config.toml");
     SettingsWindowModel& m = stage.open();
     m.restore_defaults();
-    EXPECT_TRUE(m.defaults_restored());
+    ASSERT_TRUE(stage.loop.run_until([&] { return m.defaults_restored(); }));
     EXPECT_EQ(m.restore_defaults_note(), text(txt::reset_to_defaults_notice));
+    // config.toml as it was went aside before the defaults replaced it.
+    EXPECT_EQ(test::read_file(stage.dir / "config.toml.sicherung"), before);
     Config saved = stage.on_disk();
     EXPECT_EQ(saved.root, fs::path("/home/u/Menü"));
     EXPECT_EQ(saved.extra_paths.size(), 1U);
+    EXPECT_EQ(saved.root_name, "Werkzeug") << "the menu's own name stays";
     EXPECT_EQ(saved.hotkey, default_hotkey);
     EXPECT_EQ(saved.size_percent, 100U);
     EXPECT_EQ(saved.color_background, "");
@@ -366,12 +372,78 @@ TEST(SettingsSession, RestoringTheDefaultsKeepsTheFoldersAndCanBeUndone) {
     saved = stage.on_disk();
     EXPECT_EQ(saved.hotkey, "control+KeyQ");
     EXPECT_EQ(saved.size_percent, 150U);
-    // After another change the undo does nothing.
+    // The undo outlives a later change: it leads back to the settings before the restore.
     m.restore_defaults();
-    m.set_size_percent(111);
+    ASSERT_TRUE(stage.loop.run_until([&] { return m.defaults_restored(); }));
+    m.set_icon_size_percent(111);
     m.setting_changed();
+    EXPECT_TRUE(m.defaults_restored());
+    EXPECT_EQ(m.restore_defaults_note(), text(txt::reset_to_defaults_notice));
     m.undo_restore_defaults();
-    EXPECT_EQ(stage.on_disk().hotkey, default_hotkey);
+    saved = stage.on_disk();
+    EXPECT_EQ(saved.hotkey, "control+KeyQ");
+    EXPECT_EQ(saved.size_percent, 150U);
+    EXPECT_FALSE(m.defaults_restored());
+}
+
+TEST(SettingsSession, AnImportShowsWhatItChangesAndTakesEffectOnlyWhenTaken) {
+    Config file = default_config();
+    file.language = "de";
+    file.file_manager = "/usr/bin/nautilus";
+    SettingsStage stage(file);
+    test::write_file(stage.dir / "policy.toml", "show_tray_icon = true\n");
+    SettingsWindowModel& m = stage.open();
+    const fs::path import = stage.dir / "Sicherung.toml";
+    // Read by the configuration's own reader: out-of-range values come in held to their limits,
+    // a key the policy pins keeps the pinned value.
+    test::write_file(import, "language = \"de\"\nsize_percent = 100000\nfile_manager = \"/tmp/fm\"\n"
+                             "show_tray_icon = false\n");
+    stage.settings->import_file_read(import, load_config(import), false);
+    const QStringList lines = m.import_changes().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(0), QStringLiteral("file_manager = '/tmp/fm'")) << "the program comes first";
+    EXPECT_TRUE(lines.contains(QStringLiteral("size_percent = 250"))) << m.import_changes().toStdString();
+    EXPECT_FALSE(m.import_changes().contains(QStringLiteral("show_tray_icon")));
+    EXPECT_EQ(stage.on_disk().file_manager, "/usr/bin/nautilus") << "nothing is taken before the answer";
+
+    m.import_cancelled();
+    EXPECT_TRUE(m.import_changes().isEmpty());
+    m.import_confirmed();
+    EXPECT_EQ(stage.on_disk().file_manager, "/usr/bin/nautilus");
+
+    stage.settings->import_file_read(import, load_config(import), false);
+    m.import_confirmed();
+    EXPECT_TRUE(m.import_changes().isEmpty());
+    ASSERT_TRUE(stage.loop.run_until([&] { return !m.config_file_result().isEmpty(); }));
+    EXPECT_TRUE(m.config_file_result().startsWith(text(txt::imported_from, {QStringLiteral("|")}).section(QLatin1Char('|'), 0, 0)));
+    EXPECT_TRUE(m.config_file_result().contains(QStringLiteral("Sicherung.toml"))) << m.config_file_result().toStdString();
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.file_manager, "/tmp/fm");
+    EXPECT_EQ(saved.size_percent, 250U);
+
+    // A file that is no settings file changes nothing and says why in one line.
+    test::write_file(import, "[kaputt\n");
+    stage.settings->import_file_read(import, load_config(import), false);
+    EXPECT_TRUE(m.import_changes().isEmpty());
+    EXPECT_TRUE(m.config_file_result().startsWith(text(txt::invalid_settings_file, {QString()})));
+    EXPECT_FALSE(m.config_file_result().contains(QLatin1Char('\n')));
+}
+
+TEST(SettingsSession, AnUpdateCheckThatCannotRunSaysSoAndASecondPressWaits) {
+    SettingsStage stage;
+    // A development build's program file: the updater leaves it alone.
+    stage.program = stage.dir / "target" / "korvelin";
+    SettingsWindowModel& m = stage.open();
+    m.check_updates();
+    EXPECT_FALSE(m.update_check_running());
+    EXPECT_EQ(m.update_status(), text(txt::cannot_update_itself));
+    m.set_update_status(QStringLiteral("läuft"));
+    m.set_update_check_running(true);
+    m.check_updates();
+    EXPECT_EQ(m.update_status(), QStringLiteral("läuft")) << "a check under way is not started again";
+    stage.settings->update_check_done(std::unexpected(std::string("kein Netz")));
+    EXPECT_FALSE(m.update_check_running());
+    EXPECT_EQ(m.update_status(), text(txt::update_check_failed, {QStringLiteral("kein Netz")}));
 }
 
 TEST(SettingsSession, AHotKeyIsCapturedCheckedAgainstTheOthersAndStored) {

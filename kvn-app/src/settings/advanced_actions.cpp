@@ -296,7 +296,11 @@ void Settings::import_confirmed() {
     s.import_pending.reset();
     s.model->set_import_changes({});
     const fs::path path = s.import_path;
-    reset_session(taken);
+    // The main menu is edited from now on. config.toml stays the base of the save, so every
+    // key the file changes is written.
+    s.edited_menu.reset();
+    s.edited = std::move(taken);
+    apply_policy(s.policy, s.edited);
     s.pending_reset.reset();
     const bool queued = apply_and_save(true);
     refresh_window();
