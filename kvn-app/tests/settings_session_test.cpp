@@ -366,6 +366,8 @@ TEST(SettingsSession, RestoringTheDefaultsKeepsTheFoldersAndCanBeUndone) {
     EXPECT_EQ(saved.hotkey, default_hotkey);
     EXPECT_EQ(saved.size_percent, 100U);
     EXPECT_EQ(saved.color_background, "");
+    ASSERT_FALSE(stage.applied.empty());
+    EXPECT_EQ(stage.applied.back().size_percent, 100U) << "the program runs with the defaults at once";
 
     m.undo_restore_defaults();
     EXPECT_FALSE(m.defaults_restored());

@@ -14,28 +14,18 @@ AdvancedTexts::AdvancedTexts(QObject* parent) : QObject(parent) {
 KVN_ADVANCED_TEXTS(KVN_ADVANCED_TEXT_DEFINITION)
 #undef KVN_ADVANCED_TEXT_DEFINITION
 
-namespace {
-
-QStringList advanced_text_list(std::initializer_list<TextId> ids) {
-    QStringList texts;
-    for (const TextId id : ids) texts.push_back(kvn::tr(ui_context(), id));
-    return texts;
-}
-
-}  // namespace
-
 QStringList AdvancedTexts::level_choices() const {
-    return advanced_text_list(
+    return tr_each(ui_context(),
         {txt::off, txt::levels_1, txt::levels_2, txt::levels_3, txt::levels_4, txt::levels_5, txt::levels_6});
 }
 
 QStringList AdvancedTexts::limit_choices() const {
-    return advanced_text_list(
+    return tr_each(ui_context(),
         {txt::items_10000, txt::items_25000, txt::items_50000, txt::items_100000, txt::items_250000, txt::items_500000});
 }
 
 QStringList AdvancedTexts::update_choices() const {
-    return advanced_text_list({txt::install_automatically, txt::notify_only, txt::off});
+    return tr_each(ui_context(), {txt::install_automatically, txt::notify_only, txt::off});
 }
 
 }  // namespace kvn

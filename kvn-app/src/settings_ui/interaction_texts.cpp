@@ -14,34 +14,24 @@ InteractionTexts::InteractionTexts(QObject* parent) : QObject(parent) {
 KVN_INTERACTION_TEXTS(KVN_INTERACTION_TEXT_DEFINITION)
 #undef KVN_INTERACTION_TEXT_DEFINITION
 
-namespace {
-
-QStringList interaction_text_list(std::initializer_list<TextId> ids) {
-    QStringList texts;
-    for (const TextId id : ids) texts.push_back(kvn::tr(ui_context(), id));
-    return texts;
-}
-
-}  // namespace
-
 QStringList InteractionTexts::drop_action_choices() const {
-    return interaction_text_list({txt::automatic, txt::copy, txt::move});
+    return tr_each(ui_context(), {txt::automatic, txt::copy, txt::move});
 }
 QStringList InteractionTexts::folder_click_choices() const {
-    return interaction_text_list({txt::with_double_click, txt::with_one_click, txt::never});
+    return tr_each(ui_context(), {txt::with_double_click, txt::with_one_click, txt::never});
 }
 QStringList InteractionTexts::one_click_labels() const {
-    return interaction_text_list({txt::open_files_with_one_click, txt::only_for_these_file_types,
+    return tr_each(ui_context(), {txt::open_files_with_one_click, txt::only_for_these_file_types,
                                   txt::open_folder_in_file_manager});
 }
 QStringList InteractionTexts::one_click_hints() const {
-    return interaction_text_list({txt::single_click_off_hint, txt::other_files_double_click, txt::click_shows_submenu_hint});
+    return tr_each(ui_context(), {txt::single_click_off_hint, txt::other_files_double_click, txt::click_shows_submenu_hint});
 }
 QStringList InteractionTexts::file_manager_labels() const {
-    return interaction_text_list({txt::arguments, txt::can_select_items});
+    return tr_each(ui_context(), {txt::arguments, txt::can_select_items});
 }
 QStringList InteractionTexts::file_manager_hints() const {
-    return interaction_text_list({txt::folder_argument_hint, txt::folder_program_hint});
+    return tr_each(ui_context(), {txt::folder_argument_hint, txt::folder_program_hint});
 }
 QString InteractionTexts::extensions_placeholder() const {
     return kvn::tr(ui_context(), txt::for_example, {QStringLiteral("desktop, sh")});

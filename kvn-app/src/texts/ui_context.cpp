@@ -42,6 +42,12 @@ QString decimal_separator_of(std::size_t language) {
     return QStringLiteral(",");
 }
 
+QStringList tr_each(const UiContext& context, std::initializer_list<TextId> texts) {
+    QStringList out;
+    for (const TextId text : texts) out.push_back(tr(context, text));
+    return out;
+}
+
 QString tr(const UiContext& context, TextId text, const QStringList& arguments) {
     const auto language = static_cast<std::size_t>(context.language());
     const std::string_view pattern = catalogue_text(language, text);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ QString decimal_separator_of(std::size_t language);
 
 // A catalogue text in the context's language with its placeholders filled.
 QString tr(const UiContext& context, TextId text, const QStringList& arguments = {});
+// Several catalogue texts in the context's language, in the order given (choice lists).
+QStringList tr_each(const UiContext& context, std::initializer_list<TextId> texts);
 // The form of a plural text for count `n` in the context's language, its placeholders and
 // "{n}" filled.
 QString tr_plural(const UiContext& context, const PluralText& text, const QStringList& arguments,
