@@ -456,11 +456,18 @@ Memory measure_memory(const Prepare& prepare, const Make& make) {
 }
 
 int run_memory(const std::vector<int>& counts) {
+    // What a first read costs whatever the folder holds: the new thread's allocator arena and
+    // stack, the platform's first use. Taken from an empty folder and set apart in "net".
+    const fs::path& empty = folder_of(0);
+    const double plain_fixed = measure_memory([] {}, [&] { return plain_listing(empty); }).resident_kept;
+    const double fixed = measure_memory([] { host(true); }, [&] { return read_folder(host(true), empty).entries; }).resident_kept;
     std::printf("bytes per item: as the allocator counts them, and as the resident set grew (RSS);\n"
                 "plain = a vector of the names with their stat data; pool = what the reading thread\n"
-                "kept for its next read until it ended\n");
-    std::printf("%9s | %7s %7s | %7s %6s %7s %6s | %7s %6s | %8s %8s | %9s %5s\n", "items", "plain", "RSS", "kept",
-                "÷plain", "RSS", "÷plain", "peak", "÷kept", "RSS peak", "pool MB", "peak help", "÷kept");
+                "kept for its next read until it ended; net = RSS less what a read of an empty folder\n"
+                "grew it by (plain %.2f MB, ours %.2f MB)\n",
+                plain_fixed / (1024 * 1024), fixed / (1024 * 1024));
+    std::printf("%9s | %7s %7s | %7s %6s %7s %6s %6s | %7s %6s | %8s %8s | %9s %5s\n", "items", "plain", "RSS", "kept",
+                "÷plain", "RSS", "÷plain", "net ÷", "peak", "÷kept", "RSS peak", "pool MB", "peak help", "÷kept");
     for (int count : counts) {
         const fs::path& folder = folder_of(count);
         floor_pass(folder);
@@ -468,9 +475,10 @@ int run_memory(const std::vector<int>& counts) {
         const Memory alone = measure_memory([] { host(true); }, [&] { return read_folder(host(true), folder).entries; });
         const Memory helped = measure_memory([] { host(false); }, [&] { return read_folder(host(false), folder).entries; });
         const double p = plain.items, e = alone.items;
-        std::printf("%9d | %7.1f %7.1f | %7.1f %6.2f %7.1f %6.2f | %7.1f %6.2f | %8.1f %8.2f | %9.1f %5.2f\n", count,
+        std::printf("%9d | %7.1f %7.1f | %7.1f %6.2f %7.1f %6.2f %6.2f | %7.1f %6.2f | %8.1f %8.2f | %9.1f %5.2f\n", count,
                     plain.kept / p, plain.resident_kept / p, alone.kept / e, (alone.kept / e) / (plain.kept / p),
-                    alone.resident_kept / e, (alone.resident_kept / e) / (plain.resident_kept / p), alone.peak / e,
+                    alone.resident_kept / e, (alone.resident_kept / e) / (plain.resident_kept / p),
+                    ((alone.resident_kept - fixed) / e) / ((plain.resident_kept - plain_fixed) / p), alone.peak / e,
                     alone.peak / alone.kept, alone.resident_peak / e, alone.pool / (1024 * 1024), helped.peak / e,
                     helped.peak / helped.kept);
     }
