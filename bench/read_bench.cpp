@@ -368,9 +368,11 @@ int run_fresh(const std::vector<int>& counts, int rounds) {
                 "÷floor");
     for (int count : counts) {
         const fs::path& folder = folder_of(count);
-        floor_pass(folder);  // the kernel's caches warm, as in the warm figures
         std::vector<double> floor, alone, helped, alone_ratio, alone_cpu_ratio, helped_ratio;
         for (int r = 0; r < rounds; ++r) {
+            // The kernel's caches warm, as in the warm figures: a machine short of memory drops
+            // a large folder's entries between rounds, and the floor would pay for them alone.
+            floor_pass(folder);
             const auto f = in_fresh_process<2>([&] {
                 const auto start = Clock::now();
                 const double cpu = thread_cpu_ms();
