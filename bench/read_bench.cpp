@@ -4,7 +4,8 @@
 //   read_bench [benchmark options]   warm: repeated reads in one process, then each read's
 //                                    time against the floor of its size
 //   read_bench --fresh [COUNT...]    cold: every read, and every floor, in a fresh process of
-//                                    its own (memory the process never had), medians of 7
+//                                    its own (memory the process never had), medians of 7 to
+//                                    21 rounds
 //   read_bench --memory [COUNT...]   bytes per entry that a read keeps and needs at its peak,
 //                                    beside a plain vector of the names with their stat data
 
@@ -359,15 +360,22 @@ double median(std::vector<double> values) {
     return values.empty() ? NAN : values[values.size() / 2];
 }
 
+// Rounds of a size: a round of a small folder takes a few tens of milliseconds, which a
+// moment of other work on the machine moves by a third, so small folders get more of them.
+int rounds_for(int count) {
+    return count >= 1'000'000 ? 7 : count >= 100'000 ? 11 : 21;
+}
+
 // Each round runs the floor and both reads in processes of their own, one after the other,
 // so that a change in the machine's load touches all three; the ratios are the medians of
 // the rounds' ratios, by wall time and by the reading thread's CPU time.
-int run_fresh(const std::vector<int>& counts, int rounds) {
-    std::printf("each figure: one read in a process of its own; medians of %d rounds (ms)\n", rounds);
-    std::printf("%9s %8s | %10s %7s %7s | %10s %7s\n", "items", "floor", "one thread", "÷floor", "CPU ÷", "with help",
-                "÷floor");
+int run_fresh(const std::vector<int>& counts) {
+    std::printf("each figure: one read in a process of its own; medians of the rounds (ms)\n");
+    std::printf("%9s %6s %8s | %10s %7s %7s | %10s %7s\n", "items", "rounds", "floor", "one thread", "÷floor", "CPU ÷",
+                "with help", "÷floor");
     for (int count : counts) {
         const fs::path& folder = folder_of(count);
+        const int rounds = rounds_for(count);
         std::vector<double> floor, alone, helped, alone_ratio, alone_cpu_ratio, helped_ratio;
         for (int r = 0; r < rounds; ++r) {
             // The kernel's caches warm, as in the warm figures: a machine short of memory drops
@@ -398,7 +406,7 @@ int run_fresh(const std::vector<int>& counts, int rounds) {
             alone_cpu_ratio.push_back(read[0][1] / f[1]);
             helped_ratio.push_back(read[1][0] / f[0]);
         }
-        std::printf("%9d %8.1f | %10.1f %7.2f %7.2f | %10.1f %7.2f\n", count, median(floor), median(alone),
+        std::printf("%9d %6d %8.1f | %10.1f %7.2f %7.2f | %10.1f %7.2f\n", count, rounds, median(floor), median(alone),
                     median(alone_ratio), median(alone_cpu_ratio), median(helped), median(helped_ratio));
     }
     return 0;
@@ -498,7 +506,7 @@ std::vector<int> counts_from(int argc, char** argv, int first) {
 
 int main(int argc, char** argv) {
     kvn::keep_large_blocks_apart();  // as the program does
-    if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return run_fresh(counts_from(argc, argv, 2), 7);
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return run_fresh(counts_from(argc, argv, 2));
     if (argc >= 2 && std::strcmp(argv[1], "--memory") == 0) return run_memory(counts_from(argc, argv, 2));
     // Per size: the floor first, then the reads, each after a warm-up round (the first read
     // of a run also pays for the allocator's first arenas).
