@@ -224,6 +224,9 @@ private:
 void BM_floor(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const fs::path& folder = folder_of(count);
+    // The folder's entries into the kernel's caches first, which a machine short of memory
+    // drops between sizes: the floor of each size runs before its reads.
+    floor_pass(folder);
     {
         ThreadCpu cpu(state);
         for (auto _ : state) benchmark::DoNotOptimize(floor_pass(folder));
