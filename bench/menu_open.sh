@@ -10,6 +10,8 @@
 # KVN_COUNT_ROWS=1 runs the program under gdb and counts the row widgets each opening makes
 # instead (a row widget measures its name and its location with a TextMetrics each, so two
 # TextMetrics made are one row); its times and memory are then the debugger's, not to compare.
+# KVN_PERF=FOLDER records the UI thread with perf during each folder's openings
+# (FOLDER/open-<menu>.data; bench/ping_stalls.py's way of reading them applies).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
@@ -139,7 +141,15 @@ for label in "200 Einträge:0" "100000 Einträge:1"; do
   menu=${label##*:}
   times=()
   : >"$work/made"
+  perf_pid=""
+  if [[ -n ${KVN_PERF:-} ]]; then
+    perf record -q -k CLOCK_MONOTONIC -e cpu-clock -F 4000 -e sched:sched_switch --call-graph dwarf,65528 -t "$pid" \
+      -o "$KVN_PERF/open-$menu.data" >/dev/null 2>&1 &
+    perf_pid=$!
+    sleep 0.5
+  fi
   for _ in $(seq 1 "$runs"); do times+=("$(open_and_close "$menu")"); done
+  if [[ -n $perf_pid ]]; then kill -INT "$perf_pid"; wait "$perf_pid" || true; fi
   printf '%-18s Median %s ms, min %s ms, max %s ms (%s Öffnungen)\n' "$name" \
     "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%s\n' "${times[@]}" | sort -n | head -n1)" \
     "$(printf '%s\n' "${times[@]}" | sort -n | tail -n1)" "$runs"

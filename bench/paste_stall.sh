@@ -4,8 +4,14 @@
 # a file manager offers after "copy" (x-special/gnome-copied-files), Ctrl+V. Cases: a folder
 # of 10,000 small files (one new entry), 2,000 files named one by one (2,000 new entries) and,
 # with KVN_BENCH_BIG=1, one file of 1 GiB. Reported: the time until the pasted entries are in
-# on disk and every UI-thread step of 16 ms or more that the program logged meanwhile (each
-# call site's first slow run is always logged, so "none" means no step reached 16 ms).
+# on disk; the UI thread's processor time from Ctrl+V until 2 s after that (its schedstat);
+# the round trips of bench/ui_ping.py's window manager pings to the menu window meanwhile
+# (the longest is the longest time the UI thread did not take input, from outside the
+# program, whatever it was doing); and every UI-thread step of 16 ms or more that the
+# program logged meanwhile, frames included (each call site's first slow run is always
+# logged, so "none" means no step reached 16 ms). KVN_PERF=FOLDER also records the UI thread
+# with perf (call stacks, scheduler switches, on the monotonic clock) and each case's ping
+# times into FOLDER, to see what ran during the longest round trips.
 # Data under $KVN_BENCH_DIR (default the temporary folder).
 set -u
 cd "$(dirname "$0")/.."
@@ -13,6 +19,8 @@ exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
 [[ -x $exe ]] || { echo "build it first: cmake --build --preset default --target korvelin" >&2; exit 1; }
 . kvn-app/tests/run_support.sh
 need_tools Xvfb openbox xdotool xwininfo xclip dbus-daemon
+need_python_xlib
+[ -z "${KVN_PERF:-}" ] || need_tools perf
 own_display paste-stall
 window_manager
 own_session_bus
@@ -45,6 +53,9 @@ wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
 xdotool mousemove 0 0 key ctrl+super+m
 wait_menu shown || report
 
+# The UI thread's time on a processor so far, in nanoseconds.
+ui_cpu_ns() { cut -d' ' -f1 "/proc/$pid/task/$pid/schedstat"; }
+
 clip=""
 offer() {
   [ -n "$clip" ] && kill "$clip" 2>/dev/null
@@ -64,16 +75,31 @@ paste_case() {
   offer "$(printf 'copy\n%s' "$uris")"
   local before start end
   before=$(wc -l <"$log")
+  local perf_pid=""
+  if [ -n "${KVN_PERF:-}" ]; then
+    perf record -q -k CLOCK_MONOTONIC -e cpu-clock -F 4000 -e sched:sched_switch --call-graph dwarf,65528 -t "$pid" -o "$KVN_PERF/${label// /_}.data" >/dev/null 2>&1 &
+    perf_pid=$!
+    sleep 0.5
+  fi
+  local probe_out="$work/ping-$RANDOM" probe
+  UI_PING_TRACE=${KVN_PERF:+$KVN_PERF/${label// /_}.pings} /usr/bin/python3 bench/ui_ping.py "$(menu_window)" >"$probe_out" 2>&1 &
+  probe=$!
+  sleep 0.3
+  local cpu_before
+  cpu_before=$(ui_cpu_ns)
   start=$(date +%s.%N)
   xdotool key ctrl+v
   for _ in $(seq 1 6000); do eval "$check" && break; sleep 0.1; done
   eval "$check" || { fail "$label: the paste did not finish"; return; }
   end=$(date +%s.%N)
   sleep 2  # the UI thread takes the result and the level its new listing; slow steps are logged by then
+  local cpu_ms=$((($(ui_cpu_ns) - cpu_before) / 1000000))
+  if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid"; fi
+  kill -TERM "$probe"; wait "$probe"
   local slow
   slow=$(tail -n +"$((before + 1))" "$log" | grep '^\[langsam\] UI-Thread' | sed 's/^\[langsam\] UI-Thread //')
-  printf '%-28s %8.2f s   UI-thread steps of 16 ms or more: %s\n' "$label" "$(echo "$end - $start" | bc)" \
-    "${slow:-none}"
+  printf '%-28s %8.2f s   UI-thread CPU %d ms   ping: %s\n    UI-thread steps of 16 ms or more: %s\n' "$label" \
+    "$(echo "$end - $start" | bc)" "$cpu_ms" "$(cat "$probe_out")" "${slow:-none}"
 }
 
 copied_folder() { [ "$(find "$desktop/ordner" -type f 2>/dev/null | wc -l)" -eq 10000 ]; }

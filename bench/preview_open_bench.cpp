@@ -1,7 +1,8 @@
 // Space to the first preview content: the built-in preview opened for a text file, a
 // picture, a mail and a ZIP archive, timed from the open to the content posted into the
-// window's view-model (the window's first frame is not counted). Warm: each file is opened
-// and closed once before the timed rounds. Needs a display (run under xvfb-run).
+// window's view-model (the window's first frame is not counted); then the picture reached
+// by an arrow key from the text, until its picture is in the view-model. Warm: each case
+// runs once before the timed rounds. Needs a display (run under xvfb-run).
 //   preview_open_bench [ROUNDS]
 
 #include <QCoreApplication>
@@ -93,16 +94,34 @@ int main(int argc, char** argv) {
         return ms;
     };
 
-    std::printf("Space to first content in the view-model, %d warm rounds (goal: under 100 ms)\n", rounds);
-    std::printf("%-12s %10s %10s %10s\n", "file", "median ms", "p90 ms", "max ms");
-    for (const char* name : {"notes.txt", "photo.png", "letter.eml", "bundle.zip"}) {
-        open_once(dir / name);
+    // The picture reached by an arrow key right after the text: its content waits for the
+    // content delay, then the picture job decodes it.
+    auto arrow_once = [&] {
+        control.show_preview(0, dir / "notes.txt");
+        QElapsedTimer clock;
+        clock.start();
+        control.show_preview(0, dir / "photo.png");
+        while (!control.model()->is_picture())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        control.close_preview();
+        return ms;
+    };
+    auto report = [&](const char* label, const auto& once) {
+        once();
         std::vector<double> times;
-        for (int i = 0; i < rounds; ++i) times.push_back(open_once(dir / name));
+        for (int i = 0; i < rounds; ++i) times.push_back(once());
         std::sort(times.begin(), times.end());
-        std::printf("%-12s %10.2f %10.2f %10.2f\n", name, times[times.size() / 2], times[times.size() * 9 / 10],
+        std::printf("%-14s %10.2f %10.2f %10.2f\n", label, times[times.size() / 2], times[times.size() * 9 / 10],
                     times.back());
-    }
+    };
+
+    std::printf("Space to first content in the view-model, %d warm rounds (goal: under 100 ms)\n", rounds);
+    std::printf("%-14s %10s %10s %10s\n", "file", "median ms", "p90 ms", "max ms");
+    for (const char* name : {"notes.txt", "photo.png", "letter.eml", "bundle.zip"})
+        report(name, [&] { return open_once(dir / name); });
+    std::printf("An arrow key from the text to the picture, until the picture is in the view-model\n");
+    report("photo.png", arrow_once);
     fs::remove_all(dir);
     kvn::uninstall_qt_main_thread_poster();
     return 0;

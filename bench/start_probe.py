@@ -56,6 +56,23 @@ def processes_with(marker):
     return sorted(found)
 
 
+def alive(pid):
+    """Running, not ended and waiting to be reaped."""
+    text = read(f"/proc/{pid}/stat")
+    return bool(text) and text.rsplit(")", 1)[-1].split()[0] not in ("Z", "X")
+
+
+def long_lived(launcher, marker):
+    """The process that is the program: the launcher while it runs (a program that stays in the
+    process it was started in), else the oldest of the run's processes still running. A launcher
+    may start short-lived helpers before the real one (copyq does): the choice is made again
+    whenever the chosen process has ended."""
+    if launcher.poll() is None:
+        return launcher.pid
+    living = [p for p in processes_with(marker) if p != launcher.pid and alive(p)]
+    return living[0] if living else None
+
+
 def stop(marker):
     """Ends the run's processes: SIGTERM, and SIGKILL for what is left after 10 s."""
     for sig in (signal.SIGTERM, signal.SIGKILL):
@@ -80,22 +97,27 @@ def run_once(command, home, marker):
     server = None
     idle_since = None
     loop_at = None
+    rss_loop = 0
     deadline = start + 30
     while time.monotonic() < deadline:
         now = time.monotonic()
-        if server is None:
-            # A launcher that starts the real program in the background: follow the marker.
-            if launcher.poll() is None and len(command) == 1:
-                server = launcher.pid
-            else:
-                candidates = [p for p in processes_with(marker) if p != launcher.pid]
-                server = candidates[0] if candidates else None
+        if server is None or not alive(server):
+            chosen = long_lived(launcher, marker)
+            if chosen != server:
+                idle_since = None
+            server = chosen
         if server is not None and in_poll(server):
             if idle_since is None:
                 idle_since = now
             elif now - idle_since >= IDLE_SECONDS:
-                loop_at = idle_since
-                break
+                # A helper that waited a moment before it ended is not the program.
+                rss_loop = status_kb(server, "VmHWM")
+                time.sleep(0.2)
+                if alive(server) and (launcher.poll() is not None or server == launcher.pid):
+                    loop_at = idle_since
+                    break
+                idle_since = None
+                server = None
         else:
             idle_since = None
         time.sleep(0.0005)
@@ -103,8 +125,7 @@ def run_once(command, home, marker):
         stop(marker)
         launcher.wait()
         return None
-    rss_loop = status_kb(server, "VmHWM")
-    time.sleep(3)
+    time.sleep(2.8)
     family = processes_with(marker)
     rss_later = status_kb(server, "VmHWM")
     rss_all = sum(status_kb(p, "VmHWM") for p in family)

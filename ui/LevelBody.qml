@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Korvelin.App
 
 // The column of one level: header cell, empty-folder line, the scrolled lines beside the
@@ -190,7 +191,10 @@ LevelBodyBase {
                 height: Math.max(body.visible_height, 0)
                 clip: true
                 // One model for the level's life: another folder's lines rebind the rows in view.
-                model: ShownLines { source: body.level ? body.level.lines : null }
+                model: ShownLines {
+                    source: body.level ? body.level.lines : null
+                    view_end: body.first_visible_row + body.rendered_row_count
+                }
                 reuseItems: true
                 // Only the lines in view, plus the one coming in: a made row costs more than the rest.
                 cacheBuffer: 0
@@ -264,8 +268,9 @@ LevelBodyBase {
         }
     }
 
+    // Made while the menu shows: its walk never runs, nor wakes the program, in a hidden window.
     Loader {
-        active: body.feedback_button_shown
+        active: body.feedback_button_shown && body.Window.visibility !== Window.Hidden
         sourceComponent: FeedbackButton { body: body_item }  // qmllint disable unqualified
     }
 

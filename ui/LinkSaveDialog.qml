@@ -171,42 +171,50 @@ ProgramWindow {
                     Accessible.name: (Texts.cancel_label, Texts.link_label(3))
                     Accessible.onPressAction: dialog.body.choose_icon()
                 }
-                Rectangle {
-                    id: reloadButton
-                    objectName: "reloadButton"
+                Item {
                     Layout.preferredWidth: 24
                     Layout.preferredHeight: 32
                     Layout.alignment: Qt.AlignTop
-                    radius: 6
-                    // Not `enabled`: its tip shows also while a fetch runs.
-                    readonly property bool live: !dialog.body.icon_loading
-                    activeFocusOnTab: live
-                    color: live && reloadHover.hovered ? dialog.tile_grey : "transparent"
-                    border.width: activeFocus ? 2 : 0
-                    border.color: DesktopPalette.accent
-                    Text {
-                        anchors.centerIn: parent
-                        text: "↻"
-                        font.pixelSize: 16
-                        color: dialog.text_colour
-                        opacity: dialog.body.icon_loading ? 0.3 : 0.8
-                    }
-                    HoverHandler {
-                        id: reloadHover
-                        cursorShape: reloadButton.live ? Qt.PointingHandCursor : Qt.ArrowCursor
-                    }
-                    TapHandler { onTapped: if (reloadButton.live) dialog.body.reload_icon() }
-                    Keys.onPressed: event => {
-                        if (!reloadButton.live) return
-                        if (event.text === " " || event.text === "\r" || event.text === "\n") {
-                            event.accepted = true
+                    // The tip shows also while a fetch runs; the button is off then, for the
+                    // pointer, the keys and a screen reader alike.
+                    TipArea { tip_text: (Texts.cancel_label, Texts.link_label(4)) }
+                    Rectangle {
+                        id: reloadButton
+                        objectName: "reloadButton"
+                        anchors.fill: parent
+                        radius: 6
+                        enabled: !dialog.body.icon_loading
+                        activeFocusOnTab: true
+                        color: enabled && reloadHover.hovered ? dialog.tile_grey : "transparent"
+                        border.width: activeFocus ? 2 : 0
+                        border.color: DesktopPalette.accent
+                        Text {
+                            anchors.centerIn: parent
+                            text: "↻"
+                            font.pixelSize: 16
+                            color: dialog.text_colour
+                            opacity: dialog.body.icon_loading ? 0.3 : 0.8
+                        }
+                        // Off while the fetch runs: the keys go on in the name field.
+                        function reload() {
+                            if (activeFocus) nameField.forceActiveFocus()
                             dialog.body.reload_icon()
                         }
+                        HoverHandler {
+                            id: reloadHover
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        TapHandler { onTapped: reloadButton.reload() }
+                        Keys.onPressed: event => {
+                            if (event.text === " " || event.text === "\r" || event.text === "\n") {
+                                event.accepted = true
+                                reloadButton.reload()
+                            }
+                        }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: (Texts.cancel_label, Texts.link_label(4))
+                        Accessible.onPressAction: if (reloadButton.enabled) reloadButton.reload()
                     }
-                    TipArea { tip_text: (Texts.cancel_label, Texts.link_label(4)) }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: (Texts.cancel_label, Texts.link_label(4))
-                    Accessible.onPressAction: if (reloadButton.live) dialog.body.reload_icon()
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

@@ -30,24 +30,29 @@ MenuItemRowBase {
         }
         const has_location = location !== ""
         const spacing = 8
-        const fixed = [icon_width]
-        if (has_location) fixed.push(0)
-        if (starting) fixed.push(16)
-        if (chevron) fixed.push(6)
-        const gaps = spacing * fixed.length  // the name cell always exists
-        const room = Math.max(0, width - left - 13 - gaps - fixed.reduce((a, b) => a + b, 0))
+        // A gap for each cell but the name's; the location's width is its own.
+        const gaps = spacing * (1 + (has_location ? 1 : 0) + (starting ? 1 : 0) + (chevron ? 1 : 0))
+        const room = Math.max(0, width - left - 13 - gaps - icon_width - (starting ? 16 : 0) - (chevron ? 6 : 0))
         out.location_w = has_location ? Math.min(Math.ceil(location_natural), 0.45 * width, room) : 0
         out.name_w = Math.max(0, room - out.location_w)
-        // Cells in reading order; reversed when mirrored.
-        const order = [["icon", icon_width], ["name", out.name_w]]
-        if (has_location) order.push(["location", out.location_w])
-        if (starting) order.push(["spinner", 16])
-        if (chevron) order.push(["chevron", 6])
-        if (mirror) order.reverse()
+        // Cells in reading order; reversed when mirrored. Laid out without lists: every row
+        // runs this whenever its entry changes, and the lists were the garbage of a refill.
         let x = left
-        for (const [name, w] of order) {
-            out[name + "_x"] = x
-            x += w + spacing
+        if (!mirror) {
+            out.icon_x = x
+            x += icon_width + spacing
+            out.name_x = x
+            x += out.name_w + spacing
+            if (has_location) { out.location_x = x; x += out.location_w + spacing }
+            if (starting) { out.spinner_x = x; x += 16 + spacing }
+            if (chevron) out.chevron_x = x
+        } else {
+            if (chevron) { out.chevron_x = x; x += 6 + spacing }
+            if (starting) { out.spinner_x = x; x += 16 + spacing }
+            if (has_location) { out.location_x = x; x += out.location_w + spacing }
+            out.name_x = x
+            x += out.name_w + spacing
+            out.icon_x = x
         }
         return out
     }

@@ -21,7 +21,6 @@ Window {
     property int focus_epoch: 0
     property bool resize_enabled: true
     property bool search_input_active: false
-    property string preview_title: ""
     // Measuring (read back through the measured widths).
     property bool measure_title_first_level: false
     property var measure_title_variants: []
@@ -43,6 +42,7 @@ Window {
     readonly property int header_focus: window_model.header_focus
     readonly property bool levels_faded: window_model.levels_faded
     readonly property int match_count: window_model.match_count
+    readonly property string preview_title: window_model.preview_title
     // The answer of the last clipboard read behind can_paste; it may arrive after the question.
     readonly property bool paste_offered: window_model.paste_offered
     readonly property int drop_level: window_model.drop_level

@@ -13,17 +13,8 @@ need_tools Xvfb openbox xdotool xwininfo dbus-daemon dbus-send
 . "$tests/tray_support.sh"
 window_manager --config-file /dev/null
 
-portal_state="$work/portal-state.json"
 printf '{"settings": {"org.gnome.desktop.interface text-scaling-factor": ["d", 1.5]}}\n' >"$portal_state"
-/usr/bin/python3 "$tests/../../kvn-platform/tests/mocks/portal_mock.py" --state "$portal_state" \
-  --record "$work/portal-calls.jsonl" >"$work/portal.out" 2>&1 &
-started_pids+=("$!")
-portal_up() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'
-}
-for _ in $(seq 1 200); do portal_up && break; sleep 0.05; done
-portal_up || fail "the portal stand-in did not start: $(cat "$work/portal.out")"
+start_portal_stand_in
 export XDG_CURRENT_DESKTOP=GNOME
 
 menu_folder="$work/menu"
@@ -90,8 +81,7 @@ wait_for_log "$all_stages"
 wait_for_log '^\[vorwärmen\] '
 second_start
 wait_menu shown || report
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$win' ]" || fail "the menu did not get the keyboard"
+focus_menu
 
 # The desktop's text scale of 1.5 makes the rows 39 px apart (26 px at 1.0).
 pitch_is() { local pitch; pitch=$(level0_rows | cut -d' ' -f2); [ "$pitch" -ge "$1" ] && [ "$pitch" -le "$2" ]; }

@@ -28,7 +28,8 @@ target() {
   target_pid=$!
   started_pids+=("$target_pid")
   wait_until grep -q ready "$work/target.out" || fail "the drop target did not start: $(cat "$work/target.out")"
-  wait_until test -n "$(xdotool search --onlyvisible --name '^Ablageziel$' 2>/dev/null)" || fail "no drop target window"
+  target_shown() { [ -n "$(xdotool search --onlyvisible --name '^Ablageziel$' 2>/dev/null)" ]; }
+  wait_until target_shown || fail "no drop target window"
 }
 # Presses on a row of the menu and drags it onto the target window; with "focus" the target
 # takes the focus while the button is still held, as some programs do on a drag's entry.

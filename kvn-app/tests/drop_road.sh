@@ -33,6 +33,10 @@ rows_are() { [ "$(row_lines | wc -l)" = "$1" ]; }
 row_y() { row_lines | sed -n "${1}p"; }
 drag_in() { /usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 "$@" >"$work/xdnd.out" 2>&1; }
 dialog_window() { xdotool search --onlyvisible --name '^Kopieren oder verschieben$' 2>/dev/null | head -n1; }
+# Predicates for wait_until, which runs its command again each time ("$(...)" in its
+# arguments would be read once, before the first try).
+dialog_shown() { [ -n "$(dialog_window)" ]; }
+dialog_gone() { [ -z "$(dialog_window)" ]; }
 
 start_watcher
 start_program
@@ -52,17 +56,18 @@ wait_until test -f "$desktop/Ablage/Foto.png" || fail "the drop on the folder ro
 
 # A name taken there asks; Return gives the default answer (copy, keeping both).
 drag_in "$ablage_y" "$src/Brief.txt" || fail "the drop of Brief.txt was not finished: $(cat "$work/xdnd.out")"
-wait_until test -n "$(dialog_window)" || fail "a name conflict opened no copy-or-move question"
+wait_until dialog_shown || fail "a name conflict opened no copy-or-move question"
 dialog=$(dialog_window)
 if [ -n "$dialog" ]; then
   # It grows to hold its conflict parts.
   dialog_height() { xwininfo -id "$dialog" | awk '/Height:/{print $NF}'; }
-  wait_until test "$(dialog_height)" -gt 150 || fail "the question is $(dialog_height) px high"
+  dialog_grown() { [ "$(dialog_height)" -gt 150 ]; }
+  wait_until dialog_grown || fail "the question is $(dialog_height) px high"
   xdotool windowactivate --sync "$dialog" 2>/dev/null
   press Return
   wait_until test -f "$desktop/Ablage/Brief 2.txt" || fail "the default answer did not keep both: $(ls "$desktop/Ablage" | tr '\n' ' ')"
   [ "$(cat "$desktop/Ablage/Brief.txt")" = alt ] || fail "keeping both replaced Brief.txt"
-  wait_until test -z "$(dialog_window)" || fail "the question stayed open after the answer"
+  wait_until dialog_gone || fail "the question stayed open after the answer"
 fi
 
 # Ctrl+Z in the menu takes the last drop back: the copy goes to the trash, the old file stays.
@@ -81,11 +86,11 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 sleep 0.3
 xdotool mouseup 1
-wait_until test -n "$(dialog_window)" || fail "dragging a folder onto a folder row did not ask"
+wait_until dialog_shown || fail "dragging a folder onto a folder row did not ask"
 if [ -n "$(dialog_window)" ]; then
   xdotool windowactivate --sync "$(dialog_window)" 2>/dev/null
   press Escape
-  wait_until test -z "$(dialog_window)" || fail "Escape did not cancel the question"
+  wait_until dialog_gone || fail "Escape did not cancel the question"
 fi
 [ -d "$desktop/Bilder" ] && [ ! -e "$desktop/Ablage/Bilder" ] || fail "a cancelled question moved Bilder"
 
@@ -123,6 +128,7 @@ launcher Ansehen.desktop Ansehen "$work/args-trusted"
 chmod +x "$desktop/Ansehen.desktop"
 launcher Fremd.desktop Fremd "$work/args-untrusted"
 launcher_window() { xdotool search --onlyvisible --name '^Unbekannter Programmstarter$' 2>/dev/null | head -n1; }
+launcher_shown() { [ -n "$(launcher_window)" ]; }
 expected_args=$(printf '2\n%s\n%s' "$src/Foto.png" "$src/Mit Leerzeichen.txt")
 wait_menu shown
 # Folders first, then Ansehen, Fremd, Notiz.txt, Zettel.txt.
@@ -136,7 +142,7 @@ wait_until test -f "$work/args-trusted" || fail "the trusted launcher did not st
 
 wait_menu shown
 drag_in "$(row_y 4)" "$src/Foto.png" "$src/Mit Leerzeichen.txt" || fail "the drop on Fremd was not finished: $(cat "$work/xdnd.out")"
-wait_until test -n "$(launcher_window)" || fail "an untrusted launcher did not ask"
+wait_until launcher_shown || fail "an untrusted launcher did not ask"
 [ ! -e "$work/args-untrusted" ] || fail "an untrusted launcher started before the answer"
 question=$(launcher_window)
 if [ -n "$question" ]; then

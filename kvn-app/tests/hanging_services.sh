@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Desktop services that own their names and never answer (the tray watcher and the
 # accessibility bus) do not hold the start: the toolkit's blocking calls of 25 s each would.
-# A clipboard owner that never answers does not hold the UI thread.
+# A clipboard owner that never answers does not hold the UI thread, nor does Ctrl+V in the
+# open menu while it hangs.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb
 own_display hanging
+window_manager
 own_session_bus
 
 /usr/bin/python3 "$tests/silent_names.py" org.a11y.Bus org.kde.StatusNotifierWatcher >"$work/silent.out" 2>&1 &
@@ -32,6 +34,15 @@ second_start --task reset
 started_pids+=("$!")
 for _ in $(seq 1 200); do grep -q ready "$work/clipboard.out" && break; sleep 0.05; done
 grep -q ready "$work/clipboard.out" || { fail "the silent clipboard owner did not start: $(cat "$work/clipboard.out")"; report; }
+for round in 1 2 3; do
+  second_start --task reset
+done
+# Ctrl+V asks the hanging owner for files and text: off the UI thread, so the requests right
+# after it are answered in time.
+second_start
+wait_menu shown || report
+xdotool windowactivate --sync "$win" 2>/dev/null
+xdotool key --delay 60 ctrl+v
 for round in 1 2 3; do
   second_start --task reset
 done

@@ -58,10 +58,10 @@ TEST(HotkeyHandover, AShortcutPostsTheMenuActionOfItsFirstEntry) {
         EXPECT_TRUE(loop.run_until([&] { return done; }));
     });
     // The App has no window: each opening of the main menu ends at the show. Menu 2 does not
-    // exist and opens nothing; the link key opens the main menu first.
+    // exist and opens nothing; the link key opens the main menu first (and, without a window,
+    // finds no address on a clipboard).
     const std::string no_window = "Fenster konnte nicht angezeigt werden: kein Menüfenster";
-    EXPECT_EQ(test::lines_without_slow_steps(log),
-              (std::vector<std::string>{no_window, no_window, "Tastenkürzel: Link aus der Zwischenablage (kein Link-Dialog)"}));
+    EXPECT_EQ(test::lines_without_slow_steps(log), (std::vector<std::string>{no_window, no_window}));
 
     // A press posted while the hot keys' owner goes is dropped with it.
     const std::string late = test::logged([&] {

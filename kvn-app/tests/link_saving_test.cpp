@@ -14,6 +14,7 @@
 #include "icons/site_fetch.h"
 #include "link_save/link_saving.h"
 #include "local_site.h"
+#include "notices/level_notices.h"
 #include "menu_level_fixture.h"
 #include "state/places_file.h"
 #include "texts/ui_language.h"
@@ -103,6 +104,61 @@ TEST_F(LinkSavingTest, PastedAddressIsSavedAtOnceWithThePagesTitle) {
     open_link_dialog(app().menu, links(), root_, url("/search?q=kvn"), std::string("Results"));
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "Results 2.url"); }));
     EXPECT_EQ(link_in(root_ / "Results 2.url"), url("/search?q=kvn"));
+}
+
+// An address from another program on a private host: neither its page nor its icons are
+// fetched (a page there may not reach private addresses either), so the link is named after
+// the address.
+TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
+    start(false);
+    SiteFetchOptions& fetch = app().menu.icons->site_fetch();
+    fetch.resolve = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+    fetch.address_allowed = site_address_is_public;
+    for (const char* host : {"127.0.0.1", "intranet.local"}) {
+        const std::size_t before = files_in(root_);
+        const std::string log = test::logged([&] {
+            open_link_dialog(app().menu, links(), root_, site_.url(host, "/page"), std::nullopt);
+            ASSERT_TRUE(spin_until([&] { return files_in(root_) == before + 1; })) << host;
+        });
+        EXPECT_FALSE(fs::exists(root_ / "Tagesnews.url")) << host;
+        EXPECT_NE(log.find("Abruf verweigert"), std::string::npos) << log;
+    }
+}
+
+// Without any file chooser the open dialog says what is missing, for the folder and the icon
+// alike; a chooser's answer for an address the dialog no longer shows changes nothing.
+TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
+    start(true);
+    links().pick = [](PickDialog, std::function<void(const fs::path&)>, std::function<void()> no_chooser) {
+        no_chooser();
+    };
+    const QString missing = "Dateiauswahl fehlt: bitte das Paket „zenity“ installieren.";
+    for (const bool folder : {true, false}) {
+        open_dialog(url("/page"));
+        EXPECT_TRUE(body().message().isEmpty());
+        if (folder) on_link_target_chosen(app().menu, links(), static_cast<int>(body().targets().size()) - 1);
+        else on_link_pick_icon(app().menu, links());
+        EXPECT_EQ(body().message(), missing) << folder;
+        if (folder) Q_EMIT body().cancel();
+    }
+    const QStringList targets = body().targets();
+    fs::create_directories(root_ / "Später");
+    link_folder_picked(app().menu, links(), url("/other"), root_ / "Später");
+    EXPECT_EQ(body().targets(), targets);
+    Q_EMIT body().cancel();
+}
+
+// A passing notice of the menu shows in the open dialog instead of on the level it was meant
+// for; with the dialog closed it is the level's again.
+TEST_F(LinkSavingTest, ANoticeWhileTheDialogIsOpenIsItsNote) {
+    start(true);
+    open_dialog(url("/page"));
+    show_level_notice_timed(app().menu, 0, "Kopiert", 0);
+    EXPECT_EQ(body().message(), "Kopiert");
+    EXPECT_TRUE(level(0).notice_text.empty());
+    Q_EMIT body().cancel();
+    show_level_notice_timed(app().menu, 0, "Kopiert", 0);
+    EXPECT_EQ(level(0).notice_text, "Kopiert");
 }
 
 TEST_F(LinkSavingTest, DialogFindsTitleAndTwinAndSaves) {

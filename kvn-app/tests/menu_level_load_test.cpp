@@ -12,6 +12,7 @@
 #include "read/read_step.h"
 #include "levels/level_layout.h"
 #include "levels/level_open.h"
+#include "levels/level_search_work.h"
 #include "levels/row_select.h"
 #include "menu_level_fixture.h"
 #include "texts/text_ids.h"
@@ -395,6 +396,9 @@ TEST(LevelLineCount, LinesOfAPerLineCountWithSeparatorsAndSearches) {
     for (const Case& c : cases) {
         MenuLevel level = new_menu_level("/m", 300);
         level.listing.entries = level_entries("/m", c.names);
+        // As the level takes its rows: whether a divider is among them comes with them.
+        const UnfilteredRows rows = unfiltered_rows(*level.listing.entries, nullptr);
+        level.has_separators = rows.has_separators;
         level.visible = c.visible;
         if (c.visible.empty())
             for (std::uint32_t i = 0; i < c.names.size(); ++i) level.visible.push_back(i);

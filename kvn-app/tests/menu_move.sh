@@ -51,8 +51,14 @@ drag_held() {
   local x=$1 y=$2 dx=$3 dy=$4
   xdotool mousemove "$x" "$y"
   sleep 0.2
+  local start
+  start=$(geometry)
   xdotool mousedown 1
-  for step in 1 2 3 4 5 6 7 8 9 10; do
+  # The first step waits for the window to follow: on a loaded machine the program may take
+  # the press only after the pointer has gone on, and the rest of the drag would be lost.
+  xdotool mousemove $((x + dx / 10)) $((y + dy / 10))
+  for _ in $(seq 1 100); do [ "$(geometry)" != "$start" ] && break; sleep 0.1; done
+  for step in 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove $((x + dx * step / 10)) $((y + dy * step / 10))
     sleep 0.05
   done

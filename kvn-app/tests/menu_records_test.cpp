@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "level_ui/line_layout.h"
 #include "levels/menu_level.h"
 #include "menu_test_support.h"
+#include "ui_loop_support.h"
 
 namespace kvn {
 namespace {
@@ -276,6 +280,57 @@ TEST(MenuLevelModels, ShownLinesFollowAnotherSourceWithoutReset) {
     EXPECT_EQ(seen, (std::vector<std::string>{"remove 0-1"}));
     EXPECT_EQ(shown.rowCount(), 0);
     EXPECT_FALSE(shown.data(shown.index(0), y).isValid());
+}
+
+// A refill of a shown level: its rows' changes reach the lines once, when the refill ends (a
+// new layout meanwhile tells every line anyway), and the view takes the new lines a few at a
+// time while they come into view, the rest at once. A level's opening takes them all at once.
+TEST(MenuLevelModels, ARefillTellsItsLinesOnceAndPacesTheGrowthInView) {
+    test::ui_test_application();
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{2, 1, 24}});
+    EntryRowModel rows;
+    rows.reset_rows(std::vector<EntryRow>(2));
+    LinesModel lines(cell, &rows);
+    LineStepsModel steps(cell);
+    int line_changes = 0;
+    QObject::connect(&lines, &QAbstractItemModel::dataChanged, [&] { ++line_changes; });
+    {
+        const HeldLineChanges held(&lines, false);
+        rows.insert_rows(1, std::vector<EntryRow>(3));
+        rows.remove_rows(0, 1);
+        rows.set_places(0, {{0, 0}, {1, 0}});
+        EXPECT_EQ(line_changes, 0);
+    }
+    EXPECT_EQ(line_changes, 1);
+    line_changes = 0;
+    {
+        const HeldLineChanges held(&lines, false);
+        rows.insert_rows(0, std::vector<EntryRow>(1));
+        set_line_layout(lines, steps, GridLines{5, 1, 24});
+    }
+    EXPECT_EQ(line_changes, 0);
+
+    ShownLines shown;
+    shown.set_source(&lines);
+    shown.set_view_end(10);
+    std::vector<std::string> inserted;
+    QObject::connect(&shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
+        inserted.push_back(std::to_string(a) + "-" + std::to_string(b));
+    });
+    {
+        const HeldLineChanges held(&lines, true);
+        set_line_layout(lines, steps, GridLines{40, 1, 24});
+    }
+    EXPECT_EQ(shown.rowCount(), 5 + ShownLines::paced_lines);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (shown.rowCount() < 40 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(inserted, (std::vector<std::string>{"5-8", "9-39"}));
+
+    // Growing without a refill (the level opens anew): at once.
+    inserted.clear();
+    set_line_layout(lines, steps, GridLines{60, 1, 24});
+    EXPECT_EQ(inserted, (std::vector<std::string>{"40-59"}));
 }
 
 TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {

@@ -9,27 +9,11 @@ exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo dbus-daemon
-[ -x /usr/libexec/at-spi-bus-launcher ] || { echo "at-spi-bus-launcher missing (scripts/setup installs it)" >&2; exit 1; }
 own_display window-parts
 window_manager
 own_session_bus
 
-# The accessibility bus of this session; the listener is on it before the program starts.
-# The launcher ends its bus when asked to end, not when killed.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
-launcher=$!
-trap 'kill -TERM "$launcher" 2>/dev/null; wait "$launcher" 2>/dev/null; cleanup_run' EXIT
-has_a11y_bus() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-for _ in $(seq 1 300); do has_a11y_bus && break; sleep 0.1; done
-has_a11y_bus || { fail "the accessibility bus did not start: $(cat "$work/a11y.log")"; report; }
-/usr/bin/python3 "$tests/announcements.py" "$work/announced" >"$work/listener.log" 2>&1 &
-listener=$!
-started_pids+=("$listener")
-for _ in $(seq 1 300); do grep -q listening "$work/listener.log" && break; sleep 0.1; done
-grep -q listening "$work/listener.log" || { fail "the announcement listener did not start: $(cat "$work/listener.log")"; report; }
+listen_to_announcements
 
 # Long names that end in a tall letter: cut, a name would end in the dots of an ellipsis.
 desktop="$HOME/Schreibtisch"
@@ -87,7 +71,6 @@ done
 
 # A search that has settled for half a second is announced: "2 Treffer".
 xdotool type --delay 80 protokoll
-for _ in $(seq 1 600); do grep -q '^2 Treffer$' "$work/announced" 2>/dev/null && break; sleep 0.1; done
-grep -q '^2 Treffer$' "$work/announced" || fail "no announcement '2 Treffer': $(cat "$work/announced" "$work/listener.log")"
+wait_for_announcement '^2 Treffer$'
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report

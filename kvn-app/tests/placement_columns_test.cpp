@@ -200,6 +200,26 @@ TEST(PlacementOtherWindows, DialogsAndWindowsAroundTheMenu) {
     place_dialog_beside_menu(app.menu, &dialog, true);
     EXPECT_EQ(dialog.position(), QPoint(screen.x() + 308, screen.y() + 50));
 
+    // Notes that arrive after the placement make a dialog low on the monitor taller: it moves up
+    // until its frame fits, but never above the top.
+    test::UiLoop loop;
+    const auto frame_bottom = [&] { return dialog.frameGeometry().y() + dialog.frameGeometry().height(); };
+    follow_dialog_growth(&dialog);
+    dialog.setPosition(screen.x() + 308, screen.y() + screen.height() - 210);
+    dialog.show();
+    ASSERT_TRUE(loop.run_until([&] { return dialog.isVisible(); }));
+    dialog.resize(300, 260);
+    EXPECT_TRUE(loop.run_until([&] { return frame_bottom() == screen.y() + screen.height(); })) << frame_bottom();
+    EXPECT_EQ(dialog.x(), screen.x() + 308);
+    const int risen = dialog.y();
+    dialog.resize(300, 200);  // smaller: it stays
+    loop.settle();
+    EXPECT_EQ(dialog.y(), risen);
+    dialog.resize(300, screen.height() + 100);
+    EXPECT_TRUE(loop.run_until([&] { return dialog.frameGeometry().y() == screen.y(); })) << dialog.frameGeometry().y();
+    dialog.hide();
+    dialog.resize(300, 200);
+
     const auto centred = center_window_on_monitor(app.menu, &dialog, std::pair{400.0, 300.0});
     ASSERT_TRUE(centred);
     EXPECT_EQ(*centred, (CenteredWindow{400, 300, {screen.x() + (screen.width() - 400) / 2,

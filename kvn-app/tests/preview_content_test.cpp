@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "fuse_drive.h"
 #include "linux/qt_main_thread.h"
+#include "log/timing.h"
 #include "preview/content_worker.h"
 #include "preview/preview_control.h"
 #include "probe/probe_registry.h"
@@ -271,10 +273,15 @@ TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {
     PreviewControl control(run, PreviewHost{}, nullptr, nullptr, timings);
     write_file(dir_ / "a.txt", "eins\n");
     EXPECT_FALSE(control.preview_is_open());
+    // The menu looked inactive before the first preview: its window is dimmed from the start.
+    control.set_inactive(true);
     EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
     EXPECT_TRUE(control.preview_is_open());
     ASSERT_NE(control.model(), nullptr);
     EXPECT_TRUE(control.model()->shown());
+    EXPECT_TRUE(control.model()->dimmed());
+    control.set_inactive(false);
+    EXPECT_FALSE(control.model()->dimmed());
     EXPECT_EQ(run.recorded_actions, std::vector<std::string>{"würde Vorschau zeigen: " + (dir_ / "a.txt").string()});
     EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
     EXPECT_FALSE(control.preview_is_open());
@@ -336,6 +343,177 @@ TEST_F(PreviewWorker, FolderSizesArriveAfterTheContent) {
     EXPECT_FALSE(control.model()->size_text().isEmpty());
 }
 
+// A picture file of that size, filled with one colour.
+void write_picture(const fs::path& path, int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+TEST_F(PreviewWorker, APictureReachedByQuickArrowingGetsItsPicture) {
+    RunState run;
+    run.test_mode = true;
+    PreviewHost host;
+    QImage row_icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+    row_icon.fill(Qt::red);
+    host.cached_icon = [&](std::size_t, const fs::path& path) { return path.extension() == ".png" ? row_icon : QImage(); };
+    PreviewControl control(run, std::move(host), nullptr, nullptr);
+    write_file(dir_ / "a.txt", "eins\n");
+    write_picture(dir_ / "b.png", 800, 600);
+    control.show_preview(0, dir_ / "a.txt");
+    control.show_preview(0, dir_ / "b.png");
+    // Until its content comes, the row's icon stands in.
+    EXPECT_EQ(control.model()->picture().cacheKey(), row_icon.cacheKey());
+    EXPECT_FALSE(control.model()->is_picture());
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 2; }));
+    EXPECT_TRUE(control.model()->is_picture());
+    EXPECT_EQ(control.model()->picture_width(), 800);
+    EXPECT_EQ(control.model()->picture_size_text(), QStringLiteral("800 × 600"));
+    EXPECT_FALSE(control.model()->picture().isNull());
+    EXPECT_NE(control.model()->picture().cacheKey(), row_icon.cacheKey());
+    EXPECT_NE(control.picture_cache().find(dir_ / "b.png", 480, 560), nullptr);
+}
+
+TEST_F(PreviewWorker, AReturnToARecentPictureShowsItAtOnce) {
+    RunState run;
+    run.test_mode = true;
+    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    write_picture(dir_ / "b.png", 300, 200);
+    write_file(dir_ / "a.txt", "eins\n");
+    control.show_preview(0, dir_ / "b.png");
+    ASSERT_EQ(control.applied_results(), 1u);
+    const qint64 shown = control.model()->picture().cacheKey();
+    ASSERT_EQ(control.picture_cache().size(), 1u);
+    control.show_preview(0, dir_ / "a.txt");
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 2; }));
+    EXPECT_TRUE(control.model()->picture().isNull());
+
+    // Back to the picture: it shows before its content comes, and the unchanged file keeps it.
+    std::optional<qint64> before_content;
+    control.on_applied = [&](const ContentResult& result) {
+        EXPECT_TRUE(result.content.unchanged);
+        EXPECT_TRUE(result.picture.empty());
+    };
+    QObject::connect(control.model(), &PreviewModel::picture_changed, [&] {
+        if (!before_content) before_content = control.model()->picture().cacheKey();
+    });
+    control.show_preview(0, dir_ / "b.png");
+    EXPECT_EQ(before_content, shown);
+    EXPECT_EQ(control.applied_results(), 3u);
+    EXPECT_EQ(control.model()->picture().cacheKey(), shown);
+    EXPECT_EQ(control.model()->picture_size_text(), QStringLiteral("300 × 200"));
+
+    // A close forgets the kept pictures.
+    control.close_preview();
+    EXPECT_EQ(control.picture_cache().size(), 0u);
+}
+
+TEST_F(PreviewWorker, ZoomingPastTheFitAsksOnceForTheWholePicture) {
+    RunState run;
+    run.test_mode = true;
+    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    // Larger than the content worker decodes: the picture job fits it to the window.
+    write_picture(dir_ / "big.png", 3000, 2000);
+    control.show_preview(0, dir_ / "big.png");
+    PreviewModel& model = *control.model();
+    ASSERT_EQ(model.picture_width(), 3000);
+    EXPECT_EQ(model.picture().width(), 480);
+    model.set_picture_area_width(480);
+    model.set_picture_area_height(560);
+    control.zoom_toggle(240, 280);
+    EXPECT_EQ(model.page_zoom(), 1);
+    EXPECT_EQ(model.picture().size(), QSize(3000, 2000));
+    const qint64 whole = model.picture().cacheKey();
+    control.zoom_toggle(240, 280);
+    EXPECT_EQ(model.page_zoom(), 0);
+    control.zoom_wheel(2, 240, 280);
+    EXPECT_GT(model.page_zoom(), 0);
+    EXPECT_EQ(model.picture().cacheKey(), whole);
+}
+
+TEST_F(PreviewWorker, FactsTitleAndOpenWithArriveWithTheContent) {
+    test::ScopedHome home(dir_ / "home");
+    test::ScopedEnv config_dirs("XDG_CONFIG_DIRS", (dir_ / "sys-config").string());
+    test::ScopedEnv data_dirs("XDG_DATA_DIRS", (dir_ / "sys-data").string());
+    fs::create_directories(dir_ / "home" / "data");
+    fs::create_symlink("/usr/share/mime", dir_ / "home" / "data" / "mime");
+    write_file(dir_ / "home" / "data" / "applications" / "edit.desktop",
+               "[Desktop Entry]\nType=Application\nName=Schreiber\nExec=/bin/true %f\n");
+    write_file(dir_ / "home" / "config" / "mimeapps.list", "[Default Applications]\ntext/plain=edit.desktop\n");
+
+    RunState run;
+    run.test_mode = true;
+    std::vector<QString> titles;
+    PreviewHost host;
+    host.title_for = [](std::size_t, const fs::path& path) -> std::optional<QString> {
+        if (path.filename() == "a.txt") return QStringLiteral("Anton");
+        return std::nullopt;
+    };
+    host.set_previewed_title = [&](const QString& title) { titles.push_back(title); };
+    PreviewControl control(run, std::move(host), nullptr, nullptr);
+    write_file(dir_ / "a.txt", "eins\n");
+    write_file(dir_ / "b.txt", "zwei\n");
+    control.show_preview(0, dir_ / "a.txt");
+    EXPECT_EQ(control.model()->entry_name(), QStringLiteral("Anton"));
+    EXPECT_EQ(control.model()->open_with_text(), QStringLiteral("Schreiber"));
+    // Not among the rows: the file's name.
+    control.show_preview(0, dir_ / "b.txt");
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 2; }));
+    EXPECT_EQ(control.model()->entry_name(), QStringLiteral("b.txt"));
+    EXPECT_EQ(control.model()->open_with_text(), QStringLiteral("Schreiber"));
+    control.close_preview();
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Anton"), QStringLiteral("b.txt"), QString()}));
+
+    // A picture's details leave its facts in key order (this system reads none).
+    write_picture(dir_ / "c.png", 10, 10);
+    control.show_preview(0, dir_ / "c.png");
+    EXPECT_TRUE(control.model()->facts().isEmpty());
+
+    // A song shows the media row; playing it is only recorded under test.
+    write_file(dir_ / "song.mp3", std::string(64, '\0'));
+    control.show_preview(0, dir_ / "song.mp3");
+    EXPECT_TRUE(control.model()->media_shown());
+    ASSERT_TRUE(spin_until([&] { return control.last_applied_path() == dir_ / "song.mp3"; }));
+    EXPECT_EQ(run.recorded_actions.back(), "würde abspielen: " + (dir_ / "song.mp3").string());
+}
+
+TEST_F(PreviewWorker, TheOpeningAndTheQuickPictureAreTimedUntilDrawn) {
+    RunState run;
+    run.test_mode = true;
+    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    write_file(dir_ / "a.txt", "eins\n");
+    write_picture(dir_ / "b.png", 40, 30);
+    const auto marks = [](StepKind kind) {
+        std::size_t set = 0;
+        if (const StepRecord* trace = current_trace(kind))
+            for (const auto& mark : trace->marks) set += mark.has_value();
+        return set;
+    };
+
+    EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
+    // Begun, window shown, content in the model; drawing is the window's to tell.
+    EXPECT_EQ(marks(StepKind::preview), 5u);
+    control.show_preview(0, dir_ / "b.png");
+    ASSERT_TRUE(spin_until([&] { return control.applied_results() == 2; }));
+    EXPECT_EQ(marks(StepKind::idle_repaint), 4u);
+    control.frame_drawn();
+    EXPECT_TRUE(spin_until([] {
+        return current_trace(StepKind::preview) == nullptr && current_trace(StepKind::idle_repaint) == nullptr;
+    }));
+
+    // A close before a frame drops the traces; without timing there are none.
+    EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
+    EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
+    EXPECT_NE(current_trace(StepKind::preview), nullptr);
+    control.close_preview();
+    EXPECT_EQ(current_trace(StepKind::preview), nullptr);
+    Config config;
+    config.log_timing = false;
+    run.replace_raw_config(std::move(config));
+    EXPECT_TRUE(control.toggle_preview(0, dir_ / "a.txt"));
+    EXPECT_EQ(current_trace(StepKind::preview), nullptr);
+}
+
 TEST(PreviewFolderSize, AStaleWalkIsAbandoned) {
     TempDir dir("kvn-preview");
     for (int i = 0; i < 200; ++i) write_file(dir / ("f" + std::to_string(i)), "x");
@@ -369,7 +547,9 @@ protected:
 TEST_F(PreviewDeadDrive, ADeadDriveShowsNoAnswerWithoutHoldingTheUiThread) {
     ProbeTimings probe_timings;
     probe_timings.recheck_try = 200ms;
-    probe_timings.recheck_interval = 100ms;
+    // One re-check try while the test runs: further tries would start "probe" threads of
+    // their own at any moment and blur the count of the threads the requests start.
+    probe_timings.recheck_interval = 1h;
     auto registry = ProbeRegistry::create(probe_metadata, [](const fs::path&) { return false; }, probe_timings);
     ContentTimings timings;
     timings.no_answer = 300ms;
@@ -385,7 +565,10 @@ TEST_F(PreviewDeadDrive, ADeadDriveShowsNoAnswerWithoutHoldingTheUiThread) {
     EXPECT_TRUE(counting.results.empty());
     EXPECT_TRUE(registry->is_pending(dead));
 
-    // Asked again while the guard re-checks it: refused at once, without a thread.
+    // Asked again while the guard re-checks it: refused at once, without a thread. The
+    // guard's one re-check (a "probe" thread too, blocked in the drive) starts 200 ms after
+    // the lookup hung: counted once it runs beside the blocked reader.
+    ASSERT_TRUE(spin_until([&] { return test::threads_named("probe") >= 2; }));
     const int threads = test::threads_named("probe");
     counting.worker.start(dead, {}, KnownModified{}, false);
     EXPECT_EQ(counting.no_access, 2);

@@ -156,6 +156,63 @@ CONF
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# The accessibility bus of the session bus (own_session_bus first), as a screen reader's
+# desktop has it; programs started after it expose their windows on it. The launcher ends its
+# bus when asked to end, not when killed: it is ended with the test.
+own_accessibility_bus() {
+  [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "at-spi-bus-launcher missing (scripts/setup installs it)" >&2; exit 1; }
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
+  a11y_launcher=$!
+  trap 'kill -TERM "$a11y_launcher" 2>/dev/null; wait "$a11y_launcher" 2>/dev/null; cleanup_run' EXIT
+  for _ in $(seq 1 300); do has_a11y_bus && return 0; sleep 0.1; done
+  fail "the accessibility bus did not start: $(cat "$work/a11y.log")"
+  report
+}
+has_a11y_bus() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+    string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
+# The desktop portal's stand-in on the session bus (own_session_bus first): it answers as
+# $work/portal-state.json says, read again at every call, and records each call as a JSON
+# line in $work/portal-calls.jsonl.
+portal_state="$work/portal-state.json"
+portal_calls="$work/portal-calls.jsonl"
+start_portal_stand_in() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../../kvn-platform/tests/mocks/portal_mock.py" \
+    --state "$portal_state" --record "$portal_calls" >"$work/portal.out" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 200); do portal_up && return 0; sleep 0.05; done
+  fail "the portal stand-in did not start: $(cat "$work/portal.out")"
+}
+portal_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'
+}
+
+# A listener on the accessibility bus that appends each announced name to $work/announced,
+# as a screen reader hears it; bus and listener ready before the program starts (start it
+# with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Needs own_session_bus first.
+listen_to_announcements() {
+  own_accessibility_bus
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/announcements.py" "$work/announced" >"$work/listener.log" 2>&1 &
+  started_pids+=("$!")
+  for _ in $(seq 1 300); do grep -q listening "$work/listener.log" && break; sleep 0.1; done
+  grep -q listening "$work/listener.log" || { fail "the announcement listener did not start: $(cat "$work/listener.log")"; report; }
+}
+
+# Waits (60 s at most) until an announced name matches the pattern `count` times (once when
+# not given).
+wait_for_announcement() {
+  local pattern="$1" count="${2:-1}"
+  for _ in $(seq 1 600); do
+    [ "$(grep -Ec -- "$pattern" "$work/announced" 2>/dev/null)" -ge "$count" ] && return 0
+    sleep 0.1
+  done
+  fail "no announcement matching $pattern ($count times): $(cat "$work/announced" "$work/listener.log" 2>/dev/null)"
+  return 1
+}
+
 # The shown menu window of the program, if any.
 menu_window() { xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | head -n1; }
 # Waits until the menu window is shown, its id then in $win (or, with "hidden", until it is
@@ -170,6 +227,12 @@ wait_menu() {
   done
   fail "the menu is not $1${2:+ ($2)}"
   return 1
+}
+
+# Gives the shown menu window $win the keyboard and waits until it has it.
+focus_menu() {
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$win' ]" || fail "the menu did not get the keyboard"
 }
 
 # A second start with the given arguments, which hands its request over and ends; the running

@@ -19,17 +19,32 @@ wait_for_end
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 grep -qx 'Beendet: Signal SIGTERM' "$log" || fail "no end line after SIGTERM"
 
-# A crash: the next start finds the crash signal in the marker.
+# A crash: the next start finds the crash signal in the marker and keeps it as a report. A
+# signal sent from outside is only noted: the default action it restores ends the program at
+# the second.
 start_program
 wait_for_count '^\[start\] bis Ereignisschleife' 2
 grep -qx "pid=$pid" "$marker" || fail "the second start wrote no marker"
 kill -SEGV "$pid"
+wait_until grep -qx 'signal=11' "$marker" || fail "the crash left no signal in the marker"
+kill -SEGV "$pid"
 wait_for_end
 [ "$status" -ne 0 ] || fail "a crashed run ended with status 0"
-grep -qx 'signal=11' "$marker" || fail "the crash left no signal in the marker"
+[ "$(grep -c 'signal=' "$marker")" -eq 1 ] || fail "the second signal wrote a second line: $(cat "$marker")"
 start_program
 wait_for_log '^Absturz von Version 3\.2\.8 gefunden: SIGSEGV, signal 11$'
 wait_for_count '^\[start\] bis Ereignisschleife' 3
+# The build's service does not answer here: the report waits in the folder for a later start.
+wait_for_log '^Fehlerbericht nicht gesendet: '
+reports_folder="$XDG_CONFIG_HOME/korvelin/Fehlerberichte"
+envelope=$(ls "$reports_folder"/*.envelope 2>/dev/null | head -n1)
+[ -n "$envelope" ] && python3 - "$envelope" <<'PY' || fail "no SIGSEGV report stored: $(ls "$reports_folder")"
+import json, sys
+lines = open(sys.argv[1], "rb").read().split(b"\n")
+event = json.loads(lines[2])
+assert event["exception"]["values"][0]["type"] == "SIGSEGV", event
+assert event["exception"]["values"][0]["value"] == "signal 11", event
+PY
 grep -qx "pid=$pid" "$marker" || fail "the marker was not rewritten by the next start"
 grep -q 'signal=' "$marker" && fail "the new marker still holds a signal"
 kill -TERM "$pid"

@@ -25,6 +25,8 @@ wait_message() {
   fail "no start-up message \"$1\"; recorded: $(cat "$messages")"
 }
 
+# The version-1 question was answered before: no import window stands beside the menu.
+printf 'v1_offer = false\nv1_look_done = true\n' >"$XDG_CONFIG_HOME/korvelin/position.toml"
 start_program
 wait_for_log "$all_stages"
 wait_for_log '^\[vorwärmen\] '

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "report/crash_report.h"
 #include "start/update_handover.h"
+#include "test_support.h"
+#include "update/update_install.h"
 
 namespace kvn {
 namespace {
@@ -14,19 +16,24 @@ namespace fs = std::filesystem;
 
 struct Installation {
     test::TempDir dir;
-    fs::path install = dir / "korvelin";
+    fs::path program = dir / "bin/korvelin";
     fs::path record = dir / "config" / std::string(update_record_name);
 
     Installation() {
-        fs::create_directories(install);
+        test::write_file(program, "new version");
         fs::create_directories(record.parent_path());
     }
-    fs::path beside(const char* name) const { return dir / name; }
-    void make(const char* name) const { test::write_file(beside(name) / "inhalt.txt", "x"); }
-    void record_paths(std::initializer_list<const char*> names) const {
-        std::string text;
-        for (const char* name : names) text += beside(name).string() + "\n";
-        test::write_file(record, text);
+    fs::path beside(const char* extension) const { return fs::path(program).replace_extension(extension); }
+    // P.update is a folder, P.new and P.old are program files.
+    fs::path make(const char* extension) const {
+        const fs::path made = std::string_view(extension) == "update" ? beside(extension) / "inhalt.txt" : beside(extension);
+        test::write_file(made, "x");
+        return made;
+    }
+    void record_paths(std::initializer_list<const char*> extensions) const {
+        std::vector<fs::path> paths;
+        for (const char* extension : extensions) paths.push_back(beside(extension));
+        record_update_leftovers(record, paths);
     }
 };
 
@@ -36,51 +43,65 @@ std::vector<std::string> args(std::initializer_list<std::string> rest) {
     return all;
 }
 
-// A folder named like an updater's leftover that the updater never created is the user's.
-TEST(UpdateHandover, RemovesOnlyFoldersTheUpdaterRecorded) {
+// A file named like an updater's leftover that the updater never created is the user's.
+TEST(UpdateHandover, RemovesOnlyWhatTheUpdaterRecorded) {
     Installation setup;
-    for (const char* name : {"new", "update", "old"}) setup.make(name);
-    const auto untouched = hand_over_update(args({}), setup.install, setup.record);
-    for (const char* name : {"new", "update", "old"}) {
-        EXPECT_TRUE(fs::exists(setup.beside(name) / "inhalt.txt")) << name;
-    }
+    std::vector<fs::path> made;
+    for (const char* name : {"new", "update", "old"}) made.push_back(setup.make(name));
+    const auto untouched = hand_over_update(args({}), setup.program, setup.record);
+    for (const auto& path : made) EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(untouched.removed.empty());
+    EXPECT_FALSE(untouched.show_whats_new);
 
     setup.record_paths({"new", "old"});
-    const auto done = hand_over_update(args({}), setup.install, setup.record);
+    const auto done = hand_over_update(args({}), setup.program, setup.record);
     EXPECT_FALSE(fs::exists(setup.beside("new")));
     EXPECT_FALSE(fs::exists(setup.beside("old")));
     EXPECT_TRUE(fs::exists(setup.beside("update") / "inhalt.txt"));
     EXPECT_EQ(done.removed.size(), 2u);
-    EXPECT_TRUE(done.show_whats_new);  // the old version went away now
+    EXPECT_TRUE(done.show_whats_new);  // the previous version went away now
     EXPECT_FALSE(fs::exists(setup.record)) << "an emptied record stays behind";
 }
 
-TEST(UpdateHandover, AWatchedUpdateLeavesTheOldFolderToTheCleanupThread) {
+// The watcher may still put the previous version back when the new one crashes.
+TEST(UpdateHandover, AWatchedUpdateKeepsThePreviousVersionForTheWatch) {
     Installation setup;
     setup.make("old");
     setup.make("new");
-    setup.record_paths({"new"});
-    const auto result = hand_over_update(args({"--update-watched"}), setup.install, setup.record);
+    setup.record_paths({"new", "old"});
+    const auto result = hand_over_update(args({"--update-watched", "--update-version=3.2.8"}), setup.program, setup.record);
     EXPECT_TRUE(result.show_whats_new);
-    EXPECT_FALSE(result.cleanup_started) << "old is not recorded";
-    EXPECT_TRUE(fs::exists(setup.beside("old") / "inhalt.txt"));
+    EXPECT_TRUE(result.cleanup_started);
+    EXPECT_TRUE(fs::exists(setup.beside("old")));
     EXPECT_FALSE(fs::exists(setup.beside("new")));
+    EXPECT_TRUE(restore_previous_version(setup.program)) << "the roll-back still finds it";
+}
+
+TEST(UpdateHandover, ARolledBackUpdateAnnouncesNothing) {
+    Installation setup;
+    setup.make("old");
+    setup.record_paths({"old"});
+    const auto result = hand_over_update(args({"--update-blocked=3.3.0", "--update-crash=Signal 11"}), setup.program,
+                                         setup.record);
+    EXPECT_FALSE(result.show_whats_new);
+    EXPECT_FALSE(fs::exists(setup.beside("old")));
+    EXPECT_EQ(update_status(), "3.3.0");
 }
 
 TEST(UpdateHandover, VersionSwitchesSetTheStatus) {
     Installation setup;
-    EXPECT_FALSE(hand_over_update(args({"--update-version=3.2.8"}), setup.install, setup.record).update_status);
+    EXPECT_FALSE(hand_over_update(args({"--update-version=3.2.8"}), setup.program, setup.record).update_status);
     const std::string line = test::logged([&] {
-        EXPECT_EQ(hand_over_update(args({"--update-version=3.2.9"}), setup.install, setup.record).update_status,
+        EXPECT_EQ(hand_over_update(args({"--update-version=3.2.9"}), setup.program, setup.record).update_status,
                   "3.2.9");
     });
     EXPECT_NE(line.find("Update: 3.2.9 ist laut Programm 3.2.8"), std::string::npos) << line;
-    EXPECT_EQ(hand_over_update(args({"--update-blocked=3.3.0"}), setup.install, setup.record).update_status, "3.3.0");
-    EXPECT_TRUE(hand_over_update(args({"--after-msi=3.2.8"}), setup.install, setup.record).show_whats_new);
+    EXPECT_EQ(update_status(), "3.2.9");
+    EXPECT_EQ(hand_over_update(args({"--update-blocked=3.3.0"}), setup.program, setup.record).update_status, "3.3.0");
+    EXPECT_TRUE(hand_over_update(args({"--after-msi=3.2.8"}), setup.program, setup.record).show_whats_new);
 }
 
-TEST(UpdateHandover, WithoutAnInstallationNothingHappens) {
+TEST(UpdateHandover, WithoutAProgramFileNothingHappens) {
     Installation setup;
     setup.make("new");
     setup.record_paths({"new"});
@@ -93,13 +114,15 @@ TEST(UpdateHandover, CrashOfTheNewVersionNeedsBothSwitches) {
     test::TempDir reports;
     EXPECT_EQ(test::logged([&] { report_update_crash(args({"--update-crash=SIGSEGV"}), true, reports.path()); }), "");
     const std::string line = test::logged(
-        [&] { report_update_crash(args({"--update-blocked=3.3.0", "--update-crash=SIGSEGV"}), true, reports.path()); });
-    EXPECT_NE(line.find("Update 3.3.0 gleich nach dem Neustart abgestürzt (SIGSEGV), vorige Version läuft wieder"),
+        [&] { report_update_crash(args({"--update-blocked=3.3.0", "--update-crash=Signal 11"}), true, reports.path()); });
+    EXPECT_NE(line.find("Update 3.3.0 gleich nach dem Neustart abgestürzt (Signal 11), vorige Version läuft wieder"),
               std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(reports.path()), fs::directory_iterator{}), 1);
-    EXPECT_EQ(parse_version("3.2.8"), (std::vector<unsigned long>{3, 2, 8}));
-    EXPECT_FALSE(parse_version("3.2."));
-    EXPECT_FALSE(parse_version("v3"));
+    const auto stored = list_reports(reports.path());
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string envelope = test::read_file(stored[0]);
+    EXPECT_NE(envelope.find(R"("release":"korvelin@3.3.0")"), std::string::npos) << envelope;
+    EXPECT_NE(envelope.find(R"("tags":{"thread":"update"})"), std::string::npos) << envelope;
+    EXPECT_NE(envelope.find(R"("mechanism":{"type":"watchdog","handled":false})"), std::string::npos) << envelope;
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST(UiGlobals, InitialisationKeepsAnExistingBackReference) {
     init_ui_globals(window);
     EXPECT_TRUE(window->menu_interaction->drag_drop_allowed());
     EXPECT_EQ(window->menu_interaction->owner.lock(), window);
-    EXPECT_EQ(window->setting_notes_bus->first_length(), -1);
+    EXPECT_EQ(window->setting_notes_bus->probe_x(), -1);
+    EXPECT_EQ(window->setting_notes_bus->probe_y(), -1);
 
     auto popup = clone_ui_globals(window, nullptr);
     const long before = window.use_count();
@@ -52,10 +53,10 @@ TEST(UiGlobals, OwnContextMenuFlagAndColourTextWithoutHandlers) {
     globals->menu_interaction->set_own_context_menu(true);
     EXPECT_TRUE(ui_flag(*ui_globals_slot2(*globals)));
 
-    EXPECT_EQ(globals->colour_text->colour_to_text(QColor(1, 2, 3)), QString());
-    EXPECT_EQ(globals->colour_text->text_to_colour("#010203").alpha(), 0);
+    EXPECT_EQ(globals->colour_text->colour_to_hex(QColor(1, 2, 3)), QString());
+    EXPECT_EQ(globals->colour_text->hex_to_colour("#010203").alpha(), 0);
     globals->colour_text->set_handlers([](const QColor& c) { return c.name(); }, [](const QString& t) { return QColor(t); });
-    EXPECT_EQ(globals->colour_text->colour_to_text(QColor(1, 2, 3)), "#010203");
+    EXPECT_EQ(globals->colour_text->colour_to_hex(QColor(1, 2, 3)), "#010203");
 }
 
 TEST(UiGlobals, TextsFollowTheWindowsLanguage) {

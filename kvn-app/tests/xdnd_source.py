@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Drags files onto a window as another program's XDND drag source would.
 
-    xdnd_source.py WINDOW X Y PATH... [--action copy|move]
+    xdnd_source.py WINDOW X Y PATH... [--action=move] [--type=MIME]
 
 WINDOW is the target's X11 id, X and Y a point in it. Offers the paths as "text/uri-list"
 through XdndSelection, sends Enter, Position and, once the target accepts, Drop, and serves
-the selection until the target says Finished. Prints "accepted", "finished" or what failed;
-exits 0 only when the drop was finished.
+the selection until the target says Finished. With --type the arguments after the point are
+the lines of data of that type instead, as a browser offers a dragged address (UTF-16 for
+"text/x-moz-url"). Prints "accepted", "finished" or what failed; exits 0 only when the drop
+was finished.
 """
 import sys
 import time
@@ -17,8 +19,15 @@ from Xlib.protocol import event
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 action = "move" if "--action=move" in sys.argv else "copy"
+given = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--type=")]
+offered = given[0] if given else "text/uri-list"
 target_id, x, y, paths = int(args[0], 0), int(args[1]), int(args[2]), args[3:]
-uris = "".join("file://" + urllib.parse.quote(p) + "\r\n" for p in paths).encode()
+if not given:
+    data = "".join("file://" + urllib.parse.quote(p) + "\r\n" for p in paths).encode()
+elif offered == "text/x-moz-url":
+    data = "\n".join(paths).encode("utf-16-le")
+else:
+    data = "\r\n".join(paths).encode()
 
 d = display.Display()
 root = d.screen().root
@@ -40,9 +49,9 @@ def send(kind, data):
 def serve(request):
     prop = request.property or request.target
     if request.target == atom("TARGETS"):
-        request.requestor.change_property(prop, Xatom.ATOM, 32, [atom("TARGETS"), atom("text/uri-list")])
-    elif request.target == atom("text/uri-list"):
-        request.requestor.change_property(prop, request.target, 8, uris)
+        request.requestor.change_property(prop, Xatom.ATOM, 32, [atom("TARGETS"), atom(offered)])
+    elif request.target == atom(offered):
+        request.requestor.change_property(prop, request.target, 8, data)
     else:
         prop = X.NONE
     notify = event.SelectionNotify(time=request.time, requestor=request.requestor, selection=request.selection,
@@ -65,7 +74,7 @@ def wait_for(kind, seconds):
     return None
 
 
-send("XdndEnter", [source.id, 5 << 24, atom("text/uri-list"), 0, 0])
+send("XdndEnter", [source.id, 5 << 24, atom(offered), 0, 0])
 status = None
 for attempt in range(40):
     send("XdndPosition", [source.id, 0, (root_x << 16) | root_y, X.CurrentTime, action_atom])

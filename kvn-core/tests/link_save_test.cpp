@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "test_support.h"
 #include "weblink/link_file.h"
@@ -147,18 +150,51 @@ TEST(LinkSave, ReplaceAndKeepBoth) {
     EXPECT_EQ(*path, dir / "Start 2.url");
 }
 
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A Replace that cannot finish keeps the old link. In a folder the saver may not write into,
+// neither the new link under another name nor the one that takes the old name's place is made.
 TEST(LinkSave, ReplaceThatCannotWriteKeepsTheOldLink) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     test::TempDir dir("kvn-linkreadonly");
     const std::string url = "https://docs.example/";
     test::write_file(dir / "Old.url", "[InternetShortcut]\r\nURL=" + url + "\r\n");
     test::write_file(dir / "New.url", "[InternetShortcut]\r\nURL=https://new.example/\r\n");
-    ::chmod(dir.path().c_str(), 0555);
-    EXPECT_FALSE(replace_link(dir.path(), url, "New", std::nullopt));
-    EXPECT_FALSE(replace_link(dir.path(), "https://third.example/", "New", std::nullopt));
-    ::chmod(dir.path().c_str(), 0755);
+    const int status = test::run_unprivileged(
+        [&] {
+            ::chmod(dir.path().c_str(), 0555);
+            const bool other_name = replace_link(dir.path(), url, "New", std::nullopt).has_value();
+            const bool same_name = replace_link(dir.path(), "https://third.example/", "New", std::nullopt).has_value();
+            ::chmod(dir.path().c_str(), 0755);
+            return other_name || same_name ? 3 : 0;
+        },
+        {dir.path(), dir / "Old.url", dir / "New.url"});
+    ASSERT_NE(status, 2) << "could not drop root rights";
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(link_of(dir / "Old.url"), url);
     EXPECT_EQ(link_of(dir / "New.url"), "https://new.example/");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"New.url", "Old.url"}));
+}
+
+// The new link is made but the old one cannot go (someone else's, in a shared folder with the
+// sticky bit): the new one is taken back and the old one stays. Only root can give the old
+// link to another user than the saver.
+TEST(LinkSave, ReplaceThatCannotRemoveTheOldLinkTakesTheNewOneBack) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a link owned by another user";
+    test::TempDir dir("kvn-linksticky");
+    const std::string url = "https://docs.example/";
+    test::write_file(dir / "Old.url", "[InternetShortcut]\r\nURL=" + url + "\r\n");
+    ::chmod(dir.path().c_str(), 01777);
+    const int status = test::run_unprivileged(
+        [&] { return replace_link(dir.path(), url, "New", std::nullopt).has_value() ? 3 : 0; });
+    ASSERT_NE(status, 2) << "could not drop root rights";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(link_of(dir / "Old.url"), url);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"Old.url"});
 }
 
 TEST(LinkSave, CustomIconBesideTheLink) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "report/crash_report.h"
+#include "envelope_check.h"
 #include "test_support.h"
 
 namespace kvn {
@@ -26,28 +26,13 @@ using namespace std::chrono_literals;
 
 constexpr int aborted = 128 + SIGABRT;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
 
 std::vector<fs::path> reports_in(const fs::path& folder) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& item : fs::directory_iterator(folder, ec)) {
-        if (item.path().extension() == ".json") out.push_back(item.path());
-    }
-    return out;
+    return list_reports(folder);
 }
 
-// Checks the report with python's json module and prints the field asked for.
-std::string json_field(const fs::path& file, const std::string& field) {
-    TempDir dir("kvn-json");
-    std::string command = "/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]], end=\"\")' '" +
-                          file.string() + "' '" + field + "' > '" + (dir / "out").string() + "' 2>&1";
-    if (std::system(command.c_str()) != 0) return "<invalid JSON: " + read_file(dir / "out") + ">";
-    return read_file(dir / "out");
+std::string field(const fs::path& report, const std::string& path) {
+    return test::envelope_field(read_file(report), path);
 }
 
 // In the child: standard error into `file`, the report folder and the hook set up.
@@ -64,8 +49,6 @@ void prepare_child(const fs::path& stderr_file, std::optional<fs::path> folder, 
 TEST(PanicReport, FatalErrorStoresReportFlushesTheLogAndAborts) {
     TempDir dir;
     fs::path folder = dir / "reports/deeper";
-    fs::path marker = dir / "laeuft.txt";
-    write_file(marker, "1");
     int rc = run_in_child([&] {
         auto log_file = std::make_shared<std::string>((dir / "Korvelin.log").string());
         start_log_writer(main_log_queue(), "log", [log_file](std::string_view batch) {
@@ -75,9 +58,7 @@ TEST(PanicReport, FatalErrorStoresReportFlushesTheLogAndAborts) {
             (void)::write(fd, batch.data(), batch.size());
             ::close(fd);
         }, {});
-        PanicHookSetup setup;
-        setup.remove_running_marker = [marker] { fs::remove(marker); };
-        prepare_child(dir / "stderr.txt", folder, std::move(setup));
+        prepare_child(dir / "stderr.txt", folder);
         log_line("Zeile vor dem Abbruch");
         fatal_error("Zustand kaputt: \"3\"");
         return 0;
@@ -85,14 +66,16 @@ TEST(PanicReport, FatalErrorStoresReportFlushesTheLogAndAborts) {
     EXPECT_EQ(rc, aborted);
     auto reports = reports_in(folder);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(json_field(reports[0], "exception_type"), "panic");
-    EXPECT_EQ(json_field(reports[0], "message"), "Zustand kaputt: \"3\"");
-    EXPECT_EQ(json_field(reports[0], "thread"), "main");
-    EXPECT_EQ(json_field(reports[0], "version"), "3.2.8");
-    EXPECT_EQ(json_field(reports[0], "mechanism"), "panic");
-    EXPECT_TRUE(json_field(reports[0], "file").ends_with("panic_report_test.cpp"));
-    EXPECT_NE(json_field(reports[0], "line"), "0");
-    EXPECT_FALSE(fs::exists(marker)) << "a stored report removes the running marker";
+    EXPECT_EQ(field(reports[0], "exception.values.0.type"), "panic");
+    EXPECT_EQ(field(reports[0], "exception.values.0.value"), "Zustand kaputt: \"3\"");
+    EXPECT_EQ(field(reports[0], "exception.values.0.mechanism"), R"({"type": "panic", "handled": false})");
+    EXPECT_EQ(field(reports[0], "tags.thread"), "main");
+    EXPECT_EQ(field(reports[0], "release"), "korvelin@3.2.8");
+    EXPECT_EQ(field(reports[0], "level"), "fatal");
+    const std::string frame = "exception.values.0.stacktrace.frames.0.";
+    EXPECT_TRUE(field(reports[0], frame + "filename").ends_with("kvn-core/tests/panic_report_test.cpp"));
+    EXPECT_NE(field(reports[0], frame + "lineno"), "0");
+    EXPECT_EQ(field(reports[0], frame + "in_app"), "true");
     EXPECT_EQ(read_file(dir / "Korvelin.log"), "Zeile vor dem Abbruch\n");
     std::string err = read_file(dir / "stderr.txt");
     EXPECT_NE(err.find("Abbruch im Thread main bei "), std::string::npos) << err;
@@ -127,6 +110,7 @@ TEST(PanicReport, NamesTheThreadAndTakesTheExceptionText) {
          "main", "Ausnahme"},
         {"exception leaving a thread", [] { std::thread([] { throw 42; }).join(); }, "ThreadId(", "panic"},
         {"bad bytes", [] { fatal_error("a\xff" "b\n"); }, "main", "a\xef\xbf\xbd" "b\n"},
+        {"empty message", [] { fatal_error(""); }, "main", "panic"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -138,51 +122,16 @@ TEST(PanicReport, NamesTheThreadAndTakesTheExceptionText) {
         EXPECT_EQ(rc, aborted) << c.what;
         auto reports = reports_in(dir / "reports");
         ASSERT_EQ(reports.size(), 1u) << c.what;
-        EXPECT_TRUE(json_field(reports[0], "thread").starts_with(c.thread)) << c.what;
-        EXPECT_EQ(json_field(reports[0], "message"), c.message) << c.what;
-    }
-}
-
-TEST(PanicReport, FatalSignalsWriteAReportAndStillEndTheProcess) {
-    struct Case {
-        int signal;
-        std::function<void()> die;
-    } cases[] = {
-        {SIGSEGV,
-         [] {
-             // A real fault, on a page that may not be read.
-             void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-             volatile const int* forbidden = static_cast<const int*>(page);
-             (void)*forbidden;
-         }},
-        {SIGBUS, [] { ::raise(SIGBUS); }},
-        {SIGABRT, [] { std::abort(); }},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        int rc = run_in_child([&] {
-            prepare_child(dir / "stderr.txt", dir / "reports");
-            c.die();
-            return 0;
-        });
-        if (sanitized && c.signal != SIGABRT) {
-            EXPECT_NE(rc, 0) << "the sanitizer's own handler, kept as the previous one, ends the child";
-        } else {
-            EXPECT_EQ(rc, 128 + c.signal) << strsignal(c.signal);
-        }
-        auto reports = reports_in(dir / "reports");
-        ASSERT_EQ(reports.size(), 1u) << strsignal(c.signal);
-        EXPECT_EQ(json_field(reports[0], "message"), std::string("Signal SIG") + sigabbrev_np(c.signal));
-        EXPECT_EQ(json_field(reports[0], "thread"), "main");
-        EXPECT_NE(read_file(dir / "stderr.txt").find("Abbruch im Thread main: Signal"), std::string::npos);
+        EXPECT_TRUE(field(reports[0], "tags.thread").starts_with(c.thread)) << c.what;
+        EXPECT_EQ(field(reports[0], "exception.values.0.value"), c.message) << c.what;
     }
 }
 
 TEST(PanicReport, AtMostTenReportsAreKept) {
     TempDir dir;
     for (int i = 0; i < 12; ++i) {
-        PanicReport report;
-        report.message = "Nummer " + std::to_string(i);
+        CrashInfo report;
+        report.value = "Nummer " + std::to_string(i);
         EXPECT_FALSE(store_crash_report(dir / "reports", report)) << i;
     }
     EXPECT_EQ(reports_in(dir / "reports").size(), max_stored_reports);
@@ -196,19 +145,15 @@ TEST(PanicReport, AtMostTenReportsAreKept) {
     EXPECT_EQ(rc, aborted);
     EXPECT_EQ(reports_in(dir / "reports").size(), max_stored_reports);
     for (const auto& item : fs::directory_iterator(dir / "reports")) {
-        EXPECT_FALSE(item.path().filename().string().starts_with(".")) << "no temporary file is left";
+        EXPECT_NE(item.path().extension(), ".part") << "no temporary file is left";
     }
 }
 
-TEST(PanicReport, UnwritableFolderLogsOnceAndKeepsTheMarker) {
+TEST(PanicReport, UnwritableFolderLogsOnce) {
     TempDir dir;
     write_file(dir / "blocker", "a file where the folder's parent should be");
-    fs::path marker = dir / "laeuft.txt";
-    write_file(marker, "1");
     int rc = run_in_child([&] {
-        PanicHookSetup setup;
-        setup.remove_running_marker = [marker] { fs::remove(marker); };
-        prepare_child(dir / "stderr.txt", dir / "blocker/reports", std::move(setup));
+        prepare_child(dir / "stderr.txt", dir / "blocker/reports");
         fatal_error("egal");
         return 0;
     });
@@ -220,7 +165,6 @@ TEST(PanicReport, UnwritableFolderLogsOnceAndKeepsTheMarker) {
         ++lines;
     }
     EXPECT_EQ(lines, 1) << err;
-    EXPECT_TRUE(fs::exists(marker));
     EXPECT_NE(err.find("Abbruch im Thread main"), std::string::npos) << "the default message still follows";
 }
 

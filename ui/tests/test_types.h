@@ -6,6 +6,7 @@
 
 #include "level_fixture.h"
 #include "picture_check.h"
+#include "v1_fixture.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -38,6 +39,16 @@ public:
     static PictureCheck* create(QQmlEngine*, QJSEngine*) {
         return new PictureCheck(QStringLiteral(KVN_UI_PICTURE_DIR));
     }
+};
+
+struct V1ImportFixtureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::V1ImportFixture)
+    QML_NAMED_ELEMENT(V1ImportFixture)
+    QML_SINGLETON
+
+public:
+    static V1ImportFixture* create(QQmlEngine*, QJSEngine*) { return new V1ImportFixture; }
 };
 
 }  // namespace kvn::qml

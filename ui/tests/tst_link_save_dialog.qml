@@ -125,6 +125,16 @@ Item {
             mouseClick(part(win, "reloadButton"))
             mouseClick(part(win, "iconTile"))
             compare(answers.slice(3), ["reload_icon", "choose_icon"])
+            // Space on the focused reload button asks for the icon again; as the button is off
+            // while the fetch runs, the keys go on in the name field.
+            const reload = part(win, "reloadButton")
+            reload.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            win.body.icon_loading = true
+            verify(field.activeFocus)
+            verify(!reload.enabled)
+            keyClick(Qt.Key_Escape)
+            compare(answers.slice(5), ["reload_icon", "cancel"])
         }
 
         function test_right_to_left_mirrors_rows() {

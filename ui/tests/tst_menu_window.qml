@@ -69,9 +69,9 @@ Item {
         }
 
         function test_preview_and_search_labels() {
-            const win = createTemporaryObject(windowComponent, stage)
+            const win = open_window()
             compare(win.preview_announcement, "")
-            win.preview_title = "Bericht.pdf"
+            win.window_model.preview_title = "Bericht.pdf"
             compare(win.preview_announcement, "Vorschau: Bericht.pdf")
             compare(win.search_label, "Suche: ")
         }

@@ -1,3 +1,4 @@
+#include <QColor>
 #include <QGuiApplication>
 #include <QObject>
 #include <QStyleHints>
@@ -25,6 +26,16 @@ class Setup : public QObject {
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine) {
         globals_ = kvn::engine_globals(*engine, kvn::ui_context());
+        // The settings window's colour codes, as its window installs them.
+        globals_->colour_text->set_handlers(
+            [](const QColor& colour) { return colour.name(QColor::HexRgb); },
+            [](const QString& text) {
+                const QString code = text.trimmed();
+                const QString digits = code.startsWith(u'#') ? code.mid(1) : code;
+                bool ok = digits.size() == 6;
+                const uint rgb = ok ? digits.toUInt(&ok, 16) : 0;
+                return ok ? QColor::fromRgb(0xff000000u | rgb) : QColor(0, 0, 0, 0);
+            });
         kvn::install_row_pictures(*engine);
         // A steady text cursor, so a grab does not depend on the blink phase.
         QGuiApplication::styleHints()->setCursorFlashTime(0);

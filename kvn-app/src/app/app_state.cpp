@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include "run/run_end.h"
+
 #include <sched.h>
 
 #include <cstdlib>
@@ -148,6 +150,12 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->tray.set_main_tray(std::move(setup.main_tray));
     app->hotkeys = std::make_unique<Hotkeys>(app->run, app->menu);
     app->windows = std::make_unique<Windows>(app->run, app->menu);
+    app->v1_questions = std::make_unique<V1Questions>(app->run);
+    // A settled version-1 question starts the program anew with what it saved; a window that
+    // went without taking anything over lets the tray notice show when it is due.
+    QObject::connect(app->v1_questions.get(), &V1Questions::restart_requested, app->v1_questions.get(),
+                     [] { end_event_loop_for_restart(); });
+    QObject::connect(app->v1_questions.get(), &V1Questions::tray_notice_wanted, &app->tray, &Tray::open_notice);
     app->folder_watching = std::make_unique<FolderWatching>(app->menu);
     app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);
     app->instance->serve(setup.request_desk);

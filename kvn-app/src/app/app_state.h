@@ -31,6 +31,7 @@
 #include "state/state_files.h"
 #include "tray/tray.h"
 #include "windows/windows.h"
+#include "v1import/v1_questions.h"
 
 class QQuickWindow;
 
@@ -79,6 +80,7 @@ struct App {
     // The owners above the menus, made by build_app_state; they go before the menus.
     std::unique_ptr<Hotkeys> hotkeys;
     std::unique_ptr<Windows> windows;
+    std::unique_ptr<V1Questions> v1_questions;
     std::unique_ptr<FolderWatching> folder_watching;
     std::unique_ptr<Instance> instance;
 };

@@ -1,9 +1,6 @@
 #include "file_actions/drop_menu.h"
 
 #include <QFont>
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QQuickWindow>
@@ -25,6 +22,7 @@
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "placement/other_windows.h"
 #include "search/entry_search.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
@@ -47,22 +45,6 @@ bool drop_target_entry(const MenuEntry& entry) {
 }
 
 }  // namespace
-
-void place_dialog_beside_menu(const LauncherMenu& menu, QQuickWindow& dialog) {
-    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
-    if (!shown || !shown->isVisible()) return;
-    constexpr int margin = 8;
-    const QRect frame = shown->frameGeometry();
-    const QScreen* screen = shown->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    const int width = std::max(dialog.width(), 1);
-    int x = frame.right() + 1 + margin;
-    if (!area.isEmpty() && x + width > area.right() + 1) x = frame.left() - margin - width;
-    if (!area.isEmpty()) x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width));
-    int y = frame.top();
-    if (!area.isEmpty()) y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height()));
-    dialog.setPosition(x, y);
-}
 
 namespace {
 
@@ -138,6 +120,7 @@ Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMen
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
+    follow_dialog_growth(*window);
     CopyMoveDialogWindow* self = dialog.get();
     auto answer = [self](CopyMoveAnswer given) {
         return [self, given] {
@@ -287,7 +270,7 @@ void open_copy_dialog(LauncherMenu& menu, DropState& drops, const DropPlan& plan
     if (menu.run.raw_config) apply_appearance(*drops.dialog->globals(), *menu.run.raw_config, std::nullopt, false);
     fill_dialog(drops.dialog->body(), question);
     drops.pending = std::move(question);
-    if (!window.isVisible()) place_dialog_beside_menu(menu, window);
+    if (!window.isVisible()) place_dialog_beside_menu(menu, &window, is_menu_shown(menu));
     window.show();
     if (!window.isVisible()) {
         log_line("Kopieren-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");

@@ -55,9 +55,6 @@ private:
 
 Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMenu& menu, DropState& drops);
 
-// Beside the open menu, on the side with room.
-void place_dialog_beside_menu(const LauncherMenu& menu, QQuickWindow& dialog);
-
 // Where a drop lands.
 struct DropTarget {
     std::filesystem::path folder;

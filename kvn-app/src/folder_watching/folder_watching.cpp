@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "cache/folder_cache.h"
@@ -74,9 +76,27 @@ void trace_changes(const std::shared_ptr<FolderCache>& cache, const std::vector<
     }
 }
 
+// Each changed item comes with its folder: a paste of thousands of files names that folder
+// thousands of times. The UI thread gets each path once; what it is handed it also frees,
+// against the watcher's allocations.
+std::vector<fs::path> distinct_paths(std::vector<fs::path> paths) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(paths.size());
+    // Reserved in full: the views point into the kept paths, which never move.
+    std::vector<fs::path> distinct;
+    distinct.reserve(paths.size());
+    for (auto& path : paths) {
+        if (seen.contains(path.native())) continue;
+        distinct.push_back(std::move(path));
+        seen.insert(distinct.back().native());
+    }
+    return distinct;
+}
+
 // The changed paths go to the UI thread, where the open levels showing them are reloaded.
 ChangeCallback ui_notifier(const std::weak_ptr<FolderCache>& weak_cache, const QPointer<FolderWatching>& target) {
-    return [weak_cache, target](std::vector<fs::path> paths) {
+    return [weak_cache, target](std::vector<fs::path> changed) {
+        std::vector<fs::path> paths = distinct_paths(std::move(changed));
         post_timed_to_main_thread([weak_cache, target, paths = std::move(paths)] {
             if (watch_trace_on()) {
                 if (auto cache = weak_cache.lock()) trace_changes(cache, paths);

@@ -2,6 +2,7 @@
 
 #include "globals/look.h"
 #include "globals/palette.h"
+#include "globals/settings_globals.h"
 #include "globals/theme.h"
 #include "texts/ui_context.h"
 
@@ -24,9 +25,9 @@ void adopt(UiGlobal& global, const std::shared_ptr<UiGlobals>& record) {
 
 }  // namespace
 
-QString ColourText::colour_to_text(const QColor& colour) const { return to_text_ ? to_text_(colour) : QString(); }
+QString ColourText::colour_to_hex(const QColor& colour) const { return to_text_ ? to_text_(colour) : QString(); }
 
-QColor ColourText::text_to_colour(const QString& text) const {
+QColor ColourText::hex_to_colour(const QString& text) const {
     return to_colour_ ? to_colour_(text) : QColor(0, 0, 0, 0);
 }
 
@@ -49,6 +50,24 @@ bool MenuGlobals::menu_list_has_rows(bool with_list, bool check_head) const {
     if (check_head && show_search_bar_ && !search_bar_at_bottom_) return true;
     if (menu_list_row_count(with_list) <= 0) return false;
     return !function_keys_at_bottom_;
+}
+
+int SettingNotesBus::take_serial() {
+    const int next = serial_counter_ == std::numeric_limits<int>::max() ? serial_counter_ : serial_counter_ + 1;
+    set_serial_counter(next);
+    return next;
+}
+
+void SettingNotesBus::reset() {
+    set_probe_x(-1);
+    set_probe_y(-1);
+    set_hovered_text({});
+    set_hovered_key({});
+    set_hovered_serial(0);
+    set_group_text({});
+    set_group_key({});
+    set_group_serial(0);
+    if (generation_ < std::numeric_limits<int>::max()) set_generation(generation_ + 1);
 }
 
 std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {
@@ -77,6 +96,9 @@ std::shared_ptr<UiGlobals> new_ui_globals(QObject* root, UiContext& context) {
                      [theme = globals->theme.get(), context = &context] { theme->set_compositor(context->compositing()); });
     globals->texts = std::make_shared<Texts>(context, root);
     globals->setting_notes_bus = make_global<SettingNotesBus>();
+    globals->policy_locks = make_global<PolicyLocks>();
+    globals->edited_menu = make_global<EditedMenu>();
+    globals->settings_target = make_global<SettingsTarget>();
     globals->context = &context;
     globals->root = std::make_shared<QPointer<QObject>>(root);
     return globals;
@@ -108,8 +130,11 @@ void init_ui_globals(const std::shared_ptr<UiGlobals>& globals) {
     adopt(*globals->theme, globals);
     texts_global_init(*globals->texts);
     adopt(*globals->setting_notes_bus, globals);
-    globals->setting_notes_bus->set_first_length(-1);
-    globals->setting_notes_bus->set_second_length(-1);
+    globals->setting_notes_bus->set_probe_x(-1);
+    globals->setting_notes_bus->set_probe_y(-1);
+    adopt(*globals->policy_locks, globals);
+    adopt(*globals->edited_menu, globals);
+    adopt(*globals->settings_target, globals);
 }
 
 std::shared_ptr<UiGlobals> clone_ui_globals(const std::shared_ptr<UiGlobals>& window, QObject* popup_adapter) {

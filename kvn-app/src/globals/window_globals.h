@@ -66,14 +66,15 @@ Q_SIGNALS:
     void search_switch_changed();
 };
 
-// The settings window answers these; without its handlers they give nothing.
+// Colour codes "#rrggbb" and colours, answered by the handlers the settings window installs;
+// without them they give nothing (the empty code, transparent).
 class ColourText : public kvn::UiGlobal {
     Q_OBJECT
 
 public:
     using UiGlobal::UiGlobal;
-    Q_INVOKABLE QString colour_to_text(const QColor& colour) const;
-    Q_INVOKABLE QColor text_to_colour(const QString& text) const;
+    Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
+    Q_INVOKABLE QColor hex_to_colour(const QString& text) const;
     void set_handlers(std::function<QString(const QColor&)> to_text, std::function<QColor(const QString&)> to_colour);
 
 Q_SIGNALS:
@@ -262,37 +263,52 @@ Q_SIGNALS:
     void second_changed();
 };
 
-// One channel between a hovered settings row and the stage.
-struct NoteChannel {
-    QString key;
-    QString note;
-    int serial = 0;
-    bool operator==(const NoteChannel&) const = default;
-};
-
+// What is under the pointer or the keyboard focus in the settings window, known to the markup
+// as `HoverState`: the notes' serial counter, the keyboard-focus probe point (window
+// coordinates, -1 after a reset), and two channels of a note text, a key and the serial of the
+// note that published them (0 = empty): one for single settings, one for groups.
 class SettingNotesBus : public kvn::UiGlobal {
     Q_OBJECT
-    Q_PROPERTY(int first_value READ first_value WRITE set_first_value NOTIFY first_value_changed)
-    Q_PROPERTY(int second_value READ second_value WRITE set_second_value NOTIFY second_value_changed)
-    Q_PROPERTY(double first_length READ first_length WRITE set_first_length NOTIFY first_length_changed)
-    Q_PROPERTY(double second_length READ second_length WRITE set_second_length NOTIFY second_length_changed)
-    KVN_GLOBAL_PROPERTY(int, first_value, 0)
-    KVN_GLOBAL_PROPERTY(int, second_value, 0)
-    KVN_GLOBAL_PROPERTY(double, first_length, 0)
-    KVN_GLOBAL_PROPERTY(double, second_length, 0)
-    KVN_GLOBAL_PROPERTY(NoteChannel, hovered, {})
-    KVN_GLOBAL_PROPERTY(NoteChannel, shown, {})
+    Q_PROPERTY(int generation READ generation WRITE set_generation NOTIFY generation_changed)
+    Q_PROPERTY(int serial_counter READ serial_counter WRITE set_serial_counter NOTIFY serial_counter_changed)
+    Q_PROPERTY(double probe_x READ probe_x WRITE set_probe_x NOTIFY probe_x_changed)
+    Q_PROPERTY(double probe_y READ probe_y WRITE set_probe_y NOTIFY probe_y_changed)
+    Q_PROPERTY(QString hovered_text READ hovered_text WRITE set_hovered_text NOTIFY hovered_text_changed)
+    Q_PROPERTY(QString hovered_key READ hovered_key WRITE set_hovered_key NOTIFY hovered_key_changed)
+    Q_PROPERTY(int hovered_serial READ hovered_serial WRITE set_hovered_serial NOTIFY hovered_serial_changed)
+    Q_PROPERTY(QString group_text READ group_text WRITE set_group_text NOTIFY group_text_changed)
+    Q_PROPERTY(QString group_key READ group_key WRITE set_group_key NOTIFY group_key_changed)
+    Q_PROPERTY(int group_serial READ group_serial WRITE set_group_serial NOTIFY group_serial_changed)
+    KVN_GLOBAL_PROPERTY(int, generation, 0)
+    KVN_GLOBAL_PROPERTY(int, serial_counter, 0)
+    KVN_GLOBAL_PROPERTY(double, probe_x, 0)
+    KVN_GLOBAL_PROPERTY(double, probe_y, 0)
+    KVN_GLOBAL_PROPERTY(QString, hovered_text, {})
+    KVN_GLOBAL_PROPERTY(QString, hovered_key, {})
+    KVN_GLOBAL_PROPERTY(int, hovered_serial, 0)
+    KVN_GLOBAL_PROPERTY(QString, group_text, {})
+    KVN_GLOBAL_PROPERTY(QString, group_key, {})
+    KVN_GLOBAL_PROPERTY(int, group_serial, 0)
 
 public:
     using UiGlobal::UiGlobal;
 
+    // The next serial for a note: the counter plus one, held at the largest int.
+    Q_INVOKABLE int take_serial();
+    // Empties both channels, moves the probe point outside every box and counts a generation.
+    Q_INVOKABLE void reset();
+
 Q_SIGNALS:
-    void first_value_changed();
-    void second_value_changed();
-    void first_length_changed();
-    void second_length_changed();
-    void hovered_changed();
-    void shown_changed();
+    void generation_changed();
+    void serial_counter_changed();
+    void probe_x_changed();
+    void probe_y_changed();
+    void hovered_text_changed();
+    void hovered_key_changed();
+    void hovered_serial_changed();
+    void group_text_changed();
+    void group_key_changed();
+    void group_serial_changed();
 };
 
 #undef KVN_GLOBAL_PROPERTY
@@ -303,6 +319,9 @@ class ColourPartNames;
 class Palette;
 class SchemeSelector;
 class Theme;
+class PolicyLocks;
+class EditedMenu;
+class SettingsTarget;
 
 struct UiGlobals {
     std::shared_ptr<MenuInteraction> menu_interaction;
@@ -322,6 +341,9 @@ struct UiGlobals {
     std::shared_ptr<Theme> theme;
     std::shared_ptr<Texts> texts;
     std::shared_ptr<SettingNotesBus> setting_notes_bus;
+    std::shared_ptr<PolicyLocks> policy_locks;
+    std::shared_ptr<EditedMenu> edited_menu;
+    std::shared_ptr<SettingsTarget> settings_target;
     UiContext* context = nullptr;
     QPointer<QObject> window_adapter;
     std::shared_ptr<QPointer<QObject>> root;

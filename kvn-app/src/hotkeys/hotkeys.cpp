@@ -4,7 +4,7 @@
 #include "hotkeys/hotkey_slots.h"
 #include "key_input/hotkey_log.h"
 #include "levels/level_row.h"
-#include "log/log.h"
+#include "link_save/link_saving.h"
 #include "menu_show/menu_show.h"
 #include "menu_show/show_rules.h"
 #include "menus/menus.h"
@@ -81,8 +81,7 @@ void Hotkeys::run_menu_action(const HotkeyAction& action, EventTime pressed) {
         }
         case HotkeyAction::Kind::link_from_clipboard:
             if (!shown) menus_.open_main_menu(pressed);
-            // The link save dialog takes the clipboard's address once it exists.
-            log_line("Tastenkürzel: {} (kein Link-Dialog)", hotkey_action_text(action));
+            open_link_dialog_from_clipboard(menus_, menus_.links);
             return;
     }
 }

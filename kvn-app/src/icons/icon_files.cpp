@@ -51,18 +51,30 @@ QImage icon_files_fit(QImage image, std::uint32_t edge) {
 }
 
 QImage icon_files_draw_svg(const QByteArray& data, std::uint32_t edge) {
+    return draw_svg_data(data, edge, edge, false);
+}
+
+}  // namespace
+
+QImage draw_svg_data(const QByteArray& data, std::uint32_t width, std::uint32_t height, bool own_shape) {
     QSvgRenderer renderer(data);
-    if (!renderer.isValid() || edge == 0) return {};
-    const int side = static_cast<int>(std::min<std::uint32_t>(edge, 4096));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (!renderer.isValid() || width == 0 || height == 0) return {};
+    constexpr std::uint32_t most = 4096;
+    int w = static_cast<int>(std::min(width, most));
+    int h = static_cast<int>(std::min(height, most));
+    if (own_shape && !renderer.defaultSize().isEmpty()) {
+        const QSizeF natural(renderer.defaultSize());
+        const double fit = std::min(w / natural.width(), h / natural.height());
+        w = std::clamp(static_cast<int>(std::lround(natural.width() * fit)), 1, w);
+        h = std::clamp(static_cast<int>(std::lround(natural.height() * fit)), 1, h);
+    }
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
 }
-
-}  // namespace
 
 bool is_svg_path(const std::filesystem::path& path) {
     const std::string extension = icon_files_extension(path);

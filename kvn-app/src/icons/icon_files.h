@@ -5,6 +5,7 @@
 // tray. Worker-side functions touch no UI state; SVG drawings with text are drawn on the UI
 // thread, which owns the fonts.
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -32,6 +33,11 @@ struct IconAnswer {
 inline constexpr std::size_t svg_icon_read_bytes = 262145;
 inline constexpr std::uint64_t svg_icon_expanded_bytes = 262144;
 inline constexpr std::size_t svg_ui_most_bytes = 4096;
+
+// SVG data drawn into width × height (at most 4096 on a side) keeping its proportions, centred;
+// with `own_shape` the picture takes the drawing's own proportions within that size instead.
+// Null when the data cannot be parsed.
+QImage draw_svg_data(const QByteArray& data, std::uint32_t width, std::uint32_t height, bool own_shape);
 
 // True for a last name ending in .svg or .svgz (any case); a name whose only dot is its
 // first character has no extension.

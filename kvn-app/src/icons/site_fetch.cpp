@@ -61,6 +61,7 @@ std::optional<std::string> fetch_guarded_url(const std::string& url, const SiteF
 
 std::optional<std::string> fetch_for_page(const std::string& url, const std::string& page_url,
                                           const SiteFetchOptions& options) {
+    if (!options.private_pages_reach_private) return fetch_guarded_url(url, options);
     return fetch_page_resource(url, page_url, web_fetch_options(options));
 }
 

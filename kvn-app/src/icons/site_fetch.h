@@ -42,6 +42,10 @@ struct SiteFetchOptions {
     SiteResolver resolve;  // empty: the system's lookup
     std::function<bool(std::string_view address)> address_allowed = site_address_is_public;
     SiteIconServices services;
+    // A page on a private address may reach private addresses for its icons (the rule for the
+    // links a menu already shows). An address brought in from outside, pasted or dropped, is
+    // fetched, and its icons looked up, only where it is public.
+    bool private_pages_reach_private = true;
 };
 
 // A run of the whole program under test reaches its own web server through a table
@@ -58,7 +62,8 @@ WebFetchOptions web_fetch_options(const SiteFetchOptions& options);
 std::optional<std::string> fetch_guarded_url(const std::string& url, const SiteFetchOptions& options = {});
 
 // The same for an address found on the page at `page_url`: a page on a literal private address,
-// a ".local" name or a name without a dot may reach local and private targets.
+// a ".local" name or a name without a dot may reach local and private targets, unless the
+// options say otherwise.
 std::optional<std::string> fetch_for_page(const std::string& url, const std::string& page_url,
                                           const SiteFetchOptions& options = {});
 

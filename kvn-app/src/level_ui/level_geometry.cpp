@@ -64,20 +64,56 @@ void ShownLines::set_source(QAbstractItemModel* source) {
     follow();
 }
 
+void ShownLines::set_view_end(int end) {
+    if (end == view_end_) return;
+    view_end_ = end;
+    Q_EMIT view_end_changed();
+}
+
+void ShownLines::set_count(int count) {
+    if (count < count_) {
+        beginRemoveRows({}, count, count_ - 1);
+        count_ = count;
+        endRemoveRows();
+    } else if (count > count_) {
+        beginInsertRows({}, count_, count - 1);
+        count_ = count;
+        endInsertRows();
+    }
+}
+
 void ShownLines::follow() {
     const int before = count_;
     const int after = source_ ? source_->rowCount() : 0;
-    if (after < before) {
-        beginRemoveRows({}, after, before - 1);
-        count_ = after;
-        endRemoveRows();
-    } else if (after > before) {
-        beginInsertRows({}, before, after - 1);
-        count_ = after;
-        endInsertRows();
+    const auto* lines = qobject_cast<const LinesModel*>(source_.data());
+    // Where the view ends is known only once the window has taken its new size, in the next pass.
+    const bool paced = lines && lines->growth_paced() && before > 0 && after > before + paced_lines;
+    set_count(paced ? before + paced_lines : after);
+    if (paced) {
+        if (!paced_) {
+            paced_ = new QTimer(this);
+            paced_->setSingleShot(true);
+            paced_->setInterval(paced_interval_ms);
+            connect(paced_, &QTimer::timeout, this, &ShownLines::grow_paced);
+        }
+        paced_->start();
+    } else if (paced_) {
+        paced_->stop();
     }
-    const int kept = std::min(before, after);
+    const int kept = std::min(before, count_);
     if (kept > 0) Q_EMIT dataChanged(index(0), index(kept - 1));
+}
+
+// The lines already taken in are up to date: only the next few come in.
+void ShownLines::grow_paced() {
+    const int after = source_ ? source_->rowCount() : 0;
+    if (after <= count_) {
+        set_count(after);
+        return;
+    }
+    const int next = count_ + paced_lines;
+    set_count(next >= view_end_ ? after : std::min(after, next));
+    if (count_ < after) paced_->start();
 }
 
 QVariant ShownLines::data(const QModelIndex& index, int role) const {

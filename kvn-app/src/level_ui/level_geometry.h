@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -21,27 +22,45 @@ namespace kvn {
 // A level's lines as its list view sees them: a new set of lines changes the rows in place
 // (rows added or taken at the end, the others' data changed) instead of resetting, so that
 // the view rebinds the rows it shows instead of making them anew. The view owns it, so it
-// outlives the view's rows however the level is torn down.
+// outlives the view's rows however the level is torn down. A shown level that grows by many
+// lines at once in a refill (a paste into its folder) takes them in a few lines a frame: the
+// view makes a row for each new line in view, and a screenful of them in one frame held the
+// UI thread far longer than a frame.
 class ShownLines : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QAbstractItemModel* source READ source WRITE set_source NOTIFY source_changed)
+    // The line after the last one in view: a paced growth takes the lines past it in at once, as
+    // they make no rows.
+    Q_PROPERTY(int view_end READ view_end WRITE set_view_end NOTIFY view_end_changed)
 public:
     explicit ShownLines(QObject* parent = nullptr);
     ~ShownLines() override;
     QAbstractItemModel* source() const { return source_; }
     void set_source(QAbstractItemModel* source);
+    int view_end() const { return view_end_; }
+    void set_view_end(int end);
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 Q_SIGNALS:
     void source_changed();
+    void view_end_changed();
+
+public:
+    // New lines taken in one pass of a paced growth, and the pause between passes.
+    static constexpr int paced_lines = 4;
+    static constexpr int paced_interval_ms = 20;
 
 private:
     void follow();
+    void grow_paced();
+    void set_count(int count);
 
     QPointer<QAbstractItemModel> source_;
     int count_ = 0;
+    int view_end_ = 0;
+    QTimer* paced_ = nullptr;
 };
 
 class LevelGeometry : public QObject {

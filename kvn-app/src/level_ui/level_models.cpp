@@ -145,6 +145,16 @@ void LinesModel::show_rows(EntryRowModel* rows) {
 // `last` -1: every row from `first` on, which for an interleaved or grid layout is nearly
 // every line; a view updates only the lines it holds.
 void LinesModel::rows_changed(int first, int last) {
+    if (holds_ > 0) {
+        if (held_first_ < 0) {
+            held_first_ = first;
+            held_last_ = last;
+        } else {
+            held_last_ = held_last_ < 0 || last < 0 ? -1 : std::max(held_last_, last);
+            held_first_ = std::min(held_first_, first);
+        }
+        return;
+    }
     const int count = rowCount();
     if (count <= 0) return;
     int from = 0;
@@ -161,6 +171,18 @@ void LinesModel::rows_changed(int first, int last) {
         if (to < from) return;
     }
     Q_EMIT dataChanged(index(from), index(to), {line_role_entries});
+}
+
+void LinesModel::end_reset() {
+    endResetModel();
+    held_first_ = -1;
+}
+
+void LinesModel::release_row_changes(bool pace_growth) {
+    if (pace_growth && paced_holds_ > 0) --paced_holds_;
+    if (holds_ == 0 || --holds_ > 0 || held_first_ < 0) return;
+    const int first = std::exchange(held_first_, -1);
+    rows_changed(first, held_last_);
 }
 
 int LinesModel::rowCount(const QModelIndex& parent) const {
@@ -250,15 +272,27 @@ QHash<int, QByteArray> EntryRowModel::roleNames() const {
     };
 }
 
+namespace {
+
+// Tens of thousands of rows take milliseconds to free: a typed letter, or the next opening of
+// the level, must not wait for it.
+void release_rows(std::vector<EntryRow> old) {
+    if (old.size() < 4096) return;
+    auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
+    start_detached_thread("row-release", [held] { held->clear(); });
+}
+
+}  // namespace
+
+EntryRowModel::~EntryRowModel() {
+    release_rows(std::move(rows_));
+}
+
 void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
     beginResetModel();
     std::vector<EntryRow> old = std::exchange(rows_, std::move(rows));
     endResetModel();
-    // Tens of thousands of rows take milliseconds to free: a typed letter must not wait for it.
-    if (old.size() >= 4096) {
-        auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
-        start_detached_thread("row-release", [held] { held->clear(); });
-    }
+    release_rows(std::move(old));
 }
 
 void EntryRowModel::append_rows(std::vector<EntryRow> rows) {

@@ -33,14 +33,48 @@ public:
 
     const std::shared_ptr<LineLayoutCell>& cell() const { return cell_; }
     void begin_reset() { beginResetModel(); }
-    void end_reset() { endResetModel(); }
+    void end_reset();
     void show_rows(EntryRowModel* rows);
+
+    // While held, the rows' changes are gathered and told once when the last hold ends (a reset
+    // meanwhile tells every line anyway): a refill that removes, inserts and places rows again
+    // updates each line in view once, not once for each of these.
+    void hold_row_changes(bool pace_growth) {
+        ++holds_;
+        if (pace_growth) ++paced_holds_;
+    }
+    void release_row_changes(bool pace_growth);
+    // Whether a view takes new lines in a few at a time: during a refill of a level in view.
+    bool growth_paced() const { return paced_holds_ > 0; }
 
 private:
     void rows_changed(int first, int last);
 
     std::shared_ptr<LineLayoutCell> cell_;
     QPointer<EntryRowModel> rows_;
+    int holds_ = 0;
+    int paced_holds_ = 0;
+    // The gathered rows: from `held_first` to `held_last`, -1 for every row from there on.
+    int held_first_ = -1;
+    int held_last_ = -1;
+};
+
+// Holds a level's line notices for the scope's life; with `pace_growth`, the new lines of a
+// level in view come into its view a few at a time.
+class HeldLineChanges {
+public:
+    HeldLineChanges(LinesModel* lines, bool pace_growth) : lines_(lines), paced_(pace_growth) {
+        if (lines_) lines_->hold_row_changes(paced_);
+    }
+    ~HeldLineChanges() {
+        if (lines_) lines_->release_row_changes(paced_);
+    }
+    HeldLineChanges(const HeldLineChanges&) = delete;
+    HeldLineChanges& operator=(const HeldLineChanges&) = delete;
+
+private:
+    QPointer<LinesModel> lines_;
+    bool paced_;
 };
 
 // The line at each multiple of the row height down the level (role `step`).
@@ -67,6 +101,8 @@ void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout
 class EntryRowModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    EntryRowModel() = default;
+    ~EntryRowModel() override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

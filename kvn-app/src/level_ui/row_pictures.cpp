@@ -176,12 +176,13 @@ QPainterPath parse_row_path(std::string_view commands) {
 }
 
 QImage render_path_icon(std::string_view commands, QSize size, const QColor& stroke_colour, double stroke,
-                        const QColor& fill) {
+                        const QColor& fill, QSizeF view) {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    if (!(view.width() > 0) || !(view.height() > 0)) return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size.width() / 14.0, size.height() / 14.0);
+    painter.scale(size.width() / view.width(), size.height() / view.height());
     const QPainterPath path = parse_row_path(commands);
     if (fill.alpha() > 0) painter.fillPath(path, fill);
     QPen pen(stroke_colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -342,7 +343,8 @@ QImage RowPictureProvider::requestImage(const QString& id, QSize* size, const QS
         const QByteArray commands = QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
         const QSize target = requested_size.isValid() && !requested_size.isEmpty() ? requested_size : QSize(14, 14);
         image = render_path_icon(std::string_view(commands.constData(), static_cast<std::size_t>(commands.size())),
-                                 target, row_colour_from(parts[2]), parts[3].toDouble(), row_colour_from(parts[4]));
+                                 target, row_colour_from(parts[2]), parts[3].toDouble(), row_colour_from(parts[4]),
+                                 parts.size() >= 7 ? QSizeF(parts[5].toDouble(), parts[6].toDouble()) : QSizeF(14, 14));
     } else if (kind == u"shadow" && parts.size() >= 5) {
         image = render_row_shadow(parts[1].toDouble(), parts[2].toDouble(), row_colour_from(parts[3]),
                                   parts[4].toDouble());
@@ -388,6 +390,13 @@ QString RowPictures::path_source(const QString& commands, const QColor& stroke_c
         .arg(QLatin1String(row_pictures_provider_name), QLatin1String(encoded), row_colour_text(stroke_colour))
         .arg(stroke)
         .arg(row_colour_text(fill));
+}
+
+QString RowPictures::path_box_source(const QString& commands, double view_width, double view_height,
+                                     const QColor& stroke_colour, double stroke, const QColor& fill) const {
+    const QString source = path_source(commands, stroke_colour, stroke, fill);
+    if (source.isEmpty()) return {};
+    return source + QStringLiteral("/%1/%2").arg(view_width).arg(view_height);
 }
 
 QString RowPictures::shadow_source(double radius, double blur, const QColor& colour) const {

@@ -17,6 +17,7 @@
 #include "cache/cache_order.h"
 #include "cache/folder_cache.h"
 #include "cache/menu_listing.h"
+#include "lib/ordered_jobs.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -276,7 +277,7 @@ bool level_fill_rows_in_place(MenuLevels& menu, std::size_t index, const ShownLi
 }
 
 void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSelection remembered,
-                              const ShownListing* before);
+                              const ShownListing* before, bool refill);
 
 }  // namespace
 
@@ -427,18 +428,20 @@ void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listin
     level->listing_version.reset();
     if (const auto& cache = menu.folder_cache)
         level->listing_version = cache->listing_version(level->path, listing.entries);
+    // A new listing of the folder a shown level already shows, not a level opening.
+    const bool refill = level->listing.entries && menu.menu_is_shown();
     level->listing = std::move(listing);
-    level_fill_apply_listing(menu, index, std::move(remembered), before ? &*before : nullptr);
+    level_fill_apply_listing(menu, index, std::move(remembered), before ? &*before : nullptr, refill);
 }
 
 void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelection remembered) {
-    level_fill_apply_listing(menu, index, std::move(remembered), nullptr);
+    level_fill_apply_listing(menu, index, std::move(remembered), nullptr, false);
 }
 
 namespace {
 
 void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSelection remembered,
-                              const ShownListing* before) {
+                              const ShownListing* before, bool refill) {
     MenuLevel* level = level_fill_level(menu, index);
     if (!level) return;
     level->column_width = level_column_width(menu, index, *level);
@@ -470,7 +473,10 @@ void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSel
         const std::size_t lines = static_cast<std::size_t>(std::max(screen_lines, 0.0f)) + 1;
         budget.first_batch = std::max(level_fill_min_batch, per_line * columns * lines);
     }
-    if (!before || !level_fill_rows_in_place(menu, index, *before)) rebuild_level_rows(menu, index, budget);
+    {
+        const HeldLineChanges held(level->lines_model.get(), refill);
+        if (!before || !level_fill_rows_in_place(menu, index, *before)) rebuild_level_rows(menu, index, budget);
+    }
 
     level = level_fill_level(menu, index);
     if (!level) return;
@@ -528,7 +534,12 @@ void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<s
         }
         if (changed) post_to(owner, [shown, folder] { load_levels_of_folder(*shown, folder); });
     };
-    if (!start_detached_thread("order-write", write)) log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
+    // One folder's writes land in the order they were asked for: two quick undos (or a drag
+    // and its undo) must not leave the older order on disk. Never destroyed: its threads may
+    // outlive the event loop.
+    static OrderedJobs& order_writes = *new OrderedJobs("order-write");
+    const std::string key = PathKey(folder).str();
+    if (!order_writes.run(key, std::move(write))) log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
 }
 
 bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<fs::path>& changed) {
@@ -561,6 +572,7 @@ bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector
 
     // Each change shares the untouched blocks with the listing before it.
     SharedEntries entries = level->listing.entries;
+    std::optional<HeldLineChanges> held(std::in_place, level->lines_model.get(), true);
     bool widest_may_be_gone = false;
     bool open_row_removed = false;
     float grown_width = level->column_width;
@@ -636,6 +648,7 @@ bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector
     level->listing.entries = entries;
 
     if (!in_place) {
+        held.reset();
         apply_listing_to_level(menu, index, std::move(remembered));
         return true;
     }
@@ -660,6 +673,7 @@ bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector
                     GridLines{static_cast<std::uint32_t>(level->visible.size()),
                               std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
     if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
+    held.reset();
     if (pending) level->selected_row = level_fill_row_of(*level, pending);
     finish_level_update(menu, index, open_row_removed, level->width != width_before);
     return true;

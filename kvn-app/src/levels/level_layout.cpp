@@ -242,9 +242,9 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
         if (fill > 0) ++lines;
         return std::pair{lines, separator_lines};
     };
-    // While the level shows search hits (it holds passes), none of them is a separator: no need
-    // to look at every hit of a large folder.
-    const auto shown = !level.search_hits.empty()
+    // While the level shows search hits (it holds passes), none of them is a separator, nor in
+    // a level without dividers: no need to look at every row of a large folder.
+    const auto shown = !level.search_hits.empty() || !level.has_separators
         ? std::pair{layout_ceil_div(static_cast<std::uint32_t>(level.visible.size()), per_line), 0u}
         : count([&](auto&& add) {
               for (const auto number : level.visible) add(level_entry_by_number(level, number));
@@ -372,7 +372,9 @@ void rebuild_level_rows(MenuLevels& menu, std::size_t index, RowBudget budget) {
     if (index >= levels.size()) return;
     auto& level = levels[index];
     const auto& m = menu.metrics;
-    drop_row_caches(level);
+    // The entry counts follow the rows shown, which whoever changed them dropped; the lines
+    // follow the layout made here.
+    level.line_count_cache.reset();
     level.columns = level_column_count(menu, index, level);
     level.width = static_cast<float>(level.columns) * level.column_width + level_scrollbar_allowance(menu, index, level);
 

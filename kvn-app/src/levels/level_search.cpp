@@ -86,6 +86,9 @@ void show_unfiltered(MenuLevels& menu, MenuLevel& level, UnfilteredRows rows) {
     level.has_separators = rows.has_separators;
     level.extra_entries = no_extra_entries();
     drop_row_caches(level);
+    // Counted on the worker's walk: a level of 100,000 entries is not walked again for them.
+    level.entry_count_cache = rows.entries;
+    level.folder_count_cache = rows.folders;
 }
 
 // Puts a finished search into the level: a new pass (or the newest one again, for the same

@@ -46,7 +46,8 @@ std::unordered_set<PathKey> entry_path_set(const EntryList& entries, bool wanted
 }
 
 bool keep_unfolded_entry(UnfoldedRowState& state, const MenuEntry& entry) {
-    if (entry_separator_text(entry)) {
+    state.divider = entry_separator_text(entry).has_value();
+    if (state.divider) {
         state.sections_seen = true;
         state.in_folded_section = state.folded && state.folded->contains(entry_path(entry));
         return true;
@@ -60,7 +61,11 @@ UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded) 
     UnfoldedRowState sections{folded};
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
         if (entry->only_in_search) continue;
-        if (keep_unfolded_entry(sections, *entry)) rows.visible.push_back(static_cast<std::uint32_t>(entry.index()));
+        if (!keep_unfolded_entry(sections, *entry)) continue;
+        rows.visible.push_back(static_cast<std::uint32_t>(entry.index()));
+        if (sections.divider) continue;
+        ++rows.entries;
+        if (entry->kind == DisplayKind::folder) ++rows.folders;
     }
     rows.has_separators = sections.sections_seen;
     return rows;

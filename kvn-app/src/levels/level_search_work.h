@@ -35,14 +35,18 @@ struct UnfoldedRowState {
     const PathSet* folded = nullptr;  // separator paths folded shut
     bool in_folded_section = false;
     bool sections_seen = false;
+    bool divider = false;  // the entry last looked at is a divider
 };
 bool keep_unfolded_entry(UnfoldedRowState& state, const MenuEntry& entry);
 
 // The rows of a level without search text: every entry but the search-only ones and those of
-// folded sections; and whether a divider was among them.
+// folded sections; whether a divider was among them, and how many entries and folders.
 struct UnfilteredRows {
     std::vector<std::uint32_t> visible;
     bool has_separators = false;
+    // The rows that are entries (not dividers) and the folders among them, counted on the way.
+    std::uint32_t entries = 0;
+    std::uint32_t folders = 0;
 };
 UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded);
 

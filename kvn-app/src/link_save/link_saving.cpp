@@ -14,6 +14,7 @@
 
 #include "cache/cache_order.h"
 #include "cache/menu_listing.h"
+#include "clipboard/clipboard_reads.h"
 #include "entry/menu_entry.h"
 #include "file_actions/drop_menu.h"
 #include "file_actions/file_action_run.h"
@@ -33,6 +34,8 @@
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "notices/level_notices.h"
+#include "placement/other_windows.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "state/places_file.h"
@@ -67,8 +70,11 @@ std::string link_trimmed(const QString& text) {
     return text.trimmed().toStdString();
 }
 
+// The address comes from another program: nothing on a private address is fetched for it.
 SiteFetchOptions link_fetch_options(const LauncherMenu& menu) {
-    return menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
+    SiteFetchOptions options = menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
+    options.private_pages_reach_private = false;
+    return options;
 }
 
 // The picture as a data address the dialog shows without reading a file; empty when none.
@@ -298,7 +304,7 @@ void show_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& fol
     body.set_message({});
     fill_link_targets(body, *links.pending);
     refresh_link_notes(menu, links);
-    place_dialog_beside_menu(menu, window);
+    place_dialog_beside_menu(menu, &window, is_menu_shown(menu));
     window.show();
     if (!window.isVisible()) {
         log_line("Link-Dialog nicht verfügbar: {}", "Fenster nicht gezeigt");
@@ -328,6 +334,7 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, 
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
+    follow_dialog_growth(*window);
     LinkDialogWindow* self = dialog.get();
     LinkDialogModel* body = &dialog->body_;
     const auto answer = [self](LinkAnswer given) {
@@ -372,6 +379,60 @@ bool open_link_dialog_for(LauncherMenu& menu, LinkSaving& links, std::size_t lev
     if (split_zip_path(folder)) return false;  // no links inside archives
     open_link_dialog(menu, links, folder, *address, std::nullopt);
     return true;
+}
+
+namespace {
+
+void open_link_dialog_from_text(LauncherMenu& menu, LinkSaving& links, const std::string& text) {
+    const auto address = web_url_from_text(text);
+    if (!address) {
+        show_level_notice_timed(menu, 0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
+        return;
+    }
+    const Config& config = menu_config(menu);
+    const std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
+    const fs::path root = config.root;
+    const fs::path places_path = menu.run.places_path;
+    LauncherMenu* const shown = &menu;
+    LinkSaving* const state = &links;
+    const std::string found = *address;
+    run_file_action(
+        menu, 0, "link-targets",
+        [=]() -> FileActionDone {
+            Places places;
+            if (!places_path.empty()) {
+                if (auto read = load_places(places_path)) places = std::move(*read);
+            }
+            // The newest folder chosen for a link that is in the menu and still there.
+            fs::path target = root;
+            for (const fs::path& folder : places.link_recent) {
+                std::error_code error;
+                if (!link_folder_label(menu_folders, root, folder) || !fs::is_directory(folder, error)) continue;
+                target = folder;
+                break;
+            }
+            return [=] { open_link_dialog(*shown, *state, target, found, std::nullopt); };
+        },
+        {});
+}
+
+}  // namespace
+
+void open_link_dialog_from_clipboard(LauncherMenu& menu, LinkSaving& links) {
+    MenuWindow* const window = menu.menu_window.get();
+    if (!window || !window->clipboard_usable()) {
+        // Without the program's own clipboard link (a scripted run): the toolkit's text.
+        open_link_dialog_from_text(menu, links, window ? window->paste_clipboard_text().toStdString() : std::string());
+        return;
+    }
+    const QPointer<QObject> controller(&menu.post_target());
+    LauncherMenu* const shown = &menu;  // reached only while the controller lives
+    LinkSaving* const state = &links;
+    const bool reading = read_clipboard_later([controller, shown, state](ClipboardRead read) {
+        if (!controller) return;
+        open_link_dialog_from_text(*shown, *state, read.text.value_or(std::string()));
+    });
+    if (!reading) log_line("Thread {} nicht gestartet: {}", "clipboard-read", "Thread nicht gestartet");
 }
 
 void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& given,

@@ -82,6 +82,11 @@ struct LinkSaving {
 // the level's folder. False when it is no address or the level cannot take a link.
 bool open_link_dialog_for(LauncherMenu& menu, LinkSaving& links, std::size_t level, const std::string& text);
 
+// The link hot key: the clipboard's text is read on a worker; its first line as a web address
+// goes to the folder last chosen for links while that is in the menu and still there, else to
+// the main menu's folder. Without an address level 0 says so.
+void open_link_dialog_from_clipboard(LauncherMenu& menu, LinkSaving& links);
+
 // The road of every request: the dialog, or a direct save when no question is wanted.
 void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const std::filesystem::path& folder,
                       const std::string& address, const std::optional<std::string>& title);

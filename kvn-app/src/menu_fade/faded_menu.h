@@ -12,8 +12,8 @@ struct FadedMenu : LookedMenu {
     MenuWindowLookState look;
 
     // What the fade asks of the rest of the program.
-    // The app menu draws its inactive look together with the levels.
-    virtual void show_app_menu_inactive(bool inactive) = 0;
+    // The app menu and the preview draw their inactive look together with the levels.
+    virtual void show_inactive_look(bool inactive) = 0;
     // A closing menu's window faded out: it is hidden now.
     virtual void fade_out_done() = 0;
 };

@@ -79,7 +79,7 @@ void update_active_look(FadedMenu& menu) {
                                   menu.pending_start.has_value()};
     const bool inactive = menu_looks_inactive(facts);
     if (menu_fade_window(menu)) menu.menu_window->model().set_levels_faded(inactive);
-    menu.show_app_menu_inactive(inactive);
+    menu.show_inactive_look(inactive);
 }
 
 bool start_opacity_fade(FadedMenu& menu, std::uint32_t window, double target, AfterFade after) {

@@ -103,6 +103,10 @@ void MenuWindowModel::set_match_count(int count) {
     set_and_notify(*this, match_count_, count, &MenuWindowModel::match_count_changed);
 }
 
+void MenuWindowModel::set_preview_title(const QString& title) {
+    set_and_notify(*this, preview_title_, title, &MenuWindowModel::preview_title_changed);
+}
+
 void MenuWindowModel::set_paste_offered(bool offered) {
     set_and_notify(*this, paste_offered_, offered, &MenuWindowModel::paste_offered_changed);
 }

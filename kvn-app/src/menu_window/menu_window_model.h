@@ -80,6 +80,8 @@ class MenuWindowModel : public QObject {
     Q_PROPERTY(bool levels_faded READ levels_faded WRITE set_levels_faded NOTIFY levels_faded_changed)
     // The active search's matches for screen readers; -1 without a search.
     Q_PROPERTY(int match_count READ match_count WRITE set_match_count NOTIFY match_count_changed)
+    // The name of the entry the preview shows, for screen readers; empty without a preview.
+    Q_PROPERTY(QString preview_title READ preview_title WRITE set_preview_title NOTIFY preview_title_changed)
     // Whether the clipboard offered files when last read; the answer may come after the question.
     Q_PROPERTY(bool paste_offered READ paste_offered WRITE set_paste_offered NOTIFY paste_offered_changed)
     // Where a drop would land (its level, and its row or -1 for the level itself) and the row an
@@ -139,6 +141,8 @@ public:
     void set_levels_faded(bool faded);
     int match_count() const { return match_count_; }
     void set_match_count(int count);
+    QString preview_title() const { return preview_title_; }
+    void set_preview_title(const QString& title);
     bool paste_offered() const { return paste_offered_; }
     void set_paste_offered(bool offered);
     int drop_level() const { return drop_level_; }
@@ -196,6 +200,7 @@ Q_SIGNALS:
     void header_focus_changed();
     void levels_faded_changed();
     void match_count_changed();
+    void preview_title_changed();
     void paste_offered_changed();
     void drag_markers_changed();
     void change_counter_changed();
@@ -278,6 +283,7 @@ private:
     int header_focus_ = 0;
     bool levels_faded_ = false;
     int match_count_ = -1;
+    QString preview_title_;
     bool paste_offered_ = false;
     int drop_level_ = -1;
     int drop_row_ = -1;

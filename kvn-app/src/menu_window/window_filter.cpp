@@ -99,7 +99,7 @@ private:
             case QEvent::TouchCancel: return touch(static_cast<QTouchEvent&>(event));
             case QEvent::ScreenChangeInternal: return scale_maybe_changed();
             case QEvent::Expose: return exposed();
-            case QEvent::UpdateRequest: return redraw();
+            case QEvent::UpdateRequest: return redraw(event);
             default: return false;
         }
     }
@@ -323,14 +323,20 @@ private:
         });
     }
 
-    bool redraw() {
-        return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
-            menu.set_window_shape();
-            raise(WindowCounter::frame);
-            menu.frame_drawn();
-            menu.note_window_frame();
-            return false;
-        });
+    // The frame itself (polish, sync, drawing) runs inside the step: a slow frame holds the UI
+    // thread as much as a slow handler, and is logged the same way.
+    bool redraw(QEvent& event) {
+        if (drawing_frame_) return false;
+        const TimedStep step = open_timed_step();
+        if (!controller_) return false;
+        menu_.set_window_shape();
+        raise(WindowCounter::frame);
+        menu_.frame_drawn();
+        menu_.note_window_frame();
+        drawing_frame_ = true;
+        QCoreApplication::sendEvent(&window_, &event);
+        drawing_frame_ = false;
+        return true;
     }
 
     QQuickWindow& window_;
@@ -341,6 +347,7 @@ private:
     MenuWindowEventState state_;
     bool composing_ = false;
     bool sending_own_wheel_ = false;
+    bool drawing_frame_ = false;
 };
 
 }  // namespace

@@ -71,8 +71,9 @@ void Menus::set_window_notice_focus(std::int32_t button) {
 // The window keeps no level index of its own yet.
 void Menus::forget_window_levels_after(std::size_t) {}
 
-void Menus::show_app_menu_inactive(bool inactive) {
+void Menus::show_inactive_look(bool inactive) {
     Q_EMIT app_menu_inactive_changed(inactive);
+    if (previews) previews->set_inactive(inactive);
 }
 
 void Menus::fade_out_done() {

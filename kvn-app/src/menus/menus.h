@@ -95,6 +95,9 @@ public:
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
         return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
     }
+    bool notice_to_open_dialog(const std::string& text) override {
+        return show_link_dialog_message(links, QString::fromStdString(text));
+    }
     void open_settings() override;
     void open_feedback_window() override;
     void request_restart() override { Q_EMIT restart_requested(); }
@@ -145,7 +148,7 @@ public:
     void set_window_active_level(std::int32_t level) override;
     void set_window_notice_focus(std::int32_t button) override;
     void forget_window_levels_after(std::size_t level) override;
-    void show_app_menu_inactive(bool inactive) override;
+    void show_inactive_look(bool inactive) override;
     void fade_out_done() override;
 
 Q_SIGNALS:

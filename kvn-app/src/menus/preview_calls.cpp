@@ -10,6 +10,8 @@
 
 #include "cache/folder_cache.h"
 #include "entry/menu_entry.h"
+#include "levels/level_icons.h"
+#include "levels/level_layout.h"
 #include "linux/previewer_link.h"
 #include "linux/qt_x11_link.h"
 #include "menu_window/menu_window.h"
@@ -61,6 +63,26 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
     return in;
 }
 
+// The entry at the selected row of the level, when it has `path`.
+const MenuEntry* selected_entry_with_path(const Menus& menus, std::size_t level, const std::filesystem::path& path) {
+    if (level >= menus.levels.size() || menus.levels[level].selected_row < 0) return nullptr;
+    const MenuEntry* entry = level_entry_at(menus.levels[level], static_cast<std::size_t>(menus.levels[level].selected_row));
+    return entry && entry_has_path(*entry, path) ? entry : nullptr;
+}
+
+// The visible row that shows `path`: the selected row of `level` (the usual case), else the
+// first in any open level.
+const MenuEntry* shown_entry_with_path(const Menus& menus, std::size_t level, const std::filesystem::path& path) {
+    if (const MenuEntry* selected = selected_entry_with_path(menus, level, path)) return selected;
+    for (const MenuLevel& shown : menus.levels) {
+        for (std::size_t row = 0; row < shown.visible.size(); ++row) {
+            const MenuEntry* entry = level_entry_at(shown, row);
+            if (entry && entry_has_path(*entry, path)) return entry;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 PreviewControl& Menus::preview_control() {
@@ -72,6 +94,18 @@ PreviewControl& Menus::preview_control() {
             return static_cast<std::uint32_t>(window->winId());
         };
         host.placement_input = [this](std::size_t level) { return preview_placement_input(*this, level); };
+        host.title_for = [this](std::size_t level, const std::filesystem::path& path) -> std::optional<QString> {
+            const MenuEntry* entry = shown_entry_with_path(*this, level, path);
+            if (!entry) return std::nullopt;
+            return QString::fromStdString(entry_shown_name(*this, *entry));
+        };
+        host.cached_icon = [this](std::size_t level, const std::filesystem::path& path) {
+            const MenuEntry* entry = selected_entry_with_path(*this, level, path);
+            return entry ? level_entry_icon(*this, *entry).picture : QImage();
+        };
+        host.set_previewed_title = [this](const QString& title) {
+            if (menu_window) menu_window->model().set_preview_title(title);
+        };
         previews = std::make_unique<PreviewControl>(run, std::move(host),
                                                     folder_cache ? folder_cache->probe_registry : nullptr,
                                                     &previewer_link());

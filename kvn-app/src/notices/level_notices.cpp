@@ -69,13 +69,17 @@ void choose_menu_folder_from_notice(NoticedMenu& menu) {
     menu.choose_menu_folder();
 }
 
+void record_notice(NoticedMenu& menu, const std::string& text) {
+    if (menu.run.test_mode) menu.run.recorded_actions.push_back("Meldung: " + text);
+}
+
 }  // namespace
 
 NoticedMenu::NoticedMenu(RunState& run) : FadedMenu(run) {}
 
 void set_level_notice(NoticedMenu& menu, std::size_t level, std::string text, NoticeAction action,
                       std::uint8_t style, std::string payload) {
-    if (menu.run.test_mode) menu.run.recorded_actions.push_back("Meldung: " + text);
+    record_notice(menu, text);
     if (level >= menu.levels.size()) return;
     MenuLevel& target = menu.levels[level];
     if (!text.empty()) target.notice_space = true;
@@ -87,6 +91,11 @@ void set_level_notice(NoticedMenu& menu, std::size_t level, std::string text, No
 }
 
 void show_level_notice_timed(NoticedMenu& menu, std::size_t level, std::string text, std::uint8_t style) {
+    // While the link save dialog is open, the notice is its note there.
+    if (!text.empty() && menu.notice_to_open_dialog(text)) {
+        record_notice(menu, text);
+        return;
+    }
     set_level_notice(menu, level, std::move(text), NoticeAction::none, style);
     level_notice_timer(menu).start();
 }
@@ -174,6 +183,12 @@ void show_whats_new_notice(NoticedMenu& menu) {
                   notice_catalogue_text(txt::whats_new);
     notice.action = NoticeAction::open;
     notice.payload = localized_page_url(whats_new_page_base, notice_language(menu)) + "#v" + version;
+    menu.notices.queued.push_back(std::move(notice));
+}
+
+void queue_version_available_notice(NoticedMenu& menu, const std::string& version) {
+    QueuedNotice notice;
+    notice.text = notice_catalogue_text(txt::version_available, {QString::fromStdString(version)});
     menu.notices.queued.push_back(std::move(notice));
 }
 

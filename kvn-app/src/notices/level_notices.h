@@ -48,6 +48,9 @@ void show_queued_notice(NoticedMenu& menu, std::uint64_t today);
 // After an update: "Updated to <version> · What's new?" with the version's page.
 void show_whats_new_notice(NoticedMenu& menu);
 
+// "Version <version> available", told at the next opening (the update check in "notify" mode).
+void queue_version_available_notice(NoticedMenu& menu, const std::string& version);
+
 // A global hot key that could not be registered, `shown` as the user reads it: told at the
 // next opening, with the general settings a click away. Not under Wayland, where the desktop
 // owns the hot keys: false then (nothing is kept for the settings either).

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "menu_fade/faded_menu.h"
 #include "notices/notice_types.h"
@@ -43,6 +44,12 @@ struct NoticedMenu : FadedMenu {
     virtual void open_settings_page(std::int32_t page) = 0;
     // Closes the menu and lets the user choose another menu folder.
     virtual void choose_menu_folder() = 0;
+    // Shows a passing notice in the open link dialog instead of on a level; false when no
+    // such dialog is open.
+    virtual bool notice_to_open_dialog(const std::string& text) {
+        (void)text;
+        return false;
+    }
 };
 
 }  // namespace kvn

@@ -71,6 +71,29 @@ void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu
     dialog->setPosition(x, y);
 }
 
+void keep_grown_dialog_inside(QWindow* dialog) {
+    if (!dialog || !dialog->isVisible()) return;
+    const double s = dialog->devicePixelRatio();
+    const QRect frame = dialog->frameGeometry();
+    const auto [x, top] = toolkit_to_physical(dialog->screen(), frame.x(), frame.y());
+    const auto under = other_windows_monitor_at(x + frame.width() * s / 2, top);
+    if (!under.index) return;
+    const WorkArea& work = under.monitors[*under.index].work;
+    const double overflow = top + frame.height() * s - (work.y + work.height);
+    if (overflow <= 0) return;
+    const double up = std::min(overflow, top - work.y);
+    if (up <= 0) return;
+    dialog->setY(dialog->y() - static_cast<int>(std::ceil(up / s)));
+}
+
+void follow_dialog_growth(QWindow* dialog) {
+    if (!dialog) return;
+    QObject::connect(dialog, &QWindow::heightChanged, dialog, [dialog] { keep_grown_dialog_inside(dialog); });
+    // The window manager may still move a dialog it maps again (its frame put where the window
+    // was asked to be): checked once more after such a move.
+    QObject::connect(dialog, &QWindow::yChanged, dialog, [dialog] { keep_grown_dialog_inside(dialog); });
+}
+
 std::optional<CenteredWindow> center_window_on_monitor(const MenuLevels& menu, QWindow* window,
                                                        std::optional<std::pair<double, double>> size) {
     QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;

@@ -19,6 +19,13 @@ struct RunState;
 // Positions the dialog beside the menu's levels; nothing unless the menu is shown.
 void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu_shown);
 
+// A shown dialog that grows past the bottom of its monitor's work area (notes that arrive after
+// it was placed) moves up until it fits, never above the work area's top.
+void keep_grown_dialog_inside(QWindow* dialog);
+
+// Keeps the dialog inside as it grows (or its window manager moves it), for as long as it lives.
+void follow_dialog_growth(QWindow* dialog);
+
 // Size (logical) and place (physical) for a window centred in the work area of the menu's
 // monitor; none without the menu window or a monitor.
 std::optional<CenteredWindow> center_window_on_monitor(const MenuLevels& menu, QWindow* window,

@@ -81,9 +81,9 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     }
     if (!row) {
         content.notice = PreviewNotice::Gone;
-        return {path, sizes.media_width, sizes.media_height, std::move(content)};
+        return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
     }
-    if (!handles.current()) return {path, sizes.media_width, sizes.media_height, std::move(content)};
+    if (!handles.current()) return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
     if (!row->is_folder && row->size <= preview_zip_member_limit) {
         // The core's unpack writes under a generated name in the private folder, never
         // through a link planted there.
@@ -92,7 +92,7 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
             PreviewContent inside = build_preview_content(*unpacked, handles, sizes, known_modified, quick_switch);
             inside.unpacked_path = *unpacked;
             inside.in_archive = true;
-            return {path, sizes.media_width, sizes.media_height, std::move(inside)};
+            return {path, sizes.media_width, sizes.media_height, std::move(inside), {}};
         }
         log_message("Vorschau: Entpacken fehlgeschlagen (" + path.string() + "): " + unpacked.error().text());
     }
@@ -108,13 +108,11 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     if (row->modified.known()) content.modified = FileStamp{row->modified.seconds, row->modified.nanos};
     content.mime_description = mime_description(path, row->is_folder);
     content.picture = PictureIcons{icon_names_for_path(path, row->is_folder), sizes.icon_size};
-    return {path, sizes.media_width, sizes.media_height, std::move(content)};
+    return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
 }
 
-}  // namespace
-
-ContentResult preview_content_worker(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
-                                     KnownModified known_modified, bool quick_switch) {
+ContentResult content_of(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
+                         KnownModified known_modified, bool quick_switch) {
     if (auto split = split_zip_path(path))
         return zip_member_content(path, split->first, split->second, handles, sizes, known_modified, quick_switch);
     struct stat own {};
@@ -129,12 +127,22 @@ ContentResult preview_content_worker(const fs::path& path, const ContentHandles&
                 content.link_target = entry->link_target->string();
                 content.is_web_link = false;
                 content.followed_target = *entry->link_target;
-                return {path, sizes.media_width, sizes.media_height, std::move(content)};
+                return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
             }
         }
     }
     return {path, sizes.media_width, sizes.media_height,
-            build_preview_content(path, handles, sizes, known_modified, quick_switch)};
+            build_preview_content(path, handles, sizes, known_modified, quick_switch), {}};
+}
+
+}  // namespace
+
+ContentResult preview_content_worker(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
+                                     KnownModified known_modified, bool quick_switch) {
+    ContentResult result = content_of(path, handles, sizes, known_modified, quick_switch);
+    // Icons are looked up and drawings drawn here, so the window reads no file.
+    if (handles.current()) result.picture = prepare_shown_picture(result.content.picture, sizes.media_width, sizes.media_height);
+    return result;
 }
 
 PreviewContentWorker::PreviewContentWorker(std::shared_ptr<std::atomic<std::uint64_t>> generation,

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "preview/preview_content.h"
+#include "preview/preview_pictures.h"
 
 namespace kvn {
 
@@ -28,6 +29,8 @@ struct ContentResult {
     std::uint32_t media_width = 0;
     std::uint32_t media_height = 0;
     PreviewContent content;
+    // The content's picture, made ready for the window on the worker.
+    ShownPicture picture;
 };
 
 struct ContentTimings {

@@ -255,6 +255,7 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
         request.still_current = [generation = handles.generation] { return generation.current(); };
         PicturePlan plan = plan_preview_picture(request);
         content.picture = std::move(plan.picture);
+        content.picture_resolved = plan.picture_resolved;
         content.picture_job_path = std::move(plan.picture_job_path);
         content.icon_job = std::move(plan.icon_job);
         if (const auto* pixels = std::get_if<PicturePixels>(&content.picture)) {

@@ -87,6 +87,7 @@ struct PreviewContent {
     std::optional<PreviewIconJob> icon_job;
     std::optional<std::filesystem::path> unpacked_path;
     PictureSource picture;
+    bool picture_resolved = false;  // the picture step filled `picture`
     std::optional<FileStamp> modified;
     std::int32_t picture_is_pixels = 0;
     std::uint32_t picture_width = 0;

@@ -1,10 +1,11 @@
 #include "preview/preview_control.h"
 
 #include <QPointer>
+#include <QThread>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <utility>
 
@@ -12,10 +13,15 @@
 #include "entry/menu_entry.h"
 #include "linux/previewer_link.h"
 #include "log/log.h"
+#include "log/timing.h"
+#include "preview/mail_rows.h"
 #include "preview/preview_format.h"
 #include "probe/guarded_job.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
+#include "texts/text_catalogue.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
 #include "texts/ui_language.h"
 
 namespace kvn {
@@ -51,11 +57,54 @@ int clamp_count(std::uint64_t count) {
 
 QString modified_text(const std::optional<FileStamp>& stamp, const std::string& language) {
     if (!stamp) return {};
-    std::tm local{};
-    const std::time_t seconds = static_cast<std::time_t>(stamp->seconds);
-    if (!::localtime_r(&seconds, &local)) return {};
-    return QString::fromStdString(format_date_time(stamp->seconds + local.tm_gmtoff, language));
+    return QString::fromStdString(local_date_time_text(stamp->seconds, language));
 }
+
+std::vector<PreviewFact> fact_rows(const QVariantList& rows) {
+    std::vector<PreviewFact> facts;
+    facts.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QVariant& row : rows) {
+        const QVariantMap map = row.toMap();
+        facts.push_back(PreviewFact{map.value(QStringLiteral("key")).toUInt(), map.value(QStringLiteral("text")).toString().toStdString()});
+    }
+    return facts;
+}
+
+QVariantList fact_list(const std::vector<PreviewFact>& facts) {
+    QVariantList rows;
+    for (const PreviewFact& fact : facts)
+        rows.push_back(QVariantMap{{QStringLiteral("key"), static_cast<int>(fact.key)},
+                                   {QStringLiteral("text"), QString::fromStdString(fact.text)}});
+    return rows;
+}
+
+QVariantList line_list(const std::vector<PreviewLine>& rows) {
+    QVariantList lines;
+    for (const PreviewLine& line : rows) {
+        lines.push_back(QVariantMap{
+            {QStringLiteral("marker"), QString::fromStdString(line.marker)},
+            {QStringLiteral("text"), QString::fromStdString(line.bold ? "**" + line.text + "**" : line.text)},
+            {QStringLiteral("kind"), line.kind},
+            {QStringLiteral("level"), line.level},
+            {QStringLiteral("gap_before"), line.gap_before},
+        });
+    }
+    return lines;
+}
+
+// The window's labels of a mail's fields, in the language it shows.
+MailLabels mail_labels() {
+    const auto language = static_cast<std::size_t>(ui_context().language());
+    const auto label = [&](TextId id) { return std::string(catalogue_text(language, id)); };
+    return MailLabels{label(txt::mail_from), label(txt::mail_to),          label(txt::mail_cc),
+                      label(txt::mail_date), label(txt::mail_attachments), label(txt::fact_subject)};
+}
+
+// The open trace of a preview and the trace of a picture shown after a quick run over rows.
+constexpr StepKind open_trace = StepKind::preview;
+constexpr StepKind switch_trace = StepKind::idle_repaint;
+constexpr std::chrono::milliseconds signer_check_delay{300};
+constexpr double full_picture_pixels = 32000000;
 
 int digits_of(std::size_t count) {
     int digits = 1;
@@ -112,6 +161,7 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<
               timings.content, this) {
     content_delay_.setSingleShot(true);
     release_timer_.setSingleShot(true);
+    media_tick_.setInterval(250);
     connect(&content_delay_, &QTimer::timeout, this, [this] { run_pending(); });
     connect(&release_timer_, &QTimer::timeout, this, [this] { release_idle_window(); });
 }
@@ -122,14 +172,32 @@ bool PreviewControl::test_mode() const {
     return run_.test_mode;
 }
 
-std::string PreviewControl::language() const {
+const Config* PreviewControl::config() const {
     const auto& config = run_.effective_config ? run_.effective_config : run_.raw_config;
-    return language_code(config ? config->language : std::string());
+    return config.get();
+}
+
+std::string PreviewControl::language() const {
+    const Config* c = config();
+    return language_code(c ? c->language : std::string());
 }
 
 void PreviewControl::record_test(const std::string& text) {
     log_line("[test] {}", text);
     run_.recorded_actions.push_back(text);
+}
+
+bool PreviewControl::current(std::uint64_t generation) const {
+    return model_ && generation == generation_->load();
+}
+
+std::chrono::nanoseconds PreviewControl::job_wait(std::chrono::nanoseconds wait) const {
+    return test_mode() ? job_wait_unlimited : wait;
+}
+
+void PreviewControl::set_inactive(bool inactive) {
+    inactive_ = inactive;
+    if (model_) model_->set_dimmed(inactive);
 }
 
 bool PreviewControl::desktop_preview_active() const {
@@ -150,16 +218,17 @@ bool PreviewControl::toggle_preview(std::size_t level, const std::optional<fs::p
         close_preview();
         return true;
     }
-    const auto& config = run_.effective_config ? run_.effective_config : run_.raw_config;
-    if (config && config->space_preview == SpacePreview::off) return false;
+    const Config* c = config();
+    if (c && c->space_preview == SpacePreview::off) return false;
     if (!path) return false;
     show_preview_for_path(level, *path);
     return true;
 }
 
 void PreviewControl::show_preview_for_path(std::size_t level, const fs::path& path) {
-    const auto& config = run_.effective_config ? run_.effective_config : run_.raw_config;
-    const bool automatic = !config || config->space_preview == SpacePreview::automatic;
+    const auto asked = std::chrono::steady_clock::now();
+    const Config* c = config();
+    const bool automatic = !c || c->space_preview == SpacePreview::automatic;
     if (automatic && !names_archive_member(path)) {
         if (test_mode()) {
             record_test("würde Vorschau zeigen: " + path.string());
@@ -169,6 +238,7 @@ void PreviewControl::show_preview_for_path(std::size_t level, const fs::path& pa
             if (window != 0 && link_ && link_->show_file(preview_file_uri(path), window)) return;
         }
     }
+    if ((!c || c->log_timing) && !request_) start_trace(open_trace, asked);
     show_preview(level, path);
 }
 
@@ -190,6 +260,7 @@ bool PreviewControl::ensure_window() {
     release_timer_.stop();
     if (model_) return true;
     model_ = std::make_unique<PreviewModel>();
+    model_->set_dimmed(inactive_);
     connect(model_.get(), &PreviewModel::close_requested, this, [this] { close_preview(); });
     connect(model_.get(), &PreviewModel::zoom_toggle_requested, this,
             [this](double x, double y) { zoom_toggle(x, y); });
@@ -201,8 +272,8 @@ bool PreviewControl::ensure_window() {
 void PreviewControl::place_window(std::size_t level) {
     if (!host_.placement_input || !model_) return;
     PreviewPlacementInput input = host_.placement_input(level);
-    const auto& config = run_.effective_config ? run_.effective_config : run_.raw_config;
-    if (config && config->preview_size) input.preview_size = std::pair{(*config->preview_size)[0], (*config->preview_size)[1]};
+    const Config* c = config();
+    if (c && c->preview_size) input.preview_size = std::pair{(*c->preview_size)[0], (*c->preview_size)[1]};
     if (input.scale <= 0) input.scale = model_->scale();
     placement_ = place_preview(input);
     placed_ = true;
@@ -235,6 +306,7 @@ void PreviewControl::clear_content() {
     m.set_cut_line_limit(0);
     m.set_cut_size_text({});
     m.set_text_copied(false);
+    copy_text_.clear();
 }
 
 void PreviewControl::reset_model(PreviewKind kind, bool media) {
@@ -244,9 +316,7 @@ void PreviewControl::reset_model(PreviewKind kind, bool media) {
     m.set_show_loading_notice(false);
     m.set_is_picture(false);
     m.set_picture({});
-    m.set_picture_size_text({});
-    m.set_picture_width(0);
-    m.set_picture_height(0);
+    show_pixel_size(std::nullopt);
     clear_content();
     m.set_media_shown(media);
     m.set_playing(false);
@@ -273,17 +343,24 @@ void PreviewControl::reset_model(PreviewKind kind, bool media) {
 
 void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     if (!ensure_window()) return;
+    mark_trace(open_trace, 0);
     const std::optional<Request> old = std::move(request_);
     request_ = Request{level, path};
     const PreviewKind kind = preview_kind_of_extension(preview_extension(path), std::nullopt);
     const bool media = is_media_kind(kind);
     quick_switch_ = old && (media || content_delay_.isActive());
     content_delay_.start(media ? timings_.media_content_delay : timings_.content_delay);
+    const Config* c = config();
+    if (quick_switch_ && (!c || c->log_timing))
+        start_trace(switch_trace);
+    else
+        drop_trace(switch_trace);
     pending_ = nullptr;
+    media_tick_.stop();
     target_path_.reset();
     full_picture_requested_ = false;
 
-    std::optional<QString> title = host_.title_for ? host_.title_for(path) : std::nullopt;
+    std::optional<QString> title = host_.title_for ? host_.title_for(level, path) : std::nullopt;
     if (!title) title = QString::fromStdString(path.filename().string());
     model_->set_entry_name(*title);
     if (host_.set_previewed_title) host_.set_previewed_title(*title);
@@ -291,9 +368,15 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     location.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
     model_->set_location_text(location);
     reset_model(kind, media);
+    // On a quick run over the rows the row's icon stands in until the content comes.
+    if (quick_switch_ && host_.cached_icon) model_->set_picture(host_.cached_icon(level, path));
 
     if (!moved_by_user_ && (!old || old->level != level)) place_window(level);
-    if (!old) model_->set_shown(true);
+    if (!old) {
+        mark_trace(open_trace, 1);
+        model_->set_shown(true);
+        mark_trace(open_trace, 2);
+    }
 
     const double scale = model_->scale() > 0 ? model_->scale() : 1;
     // Before the window has laid out its areas, the whole window stands for them.
@@ -306,7 +389,16 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     sizes.media_width = physical_length(area_width, scale);
     sizes.media_height = physical_length(area_height, scale);
     sizes.icon_size = physical_length(256, scale);
-    worker_.start(path, sizes, KnownModified{}, quick_switch_, test_mode());
+
+    KnownModified known;
+    if (const CachedPreviewPicture* kept = pictures_.find(path, sizes.media_width, sizes.media_height)) {
+        model_->set_picture(kept->image);
+        model_->set_is_picture(true);
+        show_pixel_size(kept->pixel_size);
+        known.cached = true;
+        known.stamp = kept->modified;
+    }
+    worker_.start(path, sizes, known, quick_switch_, test_mode());
 }
 
 void PreviewControl::receive_content(std::uint64_t generation, ContentResult result) {
@@ -323,92 +415,138 @@ void PreviewControl::receive_content(std::uint64_t generation, ContentResult res
 void PreviewControl::run_pending() {
     auto action = std::move(pending_);
     pending_ = nullptr;
-    if (action) action();
+    if (!action) return;
+    mark_trace(switch_trace, 0);
+    const TimedStep step = open_timed_step();
+    action();
+}
+
+void PreviewControl::show_pixel_size(const std::optional<PixelSize>& size) {
+    PreviewModel& m = *model_;
+    if (!size) {
+        m.set_picture_size_text({});
+        m.set_picture_width(0);
+        m.set_picture_height(0);
+        return;
+    }
+    m.set_picture_size_text(QStringLiteral("%1 × %2").arg(size->first).arg(size->second));
+    m.set_picture_width(clamp_count(size->first));
+    m.set_picture_height(clamp_count(size->second));
+}
+
+void PreviewControl::show_picture(const fs::path& path, std::uint32_t media_width, std::uint32_t media_height,
+                                  const std::optional<FileStamp>& modified, const ShownPicture& picture, bool own,
+                                  bool remember) {
+    const QImage image = shown_picture_image(picture);
+    model_->set_is_picture(own);
+    model_->set_picture(image);
+    show_pixel_size(picture.pixel_size);
+    if (remember)
+        pictures_.remember(CachedPreviewPicture{path, modified, media_width, media_height, image, picture.pixel_size});
 }
 
 void PreviewControl::apply_content(std::uint64_t generation, const ContentResult& result) {
     if (!model_ || !request_ || generation != generation_->load()) return;
+    mark_trace(open_trace, 3);
     PreviewModel& m = *model_;
     const PreviewContent& content = result.content;
     const std::string lang = language();
-    target_path_ = content.unpacked_path ? *content.unpacked_path
-                                         : content.followed_target ? *content.followed_target : result.path;
-    m.set_notice_index(static_cast<int>(content.notice));
+    target_path_ = content.followed_target ? *content.followed_target
+                   : content.unpacked_path ? *content.unpacked_path
+                                           : result.path;
     m.set_kind(static_cast<int>(content.kind));
     m.set_kind_text(content.mime_description ? QString::fromStdString(*content.mime_description) : QString());
     m.set_size_text(content.size ? QString::fromStdString(format_byte_size(*content.size, lang)) : QString());
     m.set_modified_text(modified_text(content.modified, lang));
-    m.set_target_text(content.link_target ? QString::fromStdString(*content.link_target) : QString());
+    m.set_entry_count(content.entry_count_complete ? clamp_count(content.entry_count) : -1);
+    QString target = content.link_target ? QString::fromStdString(*content.link_target) : QString();
+    if (!content.is_web_link) target.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+    m.set_target_text(target);
     m.set_target_is_address(content.is_web_link);
     m.set_target_is_shortcut(content.followed_target.has_value());
-    m.set_can_open(content.notice != PreviewNotice::Gone);
-    if (content.kind == PreviewKind::Folder) m.set_entry_count(clamp_count(content.entry_count));
     if (content.archive.state != ArchiveState::Absent) {
-        m.set_archive_file_count(clamp_count(content.archive.file_count));
-        m.set_archive_folder_count(clamp_count(content.archive.folder_count));
-        m.set_archive_unpacked_text(QString::fromStdString(format_byte_size(content.archive.unpacked_size, lang)));
         QVariantList rows;
         for (const ArchiveSummaryRow& row : content.archive.rows) {
             rows.push_back(QVariantMap{
-                {QStringLiteral("name"), QString::fromStdString(row.name)},
+                {QStringLiteral("name"), QString::fromStdString(row.is_folder ? row.name + "/" : row.name)},
                 {QStringLiteral("size_text"),
                  row.is_folder ? QString() : QString::fromStdString(format_byte_size(row.size, lang))},
             });
         }
         m.set_listing(rows);
+        if (content.archive.state == ArchiveState::Complete) {
+            m.set_archive_file_count(clamp_count(content.archive.file_count));
+            m.set_archive_folder_count(clamp_count(content.archive.folder_count));
+            m.set_archive_unpacked_text(QString::fromStdString(format_byte_size(content.archive.unpacked_size, lang)));
+        } else {
+            m.set_entry_count(clamp_count(content.archive.entry_count));
+        }
     }
+    m.set_facts({});
+    if (content.signer_request) apply_signer(generation, *content.signer_request);
+    if (content.default_app_extension) {
+        if (const auto known = default_apps_.find(*content.default_app_extension))
+            m.set_open_with_text(QString::fromStdString(known->value_or(std::string())));
+        else
+            start_default_app(generation, *content.default_app_extension);
+    }
+    if (content.details_path) start_details(generation, *content.details_path);
+    m.set_can_open(content.notice != PreviewNotice::Gone);
+    m.set_notice_index(static_cast<int>(content.notice));
     if (content.text) {
         const PreviewText& text = *content.text;
-        m.set_view_mode(static_cast<int>(text.mode));
         QStringList rows;
         rows.reserve(static_cast<qsizetype>(text.text_lines.size()));
         for (const std::string& line : text.text_lines) rows.push_back(QString::fromStdString(line));
-        m.set_text_rows(rows);
+        if (text.head_cut) m.set_cut_size_text(m.size_text());
         m.set_line_number_digits(digits_of(text.text_lines.size()));
         m.set_longest_line(clamp_count(text.longest_line));
-        if (text.head_cut && content.size) m.set_cut_size_text(QString::fromStdString(format_byte_size(*content.size, lang)));
-        if (text.table_cut) m.set_cut_line_limit(static_cast<int>(preview_table_max_rows));
-        QVariantList lines;
-        for (const PreviewLine& line : text.rich_lines) {
-            lines.push_back(QVariantMap{
-                {QStringLiteral("marker"), QString::fromStdString(line.marker)},
-                {QStringLiteral("text"), QString::fromStdString(line.bold ? "**" + line.text + "**" : line.text)},
-                {QStringLiteral("kind"), line.kind},
-                {QStringLiteral("level"), line.level},
-                {QStringLiteral("gap_before"), line.gap_before},
-            });
-        }
-        if (content.mail) {
+        m.set_text_rows(rows);
+        QVariantList lines = line_list(text.rich_lines);
+        copy_text_ = text.copy_text;
+        if (content.mail && content.mail->kind != MailKind::NotMail) {
             const MailContent& mail = *content.mail;
-            auto add = [&lines](const std::string& value) {
-                if (value.empty()) return;
-                lines.push_back(QVariantMap{{QStringLiteral("marker"), QString()},
-                                            {QStringLiteral("text"), QString::fromStdString(value)},
-                                            {QStringLiteral("kind"), 0},
-                                            {QStringLiteral("level"), 0},
-                                            {QStringLiteral("gap_before"), false}});
-            };
-            add(mail.subject);
-            add(mail.from);
-            add(mail.to);
-            add(mail.body);
+            const std::string date = mail.kind == MailKind::Dated && mail.date >= 0 ? local_date_time_text(mail.date, lang)
+                                                                                      : std::string();
+            MailRows mail_layout = mail_rows(mail, mail_labels(), date);
+            lines = line_list(mail_layout.lines);
+            copy_text_ = std::move(mail_layout.copy_text);
         }
         m.set_lines(lines);
+        m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
+        m.set_view_mode(static_cast<int>(text.mode));
     }
-    if (const auto* pixels = std::get_if<PicturePixels>(&content.picture)) {
-        m.set_picture(pixels->image);
-        m.set_is_picture(true);
-        m.set_picture_width(static_cast<int>(pixels->width));
-        m.set_picture_height(static_cast<int>(pixels->height));
-        m.set_picture_size_text(QStringLiteral("%1 × %2").arg(pixels->width).arg(pixels->height));
-    } else if (const auto* thumbnail = std::get_if<PictureThumbnail>(&content.picture)) {
-        m.set_picture(thumbnail->image);
-        m.set_is_picture(true);
+    m.set_media_shown(content.is_media);
+    if (content.is_media) start_media_playback(*target_path_, generation);
+    if (content.kind == PreviewKind::Folder && content.notice == PreviewNotice::None && !content.in_archive)
+        start_folder_size(*target_path_, generation);
+
+    // The window already shows this very picture from its cache.
+    if (!content.unchanged) {
+        const bool icon_later = content.icon_job.has_value();
+        if (!result.picture.empty() || !icon_later)
+            show_picture(result.path, result.media_width, result.media_height, content.modified, result.picture,
+                         content.picture_resolved, content.picture_resolved && !content.picture_job_path);
+        const std::uint32_t icon_size = physical_length(256, m.scale() > 0 ? m.scale() : 1);
+        if (content.picture_job_path) {
+            PictureJobRequest request;
+            request.entry_path = result.path;
+            request.media_width = result.media_width;
+            request.media_height = result.media_height;
+            request.modified = content.modified;
+            request.picture_path = *content.picture_job_path;
+            request.extension = preview_extension(*content.picture_job_path);
+            request.kind = content.kind;
+            if (content.icon_job) request.icon = *content.icon_job;
+            request.icon_size = icon_size;
+            start_picture_job(generation, std::move(request));
+        } else if (content.icon_job) {
+            start_icon_job(generation, *content.icon_job, icon_size);
+        }
     }
     ++applied_results_;
     last_applied_ = result.path;
-    if (content.kind == PreviewKind::Folder && !content.in_archive && content.notice == PreviewNotice::None)
-        start_folder_size(result.path, generation);
+    mark_trace(open_trace, 4);
     if (on_applied) on_applied(result);
 }
 
@@ -421,13 +559,13 @@ void PreviewControl::start_folder_size(const fs::path& folder, std::uint64_t gen
         [folder, progress, check]() -> std::optional<FolderSizeResult> {
             return folder_size_walk(folder, *progress, check);
         },
-        test_mode() ? job_wait_unlimited : job_wait_short,
-        [this, generation](FolderSizeResult result) { apply_folder_size(generation, result); },
+        job_wait(job_wait_short), [this, generation](FolderSizeResult result) { apply_folder_size(generation, result); },
         [self, generation](FolderSizeResult result) {
             if (self) self->apply_folder_size(generation, result);
         });
     QTimer::singleShot(folder_size_partial_after, this, [this, progress, generation] {
-        if (!model_ || generation != generation_->load() || !model_->size_pending()) return;
+        const TimedStep step = open_timed_step();
+        if (!current(generation) || !model_->size_pending()) return;
         std::optional<FolderSizeResult> counted;
         {
             std::lock_guard lock(progress->mutex);
@@ -443,12 +581,151 @@ void PreviewControl::start_folder_size(const fs::path& folder, std::uint64_t gen
 }
 
 void PreviewControl::apply_folder_size(std::uint64_t generation, const FolderSizeResult& result) {
-    if (!model_ || generation != generation_->load() || result.status == FolderSizeStatus::Abandoned) return;
+    if (!current(generation) || result.status == FolderSizeStatus::Abandoned) return;
     model_->set_size_text(QString::fromStdString(format_byte_size(result.bytes, language())));
     model_->set_folder_file_count(clamp_count(result.files));
     model_->set_folder_subfolder_count(clamp_count(result.folders));
     model_->set_size_incomplete(result.status == FolderSizeStatus::Partial);
     model_->set_size_pending(false);
+}
+
+void PreviewControl::apply_signer(std::uint64_t generation, const SignerRequest& request) {
+    if (const auto known = SignerWorker::shared()->cached(request)) {
+        add_signer_fact(generation, *known);
+        return;
+    }
+    QTimer::singleShot(signer_check_delay, this, [this, generation, request] {
+        const TimedStep step = open_timed_step();
+        if (!current(generation)) return;
+        QPointer<QObject> owner(this);
+        start_signer_check(request, GenerationCheck{generation_, generation},
+                           test_mode() ? std::chrono::milliseconds(-1) : std::chrono::milliseconds(0),
+                           [this, owner, ui = thread(), generation](SignerAnswer answer) {
+                               // At once within the wait; later from the probe thread.
+                               if (QThread::currentThread() == ui) {
+                                   add_signer_fact(generation, answer);
+                                   return;
+                               }
+                               post_to(owner, [this, generation, answer] { add_signer_fact(generation, answer); });
+                           });
+    });
+}
+
+void PreviewControl::add_signer_fact(std::uint64_t generation, const SignerAnswer& answer) {
+    if (!current(generation)) return;
+    if (auto facts = facts_with_signer(fact_rows(model_->facts()), answer)) model_->set_facts(fact_list(*facts));
+}
+
+void PreviewControl::start_default_app(std::uint64_t generation, const std::string& extension) {
+    QPointer<PreviewControl> self(this);
+    auto apply = [this, generation](DefaultAppResult result) {
+        if (auto text = apply_default_app_name(default_apps_, model_ != nullptr, generation, generation_->load(),
+                                               std::move(result)))
+            model_->set_open_with_text(QString::fromStdString(*text));
+    };
+    run_guarded_job<DefaultAppResult>([extension]() -> std::optional<DefaultAppResult> {
+        return default_app_name_job(extension);
+    },
+                                      job_wait(job_wait_none), apply, [self, apply](DefaultAppResult result) mutable {
+                                          if (self) apply(std::move(result));
+                                      });
+}
+
+void PreviewControl::start_details(std::uint64_t generation, const fs::path& path) {
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<DetailsAnswer>([path]() -> std::optional<DetailsAnswer> { return details_job_main(path); },
+                                   job_wait(job_wait_none),
+                                   [this, generation](DetailsAnswer answer) { apply_facts(generation, std::move(answer)); },
+                                   [self, generation](DetailsAnswer answer) {
+                                       if (self) self->apply_facts(generation, std::move(answer));
+                                   });
+}
+
+void PreviewControl::apply_facts(std::uint64_t generation, DetailsAnswer answer) {
+    if (!current(generation)) return;
+    model_->set_facts(fact_list(facts_with_details(fact_rows(model_->facts()), std::move(answer), language())));
+}
+
+void PreviewControl::start_picture_job(std::uint64_t generation, PictureJobRequest request) {
+    if (!current(generation)) return;
+    request.generation = GenerationCheck{generation_, generation};
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<PictureJobResult>(
+        [request = std::move(request)]() -> std::optional<PictureJobResult> { return picture_job_main(request); },
+        job_wait(job_wait_none), [this, generation](PictureJobResult result) { apply_picture(generation, result); },
+        [self, generation](PictureJobResult result) {
+            if (self) self->apply_picture(generation, result);
+        });
+}
+
+void PreviewControl::apply_picture(std::uint64_t generation, const PictureJobResult& result) {
+    if (!current(generation)) return;
+    mark_trace(switch_trace, 1, result.started);
+    mark_trace(switch_trace, 2);
+    if (result.icon_fallback)
+        model_->set_picture(shown_picture_image(result.picture));
+    else if (!result.picture.empty())
+        show_picture(result.entry_path, result.media_width, result.media_height, result.modified, result.picture, true,
+                     true);
+    mark_trace(switch_trace, 3);
+}
+
+void PreviewControl::start_icon_job(std::uint64_t generation, const PreviewIconJob& icon, std::uint32_t size) {
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<ShownPicture>([icon, size]() -> std::optional<ShownPicture> {
+        return prepare_icon_picture(icon.path, icon.is_folder, size);
+    },
+                                  job_wait(job_wait_none),
+                                  [this, generation](ShownPicture picture) { apply_icon(generation, picture); },
+                                  [self, generation](ShownPicture picture) {
+                                      if (self) self->apply_icon(generation, picture);
+                                  });
+}
+
+void PreviewControl::apply_icon(std::uint64_t generation, const ShownPicture& icon) {
+    if (!current(generation)) return;
+    model_->set_picture(shown_picture_image(icon));
+}
+
+void PreviewControl::start_media_playback(const fs::path& path, std::uint64_t generation) {
+    if (!current(generation)) return;
+    if (test_mode()) {
+        record_test("würde abspielen: " + path.string());
+        return;
+    }
+    media_tick_.start();
+}
+
+void PreviewControl::request_full_picture() {
+    const TimedStep step = open_timed_step();
+    if (!model_ || !target_path_ || full_picture_requested_) return;
+    full_picture_requested_ = true;
+    const double width = model_->picture_width();
+    const double height = model_->picture_height();
+    if (width < 1 || height < 1) return;
+    const double k = std::min(std::sqrt(full_picture_pixels / (width * height)), 1.0);
+    const auto side = [](double value) {
+        return static_cast<std::uint32_t>(std::clamp(std::round(value), 0.0, 4294967295.0));
+    };
+    const std::uint32_t box_width = side(width * k);
+    const std::uint32_t box_height = side(height * k);
+    if (static_cast<std::uint32_t>(std::max(model_->picture().width(), 0)) >= box_width) return;
+    const std::uint64_t generation = generation_->load();
+    const GenerationCheck check{generation_, generation};
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<QImage>(
+        [path = *target_path_, check, box_width, box_height]() -> std::optional<QImage> {
+            return full_picture_job_main(path, check, box_width, box_height);
+        },
+        job_wait(job_wait_short), [this, generation](QImage image) { apply_full_picture(generation, image); },
+        [self, generation](QImage image) {
+            if (self) self->apply_full_picture(generation, image);
+        });
+}
+
+void PreviewControl::apply_full_picture(std::uint64_t generation, const QImage& image) {
+    if (!current(generation) || image.isNull()) return;
+    model_->set_picture(image);
 }
 
 void PreviewControl::close_preview() {
@@ -462,10 +739,15 @@ void PreviewControl::close_preview() {
     }
     if (!request_) return;
     request_.reset();
+    drop_trace(open_trace);
+    drop_trace(switch_trace);
     placement_.watch_left_edge = false;
     placement_.watch_right_edge = false;
     generation_->fetch_add(1);
     pending_ = nullptr;
+    media_tick_.stop();
+    default_apps_.clear();
+    pictures_.clear();
     target_path_.reset();
     moved_by_user_ = false;
     if (host_.set_previewed_title) host_.set_previewed_title({});
@@ -481,6 +763,15 @@ void PreviewControl::release_idle_window() {
     if (!request_) model_.reset();
 }
 
+void PreviewControl::frame_drawn() {
+    mark_trace(open_trace, 5);
+    mark_trace(switch_trace, 4);
+    QTimer::singleShot(0, this, [] {
+        const TimedStep step = open_timed_step();
+        report_preview_traces();
+    });
+}
+
 void PreviewControl::zoom_toggle(double x, double y) {
     if (!model_) return;
     PictureView view{model_->scale(), model_->picture_width(), model_->picture_height(),
@@ -491,7 +782,7 @@ void PreviewControl::zoom_toggle(double x, double y) {
     model_->set_picture_viewport_x(zoomed->offset_x);
     model_->set_picture_viewport_y(zoomed->offset_y);
     model_->set_page_zoom(zoomed->zoom);
-    if (zoomed->wants_full_picture) full_picture_requested_ = true;
+    if (zoomed->wants_full_picture) request_full_picture();
 }
 
 void PreviewControl::zoom_wheel(double steps, double x, double y) {
@@ -504,7 +795,7 @@ void PreviewControl::zoom_wheel(double steps, double x, double y) {
     model_->set_picture_viewport_x(zoomed->offset_x);
     model_->set_picture_viewport_y(zoomed->offset_y);
     model_->set_page_zoom(zoomed->zoom);
-    if (zoomed->wants_full_picture) full_picture_requested_ = true;
+    if (zoomed->wants_full_picture) request_full_picture();
 }
 
 }  // namespace kvn

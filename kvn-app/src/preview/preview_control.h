@@ -5,6 +5,7 @@
 // and closing the menu or Space again closes it. The built-in preview's content comes from the
 // content worker and lands in the window's view-model.
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,14 +19,17 @@
 #include <optional>
 #include <string>
 
+#include "linux/default_app.h"
 #include "preview/content_worker.h"
 #include "preview/preview_jobs.h"
 #include "preview/preview_model.h"
+#include "preview/preview_pictures.h"
 #include "preview/preview_placement.h"
 #include "preview/preview_zoom.h"
 
 namespace kvn {
 
+struct Config;
 class PreviewerLink;
 class ProbeRegistry;
 struct RunState;
@@ -36,8 +40,12 @@ struct PreviewHost {
     std::function<std::uint32_t()> menu_window_id;
     // The menus' edges, the level's anchor and the monitor's work area for a placement.
     std::function<PreviewPlacementInput(std::size_t level)> placement_input;
-    // The name the menu shows for a path, when one of its visible rows holds it.
-    std::function<std::optional<QString>(const std::filesystem::path& path)> title_for;
+    // The name the menu shows for a path, when one of its visible rows holds it (the rows of
+    // `level` asked first).
+    std::function<std::optional<QString>(std::size_t level, const std::filesystem::path& path)> title_for;
+    // The icon the menu already holds for the selected row of `level`, when that row's entry
+    // has `path`; null otherwise.
+    std::function<QImage(std::size_t level, const std::filesystem::path& path)> cached_icon;
     // The menu window's title of what is previewed (empty when nothing is).
     std::function<void(const QString& title)> set_previewed_title;
 };
@@ -64,6 +72,9 @@ public:
     // The open levels changed: the preview moves along when the menus' edge on its side moved.
     void menus_changed();
 
+    // The menu looks inactive: the preview window is dimmed with it.
+    void set_inactive(bool inactive);
+
     // A built-in preview or the desktop's is open.
     bool preview_is_open() const;
     bool builtin_open() const { return request_.has_value(); }
@@ -85,6 +96,16 @@ public:
     void zoom_toggle(double x, double y);
     void zoom_wheel(double steps, double x, double y);
 
+    // The preview window draws a frame: its opening and its picture count as drawn, and their
+    // timing is reported once the frame is out.
+    void frame_drawn();
+
+    // What the copy button copies: the shown text, or the mail with its fields.
+    const std::string& copy_text() const { return copy_text_; }
+
+    // The pictures kept for a quick return (tests).
+    const PreviewPictureCache& picture_cache() const { return pictures_; }
+
 private:
     struct Request {
         std::size_t level = 0;
@@ -100,6 +121,25 @@ private:
     void apply_content(std::uint64_t generation, const ContentResult& result);
     void start_folder_size(const std::filesystem::path& folder, std::uint64_t generation);
     void apply_folder_size(std::uint64_t generation, const FolderSizeResult& result);
+    void apply_signer(std::uint64_t generation, const SignerRequest& request);
+    void add_signer_fact(std::uint64_t generation, const SignerAnswer& answer);
+    void start_default_app(std::uint64_t generation, const std::string& extension);
+    void start_details(std::uint64_t generation, const std::filesystem::path& path);
+    void apply_facts(std::uint64_t generation, DetailsAnswer answer);
+    void start_picture_job(std::uint64_t generation, PictureJobRequest request);
+    void apply_picture(std::uint64_t generation, const PictureJobResult& result);
+    void start_icon_job(std::uint64_t generation, const PreviewIconJob& icon, std::uint32_t size);
+    void apply_icon(std::uint64_t generation, const ShownPicture& icon);
+    void start_media_playback(const std::filesystem::path& path, std::uint64_t generation);
+    void request_full_picture();
+    void apply_full_picture(std::uint64_t generation, const QImage& image);
+    // Puts a picture into the window; `remember` keeps it for a return to the same entry.
+    void show_picture(const std::filesystem::path& path, std::uint32_t media_width, std::uint32_t media_height,
+                      const std::optional<FileStamp>& modified, const ShownPicture& picture, bool own, bool remember);
+    void show_pixel_size(const std::optional<PixelSize>& size);
+    bool current(std::uint64_t generation) const;
+    std::chrono::nanoseconds job_wait(std::chrono::nanoseconds wait) const;
+    const Config* config() const;
     void run_pending();
     void release_idle_window();
     bool test_mode() const;
@@ -116,13 +156,19 @@ private:
     std::optional<Request> request_;
     QTimer content_delay_;
     QTimer release_timer_;
+    // Where a media player would follow the playing file; nothing plays in this system.
+    QTimer media_tick_;
     std::function<void()> pending_;
     bool quick_switch_ = false;
     bool moved_by_user_ = false;
+    bool inactive_ = false;
     PreviewPlacement placement_;
     bool placed_ = false;
     std::optional<std::filesystem::path> target_path_;  // the file the preview shows
     bool full_picture_requested_ = false;
+    PreviewPictureCache pictures_;
+    std::string copy_text_;
+    DefaultAppCache default_apps_;
     std::uint64_t applied_results_ = 0;
     std::optional<std::filesystem::path> last_applied_;
 };

@@ -4,11 +4,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "linux/thumbnails.h"
+#include "preview/preview_format.h"
+
 namespace kvn {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,6 +28,74 @@ bool publish(FolderSizeProgress& progress, const FolderSizeResult& counts, const
 }
 
 }  // namespace
+
+PictureJobResult picture_job_main(const PictureJobRequest& request) {
+    PictureJobResult result;
+    result.started = std::chrono::steady_clock::now();
+    result.entry_path = request.entry_path;
+    result.media_width = request.media_width;
+    result.media_height = request.media_height;
+    result.modified = request.modified;
+    const auto still_current = [&] { return request.generation.current(); };
+    const std::uint32_t thumbnail_size =
+        std::min(std::max(request.media_width, request.media_height), preview_thumbnail_size_limit);
+    const bool picture = request.kind == PreviewKind::Picture;
+    const bool refused = picture && picture_too_large(request.picture_path, request.extension);
+    bool try_thumbnail = !picture;
+    if (!refused) {
+        if (request.extension == "svg") {
+            result.picture = prepare_shown_picture(PictureSvgFile{request.picture_path}, request.media_width,
+                                                   request.media_height);
+        } else if (picture) {
+            if (auto decoded = decode_picture_to_fit(request.picture_path, request.media_width, request.media_height,
+                                                     still_current)) {
+                result.picture = prepare_shown_picture(std::move(*decoded), request.media_width, request.media_height);
+            } else {
+                try_thumbnail = still_current();
+            }
+        }
+        if (result.picture.empty() && try_thumbnail) {
+            if (auto thumbnail = thumbnail_path(request.picture_path, thumbnail_size))
+                result.picture = prepare_shown_picture(PictureThumbnail{std::move(*thumbnail)}, thumbnail_size,
+                                                       thumbnail_size);
+        }
+    }
+    if (result.picture.empty() && request.icon && still_current()) {
+        result.picture = prepare_icon_picture(request.icon->path, request.icon->is_folder, request.icon_size);
+        result.icon_fallback = !result.picture.empty();
+    }
+    return result;
+}
+
+std::optional<QImage> full_picture_job_main(const fs::path& path, const GenerationCheck& generation,
+                                            std::uint32_t width, std::uint32_t height) {
+    auto decoded = decode_picture_to_fit(path, width, height, [&] { return generation.current(); });
+    if (!decoded) return std::nullopt;
+    return std::move(decoded->image);
+}
+
+DetailsAnswer details_job_main(const fs::path&) {
+    return {};
+}
+
+std::string local_date_time_text(std::int64_t seconds, const std::string& language) {
+    std::tm local{};
+    const auto instant = static_cast<std::time_t>(seconds);
+    if (!::localtime_r(&instant, &local)) return {};
+    return format_date_time(seconds + local.tm_gmtoff, language);
+}
+
+std::vector<PreviewFact> facts_with_details(std::vector<PreviewFact> shown, DetailsAnswer answer,
+                                            const std::string& language) {
+    if (answer.captured) {
+        const auto at = std::find_if(answer.facts.begin(), answer.facts.end(),
+                                     [](const PreviewFact& fact) { return fact.key >= captured_fact_key; });
+        answer.facts.insert(at, PreviewFact{captured_fact_key, local_date_time_text(answer.captured->seconds, language)});
+    }
+    shown.insert(shown.end(), std::make_move_iterator(answer.facts.begin()), std::make_move_iterator(answer.facts.end()));
+    std::stable_sort(shown.begin(), shown.end(), [](const PreviewFact& a, const PreviewFact& b) { return a.key < b.key; });
+    return shown;
+}
 
 FolderSizeResult folder_size_walk(const std::filesystem::path& folder, FolderSizeProgress& progress,
                                   const GenerationCheck& generation, std::chrono::milliseconds time_limit) {

@@ -24,6 +24,9 @@
 #include "linux/file_utils.h"
 #include "log/log.h"
 #include "start/start_switches.h"
+#include "start/update_handover.h"
+#include "update/update_feed.h"
+#include "update/update_install.h"
 
 namespace kvn {
 
@@ -73,32 +76,12 @@ ChildCommand program_command(const fs::path& program, std::vector<std::string> a
     return command;
 }
 
-std::optional<std::vector<unsigned>> version_numbers(std::string_view text) {
-    std::vector<unsigned> numbers;
-    while (true) {
-        const auto dot = text.find('.');
-        const auto part = text.substr(0, dot);
-        auto value = parse_unsigned_text(part);
-        if (!value || part.starts_with('+') || *value > 0xFFFF'FFFFu) return std::nullopt;
-        numbers.push_back(static_cast<unsigned>(*value));
-        if (dot == std::string_view::npos) return numbers;
-        text.remove_prefix(dot + 1);
-    }
-}
-
-// Number by number; a version that does not read is never newer.
-bool version_is_newer(std::string_view a, std::string_view b) {
-    const auto x = version_numbers(a);
-    const auto y = version_numbers(b);
-    if (!x || !y) return false;
-    return std::lexicographical_compare(y->begin(), y->end(), x->begin(), x->end());
-}
-
-// The old program watches the new one it installed for two minutes and puts itself back when
-// the new one dies of a crash signal.
-void watch_update(std::string_view version, const fs::path& new_program) {
-    const std::string version_arg = "--update-version=" + std::string(version);
-    auto started = spawn_child(program_command(new_program, {"--restarted", "--update-watched", version_arg}));
+// The previous version watches the new one it installed for two minutes and puts itself back
+// when the new one dies of a crash signal. Arguments after the program file are handed on.
+void watch_update(std::string_view version, const fs::path& program, const std::vector<std::string>& handed) {
+    std::vector<std::string> args{"--restarted", "--update-watched", "--update-version=" + std::string(version)};
+    args.insert(args.end(), handed.begin(), handed.end());
+    auto started = spawn_child(program_command(program, args));
     std::string reason;
     if (!started) {
         reason = started.error().message;
@@ -108,7 +91,7 @@ void watch_update(std::string_view version, const fs::path& new_program) {
         while (true) {
             const pid_t done = ::waitpid(*started, &status, WNOHANG);
             if (done == *started || (done < 0 && errno != EINTR)) break;
-            if (std::chrono::steady_clock::now() - begin >= std::chrono::seconds(120)) return;
+            if (std::chrono::steady_clock::now() - begin >= update_watch_period) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         if (!WIFSIGNALED(status)) return;
@@ -120,17 +103,15 @@ void watch_update(std::string_view version, const fs::path& new_program) {
         reason = "Signal " + std::to_string(signal);
     }
     log_line("Update: {} startet nicht: {}", version, reason);
-    fs::path old = new_program;
-    old += ".old";
-    std::error_code error;
-    fs::rename(old, new_program, error);
-    if (error) {
-        log_line("Update: vorige Version nicht zurückgelegt: {}", error.message());
+    if (auto restored = restore_previous_version(program); !restored) {
+        log_line("Update: vorige Version nicht zurückgelegt: {}", restored.error());
         return;
     }
-    auto again = spawn_and_reap(program_command(
-        new_program, {"--restarted", "--update-blocked=" + std::string(version), "--update-crash=" + reason}));
-    if (!again) log_line("Neustart fehlgeschlagen: {}", again.error().message);
+    std::vector<std::string> again{"--restarted", "--update-blocked=" + std::string(version), "--update-crash=" + reason};
+    again.insert(again.end(), handed.begin(), handed.end());
+    if (auto restarted = spawn_and_reap(program_command(program, again)); !restarted) {
+        log_line("Neustart fehlgeschlagen: {}", restarted.error().message);
+    }
 }
 
 std::optional<fs::path> data_home() {
@@ -206,7 +187,7 @@ SelfInstallStep install_self(const SelfInstallPlaces& places) {
             log_line("Installation nach {} ausgelassen: dort liegt kein Korvelin", target.string());
             return SelfInstallStep::not_installed;
         }
-        if (!version_is_newer(version, *installed)) {
+        if (!version_newer(version, *installed)) {
             log_line("Version {} ist schon installiert: {}", *installed, target.string());
             if (*installed != version) return SelfInstallStep::newer_there;
             step = SelfInstallStep::already_current;
@@ -234,7 +215,7 @@ SelfInstallStep install_self(const SelfInstallPlaces& places) {
 std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string> args, StartStages& stages) {
     load_appimage_display_libraries();
     const ConfigChoice config_choice = choose_config_path(args);
-    install_panic_report_hook(PanicHookSetup{.config_file = config_choice.path, .remove_running_marker = {}});
+    install_panic_report_hook(PanicHookSetup{.config_file = config_choice.path});
 
     auto checked = check_start_switches(args);
     if (!checked) return std::unexpected(StartError{checked.error(), 2});
@@ -242,7 +223,8 @@ std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string
     if (has_switch(args, "--probe")) return EarlyStartDone{};
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i].size() > 15 && args[i].starts_with("--update-watch=")) {
-            watch_update(std::string_view(args[i]).substr(15), fs::path(args[i + 1]));
+            watch_update(std::string_view(args[i]).substr(15), fs::path(args[i + 1]),
+                         std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 2, args.end()));
             return EarlyStartDone{};
         }
     }

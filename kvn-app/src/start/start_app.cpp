@@ -1,6 +1,7 @@
 #include "start/start_app.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -41,6 +42,7 @@
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
+#include "report/report_send.h"
 #include "report/running_marker.h"
 #include "linux/a11y_bus_check.h"
 #include "linux/child_process.h"
@@ -59,6 +61,7 @@
 #include "start/scripted_run.h"
 #include "start/start_files.h"
 #include "start/start_notices.h"
+#include "v1import/v1_start.h"
 #include "notices/level_notices.h"
 #include "open_entry/web_links.h"
 #include "start/start_switches.h"
@@ -66,7 +69,9 @@
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "tray/tray_icons.h"
+#include "start/update_check.h"
 #include "start/update_handover.h"
+#include "update/update_install.h"
 #include "globals/window_look.h"
 #include "zip/zip_sweep.h"
 
@@ -136,19 +141,44 @@ std::vector<fs::path> preload_folders(const Config& config, const FolderCache& c
     return folders;
 }
 
+// Starts the program file again; after an update installed in this run, through the
+// previous version as the update watcher, which puts itself back when the new one crashes.
 void restart_program(const std::optional<fs::path>& custom_config) {
     auto program = program_file_path();
     if (!program) {
         log_line("Neustart fehlgeschlagen: {}", program.error());
         return;
     }
-    ChildCommand command;
-    command.program = program->native();
-    command.args = {"--restarted"};
-    if (custom_config) command.args.insert(command.args.end(), {"--config", custom_config->native()});
-    command.null_stdio = ::isatty(STDERR_FILENO) != 0;
-    if (auto started = spawn_and_reap(command); !started) {
-        log_line("Neustart fehlgeschlagen: {}", started.error().message);
+    std::vector<std::string> handed;
+    if (custom_config) handed = {"--config", custom_config->native()};
+    const auto start = [&](const fs::path& file, std::vector<std::string> args) {
+        ChildCommand command;
+        command.program = file.native();
+        command.args = std::move(args);
+        command.args.insert(command.args.end(), handed.begin(), handed.end());
+        command.null_stdio = ::isatty(STDERR_FILENO) != 0;
+        return spawn_and_reap(command);
+    };
+    const std::optional<std::string> version = ready_update_version();
+    if (!version) {
+        if (auto started = start(*program, {"--restarted"}); !started) {
+            log_line("Neustart fehlgeschlagen: {}", started.error().message);
+        }
+        return;
+    }
+    auto watcher = start(update_paths(*program).old, {"--update-watch=" + *version, program->native()});
+    if (watcher) return;
+    log_line("Update-Wächter startet nicht: {}", watcher.error().message);
+    auto direct = start(*program, {"--restarted"});
+    if (direct) return;
+    log_line("Neustart fehlgeschlagen: {}", direct.error().message);
+    if (auto restored = restore_previous_version(*program); !restored) {
+        log_line("Update: vorige Version nicht zurückgelegt: {}", restored.error());
+        return;
+    }
+    log_line("Update: {} startet nicht, die vorige Version startet wieder", *version);
+    if (auto again = start(*program, {"--restarted", "--update-blocked=" + *version}); !again) {
+        log_line("Neustart fehlgeschlagen: {}", again.error().message);
     }
 }
 
@@ -219,9 +249,8 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
         log_area(info.area_state);
         policy = apply_policy_at_start(config);
         report_update_crash(info.args, config.send_error_reports, config_folder / crash_report_folder_name);
-        PreviousRun previous = set_up_crash_reports(config_folder, config.send_error_reports);
-        if (config.send_error_reports) {
-            start_crash_report_thread(config_folder / crash_report_folder_name, std::move(previous));
+        if (auto job = set_up_crash_reports(config_folder, config.send_error_reports)) {
+            start_crash_report_thread(std::move(*job));
         }
     }
     for (const auto& line : info.ignored_args) log_line("{}", line);
@@ -289,11 +318,6 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     if (!info.keys_mode) {
         start_zip_sweep();
-        std::optional<fs::path> install_folder;
-        if (auto program = program_file_path()) install_folder = program->parent_path();
-        const UpdateHandover update =
-            hand_over_update(info.args, install_folder, config_folder / std::string(update_record_name));
-        info.show_whats_new = update.show_whats_new;
         // An empty step: a slow first pass of the event loop shows in the slow-step table.
         post_timed_to_main_thread([] {});
     }
@@ -346,9 +370,27 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);
 
+    if (!info.keys_mode) {
+        std::optional<fs::path> program_file;
+        if (auto program = program_file_path()) program_file = *program;
+        const UpdateHandover update =
+            hand_over_update(info.args, program_file, config_folder / std::string(update_record_name),
+                             [menus = QPointer<Menus>(&app->menu)] {
+                                 if (menus) show_whats_new_notice(*menus);
+                             });
+        info.show_whats_new = update.show_whats_new;
+        if (!info.snapshot_path) {
+            start_update_checks(*effective, has_switch(info.args, "--update-watched"), config_folder, app->menu);
+        }
+    }
     show_start_notices(info, *app, hints.folder_hint);
+    // A scripted run asks nothing.
+    if (!app->run.test_mode) {
+        start_v1_search(*app->v1_questions, app->run.places_path,
+                        V1StartState{hints.look_question_due, hints.v1_offer, hints.folder_hint});
+    }
     app->tray.create_icons(scripted, *effective);
-    // The version-1 import offer (with `hints`) and the hot keys join here.
+    // The hot keys join here.
     start_folder_action(*app, effective->file_manager_entry);
     // A scripted run grabs nothing on the desktop.
     const bool wayland_hotkeys =

@@ -3,16 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <system_error>
 
-#include "io/atomic_write.h"
-#include "report/crash_report.h"
-#include "lib/delayed_remove.h"
 #include "lib/install.h"
-#include "io/whole_file.h"
 #include "log/log.h"
+#include "report/crash_report.h"
 #include "start/start_switches.h"
+#include "update/update_feed.h"
+#include "update/update_install.h"
 
 namespace kvn {
 
@@ -25,53 +23,12 @@ bool same_version(std::string_view value) {
     return given && given == parse_version(program_version());
 }
 
-std::vector<fs::path> read_record(const fs::path& record_path) {
-    std::vector<fs::path> paths;
-    auto text = read_whole_file(record_path, WholeFileRead{.max_bytes = lock_file_max_bytes, .follow_links = false});
-    if (!text) return paths;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.front() == '/') paths.emplace_back(fs::path(std::string(line)).lexically_normal());
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    }
-    return paths;
-}
-
-void write_record(const fs::path& record_path, const std::vector<fs::path>& paths) {
-    std::error_code error;
-    if (paths.empty()) {
-        fs::remove(record_path, error);
-        return;
-    }
-    std::string text;
-    for (const auto& path : paths) text += path.string() + "\n";
-    if (auto written = write_file_atomic(record_path, text, false); !written) {
-        log_line("{} nicht geschrieben: {}", record_path.string(), written.error().message);
-    }
-}
-
 bool exists_no_follow(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
 }
 
 }  // namespace
-
-std::optional<std::vector<unsigned long>> parse_version(std::string_view text) {
-    std::vector<unsigned long> numbers;
-    while (true) {
-        unsigned long number = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc{} || end == text.data()) return std::nullopt;
-        numbers.push_back(number);
-        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-        if (text.empty()) return numbers;
-        if (text.front() != '.') return std::nullopt;
-        text.remove_prefix(1);
-    }
-}
 
 void report_update_crash(const std::vector<std::string>& args, bool send_error_reports, const fs::path& report_folder) {
     const auto crash = prefixed_value(args, "--update-crash=");
@@ -81,9 +38,10 @@ void report_update_crash(const std::vector<std::string>& args, bool send_error_r
         fmt::format("Update {} gleich nach dem Neustart abgestürzt ({}), vorige Version läuft wieder", *blocked, *crash);
     log_line("{}", message);
     if (!send_error_reports) return;
-    PanicReport report;
-    report.exception_type = "update";
-    report.message = message;
+    CrashInfo report;
+    report.type = "update";
+    report.value = message;
+    report.thread = "update";
     report.version = std::string(*blocked);
     report.mechanism = "watchdog";
     if (auto error = store_crash_report(report_folder, report)) {
@@ -91,25 +49,12 @@ void report_update_crash(const std::vector<std::string>& args, bool send_error_r
     }
 }
 
-bool remove_recorded_leftover(const fs::path& path, const fs::path& record_path) {
-    std::vector<fs::path> record = read_record(record_path);
-    const fs::path key = path.lexically_normal();
-    const auto listed = std::find(record.begin(), record.end(), key);
-    if (listed == record.end()) return !exists_no_follow(path);
-    remove_file_or_dir(path);
-    if (exists_no_follow(path)) return false;
-    record.erase(listed);
-    write_record(record_path, record);
-    return true;
-}
-
-UpdateHandover hand_over_update(const std::vector<std::string>& args, const std::optional<fs::path>& install_folder,
-                                const fs::path& record_path) {
+UpdateHandover hand_over_update(const std::vector<std::string>& args, const std::optional<fs::path>& program_file,
+                                const fs::path& record_path, std::function<void()> whats_new) {
     UpdateHandover result;
-    if (!install_folder || install_folder->filename().empty()) return result;
-    const fs::path parent = install_folder->parent_path();
-    const fs::path old_path = parent / "old";
-    const bool old_exists = exists_no_follow(old_path);
+    if (!program_file || program_file->filename().empty()) return result;
+    const UpdatePaths paths = update_paths(*program_file);
+    const bool old_exists = exists_no_follow(paths.old);
     const bool watched = std::ranges::find(args, "--update-watched") != args.end();
 
     bool installer_passed = false;
@@ -126,32 +71,34 @@ UpdateHandover hand_over_update(const std::vector<std::string>& args, const std:
         log_line("Update: {} ist laut Programm {}", *value, program_version());
         result.update_status = std::string(*value);
     }
+    if (result.update_status) set_update_status(*result.update_status);
 
-    for (const char* name : {"new", "update"}) {
-        const fs::path leftover = parent / name;
-        if (exists_no_follow(leftover) && remove_recorded_leftover(leftover, record_path)) {
-            result.removed.push_back(leftover);
-        }
+    for (const fs::path& leftover : {paths.next, paths.unpack}) {
+        const bool existed = exists_no_follow(leftover);
+        if (remove_recorded_leftover(leftover, record_path) && existed) result.removed.push_back(leftover);
     }
 
-    const std::vector<fs::path> record = read_record(record_path);
-    const bool old_recorded = std::ranges::find(record, old_path.lexically_normal()) != record.end();
+    const std::vector<fs::path> record = read_update_record(record_path);
+    const bool old_recorded = std::ranges::find(record, paths.old.lexically_normal()) != record.end();
     if (watched) {
-        if (old_recorded) result.cleanup_started = start_delayed_remove(old_path);
-        result.show_whats_new = old_exists || installer_passed;
-    } else if (!old_exists) {
-        result.show_whats_new = installer_passed;
-    } else {
-        bool gone = false;
-        if (old_recorded) {
-            gone = remove_recorded_leftover(old_path, record_path);
-            if (gone) {
-                result.removed.push_back(old_path);
-            } else {
-                result.cleanup_started = start_delayed_remove(old_path);
-            }
+        // The watcher may still put the previous version back: it stays until the watch is over.
+        if (old_recorded && old_exists) {
+            spawn_update_cleanup(paths.old, {}, false, std::chrono::steady_clock::now() + watched_cleanup_delay);
+            result.cleanup_started = true;
         }
-        result.show_whats_new = installer_passed || (gone && !blocked);
+        result.show_whats_new = old_exists || installer_passed;
+    } else if (!old_recorded) {
+        result.show_whats_new = installer_passed;
+    } else if (!old_exists) {
+        remove_recorded_leftover(paths.old, record_path);
+        result.show_whats_new = installer_passed;
+    } else if (spawn_update_cleanup(paths.old, blocked ? std::function<void()>{} : std::move(whats_new), !blocked)) {
+        remove_recorded_leftover(paths.old, record_path);
+        result.removed.push_back(paths.old);
+        result.show_whats_new = installer_passed || !blocked;
+    } else {
+        result.cleanup_started = true;
+        result.show_whats_new = installer_passed;
     }
     return result;
 }

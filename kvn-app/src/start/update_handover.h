@@ -1,21 +1,26 @@
 #pragma once
 
 // What an update hands to the new process at its start: the outcome as switches, and the
-// folders it left beside the installation ("new", "update", "old"). Only folders the updater
-// recorded creating are ever removed, so a user's own folder of that name is never touched.
+// files it left beside the program file (P.new, P.update, P.old). Only files the updater
+// recorded creating are ever removed, so a user's own file of that name is never touched;
+// the previous version stays until the update watcher can no longer need it.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kvn {
 
-// The record the updater keeps of the folders it created: one absolute path a line.
+// The record the updater keeps of the files it created: one absolute path a line.
 inline constexpr std::string_view update_record_name = "update-ordner.txt";
 
-// A version text as numbers; none when it does not parse.
-std::optional<std::vector<unsigned long>> parse_version(std::string_view text);
+// How long the update watcher watches a new version, and when after the start of a watched
+// run its previous version may go.
+inline constexpr std::chrono::seconds update_watch_period{120};
+inline constexpr std::chrono::seconds watched_cleanup_delay{125};
 
 // A crash of the version installed just before the restart ("--update-crash=" with
 // "--update-blocked="): logged, and stored as a report when reports are sent.
@@ -26,17 +31,16 @@ struct UpdateHandover {
     bool show_whats_new = false;
     std::optional<std::string> update_status;
     std::vector<std::filesystem::path> removed;  // leftovers removed now
-    bool cleanup_started = false;                // "old" is removed later by "update-cleanup"
+    bool cleanup_started = false;                // the previous version goes later, on "update-cleanup"
 };
 
-// The hand-over of the update switches and leftovers. Without an installation folder nothing
-// is removed and the what-is-new notice is not due.
+// The hand-over of the update switches and leftovers: sets the update status, removes the
+// recorded leftovers of an installation, and the previous version now or, after a watched
+// restart, once the watcher's period has ended. When the previous version goes later, its
+// removal runs `whats_new` on the UI thread (unless the update was blocked). Without a program
+// file nothing is removed and the what-is-new notice is not due.
 UpdateHandover hand_over_update(const std::vector<std::string>& args,
-                                const std::optional<std::filesystem::path>& install_folder,
-                                const std::filesystem::path& record_path);
-
-// Removes `path` when the record lists it; drops it from the record once it is gone. True
-// when it is gone afterwards.
-bool remove_recorded_leftover(const std::filesystem::path& path, const std::filesystem::path& record_path);
+                                const std::optional<std::filesystem::path>& program_file,
+                                const std::filesystem::path& record_path, std::function<void()> whats_new = {});
 
 }  // namespace kvn

@@ -262,6 +262,17 @@ QString Texts::link_label(int which) const {
     if (which < 0 || which >= static_cast<int>(std::size(ids))) return {};
     return text(ids[which]);
 }
+QString Texts::v1_label(int which) const {
+    static constexpr TextId ids[] = {txt::import_v1_question,     txt::had_v1_question,      txt::missing_folders_intro,
+                                     txt::import_partial_intro,   txt::cancel,               txt::dont_take_over,
+                                     txt::answer_no,              txt::other_file_ellipsis,  txt::choose_file_ellipsis,
+                                     txt::choose_menu_folder_ellipsis, txt::take_over,       txt::file_manager_from_file,
+                                     txt::look_like_v1_question,  txt::new_look_explanation, txt::keep_new_look,
+                                     txt::like_version_1};
+    if (which < 0 || which >= static_cast<int>(std::size(ids))) return {};
+    return text(ids[which]);
+}
+
 QString Texts::text_link_already_here(const QString& name) const { return text(txt::link_already_here, {name}); }
 QString Texts::text_link_other_address(const QString& name) const {
     return text(txt::name_has_other_address, {name});

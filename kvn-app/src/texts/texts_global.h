@@ -300,6 +300,11 @@ public:
     // 4 reload icon, 5 address, 6 choose icon, 7 Cancel, 8 Save, 9 Replace, 10 Keep both,
     // 11 the folder is not in the menu.
     Q_INVOKABLE QString link_label(int which) const;
+    // The version-1 windows' fixed texts: 0 the import question, 1 the question without files,
+    // 2 the missing folders' heading, 3 the notes' heading, 4 Cancel, 5 Don't import, 6 No,
+    // 7 Other file, 8 Choose file, 9 Choose menu folder, 10 Import, 11 the file manager's
+    // heading, 12 the look question, 13 its explanation, 14 Keep the new look, 15 Like version 1.
+    Q_INVOKABLE QString v1_label(int which) const;
     Q_INVOKABLE QString text_link_already_here(const QString& name) const;
     Q_INVOKABLE QString text_link_other_address(const QString& name) const;
     Q_INVOKABLE QString text_link_already_in(const QString& folder, const QString& name) const;

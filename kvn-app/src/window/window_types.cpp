@@ -46,6 +46,9 @@ SettingsMessages* engine_settings_messages(QQmlEngine* engine) { return member(e
 Theme* engine_theme(QQmlEngine* engine) { return member(engine, &UiGlobals::theme); }
 Texts* engine_texts(QQmlEngine* engine) { return member(engine, &UiGlobals::texts); }
 SettingNotesBus* engine_setting_notes_bus(QQmlEngine* engine) { return member(engine, &UiGlobals::setting_notes_bus); }
+PolicyLocks* engine_policy_locks(QQmlEngine* engine) { return member(engine, &UiGlobals::policy_locks); }
+EditedMenu* engine_edited_menu(QQmlEngine* engine) { return member(engine, &UiGlobals::edited_menu); }
+SettingsTarget* engine_settings_target(QQmlEngine* engine) { return member(engine, &UiGlobals::settings_target); }
 
 RowPictures* engine_row_pictures(QQmlEngine* engine) {
     install_row_pictures(*engine);

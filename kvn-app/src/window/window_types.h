@@ -8,6 +8,7 @@
 
 #include "globals/look.h"
 #include "globals/palette.h"
+#include "globals/settings_globals.h"
 #include "globals/shared_bindings.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
@@ -45,6 +46,9 @@ SettingsMessages* engine_settings_messages(QQmlEngine* engine);
 Theme* engine_theme(QQmlEngine* engine);
 Texts* engine_texts(QQmlEngine* engine);
 SettingNotesBus* engine_setting_notes_bus(QQmlEngine* engine);
+PolicyLocks* engine_policy_locks(QQmlEngine* engine);
+EditedMenu* engine_edited_menu(QQmlEngine* engine);
+SettingsTarget* engine_settings_target(QQmlEngine* engine);
 // A helper of the engine's own; the engine owns it. Row pictures share the process's store.
 RowPictures* engine_row_pictures(QQmlEngine* engine);
 
@@ -226,14 +230,45 @@ public:
     static Texts* create(QQmlEngine* engine, QJSEngine*) { return engine_texts(engine); }
 };
 
-struct SettingNotesBusType {
+// The settings window's names for what is under the pointer or the keyboard focus.
+struct HoverStateType {
     Q_GADGET
     QML_FOREIGN(kvn::SettingNotesBus)
-    QML_NAMED_ELEMENT(SettingNotesBus)
+    QML_NAMED_ELEMENT(HoverState)
     QML_SINGLETON
 
 public:
     static SettingNotesBus* create(QQmlEngine* engine, QJSEngine*) { return engine_setting_notes_bus(engine); }
+};
+
+struct PolicyLocksType {
+    Q_GADGET
+    QML_FOREIGN(kvn::PolicyLocks)
+    QML_NAMED_ELEMENT(PolicyLocks)
+    QML_SINGLETON
+
+public:
+    static PolicyLocks* create(QQmlEngine* engine, QJSEngine*) { return engine_policy_locks(engine); }
+};
+
+struct EditedMenuType {
+    Q_GADGET
+    QML_FOREIGN(kvn::EditedMenu)
+    QML_NAMED_ELEMENT(EditedMenu)
+    QML_SINGLETON
+
+public:
+    static EditedMenu* create(QQmlEngine* engine, QJSEngine*) { return engine_edited_menu(engine); }
+};
+
+struct SettingsTargetType {
+    Q_GADGET
+    QML_FOREIGN(kvn::SettingsTarget)
+    QML_NAMED_ELEMENT(SettingsTarget)
+    QML_SINGLETON
+
+public:
+    static SettingsTarget* create(QQmlEngine* engine, QJSEngine*) { return engine_settings_target(engine); }
 };
 
 struct SharedBindingsType {

@@ -119,6 +119,35 @@ IoResult<std::string> read_whole_file(const fs::path& path, const WholeFileRead&
     return bytes;
 }
 
+IoResult<std::string> read_file_head(const fs::path& path, std::size_t max_bytes) {
+    struct stat seen {};
+    if (::stat(path.c_str(), &seen) != 0) return io_fail_errno(errno);
+    if (auto regular = check_regular(path, seen); !regular) return std::unexpected(std::move(regular.error()));
+    int opened = -1;
+    do {
+        opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) return io_fail_errno(errno);
+    const UniqueFd file(opened);
+    if (::fstat(file.get(), &seen) != 0) return io_fail_errno(errno);
+    if (auto regular = check_regular(path, seen); !regular) return std::unexpected(std::move(regular.error()));
+    const std::size_t hinted = static_cast<std::size_t>(std::max<off_t>(seen.st_size, 0));
+    std::string bytes(std::min(max_bytes, hinted > 0 ? hinted : std::size_t{4096}), '\0');
+    std::size_t have = 0;
+    while (have < max_bytes) {
+        if (have == bytes.size()) bytes.resize(std::min(max_bytes, bytes.size() * 2));
+        const ssize_t got = ::read(file.get(), bytes.data() + have, bytes.size() - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return io_fail_errno(errno);
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
 bool file_holds_bytes(const fs::path& path, std::string_view bytes, bool follow_links) {
     const auto held = read_whole_file(path, WholeFileRead{bytes.size(), follow_links, false});
     return held && *held == bytes;

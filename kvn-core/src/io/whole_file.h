@@ -38,6 +38,10 @@ struct WholeFileRead {
 IoResult<std::string> read_whole_file(const std::filesystem::path& path, const WholeFileRead& how,
                                       struct stat* info = nullptr);
 
+// The first `max_bytes` bytes of a regular file (links followed); the rest of a longer file is
+// left unread. Anything that is no regular file is refused unopened, as above.
+IoResult<std::string> read_file_head(const std::filesystem::path& path, std::size_t max_bytes);
+
 // Whether the regular file at `path` holds exactly `bytes`; reads at most one byte more and
 // never logs.
 bool file_holds_bytes(const std::filesystem::path& path, std::string_view bytes, bool follow_links);

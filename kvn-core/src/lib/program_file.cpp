@@ -34,9 +34,13 @@ std::optional<std::filesystem::path> appimage_program_file(const char* image, co
     return std::filesystem::path(image);
 }
 
-Result<std::filesystem::path> program_file_path() {
+std::optional<std::filesystem::path> running_appimage_file() {
     static const std::optional<std::filesystem::path> appimage = appimage_file_once();
-    if (appimage) return *appimage;
+    return appimage;
+}
+
+Result<std::filesystem::path> program_file_path() {
+    if (auto appimage = running_appimage_file()) return *appimage;
     return running_executable();
 }
 

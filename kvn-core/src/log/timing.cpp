@@ -217,15 +217,19 @@ TraceSlots& trace_slots() {
 
 }  // namespace
 
-void start_trace(StepKind kind) {
+void start_trace(StepKind kind, Instant start) {
     auto& slot = trace_slots().traces[static_cast<std::size_t>(kind)];
-    slot.emplace(kind, std::chrono::steady_clock::now());
+    slot.emplace(kind, start);
     slot->before = take_resource_sample();
 }
 
-void mark_trace(StepKind kind, std::size_t k) {
+void mark_trace(StepKind kind, std::size_t k, Instant now) {
     auto& slot = trace_slots().traces[static_cast<std::size_t>(kind)];
-    if (slot) slot->mark(k);
+    if (slot) slot->mark(k, now);
+}
+
+void drop_trace(StepKind kind) {
+    trace_slots().traces[static_cast<std::size_t>(kind)].reset();
 }
 
 void report_trace(StepKind kind) {

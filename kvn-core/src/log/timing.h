@@ -159,10 +159,12 @@ std::optional<std::string> report_line(StepRecord& record, TraceSummary& summary
 
 // --- the UI thread's traces: at most one per kind, started by their owners ---
 
-// Replaces the kind's trace with a fresh one that starts now (with a resource sample).
-void start_trace(StepKind kind);
+// Replaces the kind's trace with a fresh one that starts at `start` (with a resource sample).
+void start_trace(StepKind kind, Instant start = std::chrono::steady_clock::now());
 // Sets mark k of the kind's trace, by the rule of StepRecord::mark.
-void mark_trace(StepKind kind, std::size_t k);
+void mark_trace(StepKind kind, std::size_t k, Instant now = std::chrono::steady_clock::now());
+// Forgets the kind's trace unreported (the operation was called off).
+void drop_trace(StepKind kind);
 // When the kind's trace has reached "bis Zeichnen": takes it and logs its report line.
 void report_trace(StepKind kind);
 // The preview window's report after drawing: the preview, then the picture after idling.

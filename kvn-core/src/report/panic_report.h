@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -13,13 +12,11 @@ struct PanicHookSetup {
     // config.toml's path: before start-up has decided on the report folder, reports go to an
     // existing "Fehlerberichte" folder beside it.
     std::optional<std::filesystem::path> config_file;
-    // Deletes this run's running marker once a report is stored.
-    std::function<void()> remove_running_marker;
 };
 
-// Makes every way the program dies store a crash report: fatal_error, std::terminate (an
-// uncaught exception) and the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT).
-// The handler installed before stays and runs afterwards. Only the first call counts.
+// Makes a panic store a crash report: fatal_error and std::terminate (an uncaught exception).
+// The terminate handler installed before runs afterwards. Only the first call counts. Fatal
+// signals are the crash capture's (crash_capture.h).
 void install_panic_report_hook(PanicHookSetup setup);
 
 // Ends the program over a broken invariant: stores a report (once the hook is installed),

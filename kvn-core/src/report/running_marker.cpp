@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -16,9 +15,9 @@
 #include "io/whole_file.h"
 #include "lib/delayed_remove.h"
 #include "lib/install.h"
-#include "lib/thread.h"
 #include "lib/unique_fd.h"
 #include "log/log.h"
+#include "report/crash_capture.h"
 #include "report/crash_report.h"
 
 namespace kvn {
@@ -26,9 +25,6 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Read by the crash signal handler: a plain descriptor, -1 for none.
-std::atomic<int> marker_fd{-1};
 
 // Decimal digits with an optional leading "+" (and "-" where the type is signed); none on
 // anything else or an overflow.
@@ -79,7 +75,7 @@ PreviousRun parse_running_marker(std::string_view text) {
             run.pid = parse_marker_number<std::uint32_t>(value);
         } else if (key == "start") {
             run.start = parse_marker_number<std::uint64_t>(value);
-        } else if (key == "signal") {
+        } else if (key == "signal" && !run.signal) {
             run.signal = parse_marker_number<std::int32_t>(value);
         }
     }
@@ -92,7 +88,7 @@ std::optional<PreviousRun> read_running_marker(const fs::path& folder) {
     return parse_running_marker(*text);
 }
 
-IoResult<> write_running_marker(const fs::path& folder) {
+IoResult<int> write_running_marker(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return io_fail_errno(ec.value());
@@ -108,24 +104,7 @@ IoResult<> write_running_marker(const fs::path& folder) {
         if (n <= 0) return std::unexpected(errno_error(n < 0 ? errno : EIO));
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    // Kept open for the signal handler, which appends to the marker.
-    set_running_marker_fd(fd.release());
-    return {};
-}
-
-void set_running_marker_fd(int fd) {
-    const int old = marker_fd.exchange(fd);
-    if (old >= 0 && old != fd) ::close(old);
-}
-
-void append_signal_to_running_marker(int signal_number) noexcept {
-    const int fd = marker_fd.load();
-    if (fd < 0) return;
-    const unsigned n = static_cast<unsigned>(signal_number) % 100;
-    char line[] = "signal=00\n";
-    line[7] = static_cast<char>('0' + n / 10);
-    line[8] = static_cast<char>('0' + n % 10);
-    [[maybe_unused]] const ssize_t written = ::write(fd, line, sizeof line - 1);
+    return fd.release();
 }
 
 std::string_view crash_signal_name(std::int32_t signal_number) {
@@ -139,33 +118,26 @@ std::string_view crash_signal_name(std::int32_t signal_number) {
     }
 }
 
-std::optional<std::string> previous_crash_line(const PreviousRun& run) {
-    if (!run.version || !run.signal) return std::nullopt;
-    return fmt::format("Absturz von Version {} gefunden: {}, signal {}", *run.version,
-                       crash_signal_name(*run.signal), *run.signal);
-}
-
-PreviousRun set_up_crash_reports(const fs::path& config_folder, bool send_error_reports) {
+std::optional<ReportsJob> set_up_crash_reports(const fs::path& config_folder, bool send_error_reports) {
     const fs::path folder = config_folder / crash_report_folder_name;
     if (!send_error_reports) {
         set_crash_report_folder(std::nullopt);
         remove_file_or_dir(folder);
-        return {};
+        return std::nullopt;
     }
     set_crash_report_folder(folder);
-    PreviousRun previous = read_running_marker(folder).value_or(PreviousRun{});
-    if (auto written = write_running_marker(folder); !written) {
+    ReportsJob job{folder, {}, {}};
+    if (const auto previous = read_running_marker(folder); previous && previous->version && previous->pid &&
+                                                            previous->start) {
+        job.previous_version = previous->version;
+        job.previous_signal = previous->signal;
+    }
+    if (auto written = write_running_marker(folder)) {
+        arm_crash_capture(*written);
+    } else {
         log_line("Absturzmarke nicht geschrieben: {}", written.error().message);
     }
-    return previous;
-}
-
-void start_crash_report_thread(const fs::path& folder, PreviousRun previous) {
-    // The crash handler stored that run's report itself; here it is only told.
-    const bool started = start_detached_thread("reports", [folder, previous = std::move(previous)] {
-        if (auto line = previous_crash_line(previous)) log_line("{}", *line);
-    });
-    if (!started) log_line("Fehlerberichte nicht gesendet: Thread nicht gestartet");
+    return job;
 }
 
 }  // namespace kvn

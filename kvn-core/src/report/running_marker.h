@@ -34,31 +34,26 @@ PreviousRun parse_running_marker(std::string_view text);
 // The marker of the run before, when the folder holds one.
 std::optional<PreviousRun> read_running_marker(const std::filesystem::path& folder);
 
-// Creates the folder and writes this run's marker, kept open for the signal handler.
-IoResult<> write_running_marker(const std::filesystem::path& folder);
-
-// Stores the open marker's descriptor for the signal handler, closing the one it replaces
-// (-1: none).
-void set_running_marker_fd(int fd);
-
-// Appends "signal=<nn>\n" to the open marker; async-signal-safe, for the crash handler only.
-void append_signal_to_running_marker(int signal_number) noexcept;
+// Creates the folder and writes this run's marker; the descriptor stays open for the crash
+// capture, which appends to it.
+IoResult<int> write_running_marker(const std::filesystem::path& folder);
 
 // "SIGSEGV", "SIGABRT" … for the crash signals, "signal" for any other number.
 std::string_view crash_signal_name(std::int32_t signal_number);
 
-// "Absturz von Version <version> gefunden: <name>, signal <n>" when the earlier run left a
-// version and a crash signal; none otherwise.
-std::optional<std::string> previous_crash_line(const PreviousRun& run);
+// What the thread "reports" is given: the report folder, and what the run before left in
+// its marker (its version only when the marker names a version, a pid and a start).
+struct ReportsJob {
+    std::filesystem::path folder;
+    std::optional<std::string> previous_version;
+    std::optional<std::int32_t> previous_signal;
+};
 
 // The crash-report folder and marker at start, in the configuration folder: with reports on,
-// records the folder for the crash hook, reads the earlier marker and writes this run's
-// ("Absturzmarke nicht geschrieben: …" when that fails); with reports off, records no folder
-// and deletes it with its content. Returns the earlier run's record (empty with reports off).
-PreviousRun set_up_crash_reports(const std::filesystem::path& config_folder, bool send_error_reports);
-
-// Starts the thread "reports" that looks at the earlier run: a crash it left is logged.
-// "Fehlerberichte nicht gesendet: …" when the thread cannot start.
-void start_crash_report_thread(const std::filesystem::path& folder, PreviousRun previous);
+// records the folder for the panic hook, reads the earlier marker, writes this run's and arms
+// the crash capture with it ("Absturzmarke nicht geschrieben: …" when that fails); with
+// reports off, records no folder and deletes it with its content. Returns the job of the
+// thread "reports" (none with reports off).
+std::optional<ReportsJob> set_up_crash_reports(const std::filesystem::path& config_folder, bool send_error_reports);
 
 }  // namespace kvn

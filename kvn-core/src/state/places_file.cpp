@@ -99,12 +99,12 @@ IoResult<> update_places_file(const fs::path& path, const PlacesChange& change) 
     return write_config_file(path, *text);
 }
 
-void queue_places_update(const fs::path& path, PlacesChange change) {
+void queue_places_update(const fs::path& path, PlacesChange change, std::string_view failure_line) {
     queue_save(
         path,
-        [path, change = std::move(change)]() -> IoResult<> {
+        [path, change = std::move(change), failure_line = std::string(failure_line)]() -> IoResult<> {
             auto result = update_places_file(path, change);
-            if (!result) log_line("Nicht gespeichert ({}): {}", path.string(), result.error().message);
+            if (!result) log_line(fmt::runtime(failure_line), path.string(), result.error().message);
             return result;
         },
         [] {});

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "io/io_error.h"
 #include "state/places.h"
@@ -32,7 +33,9 @@ using PlacesChange = std::function<void(Places&)>;
 // A path that is not UTF-8 is written as its lossy text.
 IoResult<> update_places_file(const std::filesystem::path& path, const PlacesChange& change);
 
-// The same as a job of the save queue, which logs "Nicht gespeichert (…): …" when it fails.
-void queue_places_update(const std::filesystem::path& path, PlacesChange change);
+// The same as a job of the save queue, which logs `failure_line` with the path and the error
+// when it fails.
+void queue_places_update(const std::filesystem::path& path, PlacesChange change,
+                         std::string_view failure_line = "Nicht gespeichert ({}): {}");
 
 }  // namespace kvn

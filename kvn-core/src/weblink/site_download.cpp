@@ -1,14 +1,8 @@
 #include "weblink/site_download.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,13 +12,11 @@
 #include <random>
 #include <unordered_map>
 
-#include "lib/unique_fd.h"
+#include "http/curl.h"
 #include "log/log.h"
 #include "text/utf8.h"
 #include "weblink/link_identity.h"
 #include "weblink/web_url.h"
-
-extern char** environ;
 
 namespace kvn {
 
@@ -124,75 +116,6 @@ std::vector<std::string> resolve_host_addresses(const std::string& host_text, st
     return addresses;
 }
 
-CurlResult run_curl(const std::vector<std::string>& args, std::size_t limit, std::chrono::milliseconds kill_after) {
-    std::vector<std::string> full{"curl", "-q"};
-    full.insert(full.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : full) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out_pipe[2];
-    int err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return {std::nullopt, "curl: " + std::string(std::strerror(errno))};
-    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
-        ::close(out_pipe[0]);
-        ::close(out_pipe[1]);
-        return {std::nullopt, "curl: " + std::string(std::strerror(errno))};
-    }
-    UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]), err_read(err_pipe[0]), err_write(err_pipe[1]);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
-    ::posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    out_write.close();
-    err_write.close();
-    if (spawned != 0) return {std::nullopt, "curl: " + std::string(std::strerror(spawned))};
-    std::string output, errors;
-    bool too_much = false;
-    const auto deadline = std::chrono::steady_clock::now() + kill_after;
-    bool out_open = true, err_open = true;
-    while ((out_open || err_open) && !too_much) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            too_much = true;
-            break;
-        }
-        pollfd fds[2] = {{out_open ? out_read.get() : -1, POLLIN, 0}, {err_open ? err_read.get() : -1, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready < 0 && errno != EINTR) break;
-        char buffer[65536];
-        if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            const ssize_t n = ::read(out_read.get(), buffer, sizeof buffer);
-            if (n > 0) {
-                output.append(buffer, static_cast<std::size_t>(n));
-                too_much = output.size() > limit;
-            } else if (n == 0 || errno != EINTR) {
-                out_open = false;
-            }
-        }
-        if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            const ssize_t n = ::read(err_read.get(), buffer, sizeof buffer);
-            if (n > 0 && errors.size() < 4096) {
-                errors.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || (n < 0 && errno != EINTR)) {
-                err_open = false;
-            }
-        }
-    }
-    if (too_much) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (too_much) return {std::nullopt, "curl: mehr als " + std::to_string(limit) + " Bytes oder Lesefehler"};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return {std::nullopt, "curl: " + std::string(trim_unicode_space(errors))};
-    }
-    return {std::move(output), {}};
-}
-
 std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool allow_private,
                                              const WebFetchOptions& options) {
     const auto deadline = std::chrono::steady_clock::now() + options.budget;
@@ -243,11 +166,13 @@ std::optional<std::string> fetch_url_guarded(const std::string& start_url, bool 
                                       "-w", marker + "%{http_code} %{redirect_url}"};
         for (const auto& pin : pins) args.insert(args.end(), {"--resolve", pin});
         args.insert(args.end(), {"-A", std::string(fetch_user_agent), "--", *normal});
-        const CurlResult result =
-            run_curl(args, options.max_body + fetch_status_room, std::chrono::seconds(seconds) + std::chrono::seconds(5));
+        ToolCommand command = curl_command();
+        command.args.insert(command.args.end(), args.begin(), args.end());
+        command.kill_after = std::chrono::seconds(seconds) + std::chrono::seconds(5);
+        const Result<std::string> result = run_curl(command, options.max_body + fetch_status_room);
         ++requests;
-        if (!result.output) return std::nullopt;
-        const std::string& output = *result.output;
+        if (!result) return std::nullopt;
+        const std::string& output = *result;
         const std::size_t at = output.rfind(marker);
         if (at == std::string::npos) return std::nullopt;
         const std::string_view status_text = std::string_view(output).substr(at + marker.size());

@@ -54,12 +54,4 @@ void sort_icon_candidates(std::vector<IconCandidate>& candidates);
 std::optional<std::uint32_t> parse_icon_size(std::string_view token);
 std::optional<std::string> icon_data_to_ico(std::string_view data);
 
-// Runs curl with `args` after "curl -q"; its output up to `limit` bytes when it succeeds, else
-// the error text.
-struct CurlResult {
-    std::optional<std::string> output;
-    std::string error;
-};
-CurlResult run_curl(const std::vector<std::string>& args, std::size_t limit, std::chrono::milliseconds kill_after);
-
 }  // namespace kvn

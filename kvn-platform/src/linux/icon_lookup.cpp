@@ -74,10 +74,13 @@ const std::string& icon_theme_name() {
     return name;
 }
 
-std::optional<fs::path> find_icon_for_path(const fs::path& path, bool is_folder, std::uint32_t size) {
-    auto candidates = icon_names_for_path(path, is_folder);
+std::optional<fs::path> find_icon_file(IconCandidates candidates, std::uint32_t size) {
     if (auto* file = std::get_if<fs::path>(&candidates)) return std::move(*file);
     return look_up_names(std::get<std::vector<std::string>>(candidates), size, icon_theme_name());
+}
+
+std::optional<fs::path> find_icon_for_path(const fs::path& path, bool is_folder, std::uint32_t size) {
+    return find_icon_file(icon_names_for_path(path, is_folder), size);
 }
 
 std::optional<fs::path> find_icon_for_path(const fs::path& path, bool is_folder, std::uint32_t size,

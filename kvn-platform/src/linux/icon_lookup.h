@@ -23,6 +23,9 @@ IconCandidates icon_names_for_path(const std::filesystem::path& path, bool is_fo
 // The user's icon theme, asked of the desktop once per process; "hicolor" when it tells none.
 const std::string& icon_theme_name();
 
+// The icon file the candidates name at `size` pixels (at most 65535), or none.
+std::optional<std::filesystem::path> find_icon_file(IconCandidates candidates, std::uint32_t size);
+
 // The icon file for the entry at `path` at `size` pixels (at most 65535), or none.
 std::optional<std::filesystem::path> find_icon_for_path(const std::filesystem::path& path, bool is_folder,
                                                         std::uint32_t size);

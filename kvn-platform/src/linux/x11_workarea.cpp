@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace kvn {
@@ -100,13 +101,124 @@ std::optional<std::vector<std::uint32_t>> read_root_cardinals(const X11Link& lin
     return workarea_read_cardinals(link, link.root, *atom, XCB_ATOM_CARDINAL);
 }
 
+namespace {
+
+// Atoms once known stay valid for the connection's life; names not known yet are asked again.
+class KnownAtoms {
+public:
+    std::optional<xcb_atom_t> find(xcb_connection_t* connection, std::string_view name) {
+        const std::lock_guard lock(mutex_);
+        for (const auto& known : atoms_)
+            if (known.connection == connection && known.name == name) return known.atom;
+        return std::nullopt;
+    }
+    void add(xcb_connection_t* connection, std::string_view name, xcb_atom_t atom) {
+        const std::lock_guard lock(mutex_);
+        atoms_.push_back({connection, std::string(name), atom});
+    }
+
+private:
+    struct Known {
+        xcb_connection_t* connection;
+        std::string name;
+        xcb_atom_t atom;
+    };
+    std::mutex mutex_;
+    std::vector<Known> atoms_;
+};
+
+KnownAtoms& known_workarea_atoms() {
+    static KnownAtoms atoms;
+    return atoms;
+}
+
+// Root properties read in one round trip: every request is sent before the first answer is
+// awaited. A name whose atom is not known yet takes one round trip more when the server
+// knows it.
+class RootPropertyBatch {
+public:
+    explicit RootPropertyBatch(const X11Link& link) : link_(link) {}
+
+    std::size_t ask(std::string name) {
+        Asked asked{std::move(name)};
+        if (const auto atom = known_workarea_atoms().find(link_.connection, asked.name)) {
+            asked.property = property_request(*atom);
+        } else {
+            asked.atom = xcb_intern_atom(link_.connection, 1, static_cast<std::uint16_t>(asked.name.size()),
+                                         asked.name.data());
+            asked.interning = true;
+        }
+        asked_.push_back(std::move(asked));
+        return asked_.size() - 1;
+    }
+
+    // The values of every asked property; none where it is missing or unreadable.
+    std::vector<std::optional<std::vector<std::uint32_t>>> answers() {
+        for (Asked& asked : asked_) {
+            if (!asked.interning) continue;
+            XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(link_.connection, asked.atom, nullptr),
+                                                     &std::free);
+            asked.interning = false;
+            if (!reply || reply->atom == XCB_ATOM_NONE) continue;
+            known_workarea_atoms().add(link_.connection, asked.name, reply->atom);
+            asked.property = property_request(reply->atom);
+        }
+        std::vector<std::optional<std::vector<std::uint32_t>>> values;
+        for (Asked& asked : asked_) {
+            values.emplace_back();
+            if (!asked.property) continue;
+            XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(link_.connection, *asked.property, nullptr),
+                                                     &std::free);
+            if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) continue;
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+            const int count = xcb_get_property_value_length(reply.get()) / 4;
+            values.back().emplace(data, data + std::max(count, 0));
+        }
+        asked_.clear();
+        return values;
+    }
+
+private:
+    struct Asked {
+        std::string name;
+        xcb_intern_atom_cookie_t atom{};
+        bool interning = false;
+        std::optional<xcb_get_property_cookie_t> property;
+    };
+
+    xcb_get_property_cookie_t property_request(xcb_atom_t atom) const {
+        return xcb_get_property(link_.connection, 0, link_.root, atom, XCB_ATOM_CARDINAL, 0, 1 << 16);
+    }
+
+    const X11Link& link_;
+    std::vector<Asked> asked_;
+};
+
+std::string gtk_workareas_name(std::uint32_t desktop) {
+    return "_GTK_WORKAREAS_D" + std::to_string(desktop);
+}
+
+}  // namespace
+
+// Asked for at each fit of the menu while it grows, so in one go: the per-desktop list of the
+// first desktop is asked for with the rest and read again only for another desktop.
 WorkareaProperties read_workarea_properties(const X11Link& link) {
     WorkareaProperties properties;
-    if (const auto desktop = read_root_cardinals(link, "_NET_CURRENT_DESKTOP"); desktop && !desktop->empty())
-        properties.current_desktop = desktop->front();
-    properties.gtk_workareas =
-        read_root_cardinals(link, "_GTK_WORKAREAS_D" + std::to_string(properties.current_desktop.value_or(0)));
-    if (!properties.gtk_workareas) properties.net_workarea = read_root_cardinals(link, "_NET_WORKAREA");
+    if (!x11_link_usable(link)) return properties;
+    RootPropertyBatch batch(link);
+    const std::size_t desktop_at = batch.ask("_NET_CURRENT_DESKTOP");
+    const std::size_t first_gtk_at = batch.ask(gtk_workareas_name(0));
+    const std::size_t net_at = batch.ask("_NET_WORKAREA");
+    auto values = batch.answers();
+    if (values[desktop_at] && !values[desktop_at]->empty()) properties.current_desktop = values[desktop_at]->front();
+    const std::uint32_t desktop = properties.current_desktop.value_or(0);
+    if (desktop == 0) {
+        properties.gtk_workareas = std::move(values[first_gtk_at]);
+    } else {
+        batch.ask(gtk_workareas_name(desktop));
+        properties.gtk_workareas = std::move(batch.answers().front());
+    }
+    if (!properties.gtk_workareas) properties.net_workarea = std::move(values[net_at]);
     return properties;
 }
 

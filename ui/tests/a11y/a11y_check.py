@@ -168,6 +168,183 @@ def copy_move_checks(application, walk, element, actions, do, logged, log_lines)
         logged(line)
 
 
+def link_save_checks(application, walk, element, actions, do, logged, log_lines):
+    """The link dialog's fields, notes and buttons are read out; the reload button is off while
+    the site icon is fetched; the answers press."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def enabled(node):
+        return node.getState().contains(pyatspi.STATE_ENABLED)
+
+    text("Speichern in:")
+    text("„Artikel“ gibt es hier schon mit einer anderen Adresse.")
+    text("Gibt es schon in „Arbeit“ als „Doku“.")
+    element(pyatspi.ROLE_COMBO_BOX, "Speichern in:")
+    address = element(pyatspi.ROLE_TEXT, "Adresse")
+    if not address.getState().contains(pyatspi.STATE_READ_ONLY):
+        fail("Adresse: read-only expected")
+    if address.queryText().getText(0, -1) != "https://links.example/artikel":
+        fail("Adresse reads %r" % address.queryText().getText(0, -1))
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if name.queryText().getText(0, -1) != "Artikel":
+        fail("Name reads %r" % name.queryText().getText(0, -1))
+
+    # The reload button is off while the fetch runs; choosing an icon ends it here.
+    reload = element(pyatspi.ROLE_PUSH_BUTTON, "Symbol neu laden")
+    if enabled(reload):
+        fail("Symbol neu laden: disabled expected while the icon is fetched")
+    do(reload, "press")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Eigenes Symbol wählen"), "press")
+    logged("choose_icon")
+    if "reload_icon" in log_lines():
+        fail("the reload button acted while the icon was fetched")
+    wait_until(lambda: enabled(reload), "the reload button to be on")
+    do(reload, "press")
+    logged("reload_icon")
+
+    # A name taken elsewhere: no Save, the other answers press.
+    if any(n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Speichern" and n.getState().contains(pyatspi.STATE_SHOWING)
+           for n in walk(application, [])):
+        fail("Speichern shown for a name that is taken")
+    for caption, line in (("Symbol wählen …", "choose_icon"), ("Ersetzen", "replace"),
+                          ("Beide behalten", "keep_both"), ("Abbrechen", "cancel")):
+        button = element(pyatspi.ROLE_PUSH_BUTTON, caption)
+        if not enabled(button):
+            fail(caption + ": enabled expected")
+        before = log_lines().count(line)
+        do(button, "press")
+        wait_until(lambda: log_lines().count(line) > before, "the answer " + line)
+
+
+def settings_window_checks(application, walk, element, actions, do, logged, log_lines):
+    """Every settings widget: its role, name, description and states; its actions act, and a
+    setting the policy pins or the edited menu cannot set refuses them."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    # Toggles: a check box that toggles; pinned, all-menus-only and disabled ones refuse.
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Symbol in der Leiste")
+    if tray.description != "Zeigt das Symbol" or has(tray, pyatspi.STATE_CHECKED) or not has(tray, pyatspi.STATE_ENABLED):
+        fail("Symbol in der Leiste: an enabled, unchecked check box with its description expected")
+    do(tray, "toggle" if "toggle" in actions(tray) else "press")
+    logged("toggled show_tray_icon true")
+    wait_until(lambda: has(tray, pyatspi.STATE_CHECKED), "the toggle to be checked")
+    for name in ("Von der Firma festgelegt", "Nur im Hauptmenü", "Abgeschaltet"):
+        if has(element(pyatspi.ROLE_CHECK_BOX, name), pyatspi.STATE_ENABLED):
+            fail(name + ": disabled expected")
+    pinned = element(pyatspi.ROLE_CHECK_BOX, "Von der Firma festgelegt")
+    names = actions(pinned)
+    if names:
+        do(pinned, "toggle" if "toggle" in names else "press")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Wie Hauptmenü"), "press")
+    logged("main menu value show_tray_icon")
+    if "toggled sort" in log_lines() or not has(pinned, pyatspi.STATE_CHECKED):
+        fail("a pinned toggle flipped")
+
+    # Buttons.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Ändern …"), "press")
+    logged("pressed Ändern")
+    remove = element(pyatspi.ROLE_PUSH_BUTTON, "Löschen")
+    if has(remove, pyatspi.STATE_ENABLED):
+        fail("Löschen: disabled expected")
+    do(remove, "press")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Zurücksetzen"), "press")
+    logged("pressed Zurücksetzen")
+    if "pressed Löschen" in log_lines():
+        fail("a disabled button acted")
+
+    # Choices: a combo box named by its label that opens its list; a pinned one is disabled.
+    glass = element(pyatspi.ROLE_COMBO_BOX, "Glas")
+    if glass.description != "Normal, klar oder milchig":
+        fail("Glas: description %r" % glass.description)
+    if has(element(pyatspi.ROLE_COMBO_BOX, "Sortieren"), pyatspi.STATE_ENABLED):
+        fail("the pinned choice: disabled expected")
+    do(glass, "press")
+    clear = element(pyatspi.ROLE_LIST_ITEM, "Klar")
+    if not has(element(pyatspi.ROLE_LIST_ITEM, "Milchglas"), pyatspi.STATE_SELECTED):
+        fail("the chosen option: selected expected")
+    do(clear, "press")
+    logged("glass 1")
+
+    # Text fields: named by the label, described by the error or the note, their text read.
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if name.description != "Leer = Ordnername":
+        fail("Name: description %r" % name.description)
+    if element(pyatspi.ROLE_TEXT, "Dateitypen").description != "Ungültiger Ausdruck":
+        fail("Dateitypen: the error as its description expected")
+    if has(element(pyatspi.ROLE_TEXT, "Argumente"), pyatspi.STATE_ENABLED):
+        fail("Argumente: disabled expected")
+    patterns = element(pyatspi.ROLE_TEXT, "Dateitypen").queryText()
+    if patterns.getText(0, patterns.characterCount) != "re:([":
+        fail("Dateitypen: its text expected")
+
+    # Sliders: value, range and step; steps and a set value go through the value rule.
+    size = element(pyatspi.ROLE_SLIDER, "Größe")
+    value = size.queryValue()
+    if (round(value.currentValue), round(value.minimumValue), round(value.maximumValue)) != (100, 50, 250):
+        fail("Größe: value 100 in 50..250 expected, got %s in %s..%s" % (value.currentValue, value.minimumValue, value.maximumValue))
+    do(size, "increase")
+    logged("size 105")
+    value.currentValue = 152
+    logged("size 150")
+    wait_until(lambda: round(size.queryValue().currentValue) == 150, "the slider to say 150")
+    text("150 %")
+    if has(element(pyatspi.ROLE_SLIDER, "Sortieren"), pyatspi.STATE_ENABLED):
+        fail("the pinned slider: disabled expected")
+
+    # The shortcut picker, the section head's reset and the footer.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Strg+Alt+M"), "press")
+    logged("capture hot key")
+    element(pyatspi.ROLE_PUSH_BUTTON, "Kürzel für Links: Kürzel drücken …")
+    reset = element(pyatspi.ROLE_PUSH_BUTTON, "App-Symbol: Zurücksetzen")
+    if reset.description != "Nur diesen Abschnitt zurück auf die Vorgaben":
+        fail("reset: the hint as its description expected, got %r" % reset.description)
+    do(reset, "press")
+    logged("reset App-Symbol")
+    text("Das Bild konnte nicht kopiert werden.")
+
+    # The tab bar: radio buttons, the current one checked.
+    light = element(pyatspi.ROLE_RADIO_BUTTON, "Hell")
+    dark = element(pyatspi.ROLE_RADIO_BUTTON, "Dunkel")
+    if not has(light, pyatspi.STATE_CHECKED) or has(dark, pyatspi.STATE_CHECKED):
+        fail("tabs: Hell checked, Dunkel not expected")
+    do(dark, "press")
+    logged("theme 2")
+
+    # The folder list: a list of items with their details; its buttons.
+    element(pyatspi.ROLE_LIST, "Zusätzliche Ordner")
+    documents = element(pyatspi.ROLE_LIST_ITEM, "Dokumente")
+    if documents.description != "~/Dokumente" or not has(documents, pyatspi.STATE_SELECTED):
+        fail("Dokumente: a selected row described by its path expected")
+    do(element(pyatspi.ROLE_LIST_ITEM, "Musik"), "press")
+    logged("folder 2")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Hinzufügen …"), "press")
+    logged("add folder")
+    text("Kein Ordner mit eigenen Regeln")
+
+    # The swatch grid.
+    element(pyatspi.ROLE_LIST, "Hintergrund")
+    if not has(element(pyatspi.ROLE_LIST_ITEM, "#3b82f6"), pyatspi.STATE_SELECTED):
+        fail("#3b82f6: selected expected")
+    element(pyatspi.ROLE_LIST_ITEM, "Standard")
+    do(element(pyatspi.ROLE_LIST_ITEM, "#ef4444"), "press")
+    logged("swatch #ef4444")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -244,7 +421,9 @@ def main():
 
         checks = {"LevelWindow.qml": level_window_checks,
                   "SearchWindow.qml": search_window_checks,
-                  "CopyMoveWindow.qml": copy_move_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "CopyMoveWindow.qml": copy_move_checks,
+                  "SettingsWindow.qml": settings_window_checks,
+                  "LinkSaveWindow.qml": link_save_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

@@ -1,0 +1,46 @@
+#!/usr/bin/python3
+"""Prints what a screen reader can read of a program on the session's accessibility bus:
+atspi_texts.py APPLICATION. One line per element of its windows, "role<TAB>name<TAB>text"
+(the text an editable field holds, else empty); exit status 1 while the program is not (yet)
+on the bus.
+"""
+import sys
+
+import pyatspi
+
+
+def content(node):
+    if node.getRole() not in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT):
+        return ""
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return ""
+
+
+def walk(node, out):
+    try:
+        out.append((node.getRoleName(), node.name or "", content(node)))
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                walk(child, out)
+    except Exception:  # an element may go while it is read
+        pass
+    return out
+
+
+def main():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        application = desktop.getChildAtIndex(i)
+        if application is not None and application.name == sys.argv[1] and application.childCount > 0:
+            for role, name, text in walk(application, [])[1:]:
+                print("\t".join(part.replace("\n", " ").replace("\t", " ") for part in (role, name, text)))
+            return 0
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,88 @@
+# Shared by the tests that save web links from the live menu: a web server on 127.0.0.1 that
+# the program reaches under a name of its own, text another program offers on the clipboard,
+# the link dialog's window and what a saved ".url" file holds. Sourced after run_support.sh.
+
+# A 16 × 16 PNG of one colour RRGGBB.
+square_png() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+raw = b"".join(b"\x00" + (bytes.fromhex(sys.argv[2]) + b"\xff") * 16 for _ in range(16))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+}
+
+# The web server: a page with a title and a site icon (/artikel), one with a title and no icon
+# (/handbuch); its address in $site.
+start_link_site() {
+  local www="$work/www"
+  mkdir -p "$www"
+  square_png "$www/fav.png" ff4000
+  printf '<html><head><title>Artikel über Links</title><link rel="icon" href="/fav.png"></head><body></body></html>' \
+    >"$www/artikel"
+  printf '<html><head><title>Handbuch</title></head><body></body></html>' >"$www/handbuch"
+  python3 -u -c '
+import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+print(server.server_address[1])
+server.serve_forever()' "$www" >"$work/site.out" 2>/dev/null &
+  started_pids+=("$!")
+  wait_until test -s "$work/site.out" || fail "the web server did not start"
+  site="http://links.example:$(head -n1 "$work/site.out")"
+  export KORVELIN_SITE_HOSTS="links.example=127.0.0.1"
+}
+
+press() { xdotool key --delay 60 "$@"; }
+dialog_window() { xdotool search --onlyvisible --name '^Link speichern$' 2>/dev/null | head -n1; }
+dialog_shown() { [ -n "$(dialog_window)" ]; }
+dialog_hidden() { [ -z "$(dialog_window)" ]; }
+
+# Another program offers the text on the clipboard (until the next offer).
+clip=""
+offer_text() {
+  if [ -n "$clip" ]; then
+    kill "$clip" 2>/dev/null
+    wait "$clip" 2>/dev/null
+  fi
+  printf '%s' "$1" | xclip -quiet -selection clipboard -t UTF8_STRING -i >/dev/null 2>&1 &
+  clip=$!
+  started_pids+=("$clip")
+  wait_until clipboard_offers "$1" || fail "xclip does not offer $1"
+}
+clipboard_offers() { [ "$(xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null)" = "$1" ]; }
+
+# The URL a ".url" file holds, as Python's INI reader sees it.
+url_of() {
+  python3 -c 'import configparser, sys
+c = configparser.ConfigParser(interpolation=None)
+c.read(sys.argv[1], encoding="utf-8")
+print(c["InternetShortcut"]["URL"])' "$1"
+}
+icon_cached() { ls "$XDG_CACHE_HOME"/Korvelin/Linksymbole/* >/dev/null 2>&1; }
+
+# How many pixels of a grab of the dialog are near the colour RRGGBB (0 without a dialog).
+dialog_colour_pixels() {
+  python3 "$tests/x11_grab.py" "$work/dialog.png" "$(dialog_window)" 2>/dev/null || { echo 0; return; }
+  python3 - "$work/dialog.png" "$tests" "$1" <<'PY'
+import sys
+source = open(sys.argv[2] + "/row_bands.py").read().split("def main():")[0]
+exec(source)
+want = [int(sys.argv[3][i:i + 2], 16) for i in (0, 2, 4)]
+width, height, lines = read_rgb(sys.argv[1])
+count = 0
+for line in lines:
+    for x in range(width):
+        count += all(abs(line[3 * x + i] - want[i]) < 24 for i in range(3))
+print(count)
+PY
+}
+
+# What a screen reader reads of the program now, one "role<TAB>name<TAB>text" line per element
+# (after own_accessibility_bus, with the program started under QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
+read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
+# Whether it reads an element of that role, name and text.
+reads() { read_out | grep -qxF "$(printf '%s\t%s\t%s' "$1" "$2" "$3")"; }

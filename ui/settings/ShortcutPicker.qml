@@ -1,0 +1,70 @@
+import QtQuick
+import Korvelin.App
+
+// The box that shows a hot key or mouse button, and while the settings window captures one
+// the prompt in the accent. It captures nothing itself: a click, Space or Return or a screen
+// reader's press raises `activated`, and the window starts or stops its capture.
+Item {
+    id: picker
+    // Mirrored by itself in right-to-left languages, not by the window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+
+    // The shortcut's name, for screen readers.
+    property string label: ""
+    property string prompt: SettingsTexts.press_shortcut
+    property bool capturing: false
+    property string value_text: ""
+    readonly property string shown_text: capturing ? prompt : value_text
+
+    signal activated()
+
+    width: 140
+    height: 22
+    implicitWidth: 140
+    implicitHeight: 22
+
+    Rectangle {
+        objectName: "box"
+        anchors.fill: parent
+        radius: 7
+        color: picker.capturing ? Qt.rgba(Look.accent.r, Look.accent.g, Look.accent.b, Look.dark ? 0.15 : 0.08)
+            : (Look.dark ? "#1affffff" : "#0d000000")
+        border.width: picker.capturing ? 2 : 0
+        border.color: Look.accent
+    }
+
+    Text {
+        objectName: "text"
+        anchors.centerIn: parent
+        text: picker.shown_text
+        font.pixelSize: picker.capturing ? 12 : 13
+        font.weight: picker.capturing ? Font.Normal : Font.Medium
+        color: picker.capturing ? Look.accent : (Look.dark ? "#d9ffffff" : "#d9000000")
+    }
+
+    KeyPressArea {
+        id: keys
+        objectName: "keys"
+        anchors.fill: parent
+        onActivated: picker.activated()
+        Accessible.role: Accessible.Button
+        Accessible.name: picker.label + ": " + picker.shown_text
+        Accessible.onPressAction: picker.activated()
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: {
+            keys.take_focus()
+            picker.activated()
+        }
+    }
+
+    FocusHalo {
+        anchors.fill: parent
+        radius: 7
+        shown: keys.show_focus && !picker.capturing
+    }
+}
