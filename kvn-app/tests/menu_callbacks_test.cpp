@@ -55,7 +55,7 @@ TEST_F(RequestsTest, ASecondStartNeverClosesAnOpenMenu) {
     EXPECT_TRUE(is_menu_shown(app->menu));
     EXPECT_EQ(app->menu.show.shown_root, "/m/other");
     // This program has no settings window markup yet: it says so, and the menu stays.
-    const auto lines = test::split_lines(log);
+    const auto lines = test::lines_without_slow_steps(log);
     ASSERT_EQ(lines.size(), 1U) << log;
     EXPECT_TRUE(lines[0].starts_with("Einstellungsfenster nicht verfügbar: ")) << log;
 }
