@@ -177,7 +177,6 @@ Popup {
                     selectByKeyboard: true
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: 11
-                    color: popup.foreground
                     text: popup.feedback.detailsLog
                     horizontalAlignment: TextEdit.AlignLeft
                     background: FieldFrame {

@@ -99,6 +99,7 @@ RowLayout {
                         }
                     }
                     Rectangle {
+                        objectName: "checkedFill"
                         anchors.fill: parent
                         radius: 4
                         color: row.boxFill

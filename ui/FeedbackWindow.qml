@@ -142,7 +142,6 @@ ProgramWindow {
                     horizontalAlignment: TextEdit.AlignLeft
                     enabled: !window.feedback.sending
                     selectByMouse: true
-                    color: window.foreground
                     background: FieldFrame {
                         focused: messageField.activeFocus
                     }

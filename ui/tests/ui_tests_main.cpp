@@ -11,6 +11,7 @@
 
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
+#include "linux/qt_main_thread.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 
@@ -37,6 +38,8 @@ public Q_SLOTS:
                 return ok ? QColor::fromRgb(0xff000000u | rgb) : QColor(0, 0, 0, 0);
             });
         kvn::install_row_pictures(*engine);
+        // Work that models hand to threads comes back through the test's event loop.
+        kvn::install_qt_main_thread_poster(QGuiApplication::instance());
         // A steady text cursor, so a grab does not depend on the blink phase.
         QGuiApplication::styleHints()->setCursorFlashTime(0);
     }
