@@ -4,6 +4,7 @@
 # go to a local HTTPS site standing in for the maker's, which receives exactly what the details
 # popup showed (read as a screen reader reads it). A send the site refuses keeps the form and its
 # picture; the next one arrives and closes the window, and the next opening starts empty.
+# Closed with Escape, it comes back where it was, opened by Ctrl+B in the menu, which closes.
 set -u
 exe="$1"
 site="${2:-https://korvelin.example}"
@@ -158,6 +159,35 @@ tray click "$item_name" "Feedback senden …" || fail "no feedback entry for a s
 wait_until form_shown || fail "the second opening showed no window"
 wait_until reads_static "Bilder hierher ziehen oder mit + auswählen" || fail "the next form still holds pictures"
 reads text "$prompt" "" || fail "the next form still holds the message"
+
+
+# Escape closes it and position.toml keeps its place; Ctrl+B in the open menu closes the menu
+# and opens the window there again.
+fwin=$(form_window)
+xdotool windowactivate --sync "$fwin" 2>/dev/null || xdotool windowfocus --sync "$fwin"
+geometry() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
+# Moved by the user first, so that the place it comes back to is the saved one.
+centred=$(geometry "$fwin")
+moved() { [ "$(geometry "$fwin")" != "$centred" ]; }
+xdotool windowmove "$fwin" 120 90
+wait_until moved || fail "the window did not move"
+first_place=$(geometry "$fwin")
+xdotool key --window "$fwin" Escape
+wait_until form_hidden || fail "Escape left the window open"
+places="$XDG_CONFIG_HOME/korvelin/position.toml"
+place_saved() {
+  /usr/bin/python3 -c 'import sys, tomllib
+p = tomllib.load(open(sys.argv[1], "rb")).get("feedback", {})
+sys.exit(0 if p.get("width") == 460 and p.get("height") == 495 and "x" in p and "y" in p else 1)' "$places" 2>/dev/null
+}
+wait_until place_saved || fail "position.toml holds no feedback place: $(cat "$places" 2>/dev/null)"
+tray activate "$item_name"
+wait_menu shown "after the tray click"
+focus_menu
+xdotool key --window "$win" ctrl+b
+wait_menu hidden "after Ctrl+B"
+wait_until form_shown || fail "Ctrl+B opened no feedback window"
+[ "$(geometry "$(form_window)")" = "$first_place" ] || fail "the window came back at $(geometry "$(form_window)"), not $first_place"
 
 kill -TERM "$pid"
 wait_for_end
