@@ -188,6 +188,41 @@ Item {
             compare(hidden, 0)
         }
 
+        // The entries a menu shows, "(off)" after a disabled one.
+        function entries(menu) {
+            const names = []
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                if (item.visible && item.text !== undefined) names.push(item.text + (item.enabled ? "" : " (off)"))
+            }
+            return names
+        }
+
+        function test_edit_menus() {
+            const win = open_window("Text", "", 0, 0)
+            const field = part(win, "messageField")
+            const menu = findChild(field, "editMenu")
+            mouseClick(field, 20, 10, Qt.RightButton)
+            tryVerify(() => menu.opened)
+            // Nothing on the (test's empty) clipboard yet.
+            compare(entries(menu), ["Undo (off)", "Redo (off)", "Cut (off)", "Copy (off)", "Paste (off)", "Select All"])
+            menu.itemAt(6).triggered()
+            compare(field.selectedText, "Text")
+            menu.close()
+
+            // The log is read-only: no Undo or Redo, Cut and Paste off, Copy once text is chosen.
+            win.open_details()
+            const popup = findChild(win, "detailsPopup")
+            const log = findChild(popup.contentItem, "logView")
+            tryVerify(() => popup.opened && log.text !== "")
+            log.selectAll()
+            const logMenu = findChild(log, "editMenu")
+            mouseClick(log, 20, 10, Qt.RightButton)
+            tryVerify(() => logMenu.opened)
+            compare(entries(logMenu), ["Cut (off)", "Copy", "Paste (off)", "Select All"])
+            logMenu.close()
+        }
+
         function test_right_to_left_mirrors_the_rows() {
             Look.right_to_left = true
             const win = open_window("a".repeat(3700), "", 2, 0)
