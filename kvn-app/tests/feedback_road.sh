@@ -4,7 +4,8 @@
 # go to a local HTTPS site standing in for the maker's, which receives exactly what the details
 # popup showed (read as a screen reader reads it). A send the site refuses keeps the form and its
 # picture; the next one arrives and closes the window, and the next opening starts empty.
-# Closed with Escape, it comes back where it was, opened by Ctrl+B in the menu, which closes.
+# Closed with Escape, it comes back where it was, opened by Ctrl+B in the menu or the header's
+# feedback button, the menu closing.
 set -u
 exe="$1"
 site="${2:-https://korvelin.example}"
@@ -45,7 +46,7 @@ printf '500\n200\n' >"$work/site/statuses"
 posts="$work/site/posts"
 
 mkdir -p "$HOME/Desktop"
-printf 'root = "%s"\nlanguage = "de"\n' "$HOME/Desktop" >"$config"
+printf 'root = "%s"\nlanguage = "de"\nheader_buttons = ["feedback"]\n' "$HOME/Desktop" >"$config"
 square_png "$work/Foto.png" 3060d0
 printf 'kein Bild\n' >"$work/Notiz.txt"
 
@@ -172,7 +173,7 @@ moved() { [ "$(geometry "$fwin")" != "$centred" ]; }
 xdotool windowmove "$fwin" 120 90
 wait_until moved || fail "the window did not move"
 first_place=$(geometry "$fwin")
-xdotool key --window "$fwin" Escape
+xdotool key Escape
 wait_until form_hidden || fail "Escape left the window open"
 places="$XDG_CONFIG_HOME/korvelin/position.toml"
 place_saved() {
@@ -184,10 +185,23 @@ wait_until place_saved || fail "position.toml holds no feedback place: $(cat "$p
 tray activate "$item_name"
 wait_menu shown "after the tray click"
 focus_menu
-xdotool key --window "$win" ctrl+b
+# From the keyboard itself: a key sent to the menu window alone leaves its release there, and the
+# toolkit would take Ctrl as held in the next window.
+xdotool key ctrl+b
 wait_menu hidden "after Ctrl+B"
 wait_until form_shown || fail "Ctrl+B opened no feedback window"
 [ "$(geometry "$(form_window)")" = "$first_place" ] || fail "the window came back at $(geometry "$(form_window)"), not $first_place"
+
+# The menu header's feedback button opens it as well, the menu closing.
+fwin=$(form_window)
+xdotool windowactivate --sync "$fwin" 2>/dev/null || xdotool windowfocus --sync "$fwin"
+xdotool key Escape
+wait_until form_hidden || fail "Escape left the window open"
+tray activate "$item_name"
+wait_menu shown "after the tray click"
+click_on "push button" "Feedback senden …"
+wait_menu hidden "after the header's feedback button"
+wait_until form_shown || fail "the header's feedback button opened no feedback window"
 
 kill -TERM "$pid"
 wait_for_end
