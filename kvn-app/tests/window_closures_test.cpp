@@ -137,13 +137,16 @@ TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->model().message_text(), "Halb geschrieben") << "the draft came back";
 
-    // A hidden window whose send runs stays until the send's outcome arrived.
+    // A hidden window whose send runs stays until the send's outcome arrived; hidden before
+    // its place was read, it does not show up again when the place comes.
     again->model().set_message_text("");
     feedback().record->keep = true;
     again->hide();
     post_release_feedback_window(feedback());
     loop_.settle();
     EXPECT_TRUE(feedback().record);
+    ASSERT_TRUE(loop_.run_until([&] { return !again->placing(); }));
+    EXPECT_FALSE(again->visible());
     feedback().record->keep = false;
     post_release_feedback_window(feedback());
     ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));

@@ -1,8 +1,10 @@
 #include "feedback/feedback_dialog.h"
 
+#include <QCoreApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
 
@@ -81,6 +83,8 @@ FeedbackDialog::FeedbackDialog(OpeningMenu& menu, FeedbackWindows& windows, Feed
 FeedbackDialog::~FeedbackDialog() = default;
 
 Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(OpeningMenu& menu, FeedbackWindows& windows) {
+    // A window needs the toolkit's windowing; a run without it (a tool, a test) has none.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return fail("keine grafische Oberfläche");
     std::unique_ptr<FeedbackDialog> dialog(new FeedbackDialog(menu, windows, dialog_context(menu, windows)));
     const QQuickWindow* menu_window = menu.menu_window ? menu.menu_window->window() : nullptr;
     auto window = create_dialog_root(dialog->root_, "FeedbackWindow.qml", "feedback", &dialog->model_, menu_window);
@@ -120,6 +124,7 @@ void FeedbackDialog::open() {
         model_.set_config(menu_.run.raw_config);
     }
     model_.prepare_opening();
+    show_wanted_ = true;
     if (window_->handle()) {
         show_placed();
         return;
@@ -143,7 +148,8 @@ void FeedbackDialog::open() {
 
 void FeedbackDialog::place_and_show(const std::optional<WindowPlace>& saved) {
     placing_ = false;
-    if (!window_) return;
+    // Closed while its place was read: it stays hidden.
+    if (!window_ || !show_wanted_) return;
     const auto centre = [&](std::optional<std::pair<double, double>> size) {
         if (const auto centred = center_window_on_monitor(menu_, window_, size)) {
             put_window(window_, std::pair<double, double>(centred->width, centred->height), centred->place);
@@ -200,6 +206,7 @@ bool FeedbackDialog::visible() const {
 }
 
 void FeedbackDialog::hide() {
+    show_wanted_ = false;
     if (!window_) return;
     remember_window_place(menu_.run, window_, RememberedWindow::feedback);
     window_->hide();

@@ -41,6 +41,8 @@ public:
 
     FeedbackModel& model() { return model_; }
     QQuickWindow* window() const { return window_; }
+    // Its saved place is still being read (a first showing).
+    bool placing() const { return placing_; }
 
     bool visible() const override;
     // Records the window's place in position.toml, then hides it.
@@ -81,6 +83,8 @@ private:
     std::uint32_t raise_tries_ = 0;
     // The saved place is being read (a first showing).
     bool placing_ = false;
+    // Opened and not hidden since: a place read late shows the window only then.
+    bool show_wanted_ = false;
 };
 
 }  // namespace kvn

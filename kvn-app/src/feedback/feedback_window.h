@@ -22,7 +22,8 @@ public:
     virtual ~FeedbackWindow() = default;
     virtual bool visible() const = 0;
     virtual void hide() = 0;
-    // Ends what the window still has under way that needs it shown.
+    // Ends the steps the window still tries for itself (such as its placement); a message
+    // being sent goes on.
     virtual void stop_pending_work() = 0;
     virtual void destroy() = 0;
 };
