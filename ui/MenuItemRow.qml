@@ -294,17 +294,17 @@ MenuItemRowBase {
                     }
                     Loader {
                         objectName: "ItemIcon"
-                        active: root.has_own_icon
+                        active: root.has_own_icon && !root.icon_hidden
                         sourceComponent: ItemIcon { row: root }  // qmllint disable unqualified
                     }
                     Loader {
                         objectName: "FolderPlaceholderIcon"
-                        active: !root.has_own_icon && root.entry.is_folder
+                        active: !root.has_own_icon && !root.icon_hidden && root.entry.is_folder
                         sourceComponent: FolderPlaceholderIcon { row: root }  // qmllint disable unqualified
                     }
                     Loader {
                         objectName: "FilePlaceholderIcon"
-                        active: !root.has_own_icon && !root.entry.is_folder
+                        active: !root.has_own_icon && !root.icon_hidden && !root.entry.is_folder
                         sourceComponent: FilePlaceholderIcon { row: root }  // qmllint disable unqualified
                     }
                     Loader {

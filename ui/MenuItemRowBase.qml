@@ -18,6 +18,9 @@ Item {
     property real icon_cell_width: 16
     property var icon_image: entry.icon
     property bool has_own_icon: !!entry.has_icon
+    // Draws no icon at all, not even the placeholder: the settings stage's picture rows show a
+    // thumbnail there.
+    property bool icon_hidden: false
     property real font_size: 0
     // The window's default font size; 0 while it has none.
     property real window_font_size: 0
