@@ -201,6 +201,30 @@ TEST_F(FeedbackModelTest, TheDraftComesBackAndCountsAreAsSent) {
     EXPECT_EQ(reopened.countChars("/home/jemand/Bilder/a.png"), 14);
 }
 
+// An empty address field takes the remembered address at each opening, which turns "remember"
+// on; an address the user typed stays.
+TEST_F(FeedbackModelTest, AnOpeningFillsOnlyAnEmptyAddress) {
+    queue_places_update(dir_ / "config/position.toml", [](Places& places) { places.feedback_email = "gemerkt@example.org"; });
+    wait_for_all_saves();
+    FeedbackModel model(context());
+    model.prepare_opening();
+    ASSERT_TRUE(loop_.run_until([&] { return model.email_text() == "gemerkt@example.org"; }));
+    EXPECT_TRUE(model.remember_address());
+
+    model.set_email_text("");
+    model.set_remember_address(false);
+    model.prepare_opening();
+    ASSERT_TRUE(loop_.run_until([&] { return model.email_text() == "gemerkt@example.org"; })) << "filled again";
+    EXPECT_TRUE(model.remember_address());
+
+    model.set_email_text("eigene@example.org");
+    model.set_remember_address(false);
+    model.prepare_opening();
+    loop_.settle();
+    EXPECT_EQ(model.email_text(), "eigene@example.org");
+    EXPECT_FALSE(model.remember_address());
+}
+
 TEST(FeedbackOutline, ThePathFollowsTheWindowAndTheZone) {
     const struct {
         double width, height;
