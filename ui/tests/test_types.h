@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QtQml/qqml.h>
 
+#include "feedback_fixture.h"
 #include "level_fixture.h"
 #include "picture_check.h"
 #include "stage_fixture.h"
@@ -13,6 +14,16 @@ class QJSEngine;
 class QQmlEngine;
 
 namespace kvn::qml {
+
+struct FeedbackFixtureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::FeedbackFixture)
+    QML_NAMED_ELEMENT(FeedbackFixture)
+    QML_SINGLETON
+
+public:
+    static FeedbackFixture* create(QQmlEngine*, QJSEngine*) { return new FeedbackFixture; }
+};
 
 struct LevelFixtureType {
     Q_GADGET

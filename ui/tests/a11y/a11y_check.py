@@ -222,6 +222,78 @@ def link_save_checks(application, walk, element, actions, do, logged, log_lines)
         wait_until(lambda: log_lines().count(line) > before, "the answer " + line)
 
 
+def feedback_checks(application, walk, element, actions, do, logged, log_lines):
+    """The feedback window's fields, options, links, picture parts, notice and buttons are read
+    out and act; the details popup shows what is sent along and goes with OK."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name
+                         and n.getState().contains(pyatspi.STATE_SHOWING)), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def content(node):
+        return node.queryText().getText(0, -1)
+
+    prompt = "Was fällt dir auf, was wünschst du dir?"
+    text(prompt)
+    text("Gibst du deine Mail-Adresse an, bekommst du eine Antwort.")
+    text("Oder per Mail:")
+    text("Du hast Version 3.2.8, aktuell ist 3.9.1. Bitte prüfe zuerst, ob es damit noch auftritt.")
+    message = element(pyatspi.ROLE_TEXT, prompt)
+    if content(message) != "Bitte mehr Farben" or has(message, pyatspi.STATE_READ_ONLY):
+        fail("the message field reads %r" % content(message))
+    address = element(pyatspi.ROLE_TEXT, "Mail-Adresse (optional)")
+    if not has(address, pyatspi.STATE_EDITABLE):
+        fail("the address field is not editable")
+
+    remember = element(pyatspi.ROLE_CHECK_BOX, "Adresse für weitere Rückmeldungen merken")
+    element(pyatspi.ROLE_CHECK_BOX, "Protokoll anhängen (mit Ordner- und Dateinamen)")
+    if has(remember, pyatspi.STATE_CHECKED):
+        fail("remember: unchecked expected")
+    names = actions(remember)
+    do(remember, "toggle" if "toggle" in names else "press")
+    logged("remember true")
+    wait_until(lambda: has(remember, pyatspi.STATE_CHECKED), "the option to be checked")
+
+    element(pyatspi.ROLE_IMAGE, "Bild")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …"), "press")
+    logged("choose")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
+    logged("images 0")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "support@korvelin.example"), "press")
+    logged("mail")
+
+    # This build cannot update itself: the notice says so.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Aktualisieren"), "press")
+    text("Diese Fassung kann sich nicht selbst aktualisieren")
+
+    # What is sent along: the facts and the log as it would go, closed with OK.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Was mitgesendet wird"), "press")
+    for name in ("Version", "KVN 3.2.8", "Sprache", "de", "Protokoll", "wird nicht angehängt",
+                 "Benutzername, Rechnername und Mail-Adressen sind ersetzt."):
+        text(name)
+    log_view = wait_until(lambda: next((n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_TEXT
+                                        and n.name == "Protokoll" and "~/Schreibtisch" in content(n)), None),
+                          "the log as it would be sent")
+    if not has(log_view, pyatspi.STATE_READ_ONLY):
+        fail("the log view is not read-only")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "OK"), "press")
+    wait_until(lambda: not any(n.name == "KVN 3.2.8" and has(n, pyatspi.STATE_SHOWING)
+                               for n in walk(application, [])), "the popup to close")
+
+    send = element(pyatspi.ROLE_PUSH_BUTTON, "Senden")
+    if not has(send, pyatspi.STATE_ENABLED) or has(send, pyatspi.STATE_CHECKABLE):
+        fail("Senden: enabled and not checkable expected")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Abbrechen"), "press")
+    logged("close")
+
+
 def settings_window_checks(application, walk, element, actions, do, logged, log_lines):
     """Every settings widget: its role, name, description and states; its actions act, and a
     setting the policy pins or the edited menu cannot set refuses them."""
@@ -475,6 +547,7 @@ def main():
                   "CopyMoveWindow.qml": copy_move_checks,
                   "SettingsWindow.qml": settings_window_checks,
                   "LinkSaveWindow.qml": link_save_checks,
+                  "FeedbackFormWindow.qml": feedback_checks,
                   "PreviewWindows.qml": preview_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
