@@ -4,7 +4,10 @@
 
 #include <utility>
 
+#include "config/config.h"
 #include "globals/window_globals.h"
+#include "hotkeys/hotkey_notice.h"
+#include "settings/window_values.h"
 #include "settings/settings_window_model.h"
 #include "texts/ui_context.h"
 #include "window/program_picture.h"
@@ -61,6 +64,10 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     model->set_window_icon(builtin_tray_picture());
     if (engine_) model->attach_globals(*engine_globals(*engine_, ui_context()));
     return model;
+}
+
+void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
+    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
 }
 
 QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const {

@@ -19,6 +19,8 @@ public:
 
     // A new model, kept as long as the engine; with `log_calls` each callback is also logged.
     Q_INVOKABLE kvn::SettingsWindowModel* model(bool log_calls = false);
+    // Writes the default configuration's values into `model`, as the logic does at the start.
+    Q_INVOKABLE void show_defaults(kvn::SettingsWindowModel* model) const;
     // The callbacks `model` received since the last reading, in order: "name" or "name argument".
     Q_INVOKABLE QStringList take_calls(kvn::SettingsWindowModel* model) const;
 
