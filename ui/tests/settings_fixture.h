@@ -9,6 +9,7 @@ class QQmlEngine;
 
 namespace kvn {
 
+class SettingRows;
 class SettingsWindowModel;
 
 class SettingsWindowFixture : public QObject {
@@ -21,6 +22,8 @@ public:
     Q_INVOKABLE kvn::SettingsWindowModel* model(bool log_calls = false);
     // Writes the default configuration's values into `model`, as the logic does at the start.
     Q_INVOKABLE void show_defaults(kvn::SettingsWindowModel* model) const;
+    // Writes `text` into the row of `key`, as the user's committed edit does.
+    Q_INVOKABLE void set_row_text(kvn::SettingRows* rows, const QString& key, const QString& text) const;
     // The callbacks `model` received since the last reading, in order: "name" or "name argument".
     Q_INVOKABLE QStringList take_calls(kvn::SettingsWindowModel* model) const;
 
