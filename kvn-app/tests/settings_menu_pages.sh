@@ -3,8 +3,8 @@
 # of their controls read through AT-SPI: on the Content page a click and then the keyboard
 # (Tab, typing, Return, Space) change config.toml, as Python's tomllib reads it, and the menu
 # opened afterwards shows the new listing; a pattern typed but not committed is not saved by a
-# change elsewhere; on the Position and size page the overlap switch swaps the gap for the
-# offset, which the arrow keys change.
+# change elsewhere; the section's reset and its undo. On the Position and size page the overlap
+# switch swaps the gap for the offset, which the arrow keys change.
 set -u
 exe="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -90,8 +90,16 @@ focus_menu
 xdotool key Escape
 wait_menu hidden
 
-# --- Position and size: the overlap switch by a click, the offset by the arrow keys.
+# The section's reset brings the defaults back, the same button then undoes it.
 xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
+reset_done() { ! setting_is only_folders True && ! setting_is exclude "['Al*']" && ! setting_is hide_gitignored True; }
+click_on "push button" "Inhalt: Zurücksetzen"
+wait_until reset_done || fail "the Content reset left $(setting only_folders) $(setting exclude) $(setting hide_gitignored)"
+click_on "push button" "Inhalt: Rückgängig"
+wait_until setting_is exclude "['Al*']" || fail "the undo of the reset did not bring the pattern back"
+setting_is only_folders True || fail "the undo of the reset did not bring only_folders back"
+
+# --- Position and size: the overlap switch by a click, the offset by the arrow keys.
 click_on "page tab" "Position und Größe"
 place slider "Abstand" >/dev/null || wait_until place slider "Abstand" >/dev/null || fail "no gap row"
 click_on "check box" "Untermenüs überlappend"
