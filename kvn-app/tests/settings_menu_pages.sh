@@ -4,7 +4,8 @@
 # (Tab, typing, Return, Space) change config.toml, as Python's tomllib reads it, and the menu
 # opened afterwards shows the new listing; a pattern typed but not committed is not saved by a
 # change elsewhere; the section's reset and its undo. On the Position and size page the overlap
-# switch swaps the gap for the offset, which the arrow keys change.
+# switch swaps the gap for the offset, which the arrow keys change; on Header and footer the
+# title's rows go with the title; on Opening and closing a switch and the close delay by keys.
 set -u
 exe="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -111,6 +112,24 @@ before=$(setting overlapping_offset_pixels)
 keys Tab Right
 wait_until setting_is overlapping_offset_pixels $((before + 10)) ||
   fail "the arrow key did not move the offset by 10 ($(setting overlapping_offset_pixels), was $before)"
+
+# --- Header and footer: without the title its three rows go.
+click_on "page tab" "Kopf und Fuß"
+wait_until place "combo box" "Titel des Hauptmenüs" >/dev/null || fail "no title mode row"
+click_on "check box" "Titel oben"
+wait_until setting_is show_directory_title False || fail "the title switch not stored"
+gone() { ! place "$1" "$2" >/dev/null; }
+wait_until gone "combo box" "Titel des Hauptmenüs" || fail "the title mode row stayed without the title"
+gone "check box" "Doppelklick auf Ordnername" || fail "the double-click row stayed without the title"
+
+# --- Opening and closing: a switch by a click, the close delay by the keys from there.
+click_on "page tab" "Öffnen und Schließen"
+click_on "check box" "Beim Öffnen anheften"
+wait_until setting_is pin_on_open True || fail "the pin switch not stored"
+gone "check box" "Nach dem Schließen des Programms wieder öffnen" || fail "the reopen row is shown"
+# Back past the two switches above and the Closing section's reset, which the change brought.
+keys shift+Tab shift+Tab shift+Tab shift+Tab Left
+wait_until setting_is close_delay_ms 4900 || fail "the arrow key did not move the close delay ($(setting close_delay_ms))"
 
 kill -TERM "$pid"
 wait_for_end
