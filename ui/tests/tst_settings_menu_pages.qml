@@ -55,6 +55,7 @@ Item {
             Look.colour_scheme_mode = 0
             Look.reduce_motion = false
             PolicyLocks.locked_keys = ""
+            UiContext.language = 0
         }
 
         // --- Position and size ---
@@ -342,6 +343,18 @@ Item {
         }
 
         // --- the same on every page ---
+
+        function test_the_pages_follow_the_language() {
+            const position = open(positionPage)
+            const content = open(contentPage)
+            UiContext.language = 5
+            compare(findChild(part(position, "position_section"), "title").text, "Position")
+            compare(part(position, "at_mouse_row").label, "Open at the mouse position")
+            compare(findChild(part(position, "direction_row"), "dropdown").current_text, "To the right")
+            compare(row_widget(content, "content_row_sort").label, "Sorting")
+            compare(findChild(row_widget(content, "content_row_sort"), "dropdown").current_text, "Folders first, by name")
+            compare(row_widget(content, "content_row_exclude").placeholder, "e.g. ~* | *.tmp | ~/Desktop/Old")
+        }
 
         function test_pinned_rows_take_no_keys() {
             const page = open(positionPage)

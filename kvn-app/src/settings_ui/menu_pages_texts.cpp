@@ -30,13 +30,6 @@ QStringList MenuPagesTexts::direction_choices() const {
     return menu_pages_text_list({txt::to_the_left, txt::to_the_right});
 }
 
-// In the order of the sort modes.
-QStringList MenuPagesTexts::sort_choices() const {
-    return menu_pages_text_list({txt::folders_first_by_name, txt::folders_first_by_date, txt::folders_first_by_type,
-                                 txt::files_first_by_name, txt::files_first_by_date, txt::by_name, txt::by_date,
-                                 txt::by_usage});
-}
-
 QStringList MenuPagesTexts::hidden_file_choices() const {
     return menu_pages_text_list({txt::like_system, txt::display, txt::hide});
 }

@@ -32,9 +32,10 @@ namespace kvn {
     X(closing, closing) X(open_submenu_after, open_submenu_after) X(submenu_delay_hint, submenu_delay_hint) \
     X(close_after, close_after) X(close_delay_hint, close_delay_hint)
 
-// The lists: the options of the choice rows, and each rows page's labels and descriptions.
+// The lists: the options of the choice rows (the sort modes' are the shared `Texts`), and each
+// rows page's labels and descriptions.
 #define KVN_MENU_PAGES_LISTS(X)                                                                            \
-    X(direction_choices) X(sort_choices) X(hidden_file_choices) X(separator_choices) X(content_labels)     \
+    X(direction_choices) X(hidden_file_choices) X(separator_choices) X(content_labels)     \
     X(content_descriptions) X(title_mode_choices) X(bar_position_choices) X(header_footer_labels)          \
     X(header_footer_descriptions) X(closing_labels) X(closing_descriptions)
 

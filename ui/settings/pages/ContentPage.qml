@@ -28,7 +28,7 @@ Item {
         return id >= 0 && id < descriptions.length ? descriptions[id] : ""
     }
     function options_of(key) {
-        if (key === "sort") return MenuPagesTexts.sort_choices
+        if (key === "sort") return Texts.sort_choices
         if (key === "separators") return MenuPagesTexts.separator_choices
         return MenuPagesTexts.hidden_file_choices
     }
