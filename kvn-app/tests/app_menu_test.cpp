@@ -78,13 +78,13 @@ TEST(AppCommands, SplitBetweenHeaderAndMenu) {
     };
     const auto two_others = [](Config& c) { c.other_roots = {other_root("/a"), other_root("/b")}; };
     const Case cases[] = {
-        {"defaults", {}, std::nullopt, "", "pin open_folder reset_position feedback restart quit"},
-        {"other menus", two_others, std::nullopt, "", "pin menu:0 menu:1 open_folder reset_position feedback restart quit"},
-        {"as the second other menu", two_others, 1, "", "pin menu menu:0 open_folder:1 reset_position feedback restart quit"},
+        {"defaults", {}, std::nullopt, "", "pin open_folder settings reset_position feedback restart quit"},
+        {"other menus", two_others, std::nullopt, "", "pin menu:0 menu:1 open_folder settings reset_position feedback restart quit"},
+        {"as the second other menu", two_others, 1, "", "pin menu menu:0 open_folder:1 settings reset_position feedback restart quit"},
         {"into the header, in menu order", [](Config& c) { c.header_buttons = {"quit", "pin", "nonsense", "open_menu"}; },
-         std::nullopt, "pin quit", "open_folder reset_position feedback restart"},
+         std::nullopt, "pin quit", "open_folder settings reset_position feedback restart"},
         {"hidden", [](Config& c) { c.tray_menu_hidden = {"pin", "restart", "other_menus", "bogus"}; c.other_roots = {other_root("/a")}; },
-         std::nullopt, "", "open_folder reset_position feedback quit"},
+         std::nullopt, "", "open_folder settings reset_position feedback quit"},
         {"locked settings", [](Config& c) { c.settings_locked = true; c.header_buttons = {"settings"}; }, std::nullopt, "",
          "pin open_folder reset_position feedback restart quit"},
     };
@@ -97,11 +97,11 @@ TEST(AppCommands, SplitBetweenHeaderAndMenu) {
 }
 
 TEST(AppCommands, HeaderButtonRowsCarryLabelLetterAndIcon) {
-    // No settings window yet: its button is not offered.
     const auto rows = header_button_rows(app_menu_config([](Config& c) { c.header_buttons = {"settings", "pin", "feedback"}; }));
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (HeadButton{"pin", "Anheften", "P", std::string(app_icon::pin), true}));
-    EXPECT_EQ(rows[1], (HeadButton{"feedback", "Feedback senden …", "B", std::string(app_icon::beetle), false}));
+    EXPECT_EQ(rows[1], (HeadButton{"settings", "Einstellungen …", ",", std::string(app_icon::gear), false}));
+    EXPECT_EQ(rows[2], (HeadButton{"feedback", "Feedback senden …", "B", std::string(app_icon::beetle), false}));
     EXPECT_TRUE(header_button_rows(app_menu_config()).empty());
 }
 
@@ -111,17 +111,17 @@ TEST(AppMenuRows, TheButtonMenuReadsWithShortcutsAndGroups) {
     const auto items = app_menu_items(request, config);
     EXPECT_EQ(row_words(app_menu_rows(request, items, config, true, "Strg")),
               "Anheften (Strg+P) * | Menü öffnen, Menü „Fotos“ öffnen, Ordner im Dateimanager öffnen (Strg+O), "
-              "Menüposition zurücksetzen, Feedback senden … (Strg+B) | Neu starten (Strg+R), "
+              "Einstellungen … (Strg+,), Menüposition zurücksetzen, Feedback senden … (Strg+B) | Neu starten (Strg+R), "
               "Beenden");
     const Config plain = app_menu_config();
     const auto rows = app_menu_rows(ButtonMenuRequest{}, app_menu_items(ButtonMenuRequest{}, plain), plain, false, "Strg");
     EXPECT_EQ(row_words(rows),
-              "Anheften (Strg+P) | Ordner im Dateimanager öffnen (Strg+O), "
+              "Anheften (Strg+P) | Ordner im Dateimanager öffnen (Strg+O), Einstellungen … (Strg+,), "
               "Menüposition zurücksetzen, Feedback senden … (Strg+B) | Neu starten (Strg+R), Beenden");
     EXPECT_TRUE(rows[0].checkable);
     EXPECT_FALSE(rows[1].checkable);
-    EXPECT_EQ(rows[5].index, 5);
-    EXPECT_EQ(rows[5].icon, app_icon::power);
+    EXPECT_EQ(rows[6].index, 6);
+    EXPECT_EQ(rows[6].icon, app_icon::power);
 }
 
 TEST(AppMenuRows, PartMenusOfferWhatThePartAllows) {
@@ -196,14 +196,14 @@ TEST(AppMenuRows, OptionsAreCheckedByTheEffectiveValueAndGrouped) {
 
 TEST(AppMenuRows, ShortcutLettersWithShiftOrTheirControlCharacter) {
     const Config config = app_menu_config();
-    const auto items = app_menu_items(ButtonMenuRequest{}, config);  // pin, folder, reset, feedback, restart, quit
+    const auto items = app_menu_items(ButtonMenuRequest{}, config);  // pin, folder, settings, reset, feedback, restart, quit
     struct Case {
         const char* text;
         std::optional<std::size_t> row;
     };
     const Case cases[] = {
-        {"P", 0}, {"p", 0}, {"\x10", 0}, {",", std::nullopt}, {"O", 1}, {"\x0f", 1}, {"b", 3},
-        {"\x02", 3}, {"R", 4}, {"\x12", 4}, {"Q", std::nullopt}, {"PP", std::nullopt}, {"", std::nullopt},
+        {"P", 0}, {"p", 0}, {"\x10", 0}, {",", 2}, {"O", 1}, {"\x0f", 1}, {"b", 4},
+        {"\x02", 4}, {"R", 5}, {"\x12", 5}, {"Q", std::nullopt}, {"PP", std::nullopt}, {"", std::nullopt},
         {"\x0c", std::nullopt},  // ",": no letter, no control character
     };
     for (const Case& c : cases) {

@@ -109,7 +109,7 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_EQ(app_menu().shown_window(), first);
     EXPECT_TRUE(app.menu.look.app_menu_open);
     EXPECT_EQ(first->title(), "Korvelin");
-    EXPECT_EQ(first->height(), 8 + 6 * 32 + 2 * 9);
+    EXPECT_EQ(first->height(), 8 + 7 * 32 + 2 * 9);
     EXPECT_GE(first->width(), 200);
     EXPECT_LE(first->width(), 400);
     EXPECT_EQ(view().highlighted(), -1);
@@ -162,7 +162,7 @@ TEST_F(AppMenuWindowTest, OpenedAgainWithLongerLabelsTheWindowFitsTheNewRows) {
     };
     collect(window()->contentItem());
     set_ui_language("de");
-    ASSERT_EQ(widths.size(), 6u);
+    ASSERT_EQ(widths.size(), 7u);
     for (double width : widths) EXPECT_LE(std::min(width + 8, 400.0), window()->width());
 }
 
@@ -231,7 +231,7 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     open_from_button();
     ASSERT_TRUE(open());
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
-    EXPECT_EQ(view().letters(), (QStringList{"P", "O", "", "B", "R", ""}));
+    EXPECT_EQ(view().letters(), (QStringList{"P", "O", ",", "", "B", "R", ""}));
 
     press_key(window(), Qt::Key_P, Qt::NoModifier, "p");
     EXPECT_TRUE(open()) << "a plain P does nothing";
@@ -259,10 +259,9 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     EXPECT_TRUE(close_delay_running());
 }
 
-// Rows whose actions the program lacks are not offered: the settings page is not in this
-// program yet, so every part menu offers all its rows but the one that leads there; locked
-// header and footer settings open no part menu at all.
-TEST_F(AppMenuWindowTest, RowsWithoutAnActionAreNotOffered) {
+// Every part menu ends with the row that opens the settings at that part's page; locked header
+// and footer settings open no part menu at all.
+TEST_F(AppMenuWindowTest, EveryPartMenuLeadsToItsSettings) {
     const Config& config = menu_config(app.menu);
     for (const MenuPart part : {MenuPart::title, MenuPart::search, MenuPart::count_below, MenuPart::function_buttons,
                                 MenuPart::position_and_size}) {
@@ -271,11 +270,11 @@ TEST_F(AppMenuWindowTest, RowsWithoutAnActionAreNotOffered) {
         const auto items = app_menu_items(app_menu().current()->first, config, PartMenuFacts{app_menu().tray_host_registered});
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items.back().kind, AppMenuItem::Kind::part_settings);
-        EXPECT_EQ(view().rows()->rowCount(), static_cast<int>(items.size()) - 1) << int(part);
-        app_menu().choose_row(-1);
-        loop.settle();
+        const int rows = view().rows()->rowCount();
+        EXPECT_EQ(rows, static_cast<int>(items.size())) << int(part);
+        app_menu().choose_row(rows - 1);
+        EXPECT_EQ(settled_calls(), std::vector<std::string>{"action 7  0"}) << int(part);
     }
-    EXPECT_TRUE(settled_calls().empty());
 
     app.run.header_footer_changes_allowed = false;  // locked settings or a pinned header
     app_menu().open_part_menu(0, MenuPart::position_and_size, std::nullopt, 10, 10);
@@ -292,7 +291,7 @@ TEST_F(AppMenuWindowTest, ResetSizeRestoresTheDefaultLimits) {
     test::set_menu_config(app, config);
     app_menu().open_part_menu(0, MenuPart::position_and_size, std::nullopt, 10, 10);
     ASSERT_TRUE(open());
-    ASSERT_EQ(view().rows()->rowCount(), 4) << "new folder, new divider, reset size, reset position";
+    ASSERT_EQ(view().rows()->rowCount(), 5) << "new folder, new divider, reset size, reset position, settings";
     app_menu().choose_row(2);
     loop.settle();
     EXPECT_EQ(size_limits_of(menu_config(app.menu)), size_limits_of(config_default_values()));

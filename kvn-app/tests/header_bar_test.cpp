@@ -55,7 +55,7 @@ TEST(HeaderBar, TheLevelsCountTheButtonsTheHeaderShows) {
              c.tray_menu_hidden = {"quit", "restart"};
              c.header_buttons = {"quit", "feedback"};
          }},
-        {"only the settings, which are not offered yet", [](Config& c) {
+        {"only the settings", [](Config& c) {
              c.tray_menu_hidden = {"pin", "open_folder", "reset_position", "feedback", "restart", "quit"};
              c.header_buttons = {"settings"};
          }},

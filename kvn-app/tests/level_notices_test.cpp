@@ -14,9 +14,11 @@
 #include "menu_test_support.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
+#include "settings/settings.h"
 #include "start/start_notices.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "windows/windows.h"
 
 namespace kvn {
 namespace {
@@ -202,12 +204,13 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
         run_notice_action(app.menu, 7);  // no such level
     });
     EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "closed, choose"}));
-    // The App hands the pages to the settings window, whose markup this program does not have yet.
-    const auto lines = test::split_lines(log);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.starts_with("Einstellungsfenster nicht verfügbar: "); }),
-              2)
-        << log;
+    // The App hands the pages to the settings window: one window, on the page asked for last.
+    // (Building it may be a slow step of the UI thread, which is logged.)
+    for (const std::string& line : test::split_lines(log)) EXPECT_TRUE(line.starts_with("[langsam] ")) << line;
+    const SettingsSession* session = app.windows->settings().session();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->model->current_page(), 0);
+    EXPECT_TRUE(loop.run_until([&] { return session->window.shown(); }));
 
     app.run.test_mode = true;
     run_notice_action(app.menu, 1);

@@ -9,8 +9,10 @@
 #include "menu_show/menu_show.h"
 #include "menu_test_support.h"
 #include "run/run_end.h"
+#include "settings/settings.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "windows/windows.h"
 
 namespace kvn {
 namespace {
@@ -48,16 +50,10 @@ TEST_F(RequestsTest, ASecondStartNeverClosesAnOpenMenu) {
     EXPECT_EQ(app->menu.show.shown_root, "/m/main");
     app->instance->run_request({Kind::menu_at, 0});
     EXPECT_EQ(app->menu.show.shown_root, "/m/other");
-    const std::string log = test::logged([&] {
-        app->instance->run_request({Kind::menu, {}});
-        app->instance->run_request({Kind::settings, {}});
-    });
+    const std::string log = test::logged([&] { app->instance->run_request({Kind::menu, {}}); });
     EXPECT_TRUE(is_menu_shown(app->menu));
     EXPECT_EQ(app->menu.show.shown_root, "/m/other");
-    // This program has no settings window markup yet: it says so, and the menu stays.
-    const auto lines = test::lines_without_slow_steps(log);
-    ASSERT_EQ(lines.size(), 1U) << log;
-    EXPECT_TRUE(lines[0].starts_with("Einstellungsfenster nicht verfügbar: ")) << log;
+    EXPECT_TRUE(test::lines_without_slow_steps(log).empty()) << log;
 }
 
 TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {
@@ -71,7 +67,7 @@ TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {
 }
 
 // The header's commands are those of `header_buttons` for the menu shown: the folder is the
-// shown menu's own. The settings, which have no window yet, are not among them.
+// shown menu's own.
 TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     test::ui_test_application();
     Config config = clone_config(*app->run.raw_config);
@@ -80,6 +76,7 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     test::open_test_level(*app, "/m/other", test::menu_listing("/m/other", {"a"}));
     EXPECT_EQ(app->app_menu.head_commands(), (std::vector<AppCommand>{{"pin", std::nullopt},
                                                                       {"open_folder", InstanceRequest{Kind::folder, 0}},
+                                                                      {"settings", InstanceRequest{Kind::settings, {}}},
                                                                       {"quit", InstanceRequest{Kind::quit, {}}}}));
     const std::string log = test::logged([&] {
         for (const char* id : {"pin", "pin", "pin", "settings", "open_folder", "pi", "pinned", "", "restart", "quit"}) {
@@ -88,8 +85,14 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
     });
     EXPECT_TRUE(app->menu.look.pinned);
     // Restart is not in the list: nothing restarts. Quit from the app menu says so.
-    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
+    // Building the settings window may be a slow step of the UI thread, which is logged.
+    std::vector<std::string> lines = test::split_lines(log);
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("[langsam] "); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"würde öffnen: /m/other", "Beendet: Beenden im App-Menü"}));
     EXPECT_FALSE(take_restart_wish());
+    // "settings" opened the settings window; it reads its files on a thread of its own.
+    ASSERT_TRUE(app->windows->settings().session());
+    EXPECT_TRUE(loop.run_until([&] { return app->windows->settings().session()->window.shown(); }));
 }
 
 }  // namespace

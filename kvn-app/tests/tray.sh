@@ -22,12 +22,10 @@ start_program
 wait_for_log '^\[start\] bis Ereignisschleife'
 wait_for_items 1
 item_name=$(tray_item 1)
-expected=$'Menü öffnen\nMenü „Bilder“ öffnen\nMenü „Musik“ öffnen\nOrdner im Dateimanager öffnen\nMenüposition zurücksetzen\n-\nNeu starten\nBeenden'
+expected=$'Menü öffnen\nMenü „Bilder“ öffnen\nMenü „Musik“ öffnen\nOrdner im Dateimanager öffnen\nEinstellungen …\nMenüposition zurücksetzen\n-\nNeu starten\nBeenden'
 menu=$(tray menu "$item_name")
 [ "$menu" = "$expected" ] || fail "main tray menu: got
 $menu"
-# No settings window yet, so the tray does not offer one.
-! grep -q '^Einstellungen' <<<"$menu" || fail "the tray menu offers the missing settings"
 # A click (what a panel sends) opens the menu window, a second one closes it.
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 wait_for_windows() {
@@ -64,7 +62,7 @@ wait_for_count '^\[start\] bis Ereignisschleife' 2
 wait_for_items 1
 item_name=$(tray_item 1)
 menu=$(tray menu "$item_name")
-[ "$menu" = $'Menü „Musik“ öffnen\nOrdner im Dateimanager öffnen\n-\nBeenden' ] || fail "other tray menu: got
+[ "$menu" = $'Menü „Musik“ öffnen\nOrdner im Dateimanager öffnen\nEinstellungen …\n-\nBeenden' ] || fail "other tray menu: got
 $menu"
 [ "$(tray title "$item_name" | sed -n 2p)" = "KVN – Musik" ] || fail "other tray tool tip"
 tray click "$item_name" "Beenden" || fail "no quit entry on the other icon"

@@ -17,7 +17,9 @@
 #include "tray/tray.h"
 #include "tray/tray_item.h"
 #include "tray/tray_rules.h"
+#include "settings/settings.h"
 #include "ui_loop_support.h"
+#include "windows/windows.h"
 #include "windowed_app.h"
 
 namespace kvn {
@@ -65,6 +67,7 @@ TEST(TrayMenus, HiddenWordsAndTheLockChooseTheEntries) {
                                                "Menü „Bilder“ öffnen",
                                                "Menü „Musik“ öffnen",
                                                "Ordner im Dateimanager öffnen",
+                                               "Einstellungen …",
                                                "Menüposition zurücksetzen",
                                                "Feedback senden …",
                                                "-",
@@ -78,24 +81,24 @@ TEST(TrayMenus, HiddenWordsAndTheLockChooseTheEntries) {
     };
     const std::vector<Case> cases = {
         {{}, false, all_rows,
-         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "-", "Beenden"}},
+         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "Einstellungen …", "-", "Beenden"}},
         // Both below the line hidden: the line goes with them.
         {{"quit", "restart"}, false,
          {"Menü öffnen", "Menü „Bilder“ öffnen", "Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen",
-          "Menüposition zurücksetzen", "Feedback senden …"},
-         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen"}},
+          "Einstellungen …", "Menüposition zurücksetzen", "Feedback senden …"},
+         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "Einstellungen …"}},
         {{"quit"}, false,
          {"Menü öffnen", "Menü „Bilder“ öffnen", "Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen",
-          "Menüposition zurücksetzen", "Feedback senden …", "-", "Neu starten"},
-         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen"}},
+          "Einstellungen …", "Menüposition zurücksetzen", "Feedback senden …", "-", "Neu starten"},
+         {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "Einstellungen …"}},
         {{}, true,
          {"Menü öffnen", "Menü „Bilder“ öffnen", "Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen",
           "Menüposition zurücksetzen", "Feedback senden …", "-", "Neu starten", "Beenden"},
          {"Menü „Musik“ öffnen", "Ordner im Dateimanager öffnen", "-", "Beenden"}},
         // Words only the main menu has leave the other icons' menus whole; case matters.
         {{"other_menus", "open_menu", "Settings", "reset_position", "feedback"}, false,
-         {"Ordner im Dateimanager öffnen", "-", "Neu starten", "Beenden"},
-         {"Ordner im Dateimanager öffnen", "-", "Beenden"}},
+         {"Ordner im Dateimanager öffnen", "Einstellungen …", "-", "Neu starten", "Beenden"},
+         {"Ordner im Dateimanager öffnen", "Einstellungen …", "-", "Beenden"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.hidden) + (c.locked ? " locked" : ""));
@@ -261,9 +264,16 @@ TEST(TrayClicks, TheEntriesReachTheMenusOnTheNextTurnOfTheLoop) {
     }
     choose_tray_entry(other->menu(), "Menü „Musik“ öffnen", stage.loop);
     shown.push_back(stage.shown());
-    // "Menü „Musik“ öffnen" had opened the other menu, so "Menü öffnen" closes it.
-    EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Fotos", "Fotos", "Musik", "-", "-", "Musik"}));
-    EXPECT_EQ(stage.requests, (std::vector<std::string>{"reset", "feedback"}));
+    // Last, as the settings window speaks the language of the file it reads.
+    choose_tray_entry(other->menu(), "Einstellungen …", stage.loop);
+    shown.push_back(stage.shown());
+    // "Menü „Musik“ öffnen" had opened the other menu, so "Menü öffnen" closes it; the
+    // settings window opens in place of the menu shown.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Desktop", "Fotos", "Fotos", "Musik", "-", "-", "Musik", "-"}));
+    EXPECT_EQ(stage.requests, (std::vector<std::string>{"reset", "feedback", "settings"}));
+    const SettingsSession* settings = app.windows->settings().session();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(stage.loop.run_until([&] { return settings->window.shown(); }));
 }
 
 TEST(TrayClicks, ThePicturesFallBackToTheBuiltInOne) {

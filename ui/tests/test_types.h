@@ -7,6 +7,7 @@
 #include "feedback_fixture.h"
 #include "level_fixture.h"
 #include "picture_check.h"
+#include "settings_fixture.h"
 #include "stage_fixture.h"
 #include "v1_fixture.h"
 
@@ -71,6 +72,16 @@ struct V1ImportFixtureType {
 
 public:
     static V1ImportFixture* create(QQmlEngine*, QJSEngine*) { return new V1ImportFixture; }
+};
+
+struct SettingsWindowFixtureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::SettingsWindowFixture)
+    QML_NAMED_ELEMENT(SettingsWindowFixture)
+    QML_SINGLETON
+
+public:
+    static SettingsWindowFixture* create(QQmlEngine* engine, QJSEngine*) { return new SettingsWindowFixture(engine); }
 };
 
 }  // namespace kvn::qml

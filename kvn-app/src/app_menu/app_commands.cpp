@@ -40,8 +40,7 @@ std::vector<InstanceRequest> app_commands(const Config& config) {
         for (std::size_t i = 0; i < config.other_roots.size(); ++i) commands.push_back({Kind::menu_at, i});
     }
     if (!app_command_listed(hidden, "open_folder")) commands.push_back({Kind::folder, std::nullopt});
-    // No settings window in this program yet: the command is not offered.
-    if (settings_window_built && !app_command_listed(hidden, "settings") && !config.settings_locked)
+    if (!app_command_listed(hidden, "settings") && !config.settings_locked)
         commands.push_back({Kind::settings, std::nullopt});
     if (!app_command_listed(hidden, "reset_position")) commands.push_back({Kind::reset, std::nullopt});
     if (!app_command_listed(hidden, "feedback")) commands.push_back({Kind::feedback, std::nullopt});

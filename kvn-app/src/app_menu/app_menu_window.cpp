@@ -68,12 +68,6 @@ void place_app_menu_window(QPointer<QQuickWindow> window, WindowPoint place, int
     window->requestActivate();
 }
 
-// What a row leads to must exist before the row is offered: the settings window is not in
-// this program yet.
-bool app_menu_item_built(const AppMenuItem& item) {
-    return item.kind != AppMenuItem::Kind::part_settings;
-}
-
 }  // namespace
 
 // The menu window's scale and its screen position (0, 0 where the window system keeps it).
@@ -181,7 +175,6 @@ bool AppMenu::show(const AppMenuRequest& request) {
 
     PartMenuFacts facts{tray_host_registered};
     std::vector<AppMenuItem> items = app_menu_items(request, config, facts);
-    std::erase_if(items, [](const AppMenuItem& item) { return !app_menu_item_built(item); });
     // Nothing to offer: an open app menu stays as it is.
     if (items.empty()) return open_request_.has_value();
     std::vector<AppMenuRow> rows = app_menu_rows(request, items, config, menus_.look.pinned,

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "config/config.h"
-#include "run/instance_request.h"
 
 namespace kvn {
 
@@ -27,7 +26,7 @@ std::size_t header_button_count(const Config& config, bool first_level) {
     if (!header_bar_listed(hidden, "other_menus")) in_menu += config.other_roots.size();
     for (const std::string_view id : {"open_folder", "settings", "reset_position", "feedback", "restart", "quit"}) {
         if (header_bar_listed(hidden, id)) continue;
-        if (id == "settings" && (!settings_window_built || config.settings_locked)) continue;
+        if (id == "settings" && config.settings_locked) continue;
         place(id);
     }
     return in_header + (in_menu > 0 ? 1 : 0);

@@ -22,9 +22,6 @@ struct InstanceRequest {
     bool operator==(const InstanceRequest&) const = default;
 };
 
-// Whether the settings window exists; until it does, no menu, tray or header offers it.
-inline constexpr bool settings_window_built = false;
-
 // "menu", "menu:<n>", "settings", "folder", "folder:<n>", "reset", "feedback", "restart",
 // "quit"; n in decimal without a sign.
 std::string format_instance_request(const InstanceRequest& request);

@@ -1,6 +1,8 @@
 #include "settings/settings.h"
 
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -118,6 +120,20 @@ QVariantList preset_swatches_value() {
     return rows;
 }
 
+// The menu folder as the header's name field offers it: under the home folder from "~".
+QString menu_folder_path_shown(const fs::path& root) {
+    const std::string path = root.string();
+    if (const auto home = home_folder()) {
+        const std::string home_text = home->string();
+        if (!home_text.empty() && home_text != "/") {
+            if (path == home_text) return QStringLiteral("~");
+            if (path.starts_with(home_text) && path.size() > home_text.size() && path[home_text.size()] == '/')
+                return QStringLiteral("~") + QString::fromStdString(path.substr(home_text.size()));
+        }
+    }
+    return QString::fromStdString(path);
+}
+
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
     if (!menus.menu_shown() || menus.levels.empty()) return std::nullopt;
     const fs::path& shown = menus.levels.front().path;
@@ -161,7 +177,14 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_section_shown(!setup_.wayland());
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
+    model.set_window_icon(builtin_tray_picture());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
+    // The window and its header wear the app icon in use.
+    if (QQuickWindow* window = session->window.window()) {
+        window->setIcon(QIcon(QPixmap::fromImage(model.window_icon())));
+        connect(&model, &SettingsWindowModel::window_icon_changed, window,
+                [window, shown = &model] { window->setIcon(QIcon(QPixmap::fromImage(shown->window_icon()))); });
+    }
     if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
     // The colour fields' conversions: a colour code gives its colour, anything else none.
@@ -330,6 +353,7 @@ void Settings::refresh_window() {
     m.set_colour_pairs(colour_pairs_value());
     m.set_preset_swatches(preset_swatches_value());
     m.set_values(settings_values_of(s.edited, hotkey_display_names()));
+    m.set_menu_folder_path_text(menu_folder_path_shown(s.edited.root));
     if (const auto& globals = s.window.root().globals()) {
         const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
         apply_appearance(*globals, s.edited, std::nullopt, ask_desktop && reduce_motion_wanted());
@@ -982,6 +1006,7 @@ void Settings::apply_app_icon_choice(AppIconFollowUp follow_up) {
         SettingsWindowModel& m = *session_->model;
         m.set_app_icon_image(image);
         m.set_app_icon_loaded(!image.isNull());
+        m.set_window_icon(image.isNull() ? builtin_tray_picture() : image);
         if (!image.isNull() || !custom) return;
         if (follow_up == AppIconFollowUp::pick_when_missing) pick_app_icon_file();
         if (follow_up == AppIconFollowUp::report_unreadable) m.set_app_icon_error(2);
@@ -990,6 +1015,7 @@ void Settings::apply_app_icon_choice(AppIconFollowUp follow_up) {
         // The built-in pictures need no load.
         s.model->set_app_icon_image(custom ? QImage() : builtin_tray_picture());
         s.model->set_app_icon_loaded(!custom);
+        s.model->set_window_icon(builtin_tray_picture());
         if (custom && follow_up == AppIconFollowUp::pick_when_missing) pick_app_icon_file();
         if (custom && follow_up == AppIconFollowUp::report_unreadable) s.model->set_app_icon_error(2);
     }

@@ -1,6 +1,7 @@
 #include "settings/settings_window_model.h"
 
 #include "config/menu_settings.h"
+#include "filter/name_pattern.h"
 #include "globals/window_globals.h"
 #include "settings/menu_editing.h"
 
@@ -120,6 +121,14 @@ void SettingsWindowModel::attach_globals(const UiGlobals& globals) {
         globals.policy_locks->set_locked_keys(policy_locks_->locked_keys());
         policy_locks_ = globals.policy_locks;
     }
+    if (SettingsTarget* target = globals.settings_target.get()) {
+        target->set_selected_key(selected_key_);
+        target->set_highlighted_keys(highlighted_keys_);
+        QObject::connect(this, &SettingsWindowModel::selected_key_changed, target,
+                         [this, target] { target->set_selected_key(selected_key_); });
+        QObject::connect(this, &SettingsWindowModel::highlighted_keys_changed, target,
+                         [this, target] { target->set_highlighted_keys(highlighted_keys_); });
+    }
 }
 
 #define KVN_SETTINGS_ACTION(name) \
@@ -154,6 +163,10 @@ void SettingsWindowModel::section_reset(int id) {
 
 void SettingsWindowModel::app_icon_chosen(int index) {
     if (actions_) actions_->app_icon_chosen(index);
+}
+
+QString SettingsWindowModel::check_filter_lines(const QString& text) const {
+    return QString::fromStdString(first_pattern_error(text.toStdString()));
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

@@ -82,10 +82,12 @@ public:
     X(int, rules_menu_index, -1)                                                             \
     X(int, app_icon_error, 0)                                                                \
     X(QImage, app_icon_image, {})                                                            \
+    X(QImage, window_icon, {})                                                               \
     X(bool, app_icon_loaded, false)                                                          \
     X(bool, autostart_enabled, false)                                                        \
     X(bool, header_button_flagged, false)                                                    \
     X(QImage, menu_folder_icon, {})                                                          \
+    X(QString, menu_folder_path_text, {})                                                    \
     X(bool, menu_folder_icon_loaded, false)                                                  \
     X(QImage, stage_file_manager_icon, {})                                                   \
     X(QVariantList, colour_pairs, {})                                                        \
@@ -169,13 +171,16 @@ public:
     Q_INVOKABLE void open_config_file();
     Q_INVOKABLE void show_config_file();
     Q_INVOKABLE void drag_window();
+    // Why the first regular expression of a pattern text is not valid; empty when none fails.
+    Q_INVOKABLE QString check_filter_lines(const QString& text) const;
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 
     void set_actions(SettingsWindowActions* actions);
     // The edited menu and the pinned keys as the window's rows read them (its globals).
     void set_edited_menu(bool editing_other_menu, const QString& name, const QString& menu_keys);
-    // From now on the window's own globals carry what the model held.
+    // From now on the window's own globals carry what the model held, and the setting the
+    // window points at.
     void attach_globals(const UiGlobals& globals);
 
 Q_SIGNALS:

@@ -27,6 +27,21 @@ QString SettingsTexts::colour_code() const { return kvn::tr(ui_context(), txt::c
 QString SettingsTexts::done() const { return kvn::tr(ui_context(), txt::done); }
 QString SettingsTexts::for_dark_mode() const { return kvn::tr(ui_context(), txt::for_dark_mode); }
 QString SettingsTexts::for_light_mode() const { return kvn::tr(ui_context(), txt::for_light_mode); }
+QStringList SettingsTexts::page_names() const {
+    QStringList names;
+    for (const TextId id : {txt::page_general, txt::kind_folder, txt::section_appearance, txt::colours,
+                            txt::position_and_size, txt::section_content, txt::page_header_and_footer, txt::folder_rules,
+                            txt::page_opening_and_closing, txt::page_interaction, txt::page_advanced, txt::page_about})
+        names.push_back(kvn::tr(ui_context(), id));
+    return names;
+}
+QString SettingsTexts::app_name() const { return kvn::tr(ui_context(), txt::app_name); }
+QString SettingsTexts::settings_for() const { return kvn::tr(ui_context(), txt::settings_for); }
+QString SettingsTexts::changes_apply_on_close() const { return kvn::tr(ui_context(), txt::changes_apply_on_close); }
+QString SettingsTexts::main_menu_only_page() const { return kvn::tr(ui_context(), txt::main_menu_only_page); }
+QString SettingsTexts::version_line(const QString& version) const {
+    return kvn::tr(ui_context(), txt::update_version, {version});
+}
 QString SettingsTexts::colour_click_hint(const QString& part) const {
     return kvn::tr(ui_context(), txt::colour_click_hint, {part});
 }

@@ -3,6 +3,7 @@
 // Korvelin.App; every property follows the UI language.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqml.h>
 
 namespace kvn {
@@ -27,6 +28,12 @@ class SettingsTexts : public QObject {
     Q_PROPERTY(QString done READ done NOTIFY language_changed)
     Q_PROPERTY(QString for_dark_mode READ for_dark_mode NOTIFY language_changed)
     Q_PROPERTY(QString for_light_mode READ for_light_mode NOTIFY language_changed)
+    // The window's own: the twelve page names in list order, the sidebar's texts.
+    Q_PROPERTY(QStringList page_names READ page_names NOTIFY language_changed)
+    Q_PROPERTY(QString app_name READ app_name NOTIFY language_changed)
+    Q_PROPERTY(QString settings_for READ settings_for NOTIFY language_changed)
+    Q_PROPERTY(QString changes_apply_on_close READ changes_apply_on_close NOTIFY language_changed)
+    Q_PROPERTY(QString main_menu_only_page READ main_menu_only_page NOTIFY language_changed)
 
 public:
     explicit SettingsTexts(QObject* parent = nullptr);
@@ -47,6 +54,13 @@ public:
     QString done() const;
     QString for_dark_mode() const;
     QString for_light_mode() const;
+    QStringList page_names() const;
+    QString app_name() const;
+    QString settings_for() const;
+    QString changes_apply_on_close() const;
+    QString main_menu_only_page() const;
+    // "Version <version>".
+    Q_INVOKABLE QString version_line(const QString& version) const;
     // A colour target's help: "<part>: click to change the colour".
     Q_INVOKABLE QString colour_click_hint(const QString& part) const;
 

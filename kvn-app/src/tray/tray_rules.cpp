@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "globals/part_conditions.h"
-#include "run/instance_request.h"
 
 namespace kvn {
 
@@ -26,7 +25,7 @@ MainTrayEntries main_tray_entries(const Config& config) {
     entries.open_menu = shown[tray_entry("open_menu")];
     entries.other_menus = !tray_word_listed(config, "other_menus");
     entries.open_folder = shown[tray_entry("open_folder")];
-    entries.settings = settings_window_built && shown[tray_entry("settings")];
+    entries.settings = shown[tray_entry("settings")];
     entries.reset_position = shown[tray_entry("reset_position")];
     entries.feedback = shown[tray_entry("feedback")];
     entries.restart = shown[tray_entry("restart")];
@@ -39,7 +38,7 @@ OtherTrayEntries other_tray_entries(const Config& config) {
     OtherTrayEntries entries;
     entries.open_menu = shown[tray_entry("open_menu")];
     entries.open_folder = shown[tray_entry("open_folder")];
-    entries.settings = settings_window_built && shown[tray_entry("settings")];
+    entries.settings = shown[tray_entry("settings")];
     entries.quit = shown[tray_entry("quit")];
     return entries;
 }

@@ -468,6 +468,169 @@ def preview_window_checks(application, walk, element, actions, do, logged, log_l
     logged("copy")
 
 
+def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
+    """The settings window: its header, the page list as tabs that a press selects, the page
+    area named by its page, the all-menus notice and the menu chooser."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def showing(role, name):
+        return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
+
+    text("Korvelin")
+    text("Version 3.2.8")
+    tabs = element(pyatspi.ROLE_PAGE_TAB_LIST, "Einstellungen")
+    names = ["Allgemein", "Ordner", "Darstellung", "Farben", "Position und Größe", "Inhalt", "Kopf und Fuß",
+             "Ordner-Regeln", "Öffnen und Schließen", "Bedienen", "Erweitert", "Info"]
+    shown = [n.name for n in walk(tabs, [])[1:] if n.getRole() == pyatspi.ROLE_PAGE_TAB]
+    if shown != names:
+        fail("page tabs %s" % shown)
+    if not has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
+        fail("Allgemein: the selected tab expected")
+    element(pyatspi.ROLE_PANEL, "Allgemein")
+    element(pyatspi.ROLE_HEADING, "Allgemein")
+    notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
+    text(notice)
+
+    # A press selects the tab's page; the page area follows, the notice goes on a page that
+    # the edited menu may set.
+    rules = element(pyatspi.ROLE_PAGE_TAB, "Ordner-Regeln")
+    do(rules, "press")
+    logged("page 7")
+    wait_until(lambda: has(rules, pyatspi.STATE_SELECTED), "Ordner-Regeln to be selected")
+    if has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
+        fail("Allgemein still selected")
+    element(pyatspi.ROLE_PANEL, "Ordner-Regeln")
+    element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
+    do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
+    logged("page 2")
+    element(pyatspi.ROLE_HEADING, "Darstellung")
+    wait_until(lambda: not showing(pyatspi.ROLE_STATIC, notice) and not showing(pyatspi.ROLE_LABEL, notice),
+               "the notice to go on the Appearance page")
+
+    # The chooser: its caption, a combo box that opens the menus' list, a choice that goes out.
+    text("Einstellungen für")
+    chooser = element(pyatspi.ROLE_COMBO_BOX, "Einstellungen für")
+    do(chooser, "press")
+    if not has(element(pyatspi.ROLE_LIST_ITEM, "Fotos"), pyatspi.STATE_SELECTED):
+        fail("Fotos: the edited menu selected expected")
+    do(element(pyatspi.ROLE_LIST_ITEM, "Hauptmenü"), "press")
+    logged("menu_chosen 0")
+
+
+def menu_pages_checks(application, walk, element, actions, do, logged, log_lines):
+    """The pages about the menu: every row a check box, combo box, text or slider named by its
+    label and described by its help; a row's action reaches the window once; a disabled or
+    pinned row refuses keys and actions; a typed expression is checked while it is typed."""
+    import pyatspi
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def changes():
+        return log_lines().count("setting_changed")
+
+    def absent(role, name):
+        return not any(n.getRole() == role and n.name == name for n in walk(application, []))
+
+    def flip(node):
+        do(node, "toggle" if "toggle" in actions(node) else "press")
+
+    # Position: the mouse position disables the row it makes pointless.
+    at_mouse = element(pyatspi.ROLE_CHECK_BOX, "An der Mausposition öffnen")
+    moved = element(pyatspi.ROLE_CHECK_BOX, "Auch wenn das Menü verschoben ist")
+    if at_mouse.description != "Aus: in der Ecke an der Taskleiste oder dort, wohin du es gezogen hast":
+        fail("An der Mausposition öffnen: description %r" % at_mouse.description)
+    if has(at_mouse, pyatspi.STATE_CHECKED) or not has(moved, pyatspi.STATE_ENABLED):
+        fail("the mouse position off and the moved row enabled expected")
+    flip(at_mouse)
+    wait_until(lambda: changes() == 1, "one change after the flip")
+    wait_until(lambda: not has(moved, pyatspi.STATE_ENABLED), "the moved row to be disabled")
+    if moved.description != "Gilt nicht, solange das Menü an der Mausposition öffnet":
+        fail("the moved row's description %r" % moved.description)
+    flip(moved)
+    direction = element(pyatspi.ROLE_COMBO_BOX, "Untermenüs öffnen")
+    if direction.description != "Bestimmt auch die Ecke, in der das Menü aufgeht":
+        fail("Untermenüs öffnen: description %r" % direction.description)
+    element(pyatspi.ROLE_SLIDER, "Abstand")
+    if not absent(pyatspi.ROLE_SLIDER, "Versatz"):
+        fail("the offset row without overlapping submenus")
+    # No row for the touch row height: nine of Position and size (with the minimum width), two
+    # of the timings.
+    sliders = [n.name for n in walk(application, []) if n.getRole() == pyatspi.ROLE_SLIDER]
+    if sliders != ["Abstand", "Größe", "Symbolgröße", "Zeilenhöhe", "Maximale Höhe", "Mindesthöhe", "Spalten",
+                   "Breite", "Mindestbreite", "Untermenü öffnen nach", "Schließen nach"]:
+        fail("sliders %s" % sliders)
+    size = element(pyatspi.ROLE_SLIDER, "Größe")
+    if has(size, pyatspi.STATE_ENABLED):
+        fail("Größe is pinned: disabled expected")
+    do(size, "increase")
+    size.queryValue().currentValue = 150
+    columns = element(pyatspi.ROLE_SLIDER, "Spalten")
+    value = columns.queryValue()
+    if (round(value.minimumValue), round(value.maximumValue), round(value.currentValue)) != (1, 6, 1):
+        fail("Spalten: 1 in 1..6 expected")
+    do(columns, "increase")
+    wait_until(lambda: changes() == 2, "one change from the columns")
+    wait_until(lambda: round(columns.queryValue().currentValue) == 2, "two columns")
+    if round(size.queryValue().currentValue) != 100:
+        fail("the pinned size moved")
+
+    # Content: a pinned switch refuses; the typed expression is checked at once.
+    thumbnails = element(pyatspi.ROLE_CHECK_BOX, "Vorschaubilder")
+    if has(thumbnails, pyatspi.STATE_ENABLED):
+        fail("Vorschaubilder is pinned: disabled expected")
+    flip(thumbnails)
+    element(pyatspi.ROLE_COMBO_BOX, "Sortierung")
+    element(pyatspi.ROLE_COMBO_BOX, "Trennlinien aus Namen mit ---")
+    types = element(pyatspi.ROLE_TEXT, "Nur diese Dateitypen")
+    if types.description != "Regulärer Ausdruck fehlerhaft: missing ): (a":
+        fail("Nur diese Dateitypen: the expression's error as the description expected, got %r" % types.description)
+    text = types.queryText()
+    if text.getText(0, text.characterCount) != "*.pdf | re:(a":
+        fail("Nur diese Dateitypen: its text expected")
+    hide = element(pyatspi.ROLE_TEXT, "Ausblenden")
+    if hide.description != "Dateien und Ordner, deren Name oder Pfad passt; * und ? als Platzhalter":
+        fail("Ausblenden: its help as the description expected, got %r" % hide.description)
+    order = element(pyatspi.ROLE_CHECK_BOX, "Eigene Reihenfolge im Menüordner speichern")
+    if not has(order, pyatspi.STATE_ENABLED):
+        fail("the custom order row: enabled with arranging by dragging expected")
+
+    # Header and footer: the name only for a custom title; its placeholder is no name.
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if has(name, pyatspi.STATE_ENABLED):
+        fail("Name: disabled with the path title expected")
+    element(pyatspi.ROLE_COMBO_BOX, "Titel des Hauptmenüs")
+    icons = element(pyatspi.ROLE_CHECK_BOX, "Nur Symbole")
+    flip(icons)
+    wait_until(lambda: changes() == 3, "one change from Nur Symbole")
+
+    # Opening and closing: three switches, the pinned one refuses; the timings' ranges.
+    if not absent(pyatspi.ROLE_CHECK_BOX, "Nach dem Schließen des Programms wieder öffnen"):
+        fail("the reopen row is never shown")
+    after_open = element(pyatspi.ROLE_CHECK_BOX, "Nach dem Öffnen eines Eintrags schließen")
+    if has(after_open, pyatspi.STATE_ENABLED):
+        fail("the pinned closing row: disabled expected")
+    flip(after_open)
+    close = element(pyatspi.ROLE_SLIDER, "Schließen nach").queryValue()
+    if (round(close.minimumValue), round(close.maximumValue)) != (100, 5000):
+        fail("Schließen nach: 100..5000 expected")
+    pin = element(pyatspi.ROLE_CHECK_BOX, "Beim Öffnen anheften")
+    flip(pin)
+    wait_until(lambda: has(pin, pyatspi.STATE_CHECKED), "the pin row to be checked")
+    wait_until(lambda: changes() == 4, "one change from the pin row")
+    if has(thumbnails, pyatspi.STATE_CHECKED) or has(after_open, pyatspi.STATE_CHECKED):
+        fail("a pinned row flipped")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -548,7 +711,9 @@ def main():
                   "SettingsWindow.qml": settings_window_checks,
                   "LinkSaveWindow.qml": link_save_checks,
                   "FeedbackFormWindow.qml": feedback_checks,
-                  "PreviewWindows.qml": preview_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "PreviewWindows.qml": preview_window_checks,
+                  "SettingsShellWindow.qml": settings_shell_checks,
+                  "MenuPagesWindow.qml": menu_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

@@ -1,0 +1,477 @@
+import QtQuick
+import Korvelin
+import Korvelin.App
+
+// The settings window: the sidebar with the program's header, the menu chooser, the list of
+// the twelve pages and its notes; the page area in the middle, where only the current page
+// exists (made anew at every switch) and scrolls with its own bar; and on the trailing side the
+// stage's place. Mirrored as a whole under a right-to-left language. It holds no settings
+// logic: it shows what its model says and reports what the user does through the model.
+ProgramWindow {
+    id: window
+    objectName: "settingsWindow"
+
+    required property SettingsWindowModel settings
+
+    // The pages in list order: the outline of each icon (path commands in a 20 × 20 box) and
+    // the colour of its tile. Their names follow the language.
+    readonly property var page_icons: [
+        "M 10 6.6 A 3.4 3.4 0 1 0 10 13.4 A 3.4 3.4 0 1 0 10 6.6 Z M 10 2.6 L 10 4.4 M 10 15.6 L 10 17.4 M 2.6 10 L 4.4 10 M 15.6 10 L 17.4 10 M 4.8 4.8 L 6 6 M 14 14 L 15.2 15.2 M 4.8 15.2 L 6 14 M 14 6 L 15.2 4.8",
+        "M 3.5 6.5 Q 3.5 5 5 5 L 8 5 L 9.5 6.5 L 15 6.5 Q 16.5 6.5 16.5 8 L 16.5 14 Q 16.5 15.5 15 15.5 L 5 15.5 Q 3.5 15.5 3.5 14 Z",
+        "M 10 3.4 A 6.6 6.6 0 1 0 10 16.6 A 6.6 6.6 0 1 0 10 3.4 Z M 10 3.4 L 10 16.6",
+        "M 10 3.5 A 6.5 6.5 0 1 0 10 16.5 Q 11.5 16.5 11.5 15 Q 11.5 13.5 13 13.5 L 14 13.5 Q 16.5 13.5 16.5 10 A 6.5 6.5 0 0 0 10 3.5 Z M 7 8 L 7.1 8 M 10 6.5 L 10.1 6.5 M 13 8 L 13.1 8 M 6.5 11.5 L 6.6 11.5",
+        "M 4 4 L 8.5 4 M 4 4 L 4 8.5 M 4 4 L 8 8 M 16 16 L 11.5 16 M 16 16 L 16 11.5 M 16 16 L 12 12",
+        "M 7.5 6 L 15.5 6 M 7.5 10 L 15.5 10 M 7.5 14 L 15.5 14 M 4.5 6 L 4.6 6 M 4.5 10 L 4.6 10 M 4.5 14 L 4.6 14",
+        "M 5 3.5 L 15 3.5 Q 16.5 3.5 16.5 5 L 16.5 15 Q 16.5 16.5 15 16.5 L 5 16.5 Q 3.5 16.5 3.5 15 L 3.5 5 Q 3.5 3.5 5 3.5 Z M 3.5 7 L 16.5 7 M 3.5 13 L 16.5 13",
+        "M 4 5 L 16 5 L 11.5 10.5 L 11.5 15 L 8.5 13.5 L 8.5 10.5 Z",
+        "M 10 3.4 A 6.6 6.6 0 1 0 10 16.6 A 6.6 6.6 0 1 0 10 3.4 Z M 10 6.4 L 10 10 L 12.6 11.6",
+        "M 6 3.5 L 6 15 L 9 12.2 L 11.2 16.5 L 13 15.6 L 10.8 11.3 L 14.8 11.3 Z",
+        "M 3.5 7 L 16.5 7 M 3.5 13 L 16.5 13 M 12.5 4.8 L 12.5 9.2 M 7.5 10.8 L 7.5 15.2",
+        "M 10 9 L 10 14.5 M 10 5.6 L 10 5.7"
+    ]
+    readonly property var page_tints: ["#8e8e93", "#1badf8", "#bf5af2", "#ff375f", "#30b0c7", "#0a84ff", "#64d2ff",
+        "#34c759", "#ff9f0a", "#ff6b22", "#636366", "#5e5ce6"]
+    readonly property var page_names: SettingsTexts.page_names
+    readonly property int page_count: 12
+    // General, Folder, Folder rules, Interaction, Advanced and About apply to all menus: while
+    // another menu is edited their names are dimmed and a notice covers them.
+    readonly property var all_menus_pages: [0, 1, 7, 9, 10, 11]
+
+    // One page per entry of the list, in list order. A page is an item that takes the model as
+    // `settings` and is as high as its content (its implicit height) at the width it is given;
+    // it may set `settings.current_page` to show another page. A page is built when it becomes
+    // the current page and goes when another does.
+    // The inline components of the Loaders and Repeaters reach the window through the file's
+    // scope, unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
+    readonly property list<Component> page_components: [general_page, folder_page, appearance_page, colours_page,
+        position_page, content_page, header_footer_page, folder_rules_page, opening_closing_page, interaction_page,
+        advanced_page, about_page]
+    // qmllint disable unqualified
+    Component { id: general_page; PagePlaceholder { settings: window.settings; title: window.page_names[0] } }
+    Component { id: folder_page; PagePlaceholder { settings: window.settings; title: window.page_names[1] } }
+    Component { id: appearance_page; PagePlaceholder { settings: window.settings; title: window.page_names[2] } }
+    Component { id: colours_page; PagePlaceholder { settings: window.settings; title: window.page_names[3] } }
+    Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }
+    Component { id: content_page; ContentPage { settings: window.settings; title: window.page_names[5] } }
+    Component { id: header_footer_page; HeaderFooterPage { settings: window.settings; title: window.page_names[6] } }
+    Component { id: folder_rules_page; PagePlaceholder { settings: window.settings; title: window.page_names[7] } }
+    Component { id: opening_closing_page; OpenClosePage { settings: window.settings; title: window.page_names[8] } }
+    Component { id: interaction_page; PagePlaceholder { settings: window.settings; title: window.page_names[9] } }
+    Component { id: advanced_page; PagePlaceholder { settings: window.settings; title: window.page_names[10] } }
+    Component { id: about_page; PagePlaceholder { settings: window.settings; title: window.page_names[11] } }
+    // qmllint enable unqualified
+
+    readonly property bool rtl: Look.right_to_left
+    readonly property bool dark: Look.dark
+    readonly property int current_page: settings.current_page
+    readonly property bool page_shown: current_page >= 0 && current_page < page_count
+    // The selected entry shows its focus ring after the keyboard was used in the list.
+    property bool page_list_focus_visible: false
+
+    // The columns: the sidebar on the leading side, the stage (while shown) on the trailing
+    // side, the page area between them.
+    readonly property real sidebar_width: SettingsLayout.sidebar_width(name_cells.implicitWidth, product_probe.implicitWidth)
+    readonly property real sidebar_x: rtl ? width - sidebar_width : 0
+    readonly property real sidebar_panel_x: sidebar_x + (rtl ? 0 : 8)
+    readonly property real sidebar_panel_width: sidebar_width - 8
+    readonly property real sidebar_content_width: sidebar_width - 24
+    readonly property bool stage_visible: settings.show_settings_stage || current_page === 2 || current_page === 3
+    readonly property int stage_width: SettingsLayout.stage_width(width)
+    readonly property real page_area_x: rtl ? (stage_visible ? stage_width : 0) : sidebar_width
+    readonly property real page_area_width: width - sidebar_width - (stage_visible ? stage_width : 0)
+    readonly property bool all_menus_notice_visible: EditedMenu.editing_other_menu && all_menus_pages.indexOf(current_page) >= 0
+
+    title: Texts.settings_title
+    color: dark ? "#1e1e1e" : "#f5f5f7"
+    minimumWidth: sidebar_width + 784
+    // Never so low that the notes at the sidebar's foot would cover the page list.
+    minimumHeight: Math.max(520, sidebar_panel.y + page_list.y + page_list.height + 1
+                            + (notes.height > 0 ? notes.height + 1 : 0) + 8 + 8)
+    // Opens at its preferred size; from then on the user and the window system decide.
+    Component.onCompleted: {
+        width = sidebar_width + 864
+        height = 640
+    }
+
+    // Every page starts at its top and with nothing under the pointer.
+    Connections {
+        target: window.settings
+        function onCurrent_pageChanged() {
+            page_scroller.contentY = 0
+            HoverState.reset()
+        }
+    }
+
+    // A click in the page list: the list takes the focus without showing its ring.
+    function focus_page_list() {
+        page_list_focus_visible = false
+        page_list.forceActiveFocus(Qt.MouseFocusReason)
+    }
+
+    // Space and Return only show the ring; the arrows, Home and End choose a page and stop at
+    // either end.
+    function page_list_key(event) {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            page_list_focus_visible = true
+            event.accepted = true
+            return
+        }
+        let page = -1
+        switch (event.key) {
+        case Qt.Key_Up:
+        case Qt.Key_Left:
+            page = Math.max(current_page - 1, 0)
+            break
+        case Qt.Key_Down:
+        case Qt.Key_Right:
+            page = Math.min(current_page + 1, page_count - 1)
+            break
+        case Qt.Key_Home:
+            page = 0
+            break
+        case Qt.Key_End:
+            page = page_count - 1
+            break
+        default:
+            event.accepted = false
+            return
+        }
+        settings.current_page = page
+        page_list_focus_visible = true
+        event.accepted = true
+    }
+
+    // The texts the sidebar is sized by: every page name at the selected weight and the
+    // program's name. Clipped to nothing: never drawn, never read out.
+    Item {
+        objectName: "measure_box"
+        x: window.width / 2
+        y: window.height / 2
+        width: 0
+        height: 0
+        clip: true
+
+        Column {
+            id: name_cells
+            Repeater {
+                model: window.page_names
+                // qmllint disable unqualified
+                Text {
+                    required property string modelData
+                    text: modelData
+                    font.weight: 500
+                    Accessible.ignored: true
+                }
+                // qmllint enable unqualified
+            }
+        }
+        Text {
+            id: product_probe
+            text: SettingsTexts.app_name
+            font.weight: 600
+            Accessible.ignored: true
+        }
+    }
+
+    Rectangle {
+        objectName: "sidebar_backdrop"
+        x: window.sidebar_x
+        width: window.sidebar_width
+        height: window.height
+        color: window.dark ? "#2a2a2c" : "#e8e8ed"
+    }
+    Rectangle {
+        objectName: "content_backdrop"
+        x: window.rtl ? 0 : window.sidebar_width
+        width: window.width - window.sidebar_width
+        height: window.height
+        color: window.dark ? "#1e1e1e" : "#f5f5f7"
+    }
+    Rectangle {
+        objectName: "sidebar_shadow"
+        x: window.sidebar_panel_x
+        y: 8
+        width: window.sidebar_panel_width
+        height: window.height - 16
+        radius: 16
+        color: window.dark ? "#59000000" : "#14000000"
+    }
+
+    Item {
+        id: sidebar_panel
+        objectName: "sidebar_panel"
+        x: window.sidebar_panel_x
+        y: 8
+        width: window.sidebar_panel_width
+        height: window.height - 16
+
+        // The program's icon, name and version; under a right-to-left language the names come
+        // first.
+        Item {
+            id: sidebar_header
+            objectName: "sidebar_header"
+            readonly property real lines_height: product_name.implicitHeight + 1 + version_line.implicitHeight
+            x: 8
+            y: 14
+            width: window.sidebar_content_width
+            height: Math.max(28, lines_height) + 12
+
+            Image {
+                objectName: "header_icon"
+                x: window.rtl ? sidebar_header.width - 32 : 4
+                y: 4
+                width: 28
+                height: 28
+                source: RowPictures.icon_source(window.settings.window_icon, "transparent")  // qmllint disable type
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                Accessible.ignored: true
+            }
+            Item {
+                id: sidebar_title
+                x: window.rtl ? 4 : 40
+                y: 4
+                width: Math.max(sidebar_header.width - 44, 0)
+                height: sidebar_header.height - 12
+
+                Text {
+                    id: product_name
+                    objectName: "product_name"
+                    y: (sidebar_title.height - sidebar_header.lines_height) / 2
+                    width: sidebar_title.width
+                    text: SettingsTexts.app_name
+                    font.weight: 600
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: window.rtl ? Text.AlignRight : Text.AlignLeft
+                    color: window.dark ? "#d9ffffff" : "#d9000000"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: SettingsTexts.app_name
+                }
+                Text {
+                    id: version_line
+                    objectName: "version_line"
+                    y: product_name.y + product_name.implicitHeight + 1
+                    width: sidebar_title.width
+                    text: (SettingsTexts.app_name, SettingsTexts.version_line(window.settings.app_version))
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: window.rtl ? Text.AlignRight : Text.AlignLeft
+                    color: window.dark ? "#8cffffff" : "#80000000"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+
+        // Only while there is another menu to choose.
+        Loader {
+            id: chooser_slot
+            objectName: "chooser_slot"
+            x: 8
+            y: sidebar_header.y + sidebar_header.height + 1
+            width: window.sidebar_content_width
+            height: item ? (item as Item).implicitHeight : 0
+            active: window.settings.menu_choices.length >= 2
+            visible: active
+            // qmllint disable unqualified
+            sourceComponent: MenuChooser {
+                objectName: "menu_chooser"
+                menu_names: window.settings.menu_choices
+                edited_menu: window.settings.edited_menu
+                onChosen: index => window.settings.menu_chosen(index)
+            }
+            // qmllint enable unqualified
+        }
+
+        KeyFocusItem {
+            id: page_list
+            objectName: "page_list"
+            x: 8
+            y: (chooser_slot.active ? chooser_slot.y + chooser_slot.height : sidebar_header.y + sidebar_header.height) + 1
+            width: window.sidebar_content_width
+            height: 28 * window.page_count - 2
+            focus: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: Texts.settings_title
+            onFocus_gained: reason => {
+                if (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason) window.page_list_focus_visible = true
+                else if (reason === Qt.MouseFocusReason) window.page_list_focus_visible = false
+            }
+            Keys.onPressed: event => window.page_list_key(event)
+
+            Column {
+                spacing: 2
+                Repeater {
+                    model: window.page_names
+                    // qmllint disable unqualified
+                    PageButton {
+                        required property int index
+                        required property string modelData
+                        objectName: "page_" + index
+                        width: window.sidebar_content_width
+                        icon_path: window.page_icons[index]
+                        tint: window.page_tints[index]
+                        title: modelData
+                        selected: index === window.current_page
+                        ring_shown: selected && page_list.activeFocus && window.page_list_focus_visible
+                        dimmed: EditedMenu.editing_other_menu && window.all_menus_pages.indexOf(index) >= 0
+                        onClicked: {
+                            window.focus_page_list()
+                            window.settings.current_page = index
+                        }
+                        onPressed_by_reader: window.settings.current_page = index
+                    }
+                    // qmllint enable unqualified
+                }
+            }
+        }
+
+        // The notes stack at the bottom: a missing file chooser, a failed save, a restart due.
+        Column {
+            id: notes
+            objectName: "notes"
+            x: 8
+            y: sidebar_panel.height - 8 - height
+            width: window.sidebar_content_width
+            spacing: 1
+
+            Loader {
+                objectName: "file_chooser_note"
+                width: parent.width
+                height: item ? (item as Item).implicitHeight : 0
+                active: window.settings.file_chooser_notice !== ""
+                visible: active
+                // qmllint disable unqualified
+                sourceComponent: SidebarNote { text: window.settings.file_chooser_notice; dot_colour: "#ff9f0a" }
+                // qmllint enable unqualified
+            }
+            Loader {
+                objectName: "save_status_note"
+                width: parent.width
+                height: item ? (item as Item).implicitHeight : 0
+                active: window.settings.save_status !== ""
+                visible: active
+                // qmllint disable unqualified
+                sourceComponent: SidebarNote { text: window.settings.save_status; dot_colour: "#ff453a" }
+                // qmllint enable unqualified
+            }
+            Loader {
+                objectName: "restart_note"
+                width: parent.width
+                height: item ? (item as Item).implicitHeight : 0
+                active: window.settings.restart_on_close
+                visible: active
+                // qmllint disable unqualified
+                sourceComponent: SidebarNote { text: SettingsTexts.changes_apply_on_close; dot_colour: "#ff9f0a" }
+                // qmllint enable unqualified
+            }
+        }
+    }
+
+    Item {
+        id: page_area
+        objectName: "page_area"
+        x: window.page_area_x
+        width: window.page_area_width
+        height: window.height
+        Accessible.role: Accessible.Pane
+        Accessible.name: window.page_shown ? window.page_names[window.current_page] : ""
+
+        Flickable {
+            id: page_scroller
+            objectName: "page_scroller"
+            x: 2
+            y: 2
+            width: page_area.width - 4
+            height: page_area.height - 4
+            contentWidth: width
+            contentHeight: page_slot.height + 24
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            // The current page, laid out 16 px in from either side at the area's width.
+            Loader {
+                id: page_slot
+                objectName: "page_slot"
+                x: 16
+                y: 12
+                width: page_scroller.width - 32
+                height: item ? Math.max((item as Item).implicitHeight, 0) : 0
+                sourceComponent: window.page_shown ? window.page_components[window.current_page] : null
+            }
+        }
+
+        PageScrollBar {
+            objectName: "page_scroll_bar"
+            width: page_area.width
+            height: page_area.height
+            range: page_scroller.contentHeight - page_scroller.height
+            offset: page_scroller.contentY
+            visible_height: page_scroller.height
+            onOffset_wanted: offset => page_scroller.contentY = offset
+        }
+    }
+
+    // While another menu is edited, a page that applies to all menus is dimmed and cannot be
+    // clicked; a box at its top says why.
+    Item {
+        objectName: "all_menus_notice"
+        visible: window.all_menus_notice_visible
+
+        Rectangle {
+            x: window.page_area_x
+            width: window.page_area_width
+            height: window.height
+            color: window.dark ? "#991e1e1e" : "#99f5f5f7"
+
+            MouseArea {
+                objectName: "all_menus_notice_blocker"
+                width: parent.width
+                height: parent.height
+                acceptedButtons: Qt.AllButtons
+            }
+
+            Rectangle {
+                id: notice_box
+                objectName: "all_menus_notice_box"
+                readonly property real box_width: Math.min(notice_text.implicitWidth + 24, window.page_area_width - 32)
+                x: (window.page_area_width - box_width) / 2
+                y: 16
+                width: box_width
+                // As high as the text takes at this width, wrapped or not.
+                height: notice_text.implicitHeight + 14
+                radius: 8
+                // White at 5 % over the dark page colour, opaque: the page must not show through.
+                color: window.dark ? "#292929" : "#ffffff"
+                border.width: 0.5
+                border.color: window.dark ? "#12ffffff" : "#0f000000"
+
+                Text {
+                    id: notice_text
+                    objectName: "all_menus_notice_text"
+                    x: 12
+                    y: 7
+                    width: Math.max(notice_box.width - 24, 0)
+                    text: SettingsTexts.main_menu_only_page
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: window.dark ? "#d9ffffff" : "#d9000000"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+
+    // The stage's place: the live sample menu beside the pages.
+    Item {
+        objectName: "stage_area"
+        visible: window.stage_visible
+        x: window.rtl ? 0 : window.width - window.stage_width
+        width: window.stage_width
+        height: window.height
+    }
+}

@@ -1,0 +1,88 @@
+#include "settings_fixture.h"
+
+#include <QDebug>
+
+#include <utility>
+
+#include "config/config.h"
+#include "globals/window_globals.h"
+#include "hotkeys/hotkey_notice.h"
+#include "settings/setting_rows.h"
+#include "settings/window_values.h"
+#include "settings/settings_window_model.h"
+#include "texts/ui_context.h"
+#include "window/program_picture.h"
+#include "window/window_root.h"
+
+namespace kvn {
+namespace {
+
+class CallRecorder : public QObject, public SettingsWindowActions {
+public:
+    CallRecorder(QObject* parent, bool log_calls) : QObject(parent) { calls.log = log_calls; }
+    struct Calls {
+        QStringList list;
+        bool log = false;
+        Calls& operator<<(const QString& call) {
+            list << call;
+            if (log) qInfo().noquote() << call;
+            return *this;
+        }
+    } calls;
+
+    void setting_changed() override { calls << QStringLiteral("setting_changed"); }
+    void menu_chosen(int index) override { calls << QStringLiteral("menu_chosen %1").arg(index); }
+    void edit_menu_settings() override { calls << QStringLiteral("edit_menu_settings"); }
+    void use_main_menu_value(const QString& key) override { calls << QStringLiteral("use_main_menu_value ") + key; }
+    void section_reset(int id) override { calls << QStringLiteral("section_reset %1").arg(id); }
+    void restore_defaults() override { calls << QStringLiteral("restore_defaults"); }
+    void undo_restore_defaults() override { calls << QStringLiteral("undo_restore_defaults"); }
+    void hotkey_capture() override { calls << QStringLiteral("hotkey_capture"); }
+    void hotkey_capture_changed() override { calls << QStringLiteral("hotkey_capture_changed"); }
+    void menu_hotkey_capture() override { calls << QStringLiteral("menu_hotkey_capture"); }
+    void link_hotkey_capture() override { calls << QStringLiteral("link_hotkey_capture"); }
+    void link_hotkey_remove() override { calls << QStringLiteral("link_hotkey_remove"); }
+    void menu_hotkey_remove() override { calls << QStringLiteral("menu_hotkey_remove"); }
+    void hotkey_default() override { calls << QStringLiteral("hotkey_default"); }
+    void mouse_button_capture() override { calls << QStringLiteral("mouse_button_capture"); }
+    void mouse_button_remove() override { calls << QStringLiteral("mouse_button_remove"); }
+    void app_icon_chosen(int index) override { calls << QStringLiteral("app_icon_chosen %1").arg(index); }
+    void pick_app_icon() override { calls << QStringLiteral("pick_app_icon"); }
+    void autostart_toggled() override { calls << QStringLiteral("autostart_toggled"); }
+    void open_config_file() override { calls << QStringLiteral("open_config_file"); }
+    void show_config_file() override { calls << QStringLiteral("show_config_file"); }
+    void drag_window() override { calls << QStringLiteral("drag_window"); }
+};
+
+}  // namespace
+
+SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
+    auto* model = new SettingsWindowModel(this);
+    auto* recorder = new CallRecorder(model, log_calls);
+    recorder->setObjectName(QStringLiteral("calls"));
+    model->set_actions(recorder);
+    model->set_app_version(QStringLiteral("3.2.8"));
+    model->set_window_icon(builtin_tray_picture());
+    if (engine_) model->attach_globals(*engine_globals(*engine_, ui_context()));
+    return model;
+}
+
+void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
+    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
+}
+
+void SettingsWindowFixture::set_row_text(SettingRows* rows, const QString& key, const QString& text) const {
+    if (!rows) return;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QModelIndex at = rows->index(i);
+        if (rows->data(at, SettingRows::key_role).toString() == key) rows->setData(at, text, SettingRows::text_role);
+    }
+}
+
+QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const {
+    auto* recorder = model ? model->findChild<CallRecorder*>(QStringLiteral("calls"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!recorder) return {};
+    return std::exchange(recorder->calls.list, {});
+}
+
+}  // namespace kvn

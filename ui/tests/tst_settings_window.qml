@@ -1,0 +1,326 @@
+import QtQuick
+import QtTest
+import Korvelin
+import Korvelin.App
+import Korvelin.Testing
+
+// The settings window: the page list by pointer and keys with its focus ring, the page made
+// anew at each switch, the sidebar's width, chooser and notes, the columns with and without the
+// stage and mirrored, the all-menus notice, and pictures at the smallest and the first size.
+Item {
+    id: stage
+    width: 400
+    height: 300
+
+    Component {
+        id: windowComponent
+        SettingsWindow {}
+    }
+
+    TestCase {
+        name: "SettingsWindow"
+        when: windowShown
+
+        function open(prepare) {
+            const model = SettingsWindowFixture.model()
+            model.show_settings_stage = true
+            if (prepare) prepare(model)
+            const win = createTemporaryObject(windowComponent, stage, { settings: model })
+            win.visible = true
+            win.requestActivate()
+            tryVerify(() => win.active)
+            return win
+        }
+
+        function part(win, name) { return findChild(win.contentItem, name) }
+        // The window system answers a resize later: until then the content keeps its size.
+        function resize(win, width, height) {
+            win.width = width
+            win.height = height
+            tryVerify(() => win.contentItem.width === width && win.contentItem.height === height)
+        }
+        function page_title(win) {
+            const slot = part(win, "page_slot")
+            return slot.item ? slot.item.title : ""
+        }
+        function ring_shown(win, index) { return part(win, "page_" + index).ring_shown }
+
+        function cleanup() {
+            Look.colour_scheme_mode = 0
+            Look.right_to_left = false
+            Look.reduce_motion = false
+            EditedMenu.editing_other_menu = false
+        }
+
+        function test_a_fresh_window_shows_general_without_a_ring() {
+            const win = open()
+            compare(win.title, "Einstellungen")
+            compare(win.settings.current_page, 0)
+            compare(page_title(win), "Allgemein")
+            verify(part(win, "page_0").selected)
+            verify(!ring_shown(win, 0))
+            compare(SettingsWindowFixture.take_calls(win.settings), [])
+        }
+
+        function test_every_page_is_reached_by_a_click() {
+            const win = open()
+            const names = SettingsTexts.page_names
+            for (let i = 11; i >= 0; --i) {
+                const entry = part(win, "page_" + i)
+                mouseClick(entry, entry.width / 2, 13)
+                compare(win.settings.current_page, i)
+                compare(page_title(win), names[i], "the page of entry " + i)
+                for (let j = 0; j < 12; ++j) compare(part(win, "page_" + j).selected, i === j)
+                verify(!ring_shown(win, i), "a click shows no ring")
+            }
+            verify(part(win, "page_list").activeFocus, "the list took the focus")
+        }
+
+        function test_keys_move_through_the_list_and_stop_at_either_end_data() {
+            return [
+                { tag: "down", from: 3, keys: [Qt.Key_Down], page: 4 },
+                { tag: "right moves like down", from: 3, keys: [Qt.Key_Right], page: 4 },
+                { tag: "up", from: 3, keys: [Qt.Key_Up], page: 2 },
+                { tag: "left moves like up", from: 3, keys: [Qt.Key_Left], page: 2 },
+                { tag: "down stops at About", from: 11, keys: [Qt.Key_Down, Qt.Key_Right], page: 11 },
+                { tag: "up stops at General", from: 0, keys: [Qt.Key_Up, Qt.Key_Left], page: 0 },
+                { tag: "home", from: 7, keys: [Qt.Key_Home], page: 0 },
+                { tag: "end", from: 2, keys: [Qt.Key_End], page: 11 },
+                { tag: "space only shows the ring", from: 5, keys: [Qt.Key_Space], page: 5 },
+                { tag: "return only shows the ring", from: 5, keys: [Qt.Key_Return], page: 5 },
+                { tag: "every page down the list", from: 0, keys: Array(11).fill(Qt.Key_Down), page: 11 },
+            ]
+        }
+        function test_keys_move_through_the_list_and_stop_at_either_end(data) {
+            const win = open(model => model.current_page = data.from)
+            verify(part(win, "page_list").activeFocus, "the list has the focus when the window opens")
+            verify(!ring_shown(win, data.from))
+            for (const key of data.keys) keyClick(key)
+            compare(win.settings.current_page, data.page)
+            compare(page_title(win), SettingsTexts.page_names[data.page])
+            verify(ring_shown(win, data.page), "the keys show the ring on the current entry")
+        }
+
+        function test_the_ring_follows_the_way_into_the_list() {
+            const win = open()
+            const list = part(win, "page_list")
+            keyClick(Qt.Key_Down)
+            verify(ring_shown(win, 1))
+            const entry = part(win, "page_4")
+            mouseClick(entry, 20, 13)
+            verify(!ring_shown(win, 4), "a click hides the ring")
+            list.focus = false
+            verify(!list.activeFocus)
+            verify(!ring_shown(win, 4), "no ring without the focus")
+            list.forceActiveFocus(Qt.TabFocusReason)
+            verify(ring_shown(win, 4), "tabbing in shows the ring")
+        }
+
+        function test_a_switch_makes_the_page_anew_and_clears_what_is_pointed_at() {
+            const win = open(model => model.current_page = 3)
+            const first = part(win, "page_slot").item
+            HoverState.hovered_key = "size_percent"
+            HoverState.hovered_text = "Größe"
+            const generation = HoverState.generation
+            part(win, "page_scroller").contentY = 0
+            win.settings.current_page = 7
+            compare(page_title(win), "Ordner-Regeln")
+            compare(HoverState.hovered_key, "")
+            compare(HoverState.hovered_text, "")
+            compare(HoverState.generation, generation + 1)
+            win.settings.current_page = 3
+            verify(part(win, "page_slot").item !== first, "the Colors page was made anew")
+            win.settings.current_page = 3
+            compare(HoverState.generation, generation + 2, "the same page again changes nothing")
+        }
+
+        function test_no_page_outside_the_list_data() {
+            return [{ tag: "minus one", page: -1 }, { tag: "twelve", page: 12 }]
+        }
+        function test_no_page_outside_the_list(data) {
+            const win = open()
+            win.settings.current_page = data.page
+            compare(part(win, "page_slot").item, null)
+            compare(part(win, "page_scroller").contentHeight, 24)
+            for (let j = 0; j < 12; ++j) verify(!part(win, "page_" + j).selected)
+        }
+
+        function test_the_sidebar_fits_the_widest_name_and_sizes_the_window() {
+            const win = open()
+            let widest = 0
+            for (const name of SettingsTexts.page_names) {
+                const probe = Qt.createQmlObject('import QtQuick; Text { font.weight: 500 }', stage)
+                probe.text = name
+                widest = Math.max(widest, probe.implicitWidth)
+                probe.destroy()
+            }
+            compare(win.sidebar_width, Math.max(176, Math.ceil(widest) + 62))
+            compare(win.minimumWidth, win.sidebar_width + 784)
+            compare(win.minimumHeight, 520)
+            compare(win.width, win.sidebar_width + 864)
+            compare(win.height, 640)
+            compare(part(win, "page_0").width, win.sidebar_width - 24)
+            for (let i = 0; i < 12; ++i) verify(!findChild(part(win, "page_" + i), "label").truncated, "name " + i + " is cut")
+        }
+
+        function test_the_columns_with_and_without_the_stage_data() {
+            return [
+                { tag: "stage shown", stage: true, page: 0, rtl: false },
+                { tag: "stage off", stage: false, page: 0, rtl: false },
+                { tag: "stage off but Colors", stage: false, page: 3, rtl: false },
+                { tag: "stage off but Appearance", stage: false, page: 2, rtl: false },
+                { tag: "mirrored with the stage", stage: true, page: 0, rtl: true },
+                { tag: "mirrored without the stage", stage: false, page: 9, rtl: true },
+            ]
+        }
+        function test_the_columns_with_and_without_the_stage(data) {
+            Look.right_to_left = data.rtl
+            const win = open(model => {
+                model.show_settings_stage = data.stage
+                model.current_page = data.page
+            })
+            resize(win, 1041, 640)
+            const side = win.sidebar_width
+            const shown = data.stage || data.page === 2 || data.page === 3
+            const stage_width = 468  // 45 % of 1041, rounded
+            const area = part(win, "page_area")
+            const stage_area = part(win, "stage_area")
+            const panel = part(win, "sidebar_panel")
+            compare(stage_area.visible, shown)
+            compare(area.width, 1041 - side - (shown ? stage_width : 0))
+            compare(part(win, "page_slot").width, area.width - 4 - 32)
+            if (data.rtl) {
+                compare(panel.x, 1041 - side)
+                compare(panel.x + panel.width, 1041 - 8)
+                compare(area.x, shown ? stage_width : 0)
+                compare(stage_area.x, 0)
+            } else {
+                compare(panel.x, 8)
+                compare(panel.x + panel.width, side)
+                compare(area.x, side)
+                compare(stage_area.x, 1041 - stage_width)
+            }
+        }
+
+        function test_the_chooser_shows_with_another_menu_and_hands_on_the_choice() {
+            const win = open()
+            const list = part(win, "page_list")
+            const header = part(win, "sidebar_header")
+            compare(part(win, "chooser_slot").item, null)
+            compare(list.y, header.y + header.height + 1)
+            win.settings.menu_choices = ["Hauptmenü", "Fotos", "Musik"]
+            const slot = part(win, "chooser_slot")
+            const chooser = slot.item
+            verify(chooser !== null)
+            verify(slot.height > 33)
+            compare(slot.y, header.y + header.height + 1)
+            compare(list.y, slot.y + slot.height + 1)
+            const dropdown = findChild(chooser, "menus")
+            compare(dropdown.current_text, "Hauptmenü")
+            dropdown.choose(2)
+            compare(SettingsWindowFixture.take_calls(win.settings), ["menu_chosen 2"])
+            compare(dropdown.current_index, 0, "the window's answer decides what shows")
+            win.settings.edited_menu = 2
+            compare(dropdown.current_text, "Musik")
+            win.settings.menu_choices = ["Hauptmenü"]
+            compare(part(win, "chooser_slot").item, null)
+        }
+
+        function test_the_notes_stack_at_the_bottom_in_their_order() {
+            const win = open()
+            const notes = part(win, "notes")
+            const panel = part(win, "sidebar_panel")
+            compare(notes.height, 0)
+            win.settings.restart_on_close = true
+            win.settings.file_chooser_notice = Texts.file_chooser_missing
+            win.settings.save_status = "Einstellungen nicht gespeichert: Datenträger voll, die Datei konnte nicht geschrieben werden"
+            const file_note = part(win, "file_chooser_note")
+            const save_note = part(win, "save_status_note")
+            const restart_note = part(win, "restart_note")
+            tryVerify(() => restart_note.height > 0)
+            waitForItemPolished(notes)
+            compare(notes.y + notes.height, panel.height - 8)
+            compare(save_note.y, file_note.y + file_note.height + 1)
+            compare(restart_note.y, save_note.y + save_note.height + 1)
+            verify(save_note.height > restart_note.height, "a long status wraps and the note grows")
+            compare(restart_note.height, Math.max(findChild(restart_note.item, "text").implicitHeight, 7) + 12)
+            compare(findChild(restart_note.item, "text").text, SettingsTexts.changes_apply_on_close)
+            const list = part(win, "page_list")
+            compare(win.minimumHeight, Math.max(520, panel.y + list.y + list.height + 1 + notes.height + 1 + 16),
+                    "the window never gets so low that the notes cover the list")
+            win.settings.save_status = ""
+            compare(save_note.item, null)
+            waitForItemPolished(notes)
+            compare(restart_note.y, file_note.y + file_note.height + 1)
+            compare(notes.y + notes.height, panel.height - 8)
+        }
+
+        function test_the_all_menus_notice_covers_those_pages_data() {
+            const rows = []
+            for (let page = 0; page < 12; ++page)
+                rows.push({ tag: "page " + page, page: page, covered: [0, 1, 7, 9, 10, 11].indexOf(page) >= 0 })
+            return rows
+        }
+        function test_the_all_menus_notice_covers_those_pages(data) {
+            const win = open(model => model.current_page = data.page)
+            const notice = part(win, "all_menus_notice")
+            verify(!notice.visible, "not while the main menu is edited")
+            EditedMenu.editing_other_menu = true
+            compare(notice.visible, data.covered)
+            compare(part(win, "page_" + data.page).dimmed, data.covered)
+        }
+
+        function test_the_notice_box_holds_its_wrapped_text_and_takes_the_clicks() {
+            const win = open(model => model.current_page = 1)
+            EditedMenu.editing_other_menu = true
+            resize(win, win.minimumWidth, win.height)
+            const box = part(win, "all_menus_notice_box")
+            const text = part(win, "all_menus_notice_text")
+            compare(box.width, part(win, "page_area").width - 32)
+            verify(text.lineCount > 1, "the notice wraps in a narrow page area")
+            compare(box.height, text.implicitHeight + 14)
+            verify(text.y + text.height <= box.height - 7)
+            // The page under the notice takes no click: the blocker lies over the whole page
+            // area, above it; the list beside it still does.
+            const blocker = part(win, "all_menus_notice_blocker")
+            const area = part(win, "page_area")
+            const corner = blocker.mapToItem(area, 0, 0)
+            compare([corner.x, corner.y, blocker.width, blocker.height], [0, 0, area.width, area.height])
+            verify(blocker.enabled)
+            mouseClick(part(win, "page_9"), 20, 13)
+            compare(win.settings.current_page, 9)
+        }
+
+        function test_pictures_data() {
+            return [
+                { tag: "settings_window_light", mode: 1, rtl: false, smallest: false },
+                { tag: "settings_window_dark", mode: 2, rtl: false, smallest: false },
+                { tag: "settings_window_light_right_to_left", mode: 1, rtl: true, smallest: false },
+                { tag: "settings_window_smallest_light", mode: 1, rtl: false, smallest: true },
+                { tag: "settings_window_smallest_dark", mode: 2, rtl: false, smallest: true },
+                { tag: "settings_window_smallest_light_right_to_left", mode: 1, rtl: true, smallest: true },
+            ]
+        }
+        // The first size shows the plain window; the smallest one another menu edited on the Folder
+        // page: the chooser, the note of a restart due and the all-menus notice.
+        function test_pictures(data) {
+            Look.colour_scheme_mode = data.mode
+            Look.right_to_left = data.rtl
+            Look.reduce_motion = true
+            const win = open(model => {
+                if (!data.smallest) return
+                model.menu_choices = ["Hauptmenü", "Fotos"]
+                model.edited_menu = 1
+                model.current_page = 1
+                model.restart_on_close = true
+            })
+            if (data.smallest) {
+                EditedMenu.editing_other_menu = true
+                compare(win.minimumHeight, 520)
+                resize(win, win.minimumWidth, win.minimumHeight)
+            }
+            grabImage(win.contentItem).save(PictureCheck.grab_path(data.tag))
+            compare(PictureCheck.compare(data.tag), "")
+        }
+    }
+}
