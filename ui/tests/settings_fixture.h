@@ -9,6 +9,7 @@ class QQmlEngine;
 
 namespace kvn {
 
+class SettingRows;
 class SettingsWindowModel;
 
 class SettingsWindowFixture : public QObject {
@@ -21,6 +22,10 @@ public:
     Q_INVOKABLE kvn::SettingsWindowModel* model(bool log_calls = false);
     // The callbacks `model` received since the last reading, in order: "name" or "name argument".
     Q_INVOKABLE QStringList take_calls(kvn::SettingsWindowModel* model) const;
+    // Writes the values of the default configuration into `model`, as the logic fills a window.
+    Q_INVOKABLE void fill_defaults(kvn::SettingsWindowModel* model) const;
+    // A row list as "key checked" per row.
+    Q_INVOKABLE QStringList row_values(kvn::SettingRows* rows) const;
 
 private:
     QQmlEngine* engine_;
