@@ -20,7 +20,7 @@ extra="$HOME/Extra"
 mkdir -p "$menu" "$extra"
 : >"$menu/Haupt.txt"
 : >"$extra/Notiz.txt"
-printf 'root = "%s"\nhotkey = "control+KeyQ"\nclose_on_focus_lost = false\n\n[[extra_paths]]\npath = "%s"\n' \
+printf 'language = "de"\nroot = "%s"\nhotkey = "control+KeyQ"\nclose_on_focus_lost = false\n\n[[extra_paths]]\npath = "%s"\n' \
   "$menu" "$extra" >"$config"
 start_program --settings
 wait_for_log "$all_stages"

@@ -555,6 +555,7 @@ TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
     EXPECT_EQ(stage.on_disk().extra_paths.size(), 2u);
     stage.settings->extra_folder_picked(home / "Docs");
     ASSERT_EQ(stage.on_disk().extra_paths.size(), 3u);
+    EXPECT_TRUE(m.restart_on_close()) << "the menus take their folders at a start";
     EXPECT_EQ(m.extra_folder_rows().size(), 3);
 
     // Including the subfolders makes the folder search-only as well; the others stay.

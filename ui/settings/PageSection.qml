@@ -37,6 +37,8 @@ Item {
     SectionHead {
         id: head
         objectName: "head"
+        // Untitled, it is not there for screen readers either.
+        visible: section.title !== ""
         width: section.width
         height: implicitHeight
         title: section.title

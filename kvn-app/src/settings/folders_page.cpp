@@ -1,6 +1,8 @@
 // The Folder page: the menu folder, the additional folders with their options and the names of
 // the separate menus. Nothing here waits on the disk: the icons come from the window's icon
-// loader and the applications folders are looked for on a worker.
+// loader, and whether a folder answers and which applications folders exist is asked on
+// workers. The menus take their folders at a start, so every change here is saved with the
+// program's restart due when the window closes.
 
 #include <QQuickWindow>
 #include <QVariantMap>
@@ -258,7 +260,7 @@ void Settings::add_folder() {
 void Settings::menu_folder_picked(const fs::path& chosen) {
     if (!folders_page_editable("root")) return;
     session_->edited.root = chosen;
-    apply_and_save(false);
+    apply_and_save(true);
     fill_folders_page();
 }
 
@@ -266,7 +268,7 @@ void Settings::extra_folder_picked(const fs::path& chosen) {
     if (!folders_page_editable("extra_paths")) return;
     Config& c = session_->edited;
     if (!folder_already_listed(c, chosen)) c.extra_paths.push_back(ExtraPath{chosen, false, false, false});
-    apply_and_save(false);
+    apply_and_save(true);
     fill_folders_page();
 }
 
@@ -294,7 +296,7 @@ void Settings::applications_folders_found(const std::vector<fs::path>& folders) 
     Config& c = session_->edited;
     for (const fs::path& folder : folders)
         if (!folder_already_listed(c, folder)) c.extra_paths.push_back(ExtraPath{folder, true, true, true});
-    apply_and_save(false);
+    apply_and_save(true);
     fill_folders_page();
 }
 
@@ -303,7 +305,7 @@ void Settings::remove_extra_folder(int index) {
     if (!folders_page_editable("extra_paths")) return;
     auto& extras = session_->edited.extra_paths;
     if (index >= 0 && static_cast<std::size_t>(index) < extras.size()) extras.erase(extras.begin() + index);
-    apply_and_save(false);
+    apply_and_save(true);
     session_->model->set_selected_extra_folder(-1);
     fill_folders_page();
 }
@@ -329,7 +331,7 @@ void Settings::extra_folder_options_changed() {
     extra.recursive = m.selected_extra_recursive();
     extra.only_files = m.selected_extra_only_files();
     extra.search_only = m.selected_extra_search_only();
-    apply_and_save(false);
+    apply_and_save(true);
     fill_folders_page();
 }
 

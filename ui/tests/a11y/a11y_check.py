@@ -408,8 +408,15 @@ def settings_pages_checks(application, walk, element, actions, do, logged, log_l
     press reaching the model, and the pinned hot key's field and button refusing it."""
     import pyatspi
 
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
     def has(node, state):
         return node.getState().contains(state)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
 
     def calls():
         return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
@@ -423,8 +430,13 @@ def settings_pages_checks(application, walk, element, actions, do, logged, log_l
         fail("the tray switch: checked expected")
     element(pyatspi.ROLE_COMBO_BOX, "Symbol")
     element(pyatspi.ROLE_COMBO_BOX, "Sprache")
-    for name in ("Tastatur", "Maus"):
-        element(pyatspi.ROLE_STATIC, name)
+    for name in ("Start", "App-Symbol", "Tastatur", "Maus"):
+        text(name)
+    nodes = walk(application, [])
+    nameless = [i for i, n in enumerate(nodes)
+                if n.getRole() in text_roles and not n.name and has(n, pyatspi.STATE_SHOWING)]
+    if nameless:
+        fail("a text without a name after %s" % [nodes[i - 1].name for i in nameless])
     do(start, "toggle")
     logged("autostart_toggled")
     do(tray, "toggle")
@@ -450,8 +462,8 @@ def settings_pages_checks(application, walk, element, actions, do, logged, log_l
         fail("the pinned hot key took a press: %s" % calls()[before:])
 
     # Folder: the folder box, the list and its buttons, the options of the chosen folder.
-    element(pyatspi.ROLE_STATIC, "Menü")
-    element(pyatspi.ROLE_STATIC, "~/Menü")
+    text("Menü")
+    text("~/Menü")
     do(element(pyatspi.ROLE_PUSH_BUTTON, "Ändern …"), "press")
     logged("pick_menu_folder")
     element(pyatspi.ROLE_LIST, "Zusätzliche Ordner")
@@ -463,7 +475,8 @@ def settings_pages_checks(application, walk, element, actions, do, logged, log_l
         fail("Nur Dateien: checked expected from the chosen row")
     do(element(pyatspi.ROLE_CHECK_BOX, "Unterordner einbeziehen"), "toggle")
     logged("extra_folder_options_changed")
-    element(pyatspi.ROLE_STATIC, "Keine weiteren Menüordner")
+    text("Keine weiteren Menüordner")
+    text("Optionen für „Projekte“")
     entry = element(pyatspi.ROLE_CHECK_BOX, "Eintrag im Dateimanager")
     if not has(entry, pyatspi.STATE_CHECKED):
         fail("the file-manager entry: checked expected")
