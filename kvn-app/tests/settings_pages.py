@@ -60,47 +60,44 @@ def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def settings_root():
+def window_named(names):
+    """The program's shown window with one of these titles."""
     app = application()
     if app is None:
         return None
     for i in range(app.childCount):
         frame = app.getChildAtIndex(i)
-        if frame is not None and frame.name in ("Einstellungen", "Settings"):
+        if frame is not None and frame.name in names and showing(frame):
             return frame
     return None
 
 
-def find(role, name, root=None):
+def settings_root():
+    return window_named(("Einstellungen", "Settings"))
+
+
+def first_shown(test, what):
+    """The first shown element of the settings window that passes the test."""
     def look():
-        top = root or settings_root()
+        top = settings_root()
         if top is None:
             return None
-        for node in walk(top, []):
-            if node.getRole() == role and node.name == name and showing(node):
-                return node
-        return None
-    return wait_until(look, "role %s '%s'" % (role, name))
+        return next((n for n in walk(top, []) if showing(n) and test(n)), None)
+    return wait_until(look, what)
+
+
+def find(role, name):
+    return first_shown(lambda n: n.getRole() == role and n.name == name, "role %s '%s'" % (role, name))
 
 
 def text(name):
     """A text element (label or static text) with that name."""
-    def look():
-        top = settings_root()
-        if top is None:
-            return None
-        return next((n for n in walk(top, []) if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)
-                     and n.name == name and showing(n)), None)
-    return wait_until(look, "text '%s'" % name)
+    return first_shown(lambda n: n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC) and n.name == name,
+                       "text '%s'" % name)
 
 
 def named_like(role, prefix):
-    def look():
-        top = settings_root()
-        if top is None:
-            return None
-        return next((n for n in walk(top, []) if n.getRole() == role and n.name.startswith(prefix) and showing(n)), None)
-    return wait_until(look, "role %s '%s…'" % (role, prefix))
+    return first_shown(lambda n: n.getRole() == role and n.name.startswith(prefix), "role %s '%s…'" % (role, prefix))
 
 
 def centre(node):
@@ -115,6 +112,11 @@ def click(node):
 
 def key(name):
     subprocess.run(["xdotool", "key", name], check=True)
+
+
+def actions(node):
+    action = node.queryAction()
+    return [action.getName(i).lower() for i in range(action.nActions)]
 
 
 def focused(node):
@@ -151,17 +153,11 @@ def menu_rows():
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def rows():
-        app = application()
-        if app is None:
+        frame = window_named(("Korvelin",))
+        if frame is None:
             return None
-        for i in range(app.childCount):
-            frame = app.getChildAtIndex(i)
-            if frame is None or frame.name != "Korvelin" or not showing(frame):
-                continue
-            names = [n.name for n in walk(frame, []) if n.getRole() == pyatspi.ROLE_LIST_ITEM and showing(n)]
-            if any(name.startswith("Haupt") for name in names):
-                return names
-        return None
+        names = [n.name for n in walk(frame, []) if n.getRole() == pyatspi.ROLE_LIST_ITEM and showing(n)]
+        return names if any(name.startswith("Haupt") for name in names) else None
     found = wait_until(rows, "the menu's rows") or []
     key("Escape")
     wait_until(lambda: not rows(), "the menu to close")
@@ -206,15 +202,14 @@ def main():
     key("Return")
     config_holds(lambda c: c.get("hotkey", "control+super+KeyM") == "control+super+KeyM", "the default hot key")
 
-    # Screen-reader walk of the page.
-    for role, name in ((pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten"),
-                       (pyatspi.ROLE_COMBO_BOX, "Symbol"), (pyatspi.ROLE_COMBO_BOX, "Sprache"),
-                       (pyatspi.ROLE_PUSH_BUTTON, "Standard"), (pyatspi.ROLE_PUSH_BUTTON, "Entfernen")):
+    # Screen-reader walk of the page: each control by its role and name, with its action.
+    for role, name, action in ((pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten", "toggle"),
+                               (pyatspi.ROLE_COMBO_BOX, "Symbol", "press"), (pyatspi.ROLE_COMBO_BOX, "Sprache", "press"),
+                               (pyatspi.ROLE_PUSH_BUTTON, "Standard", "press"),
+                               (pyatspi.ROLE_PUSH_BUTTON, "Entfernen", "press")):
         node = find(role, name)
-        if node is not None and role != pyatspi.ROLE_COMBO_BOX and "press" not in [
-                node.queryAction().getName(i).lower() for i in range(node.queryAction().nActions)] and \
-                "toggle" not in [node.queryAction().getName(i).lower() for i in range(node.queryAction().nActions)]:
-            fail("%s offers no press or toggle" % name)
+        if node is not None and action not in actions(node):
+            fail("%s offers no %s: %s" % (name, action, actions(node)))
     field = named_like(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Strg+")
     remove = find(pyatspi.ROLE_PUSH_BUTTON, "Entfernen")
     if remove is not None and remove.getState().contains(pyatspi.STATE_ENABLED):
