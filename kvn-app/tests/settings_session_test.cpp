@@ -520,12 +520,27 @@ TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
     m.autostart_toggled();
     EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); })) << "it exists";
     EXPECT_EQ(test::read_file(entry), "[Desktop Entry]\nName=Jemand\n");
-    // The failed change says so, not only by the switch flipping back; the next change clears it.
-    EXPECT_EQ(m.autostart_status(), text(txt::autostart_not_changed));
+}
+
+// A failed change says so, not only by the switch flipping back; the next change clears it.
+TEST(SettingsSession, AStartAtLoginChangeThatFailsShowsAMessage) {
+    SettingsStage stage;
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
+    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    test::write_file(entry, "[Desktop Entry]\nName=Jemand\n");
+    SettingsWindowModel& m = stage.open();
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); }));
+    m.set_autostart_enabled(false);
+    m.autostart_toggled();
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_status() == text(txt::autostart_not_changed); }));
+    EXPECT_TRUE(m.autostart_enabled()) << "the switch shows the entry that is there";
     fs::remove(entry);
     m.set_autostart_enabled(true);
     m.autostart_toggled();
+    EXPECT_EQ(m.autostart_status(), QString());
     EXPECT_TRUE(stage.loop.run_until([&] { return fs::exists(entry) && m.autostart_enabled(); }));
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("autostart") == 0; }));
+    stage.loop.settle();
     EXPECT_EQ(m.autostart_status(), QString());
 }
 
@@ -628,6 +643,18 @@ TEST(SettingsSession, TheApplicationsFoldersAreAddedOnceAndOnlyWhenTheyExist) {
     EXPECT_EQ(saved.extra_paths[1].path, share / "applications");
     EXPECT_TRUE(saved.extra_paths[1].recursive && saved.extra_paths[1].only_files && saved.extra_paths[1].search_only);
     EXPECT_EQ(m.extra_folder_rows().size(), 2);
+}
+
+TEST(SettingsSession, TheFileManagerProgramIsStoredWithItsNameOrLeftToTheDesktop) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    stage.settings->file_manager_picked("/opt/Tools/FM.EXE");
+    EXPECT_EQ(m.file_manager_name(), "FM");
+    EXPECT_EQ(stage.on_disk().file_manager, "/opt/Tools/FM.EXE");
+    m.file_manager_choice();
+    EXPECT_EQ(m.file_manager_name(), "");
+    EXPECT_EQ(stage.on_disk().file_manager, "");
+    EXPECT_TRUE(m.restart_on_close()) << "the menus take it at a start";
 }
 
 TEST(SettingsFolderTexts, APathIsWrittenFromTheHomeFolder) {

@@ -58,6 +58,8 @@ public:
     void remove_extra_folder(int index) override { calls << QStringLiteral("remove_extra_folder %1").arg(index); }
     void extra_folder_selected() override { calls << QStringLiteral("extra_folder_selected"); }
     void extra_folder_options_changed() override { calls << QStringLiteral("extra_folder_options_changed"); }
+    void pick_file_manager() override { calls << QStringLiteral("pick_file_manager"); }
+    void file_manager_choice() override { calls << QStringLiteral("file_manager_choice"); }
 };
 
 }  // namespace

@@ -335,4 +335,43 @@ void Settings::extra_folder_options_changed() {
     fill_folders_page();
 }
 
+// --- the file manager program (Interaction page) ---
+
+void Settings::pick_file_manager() {
+    auto step = open_timed_step();
+    if (!session_ || session_->policy.contains("file_manager")) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::any_file;
+    request.dialog.start_folder = "/usr/bin";
+    request.dialog.title = folders_page_tr(txt::choose_program).toStdString();
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        this, std::move(request),
+        [this](const fs::path& chosen, const std::string&) {
+            auto step = open_timed_step();
+            file_manager_picked(chosen);
+        },
+        [this] {
+            if (session_) session_->model->set_file_chooser_notice(folders_page_tr(txt::file_chooser_missing));
+        });
+}
+
+void Settings::file_manager_picked(const fs::path& chosen) {
+    if (!session_ || session_->policy.contains("file_manager")) return;
+    const std::string program = lossy_utf8(chosen.native());
+    session_->edited.file_manager = program;
+    session_->model->set_file_manager_name(folders_page_text(program_display_name(program)));
+    // The running menus keep the file manager they started with.
+    apply_and_save(true);
+}
+
+// Back to the desktop's own file manager.
+void Settings::file_manager_choice() {
+    auto step = open_timed_step();
+    if (!session_ || session_->policy.contains("file_manager")) return;
+    session_->edited.file_manager.clear();
+    session_->model->set_file_manager_name({});
+    apply_and_save(true);
+}
+
 }  // namespace kvn

@@ -128,6 +128,8 @@ public:
     void remove_extra_folder(int index) override;
     void extra_folder_selected() override;
     void extra_folder_options_changed() override;
+    void pick_file_manager() override;
+    void file_manager_choice() override;
 
     // --- the window's raw events ---
 
@@ -145,6 +147,7 @@ public:
     void menu_folder_picked(const std::filesystem::path& chosen);
     void extra_folder_picked(const std::filesystem::path& chosen);
     void applications_folders_found(const std::vector<std::filesystem::path>& folders);
+    void file_manager_picked(const std::filesystem::path& chosen);
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
 

@@ -155,6 +155,8 @@ KVN_SETTINGS_ACTION(add_folder)
 KVN_SETTINGS_ACTION(add_applications_folder)
 KVN_SETTINGS_ACTION(extra_folder_selected)
 KVN_SETTINGS_ACTION(extra_folder_options_changed)
+KVN_SETTINGS_ACTION(pick_file_manager)
+KVN_SETTINGS_ACTION(file_manager_choice)
 #undef KVN_SETTINGS_ACTION
 
 void SettingsWindowModel::menu_chosen(int index) {

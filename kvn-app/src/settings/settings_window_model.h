@@ -54,6 +54,8 @@ public:
     virtual void remove_extra_folder(int index) = 0;
     virtual void extra_folder_selected() = 0;
     virtual void extra_folder_options_changed() = 0;
+    virtual void pick_file_manager() = 0;
+    virtual void file_manager_choice() = 0;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -193,6 +195,8 @@ public:
     Q_INVOKABLE void remove_extra_folder(int index);
     Q_INVOKABLE void extra_folder_selected();
     Q_INVOKABLE void extra_folder_options_changed();
+    Q_INVOKABLE void pick_file_manager();
+    Q_INVOKABLE void file_manager_choice();
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 
