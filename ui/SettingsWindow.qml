@@ -47,8 +47,8 @@ ProgramWindow {
         position_page, content_page, header_footer_page, folder_rules_page, opening_closing_page, interaction_page,
         advanced_page, about_page]
     // qmllint disable unqualified
-    Component { id: general_page; PagePlaceholder { settings: window.settings; title: window.page_names[0] } }
-    Component { id: folder_page; PagePlaceholder { settings: window.settings; title: window.page_names[1] } }
+    Component { id: general_page; GeneralPage { settings: window.settings } }
+    Component { id: folder_page; FoldersPage { settings: window.settings } }
     Component { id: appearance_page; PagePlaceholder { settings: window.settings; title: window.page_names[2] } }
     Component { id: colours_page; PagePlaceholder { settings: window.settings; title: window.page_names[3] } }
     Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }

@@ -19,6 +19,7 @@
 #include "settings/config_pictures.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
+#include "fuse_drive.h"
 #include "test_support.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -72,6 +73,7 @@ struct SettingsStage {
         // The window's workers end before the test does: none may run on into the process's exit.
         loop.run_until([] {
             return test::threads_named("settings-open") == 0 && test::threads_named("settings-read") == 0 &&
+                   test::threads_named("settings-apps") == 0 && test::threads_named("settings-reach") == 0 &&
                    test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0;
         });
         settings.reset();
@@ -518,6 +520,155 @@ TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
     m.autostart_toggled();
     EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); })) << "it exists";
     EXPECT_EQ(test::read_file(entry), "[Desktop Entry]\nName=Jemand\n");
+}
+
+// A failed change says so, not only by the switch flipping back; the next change clears it.
+TEST(SettingsSession, AStartAtLoginChangeThatFailsShowsAMessage) {
+    SettingsStage stage;
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
+    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    test::write_file(entry, "[Desktop Entry]\nName=Jemand\n");
+    SettingsWindowModel& m = stage.open();
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); }));
+    m.set_autostart_enabled(false);
+    m.autostart_toggled();
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_status() == text(txt::autostart_not_changed); }));
+    EXPECT_TRUE(m.autostart_enabled()) << "the switch shows the entry that is there";
+    fs::remove(entry);
+    m.set_autostart_enabled(true);
+    m.autostart_toggled();
+    EXPECT_EQ(m.autostart_status(), QString());
+    EXPECT_TRUE(stage.loop.run_until([&] { return fs::exists(entry) && m.autostart_enabled(); }));
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("autostart") == 0; }));
+    stage.loop.settle();
+    EXPECT_EQ(m.autostart_status(), QString());
+}
+
+TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
+    test::TempDir home{"kvn-settings-home"};
+    test::ScopedEnv home_env("HOME", home.path().string());
+    Config file = SettingsStage::german();
+    file.root = home / "Menü";
+    file.extra_paths = {ExtraPath{"~/Docs", true, false, false}, ExtraPath{"/srv/ablage/", false, true, true}};
+    file.other_roots = {OtherRoot{.path = home / "Bilder", .name = "Fotos"}, OtherRoot{.path = "/x/Musik"}};
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.menu_folder_name(), "Menü");
+    EXPECT_EQ(m.menu_folder_path_text(), "~/Menü");
+    EXPECT_EQ(m.more_menu_folders_text(), "Fotos, Musik");
+    ASSERT_EQ(m.extra_folder_rows().size(), 2);
+    const QVariantMap first = m.extra_folder_rows()[0].toMap(), second = m.extra_folder_rows()[1].toMap();
+    EXPECT_EQ(first["title"].toString(), "Docs");
+    EXPECT_EQ(first["detail"].toString(), "~/Docs · mit Unterordnern");
+    EXPECT_EQ(second["title"].toString(), "ablage");
+    EXPECT_EQ(second["detail"].toString(), "/srv/ablage/ · nur Dateien · nur bei Suche");
+
+    // The menu folder and an additional folder already listed add nothing; the same folder
+    // written otherwise is another text and is added. Each is saved.
+    stage.settings->extra_folder_picked(home / "Menü/");
+    stage.settings->extra_folder_picked("/srv//ablage");
+    EXPECT_EQ(stage.on_disk().extra_paths.size(), 2u);
+    stage.settings->extra_folder_picked(home / "Docs");
+    ASSERT_EQ(stage.on_disk().extra_paths.size(), 3u);
+    EXPECT_TRUE(m.restart_on_close()) << "the menus take their folders at a start";
+    EXPECT_EQ(m.extra_folder_rows().size(), 3);
+
+    // Including the subfolders makes the folder search-only as well; the others stay.
+    m.set_selected_extra_folder(2);
+    m.set_selected_extra_recursive(true);
+    m.extra_folder_options_changed();
+    EXPECT_TRUE(m.selected_extra_search_only());
+    Config saved = stage.on_disk();
+    EXPECT_TRUE(saved.extra_paths[2].recursive && saved.extra_paths[2].search_only && !saved.extra_paths[2].only_files);
+    EXPECT_TRUE(saved.extra_paths[0].recursive && !saved.extra_paths[0].search_only);
+    // Switched off again it stays search-only until the user says otherwise.
+    m.set_selected_extra_recursive(false);
+    m.extra_folder_options_changed();
+    EXPECT_TRUE(stage.on_disk().extra_paths[2].search_only);
+
+    // Removing past the end changes nothing but clears the selection; removing one keeps the order.
+    stage.settings->remove_extra_folder(7);
+    EXPECT_EQ(m.selected_extra_folder(), -1);
+    EXPECT_EQ(stage.on_disk().extra_paths.size(), 3u);
+    stage.settings->remove_extra_folder(0);
+    saved = stage.on_disk();
+    ASSERT_EQ(saved.extra_paths.size(), 2u);
+    EXPECT_EQ(saved.extra_paths[0].path, "/srv/ablage/");
+
+    stage.settings->menu_folder_picked(home / "Neu");
+    EXPECT_EQ(stage.on_disk().root, home / "Neu");
+    EXPECT_EQ(m.menu_folder_path_text(), "~/Neu");
+}
+
+// A folder on a dead drive: the window opens and its row says the drive does not answer,
+// until it does.
+TEST(SettingsSession, AnAdditionalFolderOnADeadDriveShowsAsUnreachable) {
+    test::TempDir work{"kvn-settings-drive"};
+    test::FuseDeadDrive drive(work.path());
+    std::string why;
+    switch (drive.mount(why)) {
+        case test::FuseDeadDrive::Mount::mounted: break;
+        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+    }
+    Config file = SettingsStage::german();
+    file.extra_paths = {ExtraPath{drive.root() / "menu", false, false, false}};
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    const auto detail = [&m] { return m.extra_folder_rows().value(0).toMap()["detail"].toString(); };
+    const QString shown = QString::fromStdString((drive.root() / "menu").string());
+    EXPECT_EQ(detail(), shown);
+    EXPECT_TRUE(stage.loop.run_until([&] { return detail() == text(txt::drive_not_reachable, {shown}); }));
+    EXPECT_FALSE(m.extra_folder_rows().value(0).toMap()["reachable"].toBool());
+    drive.release();
+    EXPECT_TRUE(stage.loop.run_until([&] { return detail() == shown; }));
+}
+
+TEST(SettingsSession, TheApplicationsFoldersAreAddedOnceAndOnlyWhenTheyExist) {
+    SettingsStage stage;
+    const fs::path data = stage.dir / "data", share = stage.dir / "share";
+    fs::create_directories(data / "applications");
+    fs::create_directories(share / "applications");
+    test::ScopedEnv data_home("XDG_DATA_HOME", data.string());
+    test::ScopedEnv data_dirs("XDG_DATA_DIRS", share.string() + ":relative:" + share.string() + "/::/gibt/es/nicht");
+    SettingsWindowModel& m = stage.open();
+    for (int press = 0; press < 2; ++press) {
+        const std::uint64_t before = stage.settings->session()->saves_queued;
+        stage.settings->add_applications_folder();
+        EXPECT_TRUE(stage.loop.run_until([&] { return stage.settings->session()->saves_queued > before; }));
+    }
+    const Config saved = stage.on_disk();
+    ASSERT_EQ(saved.extra_paths.size(), 2u);
+    EXPECT_EQ(saved.extra_paths[0].path, data / "applications");
+    EXPECT_EQ(saved.extra_paths[1].path, share / "applications");
+    EXPECT_TRUE(saved.extra_paths[1].recursive && saved.extra_paths[1].only_files && saved.extra_paths[1].search_only);
+    EXPECT_EQ(m.extra_folder_rows().size(), 2);
+}
+
+TEST(SettingsSession, TheFileManagerProgramIsStoredWithItsNameOrLeftToTheDesktop) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    stage.settings->file_manager_picked("/opt/Tools/FM.EXE");
+    EXPECT_EQ(m.file_manager_name(), "FM");
+    EXPECT_EQ(stage.on_disk().file_manager, "/opt/Tools/FM.EXE");
+    m.file_manager_choice();
+    EXPECT_EQ(m.file_manager_name(), "");
+    EXPECT_EQ(stage.on_disk().file_manager, "");
+    EXPECT_TRUE(m.restart_on_close()) << "the menus take it at a start";
+}
+
+TEST(SettingsFolderTexts, APathIsWrittenFromTheHomeFolder) {
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"/home/u", "/home/u", "~"}, Case{"/home/u/", "/home/u", "~"},
+                          Case{"/home/u/Menü", "/home/u/", "~/Menü"}, Case{"/home/uwe", "/home/u", "/home/uwe"},
+                          Case{"~/Docs", "/home/u", "~/Docs"}, Case{"/srv", "", "/srv"}, Case{"/etc", "/", "/etc"}}) {
+        const std::optional<fs::path> home = *c.home ? std::optional<fs::path>(c.home) : std::nullopt;
+        EXPECT_EQ(home_relative_text(c.path, home), c.shown) << c.path << " with " << c.home;
+    }
 }
 
 TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) {

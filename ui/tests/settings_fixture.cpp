@@ -52,6 +52,14 @@ public:
     void open_config_file() override { calls << QStringLiteral("open_config_file"); }
     void show_config_file() override { calls << QStringLiteral("show_config_file"); }
     void drag_window() override { calls << QStringLiteral("drag_window"); }
+    void pick_menu_folder() override { calls << QStringLiteral("pick_menu_folder"); }
+    void add_folder() override { calls << QStringLiteral("add_folder"); }
+    void add_applications_folder() override { calls << QStringLiteral("add_applications_folder"); }
+    void remove_extra_folder(int index) override { calls << QStringLiteral("remove_extra_folder %1").arg(index); }
+    void extra_folder_selected() override { calls << QStringLiteral("extra_folder_selected"); }
+    void extra_folder_options_changed() override { calls << QStringLiteral("extra_folder_options_changed"); }
+    void pick_file_manager() override { calls << QStringLiteral("pick_file_manager"); }
+    void file_manager_choice() override { calls << QStringLiteral("file_manager_choice"); }
 };
 
 }  // namespace
@@ -83,6 +91,18 @@ QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const 
     auto* recorder = model ? model->findChild<CallRecorder*>(QStringLiteral("calls"), Qt::FindDirectChildrenOnly) : nullptr;
     if (!recorder) return {};
     return std::exchange(recorder->calls.list, {});
+}
+
+void SettingsWindowFixture::fill_defaults(SettingsWindowModel* model) const {
+    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
+}
+
+QStringList SettingsWindowFixture::row_values(SettingRows* rows) const {
+    QStringList values;
+    if (!rows) return values;
+    for (const CardSetting& row : rows->rows())
+        values << QString::fromStdString(row.key) + (row.checked ? QStringLiteral(" true") : QStringLiteral(" false"));
+    return values;
 }
 
 }  // namespace kvn

@@ -26,6 +26,10 @@ public:
     Q_INVOKABLE void set_row_text(kvn::SettingRows* rows, const QString& key, const QString& text) const;
     // The callbacks `model` received since the last reading, in order: "name" or "name argument".
     Q_INVOKABLE QStringList take_calls(kvn::SettingsWindowModel* model) const;
+    // Writes the values of the default configuration into `model`, as the logic fills a window.
+    Q_INVOKABLE void fill_defaults(kvn::SettingsWindowModel* model) const;
+    // A row list as "key checked" per row.
+    Q_INVOKABLE QStringList row_values(kvn::SettingRows* rows) const;
 
 private:
     QQmlEngine* engine_;

@@ -120,20 +120,6 @@ QVariantList preset_swatches_value() {
     return rows;
 }
 
-// The menu folder as the header's name field offers it: under the home folder from "~".
-QString menu_folder_path_shown(const fs::path& root) {
-    const std::string path = root.string();
-    if (const auto home = home_folder()) {
-        const std::string home_text = home->string();
-        if (!home_text.empty() && home_text != "/") {
-            if (path == home_text) return QStringLiteral("~");
-            if (path.starts_with(home_text) && path.size() > home_text.size() && path[home_text.size()] == '/')
-                return QStringLiteral("~") + QString::fromStdString(path.substr(home_text.size()));
-        }
-    }
-    return QString::fromStdString(path);
-}
-
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
     if (!menus.menu_shown() || menus.levels.empty()) return std::nullopt;
     const fs::path& shown = menus.levels.front().path;
@@ -206,12 +192,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     session->icons = std::make_unique<SettingsIcons>();
     connect(session->icons.get(), &SettingsIcons::icon_arrived, this, [this](const std::string& key, const QImage& image) {
         if (!session_) return;
-        SettingsWindowModel& shown = *session_->model;
-        if (session_->icons->menu_folder_key == key) {
-            shown.set_menu_folder_icon(image);
-            shown.set_menu_folder_icon_loaded(true);
-        }
-        if (session_->icons->stage_key == key) shown.set_stage_file_manager_icon(image);
+        folder_icon_arrived(key, image);
+        if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
     return session;
 }
@@ -290,6 +272,7 @@ void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Co
         run_.config_reload_due = false;
     }
     s.icons->reset();
+    s.folder_reach.clear();
     refresh_window();
 }
 
@@ -353,7 +336,6 @@ void Settings::refresh_window() {
     m.set_colour_pairs(colour_pairs_value());
     m.set_preset_swatches(preset_swatches_value());
     m.set_values(settings_values_of(s.edited, hotkey_display_names()));
-    m.set_menu_folder_path_text(menu_folder_path_shown(s.edited.root));
     if (const auto& globals = s.window.root().globals()) {
         const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
         apply_appearance(*globals, s.edited, std::nullopt, ask_desktop && reduce_motion_wanted());
@@ -365,6 +347,7 @@ void Settings::refresh_window() {
     apply_app_icon_choice(AppIconFollowUp::none);
     update_section_states();
     fill_menu_chooser();
+    fill_folders_page();
     mark_trace(StepKind::settings, 1);
     update_window_after_config();
     mark_trace(StepKind::settings, 2);
@@ -1027,6 +1010,7 @@ void Settings::autostart_toggled() {
 }
 
 void Settings::set_autostart(int wish) {
+    if (session_) session_->model->set_autostart_status({});
     if (wish == autostart_check) {
         if (session_) session_->model->set_autostart_enabled(autostart_shown);
     } else {
@@ -1035,20 +1019,25 @@ void Settings::set_autostart(int wish) {
     const auto program = setup_.program_file;
     start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program] {
         const std::lock_guard lock(autostart_lock());
+        bool failed = false;
         if (wish != autostart_check) {
             auto file = program();
             Result<void> changed = file ? write_autostart_entry(*file, wish == autostart_on) : fail(file.error());
             if (!changed) log_line("Autostart nicht geändert: {}", changed.error());
+            failed = !changed;
         }
         const bool exists = autostart_entry_exists();
-        post_to(owner, [owner, exists] { static_cast<Settings*>(owner.data())->autostart_result(exists); });
+        post_to(owner, [owner, exists, failed] { static_cast<Settings*>(owner.data())->autostart_result(exists, failed); });
     });
 }
 
-void Settings::autostart_result(bool exists) {
+void Settings::autostart_result(bool exists, bool change_failed) {
     auto step = open_timed_step();
     autostart_shown = exists;
-    if (session_) session_->model->set_autostart_enabled(exists);
+    if (!session_) return;
+    session_->model->set_autostart_enabled(exists);
+    // A failed change says so; the switch alone flipping back would go unnoticed.
+    if (change_failed) session_->model->set_autostart_status(text(txt::autostart_not_changed));
 }
 
 // --- the window as a whole ---
@@ -1109,6 +1098,7 @@ void Settings::take_outside_change(const std::function<void(Config&)>& change) {
     s.model->set_header_footer(settings_values_of(s.edited, hotkey_display_names()));
     update_window_after_config();
     update_section_states();
+    fill_folders_page();
 }
 
 void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path& from, const fs::path& to) {
@@ -1119,6 +1109,7 @@ void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path
     if (s.edited_menu) relocate_config_paths(s.edited_menu->complete, config_folder, from, to);
     if (s.pending) relocate_config_paths(*s.pending, config_folder, from, to);
     if (s.pending_reset) relocate_config_paths(s.pending_reset->before, config_folder, from, to);
+    fill_folders_page();
 }
 
 }  // namespace kvn

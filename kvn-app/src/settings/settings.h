@@ -16,16 +16,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "io/io_error.h"
 #include "settings/settings_session.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
+#include "texts/text_id.h"
 
 namespace kvn {
 
 class Hotkeys;
+
+// "~" for the home folder, "~/…" below it, else the path as written.
+std::string home_relative_text(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home);
+// The applications folders of the desktop's data folders, in the order they are searched,
+// from the values of XDG_DATA_HOME, HOME and XDG_DATA_DIRS (null when unset).
+std::vector<std::filesystem::path> applications_folder_candidates(const char* data_home, const char* home,
+                                                                  const char* data_dirs);
 class Menus;
 struct RunState;
 
@@ -112,6 +122,14 @@ public:
     void open_config_file() override;
     void show_config_file() override;
     void drag_window() override;
+    void pick_menu_folder() override;
+    void add_folder() override;
+    void add_applications_folder() override;
+    void remove_extra_folder(int index) override;
+    void extra_folder_selected() override;
+    void extra_folder_options_changed() override;
+    void pick_file_manager() override;
+    void file_manager_choice() override;
 
     // --- the window's raw events ---
 
@@ -124,8 +142,12 @@ public:
     // --- result steps, on the UI thread ---
 
     void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
-    // The state of the autostart entry a check found.
-    void autostart_result(bool exists);
+    // The state of the autostart entry a check found, after a change that failed or not.
+    void autostart_result(bool exists, bool change_failed);
+    void menu_folder_picked(const std::filesystem::path& chosen);
+    void extra_folder_picked(const std::filesystem::path& chosen);
+    void applications_folders_found(const std::vector<std::filesystem::path>& folders);
+    void file_manager_picked(const std::filesystem::path& chosen);
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
 
@@ -160,6 +182,13 @@ private:
     void apply_app_icon_choice(AppIconFollowUp follow_up);
     void pick_app_icon_file();
     void set_autostart(int wish);
+    // Writes the Folder page's values from the edited configuration.
+    void fill_folders_page();
+    bool folders_page_editable(std::string_view key) const;
+    FolderReach folder_reach(const std::filesystem::path& folder);
+    void folder_answered(const std::string& key, bool answered);
+    void folder_icon_arrived(const std::string& key, const QImage& image);
+    void pick_folder(TextId title, bool for_root);
     void queue_save(const Config& base, const Config& state);
     void read_outside_file();
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "config/config.h"
@@ -31,6 +33,9 @@ struct PendingSectionReset {
     std::uint8_t section = 0;
     Config before;
 };
+
+// Whether a folder the Folder page lists answered: a check on a worker, given a few seconds.
+enum class FolderReach { checking, answered, unreachable };
 
 struct SettingsSession {
     SettingsSession();
@@ -71,6 +76,8 @@ struct SettingsSession {
     std::uint64_t app_icon_requests = 0;
 
     std::unique_ptr<SettingsIcons> icons;
+    // By the folder's absolute path text.
+    std::unordered_map<std::string, FolderReach> folder_reach;
 };
 
 }  // namespace kvn

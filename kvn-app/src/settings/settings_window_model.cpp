@@ -151,6 +151,13 @@ KVN_SETTINGS_ACTION(autostart_toggled)
 KVN_SETTINGS_ACTION(open_config_file)
 KVN_SETTINGS_ACTION(show_config_file)
 KVN_SETTINGS_ACTION(drag_window)
+KVN_SETTINGS_ACTION(pick_menu_folder)
+KVN_SETTINGS_ACTION(add_folder)
+KVN_SETTINGS_ACTION(add_applications_folder)
+KVN_SETTINGS_ACTION(extra_folder_selected)
+KVN_SETTINGS_ACTION(extra_folder_options_changed)
+KVN_SETTINGS_ACTION(pick_file_manager)
+KVN_SETTINGS_ACTION(file_manager_choice)
 #undef KVN_SETTINGS_ACTION
 
 void SettingsWindowModel::menu_chosen(int index) {
@@ -159,6 +166,10 @@ void SettingsWindowModel::menu_chosen(int index) {
 
 void SettingsWindowModel::section_reset(int id) {
     if (actions_) actions_->section_reset(id);
+}
+
+void SettingsWindowModel::remove_extra_folder(int index) {
+    if (actions_) actions_->remove_extra_folder(index);
 }
 
 void SettingsWindowModel::app_icon_chosen(int index) {

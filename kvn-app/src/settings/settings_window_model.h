@@ -48,6 +48,14 @@ public:
     virtual void open_config_file() = 0;
     virtual void show_config_file() = 0;
     virtual void drag_window() = 0;
+    virtual void pick_menu_folder() = 0;
+    virtual void add_folder() = 0;
+    virtual void add_applications_folder() = 0;
+    virtual void remove_extra_folder(int index) = 0;
+    virtual void extra_folder_selected() = 0;
+    virtual void extra_folder_options_changed() = 0;
+    virtual void pick_file_manager() = 0;
+    virtual void file_manager_choice() = 0;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -87,8 +95,18 @@ public:
     X(bool, autostart_enabled, false)                                                        \
     X(bool, header_button_flagged, false)                                                    \
     X(QImage, menu_folder_icon, {})                                                          \
+    X(bool, menu_folder_has_icon, false)                                                     \
+    X(QString, menu_folder_name, {})                                                         \
     X(QString, menu_folder_path_text, {})                                                    \
-    X(bool, menu_folder_icon_loaded, false)                                                  \
+    X(QVariantList, extra_folder_rows, {})                                                   \
+    X(int, selected_extra_folder, -1)                                                        \
+    X(bool, selected_extra_recursive, false)                                                 \
+    X(bool, selected_extra_only_files, false)                                                \
+    X(bool, selected_extra_search_only, false)                                               \
+    X(int, selected_rule_folder, -1)                                                         \
+    X(QString, more_menu_folders_text, {})                                                   \
+    X(bool, any_menu_apps, false)                                                            \
+    X(QString, autostart_status, {})                                                         \
     X(QImage, stage_file_manager_icon, {})                                                   \
     X(QVariantList, colour_pairs, {})                                                        \
     X(QVariantList, preset_swatches, {})                                                     \
@@ -173,6 +191,14 @@ public:
     Q_INVOKABLE void drag_window();
     // Why the first regular expression of a pattern text is not valid; empty when none fails.
     Q_INVOKABLE QString check_filter_lines(const QString& text) const;
+    Q_INVOKABLE void pick_menu_folder();
+    Q_INVOKABLE void add_folder();
+    Q_INVOKABLE void add_applications_folder();
+    Q_INVOKABLE void remove_extra_folder(int index);
+    Q_INVOKABLE void extra_folder_selected();
+    Q_INVOKABLE void extra_folder_options_changed();
+    Q_INVOKABLE void pick_file_manager();
+    Q_INVOKABLE void file_manager_choice();
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 

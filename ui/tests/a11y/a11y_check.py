@@ -631,6 +631,88 @@ def menu_pages_checks(application, walk, element, actions, do, logged, log_lines
         fail("a pinned row flipped")
 
 
+def settings_pages_checks(application, walk, element, actions, do, logged, log_lines):
+    """The General and Folder pages: every control by its role and name, a screen reader's
+    press reaching the model, and the pinned hot key's field and button refusing it."""
+    import pyatspi
+
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def calls():
+        return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
+
+    # General: the switches, the choices, the hot key's field and button, the mouse row.
+    start = element(pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten")
+    if has(start, pyatspi.STATE_CHECKED):
+        fail("start at login: not checked expected")
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Symbol im Infobereich anzeigen")
+    if not has(tray, pyatspi.STATE_CHECKED):
+        fail("the tray switch: checked expected")
+    element(pyatspi.ROLE_COMBO_BOX, "Symbol")
+    element(pyatspi.ROLE_COMBO_BOX, "Sprache")
+    for name in ("Start", "App-Symbol", "Tastatur", "Maus"):
+        text(name)
+    nodes = walk(application, [])
+    nameless = [i for i, n in enumerate(nodes)
+                if n.getRole() in text_roles and not n.name and has(n, pyatspi.STATE_SHOWING)]
+    if nameless:
+        fail("a text without a name after %s" % [nodes[i - 1].name for i in nameless])
+    do(start, "toggle")
+    logged("autostart_toggled")
+    do(tray, "toggle")
+    logged("setting_changed")
+    mouse_field = element(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Keine")
+    do(mouse_field, "press")
+    logged("mouse_button_capture")
+    remove = element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen")
+    if has(remove, pyatspi.STATE_ENABLED):
+        fail("Remove: disabled expected without a mouse button")
+    # The pinned hot key: its field and its button are there but take no press.
+    field = element(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Strg+Win+M")
+    default = element(pyatspi.ROLE_PUSH_BUTTON, "Standard")
+    if has(default, pyatspi.STATE_ENABLED):
+        fail("the pinned hot key's Default button: disabled expected")
+    before = len(calls())
+    for node in (field, default):
+        if "press" in actions(node):
+            do(node, "press")
+    do(start, "toggle")
+    logged("autostart_toggled")
+    if any(line in ("hotkey_capture", "hotkey_default") for line in calls()[before:]):
+        fail("the pinned hot key took a press: %s" % calls()[before:])
+
+    # Folder: the folder box, the list and its buttons, the options of the chosen folder.
+    text("Menü")
+    text("~/Menü")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Ändern …"), "press")
+    logged("pick_menu_folder")
+    element(pyatspi.ROLE_LIST, "Zusätzliche Ordner")
+    row = element(pyatspi.ROLE_LIST_ITEM, "Projekte")
+    do(row, "press")
+    logged("extra_folder_selected")
+    files_only = element(pyatspi.ROLE_CHECK_BOX, "Nur Dateien")
+    if not has(files_only, pyatspi.STATE_CHECKED):
+        fail("Nur Dateien: checked expected from the chosen row")
+    do(element(pyatspi.ROLE_CHECK_BOX, "Unterordner einbeziehen"), "toggle")
+    logged("extra_folder_options_changed")
+    text("Keine weiteren Menüordner")
+    text("Optionen für „Projekte“")
+    entry = element(pyatspi.ROLE_CHECK_BOX, "Eintrag im Dateimanager")
+    if not has(entry, pyatspi.STATE_CHECKED):
+        fail("the file-manager entry: checked expected")
+    do(entry, "toggle")
+    logged("setting_changed")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Ordner-Regeln …"), "press")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -713,7 +795,8 @@ def main():
                   "FeedbackFormWindow.qml": feedback_checks,
                   "PreviewWindows.qml": preview_window_checks,
                   "SettingsShellWindow.qml": settings_shell_checks,
-                  "MenuPagesWindow.qml": menu_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "MenuPagesWindow.qml": menu_pages_checks,
+                  "SettingsPagesWindow.qml": settings_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0
