@@ -496,7 +496,8 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     if not has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
         fail("Allgemein: the selected tab expected")
     element(pyatspi.ROLE_PANEL, "Allgemein")
-    element(pyatspi.ROLE_HEADING, "Allgemein")
+    text("Start")
+    element(pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten")
     notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
     text(notice)
 
