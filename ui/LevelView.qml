@@ -60,8 +60,9 @@ LevelViewBase {
                 sourceComponent: LevelBackdrop { level_width: view.level_width; level_height: view.level_height }  // qmllint disable unqualified
             }
 
+            // Made only while an assistive technology listens.
             Repeater {
-                model: 60
+                model: Look.accessibility_active ? 60 : 0
                 RowAccessItem { required property int index; level: view; body: view.body; slot: index }  // qmllint disable unqualified
             }
 

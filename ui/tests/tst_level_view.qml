@@ -370,7 +370,7 @@ Item {
                 { tag: "third block", selected: 45, first: 20 },
             ]
         }
-        // The accessible rows of the level.
+        // The accessible rows, made only while an assistive technology listens.
         function access_items(level) {
             const items = []
             const frame = level.children[0].children[0]
@@ -378,8 +378,21 @@ Item {
                 if (frame.children[i].slot !== undefined) items.push(frame.children[i])
             return items
         }
+        function cleanup() {
+            Look.accessibility_active = false
+        }
+
+        function test_accessible_rows_only_while_a_screen_reader_listens() {
+            const level = make_level(LevelFixture.level(200, 24), { content_height: 400 })
+            compare(access_items(level).length, 0)
+            Look.accessibility_active = true
+            compare(access_items(level).length, 60)
+            Look.accessibility_active = false
+            compare(access_items(level).length, 0)
+        }
 
         function test_accessible_rows_follow_the_selection(data) {
+            Look.accessibility_active = true
             const level = make_level(LevelFixture.level(200, 24), { content_height: 400, selected_row: data.selected })
             const items = access_items(level)
             compare(items.length, 60)
@@ -388,6 +401,7 @@ Item {
         }
 
         function test_accessible_rows_of_a_short_level() {
+            Look.accessibility_active = true
             const level = make_level(LevelFixture.level(10, 24, [2], [5]), { content_height: 400, is_active: true, open_row: 2 })
             const items = access_items(level)
             verify(items[9].exists)
