@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame_times.h"
 #include "level_ui/row_pictures.h"
 #include "level_ui/level_models.h"
 #include "texts/ui_context.h"
@@ -235,16 +236,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no frames were drawn\n");
         return 1;
     }
-    double total = 0;
-    for (double f : frames) total += f;
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
+    const FrameTimes times = frame_times(frames);
     std::printf("%s rows, level of %d entries, %zu frames scrolled by %.0f px: %.1f frames/s, mean %.2f ms, "
                 "median %.2f ms, 99th %.2f ms, longest %.2f ms, scrolled to %.0f px; row widgets made: %d by the "
                 "first frame (%.1f ms after the models were set), %d more while scrolling\n",
-                simple_rows ? "simple" : "menu item", scroll_entries, frames.size(), scroll_step, 1000.0 * static_cast<double>(frames.size()) / total,
-                total / static_cast<double>(frames.size()), sorted[sorted.size() / 2],
-                sorted[sorted.size() * 99 / 100], sorted.back(), -body->property("viewport_y").toDouble(),
+                simple_rows ? "simple" : "menu item", scroll_entries, frames.size(), scroll_step, times.per_second,
+                times.mean, times.median, times.percentile_99, times.longest, -body->property("viewport_y").toDouble(),
                 rows_at_first_frame, first_frame_ms, root->property("rows_made").toInt() - rows_before_scroll);
     return 0;
 }

@@ -10,6 +10,7 @@ Image {
     readonly property bool own: row !== null && row.has_own_icon
     readonly property bool folder: !own && row !== null && row.entry.is_folder
     readonly property bool page: !own && !folder
+    visible: row === null || !row.icon_hidden
     objectName: own ? "ItemIcon" : folder ? "FolderPlaceholderIcon" : "FilePlaceholderIcon"
     readonly property real icon_size: row ? row.icon_cell_width : 0
     readonly property real scale_factor: row ? row.scale_factor : 1
@@ -25,7 +26,7 @@ Image {
     sourceSize.width: Math.max(1, Math.round(width * scale_factor))
     sourceSize.height: Math.max(1, Math.round(height * scale_factor))
     // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is read.
-    source: own ? (row.icon_image ? RowPictures.icon_source(row.icon_image,  // qmllint disable type
+    source: !visible ? "" : own ? (row.icon_image ? RowPictures.icon_source(row.icon_image,  // qmllint disable type
                                                             row.entry.plain_folder ? Theme.folder_icon_custom
                                                                                    : "transparent") : "")
         : width <= 0 || height <= 0 ? ""

@@ -17,6 +17,8 @@ Item {
     property real button_height: 26
     property real icon_size: 14
     property bool touch_press: false
+    // False for a picture of a button that does nothing (the settings stage): no role then.
+    property bool accessible_control: true
     readonly property bool hot: checked || area.containsMouse || area.pressed
     readonly property color icon_colour: hot ? Theme.accent : (in_header ? Theme.header_text : Theme.text)
     readonly property color icon_fill: checked ? Theme.accent : (filled ? icon_colour : "transparent")
@@ -29,7 +31,8 @@ Item {
     width: button_width
     height: button_height
 
-    Accessible.role: Accessible.Button
+    Accessible.role: accessible_control ? Accessible.Button : Accessible.NoRole
+    Accessible.ignored: !accessible_control
     Accessible.name: label
     Accessible.checkable: checkable
     Accessible.checked: checked

@@ -43,6 +43,9 @@ Item {
     // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is read.
     property var icon_image: live ? source_entry.icon : entry.icon  // qmllint disable type
     property bool has_own_icon: live ? source_entry.has_icon : !!entry.has_icon
+    // Draws no icon at all, not even the placeholder: the settings stage's picture rows show a
+    // thumbnail there.
+    property bool icon_hidden: false
     property real font_size: 0
     // The window's default font size; 0 while it has none. The names follow it, and it grows
     // with the menu's size.

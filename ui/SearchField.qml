@@ -16,6 +16,8 @@ Rectangle {
     property bool static_clear_icon: false
     property real window_font_size: 0
     property real scale_factor: 1
+    // False for a picture of the field that takes no input (the settings stage): no role then.
+    property bool accessible_control: true
 
     signal clear_clicked()
     signal pressed()
@@ -63,7 +65,8 @@ Rectangle {
     implicitHeight: 12
     color: Qt.rgba(0x76 / 255, 0x76 / 255, 0x80 / 255, (dark_flag ? 0x3D : 0x1F) / 255)
     radius: height / 2
-    Accessible.role: Accessible.StaticText
+    Accessible.role: accessible_control ? Accessible.StaticText : Accessible.NoRole
+    Accessible.ignored: !accessible_control
     Accessible.name: accessible_label
 
     TextMetrics { id: text_measure; text: search_box.search_text; font.pixelSize: search_box.text_size }

@@ -39,8 +39,10 @@ Item {
         function onRowsRemoved() { line.variants_revision++ }
         function onDataChanged() { line.variants_revision++ }
     }
-    readonly property int button_count: (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown,
-                                         MenuGlobals.app_menu_row_model, MenuGlobals.menu_list_row_count(first_level))
+    // The buttons beside the title: the menu's own unless the owner counts them (the stage adds
+    // its pin).
+    property int button_count: (MenuGlobals.extra_row, MenuGlobals.open_folder_key_shown,
+                                MenuGlobals.app_menu_row_model, MenuGlobals.menu_list_row_count(first_level))
     readonly property bool icon_shown: LogoPicture.picture_set && first_level
     readonly property real end_padding: buttons_shown ? button_count * 32 + 12 : 16
     readonly property real start_padding: MenuGlobals.show_search_bar ? 44 : 16

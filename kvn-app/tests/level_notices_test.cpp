@@ -202,9 +202,12 @@ TEST_F(LevelNotices, ButtonsOpenTheSettingsPageOrTheFolderChooser) {
         run_notice_action(app.menu, 7);  // no such level
     });
     EXPECT_EQ(calls, (std::vector<std::string>{"settings 10", "settings 0", "closed, choose"}));
-    // The App hands the pages to the settings window, which this program does not have yet.
+    // The App hands the pages to the settings window, whose markup this program does not have yet.
     const auto lines = test::split_lines(log);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Noch nicht verfügbar: Einstellungen"), 2) << log;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("Einstellungsfenster nicht verfügbar: "); }),
+              2)
+        << log;
 
     app.run.test_mode = true;
     run_notice_action(app.menu, 1);

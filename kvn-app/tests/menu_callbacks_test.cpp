@@ -54,7 +54,10 @@ TEST_F(RequestsTest, ASecondStartNeverClosesAnOpenMenu) {
     });
     EXPECT_TRUE(is_menu_shown(app->menu));
     EXPECT_EQ(app->menu.show.shown_root, "/m/other");
-    EXPECT_EQ(test::split_lines(log), std::vector<std::string>{"Noch nicht verfügbar: Einstellungen"});
+    // This program has no settings window markup yet: it says so, and the menu stays.
+    const auto lines = test::split_lines(log);
+    ASSERT_EQ(lines.size(), 1U) << log;
+    EXPECT_TRUE(lines[0].starts_with("Einstellungsfenster nicht verfügbar: ")) << log;
 }
 
 TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {

@@ -207,6 +207,13 @@ TEST(PreviewContent, ArchiveMembersAreUnpackedIntoThePrivateFolder) {
 
     const auto missing = preview_content_worker(dir / "a.zip" / "nope.txt", fresh_handles(), {}, KnownModified{}, false);
     EXPECT_EQ(missing.content.notice, PreviewNotice::Gone);
+
+    // The archive itself is no member of itself: it shows its listing.
+    const auto whole = preview_content_worker(dir / "a.zip", fresh_handles(), {}, KnownModified{}, false);
+    EXPECT_EQ(whole.content.notice, PreviewNotice::None);
+    EXPECT_FALSE(whole.content.in_archive);
+    EXPECT_EQ(whole.content.archive.state, ArchiveState::Complete);
+    EXPECT_EQ(whole.content.archive.rows.size(), 3u);
 }
 
 // A worker whose results are counted, with short timers.

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The preview from the keyboard with the real program: Space on a row opens the preview of its
-# entry under the name the row shows, the arrows take the preview along, Escape closes the
-# preview first and the menu only after it, Space again closes an open preview. What is
-# previewed is read as a screen reader hears it (AT-SPI on a session bus of the test's own);
-# a second Space after Escape shows that the preview closed.
+# entry under the name the row shows, in a window beside the menu; the arrows take the preview
+# along, Escape closes the preview first and the menu only after it, Space again closes an
+# open preview. What is previewed is read as a screen reader hears it (AT-SPI on a session bus
+# of the test's own) and from the window's title. The window's copy button puts the text on
+# the clipboard (read back by xclip), its header moves it and its edge resizes it through the
+# window manager, and the size lands in config.toml.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
-need_tools Xvfb openbox xdotool dbus-daemon
+need_tools Xvfb openbox xdotool dbus-daemon xclip xwininfo
 own_display preview
 window_manager --config-file /dev/null
 own_session_bus
@@ -30,12 +32,33 @@ wait_menu shown || report
 focus_menu
 press() { xdotool key --window "$win" --delay 80 "$@"; }
 shown() { [ -n "$(menu_window)" ]; }
+preview_window() { xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null | head -n1; }
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'; }
 
-# The folder, then Anton: Space previews it; Down takes the preview to Berta.
+# The folder, then Anton: Space previews it, in a window 8 px right of the menu.
 press Down Down space
 wait_for_announcement '^Vorschau: Anton$'
+wait_until sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^Vorschau: Anton\$' 2>/dev/null)\" ]" ||
+  fail "no preview window for Anton"
+preview=$(preview_window Anton)
+read -r mx my mw mh <<<"$(geometry "$win")"
+read -r px py pw ph <<<"$(geometry "$preview")"
+[ "$pw" -eq 480 ] && [ "$ph" -eq 560 ] || fail "the preview is ${pw}x${ph}, not 480x560"
+[ "$px" -ge $((mx + mw)) ] && [ "$px" -le $((mx + mw + 16)) ] || fail "the preview at x $px is not beside the menu ($mx + $mw)"
+[ "$py" -lt $((my + mh)) ] && [ $((py + ph)) -gt "$my" ] || fail "the preview at y $py does not stand beside the menu ($my, $mh)"
+[ "$(xdotool getwindowfocus)" = "$win" ] || fail "the preview took the keyboard from the menu"
+
+# Its copy button, left of the close button in the header: the text is on the clipboard.
+xdotool mousemove --window "$preview" $((pw - 60)) 24 click 1
+wait_until sh -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$(printf "eins\nzwei")" ]' ||
+  fail "copy text gave: $(xclip -o -selection clipboard 2>&1)"
+
+# Down takes the preview to Berta, in the same window.
+focus_menu
 press Down
 wait_for_announcement '^Vorschau: Berta$'
+wait_until sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^Vorschau: Berta\$' 2>/dev/null)\" ]" ||
+  fail "the window's title did not follow to Berta"
 # Up over Anton to the folder: a folder is previewed too.
 press Up Up
 wait_for_announcement '^Vorschau: Ordner$'
@@ -43,12 +66,33 @@ wait_for_announcement '^Vorschau: Anton$' 2
 
 # Escape closes the preview and leaves the menu; Space opens it anew on the same row.
 press Escape
+wait_until sh -c '[ -z "$(xdotool search --onlyvisible --name "^Vorschau: " 2>/dev/null)" ]' ||
+  fail "Escape left the preview window shown"
 press space
 wait_for_announcement '^Vorschau: Ordner$' 2
 shown || fail "Escape with a preview open closed the menu"
-# Space closes it again, and with no preview Escape closes the menu.
+# Space closes it again; on Anton a drag on its header moves it and one on its right edge
+# widens it, both through the window manager; the new size is remembered.
 press space Down space
 wait_for_announcement '^Vorschau: Anton$' 3
+wait_until sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^Vorschau: Anton\$' 2>/dev/null)\" ]" || fail "no preview window for Anton again"
+preview=$(preview_window Anton)
+read -r px py pw ph <<<"$(geometry "$preview")"
+xdotool mousemove --window "$preview" 200 24 mousedown 1
+xdotool mousemove_relative --sync 30 20 mousemove_relative --sync 30 20 mouseup 1
+moved() { read -r x y _ <<<"$(geometry "$preview")"; [ "$x" -eq $((px + 60)) ] && [ "$y" -eq $((py + 40)) ]; }
+wait_until moved || fail "the header drag did not move the window by 60, 40: $(geometry "$preview")"
+read -r px py pw ph <<<"$(geometry "$preview")"
+xdotool mousemove --window "$preview" $((pw - 2)) $((ph / 2)) mousedown 1
+xdotool mousemove_relative --sync 40 0 mousemove_relative --sync 40 0 mouseup 1
+widened() { read -r _ _ w _ <<<"$(geometry "$preview")"; [ "$w" -eq $((pw + 80)) ]; }
+wait_until widened || fail "the edge drag did not widen the window by 80: $(geometry "$preview")"
+remembered() { python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], "rb")).get("preview_size"))' "$config"; }
+wait_until sh -c "[ \"\$(python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], \"rb\")).get(\"preview_size\"))' '$config')\" = '[$((pw + 80)), $ph]' ]" ||
+  fail "the size was not remembered: $(remembered)"
+
+# With no preview Escape closes the menu.
+focus_menu
 press Escape Escape
 wait_until sh -c '[ -z "$(xdotool search --onlyvisible --name "^Korvelin$" 2>/dev/null)" ]' ||
   fail "Escape after the preview's close did not close the menu"

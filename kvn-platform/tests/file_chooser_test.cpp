@@ -213,6 +213,27 @@ TEST_F(FileChooserPortal, APortalThatGoesAwayWhileTheDialogIsOpenIsUnavailable) 
     EXPECT_EQ(describe(outcome.get()), "unavailable");
 }
 
+// A dialog nobody answers does not hold its thread for ever: at its limit it is closed.
+TEST_F(FileChooserPortal, ADialogLeftOpenPastItsLimitIsClosedAndChoosesNothing) {
+    PortalMock portal(session.bus, dir.path(), R"({"response": "never"})");
+    ASSERT_TRUE(portal.started());
+    std::promise<PortalPick> promise;
+    auto outcome = promise.get_future();
+    std::string log;
+    std::thread([&log, promise = std::move(promise)]() mutable {
+        log = test::logged([&] {
+            promise.set_value(portal_choose_file("t", "/", {}, std::nullopt, false, std::chrono::milliseconds(300)));
+        });
+    }).detach();
+    ASSERT_TRUE(answered(outcome));
+    EXPECT_EQ(describe(outcome.get()), "cancelled");
+    ASSERT_TRUE(run_loop_until([&] {
+        for (const QJsonObject& call : portal.calls())
+            if (call["call"] == "Close") return true;
+        return false;
+    })) << "the portal's dialog is closed";
+}
+
 TEST_F(FileChooserPortal, NoPortalIsUnavailableWithoutALogLine) {
     std::optional<PortalPick> outcome;
     const std::string log = test::logged([&] { outcome = pick({}); });

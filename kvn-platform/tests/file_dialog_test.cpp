@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -97,6 +98,30 @@ TEST_F(FileDialogPrograms, TheFirstInstalledProgramAnswersAndACancelEndsTheSearc
     install("qarma", "\\n", 0);
     EXPECT_TRUE(std::holds_alternative<NothingChosen>(run_file_dialog(dialog(PickKind::any_file, "/home"))))
         << "an empty answer chooses nothing";
+}
+
+// Each program is started with its arguments as they are, never through a shell, and one that
+// stays open past the dialog's limit is ended.
+TEST_F(FileDialogPrograms, AProgramGetsItsArgumentsAsTheyAreAndIsEndedAtTheLimit) {
+    fs::create_directories(dir / "bin");
+    const fs::path program = dir / "bin" / "zenity";
+    test::write_file(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + (dir / "argv").string() +
+                                  "\"; done\nprintf '/x\\n'\n");
+    ::chmod(program.c_str(), 0755);
+    PickDialog odd = dialog(PickKind::image, "/home/u/$(touch " + (dir / "hacked").string() + ")");
+    odd.title = "Bild; rm -rf ~ `id` \"x\"";
+    ASSERT_TRUE(std::holds_alternative<PickedPath>(run_file_dialog(odd)));
+    EXPECT_EQ(test::split_lines(test::read_file(dir / "argv")),
+              (std::vector<std::string>{"--file-selection", "--title", odd.title, "--filename=" + odd.start_folder + "/",
+                                        "--file-filter=Images | *.png *.svg *.jpg *.jpeg *.ico"}));
+    EXPECT_FALSE(fs::exists(dir / "hacked"));
+
+    test::write_file(program, "#!/bin/sh\necho $$ > \"" + (dir / "pid").string() + "\"\nexec sleep 600\n");
+    PickDialog slow = dialog(PickKind::any_file, "/home");
+    slow.time_limit = std::chrono::milliseconds(300);
+    EXPECT_TRUE(std::holds_alternative<NothingChosen>(run_file_dialog(slow)));
+    const pid_t left = std::stoi(test::read_file(dir / "pid"));
+    EXPECT_NE(::kill(left, 0), 0) << "the dialog program was ended, not waited for";
 }
 
 TEST_F(FileDialogPrograms, NoPortalAndNoProgramIsNoChooser) {

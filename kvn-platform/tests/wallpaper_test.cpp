@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 
 #include <cmath>
 #include <limits>
@@ -205,6 +206,55 @@ TEST(WallpaperPictures, BlurredCopyIsNearAFloatingPointBoxBlur) {
     EXPECT_NEAR(qRed(pixel(blurred, 30, 20)), 127, 30);
 }
 
+// A photo-like wallpaper: smooth gradients under sharp stripes and a little noise.
+QImage test_wallpaper(int width, int height) {
+    QImage image(width, height, QImage::Format_RGBA8888);
+    std::mt19937 random(5);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const bool stripe = (x / 37 + y / 53) % 3 == 0;
+            line[x * 4 + 0] = static_cast<uchar>((x * 255 / width + (stripe ? 90 : 0) + random() % 16) % 256);
+            line[x * 4 + 1] = static_cast<uchar>(y * 255 / height);
+            line[x * 4 + 2] = static_cast<uchar>(stripe ? 240 : (x + y) % 256);
+            line[x * 4 + 3] = 255;
+        }
+    }
+    return image;
+}
+
+void write_raw(const QImage& image, const fs::path& path) {
+    std::string bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), static_cast<std::size_t>(image.width()) * 4);
+    write_file(path, bytes);
+}
+
+TEST(WallpaperPictures, TheBlurredCopyIsANumpyBoxBlurOfTheReducedPicture) {
+    TempDir dir;
+    save(test_wallpaper(1920, 1200), dir / "wall.png");
+    const WallpaperRequest request{{}, {}, {}, 1.5f, 900, 900, 1000};
+    const auto pictures = make_wallpaper_pictures(dir / "wall.png", request);
+    ASSERT_TRUE(pictures);
+    const QImage sharp = pictures->sharp.convertToFormat(QImage::Format_RGBA8888);
+    const QImage blurred = pictures->blurred.convertToFormat(QImage::Format_RGBA8888);
+    write_raw(sharp, dir / "sharp.raw");
+    write_raw(blurred, dir / "blurred.raw");
+
+    QProcess reference;
+    reference.setProcessChannelMode(QProcess::MergedChannels);
+    reference.start("/usr/bin/python3", {KVN_PLATFORM_TEST_DIR "/wallpaper_blur_reference.py",
+                                QString::fromStdString((dir / "sharp.raw").string()),
+                                QString::fromStdString((dir / "blurred.raw").string()),
+                                QString::number(sharp.width()), QString::number(sharp.height()),
+                                QString::number(request.box_width), QString::number(request.box_height),
+                                QString::number(request.scale), QString::number(request.reference_width)});
+    ASSERT_TRUE(reference.waitForFinished(120'000));
+    const QString said = QString::fromUtf8(reference.readAll()).trimmed();
+    EXPECT_EQ(reference.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("radius 6,")) << said.toStdString();
+}
+
 TEST(WallpaperPictures, DecodingFitsThePictureUprightIntoTheBox) {
     TempDir dir;
     save(halves(400, 200, true, red, blue), dir / "landscape.png");
@@ -362,18 +412,20 @@ TEST_F(DesktopWallpaper, AFailingColourSchemeQueryReadsTheLightPicture) {
     EXPECT_EQ(find_desktop_wallpaper(), dir / "light.png");
 }
 
-TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToTheWindow) {
+TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToItsOwner) {
     install_qt_main_thread_poster(QCoreApplication::instance());
     const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
     save(halves(1920, 1080, false, red, blue), dir / "wall.png");
     write_applet_file("Image=file://" + (dir / "wall.png").string() + "\n");
 
-    QObject window;
-    WallpaperRequest request{std::this_thread::get_id(), &window, 1.0f, 864, 864, 1080};
+    QObject owner;
+    std::optional<WallpaperPictures> taken;
+    WallpaperRequest request{std::this_thread::get_id(), &owner,
+                             [&](const WallpaperPictures& pictures) { taken = pictures; }, 1.0f, 864, 864, 1080};
     ASSERT_TRUE(start_desktop_wallpaper(request));
-    ASSERT_TRUE(test::run_loop_until([&] { return window.property(stage_backdrop_blurred_property).isValid(); }));
-    const QImage sharp = window.property(stage_backdrop_property).value<QImage>();
-    const QImage blurred = window.property(stage_backdrop_blurred_property).value<QImage>();
+    ASSERT_TRUE(test::run_loop_until([&] { return taken.has_value(); }));
+    const QImage& sharp = taken->sharp;
+    const QImage& blurred = taken->blurred;
     EXPECT_EQ(sharp.size(), QSize(350, 438));
     EXPECT_EQ(blurred.size(), QSize(350, 438));
     EXPECT_EQ(sharp.format(), QImage::Format_RGBA8888_Premultiplied);
@@ -386,32 +438,33 @@ TEST_F(DesktopWallpaper, TheWorkerHandsBothPicturesToTheWindow) {
     uninstall_qt_main_thread_poster();
 }
 
-TEST(ApplyDesktopWallpaper, OnlyTheAskingThreadAndALiveWindowTakePictures) {
+TEST(ApplyDesktopWallpaper, OnlyTheAskingThreadAndALiveOwnerTakePictures) {
     QImage sharp(4, 4, QImage::Format_RGBA8888_Premultiplied);
     sharp.fill(Qt::red);
     const WallpaperPictures pictures{sharp, sharp.copy()};
 
-    QObject window;
-    std::thread::id other;
-    std::thread([&] { other = std::this_thread::get_id(); }).join();
-    apply_desktop_wallpaper(other, &window, pictures);
-    EXPECT_FALSE(window.property(stage_backdrop_property).isValid());
+    int takes = 0;
+    QObject owner;
+    WallpaperRequest request{{}, &owner, [&](const WallpaperPictures& taken) {
+                                 ++takes;
+                                 EXPECT_EQ(taken.sharp, sharp);
+                             }};
+    std::thread([&] { request.ui_thread = std::this_thread::get_id(); }).join();
+    apply_desktop_wallpaper(request, pictures);
+    EXPECT_EQ(takes, 0) << "another thread than the one that asked";
 
-    apply_desktop_wallpaper(std::this_thread::get_id(), &window, pictures);
-    EXPECT_EQ(window.property(stage_backdrop_property).value<QImage>(), sharp);
-    // Nothing made: the window keeps its backdrop. No blurred copy: the blurred backdrop clears.
-    apply_desktop_wallpaper(std::this_thread::get_id(), &window, std::nullopt);
-    EXPECT_EQ(window.property(stage_backdrop_property).value<QImage>(), sharp);
-    apply_desktop_wallpaper(std::this_thread::get_id(), &window, WallpaperPictures{sharp, {}});
-    EXPECT_TRUE(window.property(stage_backdrop_blurred_property).value<QImage>().isNull());
+    request.ui_thread = std::this_thread::get_id();
+    apply_desktop_wallpaper(request, pictures);
+    EXPECT_EQ(takes, 1);
+    apply_desktop_wallpaper(request, std::nullopt);
+    EXPECT_EQ(takes, 1) << "nothing made: the owner keeps what it had";
 
-    QPointer<QObject> gone;
     {
         QObject closed;
-        gone = &closed;
+        request.owner = &closed;
     }
-    apply_desktop_wallpaper(std::this_thread::get_id(), gone, pictures);
-    EXPECT_TRUE(gone.isNull());
+    apply_desktop_wallpaper(request, pictures);
+    EXPECT_EQ(takes, 1) << "the owner is gone";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,22 @@ QString PictureCheck::compare(const QString& name) const {
     if (expected.isNull()) return QStringLiteral("no reference %1 (grab kept at %2)").arg(reference, grabbed);
     const QString difference = compare_images(actual, expected, 40, 0.004);
     return difference.isEmpty() ? QString() : difference + QStringLiteral(" (grab kept at %1)").arg(grabbed);
+}
+
+QImage PictureCheck::test_picture(int width, int height) const {
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient ramp(0, 0, image.width(), image.height());
+    ramp.setColorAt(0, QColor(0x2a, 0x7f, 0xd4));
+    ramp.setColorAt(1, QColor(0xe8, 0x8a, 0x2e));
+    painter.fillRect(image.rect(), ramp);
+    painter.setPen(QPen(QColor(0x20, 0x20, 0x20), std::max(1, std::min(width, height) / 40)));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xff, 0xff, 0xc0));
+    const int side = std::min(width, height) / 2;
+    painter.drawEllipse(QRect(width / 2 - side / 2, height / 2 - side / 2, side, side));
+    return image;
 }
 
 QString PictureCheck::compare_images(const QImage& actual_in, const QImage& reference_in, int channel_tolerance,

@@ -17,6 +17,10 @@ public:
     // "" when the grab matches `name`.png; otherwise what differs and where the grab was kept.
     Q_INVOKABLE QString compare(const QString& name) const;
 
+    // A picture to show in a test: a diagonal colour ramp of `width` × `height` pixels with a
+    // dark frame and a light circle, so its scale and place can be seen.
+    Q_INVOKABLE QImage test_picture(int width, int height) const;
+
     // A channel may differ by `channel_tolerance`; at most `max_bad_share` of the pixels may
     // differ by more.
     static QString compare_images(const QImage& actual, const QImage& reference, int channel_tolerance,

@@ -6,6 +6,7 @@
 
 #include "level_fixture.h"
 #include "picture_check.h"
+#include "stage_fixture.h"
 #include "v1_fixture.h"
 
 class QJSEngine;
@@ -39,6 +40,16 @@ public:
     static PictureCheck* create(QQmlEngine*, QJSEngine*) {
         return new PictureCheck(QStringLiteral(KVN_UI_PICTURE_DIR));
     }
+};
+
+struct StageFixtureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::StageFixture)
+    QML_NAMED_ELEMENT(StageFixture)
+    QML_SINGLETON
+
+public:
+    static StageFixture* create(QQmlEngine*, QJSEngine*) { return new StageFixture; }
 };
 
 struct V1ImportFixtureType {

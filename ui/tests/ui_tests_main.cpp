@@ -11,6 +11,8 @@
 
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
+#include "preview/preview_picture_source.h"
+#include "preview/preview_window.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 
@@ -37,6 +39,9 @@ public Q_SLOTS:
                 return ok ? QColor::fromRgb(0xff000000u | rgb) : QColor(0, 0, 0, 0);
             });
         kvn::install_row_pictures(*engine);
+        // As the preview window's own engine has them.
+        kvn::install_preview_pictures(*engine);
+        kvn::switch_off_network(*engine);
         // A steady text cursor, so a grab does not depend on the blink phase.
         QGuiApplication::styleHints()->setCursorFlashTime(0);
     }

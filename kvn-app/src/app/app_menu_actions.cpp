@@ -88,11 +88,19 @@ void install_changed(App& app, const Config& changed) {
     apply_config_change(app, changed);
 }
 
+// An open settings window shows and saves the change too.
+void follow_in_settings(App& app, const std::optional<std::filesystem::path>& menu_key, const ConfigChange& change) {
+    if (!app.windows) return;
+    app.windows->settings().take_outside_change(
+        [&](Config& c) { c = changed_where_it_belongs(c, menu_key, change); });
+}
+
 void change_config(App& app, const ConfigChange& change) {
     if (!app.run.raw_config) return;
     const auto menu_key = app_menu_owner(app);
     const Config changed = changed_where_it_belongs(*app.run.raw_config, menu_key, change);
     queue_header_footer_save(app.run.config_path, menu_key, change);
+    follow_in_settings(app, menu_key, change);
     install_changed(app, changed);
 }
 
@@ -207,6 +215,7 @@ void restore_header_footer_settings(App& app, const std::shared_ptr<const Config
     Config changed = clone_config(*app.run.raw_config);
     restore(changed);
     queue_header_footer_save(app.run.config_path, std::nullopt, restore);
+    follow_in_settings(app, std::nullopt, restore);
     install_changed(app, changed);
 }
 

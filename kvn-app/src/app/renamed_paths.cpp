@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/config_apply.h"
+#include "windows/windows.h"
 #include "cache/folder_cache.h"
 #include "config/config_load.h"
 #include "config/config_save.h"
@@ -47,6 +48,8 @@ void queue_relocation_save(const fs::path& path, const fs::path& config_folder, 
 void rules_follow_renamed_path(App& app, const fs::path& from, const fs::path& to) {
     if (!app.run.raw_config) return;
     const fs::path config_folder = app.run.config_path.parent_path();
+    // An open settings window's records follow first, so no save of it writes the old paths.
+    if (app.windows) app.windows->settings().follow_renamed_path(config_folder, from, to);
     Config moved = clone_config(*app.run.raw_config);
     const RelocatedGroups groups = relocate_config_paths(moved, config_folder, from, to);
     if (!groups.overrides_moved && !groups.others_moved) return;

@@ -16,6 +16,10 @@ void PolicyLocks::set_locked_keys(const QString& keys) {
     if (replaced(locked_keys_, keys)) Q_EMIT locked_keys_changed();
 }
 
+bool PolicyLocks::locked(const QString& key) const {
+    return !key.isEmpty() && locked_keys_.contains(QLatin1Char(' ') + key + QLatin1Char(' '));
+}
+
 void EditedMenu::set_editing_other_menu(bool editing) {
     if (replaced(editing_other_menu_, editing)) Q_EMIT changed();
 }

@@ -18,6 +18,7 @@ public:
     using UiGlobal::UiGlobal;
     QString locked_keys() const { return locked_keys_; }
     void set_locked_keys(const QString& keys);
+    Q_INVOKABLE bool locked(const QString& key) const;
 
 Q_SIGNALS:
     void locked_keys_changed();

@@ -29,6 +29,9 @@ class Menus : public QObject, public KeyedMenu, public MenuWindowEvents {
     Q_OBJECT
 
 public:
+    // The settings window is shown (its controller keeps it up to date).
+    bool settings_window_shown = false;
+
     explicit Menus(RunState& run);
     ~Menus() override;
 
@@ -77,7 +80,7 @@ public:
         return (drops.dialog && drops.dialog->window() && drops.dialog->window()->isVisible()) ||
                links.dialog_visible();
     }
-    bool settings_window_visible() const override { return false; }
+    bool settings_window_visible() const override { return settings_window_shown; }
     bool feedback_window_visible() const override;
     void finish_program_start() override;
     void drop_program_start() override;

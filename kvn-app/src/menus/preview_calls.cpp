@@ -15,7 +15,10 @@
 #include "linux/previewer_link.h"
 #include "linux/qt_x11_link.h"
 #include "menu_window/menu_window.h"
+#include "menu_show/menu_show.h"
 #include "menus/menus.h"
+#include "open_entry/open_entry.h"
+#include "open_entry/open_path.h"
 #include "placement/screen_monitors.h"
 #include "preview/preview_control.h"
 
@@ -106,6 +109,22 @@ PreviewControl& Menus::preview_control() {
         host.set_previewed_title = [this](const QString& title) {
             if (menu_window) menu_window->model().set_preview_title(title);
         };
+        host.open_entry = [this](std::size_t level, const std::filesystem::path& path) {
+            if (level < levels.size()) {
+                const MenuLevel& shown = levels[level];
+                for (std::size_t row = 0; row < shown.visible.size(); ++row) {
+                    const MenuEntry* entry = level_entry_at(shown, row);
+                    if (entry && entry_has_path(*entry, path)) {
+                        activate_entry(*this, level, static_cast<std::int32_t>(row));
+                        return;
+                    }
+                }
+            }
+            open_path_or_reveal_archive(*this, path);
+        };
+        host.pointer_left = [this] {
+            if (menu_shown()) kvn::set_pointer_inside(*this, show.pointer_inside);
+        };
         previews = std::make_unique<PreviewControl>(run, std::move(host),
                                                     folder_cache ? folder_cache->probe_registry : nullptr,
                                                     &previewer_link());
@@ -121,8 +140,8 @@ bool Menus::toggle_preview(std::size_t level, std::int32_t row) {
     return preview_control().toggle_preview(level, path);
 }
 
-void Menus::page_preview(std::int32_t) {
-    // Paging scrolls the preview window's views, which come with the window itself.
+void Menus::page_preview(std::int32_t step) {
+    if (previews) previews->page(step);
 }
 
 bool Menus::preview_shown() const {

@@ -87,16 +87,6 @@ std::optional<std::pair<std::string, std::string>> configured_file_manager(const
     return std::pair{std::string(program), config.file_manager_args};
 }
 
-std::string program_display_name(std::string_view program) {
-    while (!program.empty() && (program.back() == '/' || program.back() == '\\')) program.remove_suffix(1);
-    if (const auto cut = program.find_last_of("/\\"); cut != std::string_view::npos) program.remove_prefix(cut + 1);
-    if (program.size() >= 4) {
-        const std::string tail = lowercase_text(program.substr(program.size() - 4));
-        if (tail == ".exe" || tail == ".app") program.remove_suffix(4);
-    }
-    return std::string(program);
-}
-
 LaunchResult<bool> open_with_listed_application(const fs::path& path) {
     const std::string name = path.filename().native();
     const auto extension = file_name_extension(name);

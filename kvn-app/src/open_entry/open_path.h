@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lib/path_text.h"
 #include "linux/launch_desktop.h"
 
 namespace kvn {
@@ -40,9 +41,6 @@ const Config& open_entry_config(const MenuLevels& menu);
 
 // (program, argument template) when `file_manager` is not blank.
 std::optional<std::pair<std::string, std::string>> configured_file_manager(const MenuLevels& menu);
-
-// "/usr/bin/dolphin" gives "dolphin", "C:\Tools\FM.EXE" gives "FM".
-std::string program_display_name(std::string_view program);
 
 // The level's folder, or the archive holding it shown in the file manager.
 void open_level_folder(OpeningMenu& menu, std::size_t level);

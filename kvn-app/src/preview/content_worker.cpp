@@ -113,7 +113,8 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
 
 ContentResult content_of(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
                          KnownModified known_modified, bool quick_switch) {
-    if (auto split = split_zip_path(path))
+    // A path into an archive names a member; the archive's own path is a file like any other.
+    if (auto split = split_zip_path(path); split && !split->second.empty())
         return zip_member_content(path, split->first, split->second, handles, sizes, known_modified, quick_switch);
     struct stat own {};
     const bool known = ::lstat(path.c_str(), &own) == 0;

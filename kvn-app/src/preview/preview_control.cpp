@@ -1,8 +1,14 @@
 #include "preview/preview_control.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QThread>
 #include <QVariantMap>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +16,16 @@
 #include <utility>
 
 #include "config/config.h"
+#include "config/config_load.h"
+#include "config/config_save.h"
+#include "config/save_queue.h"
 #include "entry/menu_entry.h"
 #include "linux/previewer_link.h"
 #include "log/log.h"
 #include "log/timing.h"
 #include "preview/mail_rows.h"
 #include "preview/preview_format.h"
+#include "preview/preview_picture_source.h"
 #include "probe/guarded_job.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -162,8 +172,14 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<
     content_delay_.setSingleShot(true);
     release_timer_.setSingleShot(true);
     media_tick_.setInterval(250);
+    system_drag_settle_.setSingleShot(true);
+    system_drag_settle_.setInterval(400);
     connect(&content_delay_, &QTimer::timeout, this, [this] { run_pending(); });
     connect(&release_timer_, &QTimer::timeout, this, [this] { release_idle_window(); });
+    connect(&system_drag_settle_, &QTimer::timeout, this, [this] {
+        const TimedStep step = open_timed_step();
+        finish_drag();
+    });
 }
 
 PreviewControl::~PreviewControl() = default;
@@ -198,6 +214,14 @@ std::chrono::nanoseconds PreviewControl::job_wait(std::chrono::nanoseconds wait)
 void PreviewControl::set_inactive(bool inactive) {
     inactive_ = inactive;
     if (model_) model_->set_dimmed(inactive);
+}
+
+void PreviewControl::apply_look(const Config& config) {
+    if (window_) window_->apply_look(config);
+}
+
+void PreviewControl::page(int pages) {
+    if (model_ && request_) Q_EMIT model_->scroll_pages_requested(pages);
 }
 
 bool PreviewControl::desktop_preview_active() const {
@@ -259,14 +283,57 @@ void PreviewControl::follow_selection(std::size_t level, const fs::path& path) {
 bool PreviewControl::ensure_window() {
     release_timer_.stop();
     if (model_) return true;
-    model_ = std::make_unique<PreviewModel>();
-    model_->set_dimmed(inactive_);
-    connect(model_.get(), &PreviewModel::close_requested, this, [this] { close_preview(); });
-    connect(model_.get(), &PreviewModel::zoom_toggle_requested, this,
-            [this](double x, double y) { zoom_toggle(x, y); });
-    connect(model_.get(), &PreviewModel::zoom_wheel, this,
-            [this](double steps, double x, double y) { zoom_wheel(steps, x, y); });
+    auto model = std::make_unique<PreviewModel>();
+    model->set_dimmed(inactive_);
+    std::unique_ptr<PreviewWindow> window;
+    // Without a window system (a program without a GUI) the preview lives in its model only.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto built = build_preview_window(
+            *model, PreviewWindow::Events{
+                        .frame_drawn = [this] { window_frame(); },
+                        .pointer_left =
+                            [this] {
+                                const TimedStep step = open_timed_step();
+                                if (host_.pointer_left) host_.pointer_left();
+                            },
+                        .resized = [this] { window_changed_by_drag(); },
+                        .moved =
+                            [this] {
+                                if (drag_ && drag_->by_window_system && drag_->edges == 0) moved_by_user_ = true;
+                                window_changed_by_drag();
+                            },
+                    });
+        if (!built) {
+            log_line("Vorschau: {}", built.error());
+            return false;
+        }
+        window = std::move(*built);
+    }
+    model_ = std::move(model);
+    window_ = std::move(window);
+    connect_model();
     return true;
+}
+
+void PreviewControl::connect_model() {
+    PreviewModel* m = model_.get();
+    connect(m, &PreviewModel::close_requested, this, [this] {
+        const TimedStep step = open_timed_step();
+        close_preview();
+    });
+    connect(m, &PreviewModel::open_requested, this, [this] { open_previewed(); });
+    connect(m, &PreviewModel::copy_text_requested, this, [this] { copy_text_to_clipboard(); });
+    connect(m, &PreviewModel::zoom_toggle_requested, this, [this](double x, double y) { zoom_toggle(x, y); });
+    connect(m, &PreviewModel::zoom_wheel, this, [this](double steps, double x, double y) { zoom_wheel(steps, x, y); });
+    connect(m, &PreviewModel::drag_started, this, [this](int zone, double x, double y) { drag_started(zone, x, y); });
+    connect(m, &PreviewModel::drag_moved, this, [this](double x, double y) { drag_moved(x, y); });
+    connect(m, &PreviewModel::drag_ended, this, [this] { drag_ended(); });
+    connect(m, &PreviewModel::play_toggled, this, [this, m] {
+        if (model_.get() == m) m->set_playing(!m->playing());
+    });
+    connect(m, qOverload<double>(&PreviewModel::volume_changed), this, [this](double volume) { preview_volume_ = volume; });
+    // The page view's layout and the picture area's place have no answer: no page source
+    // answers pages, and nothing is laid over the picture area. A seek has none either.
 }
 
 void PreviewControl::place_window(std::size_t level) {
@@ -281,6 +348,7 @@ void PreviewControl::place_window(std::size_t level) {
     model_->set_window_height(placement_.height);
     model_->set_window_x(placement_.x);
     model_->set_window_y(placement_.y);
+    if (window_) window_->move_to(placement_.x, placement_.y);
 }
 
 void PreviewControl::menus_changed() {
@@ -320,6 +388,8 @@ void PreviewControl::reset_model(PreviewKind kind, bool media) {
     clear_content();
     m.set_media_shown(media);
     m.set_playing(false);
+    m.set_media_position(0);
+    m.set_media_duration(0);
     m.set_media_time_text(QStringLiteral("0:00 / 0:00"));
     m.set_kind_text({});
     m.set_size_text({});
@@ -359,6 +429,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     media_tick_.stop();
     target_path_.reset();
     full_picture_requested_ = false;
+    requested_content_size_.reset();
 
     std::optional<QString> title = host_.title_for ? host_.title_for(level, path) : std::nullopt;
     if (!title) title = QString::fromStdString(path.filename().string());
@@ -373,13 +444,26 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
 
     if (!moved_by_user_ && (!old || old->level != level)) place_window(level);
     if (!old) {
+        if (window_ && config()) window_->apply_look(*config());
         mark_trace(open_trace, 1);
         model_->set_shown(true);
+        if (window_) {
+            if (auto shown = window_->show(); !shown) {
+                log_line("Vorschau konnte nicht angezeigt werden: {}", shown.error());
+                model_->set_shown(false);
+                request_.reset();
+                drop_trace(open_trace);
+                if (host_.set_previewed_title) host_.set_previewed_title({});
+                return;
+            }
+        }
         mark_trace(open_trace, 2);
     }
+    start_content(path, quick_switch_);
+}
 
+ContentSizes PreviewControl::content_sizes() const {
     const double scale = model_->scale() > 0 ? model_->scale() : 1;
-    // Before the window has laid out its areas, the whole window stands for them.
     const double area_width = model_->picture_area_width() > 0 ? model_->picture_area_width() : model_->window_width();
     const double area_height =
         model_->picture_area_height() > 0 ? model_->picture_area_height() : model_->window_height();
@@ -389,7 +473,11 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     sizes.media_width = physical_length(area_width, scale);
     sizes.media_height = physical_length(area_height, scale);
     sizes.icon_size = physical_length(256, scale);
+    return sizes;
+}
 
+void PreviewControl::start_content(const fs::path& path, bool quick_switch) {
+    const ContentSizes sizes = content_sizes();
     KnownModified known;
     if (const CachedPreviewPicture* kept = pictures_.find(path, sizes.media_width, sizes.media_height)) {
         model_->set_picture(kept->image);
@@ -398,7 +486,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
         known.cached = true;
         known.stamp = kept->modified;
     }
-    worker_.start(path, sizes, known, quick_switch_, test_mode());
+    worker_.start(path, sizes, known, quick_switch, test_mode());
 }
 
 void PreviewControl::receive_content(std::uint64_t generation, ContentResult result) {
@@ -517,7 +605,15 @@ void PreviewControl::apply_content(std::uint64_t generation, const ContentResult
         m.set_view_mode(static_cast<int>(text.mode));
     }
     m.set_media_shown(content.is_media);
-    if (content.is_media) start_media_playback(*target_path_, generation);
+    if (content.is_media) {
+        m.set_volume(preview_volume_);
+        start_media_playback(*target_path_, generation);
+    }
+    // A picture made for the media area's size is made again when the window is resized.
+    if ((content.picture_job_path || content.picture_resolved || content.unchanged) && !content.is_media)
+        requested_content_size_ = std::pair{result.media_width, result.media_height};
+    else
+        requested_content_size_.reset();
     if (content.kind == PreviewKind::Folder && content.notice == PreviewNotice::None && !content.in_archive)
         start_folder_size(*target_path_, generation);
 
@@ -750,17 +846,178 @@ void PreviewControl::close_preview() {
     pictures_.clear();
     target_path_.reset();
     moved_by_user_ = false;
+    drag_.reset();
+    system_drag_settle_.stop();
+    pending_position_.reset();
+    requested_content_size_.reset();
+    reload_after_frame_ = false;
     if (host_.set_previewed_title) host_.set_previewed_title({});
     if (model_) {
         model_->set_picture({});
         model_->set_shown(false);
+        if (window_) window_->hide();
         clear_content();
     }
+    forget_preview_pictures();
     release_timer_.start(timings_.release);
 }
 
 void PreviewControl::release_idle_window() {
-    if (!request_) model_.reset();
+    if (request_) return;
+    window_.reset();
+    model_.reset();
+}
+
+void PreviewControl::copy_text_to_clipboard() {
+    if (!model_) return;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(copy_text_));
+    model_->set_text_copied(true);
+}
+
+void PreviewControl::open_previewed() {
+    const TimedStep step = open_timed_step();
+    if (!request_) return;
+    const Request shown = *request_;
+    close_preview();
+    if (host_.open_entry) host_.open_entry(shown.level, shown.path);
+}
+
+void PreviewControl::drag_started(int zone, double x, double y) {
+    const TimedStep step = open_timed_step();
+    if (!model_ || !window_ || !request_) return;
+    const double scale = window_->scale();
+    drag_ = start_preview_drag(zone, x, y, window_->position().value_or(std::pair{0.0, 0.0}), model_->window_width(),
+                               model_->window_height(), scale);
+    // Under Wayland only the compositor can move a window; under X11 it does it just as well.
+    if (window_->start_system_drag(zone)) {
+        drag_->by_window_system = true;
+        system_drag_settle_.start();
+    }
+}
+
+void PreviewControl::drag_moved(double x, double y) {
+    if (!drag_ || drag_->by_window_system || !model_ || !window_) return;
+    const TimedStep step = open_timed_step();
+    const PreviewDragStep moved =
+        preview_drag_step(*drag_, x, y, window_->position().value_or(std::pair{0.0, 0.0}), window_->scale());
+    if (moved.move_to) {
+        moved_by_user_ = true;
+        model_->set_window_x(moved.move_to->first);
+        model_->set_window_y(moved.move_to->second);
+        window_->move_to(moved.move_to->first, moved.move_to->second);
+    }
+    if (moved.size) {
+        model_->set_window_width(moved.size->first);
+        model_->set_window_height(moved.size->second);
+    }
+    if (moved.pending_position) pending_position_ = moved.pending_position;
+}
+
+void PreviewControl::drag_ended() {
+    if (!drag_) return;
+    const TimedStep step = open_timed_step();
+    // The window system may still be moving the window: the end comes when it keeps still.
+    if (drag_->by_window_system) {
+        system_drag_settle_.start();
+        return;
+    }
+    finish_drag();
+}
+
+void PreviewControl::window_changed_by_drag() {
+    if (!window_ || !model_) return;
+    apply_pending_position();
+    // A resize by the window system: the window's size properties follow the native window.
+    if (drag_ && drag_->by_window_system) {
+        const auto [width, height] = window_->size();
+        if (drag_->edges != 0 && width > 0 && height > 0) {
+            model_->set_window_width(width);
+            model_->set_window_height(height);
+        }
+        system_drag_settle_.start();
+    }
+}
+
+void PreviewControl::apply_pending_position() {
+    if (!window_ || !pending_position_) return;
+    const auto [x, y] = *pending_position_;
+    pending_position_.reset();
+    model_->set_window_x(x);
+    model_->set_window_y(y);
+    window_->move_to(x, y);
+}
+
+void PreviewControl::finish_drag() {
+    system_drag_settle_.stop();
+    if (!drag_) return;
+    const PreviewDrag drag = *drag_;
+    drag_.reset();
+    if (drag.edges == 0 || !model_ || !window_) return;
+    const double scale = window_->scale();
+    if (!preview_drag_resized(drag, model_->window_width(), model_->window_height(), scale)) return;
+    // The page view has nothing to lay out again: the page source answers no pages.
+    reload_after_frame_ = true;
+    if (QQuickWindow* shown = window_->window()) shown->requestUpdate();
+    remember_size();
+}
+
+void PreviewControl::reload_for_size() {
+    reload_after_frame_ = false;
+    if (!requested_content_size_ || !request_ || !model_) return;
+    const ContentSizes sizes = content_sizes();
+    if (std::pair{sizes.media_width, sizes.media_height} == *requested_content_size_) return;
+    requested_content_size_ = std::pair{sizes.media_width, sizes.media_height};
+    start_content(request_->path, false);
+}
+
+void PreviewControl::remember_size() {
+    const auto logical = [](double value) {
+        return static_cast<std::uint32_t>(std::clamp(std::round(value), 0.0, 4294967295.0));
+    };
+    const PreviewSize size{logical(model_->window_width()), logical(model_->window_height())};
+    const Config* c = config();
+    if (c && c->preview_size == size) return;
+    if (test_mode()) {
+        record_test(fmt::format("würde Vorschaugröße merken: {} × {}", size[0], size[1]));
+    } else if (!run_.config_path.empty()) {
+        const fs::path path = run_.config_path;
+        queue_save(
+            path,
+            [path, size]() -> IoResult<> {
+                auto loaded = load_config(path);
+                if (!loaded) {
+                    log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), loaded.error().message);
+                    return std::unexpected(loaded.error());
+                }
+                Config changed = clone_config(*loaded);
+                changed.preview_size = size;
+                auto saved = save_config(changed, path);
+                if (!saved) log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), saved.error().message);
+                return saved;
+            },
+            [] {});
+    }
+    if (run_.raw_config) {
+        Config raw = clone_config(*run_.raw_config);
+        raw.preview_size = size;
+        run_.replace_raw_config(std::move(raw));
+    }
+    if (run_.effective_config) {
+        Config effective = clone_config(*run_.effective_config);
+        effective.preview_size = size;
+        run_.effective_config = std::make_shared<const Config>(std::move(effective));
+    }
+}
+
+void PreviewControl::window_frame() {
+    if (!request_) return;
+    frame_drawn();
+    apply_pending_position();
+    if (reload_after_frame_) {
+        const TimedStep step = open_timed_step();
+        reload_for_size();
+    }
 }
 
 void PreviewControl::frame_drawn() {

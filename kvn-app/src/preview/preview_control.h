@@ -21,10 +21,12 @@
 
 #include "linux/default_app.h"
 #include "preview/content_worker.h"
+#include "preview/preview_drag.h"
 #include "preview/preview_jobs.h"
 #include "preview/preview_model.h"
 #include "preview/preview_pictures.h"
 #include "preview/preview_placement.h"
+#include "preview/preview_window.h"
 #include "preview/preview_zoom.h"
 
 namespace kvn {
@@ -48,6 +50,10 @@ struct PreviewHost {
     std::function<QImage(std::size_t level, const std::filesystem::path& path)> cached_icon;
     // The menu window's title of what is previewed (empty when nothing is).
     std::function<void(const QString& title)> set_previewed_title;
+    // The window's open button: the entry opens as its row would (the preview is closed).
+    std::function<void(std::size_t level, const std::filesystem::path& path)> open_entry;
+    // The pointer left the preview window: the menu's close timer follows where it is now.
+    std::function<void()> pointer_left;
 };
 
 struct PreviewTimings {
@@ -74,6 +80,10 @@ public:
 
     // The menu looks inactive: the preview window is dimmed with it.
     void set_inactive(bool inactive);
+    // The window takes the look of the settings (light or dark, corners, accent).
+    void apply_look(const Config& config);
+    // The menu's paging keys: the shown text by pages, −2 to its start, 2 to its end.
+    void page(int pages);
 
     // A built-in preview or the desktop's is open.
     bool preview_is_open() const;
@@ -83,6 +93,8 @@ public:
     // The view-model while a window is kept (created by the first preview, released 30 s
     // after a close).
     PreviewModel* model() const { return model_.get(); }
+    // The window itself: none without a window system (a program without a GUI).
+    PreviewWindow* window() const { return window_.get(); }
     PreviewContentWorker& worker() { return worker_; }
     std::optional<std::filesystem::path> previewed_path() const;
 
@@ -103,6 +115,13 @@ public:
     // What the copy button copies: the shown text, or the mail with its fields.
     const std::string& copy_text() const { return copy_text_; }
 
+    // The window's buttons and strips.
+    void copy_text_to_clipboard();
+    void open_previewed();
+    void drag_started(int zone, double x, double y);
+    void drag_moved(double x, double y);
+    void drag_ended();
+
     // The pictures kept for a quick return (tests).
     const PreviewPictureCache& picture_cache() const { return pictures_; }
 
@@ -114,6 +133,18 @@ private:
 
     void show_preview_for_path(std::size_t level, const std::filesystem::path& path);
     bool ensure_window();
+    void connect_model();
+    // The media and text areas' sizes in physical pixels, the window standing for them
+    // before it laid them out.
+    ContentSizes content_sizes() const;
+    void start_content(const std::filesystem::path& path, bool quick_switch);
+    // A drag that the window system ran has ended once the window stays as it is.
+    void window_changed_by_drag();
+    void finish_drag();
+    void reload_for_size();
+    void remember_size();
+    void apply_pending_position();
+    void window_frame();
     void place_window(std::size_t level);
     void reset_model(PreviewKind kind, bool media);
     void clear_content();
@@ -153,6 +184,8 @@ private:
     std::shared_ptr<std::atomic<std::uint64_t>> generation_;
     PreviewContentWorker worker_;
     std::unique_ptr<PreviewModel> model_;
+    // After the model: the window's bindings read it until the window is gone.
+    std::unique_ptr<PreviewWindow> window_;
     std::optional<Request> request_;
     QTimer content_delay_;
     QTimer release_timer_;
@@ -161,6 +194,17 @@ private:
     std::function<void()> pending_;
     bool quick_switch_ = false;
     bool moved_by_user_ = false;
+    std::optional<PreviewDrag> drag_;
+    // A drag the window system runs ends when the window has kept still this long.
+    QTimer system_drag_settle_;
+    // Where a resize from the left or top puts the window once it has its new size.
+    std::optional<std::pair<std::int32_t, std::int32_t>> pending_position_;
+    // The media area's size the content was made for, while a new size needs new content.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> requested_content_size_;
+    // A resize ended: the content follows the new size once the window laid it out.
+    bool reload_after_frame_ = false;
+    // The media volume the user chose last, for the next media preview.
+    double preview_volume_ = 1.0;
     bool inactive_ = false;
     PreviewPlacement placement_;
     bool placed_ = false;

@@ -1,5 +1,9 @@
 #include "preview/preview_model.h"
 
+#include <QVariantMap>
+
+#include "preview/preview_picture_source.h"
+
 namespace kvn {
 
 PreviewModel::PreviewModel(QObject* parent) : QObject(parent) {}
@@ -64,28 +68,66 @@ void PreviewModel::set_view_mode(int value) {
     Q_EMIT view_mode_changed();
 }
 
+namespace {
+
+// The model a row setter hands the window: its own, named again only when the window shows
+// another one.
+template <class Signal>
+void use_model(PreviewModel& model, QPointer<QAbstractItemModel>& slot, QAbstractItemModel* value, Signal changed) {
+    if (slot == value) return;
+    slot = value;
+    Q_EMIT (model.*changed)();
+}
+
+}  // namespace
+
+void PreviewModel::set_text_rows_model(QAbstractItemModel* model) {
+    use_model(*this, text_rows_, model, &PreviewModel::text_rows_changed);
+}
+void PreviewModel::set_lines_model(QAbstractItemModel* model) {
+    use_model(*this, lines_, model, &PreviewModel::lines_changed);
+}
+void PreviewModel::set_facts_model(QAbstractItemModel* model) {
+    use_model(*this, facts_, model, &PreviewModel::facts_changed);
+}
+void PreviewModel::set_listing_model(QAbstractItemModel* model) {
+    use_model(*this, listing_, model, &PreviewModel::listing_changed);
+}
+void PreviewModel::set_pages_model(QAbstractItemModel* model) {
+    use_model(*this, pages_, model, &PreviewModel::pages_changed);
+}
+
 void PreviewModel::set_text_rows(const QStringList& value) {
-    if (text_rows_ == value) return;
-    text_rows_ = value;
-    Q_EMIT text_rows_changed();
+    own_text_rows_.set_strings(value);
+    set_text_rows_model(&own_text_rows_);
 }
 
 void PreviewModel::set_lines(const QVariantList& value) {
-    if (lines_ == value) return;
-    lines_ = value;
-    Q_EMIT lines_changed();
+    own_lines_.set_maps(value);
+    set_lines_model(&own_lines_);
 }
 
 void PreviewModel::set_facts(const QVariantList& value) {
-    if (facts_ == value) return;
-    facts_ = value;
-    Q_EMIT facts_changed();
+    own_facts_.set_maps(value);
+    set_facts_model(&own_facts_);
 }
 
 void PreviewModel::set_listing(const QVariantList& value) {
-    if (listing_ == value) return;
-    listing_ = value;
-    Q_EMIT listing_changed();
+    own_listing_.set_maps(value);
+    set_listing_model(&own_listing_);
+}
+
+void PreviewModel::set_pages(const QVariantList& value) {
+    QVariantList rows;
+    rows.reserve(value.size());
+    for (const QVariant& page : value) {
+        const QVariantMap map = page.toMap();
+        rows.push_back(QVariantMap{
+            {QStringLiteral("image_source"), preview_picture_source(map.value(QStringLiteral("image")).value<QImage>())},
+            {QStringLiteral("height_ratio"), map.value(QStringLiteral("height_ratio")).toDouble()}});
+    }
+    own_pages_.set_maps(rows);
+    set_pages_model(&own_pages_);
 }
 
 void PreviewModel::set_line_number_digits(int value) {
@@ -218,6 +260,7 @@ void PreviewModel::set_picture(const QImage& value) {
     // Pictures are told apart by identity; comparing pixels would cost a decode's worth.
     if (picture_.cacheKey() == value.cacheKey()) return;
     picture_ = value;
+    picture_source_ = preview_picture_source(value);
     Q_EMIT picture_changed();
 }
 
@@ -279,6 +322,18 @@ void PreviewModel::set_volume(double value) {
     if (volume_ == value) return;
     volume_ = value;
     Q_EMIT volume_changed();
+}
+
+void PreviewModel::set_media_duration(double value) {
+    if (media_duration_ == value) return;
+    media_duration_ = value;
+    Q_EMIT media_duration_changed();
+}
+
+void PreviewModel::set_media_position(double value) {
+    if (media_position_ == value) return;
+    media_position_ = value;
+    Q_EMIT media_position_changed();
 }
 
 void PreviewModel::set_media_time_text(const QString& value) {

@@ -1,18 +1,26 @@
 #pragma once
 
 // The preview window's view-model: what the window shows, by the window's own names, and the
-// typed signals for what the user does in it. The logic writes it; the window only binds.
+// typed signals for what the user does in it. The logic writes it; the window binds to it and
+// writes back only the lengths it lays out (the areas' sizes). What the logic asks of the
+// window (scrolling) reaches it as a request signal.
 
+#include <QAbstractItemModel>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQml/qqml.h>
+
+#include "preview/preview_rows.h"
 
 namespace kvn {
 
 class PreviewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double window_width READ window_width WRITE set_window_width NOTIFY window_width_changed)
     Q_PROPERTY(double window_height READ window_height WRITE set_window_height NOTIFY window_height_changed)
     Q_PROPERTY(int window_x READ window_x WRITE set_window_x NOTIFY window_x_changed)
@@ -23,10 +31,10 @@ class PreviewModel : public QObject {
     Q_PROPERTY(int kind READ kind WRITE set_kind NOTIFY kind_changed)
     Q_PROPERTY(QString kind_text READ kind_text WRITE set_kind_text NOTIFY kind_text_changed)
     Q_PROPERTY(int view_mode READ view_mode WRITE set_view_mode NOTIFY view_mode_changed)
-    Q_PROPERTY(QStringList text_rows READ text_rows WRITE set_text_rows NOTIFY text_rows_changed)
-    Q_PROPERTY(QVariantList lines READ lines WRITE set_lines NOTIFY lines_changed)
-    Q_PROPERTY(QVariantList facts READ facts WRITE set_facts NOTIFY facts_changed)
-    Q_PROPERTY(QVariantList listing READ listing WRITE set_listing NOTIFY listing_changed)
+    Q_PROPERTY(QAbstractItemModel* text_rows READ text_rows_model WRITE set_text_rows_model NOTIFY text_rows_changed)
+    Q_PROPERTY(QAbstractItemModel* lines READ lines_model WRITE set_lines_model NOTIFY lines_changed)
+    Q_PROPERTY(QAbstractItemModel* facts READ facts_model WRITE set_facts_model NOTIFY facts_changed)
+    Q_PROPERTY(QAbstractItemModel* listing READ listing_model WRITE set_listing_model NOTIFY listing_changed)
     Q_PROPERTY(int line_number_digits READ line_number_digits WRITE set_line_number_digits NOTIFY line_number_digits_changed)
     Q_PROPERTY(int longest_line READ longest_line WRITE set_longest_line NOTIFY longest_line_changed)
     Q_PROPERTY(int cut_line_limit READ cut_line_limit WRITE set_cut_line_limit NOTIFY cut_line_limit_changed)
@@ -49,6 +57,9 @@ class PreviewModel : public QObject {
     Q_PROPERTY(int notice_index READ notice_index WRITE set_notice_index NOTIFY notice_index_changed)
     Q_PROPERTY(bool show_loading_notice READ show_loading_notice WRITE set_show_loading_notice NOTIFY show_loading_notice_changed)
     Q_PROPERTY(QImage picture READ picture WRITE set_picture NOTIFY picture_changed)
+    // The picture's address for the window's image elements.
+    Q_PROPERTY(QString picture_source READ picture_source NOTIFY picture_changed)
+    Q_PROPERTY(QAbstractItemModel* pages READ pages_model WRITE set_pages_model NOTIFY pages_changed)
     Q_PROPERTY(bool is_picture READ is_picture WRITE set_is_picture NOTIFY is_picture_changed)
     Q_PROPERTY(QString picture_size_text READ picture_size_text WRITE set_picture_size_text NOTIFY picture_size_text_changed)
     Q_PROPERTY(int picture_width READ picture_width WRITE set_picture_width NOTIFY picture_width_changed)
@@ -60,6 +71,8 @@ class PreviewModel : public QObject {
     Q_PROPERTY(bool playing READ playing WRITE set_playing NOTIFY playing_changed)
     Q_PROPERTY(double volume READ volume WRITE set_volume NOTIFY volume_changed)
     Q_PROPERTY(QString media_time_text READ media_time_text WRITE set_media_time_text NOTIFY media_time_text_changed)
+    Q_PROPERTY(double media_duration READ media_duration WRITE set_media_duration NOTIFY media_duration_changed)
+    Q_PROPERTY(double media_position READ media_position WRITE set_media_position NOTIFY media_position_changed)
     Q_PROPERTY(double picture_viewport_x READ picture_viewport_x WRITE set_picture_viewport_x NOTIFY picture_viewport_x_changed)
     Q_PROPERTY(double picture_viewport_y READ picture_viewport_y WRITE set_picture_viewport_y NOTIFY picture_viewport_y_changed)
     Q_PROPERTY(bool dimmed READ dimmed WRITE set_dimmed NOTIFY dimmed_changed)
@@ -92,14 +105,33 @@ public:
     void set_kind_text(const QString& value);
     int view_mode() const { return view_mode_; }
     void set_view_mode(int value);
-    QStringList text_rows() const { return text_rows_; }
+    // The row models the window shows. The logic fills the model's own rows (the setters
+    // below, each row a map by field name); a test may hand the window another model.
+    QAbstractItemModel* text_rows_model() const { return text_rows_; }
+    void set_text_rows_model(QAbstractItemModel* model);
+    QAbstractItemModel* lines_model() const { return lines_; }
+    void set_lines_model(QAbstractItemModel* model);
+    QAbstractItemModel* facts_model() const { return facts_; }
+    void set_facts_model(QAbstractItemModel* model);
+    QAbstractItemModel* listing_model() const { return listing_; }
+    void set_listing_model(QAbstractItemModel* model);
+    QAbstractItemModel* pages_model() const { return pages_; }
+    void set_pages_model(QAbstractItemModel* model);
+
+    // Fields: text.
+    QStringList text_rows() const { return own_text_rows_.strings(); }
     void set_text_rows(const QStringList& value);
-    QVariantList lines() const { return lines_; }
+    // Fields: marker, text, kind, level, gap_before.
+    QVariantList lines() const { return own_lines_.maps(); }
     void set_lines(const QVariantList& value);
-    QVariantList facts() const { return facts_; }
+    // Fields: key, text.
+    QVariantList facts() const { return own_facts_.maps(); }
     void set_facts(const QVariantList& value);
-    QVariantList listing() const { return listing_; }
+    // Fields: name, size_text.
+    QVariantList listing() const { return own_listing_.maps(); }
     void set_listing(const QVariantList& value);
+    // Fields: image (a picture, shown through its address), height_ratio.
+    void set_pages(const QVariantList& value);
     int line_number_digits() const { return line_number_digits_; }
     void set_line_number_digits(int value);
     int longest_line() const { return longest_line_; }
@@ -144,6 +176,7 @@ public:
     void set_show_loading_notice(bool value);
     QImage picture() const { return picture_; }
     void set_picture(const QImage& value);
+    QString picture_source() const { return picture_source_; }
     bool is_picture() const { return is_picture_; }
     void set_is_picture(bool value);
     QString picture_size_text() const { return picture_size_text_; }
@@ -166,6 +199,10 @@ public:
     void set_volume(double value);
     QString media_time_text() const { return media_time_text_; }
     void set_media_time_text(const QString& value);
+    double media_duration() const { return media_duration_; }
+    void set_media_duration(double value);
+    double media_position() const { return media_position_; }
+    void set_media_position(double value);
     double picture_viewport_x() const { return picture_viewport_x_; }
     void set_picture_viewport_x(double value);
     double picture_viewport_y() const { return picture_viewport_y_; }
@@ -198,6 +235,7 @@ Q_SIGNALS:
     void lines_changed();
     void facts_changed();
     void listing_changed();
+    void pages_changed();
     void line_number_digits_changed();
     void longest_line_changed();
     void cut_line_limit_changed();
@@ -231,6 +269,8 @@ Q_SIGNALS:
     void playing_changed();
     void volume_changed();
     void media_time_text_changed();
+    void media_duration_changed();
+    void media_position_changed();
     void picture_viewport_x_changed();
     void picture_viewport_y_changed();
     void dimmed_changed();
@@ -255,6 +295,11 @@ Q_SIGNALS:
     void zoom_toggle_requested(double x, double y);
     void zoom_wheel(double steps, double x, double y);
 
+    // What the logic asks of the window: scroll the text views by pages (−2 to the start, 2
+    // to the end), or the page view to a point of its content.
+    void scroll_pages_requested(int pages);
+    void scroll_to_requested(double x, double y);
+
 private:
     double window_width_{480};
     double window_height_{560};
@@ -266,10 +311,16 @@ private:
     int kind_{8};
     QString kind_text_{};
     int view_mode_{0};
-    QStringList text_rows_{};
-    QVariantList lines_{};
-    QVariantList facts_{};
-    QVariantList listing_{};
+    PreviewRows own_text_rows_{{"text"}};
+    PreviewRows own_lines_{{"marker", "text", "kind", "level", "gap_before"}};
+    PreviewRows own_facts_{{"key", "text"}};
+    PreviewRows own_listing_{{"name", "size_text"}};
+    PreviewRows own_pages_{{"image_source", "height_ratio"}};
+    QPointer<QAbstractItemModel> text_rows_{&own_text_rows_};
+    QPointer<QAbstractItemModel> lines_{&own_lines_};
+    QPointer<QAbstractItemModel> facts_{&own_facts_};
+    QPointer<QAbstractItemModel> listing_{&own_listing_};
+    QPointer<QAbstractItemModel> pages_{&own_pages_};
     int line_number_digits_{1};
     int longest_line_{0};
     int cut_line_limit_{0};
@@ -292,6 +343,7 @@ private:
     int notice_index_{0};
     bool show_loading_notice_{false};
     QImage picture_{};
+    QString picture_source_{};
     bool is_picture_{false};
     QString picture_size_text_{};
     int picture_width_{0};
@@ -303,6 +355,8 @@ private:
     bool playing_{false};
     double volume_{1};
     QString media_time_text_{};
+    double media_duration_{0};
+    double media_position_{0};
     double picture_viewport_x_{0};
     double picture_viewport_y_{0};
     bool dimmed_{false};

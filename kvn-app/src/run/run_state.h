@@ -29,6 +29,10 @@ struct RunState {
     // Where the administrator's policy lies: always the system's, tests put their own.
     std::filesystem::path policy_path = system_policy_path();
 
+    // config.toml could not be read at start: what runs is not the file's, and the settings
+    // window's next save merges into the file only when it can be read.
+    bool config_reload_due = false;
+
     std::shared_ptr<const Config> raw_config;        // policy applied, no per-menu settings
     std::shared_ptr<const Config> effective_config;  // of the menu shown now or last
     // config.toml as last read, with the policy, its paths as written: what an edit of the

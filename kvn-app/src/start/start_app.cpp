@@ -366,6 +366,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
     // A held button keeps a window move going; a scripted run asks the desktop nothing.
     if (!app->run.test_mode) set_x11_link_source([] { return qt_x11_link(); });
     app->config_defaulted = info.config_defaulted;
+    app->run.config_reload_due = info.config_defaulted;
     app->run.size_drag_allowed = (*menu_window)->size_changes_allowed;
     app->run.header_footer_changes_allowed = (*menu_window)->header_footer_changes_allowed;
     mark_start_stage(stages, start_stage::app);

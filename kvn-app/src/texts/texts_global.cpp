@@ -281,4 +281,57 @@ QString Texts::text_link_already_in(const QString& folder, const QString& name) 
     return text(txt::already_in_as, {folder, name});
 }
 
+QString Texts::preview_open() const { return text(txt::open); }
+QString Texts::preview_copy_text() const { return text(txt::copy_text); }
+QString Texts::preview_close() const { return text(txt::close_preview); }
+QString Texts::preview_timeline() const { return text(txt::timeline); }
+QString Texts::preview_volume() const { return text(txt::volume); }
+QString Texts::preview_pause() const { return text(txt::pause); }
+QString Texts::preview_play() const { return text(txt::play); }
+QString Texts::preview_kind_label() const { return text(txt::fact_kind); }
+QString Texts::preview_location_label() const { return text(txt::fact_location); }
+QString Texts::preview_size_label() const { return text(txt::fact_size); }
+QString Texts::preview_calculating() const { return text(txt::calculating); }
+QString Texts::preview_modified_label() const { return text(txt::fact_modified); }
+QString Texts::preview_content_label() const { return text(txt::section_content); }
+QString Texts::preview_address_label() const { return text(txt::address); }
+QString Texts::preview_shortcut_to_label() const { return text(txt::fact_shortcut_to); }
+QString Texts::preview_target_label() const { return text(txt::fact_target); }
+QStringList Texts::preview_fact_labels() const {
+    return texts({txt::fact_description, txt::fact_manufacturer, txt::version, txt::fact_copyright,
+                  txt::fact_signed_by, txt::title, txt::fact_artist, txt::fact_album, txt::fact_duration,
+                  txt::fact_image_size, txt::fact_camera, txt::fact_taken, txt::fact_subject, txt::fact_author});
+}
+QStringList Texts::preview_kind_names() const {
+    return texts({txt::kind_folder, txt::image, txt::kind_text_file, txt::kind_pdf_document, txt::kind_audio_file,
+                  txt::kind_video, txt::kind_archive, txt::kind_program, txt::kind_file});
+}
+QStringList Texts::preview_mail_labels() const {
+    return texts({txt::mail_from, txt::mail_to, txt::mail_cc, txt::mail_date, txt::mail_attachments, txt::fact_subject});
+}
+QStringList Texts::preview_notice_texts() const {
+    QStringList notices{QString()};
+    notices.append(texts({txt::loading, txt::online_only, txt::no_longer_there, txt::no_access, txt::target_not_found,
+                          txt::from_internet, txt::cannot_play_codec, txt::password_protected,
+                          txt::cannot_show_image_codec}));
+    return notices;
+}
+
+QString Texts::text_preview_title(const QString& name) const { return text(txt::preview_announcement, {name}); }
+QString Texts::text_page_of(int page, int pages) const {
+    return text(txt::page_of, {QString::number(page), QString::number(pages)});
+}
+QString Texts::text_open_label(bool web_address, const QString& application) const {
+    if (web_address) return text(txt::open_in_browser);
+    return application.isEmpty() ? text(txt::open) : text(txt::open_with_named, {application});
+}
+QString Texts::text_cut_note(int line_limit, const QString& size) const {
+    return line_limit > 0 ? text(txt::first_lines, {QString::number(line_limit)}) : text(txt::start_of, {size});
+}
+QString Texts::text_more_than(const QString& value) const { return text(txt::more_than, {value}); }
+QString Texts::text_unpacked(const QString& size) const { return text(txt::unpacked_size, {size}); }
+QString Texts::text_file_count(int count) const { return tr_plural(context_, plural_files, {}, count); }
+QString Texts::text_folder_count(int count) const { return tr_plural(context_, plural_folders, {}, count); }
+QString Texts::text_entry_count(int count) const { return tr_plural(context_, plural_entries, {}, count); }
+
 }  // namespace kvn

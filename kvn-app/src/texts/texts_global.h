@@ -156,6 +156,26 @@ class Texts : public QObject {
     Q_PROPERTY(QString cancel_label READ cancel_label NOTIFY language_changed)
     Q_PROPERTY(QString mark_trusted_label READ mark_trusted_label NOTIFY language_changed)
     Q_PROPERTY(QString start_anyway_label READ start_anyway_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_open READ preview_open NOTIFY language_changed)
+    Q_PROPERTY(QString preview_copy_text READ preview_copy_text NOTIFY language_changed)
+    Q_PROPERTY(QString preview_close READ preview_close NOTIFY language_changed)
+    Q_PROPERTY(QString preview_timeline READ preview_timeline NOTIFY language_changed)
+    Q_PROPERTY(QString preview_volume READ preview_volume NOTIFY language_changed)
+    Q_PROPERTY(QString preview_pause READ preview_pause NOTIFY language_changed)
+    Q_PROPERTY(QString preview_play READ preview_play NOTIFY language_changed)
+    Q_PROPERTY(QString preview_kind_label READ preview_kind_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_location_label READ preview_location_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_size_label READ preview_size_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_calculating READ preview_calculating NOTIFY language_changed)
+    Q_PROPERTY(QString preview_modified_label READ preview_modified_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_content_label READ preview_content_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_address_label READ preview_address_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_shortcut_to_label READ preview_shortcut_to_label NOTIFY language_changed)
+    Q_PROPERTY(QString preview_target_label READ preview_target_label NOTIFY language_changed)
+    Q_PROPERTY(QStringList preview_fact_labels READ preview_fact_labels NOTIFY language_changed)
+    Q_PROPERTY(QStringList preview_kind_names READ preview_kind_names NOTIFY language_changed)
+    Q_PROPERTY(QStringList preview_mail_labels READ preview_mail_labels NOTIFY language_changed)
+    Q_PROPERTY(QStringList preview_notice_texts READ preview_notice_texts NOTIFY language_changed)
 
 public:
     // `window` is not owned: a closed window is not kept alive by its texts.
@@ -265,6 +285,29 @@ public:
     QString cancel_label() const;
     QString mark_trusted_label() const;
     QString start_anyway_label() const;
+    // The preview window.
+    QString preview_open() const;
+    QString preview_copy_text() const;
+    QString preview_close() const;
+    QString preview_timeline() const;
+    QString preview_volume() const;
+    QString preview_pause() const;
+    QString preview_play() const;
+    QString preview_kind_label() const;
+    QString preview_location_label() const;
+    QString preview_size_label() const;
+    QString preview_calculating() const;
+    QString preview_modified_label() const;
+    QString preview_content_label() const;
+    QString preview_address_label() const;
+    QString preview_shortcut_to_label() const;
+    QString preview_target_label() const;
+    // Labels of the facts by key, kinds by PreviewKind, mail fields (From, To, Cc, Date,
+    // Attachments, Subject) and notices by index (0 none).
+    QStringList preview_fact_labels() const;
+    QStringList preview_kind_names() const;
+    QStringList preview_mail_labels() const;
+    QStringList preview_notice_texts() const;
 
     Q_INVOKABLE QString modifier_key_hint_text() const;
     Q_INVOKABLE QString text_invalid_regex(const QString& error) const;
@@ -308,6 +351,18 @@ public:
     Q_INVOKABLE QString text_link_already_here(const QString& name) const;
     Q_INVOKABLE QString text_link_other_address(const QString& name) const;
     Q_INVOKABLE QString text_link_already_in(const QString& folder, const QString& name) const;
+    // The preview window's texts with their values.
+    Q_INVOKABLE QString text_preview_title(const QString& name) const;
+    Q_INVOKABLE QString text_page_of(int page, int pages) const;
+    // "Open in browser" for a web address, else "Open with …" when the application is known.
+    Q_INVOKABLE QString text_open_label(bool web_address, const QString& application) const;
+    // The note over a cut text: its first lines when cut by lines, else the start of its size.
+    Q_INVOKABLE QString text_cut_note(int line_limit, const QString& size) const;
+    Q_INVOKABLE QString text_more_than(const QString& value) const;
+    Q_INVOKABLE QString text_unpacked(const QString& size) const;
+    Q_INVOKABLE QString text_file_count(int count) const;
+    Q_INVOKABLE QString text_folder_count(int count) const;
+    Q_INVOKABLE QString text_entry_count(int count) const;
 
 Q_SIGNALS:
     void language_changed();

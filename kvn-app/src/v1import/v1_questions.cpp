@@ -22,7 +22,7 @@
 #include "texts/ui_context.h"
 #include "v1import/v1_question.h"
 #include "window/program_picture.h"
-#include "windows/file_picker.h"
+#include "settings/file_picker.h"
 
 namespace kvn {
 

@@ -61,11 +61,13 @@ WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
     return *this;
 }
 
-Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const QVariantMap& initial_properties) {
+Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
+                                      const std::function<void(QQmlEngine&)>& prepare) {
     install_accessible_states();
     WindowRoot window;
     window.engine_ = std::make_unique<QQmlEngine>();
     install_row_pictures(*window.engine_);
+    if (prepare) prepare(*window.engine_);
     window.globals_ = engine_globals(*window.engine_, context);
     QQmlComponent component(window.engine_.get(), url);
     QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);

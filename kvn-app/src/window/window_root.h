@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "lib/result.h"
@@ -37,7 +38,8 @@ public:
 
 private:
     friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
-                                                 const QVariantMap& initial_properties);
+                                                 const QVariantMap& initial_properties,
+                                                 const std::function<void(QQmlEngine&)>& prepare);
     void release();
     std::shared_ptr<UiGlobals> globals_;
     std::unique_ptr<QQmlEngine> engine_;
@@ -45,9 +47,11 @@ private:
 };
 
 // Builds the component at `url` in a fresh engine whose record is a fresh one; the root's
-// required properties come with `initial_properties`.
+// required properties come with `initial_properties`. `prepare` sets the engine up before the
+// component loads (its image providers, its network access).
 Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
-                                      const QVariantMap& initial_properties = {});
+                                      const QVariantMap& initial_properties = {},
+                                      const std::function<void(QQmlEngine&)>& prepare = {});
 
 // A dialog of the module: the window in `file`, its view-model given as the root's required
 // property `property`, built into `root` with the program's UI context; it wears the picture of

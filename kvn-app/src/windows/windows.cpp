@@ -9,7 +9,7 @@
 #include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "windows/file_picker.h"
+#include "settings/file_picker.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menus/menus.h"
@@ -20,42 +20,18 @@
 
 namespace kvn {
 
-Windows::Windows(RunState& run, Menus& menus) : run_(run), menus_(menus) {}
+Windows::Windows(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup)
+    : run_(run), menus_(menus), settings_(run, menus, hotkeys, std::move(setup)) {
+    connect(&settings_, &Settings::restart_requested, this, [] { end_event_loop_for_restart(); });
+}
 
 Windows::~Windows() = default;
 
-void Windows::open_settings_at(std::optional<std::int32_t>, std::optional<std::string>) {
-    log_line("Noch nicht verfügbar: {}", "Einstellungen");
+void Windows::open_settings_at(std::optional<std::int32_t> page, std::optional<std::string> row) {
+    settings_.open(page, std::move(row));
 }
 
-void Windows::save_settings_window_place(const WindowPlace& place) {
-    if (run_.keys_mode || run_.places_path.empty()) return;
-    queue_save(run_.places_path, save_window_place_job(run_.places_path, &Places::settings, place), [] {});
-}
-
-// A session that was opened again in the meantime stays.
-void Windows::drop_hidden_settings_session(const std::shared_ptr<SettingsSession>& closed) {
-    if (!closed || settings_session_ != closed) return;
-    if (closed->window && closed->window->shown()) return;
-    settings_session_.reset();
-}
-
-void Windows::settings_close_requested() {
-    auto step = open_timed_step();
-    key_capture_ = false;
-    const std::shared_ptr<SettingsSession> session = settings_session_;
-    if (!session) return;
-    SettingsWindowControl* window = session->window.get();
-    if (window) window->end_captures();
-    if (session->stage_timer) session->stage_timer->stop();
-    if (window) {
-        window->reset_stage();
-        if (auto place = window->place()) save_settings_window_place(*place);
-        last_settings_page_ = window->current_page();
-    }
-    if (window && window->restart_after_closing()) end_event_loop_for_restart();
-    post_to(this, [this, weak = std::weak_ptr<SettingsSession>(session)] { drop_hidden_settings_session(weak.lock()); });
-}
+void Windows::settings_close_requested() { settings_.close_requested(); }
 
 void Windows::choose_main_menu_folder() {
     PickRequest request;
@@ -102,9 +78,14 @@ void Windows::main_menu_folder_picked(const std::filesystem::path& chosen, const
         [] {});
 }
 
-// No settings window, link dialog or feedback window is open in this program: the menu shows it.
+// The settings window shows it while it is open; else the menu does.
 void Windows::show_missing_file_chooser_notice() {
-    show_level_notice_timed(menus_, 0, kvn::tr(ui_context(), txt::file_chooser_missing).toStdString(), 0);
+    const QString notice = kvn::tr(ui_context(), txt::file_chooser_missing);
+    if (SettingsSession* session = settings_.session()) {
+        session->model->set_file_chooser_notice(notice);
+        return;
+    }
+    show_level_notice_timed(menus_, 0, notice.toStdString(), 0);
 }
 
 void Windows::launcher_question_close_requested() {

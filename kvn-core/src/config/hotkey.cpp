@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 
+#include <fmt/format.h>
+
 #include "text/utf8.h"
 
 namespace kvn {
@@ -254,6 +256,29 @@ std::optional<std::uint32_t> hotkey_keysym(std::string_view key) {
         return 0x01000000u + static_cast<std::uint32_t>(lower);
     }
     return std::nullopt;
+}
+
+Result<HotkeyCombination> parse_hotkey_combination(std::string_view text) {
+    HotkeyCombination hotkey;
+    std::optional<std::uint32_t> keysym;
+    const auto wrong_form = [&] {
+        return fail(fmt::format("Unexpected hotkey string format: \"{}\", expected modifiers first and exactly one "
+                                "main key",
+                                text));
+    };
+    for (std::string_view piece : hotkey_pieces(text)) {
+        if (piece.empty()) return fail(fmt::format("Found empty token while parsing hotkey: {}", text));
+        if (const auto index = modifier_index(piece); index && !keysym) {
+            hotkey.modifiers |= modifier_bit(*index);
+            continue;
+        }
+        if (keysym) return wrong_form();
+        keysym = hotkey_keysym(piece);
+        if (!keysym) return fail(fmt::format("Couldn't recognize \"{}\" as a valid key in hotkey \"{}\"", piece, text));
+    }
+    if (!keysym) return wrong_form();
+    hotkey.keysym = *keysym;
+    return hotkey;
 }
 
 std::string hotkey_display_text(std::string_view text, const HotkeyDisplayNames& names) {

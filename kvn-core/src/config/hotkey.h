@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/result.h"
+
 namespace kvn {
 
 // Bits in the fixed order control, alt, shift, super (positions 0 to 3).
@@ -32,6 +34,17 @@ std::vector<std::string_view> hotkey_pieces(std::string_view text);
 
 // A text of modifier words only, naming at least two distinct modifiers ("control+alt").
 std::optional<ModifierSet> parse_modifier_combo(std::string_view text);
+
+// An ordinary hot key: modifiers and one key.
+struct HotkeyCombination {
+    ModifierSet modifiers = 0;
+    std::uint32_t keysym = 0;
+    bool operator==(const HotkeyCombination&) const = default;
+};
+
+// Modifier words first, then exactly one key (a key code name or a typed character); the
+// failure names what is wrong. What global hot-key registration takes.
+Result<HotkeyCombination> parse_hotkey_combination(std::string_view text);
 
 enum class MouseButton : std::uint8_t { middle = 0, back = 1, forward = 2 };
 

@@ -17,15 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SaveWork {
+// One queued piece of work: a job, or a whole save that a newer one may replace.
+struct SavePiece {
     SaveJob job;
+    std::unique_ptr<WholeSave> whole;
     SaveReport report;
 };
+
+// The waiting pieces of a path, oldest first, run as one turn of the save thread.
+using SaveWork = std::vector<SavePiece>;
 
 struct PendingSave {
     std::optional<IoResult<>> last_result;
     PathKey key;
-    std::optional<SaveWork> waiting;
+    SaveWork waiting;
     bool running = false;  // from taking the work until its report has run
 };
 
@@ -97,15 +102,26 @@ void run_save_report(SaveReport& report) {
     }
 }
 
-// Runs one piece of work of `key` without the mutex: the job, its result into the entry,
-// the report, then the entry is idle again. Called and returns with the lock held.
+IoResult<> run_save_piece(SavePiece& piece) {
+    if (!piece.whole) return run_save_job(piece.job);
+    SaveJob write = [&piece] { return piece.whole->write(); };
+    return run_save_job(write);
+}
+
+// Runs the waiting work of `key` without the mutex: every job in order, the result (the first
+// failure, else the last job's) into the entry, the reports, then the entry is idle again.
+// Called and returns with the lock held.
 void run_save_work(SaveRegistry& reg, SaveQueueLock& lock, const PathKey& key, SaveWork work) {
     lock.unlock();
-    auto result = run_save_job(work.job);
+    std::optional<IoResult<>> result;
+    for (SavePiece& piece : work) {
+        auto piece_result = run_save_piece(piece);
+        if (!result || *result) result = std::move(piece_result);
+    }
     lock.lock();
-    if (auto* entry = find_pending_save(reg, key)) entry->last_result = std::move(result);
+    if (auto* entry = find_pending_save(reg, key)) entry->last_result = std::move(result).value_or(IoResult<>{});
     lock.unlock();
-    run_save_report(work.report);
+    for (SavePiece& piece : work) run_save_report(piece.report);
     lock.lock();
     if (auto* entry = find_pending_save(reg, key)) entry->running = false;
     wake_save_waiters(reg);
@@ -119,7 +135,7 @@ void run_save_work(SaveRegistry& reg, SaveQueueLock& lock, const PathKey& key, S
         auto it = reg.pending.begin();
         // An entry that runs elsewhere (work done on a caller's thread) keeps its order:
         // whoever runs it takes its next work too.
-        while (it != reg.pending.end() && !(it->waiting && !it->running)) ++it;
+        while (it != reg.pending.end() && !(!it->waiting.empty() && !it->running)) ++it;
         if (it == reg.pending.end()) {
             sleep_until_save_wake(reg, lock);
             continue;
@@ -127,8 +143,7 @@ void run_save_work(SaveRegistry& reg, SaveQueueLock& lock, const PathKey& key, S
         // Other paths with waiting work come first in the next round.
         PendingSave entry = std::move(*it);
         reg.pending.erase(it);
-        SaveWork work = std::move(*entry.waiting);
-        entry.waiting.reset();
+        SaveWork work = std::exchange(entry.waiting, {});
         entry.running = true;
         PathKey key = entry.key;
         reg.pending.push_back(std::move(entry));
@@ -142,9 +157,8 @@ void run_on_calling_thread(SaveRegistry& reg, SaveQueueLock& lock, const PathKey
     SaveThreadMark mark;
     for (;;) {
         auto* entry = find_pending_save(reg, key);
-        if (!entry || !entry->waiting || entry->running) return;
-        SaveWork work = std::move(*entry->waiting);
-        entry->waiting.reset();
+        if (!entry || entry->waiting.empty() || entry->running) return;
+        SaveWork work = std::exchange(entry->waiting, {});
         entry->running = true;
         run_save_work(reg, lock, key, std::move(work));
     }
@@ -176,22 +190,29 @@ void queue_save(const fs::path& path, SaveJob job, SaveReport report) {
     enqueue_save_job(lock_save_queue(), path, std::move(job), std::move(report));
 }
 
-void enqueue_save_job(SaveQueueLock lock, const fs::path& path, SaveJob job, SaveReport report) {
+namespace {
+
+// Adds the piece to the path's waiting work and makes sure a thread takes it. A whole save
+// takes the place of a whole save that waits last; everything else is appended.
+void enqueue_piece(SaveQueueLock lock, const fs::path& path, SavePiece piece) {
     auto& reg = save_registry();
     if (!lock.owns_lock()) lock = SaveQueueLock(reg.mutex);
     const PathKey key(path);
-    SaveWork work{std::move(job), std::move(report)};
-    if (auto* entry = find_pending_save(reg, key)) {
-        // Work that has not started is joined, never dropped: it may carry another
-        // caller's change, and its caller may wait for its report.
-        if (entry->waiting) {
-            work = SaveWork{chained_save_job(std::move(entry->waiting->job), std::move(work.job)),
-                            chained_save_report(std::move(entry->waiting->report),
-                                                std::move(work.report))};
-        }
-        entry->waiting = std::move(work);
+    PendingSave* entry = find_pending_save(reg, key);
+    if (!entry) {
+        reg.pending.push_back(PendingSave{std::nullopt, key, {}, false});
+        entry = &reg.pending.back();
+    }
+    // Work that has not started is kept, never dropped: it may carry another caller's change,
+    // and its caller may wait for its report.
+    SaveWork& waiting = entry->waiting;
+    if (piece.whole && !waiting.empty() && waiting.back().whole) {
+        SavePiece& last = waiting.back();
+        piece.whole->take_over(*last.whole);
+        last.whole = std::move(piece.whole);
+        last.report = chained_save_report(std::move(last.report), std::move(piece.report));
     } else {
-        reg.pending.push_back(PendingSave{std::nullopt, key, std::move(work), false});
+        waiting.push_back(std::move(piece));
     }
 
     if (!reg.thread_started) {
@@ -204,6 +225,17 @@ void enqueue_save_job(SaveQueueLock lock, const fs::path& path, SaveJob job, Sav
     wake_save_waiters(reg);
 }
 
+}  // namespace
+
+void enqueue_save_job(SaveQueueLock lock, const fs::path& path, SaveJob job, SaveReport report) {
+    enqueue_piece(std::move(lock), path, SavePiece{std::move(job), nullptr, std::move(report)});
+}
+
+void queue_whole_save(const fs::path& path, std::unique_ptr<WholeSave> save, SaveReport report) {
+    if (!save) return;
+    enqueue_piece(lock_save_queue(), path, SavePiece{nullptr, std::move(save), std::move(report)});
+}
+
 std::optional<IoResult<>> take_save_result(const fs::path& path) {
     auto& reg = save_registry();
     SaveQueueLock lock(reg.mutex);
@@ -212,7 +244,7 @@ std::optional<IoResult<>> take_save_result(const fs::path& path) {
         if (it->key != key) continue;
         auto result = std::move(it->last_result);
         it->last_result.reset();
-        if (!it->waiting && !it->running) reg.pending.erase(it);
+        if (it->waiting.empty() && !it->running) reg.pending.erase(it);
         return result;
     }
     return std::nullopt;
@@ -225,7 +257,7 @@ void wait_for_pending_save(const fs::path& path) {
     const PathKey key(path);
     for (;;) {
         auto* entry = find_pending_save(reg, key);
-        if (!entry || (!entry->waiting && !entry->running)) return;
+        if (!entry || (entry->waiting.empty() && !entry->running)) return;
         sleep_until_save_wake(reg, lock);
     }
 }
@@ -237,7 +269,7 @@ void wait_for_all_saves() {
     SaveQueueLock lock(reg.mutex);
     auto busy = [&] {
         for (const auto& entry : reg.pending) {
-            if (entry.waiting || entry.running) return true;
+            if (!entry.waiting.empty() || entry.running) return true;
         }
         return false;
     };

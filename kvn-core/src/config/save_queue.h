@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -22,6 +23,22 @@ SaveQueueLock lock_save_queue();
 // path runs in the order it was queued; work still waiting when newer work arrives is joined
 // with it, so both jobs run (older first) and both reports run.
 void queue_save(const std::filesystem::path& path, SaveJob job, SaveReport report);
+
+// A save that writes a whole state of its file (the settings window's), as opposed to a job
+// that reads the file, changes one thing and writes it.
+class WholeSave {
+public:
+    virtual ~WholeSave() = default;
+    virtual IoResult<> write() = 0;
+    // `older` waited and will never run: this save writes instead of it and takes over what
+    // only `older` knew (such as the state it started from).
+    virtual void take_over(WholeSave& older) = 0;
+};
+
+// Queues a whole save. While the work last queued for `path` is a whole save that has not
+// started, the new one takes its place (its report still runs); behind any other work it waits
+// its turn, so a read-modify-write job is never overtaken or dropped.
+void queue_whole_save(const std::filesystem::path& path, std::unique_ptr<WholeSave> save, SaveReport report);
 
 // The step behind queue_save, for a caller that already holds the registry's lock. The lock
 // is released before this returns (and before any job runs).

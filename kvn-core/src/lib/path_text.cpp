@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/parent_name.h"
+#include "text/lowercase.h"
 #include "text/utf8.h"
 
 namespace kvn {
@@ -32,6 +33,16 @@ std::string normalized_path_text(const std::filesystem::path& path) {
 std::string path_display_text(const std::filesystem::path& path) {
     const auto last = last_normal_component(path.native());
     return lossy_utf8(last ? *last : std::string_view(path.native()));
+}
+
+std::string program_display_name(std::string_view program) {
+    while (!program.empty() && (program.back() == '/' || program.back() == '\\')) program.remove_suffix(1);
+    if (const auto cut = program.find_last_of("/\\"); cut != std::string_view::npos) program.remove_prefix(cut + 1);
+    if (program.size() >= 4) {
+        const std::string tail = lowercase_text(program.substr(program.size() - 4));
+        if (tail == ".exe" || tail == ".app") program.remove_suffix(4);
+    }
+    return std::string(program);
 }
 
 }  // namespace kvn

@@ -12,7 +12,7 @@ namespace kvn {
 namespace {
 
 // Read by the handler with one plain load: a descriptor, or -1 for none.
-std::atomic<int> marker_slot{-1};
+std::atomic<int> crash_marker_fd{-1};
 
 constexpr int watched_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::size_t watched_count = sizeof watched_signals / sizeof watched_signals[0];
@@ -30,7 +30,7 @@ std::once_flag install_once;
 alignas(16) char alternate_stack[64 * 1024];
 
 void crash_signal_handler(int signal_number, siginfo_t*, void*) {
-    const int fd = marker_slot.load(std::memory_order_relaxed);
+    const int fd = crash_marker_fd.load(std::memory_order_relaxed);
     if (fd >= 0) {
         char line[10];
         crash_marker_line(signal_number, line);
@@ -77,13 +77,13 @@ void crash_marker_line(int signal_number, char (&line)[10]) noexcept {
 }
 
 void arm_crash_capture(int marker_fd) {
-    const int old = marker_slot.exchange(marker_fd);
+    const int old = crash_marker_fd.exchange(marker_fd);
     if (old >= 0 && old != marker_fd) ::close(old);
     std::call_once(install_once, install_crash_signal_handlers);
 }
 
 void drop_crash_marker() noexcept {
-    marker_slot.store(-1);
+    crash_marker_fd.store(-1);
 }
 
 }  // namespace kvn

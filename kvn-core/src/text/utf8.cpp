@@ -147,6 +147,13 @@ std::string lossy_utf8(std::string_view bytes) {
     return out;
 }
 
+std::string_view trim_ascii_space(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 std::string_view trim_unicode_space(std::string_view text) {
     std::size_t bad = 0;
     std::size_t begin = text.size(), end = 0;

@@ -21,6 +21,8 @@ std::string lossy_utf8(std::string_view bytes);
 bool is_unicode_space(std::uint32_t c);
 // Cuts Unicode white space from both ends of a UTF-8 text.
 std::string_view trim_unicode_space(std::string_view text);
+// Cuts ASCII white space (space, tab, line breaks, form feed, vertical tab) from both ends.
+std::string_view trim_ascii_space(std::string_view text);
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // For log lines quoting outside text: quotes, backslashes and control characters escaped,

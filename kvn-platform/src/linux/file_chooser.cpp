@@ -211,7 +211,8 @@ std::string portal_request_path(std::string_view unique_name, std::string_view h
 
 PortalPick portal_choose_file(const std::string& title, const std::string& start_folder,
                               std::span<const ChooserFilter> filters,
-                              const std::optional<std::string>& suggested_name, bool pick_folder) {
+                              const std::optional<std::string>& suggested_name, bool pick_folder,
+                              std::chrono::milliseconds time_limit) {
     OwnBusConnection bus("file-picker");
     if (!bus.connected()) return PickUnavailable{};
     QDBusConnection& connection = bus.connection();
@@ -254,7 +255,24 @@ PortalPick portal_choose_file(const std::string& title, const std::string& start
         return PickUnavailable{};
     }
 
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool timed_out = false;
+    QObject::connect(&limit, &QTimer::timeout, &answer, [&answer, &timed_out] {
+        timed_out = true;
+        answer.end_with(PickCancelled{});
+    });
+    limit.start(time_limit);
     answer.wait();
+    if (timed_out) {
+        log_line("Dateiauswahl nach {} s ohne Antwort geschlossen",
+                 std::chrono::duration_cast<std::chrono::seconds>(time_limit).count());
+        // The dialog goes away; whether the portal manages is its own affair.
+        connection.call(QDBusMessage::createMethodCall(chooser_portal_service, request_path,
+                                                       QStringLiteral("org.freedesktop.portal.Request"),
+                                                       QStringLiteral("Close")),
+                        QDBus::Block, 2000);
+    }
     return *answer.outcome;
 }
 

@@ -2,6 +2,7 @@
 
 // The desktop's own file and folder pickers through the file-chooser portal.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -45,12 +46,17 @@ std::vector<PortalFilter> chooser_filters_to_portal(std::span<const ChooserFilte
 // ":" and with "." as "_", then the handle token.
 std::string portal_request_path(std::string_view unique_name, std::string_view handle_token);
 
+// How long a file dialog may stay open: a dialog left alone for longer is closed, so its thread
+// does not wait for ever.
+inline constexpr std::chrono::milliseconds file_dialog_time_limit = std::chrono::hours(1);
+
 // Asks the portal for a folder (`pick_folder`), a file to open, or, with `suggested_name`, a
 // file to save, and waits until the user has answered: run it on the "file-picker" worker,
 // never on the main thread. Each request has a bus connection of its own, so several may run
-// at once.
+// at once. A dialog without an answer within `time_limit` is closed and counts as cancelled.
 PortalPick portal_choose_file(const std::string& title, const std::string& start_folder,
                               std::span<const ChooserFilter> filters,
-                              const std::optional<std::string>& suggested_name, bool pick_folder);
+                              const std::optional<std::string>& suggested_name, bool pick_folder,
+                              std::chrono::milliseconds time_limit = file_dialog_time_limit);
 
 }  // namespace kvn

@@ -30,9 +30,6 @@ bool installed(std::string_view program) {
     return search && program_on_path(search, program);
 }
 
-// The user answers at their own pace: a dialog is never cut short.
-constexpr auto no_time_limit = std::chrono::hours(24 * 365);
-
 PickOutcome from_portal(const PortalPick& pick, bool& unavailable) {
     unavailable = false;
     if (const auto* chosen = std::get_if<PickChosen>(&pick)) return PickedPath{chosen->path};
@@ -107,14 +104,16 @@ PickOutcome run_file_dialog(const PickDialog& dialog) {
         dialog.kind == PickKind::save_settings ? std::optional<std::string>(dialog.proposed_name) : std::nullopt;
     bool unavailable = false;
     PickOutcome outcome =
-        from_portal(portal_choose_file(dialog.title, dialog.start_folder, filters, proposed, folder), unavailable);
+        from_portal(portal_choose_file(dialog.title, dialog.start_folder, filters, proposed, folder, dialog.time_limit),
+                    unavailable);
     if (!unavailable) return outcome;
 
     for (const char* program : {"zenity", "kdialog", "yad", "qarma"}) {
         if (!installed(program)) continue;
         std::vector<std::string> command{program};
         for (std::string& arg : pick_program_arguments(program, dialog)) command.push_back(std::move(arg));
-        const std::optional<std::string> output = command_output(command, no_time_limit, 1 << 20);
+        // A program still open at the limit is ended: nothing chosen.
+        const std::optional<std::string> output = command_output(command, dialog.time_limit, 1 << 20);
         if (!output) return NothingChosen{};
         std::string answer = pick_program_answer(*output);
         if (answer.empty()) return NothingChosen{};

@@ -1,9 +1,11 @@
 #pragma once
 
 // One file or folder dialog from start to end: the desktop's file-chooser portal first, and
-// when no portal answers, the first installed of zenity, kdialog, yad and qarma. Blocks until
-// the user has answered: run it on the "file-picker" worker only.
+// when no portal answers, the first installed of zenity, kdialog, yad and qarma, each started
+// with its argument list (no shell). Blocks until the user has answered or the dialog's time
+// limit has passed: run it on the "file-picker" worker only.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,6 +32,8 @@ struct PickDialog {
     std::string start_folder;   // may be empty
     std::string title;
     PickLabels labels;
+    // A dialog still open after this is closed (a program's is ended) and nothing is chosen.
+    std::chrono::milliseconds time_limit = file_dialog_time_limit;
 };
 
 struct PickedPath {

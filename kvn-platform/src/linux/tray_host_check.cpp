@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 #include "lib/main_thread.h"
@@ -70,6 +72,26 @@ struct XcbFree {
     void operator()(void* p) const { std::free(p); }
 };
 
+// The toolkit's D-Bus connections are torn down with its static data when the process ends;
+// a check still asking then would touch freed memory. Each ask holds this shared; the exit
+// hook, registered just after the toolkit's D-Bus data is made (so it runs before that goes),
+// waits for an ask in flight (one call's time limit at most) and lets no later one begin.
+struct TrayBusUse {
+    std::shared_mutex mutex;
+    bool closed = false;
+};
+
+TrayBusUse& tray_bus_use() {
+    static auto* use = new TrayBusUse();  // the exit hook may run while statics go
+    return *use;
+}
+
+void close_tray_bus_use() {
+    TrayBusUse& use = tray_bus_use();
+    std::unique_lock lock(use.mutex);
+    use.closed = true;
+}
+
 }  // namespace
 
 struct TrayHostCheck::Shared {
@@ -95,6 +117,15 @@ TrayWatcherAnswer ask_tray_watcher(const std::string& bus_address, int timeout_m
     static std::atomic<unsigned> connections{0};
     const QString name = QStringLiteral("kvn-tray-check-%1").arg(++connections);
     TrayWatcherAnswer answer = TrayWatcherAnswer::no_host;
+    static std::once_flag exit_hook;
+    std::call_once(exit_hook, [] {
+        // A connection by name makes the toolkit's D-Bus data, which then goes after the hook.
+        { const QDBusConnection none(QStringLiteral("kvn-tray-check-none")); }
+        std::atexit(close_tray_bus_use);
+    });
+    TrayBusUse& use = tray_bus_use();
+    std::shared_lock lock(use.mutex);
+    if (use.closed) return answer;  // the process ends
     {
         // A private connection of its own, so a stuck watcher holds up nothing else.
         QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(*address), name);

@@ -258,22 +258,17 @@ std::optional<WallpaperPictures> make_wallpaper_pictures(const fs::path& file, c
 void load_desktop_wallpaper(WallpaperRequest request) {
     std::optional<WallpaperPictures> pictures;
     if (const auto file = find_desktop_wallpaper()) pictures = make_wallpaper_pictures(*file, request);
-    post_timed_to_main_thread([ui_thread = request.ui_thread, window = request.window, pictures] {
-        apply_desktop_wallpaper(ui_thread, window, pictures);
-    });
+    post_timed_to_main_thread([request = std::move(request), pictures] { apply_desktop_wallpaper(request, pictures); });
 }
 
 bool start_desktop_wallpaper(WallpaperRequest request) {
     return start_detached_thread("wallpaper", [request = std::move(request)] { load_desktop_wallpaper(request); });
 }
 
-void apply_desktop_wallpaper(std::thread::id ui_thread, const QPointer<QObject>& window,
-                             std::optional<WallpaperPictures> pictures) {
-    if (std::this_thread::get_id() != ui_thread) return;
-    QObject* target = window.data();
-    if (!target || !pictures || pictures->sharp.isNull()) return;
-    target->setProperty(stage_backdrop_property, pictures->sharp);
-    target->setProperty(stage_backdrop_blurred_property, pictures->blurred);
+void apply_desktop_wallpaper(const WallpaperRequest& request, std::optional<WallpaperPictures> pictures) {
+    if (std::this_thread::get_id() != request.ui_thread) return;
+    if (!request.owner || !request.take || !pictures || pictures->sharp.isNull()) return;
+    request.take(*pictures);
 }
 
 }  // namespace kvn

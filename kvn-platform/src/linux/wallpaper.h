@@ -11,20 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
 namespace kvn {
-
-// What the settings window hands the worker when it opens.
-struct WallpaperRequest {
-    std::thread::id ui_thread;         // the thread that asked; only it may touch the window
-    QPointer<QObject> window;          // the settings window, weakly
-    float scale = 1.0f;                // the window's scale factor
-    std::uint32_t reference_width = 0;  // physical pixels that 10 logical pixels of blur relate to
-    std::uint32_t box_width = 0;        // the stage in physical pixels
-    std::uint32_t box_height = 0;
-};
 
 // Both RGBA, 8 bits per channel, alpha premultiplied, of the same size.
 struct WallpaperPictures {
@@ -32,9 +23,16 @@ struct WallpaperPictures {
     QImage blurred;
 };
 
-// The window properties that take the two pictures (QImage).
-inline constexpr char stage_backdrop_property[] = "stage_backdrop";
-inline constexpr char stage_backdrop_blurred_property[] = "stage_backdrop_blurred";
+// What the settings window hands the worker when it opens.
+struct WallpaperRequest {
+    std::thread::id ui_thread;         // the thread that asked; only it may take the pictures
+    QPointer<QObject> owner;           // who takes them, weakly: gone, they are dropped
+    std::function<void(const WallpaperPictures&)> take;  // run on the UI thread while `owner` lives
+    float scale = 1.0f;                // the window's scale factor
+    std::uint32_t reference_width = 0;  // physical pixels that 10 logical pixels of blur relate to
+    std::uint32_t box_width = 0;        // the stage in physical pixels
+    std::uint32_t box_height = 0;
+};
 
 // Decoders may allocate at most this much for one wallpaper (256 MiB).
 inline constexpr std::uint64_t wallpaper_decode_limit_bytes = 0x10000000;
@@ -80,10 +78,8 @@ void load_desktop_wallpaper(WallpaperRequest request);
 // Starts the "wallpaper" worker; false when the thread could not start (no backdrop then).
 bool start_desktop_wallpaper(WallpaperRequest request);
 
-// On the main thread: sets the pictures on the window when it still exists and this is the
-// thread that asked; a missing blurred copy clears the blurred backdrop. Without a picture the
-// window keeps what it had.
-void apply_desktop_wallpaper(std::thread::id ui_thread, const QPointer<QObject>& window,
-                             std::optional<WallpaperPictures> pictures);
+// On the main thread: gives the pictures to the owner when it still exists and this is the
+// thread that asked. Without a picture the owner keeps what it had.
+void apply_desktop_wallpaper(const WallpaperRequest& request, std::optional<WallpaperPictures> pictures);
 
 }  // namespace kvn

@@ -50,29 +50,13 @@ struct X11HotkeyManager::Shared {
 };
 
 Result<GrabbedHotkey> parse_grab_hotkey(std::string_view text) {
+    auto combination = parse_hotkey_combination(text);
+    if (!combination) return fail(std::move(combination.error()));
     GrabbedHotkey hotkey;
-    std::optional<std::uint32_t> keysym;
-    for (std::string_view piece : hotkey_pieces(text)) {
-        if (piece.empty()) return fail(fmt::format("Found empty token while parsing hotkey: {}", text));
-        if (const auto index = modifier_index(piece); index && !keysym) {
-            hotkey.modifiers |= modifier_bit(*index);
-            continue;
-        }
-        if (keysym) {
-            return fail(fmt::format("Unexpected hotkey string format: \"{}\", expected modifiers first and exactly one "
-                                    "main key",
-                                    text));
-        }
-        keysym = hotkey_keysym(piece);
-        if (!keysym) return fail(fmt::format("Couldn't recognize \"{}\" as a valid key in hotkey \"{}\"", piece, text));
-    }
-    if (!keysym) {
-        return fail(fmt::format("Unexpected hotkey string format: \"{}\", expected modifiers first and exactly one "
-                                "main key",
-                                text));
-    }
-    hotkey.keysym = *keysym;
-    hotkey.id = static_cast<std::int32_t>((static_cast<std::uint32_t>(hotkey.modifiers) << 28) | (*keysym & 0x0fffffff));
+    hotkey.modifiers = combination->modifiers;
+    hotkey.keysym = combination->keysym;
+    hotkey.id = static_cast<std::int32_t>((static_cast<std::uint32_t>(hotkey.modifiers) << 28) |
+                                          (hotkey.keysym & 0x0fffffff));
     return hotkey;
 }
 

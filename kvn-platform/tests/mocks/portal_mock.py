@@ -8,7 +8,7 @@ State keys:
   chooser_version   the FileChooser's "version" (default 3); null: the property cannot be read;
                     a text: the property has the wrong type
   call_error        a text: OpenFile and SaveFile fail with it
-  response          "never", or {"code": n, "uris": [...]} with optional "uris_signature"
+  response          "never" (the request stays open until closed), or {"code": n, "uris": [...]} with optional "uris_signature"
                     ("as" by default, "s" sends the first URI as a plain text, "av" as variants)
                     or {"signature": "s"} for an answer of the wrong shape
   settings          {"<namespace> <key>": ["d"|"b"|"i"|"u"|"s"|"(ddd)", value], ...}
@@ -78,6 +78,7 @@ class Request(dbus.service.Object):
 
     @dbus.service.method(REQUEST, in_signature="", out_signature="")
     def Close(self):
+        record({"call": "Close", "path": str(self.__dbus_object_path__)})
         self.remove_from_connection()
 
 
@@ -136,6 +137,9 @@ class Portal(dbus.service.Object):
         response = current.get("response", {"code": 1})
         if response != "never":
             GLib.idle_add(answer, self.bus, path, response)
+        else:
+            # The dialog stays open: its request can still be closed.
+            Request(self.bus, path)
         return dbus.ObjectPath(path)
 
     @dbus.service.method(CHOOSER, in_signature="ssa{sv}", out_signature="o", sender_keyword="sender")

@@ -345,6 +345,57 @@ def settings_window_checks(application, walk, element, actions, do, logged, log_
     logged("swatch #ef4444")
 
 
+def preview_window_checks(application, walk, element, actions, do, logged, log_lines):
+    """The preview windows: their header, buttons, media controls, rows and views."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    # The audio file: its title, open and close buttons, media controls and information rows.
+    text("Aufnahme.mp3")
+    for label, value in (("Art", "Audiodatei"), ("Interpret", "Die Band"), ("Ort", "/home/anna")):
+        text(label)
+        text(value)
+    text("0:00 / 0:00")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Öffnen mit Spieler"), "press")
+    logged("open")
+    play = element(pyatspi.ROLE_PUSH_BUTTON, "Abspielen")
+    do(play, "press")
+    logged("play true")
+    element(pyatspi.ROLE_PUSH_BUTTON, "Pause")
+    timeline = element(pyatspi.ROLE_SLIDER, "Zeitleiste")
+    if timeline.getState().contains(pyatspi.STATE_ENABLED):
+        fail("Zeitleiste: disabled expected without a length")
+    volume = element(pyatspi.ROLE_SLIDER, "Lautstärke")
+    if round(volume.queryValue().currentValue, 2) != 1:
+        fail("Lautstärke: value %s, 1 expected" % volume.queryValue().currentValue)
+    image = next((n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_IMAGE and n.name == "Aufnahme.mp3"), None)
+    if image is None:
+        fail("no picture named after the entry")
+    closes = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Vorschau schließen"]
+    if len(closes) != 2:
+        fail("%d close buttons for 2 windows" % len(closes))
+    for close in closes:
+        do(close, "press")
+    logged("close media")
+    logged("close text")
+
+    # The cut text: its rows in a list, numbered, the cut note and the copy button.
+    text("notizen.txt")
+    text("Erste 1000 Zeilen")
+    lists = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_LIST]
+    if len(lists) < 3:
+        fail("%d lists, the three scroll areas of each window expected" % len(lists))
+    text("erste Zeile")
+    text("2")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Text kopieren"), "press")
+    logged("copy")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -423,7 +474,8 @@ def main():
                   "SearchWindow.qml": search_window_checks,
                   "CopyMoveWindow.qml": copy_move_checks,
                   "SettingsWindow.qml": settings_window_checks,
-                  "LinkSaveWindow.qml": link_save_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "LinkSaveWindow.qml": link_save_checks,
+                  "PreviewWindows.qml": preview_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

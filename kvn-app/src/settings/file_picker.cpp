@@ -1,4 +1,4 @@
-#include "windows/file_picker.h"
+#include "settings/file_picker.h"
 
 #include "lib/thread.h"
 #include "log/log.h"

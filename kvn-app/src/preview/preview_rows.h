@@ -1,0 +1,72 @@
+#pragma once
+
+// The row models of the preview window (text rows, lines, facts, listing, pages): one role
+// per field, by the field's name, so a delegate takes each field as a required property. A
+// new set of rows of the same length tells only the rows that differ; any other resets.
+
+#include <QAbstractItemModel>
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqml.h>
+
+#include <vector>
+
+namespace kvn {
+
+class PreviewRows : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit PreviewRows(QList<QByteArray> fields, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Each row as a map by field name; a missing field is an empty value.
+    void set_maps(const QVariantList& maps);
+    QVariantList maps() const;
+    // One string per row, for a model of one field.
+    void set_strings(const QStringList& strings);
+    QStringList strings() const;
+    std::size_t size() const { return rows_.size(); }
+
+private:
+    void set_rows(std::vector<QVariantList> rows);
+
+    QList<QByteArray> fields_;
+    std::vector<QVariantList> rows_;
+};
+
+// The number of rows of a model, as a property bindings can follow: "none" counts 0.
+class ModelRowCount : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QAbstractItemModel* model READ model WRITE set_model NOTIFY model_changed)
+    Q_PROPERTY(int count READ count NOTIFY count_changed)
+
+public:
+    using QObject::QObject;
+
+    QAbstractItemModel* model() const { return model_; }
+    void set_model(QAbstractItemModel* model);
+    int count() const { return count_; }
+
+Q_SIGNALS:
+    void model_changed();
+    void count_changed();
+
+private:
+    void recount();
+
+    QPointer<QAbstractItemModel> model_;
+    QList<QMetaObject::Connection> connections_;
+    int count_ = 0;
+};
+
+}  // namespace kvn

@@ -1,0 +1,77 @@
+#pragma once
+
+// The built-in preview's window: PreviewWindow.qml in an engine of its own, bound to the
+// preview's view-model. The engine reaches no network: a preview's styled text (Markdown, a
+// mail) never loads a picture or anything else from outside, and its links are not followed.
+// The window reports its frames, the pointer leaving it and its new sizes; it is moved and
+// sized in physical screen pixels.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "lib/result.h"
+#include "window/window_root.h"
+
+class QQmlEngine;
+
+namespace kvn {
+
+struct Config;
+class PreviewModel;
+
+// An engine's network access that refuses every request.
+void switch_off_network(QQmlEngine& engine);
+
+class PreviewWindow : public QObject {
+public:
+    struct Events {
+        std::function<void()> frame_drawn;
+        std::function<void()> pointer_left;
+        // The native window reports a new size or position.
+        std::function<void()> resized;
+        std::function<void()> moved;
+    };
+
+    ~PreviewWindow() override;
+
+    QQuickWindow* window() const { return window_; }
+    const std::shared_ptr<UiGlobals>& globals() const { return root_.globals(); }
+
+    // The look of the settings (light or dark, corners, accent).
+    void apply_look(const Config& config);
+    // Moves the native window; physical screen pixels.
+    void move_to(std::int32_t x, std::int32_t y);
+    // The native window's position, physical; none before the window system told it.
+    std::optional<std::pair<double, double>> position() const;
+    // The native window's size, logical.
+    std::pair<double, double> size() const;
+    double scale() const;
+    // True when shown; the error otherwise.
+    Result<void> show();
+    void hide();
+    bool visible() const;
+    // Hands the drag to the window system (a move, or a resize from `edges`): false when it
+    // does not take it, and the program follows the pointer itself.
+    bool start_system_drag(int edges);
+
+private:
+    friend Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, Events events);
+    PreviewWindow() = default;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    WindowRoot root_;
+    QPointer<QQuickWindow> window_;
+    Events events_;
+};
+
+// The window, hidden, or why it could not be made.
+Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindow::Events events);
+
+}  // namespace kvn

@@ -1,0 +1,174 @@
+#pragma once
+
+// The settings window's controller: one session while the window is open. It opens and
+// refills the window from config.toml, applies every change the pages report to the running
+// program at once and saves it (there is no OK and no Cancel), edits one additional menu at a
+// time, resets sections with an undo, and runs the General page's app icon and autostart and
+// the hot-key rows with their key capture.
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/config.h"
+#include "io/io_error.h"
+#include "settings/settings_session.h"
+#include "settings/settings_window.h"
+#include "settings/settings_window_model.h"
+
+namespace kvn {
+
+class Hotkeys;
+class Menus;
+struct RunState;
+
+// What the controller asks of the program around it; the program fills it, tests their own.
+struct SettingsSetup {
+    QUrl markup = settings_window_markup();
+    // The file the autostart entry starts.
+    std::function<Result<std::filesystem::path>()> program_file;
+    // Whether the window system is Wayland's (modifier-only hot keys are X11's).
+    std::function<bool()> wayland;
+};
+
+class Settings : public QObject, public SettingsWindowActions, public SettingsWindowEvents {
+    Q_OBJECT
+
+public:
+    Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup = {});
+    ~Settings() override;
+
+    // Opens the window, or raises it and refills it from config.toml; on `page` when given,
+    // with the rows of `key` marked. Does nothing while the policy locks the settings.
+    void open(std::optional<std::int32_t> page = std::nullopt, std::optional<std::string> key = std::nullopt);
+    // The window system's close request: ends captures and the stage's demo, remembers the
+    // window's place and page, restarts the program when a saved change needs it, and lets the
+    // session go on the next turn of the event loop once the window is still hidden. The
+    // window then hides.
+    void close_requested();
+
+    SettingsSession* session() const { return session_.get(); }
+    std::optional<std::int32_t> last_page() const { return last_page_; }
+
+    // --- changes made outside the window, so it shows and saves what the program runs with ---
+
+    // A change the menus made to config.toml (app-menu actions, undo): made to the window's
+    // records too, the header and footer rows written again, a pending reset dropped.
+    void take_outside_change(const std::function<void(Config&)>& change);
+    // A renamed folder: every path of the window's records (the edited one, the one on disk, the
+    // held-aside menus' record and the records the undo keeps) follows it.
+    void follow_renamed_path(const std::filesystem::path& config_folder, const std::filesystem::path& from,
+                             const std::filesystem::path& to);
+
+    // --- the steps the handlers share ---
+
+    // Writes the edited configuration into every page and window property.
+    void refresh_window();
+    // The generic road: every value read back from the window, applied and saved.
+    void apply_window_changes();
+    // Makes the session's state the saved one: the save queued, the program given the new
+    // configuration. `changed`: the change needs a restart to take effect. False when
+    // config.toml had to be read first and could not be.
+    bool apply_and_save(bool changed);
+    // The result of the last save of config.toml into the window (and `last_save_ok`).
+    bool report_last_save_result();
+    // `config` becomes the base: on disk, edited (with the policy), no menu edited.
+    void reset_session(const Config& config);
+    void clear_pending_reset();
+    // The complete configuration the window's values amount to; when it cannot be made, the
+    // failure is logged and shown in the window's save status, and the caller changes nothing.
+    std::optional<Config> effective_settings();
+    // The main menu (no index) or additional menu `index` is edited; the window is refilled.
+    void select_menu_for_editing(std::optional<std::size_t> index);
+
+    // --- the window's callbacks ---
+
+    void setting_changed() override;
+    void menu_chosen(int index) override;
+    void edit_menu_settings() override;
+    void use_main_menu_value(const QString& key) override;
+    void section_reset(int id) override;
+    void restore_defaults() override;
+    void undo_restore_defaults() override;
+    void hotkey_capture() override;
+    void hotkey_capture_changed() override;
+    void menu_hotkey_capture() override;
+    void link_hotkey_capture() override;
+    void link_hotkey_remove() override;
+    void menu_hotkey_remove() override;
+    void hotkey_default() override;
+    void mouse_button_capture() override;
+    void mouse_button_remove() override;
+    void app_icon_chosen(int index) override;
+    void pick_app_icon() override;
+    void autostart_toggled() override;
+    void open_config_file() override;
+    void show_config_file() override;
+    void drag_window() override;
+
+    // --- the window's raw events ---
+
+    bool key_event(const CaptureKeyEvent& event) override;
+    bool mouse_button_pressed(MouseButton button, ModifierSet held) override;
+    void focus_changed(bool focused) override;
+    void frame_drawn() override;
+    void window_closing() override { close_requested(); }
+
+    // --- result steps, on the UI thread ---
+
+    void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    // The state of the autostart entry a check found.
+    void autostart_result(bool exists);
+    // A read of config.toml started when the window got the focus.
+    void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
+
+Q_SIGNALS:
+    // The program is to run with `config` from now on: menus, tray, hot keys.
+    void config_applied(const Config& config);
+    // A closed window's change needs the program to start again.
+    void restart_requested();
+
+private:
+    Result<std::unique_ptr<SettingsSession>> create_session();
+    void apply_opened_files(std::optional<Policy> policy, std::optional<Config> config);
+    void place_window();
+    void show_window(int attempt);
+    void drop_hidden_session(const SettingsSession* closed);
+    void end_captures();
+    void write_window_state();
+    void update_section_states();
+    void fill_menu_chooser();
+    void update_window_after_config();
+    void set_edited_menu(std::size_t index, Config complete);
+    void show_hotkey_rows();
+    enum class CaptureRow { main, menu, link, mouse };
+    void toggle_capture(CaptureRow row);
+    void store_captured_hotkey(const std::string& text);
+    void show_captured_hotkey(const QString& text);
+    void apply_main_hotkey(const std::string& text);
+    void apply_link_hotkey(const std::string& text);
+    void apply_menu_hotkey(const std::string& text);
+    void apply_mouse_hotkey(const std::string& text);
+    enum class AppIconFollowUp { none, pick_when_missing, report_unreadable };
+    void apply_app_icon_choice(AppIconFollowUp follow_up);
+    void pick_app_icon_file();
+    void set_autostart(int wish);
+    void queue_save(const Config& base, const Config& state);
+    void read_outside_file();
+
+    RunState& run_;
+    Menus& menus_;
+    const Hotkeys* hotkeys_;
+    SettingsSetup setup_;
+    std::unique_ptr<SettingsSession> session_;
+    std::optional<std::int32_t> last_page_;
+};
+
+}  // namespace kvn

@@ -1,0 +1,76 @@
+#pragma once
+
+// One open settings window and everything its handlers share: the window and its model, the
+// edited configuration and the one last read or saved, the policy, the defaults, the slots of
+// the resets that can still be undone, the edited menu, the key capture's state. It exists
+// while the window is open and goes with it.
+
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "config/config.h"
+#include "config/policy.h"
+#include "settings/hotkey_capture.h"
+#include "settings/menu_editing.h"
+#include "settings/settings_window.h"
+#include "settings/settings_window_model.h"
+
+namespace kvn {
+
+class SettingsIcons;
+
+// A section reset that pressing the same reset again undoes: the section and the edited
+// configuration as it was just before.
+struct PendingSectionReset {
+    std::uint8_t section = 0;
+    Config before;
+};
+
+struct SettingsSession {
+    SettingsSession();
+    ~SettingsSession();
+    SettingsSession(const SettingsSession&) = delete;
+    SettingsSession& operator=(const SettingsSession&) = delete;
+
+    // The folder of config.toml; where the pictures go and the pickers of files start.
+    std::filesystem::path config_folder;
+    Config defaults;
+    // The model first: the window binds to it and goes before it.
+    std::unique_ptr<SettingsWindowModel> model;
+    SettingsWindow window;
+
+    // What the pages show and change.
+    Config edited;
+    // config.toml as last read or saved: the base of the merge with the file.
+    Config on_disk;
+    Policy policy;
+    // The edited configuration just before the defaults were restored, for the undo.
+    std::optional<Config> pending;
+    std::optional<PendingSectionReset> pending_reset;
+    // While an additional menu is edited: its index and the complete record of all menus.
+    std::optional<EditedMenuSlot> edited_menu;
+
+    bool hotkey_capture_active = false;
+    // The modifiers the window system last reported, and those seen during a key capture.
+    ModifierSet modifiers = 0;
+    KeyCaptureState capture;
+    // The stage's one demo timer; its demos start only while the window has the focus.
+    QTimer stage_timer;
+    bool stage_follows = true;
+    bool last_save_ok = true;
+    // Bumped with every save the window queues: a read of config.toml that started before
+    // the last save is not taken over.
+    std::uint64_t saves_queued = 0;
+    // Bumped with every look for the app icon: only the last one's answer is shown.
+    std::uint64_t app_icon_requests = 0;
+
+    std::unique_ptr<SettingsIcons> icons;
+};
+
+}  // namespace kvn

@@ -1,0 +1,215 @@
+#pragma once
+
+// What the settings window shows and what leaves it: the window's root takes the model as its
+// required property `settings`. The values of every page are properties named as the window
+// uses them (settings-interface decision, section 4), written by the logic and read back when a
+// page reports a change; the callbacks are the model's methods, handed to the window's logic.
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+
+#include <memory>
+
+#include "globals/settings_globals.h"
+#include "settings/setting_rows.h"
+#include "settings/window_values.h"
+
+namespace kvn {
+
+// What the window's callbacks ask of the logic. The logic of the settings window implements
+// it; the model only passes the calls on, so a call after the logic is gone does nothing.
+class SettingsWindowActions {
+public:
+    virtual ~SettingsWindowActions() = default;
+    virtual void setting_changed() = 0;
+    virtual void menu_chosen(int index) = 0;
+    virtual void edit_menu_settings() = 0;
+    virtual void use_main_menu_value(const QString& key) = 0;
+    virtual void section_reset(int id) = 0;
+    virtual void restore_defaults() = 0;
+    virtual void undo_restore_defaults() = 0;
+    virtual void hotkey_capture() = 0;
+    virtual void hotkey_capture_changed() = 0;
+    virtual void menu_hotkey_capture() = 0;
+    virtual void link_hotkey_capture() = 0;
+    virtual void link_hotkey_remove() = 0;
+    virtual void menu_hotkey_remove() = 0;
+    virtual void hotkey_default() = 0;
+    virtual void mouse_button_capture() = 0;
+    virtual void mouse_button_remove() = 0;
+    virtual void app_icon_chosen(int index) = 0;
+    virtual void pick_app_icon() = 0;
+    virtual void autostart_toggled() = 0;
+    virtual void open_config_file() = 0;
+    virtual void show_config_file() = 0;
+    virtual void drag_window() = 0;
+};
+
+// The window's own state beyond the setting values: X(type, name, initial value).
+#define KVN_SETTINGS_WINDOW_STATE(X)                                                         \
+    X(int, current_page, 0)                                                                  \
+    X(QString, app_version, {})                                                              \
+    X(QString, config_file_location, {})                                                     \
+    X(bool, touchscreen, false)                                                              \
+    X(bool, mouse_trigger_available, true)                                                   \
+    X(bool, mouse_section_shown, true)                                                       \
+    X(bool, restart_on_close, false)                                                         \
+    X(QString, save_status, {})                                                              \
+    X(QString, file_chooser_notice, {})                                                      \
+    X(bool, defaults_restored, false)                                                        \
+    X(QString, restore_defaults_note, {})                                                    \
+    X(QString, update_status, {})                                                            \
+    X(QString, available_version, {})                                                        \
+    X(bool, update_check_running, false)                                                     \
+    X(bool, error_reports_available, false)                                                  \
+    X(bool, tray_host_present, false)                                                        \
+    X(QStringList, menu_choices, {})                                                         \
+    X(int, edited_menu, 0)                                                                   \
+    X(QList<int>, section_states, {})                                                        \
+    X(bool, hotkey_capturing, false)                                                         \
+    X(bool, menu_hotkey_capturing, false)                                                    \
+    X(bool, link_hotkey_capturing, false)                                                    \
+    X(bool, mouse_capturing, false)                                                          \
+    X(QString, hotkey_status, {})                                                            \
+    X(QString, link_hotkey_status, {})                                                       \
+    X(QString, captured_hotkey_text, {})                                                     \
+    X(QString, menu_hotkey_text, {})                                                         \
+    X(int, rules_menu_index, -1)                                                             \
+    X(int, app_icon_error, 0)                                                                \
+    X(QImage, app_icon_image, {})                                                            \
+    X(bool, app_icon_loaded, false)                                                          \
+    X(bool, autostart_enabled, false)                                                        \
+    X(bool, header_button_flagged, false)                                                    \
+    X(QImage, menu_folder_icon, {})                                                          \
+    X(bool, menu_folder_icon_loaded, false)                                                  \
+    X(QImage, stage_file_manager_icon, {})                                                   \
+    X(QVariantList, colour_pairs, {})                                                        \
+    X(QVariantList, preset_swatches, {})                                                     \
+    X(QString, highlighted_keys, {})                                                         \
+    X(QString, selected_key, {})
+
+class SettingsWindowModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the settings window's logic")
+
+#define KVN_SETTINGS_PROPERTY(type, name) Q_PROPERTY(type name READ name WRITE set_##name NOTIFY name##_changed)
+#define KVN_SETTINGS_NUMBER_PROPERTY(name) KVN_SETTINGS_PROPERTY(double, name)
+#define KVN_SETTINGS_INDEX_PROPERTY(name) KVN_SETTINGS_PROPERTY(int, name)
+#define KVN_SETTINGS_FLAG_PROPERTY(name) KVN_SETTINGS_PROPERTY(bool, name)
+#define KVN_SETTINGS_TEXT_PROPERTY(name) KVN_SETTINGS_PROPERTY(QString, name)
+#define KVN_SETTINGS_ROWS_PROPERTY(name) Q_PROPERTY(kvn::SettingRows* name READ name CONSTANT)
+#define KVN_SETTINGS_STATE_PROPERTY(type, name, initial) KVN_SETTINGS_PROPERTY(type, name)
+    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_PROPERTY)
+    KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_PROPERTY)
+    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_PROPERTY)
+    KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_PROPERTY)
+    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_PROPERTY)
+    KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_PROPERTY)
+    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_PROPERTY)
+    KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_PROPERTY)
+
+public:
+    explicit SettingsWindowModel(QObject* parent = nullptr);
+    ~SettingsWindowModel() override;
+
+#define KVN_SETTINGS_ACCESSORS(type, name) \
+    type name() const { return name##_; }  \
+    void set_##name(const type& value);
+#define KVN_SETTINGS_NUMBER_ACCESSORS(name) KVN_SETTINGS_ACCESSORS(double, name)
+#define KVN_SETTINGS_INDEX_ACCESSORS(name) KVN_SETTINGS_ACCESSORS(int, name)
+#define KVN_SETTINGS_FLAG_ACCESSORS(name) KVN_SETTINGS_ACCESSORS(bool, name)
+#define KVN_SETTINGS_TEXT_ACCESSORS(name) KVN_SETTINGS_ACCESSORS(QString, name)
+#define KVN_SETTINGS_ROWS_ACCESSOR(name) \
+    SettingRows* name() const { return name##_.get(); }
+#define KVN_SETTINGS_STATE_ACCESSORS(type, name, initial) KVN_SETTINGS_ACCESSORS(type, name)
+    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_ACCESSORS)
+    KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_ACCESSORS)
+    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_ACCESSORS)
+    KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_ACCESSORS)
+    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_ACCESSORS)
+    KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_ACCESSORS)
+    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_ACCESSOR)
+    KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_ACCESSORS)
+
+    EditedMenu* edited_menu_state() const { return edited_menu_state_.get(); }
+    PolicyLocks* policy_locks() const { return policy_locks_.get(); }
+
+    // Every value of the pages at once: written (each property told only when it changed, each
+    // row list row by row) and read back.
+    void set_values(const SettingsValues& values);
+    SettingsValues values() const;
+    // The header and footer rows and their eight values alone.
+    void set_header_footer(const SettingsValues& values);
+
+    // The window's callbacks.
+    Q_INVOKABLE void setting_changed();
+    Q_INVOKABLE void menu_chosen(int index);
+    Q_INVOKABLE void edit_menu_settings();
+    Q_INVOKABLE void section_reset(int id);
+    Q_INVOKABLE void restore_defaults();
+    Q_INVOKABLE void undo_restore_defaults();
+    Q_INVOKABLE void hotkey_capture();
+    Q_INVOKABLE void hotkey_capture_changed();
+    Q_INVOKABLE void menu_hotkey_capture();
+    Q_INVOKABLE void link_hotkey_capture();
+    Q_INVOKABLE void link_hotkey_remove();
+    Q_INVOKABLE void menu_hotkey_remove();
+    Q_INVOKABLE void hotkey_default();
+    Q_INVOKABLE void mouse_button_capture();
+    Q_INVOKABLE void mouse_button_remove();
+    Q_INVOKABLE void app_icon_chosen(int index);
+    Q_INVOKABLE void pick_app_icon();
+    Q_INVOKABLE void autostart_toggled();
+    Q_INVOKABLE void open_config_file();
+    Q_INVOKABLE void show_config_file();
+    Q_INVOKABLE void drag_window();
+    // "#" and six lower-case digits; alpha is left out.
+    Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
+
+    void set_actions(SettingsWindowActions* actions);
+    // The edited menu and the pinned keys as the window's rows read them (its globals).
+    void set_edited_menu(bool editing_other_menu, const QString& name, const QString& menu_keys);
+    // From now on the window's own globals carry what the model held.
+    void attach_globals(const UiGlobals& globals);
+
+Q_SIGNALS:
+#define KVN_SETTINGS_SIGNAL(name) void name##_changed();
+#define KVN_SETTINGS_STATE_SIGNAL(type, name, initial) void name##_changed();
+    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_SIGNAL)
+    KVN_SETTINGS_INDEXES(KVN_SETTINGS_SIGNAL)
+    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_SIGNAL)
+    KVN_SETTINGS_FLAGS(KVN_SETTINGS_SIGNAL)
+    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_SIGNAL)
+    KVN_SETTINGS_TEXTS(KVN_SETTINGS_SIGNAL)
+    KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_SIGNAL)
+
+private:
+#define KVN_SETTINGS_FIELD(type, name, initial) type name##_ = initial;
+#define KVN_SETTINGS_NUMBER_FIELD(name) double name##_ = 0;
+#define KVN_SETTINGS_INDEX_FIELD(name) int name##_ = 0;
+#define KVN_SETTINGS_FLAG_FIELD(name) bool name##_ = false;
+#define KVN_SETTINGS_TEXT_FIELD(name) QString name##_;
+#define KVN_SETTINGS_ROWS_FIELD(name) std::unique_ptr<SettingRows> name##_;
+    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_FIELD)
+    KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_FIELD)
+    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_FIELD)
+    KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_FIELD)
+    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_FIELD)
+    KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_FIELD)
+    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_FIELD)
+    KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_FIELD)
+    void connect_edited_menu();
+
+    // Its own until a window is built, then the window's globals that its widgets read.
+    std::shared_ptr<EditedMenu> edited_menu_state_;
+    std::shared_ptr<PolicyLocks> policy_locks_;
+    SettingsWindowActions* actions_ = nullptr;
+};
+
+}  // namespace kvn

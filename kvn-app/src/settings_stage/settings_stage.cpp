@@ -1,0 +1,265 @@
+#include "settings_stage/settings_stage.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <thread>
+
+#include "cache/folder_cache.h"
+#include "cache/menu_listing.h"
+#include "entry/menu_entry.h"
+#include "lib/path_key.h"
+#include "lib/thread.h"
+#include "linux/wallpaper.h"
+#include "run/post_to.h"
+#include "settings_stage/stage_demos.h"
+#include "settings_stage/stage_help.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "window/program_picture.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string folder_key(const fs::path& folder) {
+    return PathKey(folder).str();
+}
+
+}  // namespace
+
+SettingsStage::SettingsStage(StageSources sources, QObject* parent)
+    : QObject(parent),
+      sources_(std::move(sources)),
+      first_rows_(std::make_shared<StageRowModel>()),
+      second_rows_(std::make_shared<StageRowModel>()),
+      search_rows_(std::make_shared<StageRowModel>()),
+      inserted_rows_(std::make_shared<StageRowModel>()),
+      tray_picture_(builtin_tray_picture(64)),
+      sample_picture_(stage_sample_photo()) {
+    drop_.rows = std::make_shared<StageRowModel>();
+    clock_.step_length = [this] { return demo_step_length_ms(demo_kind_, demo_texts_.delay_ms); };
+    connect(&clock_, &DemoClock::timeline_changed, this, &SettingsStage::timeline_changed);
+    connect(&clock_, &DemoClock::step_started, this, [this] { step_started(); });
+}
+
+SettingsStage::~SettingsStage() = default;
+
+QImage stage_sample_photo(int width, int height) {
+    QImage photo(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor(0x5a, 0xa9, 0xe6));
+    sky.setColorAt(1, QColor(0xc8, 0xe6, 0xf5));
+    painter.fillRect(photo.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xd1, 0x4d));
+    painter.drawEllipse(QPointF(width * 0.72, height * 0.3), width * 0.11, width * 0.11);
+    QPainterPath far;
+    far.moveTo(0, height * 0.7);
+    far.quadTo(width * 0.3, height * 0.42, width * 0.6, height * 0.66);
+    far.quadTo(width * 0.8, height * 0.55, width, height * 0.62);
+    far.lineTo(width, height);
+    far.lineTo(0, height);
+    painter.setBrush(QColor(0x4f, 0x8f, 0x4a));
+    painter.drawPath(far);
+    QPainterPath near;
+    near.moveTo(0, height * 0.86);
+    near.quadTo(width * 0.45, height * 0.66, width, height * 0.84);
+    near.lineTo(width, height);
+    near.lineTo(0, height);
+    painter.setBrush(QColor(0x2f, 0x6b, 0x35));
+    painter.drawPath(near);
+    painter.end();
+    return photo;
+}
+
+void SettingsStage::rebuild(StageContext context, bool may_read) {
+    context.hovered_key = hovered_key_;
+    context.demo_kind = demo_kind_;
+    context.extra_search_only = context.extra_search_only || extra_search_only_;
+    if (context.sample_folders.empty()) {
+        const UiContext& texts = ui_context();
+        context.sample_folders = {kvn::tr(texts, txt::images), kvn::tr(texts, txt::documents),
+                                  kvn::tr(texts, txt::programs), kvn::tr(texts, txt::kind_archive)};
+    }
+    if (!context.edited) context.edited = std::make_shared<const Config>();
+    if (!context.effective) context.effective = context.edited;
+    context_ = context;
+
+    StageSearch search = stage_search(context);
+    if (search.frames != search_frames_ || search.in_rule != search_in_rule_) {
+        search_frames_ = search.frames;
+        search_in_rule_ = search.in_rule;
+        Q_EMIT search_changed();
+    }
+    search_rows_->update_rows(std::move(search.rows));
+
+    const bool sample_page =
+        context.current_page == stage_page_content || context.current_page == stage_page_folder_rules;
+    bool unanswered = false;
+    std::optional<StageBuild> real;
+    if (!sample_page && !sources_.demo_mode && sources_.cache) real = real_stage(context, may_read, unanswered);
+    set_unanswered(unanswered);
+    if (real) {
+        publish(std::move(*real));
+    } else if (unanswered) {
+        StageBuild empty;
+        empty.level.is_sample = false;
+        publish(std::move(empty));
+    } else {
+        publish(sample_stage(context));
+    }
+}
+
+SettingsStage::Listing SettingsStage::listing_of(const fs::path& folder, bool may_read, bool menu_folder) {
+    Listing listing;
+    if (menu_folder && sources_.open_menu_listing) listing.entries = sources_.open_menu_listing(folder);
+    if (!listing.entries) {
+        listing.entries = menu_folder ? listing_for_path(*sources_.cache, folder)
+                                      : sources_.cache->lookup_cached_folder(folder);
+    }
+    if (listing.entries) return listing;
+    listing.unanswered = unanswered_folders_.contains(folder_key(folder));
+    if (may_read) start_read(folder);
+    return listing;
+}
+
+void SettingsStage::start_read(const fs::path& folder) {
+    const std::string key = folder_key(folder);
+    if (!reads_in_flight_.insert(key).second) return;  // one worker per folder at a time
+    const QPointer<QObject> owner(this);
+    SettingsStage* const stage = this;
+    const bool started = start_detached_thread("stage-read", [cache = sources_.cache, folder, owner, stage] {
+        const auto result = cache->cached_or_read_listing(folder);
+        const bool read = result.has_value();
+        const bool no_answer = !read && result.error().no_answer;
+        post_to(owner, [stage, folder, read, no_answer] { stage->read_done(folder, read, no_answer); });
+    });
+    if (!started) reads_in_flight_.erase(key);
+}
+
+void SettingsStage::read_done(const fs::path& folder, bool read, bool no_answer) {
+    const std::string key = folder_key(folder);
+    reads_in_flight_.erase(key);
+    if (read) {
+        unanswered_folders_.erase(key);
+    } else if (no_answer) {
+        unanswered_folders_.insert(key);
+    } else {
+        return;  // an unreadable folder: the sample stays until the next rebuild that may read
+    }
+    if (context_) rebuild(*context_, false);
+}
+
+std::optional<StageBuild> SettingsStage::real_stage(const StageContext& context, bool may_read, bool& unanswered) {
+    const Listing first = listing_of(context.menu_folder, may_read, true);
+    if (!first.entries) {
+        unanswered = first.unanswered;
+        return std::nullopt;
+    }
+    const std::vector<const MenuEntry*> shown = shown_stage_entries(**first.entries);
+    const auto opened = opened_stage_entry(context, shown);
+    if (!opened) return std::nullopt;
+    const Listing second = listing_of(entry_effective_path(*shown[*opened]), may_read, false);
+    if (!second.entries) return std::nullopt;
+    return real_folder_stage(context, shown, *opened, shown_stage_entries(**second.entries), sources_.icons);
+}
+
+void SettingsStage::publish(StageBuild build) {
+    if (!(build.level == level_)) {
+        level_ = build.level;
+        Q_EMIT stage_level_changed();
+    }
+    first_rows_->update_rows(std::move(build.first));
+    second_rows_->update_rows(std::move(build.second));
+    run_row_demo();
+}
+
+void SettingsStage::run_row_demo() {
+    const std::vector<StageRow> extra = context_ ? context_->extra_rows : std::vector<StageRow>{};
+    auto demo = kvn::run_row_demo(demo_kind_, first_rows_->rows(), level_, extra, link_icon_);
+    if (!demo) return;
+    const bool rows_changed = drop_.rows->update_rows(std::move(demo->rows));
+    if (rows_changed || !(demo->row == drop_.row) || demo->row_count != drop_.row_count) {
+        drop_.row = demo->row;
+        drop_.row_count = demo->row_count;
+        Q_EMIT stage_drop_changed();
+    }
+    if (demo->inserted) inserted_rows_->update_rows(std::move(*demo->inserted));
+}
+
+void SettingsStage::set_unanswered(bool unanswered) {
+    if (unanswered == folder_unanswered_) return;
+    folder_unanswered_ = unanswered;
+    Q_EMIT stage_folder_unanswered_changed();
+}
+
+void SettingsStage::setting_hovered(const std::string& key, bool extra_search_only, bool may_play) {
+    const SettingDemo demo = setting_demo(key, extra_search_only);
+    const QString glyph = QString::fromUtf8(demo.glyph.data(), static_cast<qsizetype>(demo.glyph.size()));
+    if (key != hovered_key_ || demo.demo != demo_kind_ || demo.part != stage_part_ || demo.measure != stage_measure_ ||
+        glyph != stage_glyph_) {
+        hovered_key_ = key;
+        demo_kind_ = demo.demo;
+        stage_part_ = demo.part;
+        stage_measure_ = demo.measure;
+        stage_glyph_ = glyph;
+        Q_EMIT hover_changed();
+    }
+    extra_search_only_ = extra_search_only;
+    run_row_demo();
+    clock_.reset(may_play && demo.demo != 0 ? std::optional<std::int64_t>(400) : std::nullopt);
+    if (context_) rebuild(*context_, false);
+}
+
+void SettingsStage::step_started() {
+    QString text = demo_texts_.hotkey_text;
+    if (demo_kind_ == stage_demo_search) {
+        text = extra_sample_rows(context_ ? context_->extra_rows : std::vector<StageRow>{}).front().name;
+    } else if (demo_kind_ == stage_demo_link_drop) {
+        text = demo_texts_.link_hotkey_text;
+    }
+    const QStringList keys = stage_search_sample(demo_kind_, hovered_key_, text);
+    if (keys != demo_keys_) {
+        demo_keys_ = keys;
+        Q_EMIT stage_demo_keys_changed();
+    }
+    run_row_demo();
+}
+
+void SettingsStage::replay(bool may_play) {
+    clock_.reset(std::nullopt);
+    if (may_play && demo_kind_ != 0) clock_.play();
+}
+
+void SettingsStage::stop() {
+    clock_.stop();
+}
+
+void SettingsStage::set_clock(const std::string& language) {
+    const ClockLines lines = clock_lines_now(language);
+    if (lines.date == clock_line1_ && lines.time == clock_line2_) return;
+    clock_line1_ = lines.date;
+    clock_line2_ = lines.time;
+    Q_EMIT clock_changed();
+}
+
+bool SettingsStage::start_wallpaper(float scale, std::uint32_t reference_width, std::uint32_t box_width,
+                                    std::uint32_t box_height) {
+    SettingsStage* const stage = this;
+    WallpaperRequest request{std::this_thread::get_id(), QPointer<QObject>(this),
+                             [stage](const WallpaperPictures& pictures) {
+                                 stage->wallpaper_ = pictures.sharp;
+                                 stage->wallpaper_blurred_ = pictures.blurred;
+                                 Q_EMIT stage->wallpaper_changed();
+                             },
+                             scale, reference_width, box_width, box_height};
+    return start_desktop_wallpaper(std::move(request));
+}
+
+}  // namespace kvn

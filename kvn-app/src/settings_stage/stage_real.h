@@ -1,0 +1,38 @@
+#pragma once
+// The stage from the user's own folder: the first six shown entries of the menu folder, the
+// first folder among them opened as the second level with four of its entries, and their
+// summary. The listings come from the cache; nothing here reads the disk.
+#include <QImage>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "entry/entry_list.h"
+#include "settings_stage/stage_sample.h"
+
+namespace kvn {
+
+// An entry's icon when the menu's icon cache holds it; nothing while it loads.
+using StageIconLookup = std::function<std::optional<QImage>(const MenuEntry&)>;
+
+// The entries a level shows of a listing: those whose link target answered, without dividers.
+std::vector<const MenuEntry*> shown_stage_entries(const EntryList& listing);
+
+// Whether the entry is one of the selected additional folder's sample rows.
+bool is_extra_folder_entry(const StageContext& context, const MenuEntry& entry);
+
+// Which of the first six shown entries opens as the second level: the first folder that is
+// not one of the additional folder's, else the first folder; nothing without a folder.
+std::optional<std::size_t> opened_stage_entry(const StageContext& context, const std::vector<const MenuEntry*>& shown);
+
+StageRow stage_row_for_entry(const Config& config, const MenuEntry& entry, std::int32_t index, std::int32_t state,
+                             const StageIconLookup& icons);
+
+// Both levels from the listings; `opened` is the opened entry's place among `first`.
+StageBuild real_folder_stage(const StageContext& context, const std::vector<const MenuEntry*>& first,
+                             std::size_t opened, const std::vector<const MenuEntry*>& second,
+                             const StageIconLookup& icons);
+
+}  // namespace kvn

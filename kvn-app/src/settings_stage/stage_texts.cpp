@@ -1,0 +1,16 @@
+#include "settings_stage/stage_texts.h"
+
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+
+namespace kvn {
+
+StageTexts::StageTexts(QObject* parent) : QObject(parent) {
+    connect(&ui_context(), &UiContext::language_changed, this, &StageTexts::language_changed);
+}
+
+QString StageTexts::only_in_glass_style() const {
+    return kvn::tr(ui_context(), txt::only_in_glass_style);
+}
+
+}  // namespace kvn

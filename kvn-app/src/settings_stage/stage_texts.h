@@ -1,0 +1,26 @@
+#pragma once
+// The fixed texts of the stage's sample menu that no other window shows, the singleton
+// `StageTexts` of Korvelin.App; every property follows the UI language.
+#include <QObject>
+#include <QString>
+#include <QtQml/qqml.h>
+
+namespace kvn {
+
+class StageTexts : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(StageTexts)
+    QML_SINGLETON
+    Q_PROPERTY(QString only_in_glass_style READ only_in_glass_style NOTIFY language_changed)
+
+public:
+    explicit StageTexts(QObject* parent = nullptr);
+
+    // The style note: the separator line is drawn only in the glass style.
+    QString only_in_glass_style() const;
+
+Q_SIGNALS:
+    void language_changed();
+};
+
+}  // namespace kvn

@@ -1,0 +1,205 @@
+// The preview window in the program's own hands: moving and resizing it by its strips (and
+// the size it remembers), its buttons, and its styled text that reaches no network.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QVariantMap>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview/preview_control.h"
+#include "preview/preview_drag.h"
+#include "preview/preview_model.h"
+#include "preview/preview_window.h"
+#include "run/run_state.h"
+#include "test_support.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DragCase {
+    const char* name;
+    int edges;
+    double scale;
+    double dx, dy;  // logical pointer travel
+    double width, height;  // logical size after
+    std::optional<std::pair<int, int>> pending;  // where the origin goes, physical
+};
+
+// Start: the window at (1000, 100) physical, 600 × 400 logical.
+TEST(PreviewDragSteps, ResizesKeepTheMinimumAndTheOppositeSide) {
+    const DragCase cases[] = {
+        {"right edge grows", drag_edge_right, 1, 50, 0, 650, 400, std::nullopt},
+        {"left edge past the minimum", drag_edge_left, 1, 500, 0, 320, 400, std::pair{1280, 100}},
+        {"left edge grows to the left", drag_edge_left, 1, -100, 0, 700, 400, std::pair{900, 100}},
+        {"top-left corner", drag_edge_left | drag_edge_top, 1, -20, -30, 620, 430, std::pair{980, 70}},
+        {"bottom at scale 2 keeps 240 logical", drag_edge_bottom, 2, 0, -1000, 600, 240, std::nullopt},
+        {"right at scale 2 keeps 320 logical", drag_edge_right, 2, -1000, 0, 320, 400, std::nullopt},
+    };
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::pair<double, double> at{1000, 100};
+        const PreviewDrag drag = start_preview_drag(c.edges, 300, 200, at, 600, 400, c.scale);
+        const PreviewDragStep step = preview_drag_step(drag, 300 + c.dx, 200 + c.dy, at, c.scale);
+        ASSERT_TRUE(step.size);
+        EXPECT_DOUBLE_EQ(step.size->first, c.width);
+        EXPECT_DOUBLE_EQ(step.size->second, c.height);
+        EXPECT_EQ(step.pending_position, c.pending);
+        EXPECT_FALSE(step.move_to);
+    }
+}
+
+TEST(PreviewDragSteps, AMoveFollowsThePointerOnTheScreen) {
+    const PreviewDrag drag = start_preview_drag(0, 100, 20, {1000, 100}, 480, 560, 2);
+    // The window has moved meanwhile: the pointer's window point is taken from where it is now.
+    const PreviewDragStep step = preview_drag_step(drag, 90, 25, {1040, 90}, 2);
+    ASSERT_TRUE(step.move_to);
+    EXPECT_EQ(*step.move_to, (std::pair{1000 + 40 - 20, 100 - 10 + 10}));
+    EXPECT_FALSE(step.size);
+    EXPECT_TRUE(preview_drag_resized(drag, 480.5, 560, 2));
+    EXPECT_FALSE(preview_drag_resized(drag, 480.2, 560.2, 2));
+}
+
+class PreviewWindowRun : public testing::Test {
+protected:
+    void SetUp() override {
+        test::ui_test_application();
+        run_.test_mode = true;
+        run_.replace_raw_config(default_config());
+        test::write_file(dir_ / "a.txt", "eins\nzwei\n");
+        host_.placement_input = [](std::size_t) {
+            PreviewPlacementInput in;
+            in.menus_left = 100;
+            in.menus_right = 400;
+            in.anchor = std::pair{100.0, 300.0};
+            in.work_area = ScreenRect{0, 0, 1920, 1080};
+            return in;
+        };
+    }
+
+    test::UiLoop loop_;
+    test::TempDir dir_{"kvn-preview-window"};
+    RunState run_;
+    PreviewHost host_;
+};
+
+TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
+    PreviewControl control(run_, host_, nullptr, nullptr);
+    control.show_preview(0, dir_ / "a.txt");
+    ASSERT_NE(control.window(), nullptr);
+    QQuickWindow* window = control.window()->window();
+    ASSERT_TRUE(loop_.run_until([&] { return window->isVisible() && window->width() == 480; }));
+    const QPoint before = window->position();
+    // Pressed on the left strip, 100 px to the right: 100 px narrower, its right side stays.
+    control.drag_started(drag_edge_left, 2, 300);
+    control.drag_moved(102, 300);
+    control.drag_ended();
+    EXPECT_EQ(control.model()->window_width(), 380);
+    ASSERT_TRUE(loop_.run_until([&] { return window->width() == 380 && window->x() == before.x() + 100; }));
+    EXPECT_EQ(window->x() + window->width(), before.x() + 480);
+    EXPECT_EQ(run_.recorded_actions.back(), "würde Vorschaugröße merken: 380 × 560");
+    ASSERT_TRUE(run_.raw_config && run_.raw_config->preview_size);
+    EXPECT_EQ(*run_.raw_config->preview_size, (PreviewSize{380, 560}));
+
+    // The same size again, and a move only: nothing more to remember.
+    const std::size_t recorded = run_.recorded_actions.size();
+    control.drag_started(drag_edge_right, 378, 300);
+    control.drag_moved(378.4, 300);
+    control.drag_ended();
+    control.drag_started(0, 200, 20);
+    control.drag_moved(230, 60);
+    control.drag_ended();
+    EXPECT_EQ(run_.recorded_actions.size(), recorded);
+    ASSERT_TRUE(loop_.run_until([&] { return window->x() == before.x() + 130; }));
+
+    // The user put it there: the next preview of another level leaves it.
+    test::write_file(dir_ / "b.txt", "b");
+    control.show_preview(1, dir_ / "b.txt");
+    EXPECT_EQ(window->x(), before.x() + 130);
+    control.close_preview();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PreviewWindowRun, TheButtonsCopyTheTextAndOpenTheEntry) {
+    std::vector<std::pair<std::size_t, fs::path>> opened;
+    host_.open_entry = [&](std::size_t level, const fs::path& path) { opened.emplace_back(level, path); };
+    PreviewControl control(run_, host_, nullptr, nullptr);
+    control.show_preview(2, dir_ / "a.txt");
+    ASSERT_TRUE(loop_.run_until([&] { return control.applied_results() == 1; }));
+    std::vector<int> paged;
+    QObject::connect(control.model(), &PreviewModel::scroll_pages_requested, [&](int pages) { paged.push_back(pages); });
+    control.page(1);
+    EXPECT_EQ(paged, std::vector<int>{1});
+    Q_EMIT control.model()->copy_text_requested();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("eins\nzwei\n"));
+    EXPECT_TRUE(control.model()->text_copied());
+    Q_EMIT control.model()->open_requested();
+    EXPECT_FALSE(control.preview_is_open());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (std::pair<std::size_t, fs::path>{2, dir_ / "a.txt"}));
+    EXPECT_FALSE(control.model()->text_copied());
+    control.page(1);
+    EXPECT_EQ(paged.size(), 1u) << "a closed preview does not page";
+}
+
+// A picture in a Markdown line that points at a web server: the window asks nothing of it,
+// while a plain request reaches the same server.
+TEST_F(PreviewWindowRun, StyledTextLoadsNothingFromTheNetwork) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    std::vector<QByteArray> asked;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, [&asked, socket] { asked.push_back(socket->readAll()); });
+        }
+    });
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+
+    PreviewModel model;
+    auto window = build_preview_window(model, {});
+    ASSERT_TRUE(window) << window.error();
+    model.set_view_mode(4);
+    model.set_lines(QVariantList{QVariantMap{{QStringLiteral("marker"), QString()},
+                                             {QStringLiteral("text"), QStringLiteral("Bild ![p](%1/preview.png) und "
+                                                                                     "[Seite](%1/seite)")
+                                                                          .arg(base)},
+                                             {QStringLiteral("kind"), 0},
+                                             {QStringLiteral("level"), 0},
+                                             {QStringLiteral("gap_before"), false}}});
+    ASSERT_TRUE((*window)->show());
+    int frames = 0;
+    QObject::connect((*window)->window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    ASSERT_TRUE(loop_.run_until([&] { return frames >= 2; }));
+
+    QNetworkAccessManager plain;
+    QNetworkReply* control = plain.get(QNetworkRequest(QUrl(base + QStringLiteral("/control"))));
+    ASSERT_TRUE(loop_.run_until([&] { return !asked.empty(); }));
+    for (const QByteArray& request : asked) EXPECT_TRUE(request.contains("GET /control")) << request.toStdString();
+    control->abort();
+    control->deleteLater();
+
+    // The engine's own access answers at once with a refusal.
+    QQmlEngine* engine = qmlEngine((*window)->window());
+    ASSERT_NE(engine, nullptr);
+    QNetworkReply* refused = engine->networkAccessManager()->get(QNetworkRequest(QUrl(base + QStringLiteral("/x"))));
+    ASSERT_TRUE(loop_.run_until([&] { return refused->isFinished(); }));
+    EXPECT_EQ(refused->error(), QNetworkReply::ContentAccessDenied);
+    refused->deleteLater();
+    (*window)->hide();
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,670 @@
+// The settings window's logic against a window of its own (the program's window comes with
+// its own markup): opening, applying and saving, per-menu editing, resets, hot keys, the
+// General page and the close path.
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/config_load.h"
+#include "config/config_save.h"
+#include "config/save_queue.h"
+#include "globals/window_globals.h"
+#include "settings/config_pictures.h"
+#include "settings/settings.h"
+#include "settings/settings_icons.h"
+#include "test_support.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "ui_loop_support.h"
+
+namespace kvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+QUrl test_window() { return QUrl::fromLocalFile(QStringLiteral(KVN_APP_TEST_DIR "/settings/SettingsTestWindow.qml")); }
+
+QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
+
+constexpr ModifierSet control = modifier_bit(0), alt = modifier_bit(1), super = modifier_bit(3);
+
+CaptureKeyEvent press(std::string code, ModifierSet held = 0, std::optional<std::string> typed = std::nullopt) {
+    return CaptureKeyEvent{std::move(code), std::move(typed), std::nullopt, true, held};
+}
+
+// An App in the slot, its config.toml, and a settings controller with the test window.
+struct SettingsStage {
+    test::TempDir dir{"kvn-settings"};
+    test::UiLoop loop;
+    std::shared_ptr<App> app;
+    std::unique_ptr<Settings> settings;
+    std::vector<Config> applied;
+    bool wayland = false;
+
+    // The texts the tests compare are German unless the configuration names another language.
+    static Config german() {
+        Config c = default_config();
+        c.language = "de";
+        return c;
+    }
+
+    explicit SettingsStage(Config file = german()) {
+        if (file.language.empty()) file.language = "de";
+        EXPECT_TRUE(save_config(file, dir / "config.toml"));
+        app = test::build_test_app(dir / "config.toml");
+        app->run.policy_path = dir / "policy.toml";
+        SettingsSetup setup;
+        setup.markup = test_window();
+        setup.program_file = [this]() -> Result<fs::path> { return dir / "bin" / "korvelin"; };
+        setup.wayland = [this] { return wayland; };
+        settings = std::make_unique<Settings>(app->run, app->menu, nullptr, std::move(setup));
+        QObject::connect(settings.get(), &Settings::config_applied, [this](const Config& c) { applied.push_back(c); });
+    }
+    ~SettingsStage() {
+        wait_for_all_saves();
+        // The window's workers end before the test does: none may run on into the process's exit.
+        loop.run_until([] {
+            return test::threads_named("settings-open") == 0 && test::threads_named("settings-read") == 0 &&
+                   test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0;
+        });
+        settings.reset();
+        app.reset();
+        drop_app_state();
+    }
+
+    // Opens the window and waits until it shows the files' state.
+    SettingsWindowModel& open() {
+        settings->open();
+        EXPECT_TRUE(loop.run_until([&] { return settings->session() && settings->session()->window.shown(); }));
+        return *settings->session()->model;
+    }
+    SettingsWindowModel& model() { return *settings->session()->model; }
+    Config on_disk() {
+        wait_for_all_saves();
+        auto loaded = load_config(dir / "config.toml");
+        EXPECT_TRUE(loaded) << loaded.error().message;
+        return loaded ? *loaded : default_config();
+    }
+    // The row of `key` in one of the model's row lists.
+    void set_row(SettingRows* rows, std::string_view key, const QVariant& value, int role) {
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            if (rows->rows()[static_cast<std::size_t>(i)].key == key) {
+                rows->setData(rows->index(i), value, role);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << key;
+    }
+};
+
+TEST(SettingsSession, OpensWithTheFilesStateAndThePolicysLocks) {
+    Config file = default_config();
+    file.size_percent = 140;
+    file.hotkey = "control+alt+KeyK";
+    file.exclude = {"*.tmp"};
+    SettingsStage stage(file);
+    test::write_file(stage.dir / "policy.toml", "language = \"en\"\nappearance = \"dark\"\n");
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.size_percent(), 140);
+    EXPECT_EQ(m.hotkey_text(), QStringLiteral("Ctrl+Alt+K")) << "in the pinned language";
+    EXPECT_EQ(m.content_rows()->rows().at(14).text, "*.tmp");
+    EXPECT_EQ(m.policy_locks()->locked_keys(), QStringLiteral(" appearance  language "));
+    EXPECT_TRUE(m.policy_locks()->locked(QStringLiteral("language")));
+    EXPECT_EQ(m.language_index(), 2) << "the pinned value is shown";
+    EXPECT_EQ(m.appearance(), 2);
+    EXPECT_EQ(m.section_states().size(), 24);
+    EXPECT_EQ(m.section_states().at(9), 1);
+    EXPECT_EQ(m.colour_pairs().size(), 8);
+    EXPECT_EQ(m.preset_swatches().size(), 8);
+    EXPECT_EQ(m.colour_to_hex(QColor(1, 2, 3, 4)), QStringLiteral("#010203"));
+    EXPECT_EQ(m.colour_to_hex(Qt::red), QStringLiteral("#ff0000"));
+    const ColourText& codes = *stage.settings->session()->window.root().globals()->colour_text;
+    EXPECT_EQ(codes.hex_to_colour(QStringLiteral(" 00FF00 ")), QColor(0, 255, 0));
+    EXPECT_EQ(codes.hex_to_colour(QStringLiteral("#0f0")), QColor(0, 0, 0, 0)) << "three digits are no code here";
+    EXPECT_EQ(codes.colour_to_hex(QColor(1, 2, 3)), QStringLiteral("#010203"));
+
+    // Opened again: the file is read again, the window stays the one.
+    QQuickWindow* window = stage.settings->session()->window.window();
+    file.size_percent = 90;
+    ASSERT_TRUE(save_config(file, stage.dir / "config.toml"));
+    stage.settings->open();
+    EXPECT_TRUE(stage.loop.run_until([&] { return stage.model().size_percent() == 90; }));
+    EXPECT_EQ(stage.settings->session()->window.window(), window);
+}
+
+TEST(SettingsSession, OpenedAtAPageAndASettingTheRowsOfThatSettingStandOutForAWhile) {
+    SettingsStage stage;
+    stage.settings->open(6, std::string("title_mode"));
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.settings->session() && stage.settings->session()->window.shown(); }));
+    SettingsWindowModel& m = stage.model();
+    EXPECT_EQ(m.current_page(), 6);
+    EXPECT_EQ(m.highlighted_keys(), QStringLiteral(" title_mode "));
+    EXPECT_EQ(m.selected_key(), QStringLiteral("title_mode"));
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.selected_key().isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(m.highlighted_keys().isEmpty());
+}
+
+TEST(SettingsSession, LockedSettingsDoNotOpenAndABrokenWindowIsNoSession) {
+    {
+        Config locked = default_config();
+        locked.settings_locked = true;
+        SettingsStage stage(locked);
+        stage.app->run.effective_config = std::make_shared<const Config>(locked);
+        stage.settings->open();
+        stage.loop.settle();
+        EXPECT_FALSE(stage.settings->session());
+    }
+    SettingsStage stage;
+    SettingsSetup broken;
+    broken.markup = QUrl(QStringLiteral("qrc:/no/such/Window.qml"));
+    Settings settings(stage.app->run, stage.app->menu, nullptr, broken);
+    const std::string log = test::logged([&] { settings.open(); });
+    EXPECT_FALSE(settings.session());
+    EXPECT_NE(log.find("Einstellungsfenster nicht verfügbar: "), std::string::npos) << log;
+}
+
+TEST(SettingsSession, AChangeIsAppliedAndSavedAtOnceWithoutThePinnedValues) {
+    SettingsStage stage;
+    test::write_file(stage.dir / "policy.toml", "language = \"fr\"\n");
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.language_index(), 3);
+
+    m.set_size_percent(170);
+    m.setting_changed();
+    ASSERT_FALSE(stage.applied.empty());
+    EXPECT_EQ(stage.applied.back().size_percent, 170U) << "the program runs with it at once";
+    EXPECT_FALSE(m.restart_on_close()) << "a look setting applies live";
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.size_percent, 170U);
+    EXPECT_EQ(saved.language, "de") << "the pinned value never reaches the user's file";
+    EXPECT_EQ(m.language_index(), 3);
+
+    // A choice moved off the pinned value shows the pinned value again.
+    m.set_language_index(2);
+    m.setting_changed();
+    EXPECT_EQ(m.language_index(), 3);
+    EXPECT_EQ(stage.on_disk().language, "de");
+
+    // A setting the running program takes only after a restart.
+    stage.set_row(m.content_rows(), "sort", 5, SettingRows::choice_role);
+    m.setting_changed();
+    EXPECT_TRUE(m.restart_on_close());
+    EXPECT_EQ(stage.on_disk().sort, SortMode::name);
+}
+
+TEST(SettingsSession, QuickChangesAreWrittenWithTheirLastStateAndKeepAnotherWritersChange) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    for (int size = 60; size <= 200; size += 10) {
+        m.set_size_percent(size);
+        m.setting_changed();
+    }
+    // A read-modify-write job of the menus between the window's saves.
+    queue_save(stage.dir / "config.toml", [path = stage.dir / "config.toml"]() -> IoResult<> {
+        auto c = load_config(path);
+        c->close_delay_ms = 4321;
+        return save_config(*c, path);
+    }, {});
+    m.set_icon_size_percent(150);
+    m.setting_changed();
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.size_percent, 200U);
+    EXPECT_EQ(saved.icon_size_percent, 150U);
+    EXPECT_EQ(saved.close_delay_ms, 4321U);
+}
+
+TEST(SettingsSession, WhileTheFileWasUnreadableAtStartASaveWritesNothingUntilItCanBeRead) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    stage.app->run.config_reload_due = true;
+    test::write_file(stage.dir / "config.toml", "size_percent = [\n");  // damaged: nothing can be merged
+    m.set_size_percent(180);
+    const std::string log = test::logged([&] {
+        m.setting_changed();
+        wait_for_all_saves();
+    });
+    EXPECT_TRUE(stage.loop.run_until([&] { return !m.save_status().isEmpty(); }));
+    EXPECT_TRUE(m.save_status().startsWith(text(txt::settings_not_saved, {QString()}))) << m.save_status().toStdString();
+    EXPECT_NE(log.find("Einstellungen nicht gespeichert, config.toml nicht lesbar: "), std::string::npos) << log;
+    EXPECT_EQ(test::read_file(stage.dir / "config.toml"), "size_percent = [\n");
+    EXPECT_TRUE(stage.app->run.config_reload_due);
+
+    // The file readable again, with a change of its own: merged, the window's change wins.
+    Config outside = default_config();
+    outside.open_delay_ms = 300;
+    ASSERT_TRUE(save_config(outside, stage.dir / "config.toml"));
+    m.set_icon_size_percent(120);
+    m.setting_changed();
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.size_percent, 180U);
+    EXPECT_EQ(saved.icon_size_percent, 120U);
+    EXPECT_EQ(saved.open_delay_ms, 300U);
+    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.app->run.config_reload_due; }));
+}
+
+TEST(SettingsSession, TheFocusTakesOverAnOutsideEditButNotWhileTheLastSaveFailed) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    Config outside = default_config();
+    outside.size_percent = 77;
+    ASSERT_TRUE(save_config(outside, stage.dir / "config.toml"));
+    stage.settings->focus_changed(true);
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.size_percent() == 77; }));
+    ASSERT_FALSE(stage.applied.empty());
+    EXPECT_EQ(stage.applied.back().size_percent, 77U);
+
+    // A change saved right after the focus came: the read of the older file is not taken.
+    outside.size_percent = 55;
+    ASSERT_TRUE(save_config(outside, stage.dir / "config.toml"));
+    stage.settings->focus_changed(true);
+    m.set_size_percent(210);
+    m.setting_changed();
+    stage.loop.settle();
+    wait_for_all_saves();
+    stage.loop.run_until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(m.size_percent(), 210);
+    EXPECT_EQ(stage.on_disk().size_percent, 210U);
+}
+
+TEST(SettingsSession, AnAdditionalMenuKeepsItsOwnValuesInItsTable) {
+    Config file = default_config();
+    OtherRoot menu;
+    menu.path = "/home/u/Werkzeug";
+    menu.hotkey = "control+alt+KeyW";
+    file.other_roots.push_back(std::move(menu));
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.menu_choices(), (QStringList{text(txt::main_menu), QStringLiteral("Werkzeug")}));
+    EXPECT_EQ(m.edited_menu(), 0);
+    EXPECT_FALSE(m.edited_menu_state()->editing_other_menu());
+
+    m.menu_chosen(1);
+    EXPECT_EQ(m.edited_menu(), 1);
+    EXPECT_TRUE(m.edited_menu_state()->editing_other_menu());
+    m.set_size_percent(160);
+    m.setting_changed();
+    EXPECT_TRUE(m.restart_on_close()) << "a menu's own value changed";
+    EXPECT_EQ(m.edited_menu_state()->menu_keys(), QStringLiteral(" size_percent "));
+    Config saved = stage.on_disk();
+    EXPECT_EQ(saved.size_percent, 100U);
+    EXPECT_EQ(saved.other_roots.at(0).settings.table()["size_percent"].value<std::int64_t>(), 160);
+
+    // "Like the main menu": the menu's own value goes.
+    m.edited_menu_state()->use_main_menu_value(QStringLiteral("size_percent"));
+    EXPECT_EQ(m.size_percent(), 100);
+    saved = stage.on_disk();
+    EXPECT_TRUE(saved.other_roots.at(0).settings.empty());
+
+    // Back to the main menu, and a key for all menus changed from the menu.
+    m.menu_chosen(1);
+    m.set_language_index(3);
+    m.setting_changed();
+    m.menu_chosen(0);
+    EXPECT_FALSE(m.edited_menu_state()->editing_other_menu());
+    EXPECT_EQ(stage.on_disk().language, "fr");
+}
+
+TEST(SettingsSession, ASectionResetIsUndoneByTheSameResetUntilTheNextChange) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    m.set_size_percent(130);
+    m.set_columns_max(3);
+    m.setting_changed();
+    EXPECT_EQ(m.section_states().at(9), 1);
+
+    m.section_reset(9);
+    EXPECT_EQ(m.size_percent(), 100);
+    EXPECT_EQ(m.section_states().at(9), 2);
+    EXPECT_EQ(stage.on_disk().size_percent, 100U);
+    m.section_reset(9);
+    EXPECT_EQ(m.size_percent(), 130);
+    EXPECT_EQ(m.columns_max(), 3);
+    EXPECT_EQ(m.section_states().at(9), 1);
+    EXPECT_EQ(stage.on_disk().size_percent, 130U);
+
+    // Any other change ends the undo.
+    m.section_reset(9);
+    m.set_icon_size_percent(120);
+    m.setting_changed();
+    m.section_reset(9);
+    EXPECT_EQ(m.size_percent(), 100);
+    EXPECT_EQ(m.section_states().at(9), 2);
+    // A section at its defaults accepts a reset too.
+    m.section_reset(3);
+    EXPECT_EQ(m.section_states().at(3), 2);
+    EXPECT_NE(m.section_states().at(9), 2);
+}
+
+TEST(SettingsSession, RestoringTheDefaultsKeepsTheFoldersAndCanBeUndone) {
+    Config file = default_config();
+    file.root = "/home/u/Menü";
+    file.extra_paths.push_back(ExtraPath{"/home/u/Mehr"});
+    file.hotkey = "control+KeyQ";
+    file.size_percent = 150;
+    file.color_background = "#123456";
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    m.restore_defaults();
+    EXPECT_TRUE(m.defaults_restored());
+    EXPECT_EQ(m.restore_defaults_note(), text(txt::reset_to_defaults_notice));
+    Config saved = stage.on_disk();
+    EXPECT_EQ(saved.root, fs::path("/home/u/Menü"));
+    EXPECT_EQ(saved.extra_paths.size(), 1U);
+    EXPECT_EQ(saved.hotkey, default_hotkey);
+    EXPECT_EQ(saved.size_percent, 100U);
+    EXPECT_EQ(saved.color_background, "");
+
+    m.undo_restore_defaults();
+    EXPECT_FALSE(m.defaults_restored());
+    saved = stage.on_disk();
+    EXPECT_EQ(saved.hotkey, "control+KeyQ");
+    EXPECT_EQ(saved.size_percent, 150U);
+    // After another change the undo does nothing.
+    m.restore_defaults();
+    m.set_size_percent(111);
+    m.setting_changed();
+    m.undo_restore_defaults();
+    EXPECT_EQ(stage.on_disk().hotkey, default_hotkey);
+}
+
+TEST(SettingsSession, AHotKeyIsCapturedCheckedAgainstTheOthersAndStored) {
+    Config file = default_config();
+    OtherRoot menu;
+    menu.path = "/home/u/Werkzeug";
+    menu.hotkey = "control+alt+KeyA";
+    file.other_roots.push_back(std::move(menu));
+    file.link_hotkey = "control+alt+KeyL";
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    Settings& s = *stage.settings;
+
+    EXPECT_FALSE(s.key_event(press("KeyM", control, "m"))) << "no capture: typing goes to the window";
+    m.hotkey_capture();
+    EXPECT_TRUE(m.hotkey_capturing());
+    EXPECT_TRUE(s.key_event(press("KeyM", 0, "m")));
+    EXPECT_EQ(m.hotkey_status(), text(txt::modifier_key_hint));
+    s.key_event(press("KeyM", modifier_bit(2), "m"));
+    EXPECT_EQ(m.hotkey_status(), text(txt::shortcut_not_usable, {QStringLiteral("Umschalt+M")}));
+    s.key_event(press("KeyA", alt | control, "a"));
+    EXPECT_EQ(m.hotkey_status(), text(txt::shortcut_opens_other_menu, {QStringLiteral("Strg+Alt+A")}));
+    s.key_event(press("KeyL", alt | control, "l"));
+    EXPECT_EQ(m.hotkey_status(), text(txt::shortcut_taken, {QStringLiteral("Strg+Alt+L")}));
+    EXPECT_TRUE(m.hotkey_capturing()) << "the capture goes on";
+    s.key_event(press("KeyK", control | super, "k"));
+    EXPECT_FALSE(m.hotkey_capturing());
+    EXPECT_EQ(m.hotkey_text(), QStringLiteral("Strg+Win+K"));
+    EXPECT_EQ(stage.on_disk().hotkey, "control+super+KeyK");
+
+    // The link row: Escape ends without a change.
+    m.link_hotkey_capture();
+    s.key_event(press("KeyX", 0, "x"));
+    EXPECT_EQ(m.link_hotkey_status(), text(txt::modifier_key_hint));
+    m.link_hotkey_capture();  // a second click stops it
+    EXPECT_FALSE(m.link_hotkey_capturing());
+    m.link_hotkey_capture();
+    s.key_event(press("Escape"));
+    EXPECT_FALSE(m.link_hotkey_capturing());
+    EXPECT_EQ(stage.on_disk().link_hotkey, "control+alt+KeyL");
+    m.link_hotkey_remove();
+    EXPECT_EQ(m.link_hotkey_text(), QString());
+    EXPECT_EQ(stage.on_disk().link_hotkey, "");
+
+    // The default is refused while a separate menu holds it.
+    stage.settings->session()->edited.other_roots[0].hotkey = default_hotkey;
+    m.hotkey_default();
+    EXPECT_EQ(m.hotkey_status(), text(txt::shortcut_opens_other_menu, {QStringLiteral("Strg+Win+M")}));
+    EXPECT_EQ(stage.on_disk().hotkey, "control+super+KeyK");
+
+    // Modifiers alone on X11 only.
+    m.hotkey_capture();
+    s.key_event(press("ControlLeft"));
+    s.key_event(press("AltLeft", control));
+    s.key_event(CaptureKeyEvent{"AltLeft", std::nullopt, std::nullopt, false, control | alt});
+    EXPECT_EQ(stage.on_disk().hotkey, "control+alt");
+    stage.wayland = true;
+    m.hotkey_capture();
+    s.key_event(press("ControlLeft"));
+    s.key_event(press("ShiftLeft", control));
+    s.key_event(CaptureKeyEvent{"ShiftLeft", std::nullopt, std::nullopt, false, control | modifier_bit(2)});
+    EXPECT_TRUE(m.hotkey_capturing());
+    EXPECT_EQ(stage.on_disk().hotkey, "control+alt");
+}
+
+TEST(SettingsSession, TheMouseButtonTriggerAndThePinnedHotKey) {
+    SettingsStage stage;
+    test::write_file(stage.dir / "policy.toml", "hotkey = \"control+KeyP\"\n");
+    SettingsWindowModel& m = stage.open();
+    Settings& s = *stage.settings;
+    EXPECT_FALSE(s.mouse_button_pressed(MouseButton::middle, 0)) << "not capturing";
+    m.mouse_button_capture();
+    EXPECT_TRUE(s.key_event(press("KeyA", control, "a"))) << "keys are taken while the button is captured";
+    EXPECT_TRUE(s.mouse_button_pressed(MouseButton::back, control));
+    EXPECT_FALSE(m.mouse_capturing());
+    EXPECT_EQ(m.mouse_hotkey_text(), QStringLiteral("Strg+Zurück-Taste"));
+    EXPECT_EQ(m.mouse_button(), 4);
+    EXPECT_EQ(stage.on_disk().mouse_hotkey, "control+back");
+    m.mouse_button_remove();
+    EXPECT_EQ(m.mouse_button(), 3);
+    EXPECT_EQ(stage.on_disk().mouse_hotkey, "");
+
+    // Whatever the window sends, a pinned key does not change.
+    m.hotkey_capture();
+    s.key_event(press("KeyJ", control, "j"));
+    m.hotkey_default();
+    EXPECT_EQ(stage.on_disk().hotkey, default_hotkey) << "the file keeps its own value";
+    EXPECT_EQ(stage.settings->session()->edited.hotkey, "control+KeyP");
+}
+
+TEST(SettingsSession, ACustomAppIconIsCopiedIntoTheConfigurationFolder) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Logo.PNG").string())));
+
+    stage.settings->app_icon_file_picked(stage.dir.path(), stage.dir / "Logo.PNG");
+    EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png"));
+    EXPECT_EQ(m.app_icon_choice(), 2);
+    EXPECT_EQ(stage.on_disk().app_icon, AppIcon::custom);
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.app_icon_loaded(); }));
+    EXPECT_EQ(m.app_icon_error(), 0);
+
+    stage.settings->app_icon_file_picked(stage.dir.path(), stage.dir / "gone.png");
+    EXPECT_EQ(m.app_icon_error(), 1);
+    EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png")) << "the old picture stays";
+
+    // The first choice keeps the version-1 icon while it is set.
+    m.app_icon_chosen(0);
+    EXPECT_EQ(stage.on_disk().app_icon, AppIcon::standard);
+    stage.settings->session()->edited.app_icon = AppIcon::v1;
+    m.set_app_icon_not_v1(false);
+    m.app_icon_chosen(0);
+    EXPECT_EQ(stage.on_disk().app_icon, AppIcon::v1);
+    m.app_icon_chosen(1);
+    EXPECT_EQ(stage.on_disk().app_icon, AppIcon::folder);
+}
+
+TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
+    SettingsStage stage;
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
+    SettingsWindowModel& m = stage.open();
+    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    m.set_autostart_enabled(true);
+    m.autostart_toggled();
+    EXPECT_TRUE(stage.loop.run_until([&] { return fs::exists(entry); }));
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); }));
+    // The desktop's own checker takes the entry as it is written.
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+        const std::string check = "desktop-file-validate '" + entry.string() + "'";
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+    m.set_autostart_enabled(false);
+    m.autostart_toggled();
+    EXPECT_TRUE(stage.loop.run_until([&] { return !fs::exists(entry); }));
+    m.set_autostart_enabled(false);
+    m.autostart_toggled();  // off without an entry is no error
+    EXPECT_TRUE(stage.loop.run_until([&] { return !m.autostart_enabled(); }));
+
+    // A file of someone else's in the entry's place: nothing is written, the toggle shows it is there.
+    test::write_file(entry, "[Desktop Entry]\nName=Jemand\n");
+    m.set_autostart_enabled(false);
+    m.autostart_toggled();
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); })) << "it exists";
+    EXPECT_EQ(test::read_file(entry), "[Desktop Entry]\nName=Jemand\n");
+}
+
+TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    m.set_current_page(4);
+    m.hotkey_capture();
+    stage.settings->session()->stage_timer.start(10'000);
+    QQuickWindow* window = stage.settings->session()->window.window();
+    window->close();
+    EXPECT_FALSE(m.hotkey_capturing());
+    EXPECT_FALSE(stage.settings->session()->stage_timer.isActive());
+    EXPECT_EQ(stage.settings->last_page(), 4);
+    EXPECT_TRUE(stage.settings->session()) << "let go on the next turn";
+    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
+
+    // Opened again it starts on the page it closed on.
+    SettingsWindowModel& again = stage.open();
+    EXPECT_EQ(again.current_page(), 4);
+    // Closed and opened again in the same turn: the session stays.
+    SettingsSession* session = stage.settings->session();
+    stage.settings->close_requested();
+    stage.settings->open();
+    EXPECT_TRUE(stage.loop.run_until([&] { return session->window.shown(); }));
+    stage.loop.settle();
+    EXPECT_EQ(stage.settings->session(), session);
+}
+
+TEST(SettingsSession, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    bool restart = false;
+    QObject::connect(stage.settings.get(), &Settings::restart_requested, [&] { restart = true; });
+    stage.settings->close_requested();
+    EXPECT_FALSE(restart);
+    stage.open();
+    m.set_search_subfolders(true);
+    m.setting_changed();
+    EXPECT_TRUE(m.restart_on_close());
+    stage.settings->close_requested();
+    EXPECT_TRUE(restart);
+}
+
+TEST(SettingsSession, OutsideChangesAndRenamedFoldersReachTheWindowsRecords) {
+    Config file = default_config();
+    file.root = "/data/Menu";
+    file.background_image = fs::path("/data/Menu/bild.png");
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    m.set_size_percent(130);
+    m.setting_changed();
+    m.section_reset(9);  // keeps a record for the undo
+
+    stage.settings->take_outside_change([](Config& c) { c.show_search_bar = false; });
+    EXPECT_FALSE(m.show_search_bar());
+    EXPECT_NE(m.section_states().at(9), 2) << "an outside change ends the undo";
+
+    // The folder is renamed; the program's own job moves the paths in the file.
+    m.section_reset(9);
+    stage.settings->follow_renamed_path(stage.dir.path(), "/data/Menu", "/data/Menü");
+    Config moved = stage.on_disk();
+    moved.root = "/data/Menü";
+    moved.background_image = fs::path("/data/Menü/bild.png");
+    ASSERT_TRUE(save_config(moved, stage.dir / "config.toml"));
+    SettingsSession& s = *stage.settings->session();
+    EXPECT_EQ(s.edited.root, fs::path("/data/Menü"));
+    EXPECT_EQ(s.on_disk.root, fs::path("/data/Menü"));
+    EXPECT_EQ(*s.edited.background_image, fs::path("/data/Menü/bild.png"));
+    ASSERT_TRUE(s.pending_reset);
+    EXPECT_EQ(s.pending_reset->before.root, fs::path("/data/Menü")) << "the undo's record follows too";
+    m.section_reset(9);  // the undo
+    m.set_icon_size_percent(140);
+    m.setting_changed();
+    EXPECT_EQ(stage.on_disk().root, fs::path("/data/Menü")) << "no save of the window writes the old path";
+    EXPECT_EQ(*stage.on_disk().background_image, fs::path("/data/Menü/bild.png"));
+}
+
+TEST(SettingsIcons, EachIconIsLoadedOncePerKeyAndWindowOpening) {
+    test::UiLoop loop;
+    SettingsIcons icons;
+    std::vector<std::string> loads;
+    icons.loader().load = [&](const IconRequest& request, std::string&, IconDecodeGate&) -> IconAnswer {
+        static std::mutex mutex;
+        const std::lock_guard lock(mutex);
+        loads.push_back(request.key);
+        if (request.load_path == "/no/icon") return {};
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        return image;
+    };
+    std::vector<std::string> arrived;
+    QObject::connect(&icons, &SettingsIcons::icon_arrived, [&](const std::string& key, const QImage&) { arrived.push_back(key); });
+
+    const SettingsIcon first = icons.icon("/home/u/Menü", std::nullopt, 34, true);
+    EXPECT_FALSE(first.loaded);
+    EXPECT_EQ(first.key, "34:/home/u/Menü");
+    icons.icon("/home/u/Menü", std::nullopt, 34, true);  // the same row in another list
+    EXPECT_EQ(icons.icon("/home/u/Menü", std::nullopt, 96, false).key, "96:/home/u/Menü");
+    EXPECT_EQ(icons.icon("/home/u/a.txt", fs::path("/home/u/icon.png"), 34, false).key, "34:own:/home/u/icon.png");
+    icons.icon("/no/icon", std::nullopt, 34, false);
+    EXPECT_TRUE(loop.run_until([&] { return arrived.size() == 3; }));
+    loop.run_until([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(loads.size(), 4U);
+    EXPECT_TRUE(icons.icon("/home/u/Menü", std::nullopt, 34, true).loaded);
+    EXPECT_FALSE(icons.icon("/no/icon", std::nullopt, 34, false).loaded) << "a failed icon is not asked again";
+    loop.settle();
+    EXPECT_EQ(loads.size(), 4U);
+    icons.reset();
+    icons.icon("/no/icon", std::nullopt, 34, false);
+    EXPECT_TRUE(loop.run_until([&] { return loads.size() == 5; })) << "tried once more after a new opening";
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+TEST(SettingsKeyEvents, AKeyEventIsReadByItsPhysicalKeyAndTheLayoutsCharacter) {
+    // Key events name the application's keyboard, which lives as long as the application.
+    test::ui_test_application();
+    // X11 key codes are the kernel's input codes plus 8: M is 50, the left logo key 125.
+    const QKeyEvent control_m(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, 58, 0x6d, 0x4, QStringLiteral("\r"));
+    const CaptureKeyEvent m = capture_event_of(control_m);
+    EXPECT_EQ(m.code, "KeyM");
+    EXPECT_EQ(m.typed, "m") << "not the control character the event carries";
+    EXPECT_EQ(m.held, modifier_bit(0));
+    EXPECT_TRUE(m.pressed);
+
+    const QKeyEvent german_z(QEvent::KeyRelease, Qt::Key_Z, Qt::ShiftModifier | Qt::MetaModifier, 21 + 8, 0, 0);
+    const CaptureKeyEvent z = capture_event_of(german_z);
+    EXPECT_EQ(z.code, "KeyY");
+    EXPECT_EQ(z.typed, "z");
+    EXPECT_EQ(z.held, modifier_bit(2) | modifier_bit(3));
+    EXPECT_FALSE(z.pressed);
+
+    const QKeyEvent dead(QEvent::KeyPress, Qt::Key_Dead_Circumflex, Qt::ControlModifier, 41 + 8, 0, 0);
+    EXPECT_EQ(capture_event_of(dead).dead, "^");
+    EXPECT_FALSE(capture_event_of(dead).typed);
+
+    const QKeyEvent logo(QEvent::KeyPress, Qt::Key_Super_L, Qt::NoModifier, 125 + 8, 0, 0);
+    EXPECT_EQ(capture_event_of(logo).code, "SuperLeft");
+    const QKeyEvent f24(QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier, 194 + 8, 0, 0);
+    EXPECT_EQ(capture_event_of(f24).code, "F24");
+    const QKeyEvent unknown(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 250 + 8, 0, 0);
+    EXPECT_EQ(capture_event_of(unknown).code, "");
+}
+
+}  // namespace
+}  // namespace kvn

@@ -1,0 +1,543 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+import Korvelin.App
+
+// The preview window beside the menu: a header with the entry's name, its badges and
+// buttons, and one of four views: the text, the formatted lines, the pages, or the stack of
+// picture (or archive listing), media controls, notice and information rows. It shows its
+// `preview` model, lays out and forwards what the user does; every decision is the logic's.
+// It never takes the keyboard from the menu, whose keys page and close it.
+ProgramWindow {
+    id: win
+    objectName: "previewWindow"
+
+    required property PreviewModel preview
+
+    // --- lengths the logic and the parts read ---
+    readonly property real content_width: content_area.width
+    readonly property real content_height: content_area.height
+    readonly property real text_view_width: content_width - 4
+    readonly property real line_view_width: content_width - 4
+    // The program's own font, which the prose and the formatted lines are set in.
+    readonly property string default_family: plain_font.font.family
+    readonly property real digit_width: measure.implicitWidth / 10
+    readonly property real line_height: measure.implicitHeight
+    readonly property real line_number_width: preview.line_number_digits * digit_width
+    readonly property real page_view_width: content_width - 4
+    readonly property real page_view_height: content_height - 4
+    readonly property real page_scroll_x: page_list.contentX - page_list.originX
+    readonly property real page_scroll_y: page_list.contentY - page_list.originY
+    readonly property real page_display_width: preview.page_zoom > 0 ? preview.page_width * preview.page_zoom
+                                                                      : page_view_width - 24
+    readonly property point page_view_position: (content_area.x, content_area.y, content_area.width,
+                                                 page_list.mapToItem(null, 0, 0))
+    readonly property point picture_area_position: (content_area.y, picture_area.x, picture_area.y, picture_area.height,
+                                                    picture_area.mapToItem(null, 0, 0))
+    readonly property real picture_area_width: picture_area.width
+    readonly property real picture_area_height: picture_area.height
+    readonly property real text_row_width: preview.view_mode === 1 ? text_view_width
+        : Math.max(text_view_width, digit_width * preview.longest_line + line_number_width + 40)
+
+    readonly property int page_count: page_rows.count
+    readonly property bool text_view_shown: preview.view_mode !== 0 && preview.view_mode !== 4
+    readonly property bool line_view_shown: preview.view_mode === 4
+    readonly property bool page_view_shown: page_count > 0
+    readonly property bool stack_shown: preview.view_mode === 0 && page_count === 0
+    readonly property bool cut_note_shown: preview.view_mode !== 0
+                                           && (preview.cut_size_text !== "" || preview.cut_line_limit > 0)
+    readonly property bool notice_shown: preview.notice_index !== 0
+                                         && (preview.notice_index !== 1 || preview.show_loading_notice)
+
+    readonly property color ink: Look.dark ? "#ffffff" : "#1a1a1a"
+    readonly property color face: Look.dark ? "#2c2c2c" : "#f9f9f9"
+    readonly property color edge: Look.dark ? "#1affffff" : "#1a000000"
+    readonly property real corner_radius: 8 * Look.corner_factor
+
+    title: (Texts.preview_close, Texts.text_preview_title(preview.entry_name))
+    // The window draws its own frame; it stays above the menu and leaves it the keyboard.
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    // Round corners need a compositor; without one the corners show the face.
+    color: Theme.compositor ? "transparent" : face
+    width: preview.window_width
+    height: preview.window_height
+    minimumWidth: 320
+    minimumHeight: 240
+
+    // Scrolls the shown text view by pages: −2 to its start, 2 to its end.
+    function scroll_pages(pages: int) {
+        const list = preview.view_mode === 4 ? line_list : text_list
+        if (pages === -2) {
+            list.contentY = list.originY
+            if (list === text_list)
+                list.contentX = list.originX
+            return
+        }
+        if (pages !== 2) {
+            const visible = list.height
+            const viewport = list.contentHeight
+            const y = -(list.contentY - list.originY)
+            let step
+            if (list === line_list) {
+                step = Math.max(visible - 40, 20)
+            } else {
+                const line = measure.implicitHeight
+                step = isNaN(line) ? visible - 2 * line : Math.max(visible - 2 * line, line)
+            }
+            let moved = Math.min(y - pages * step, 0)
+            const lowest = visible - viewport
+            moved = Math.max(moved, lowest < 0 ? lowest : 0)
+            list.contentY = list.originY - moved
+            return
+        }
+        const last = list.count - 1
+        if (last >= 0)
+            list.positionViewAtIndex(last, ListView.End)
+    }
+
+    // Scrolls the page view so that (x, y) of its content is at its top left.
+    function scroll_to(x: real, y: real) {
+        const visible = page_view_height
+        if (!isNaN(y + visible))
+            page_list.contentHeight = Math.max(page_list.contentHeight, y + visible)
+        page_list.contentX = page_list.originX + x
+        page_list.contentY = page_list.originY + y
+    }
+
+    Connections {
+        target: win.preview
+        function onScroll_pages_requested(pages: int) { win.scroll_pages(pages) }
+        function onScroll_to_requested(x: real, y: real) { win.scroll_to(x, y) }
+    }
+
+    // What the logic lays out by: the picture area and the text view.
+    Binding { target: win.preview; property: "picture_area_width"; value: win.picture_area_width }
+    Binding { target: win.preview; property: "picture_area_height"; value: win.picture_area_height }
+    Binding { target: win.preview; property: "text_view_width"; value: win.text_view_width }
+
+    onPage_view_heightChanged: preview.layout_changed()
+    onPage_view_widthChanged: preview.layout_changed()
+    onPage_scroll_yChanged: preview.layout_changed()
+    onPicture_area_positionChanged: preview.geometry_changed()
+    onPicture_area_widthChanged: preview.geometry_changed()
+    onPicture_area_heightChanged: preview.geometry_changed()
+
+    ModelRowCount {
+        id: page_rows
+        model: win.preview.pages
+    }
+    ModelRowCount {
+        id: listing_rows
+        model: win.preview.listing
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        // The window's geometry is its own in every language.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+
+        // The width of ten digits and the line height of the text views.
+        Item {
+            width: 0
+            height: 0
+            clip: true
+            Text {
+                id: plain_font
+                visible: false
+            }
+            Text {
+                id: measure
+                objectName: "measure"
+                text: "0000000000"
+                font.family: "monospace"
+                font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        FocusScope {
+            id: keys
+            objectName: "keys"
+            width: win.width
+            height: win.height
+            focus: true
+            Keys.onPressed: (event) => {
+                if (event.text === "\u001b" || event.text === " ") {
+                    event.accepted = true
+                    win.preview.close_requested()
+                }
+            }
+
+            Item {
+                id: fade
+                objectName: "fade"
+                width: win.width
+                height: win.height
+                opacity: win.preview.dimmed ? 0.7 : 1
+                Behavior on opacity {
+                    enabled: !Look.reduce_motion
+                    NumberAnimation { duration: 150; easing.type: Easing.Linear }
+                }
+
+                Rectangle {
+                    id: frame
+                    objectName: "frame"
+                    width: win.width
+                    height: win.height
+                    color: win.face
+                    border.width: 1
+                    border.color: win.edge
+                    radius: win.corner_radius
+                }
+
+                Item {
+                    id: content_clip
+                    width: win.width
+                    height: win.height
+                    clip: true
+
+                    ResizeHandle {
+                        objectName: "moveStrip"
+                        edge: 0
+                        width: win.width
+                        height: 48
+                        onPressed_at: (zone, x, y) => win.preview.drag_started(zone, x, y)
+                        onMoved_to: (x, y) => win.preview.drag_moved(x, y)
+                        onReleased_now: win.preview.drag_ended()
+                    }
+
+                    ColumnLayout {
+                        id: main_column
+                        width: win.width
+                        height: win.height
+                        spacing: 0
+
+                        Item {
+                            objectName: "header"
+                            Layout.fillWidth: true
+                            Layout.minimumHeight: 48
+                            Layout.maximumHeight: 48
+                            RowLayout {
+                                id: header_row
+                                x: 16
+                                width: Math.max(parent.width - 26, 0)
+                                height: 48
+                                spacing: 8
+
+                                Text {
+                                    id: title
+                                    objectName: "title"
+                                    Layout.fillWidth: true
+                                    Layout.preferredHeight: 28
+                                    font.pixelSize: 14
+                                    font.weight: 600
+                                    verticalAlignment: Text.AlignVCenter
+                                    elide: Text.ElideRight
+                                    color: win.ink
+                                    text: win.preview.entry_name
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                }
+                                Repeater {
+                                    model: win.preview.picture_size_text !== "" ? 1 : 0
+                                    delegate: PictureSizeBadge {
+                                        objectName: "pictureSizeBadge"
+                                        preview: win.preview
+                                    }
+                                }
+                                Repeater {
+                                    model: win.page_count > 0 ? 1 : 0
+                                    delegate: PageCounterBadge {
+                                        objectName: "pageCounterBadge"
+                                        current_page: win.preview.current_page
+                                        page_count: win.page_count
+                                    }
+                                }
+                                Repeater {
+                                    model: win.preview.page_zoom > 0 ? 1 : 0
+                                    delegate: ZoomBadge {
+                                        objectName: "zoomBadge"
+                                        zoom: win.preview.page_zoom
+                                    }
+                                }
+                                Repeater {
+                                    model: win.preview.can_open ? 1 : 0
+                                    delegate: PreviewOpenButton {
+                                        objectName: "openButton"
+                                        preview: win.preview
+                                        Layout.preferredWidth: implicitWidth
+                                        Layout.minimumWidth: implicitWidth
+                                        Layout.maximumWidth: implicitWidth
+                                    }
+                                }
+                                Repeater {
+                                    model: win.preview.view_mode !== 0 ? 1 : 0
+                                    delegate: PreviewCopyButton {
+                                        objectName: "copyButton"
+                                        preview: win.preview
+                                    }
+                                }
+                                IconButton {
+                                    objectName: "closeButton"
+                                    icon_commands: "M 3.5 3.5 L 10.5 10.5 M 10.5 3.5 L 3.5 10.5"
+                                    icon_color: win.ink
+                                    accessible_label: Texts.preview_close
+                                    onClicked: win.preview.close_requested()
+                                }
+                            }
+                        }
+                        Rectangle {
+                            objectName: "separator"
+                            Layout.fillWidth: true
+                            Layout.minimumHeight: 1
+                            Layout.maximumHeight: 1
+                            color: win.edge
+                        }
+                        Repeater {
+                            model: win.cut_note_shown ? 1 : 0
+                            delegate: PreviewCutNote {
+                                objectName: "cutNote"
+                                preview: win.preview
+                                Layout.fillWidth: true
+                                Layout.minimumHeight: 26
+                                Layout.maximumHeight: 26
+                            }
+                        }
+                        Item {
+                            id: content_area
+                            objectName: "contentArea"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.minimumHeight: 50
+
+                            // Scroll area 1: the text view.
+                            Item {
+                                id: text_area
+                                objectName: "textArea"
+                                width: content_area.width
+                                height: content_area.height
+                                visible: win.text_view_shown
+                                Accessible.role: Accessible.List
+                                ListView {
+                                    id: text_list
+                                    objectName: "textList"
+                                    x: 2
+                                    y: 2
+                                    width: Math.max(text_area.width - 4, 0)
+                                    height: Math.max(text_area.height - 4, 0)
+                                    clip: true
+                                    model: win.preview.text_rows
+                                    reuseItems: true
+                                    contentWidth: win.text_row_width
+                                    flickableDirection: Flickable.AutoFlickIfNeeded
+                                    boundsBehavior: Flickable.StopAtBounds
+                                    delegate: PreviewTextRow {
+                                        prose: win.preview.view_mode === 1
+                                        view_width: win.text_view_width
+                                        line_number_width: win.line_number_width
+                                        digit_width: win.digit_width
+                                        line_height: win.line_height
+                                        longest_line: win.preview.longest_line
+                                        default_family: win.default_family
+                                    }
+                                    ScrollBar.vertical: PreviewScrollBar {
+                                        objectName: "verticalBar"
+                                        parent: text_area
+                                        x: text_area.width - width
+                                        height: text_area.height
+                                    }
+                                    ScrollBar.horizontal: PreviewScrollBar {
+                                        objectName: "horizontalBar"
+                                        parent: text_area
+                                        y: text_area.height - height
+                                        width: text_area.width
+                                    }
+                                }
+                            }
+
+                            // Scroll area 2: the line view.
+                            Item {
+                                id: line_area
+                                objectName: "lineArea"
+                                width: content_area.width
+                                height: content_area.height
+                                visible: win.line_view_shown
+                                Accessible.role: Accessible.List
+                                ListView {
+                                    id: line_list
+                                    objectName: "lineList"
+                                    x: 2
+                                    y: 2
+                                    width: Math.max(line_area.width - 4, 0)
+                                    height: Math.max(line_area.height - 4, 0)
+                                    clip: true
+                                    model: win.preview.lines
+                                    reuseItems: true
+                                    boundsBehavior: Flickable.StopAtBounds
+                                    delegate: PreviewLineRow {
+                                        view_width: win.line_view_width
+                                        default_family: win.default_family
+                                    }
+                                    ScrollBar.vertical: PreviewScrollBar {
+                                        objectName: "verticalBar"
+                                        parent: line_area
+                                        x: line_area.width - width
+                                        height: line_area.height
+                                    }
+                                }
+                            }
+
+                            // Scroll area 3: the page view, over the text view when both show.
+                            Item {
+                                id: page_area
+                                objectName: "pageArea"
+                                width: content_area.width
+                                height: content_area.height
+                                visible: win.page_view_shown
+                                Accessible.role: Accessible.List
+                                ListView {
+                                    id: page_list
+                                    objectName: "pageList"
+                                    x: 2
+                                    y: 2
+                                    width: Math.max(page_area.width - 4, 0)
+                                    height: Math.max(page_area.height - 4, 0)
+                                    clip: true
+                                    model: win.preview.pages
+                                    contentWidth: Math.max(win.page_view_width, win.page_display_width + 24)
+                                    flickableDirection: Flickable.AutoFlickIfNeeded
+                                    boundsBehavior: Flickable.StopAtBounds
+                                    delegate: PreviewPageRow {
+                                        page_count: win.page_count
+                                        display_width: win.page_display_width
+                                        view_width: win.page_view_width
+                                        view_position: win.page_view_position
+                                        preview: win.preview
+                                    }
+                                    ScrollBar.vertical: PreviewScrollBar {
+                                        objectName: "verticalBar"
+                                        parent: page_area
+                                        x: page_area.width - width
+                                        height: page_area.height
+                                    }
+                                    ScrollBar.horizontal: PreviewScrollBar {
+                                        objectName: "horizontalBar"
+                                        parent: page_area
+                                        y: page_area.height - height
+                                        width: page_area.width
+                                    }
+                                }
+                            }
+
+                            // The content stack: picture or listing, media, notice, information.
+                            ColumnLayout {
+                                id: stack
+                                objectName: "contentStack"
+                                x: 20
+                                y: 20
+                                width: Math.max(win.width - 40, 0)
+                                height: Math.max(content_area.height - 40, 0)
+                                visible: win.stack_shown
+                                spacing: 16
+
+                                Item {
+                                    id: picture_area
+                                    objectName: "pictureArea"
+                                    Layout.fillWidth: true
+                                    Layout.fillHeight: true
+                                    Layout.minimumHeight: 96
+                                    Layout.preferredHeight: 0
+                                    Repeater {
+                                        model: listing_rows.count > 0 ? 1 : 0
+                                        delegate: ListingView {
+                                            objectName: "listingView"
+                                            preview: win.preview
+                                            width: picture_area.width
+                                            height: picture_area.height
+                                        }
+                                    }
+                                    Repeater {
+                                        model: listing_rows.count > 0 ? 0 : 1
+                                        delegate: PictureView {
+                                            objectName: "pictureView"
+                                            preview: win.preview
+                                            width: picture_area.width
+                                            height: picture_area.height
+                                        }
+                                    }
+                                }
+                                Repeater {
+                                    model: win.preview.media_shown ? 1 : 0
+                                    delegate: MediaPlayerRow {
+                                        objectName: "mediaPlayer"
+                                        preview: win.preview
+                                        Layout.fillWidth: true
+                                        Layout.minimumHeight: 30
+                                        Layout.maximumHeight: 30
+                                    }
+                                }
+                                Repeater {
+                                    model: win.notice_shown ? 1 : 0
+                                    delegate: PreviewNoticeLine {
+                                        objectName: "noticeLine"
+                                        preview: win.preview
+                                        Layout.fillWidth: true
+                                    }
+                                }
+                                PreviewInfoColumn {
+                                    objectName: "infoColumn"
+                                    preview: win.preview
+                                    Layout.fillWidth: true
+                                }
+                            }
+                        }
+                    }
+                }
+
+                ResizeHandle {
+                    objectName: "leftStrip"
+                    edge: 1
+                    width: 5
+                    height: win.height
+                    onPressed_at: (zone, x, y) => win.preview.drag_started(zone, x, y)
+                    onMoved_to: (x, y) => win.preview.drag_moved(x, y)
+                    onReleased_now: win.preview.drag_ended()
+                }
+                ResizeHandle {
+                    objectName: "rightStrip"
+                    edge: 2
+                    x: win.width - 5
+                    width: 5
+                    height: win.height
+                    onPressed_at: (zone, x, y) => win.preview.drag_started(zone, x, y)
+                    onMoved_to: (x, y) => win.preview.drag_moved(x, y)
+                    onReleased_now: win.preview.drag_ended()
+                }
+                ResizeHandle {
+                    objectName: "topStrip"
+                    edge: 4
+                    width: win.width
+                    height: 5
+                    onPressed_at: (zone, x, y) => win.preview.drag_started(zone, x, y)
+                    onMoved_to: (x, y) => win.preview.drag_moved(x, y)
+                    onReleased_now: win.preview.drag_ended()
+                }
+                ResizeHandle {
+                    objectName: "bottomStrip"
+                    edge: 8
+                    y: win.height - 5
+                    width: win.width
+                    height: 5
+                    onPressed_at: (zone, x, y) => win.preview.drag_started(zone, x, y)
+                    onMoved_to: (x, y) => win.preview.drag_moved(x, y)
+                    onReleased_now: win.preview.drag_ended()
+                }
+            }
+        }
+    }
+}

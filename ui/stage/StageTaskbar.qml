@@ -1,0 +1,100 @@
+import QtQuick
+import Korvelin
+import Korvelin.App
+
+// The sample desktop's taskbar along the stage's bottom: three placeholder tiles, the
+// program's button while it shows in the taskbar (with its label while labels are on), one
+// button per separate menu that asks for one, and the clock's date and time at the far end.
+Item {
+    id: bar
+
+    property real stage_width: 0
+    property real stage_height: 0
+    property bool show_in_taskbar: false
+    property bool show_taskbar_label: false
+    property var app_picture: undefined
+    property string app_label: ""
+    property var folder_rows: null
+    property string clock_line1_text: ""
+    property string clock_line2_text: ""
+    property color foreground: "white"
+    readonly property bool rtl: Look.right_to_left
+    readonly property real tile_y: stage_height - 51
+
+    function mirrored(x, w) { return rtl ? stage_width - x - w : x }
+
+    Repeater {
+        model: 3
+        // qmllint disable unqualified
+        Rectangle {
+            required property int index
+            x: bar.mirrored(12 + 44 * index, 40)
+            y: bar.tile_y
+            width: 40
+            height: 40
+            radius: 10
+            color: Qt.rgba(bar.foreground.r, bar.foreground.g, bar.foreground.b, 0.3)
+        }
+        // qmllint enable unqualified
+    }
+
+    Row {
+        objectName: "task_buttons"
+        x: bar.rtl ? bar.stage_width - 148 - width : 148
+        y: bar.tile_y
+        spacing: 8
+        layoutDirection: bar.rtl ? Qt.RightToLeft : Qt.LeftToRight
+
+        StageTaskButton {
+            objectName: "program_task_button"
+            visible: bar.show_in_taskbar
+            task_icon: bar.app_picture
+            task_colour: bar.foreground
+            task_label: bar.app_label
+            show_task_label: bar.show_taskbar_label
+        }
+        Repeater {
+            model: bar.folder_rows
+            // qmllint disable unqualified
+            StageTaskButton {
+                required property var model
+                visible: !!model.taskbar_button
+                task_icon: model.icon_kind === 2 && model.has_own_icon ? model.own_icon
+                    : model.icon_kind === 1 && model.icon_loaded ? model.folder_icon : bar.app_picture
+                task_colour: bar.foreground
+                task_label: model.title || ""
+                show_task_label: bar.show_taskbar_label
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Rectangle {
+        objectName: "stage_clock"
+        x: bar.mirrored(bar.stage_width - 12 - width, width)
+        y: bar.tile_y
+        width: Math.max(line1.implicitWidth, line2.implicitWidth) + 16
+        height: 40
+        radius: 10
+        color: "#59000000"
+        Column {
+            anchors.centerIn: parent
+            Text {
+                id: line1
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: bar.clock_line1_text
+                font.pixelSize: 11
+                font.weight: 700
+                color: bar.foreground
+            }
+            Text {
+                id: line2
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: bar.clock_line2_text
+                font.pixelSize: 11
+                font.weight: 700
+                color: bar.foreground
+            }
+        }
+    }
+}

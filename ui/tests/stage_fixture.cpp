@@ -1,0 +1,81 @@
+#include "stage_fixture.h"
+
+#include <QPainter>
+#include <QQmlEngine>
+
+#include "linux/wallpaper.h"
+
+namespace kvn {
+
+SettingsStage* StageFixture::sample_stage(const QVariantMap& settings) {
+    auto* stage = new SettingsStage(StageSources{}, this);
+    QQmlEngine::setObjectOwnership(stage, QQmlEngine::CppOwnership);
+    Config config;
+    if (settings.value("hidden_files_shown").toBool()) config.hidden_files = HiddenFiles::show;
+    if (settings.value("separators_off").toBool()) config.separators = Separators::off;
+    if (settings.value("hide_extensions").toBool()) config.hide_file_extensions = true;
+    if (settings.value("only_folders").toBool()) config.only_folders = true;
+    StageContext context;
+    context.edited = std::make_shared<const Config>(std::move(config));
+    context.menu_folder = "/home/user/Menu";
+    context.sample_folders = {"Bilder", "Dokumente", "Programme", "Archiv"};
+    const std::string key = settings.value("hovered_key").toString().toStdString();
+    stage->rebuild(context, false);
+    if (!key.empty()) stage->setting_hovered(key, false, false);
+    return stage;
+}
+
+QObject* StageFixture::rows(const QVariantList& rows) {
+    auto* model = new StageRowModel(this);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    std::vector<StageRow> list;
+    for (const QVariant& item : rows) {
+        const QVariantMap map = item.toMap();
+        StageRow row;
+        row.subpath = map.value("subpath").toString();
+        row.name = map.value("name").toString();
+        row.position = map.value("position", static_cast<int>(list.size())).toInt();
+        row.state = map.value("state").toInt();
+        row.is_folder = map.value("is_folder").toBool();
+        row.is_picture = map.value("is_picture").toBool();
+        row.is_link = map.value("is_link").toBool();
+        list.push_back(std::move(row));
+    }
+    model->update_rows(std::move(list));
+    return model;
+}
+
+StageLevel StageFixture::level(const QVariantMap& fields) {
+    StageLevel level;
+    const QMetaObject& meta = StageLevel::staticMetaObject;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const int index = meta.indexOfProperty(it.key().toUtf8().constData());
+        if (index >= 0) meta.property(index).writeOnGadget(&level, it.value());
+    }
+    return level;
+}
+
+QImage StageFixture::wallpaper(int width, int height) const {
+    QImage picture(width, height, QImage::Format_RGBA8888_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor(0x1d, 0x4e, 0x89));
+    sky.setColorAt(1, QColor(0xe0, 0x8e, 0x45));
+    painter.fillRect(picture.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xf4, 0xd3, 0x5e));
+    painter.drawEllipse(QPointF(width * 0.25, height * 0.35), width * 0.12, width * 0.12);
+    painter.setBrush(QColor(0x2a, 0x9d, 0x8f));
+    painter.drawRect(QRectF(0, height * 0.7, width, height * 0.3));
+    painter.setBrush(QColor(0xe7, 0x6f, 0x51));
+    painter.drawEllipse(QPointF(width * 0.7, height * 0.75), width * 0.2, height * 0.15);
+    painter.end();
+    return picture;
+}
+
+QImage StageFixture::blurred(const QImage& wallpaper) const {
+    return blurred_wallpaper(wallpaper.convertToFormat(QImage::Format_RGBA8888_Premultiplied),
+                             wallpaper_blur_radius(static_cast<std::uint32_t>(wallpaper.width()), 1.0f, 436));
+}
+
+}  // namespace kvn
