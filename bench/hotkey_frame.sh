@@ -70,11 +70,11 @@ PY
   "$peer" "$entries" "$(/usr/bin/python3 -c 'from Xlib import display, XK; d = display.Display(); print(d.keysym_to_keycode(XK.string_to_keysym("p")))')" \
     "$x" "$y" "$w" "$h" >"$work/peer.out" 2>&1 &
   started_pids+=("$!")
-  wait_until grep -q ready "$work/peer.out" || { fail "the peer did not start: $(cat "$work/peer.out")"; report; }
+  wait_until grep -qs ready "$work/peer.out" || { fail "the peer did not start: $(cat "$work/peer.out")"; report; }
   before=$(grep -c '^\[timing\] Hotkey bis erster Frame: ' "$log")
   perf_pid=""
   if [ -n "${KVN_PERF:-}" ]; then
-    perf record -q -k CLOCK_MONOTONIC -e cpu-clock -F 4000 -e sched:sched_switch --call-graph dwarf,65528 -t "$pid" \
+    perf record -q -k CLOCK_MONOTONIC -e cpu-clock -F 4000 -e sched:sched_switch --call-graph dwarf,16384 -t "$pid" \
       -o "$KVN_PERF/hotkey-$entries.data" >/dev/null 2>&1 &
     perf_pid=$!
     sleep 0.5

@@ -53,7 +53,7 @@ wait_menu hidden || report
 before=$(wc -l <"$log")
 perf_pid=""
 if [ -n "${KVN_PERF:-}" ]; then
-  perf record -q -k CLOCK_MONOTONIC -e cpu-clock -F 4000 -e sched:sched_switch --call-graph dwarf,65528 -t "$pid" \
+  perf record -q -k CLOCK_MONOTONIC -e cpu-clock -F 4000 -e sched:sched_switch --call-graph dwarf,16384 -t "$pid" \
     -o "$KVN_PERF/search.data" >/dev/null 2>&1 &
   perf_pid=$!
   sleep 0.5
