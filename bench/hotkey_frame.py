@@ -17,73 +17,19 @@ Escape hides the window. Prints one line per case: "LABEL<tab>changed-ms ...<tab
 case's openings are written there as "key-s drawn-ms", the key's time on the monotonic clock,
 the format bench/ping_stalls.py reads.
 """
-import ctypes
-import ctypes.util
 import os
 import sys
 import time
 import zlib
 
-
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int)]
-
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.POINTER(XImage)
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XFree.argtypes = [ctypes.c_void_p]
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("no display")
-root = x11.XDefaultRootWindow(display)
-
-
-def keycode(name):
-    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
-    if not code:
-        sys.exit(f"no key {name}")
-    return code
+from x11_bench import display, keycode, keys, region_bytes, x11
 
 
 def grab(region, uniform=None):
-    x, y, w, h = region
-    image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
-    if not image:
-        sys.exit("no picture of the region")
-    picture = image.contents
-    data = ctypes.string_at(picture.data, picture.bytes_per_line * picture.height)
-    x11.XFree(picture.data)
-    x11.XFree(image)
+    data = region_bytes(region)
     if uniform is not None:
         uniform.append(data.count(data[:4]) * 4 == len(data))
     return zlib.crc32(data)
-
-
-def keys(*events):
-    """(keycode, down) pairs sent as one burst; the time once the server has the first."""
-    sent = None
-    for code, down in events:
-        xtst.XTestFakeKeyEvent(display, code, 1 if down else 0, 0)
-        x11.XSync(display, 0)
-        sent = sent or time.monotonic()
-    return sent
 
 
 def wait_picture(region, wanted, limit=10.0):

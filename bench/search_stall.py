@@ -11,43 +11,13 @@ Keys go through XTest as xdotool sends them. Prints per phase the longest round 
 round and the round trips of 16 ms or more over all rounds, then the probe's median. With
 SEARCH_STALL_TRACE=FILE the round trips are kept there (bench/ui_ping.py's trace).
 """
-import ctypes
-import ctypes.util
 import os
 import subprocess
 import sys
 import tempfile
 import time
 
-x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("no display")
-
-
-def code(name):
-    keycode = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
-    if not keycode:
-        sys.exit(f"no key {name}")
-    return keycode
-
-
-def press(*names):
-    codes = [code(n) for n in names]
-    for c in codes:
-        xtst.XTestFakeKeyEvent(display, c, 1, 0)
-    for c in reversed(codes):
-        xtst.XTestFakeKeyEvent(display, c, 0, 0)
-    x11.XSync(display, 0)
+from x11_bench import press
 
 
 def letter(ch):
