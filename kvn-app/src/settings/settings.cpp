@@ -225,7 +225,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         session_->model->set_highlighted_keys(QLatin1Char(' ') + name + QLatin1Char(' '));
         session_->model->set_selected_key(name);
         QTimer::singleShot(4000, this, [this, name] {
-            auto step = open_timed_step();
+            auto highlight_step = open_timed_step();
             if (!session_ || session_->model->selected_key() != name) return;
             session_->model->set_highlighted_keys({});
             session_->model->set_selected_key({});
