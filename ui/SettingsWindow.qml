@@ -49,7 +49,7 @@ ProgramWindow {
     // qmllint disable unqualified
     Component { id: general_page; PagePlaceholder { settings: window.settings; title: window.page_names[0] } }
     Component { id: folder_page; PagePlaceholder { settings: window.settings; title: window.page_names[1] } }
-    Component { id: appearance_page; PagePlaceholder { settings: window.settings; title: window.page_names[2] } }
+    Component { id: appearance_page; AppearancePage { settings: window.settings } }
     Component { id: colours_page; PagePlaceholder { settings: window.settings; title: window.page_names[3] } }
     Component { id: position_page; PagePlaceholder { settings: window.settings; title: window.page_names[4] } }
     Component { id: content_page; PagePlaceholder { settings: window.settings; title: window.page_names[5] } }

@@ -48,6 +48,13 @@ public:
     void open_config_file() override { calls << QStringLiteral("open_config_file"); }
     void show_config_file() override { calls << QStringLiteral("show_config_file"); }
     void drag_window() override { calls << QStringLiteral("drag_window"); }
+    void pick_background_image() override { calls << QStringLiteral("pick_background_image"); }
+    void remove_background_image() override { calls << QStringLiteral("remove_background_image"); }
+    void colour_preset(int index) override { calls << QStringLiteral("colour_preset %1").arg(index); }
+    void colour_preset_hover(int index) override { calls << QStringLiteral("colour_preset_hover %1").arg(index); }
+    void open_colour_picker_popup(int target) override {
+        calls << QStringLiteral("open_colour_picker_popup %1").arg(target);
+    }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "io/io_error.h"
@@ -112,6 +113,11 @@ public:
     void open_config_file() override;
     void show_config_file() override;
     void drag_window() override;
+    void pick_background_image() override;
+    void remove_background_image() override;
+    void colour_preset(int index) override;
+    void colour_preset_hover(int index) override;
+    void open_colour_picker_popup(int target) override;
 
     // --- the window's raw events ---
 
@@ -124,6 +130,11 @@ public:
     // --- result steps, on the UI thread ---
 
     void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    // A picture chosen for the background: copied into the configuration folder on a worker,
+    // then set.
+    void background_image_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    // The copy made (its file name) or the copy's error.
+    void background_image_copied(const std::filesystem::path& chosen, IoResult<std::string> copied);
     // The state of the autostart entry a check found.
     void autostart_result(bool exists);
     // A read of config.toml started when the window got the focus.
@@ -160,6 +171,11 @@ private:
     void apply_app_icon_choice(AppIconFollowUp follow_up);
     void pick_app_icon_file();
     void set_autostart(int wish);
+    // Reads the edited background picture for the window on a worker, unless the one shown is
+    // of the same setting and `again` is false.
+    void load_background_picture(bool again);
+    // The background pictures' file names that other menus than the edited one show.
+    std::vector<std::string> background_pictures_in_use() const;
     void queue_save(const Config& base, const Config& state);
     void read_outside_file();
 

@@ -150,6 +150,8 @@ KVN_SETTINGS_ACTION(autostart_toggled)
 KVN_SETTINGS_ACTION(open_config_file)
 KVN_SETTINGS_ACTION(show_config_file)
 KVN_SETTINGS_ACTION(drag_window)
+KVN_SETTINGS_ACTION(pick_background_image)
+KVN_SETTINGS_ACTION(remove_background_image)
 #undef KVN_SETTINGS_ACTION
 
 void SettingsWindowModel::menu_chosen(int index) {
@@ -162,6 +164,18 @@ void SettingsWindowModel::section_reset(int id) {
 
 void SettingsWindowModel::app_icon_chosen(int index) {
     if (actions_) actions_->app_icon_chosen(index);
+}
+
+void SettingsWindowModel::colour_preset(int index) {
+    if (actions_) actions_->colour_preset(index);
+}
+
+void SettingsWindowModel::colour_preset_hover(int index) {
+    if (actions_) actions_->colour_preset_hover(index);
+}
+
+void SettingsWindowModel::open_colour_picker_popup(int target) {
+    if (actions_) actions_->open_colour_picker_popup(target);
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

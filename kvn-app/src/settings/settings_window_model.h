@@ -48,6 +48,12 @@ public:
     virtual void open_config_file() = 0;
     virtual void show_config_file() = 0;
     virtual void drag_window() = 0;
+    // The Appearance and Colours pages.
+    virtual void pick_background_image() = 0;
+    virtual void remove_background_image() = 0;
+    virtual void colour_preset(int index) = 0;
+    virtual void colour_preset_hover(int index) = 0;
+    virtual void open_colour_picker_popup(int target) = 0;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -92,7 +98,12 @@ public:
     X(QVariantList, colour_pairs, {})                                                        \
     X(QVariantList, preset_swatches, {})                                                     \
     X(QString, highlighted_keys, {})                                                         \
-    X(QString, selected_key, {})
+    X(QString, selected_key, {})                                                             \
+    X(QImage, background_picture, {})                                                       \
+    X(bool, background_picture_loaded, false)                                                \
+    X(int, colour_picker_target, -2)                                                         \
+    X(bool, colour_picker_dark, false)                                                       \
+    X(bool, colour_picker_popup, false)
 
 class SettingsWindowModel : public QObject {
     Q_OBJECT
@@ -170,6 +181,11 @@ public:
     Q_INVOKABLE void open_config_file();
     Q_INVOKABLE void show_config_file();
     Q_INVOKABLE void drag_window();
+    Q_INVOKABLE void pick_background_image();
+    Q_INVOKABLE void remove_background_image();
+    Q_INVOKABLE void colour_preset(int index);
+    Q_INVOKABLE void colour_preset_hover(int index);
+    Q_INVOKABLE void open_colour_picker_popup(int target);
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 

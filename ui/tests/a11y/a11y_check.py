@@ -389,7 +389,25 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
     do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
     logged("page 2")
-    element(pyatspi.ROLE_HEADING, "Darstellung")
+    element(pyatspi.ROLE_PANEL, "Darstellung")
+    # The Appearance page: the style cards as radio buttons, the first one checked; the rows
+    # as check boxes and sliders, the picture's button. The fixture's menu may set none of the
+    # page's keys, so a screen reader's press changes nothing.
+    styles = ["Karten", "Glas", "Klassisch", "Retro"]
+    checked = [has(element(pyatspi.ROLE_RADIO_BUTTON, name), pyatspi.STATE_CHECKED) for name in styles]
+    if checked != [True, False, False, False]:
+        fail("style cards checked %s" % checked)
+    text("Stil")
+    text("Scrollbar")
+    for name in ("Runde Ecken", "Ein- und ausblenden", "Pfeile"):
+        element(pyatspi.ROLE_CHECK_BOX, name)
+    for name in ("Rahmenbreite", "Breite"):
+        element(pyatspi.ROLE_SLIDER, name)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …")
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Retro"), "press")
+    time.sleep(0.3)
+    if "setting_changed" in log_lines():
+        fail("a style the edited menu cannot set was chosen")
     wait_until(lambda: not showing(pyatspi.ROLE_STATIC, notice) and not showing(pyatspi.ROLE_LABEL, notice),
                "the notice to go on the Appearance page")
 
