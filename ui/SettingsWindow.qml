@@ -50,7 +50,7 @@ ProgramWindow {
     Component { id: general_page; PagePlaceholder { settings: window.settings; title: window.page_names[0] } }
     Component { id: folder_page; PagePlaceholder { settings: window.settings; title: window.page_names[1] } }
     Component { id: appearance_page; AppearancePage { settings: window.settings } }
-    Component { id: colours_page; PagePlaceholder { settings: window.settings; title: window.page_names[3] } }
+    Component { id: colours_page; ColoursPage { settings: window.settings } }
     Component { id: position_page; PagePlaceholder { settings: window.settings; title: window.page_names[4] } }
     Component { id: content_page; PagePlaceholder { settings: window.settings; title: window.page_names[5] } }
     Component { id: header_footer_page; PagePlaceholder { settings: window.settings; title: window.page_names[6] } }

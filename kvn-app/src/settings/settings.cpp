@@ -67,12 +67,6 @@ QString display_text(std::string_view hotkey) {
     return QString::fromStdString(hotkey_display_text(hotkey, hotkey_display_names()));
 }
 
-// The eight colour pairs the accent chooser offers besides the named colours.
-constexpr std::array<ColourPair, 8> colour_pair_list = {{
-    {0xff840a, 0xff7a00}, {0xf25abf, 0xde52af}, {0x5f37ff, 0x552dff}, {0x3a45ff, 0x303bff},
-    {0x0a9fff, 0x0095ff}, {0x0ad6ff, 0x00ccff}, {0x4bd732, 0x41cd28}, {0x9d9898, 0x938e8e},
-}};
-
 QColor opaque(Colour colour) { return QColor::fromRgb(static_cast<QRgb>(0xff000000u | colour)); }
 
 double channel_luminance(int value) {
@@ -87,7 +81,9 @@ double relative_luminance_of(Colour colour) {
 
 QVariantList colour_pairs_value() {
     QVariantList pairs;
-    for (const ColourPair& pair : colour_pair_list) {
+    // The accent chooser's eight colours are the named accents, as applying one resolves them.
+    for (const std::string_view name : accent_colour_names) {
+        const ColourPair pair = named_colour(name);
         pairs.push_back(QVariantMap{{QStringLiteral("light"), opaque(pair.light)}, {QStringLiteral("dark"), opaque(pair.dark)}});
     }
     return pairs;

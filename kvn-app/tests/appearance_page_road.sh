@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The settings window's Appearance page with the real program, on a display, session bus and
+# accessibility bus of the test's own: the menu style chosen by keys and by a click on its card,
+# the rounded corners switched off by a click, a background picture chosen through a stub
+# zenity and removed again. Each change is read back from config.toml (Python's tomllib) and
+# from a picture of the open menu taken before and after it.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+own_display appearance-page
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+
+# The picture's "dialog" chooses a 64 × 64 magenta picture, a colour nothing else has.
+mkdir -p "$work/bin" "$HOME/Bilder"
+python3 - "$HOME/Bilder/Muster.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+rows = b"".join(b"\0" + b"\xff\x00\xff" * 64 for _ in range(64))
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 64, 8, 2, 0, 0, 0))
+              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+cat >"$work/bin/zenity" <<ZEN
+#!/bin/sh
+printf '%s\n' "$HOME/Bilder/Muster.png"
+ZEN
+chmod +x "$work/bin/zenity"
+export PATH="$work/bin:$PATH"
+# No file-chooser portal answers on this bus: the dialog programs are tried.
+
+mkdir -p "$HOME/Schreibtisch"
+for name in Alpha Beta Gamma; do printf 'x\n' >"$HOME/Schreibtisch/$name.txt"; done
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+printf 'language = "de"\nclose_on_focus_lost = false\n' >"$config"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
+wait_for_log "$all_stages"
+settings_window() { xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1; }
+for _ in $(seq 1 300); do sw=$(settings_window); [ -n "$sw" ] && break; sleep 0.1; done
+[ -n "$sw" ] || { fail "the settings window did not show"; report; }
+focus_settings() {
+  xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
+  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
+}
+
+# The key's value in config.toml, as Python's reader sees it ("-" when unset).
+setting() {
+  python3 - "$config" "$1" <<'PY'
+import sys, tomllib
+with open(sys.argv[1], "rb") as f:
+    value = tomllib.load(f).get(sys.argv[2], "-")
+print(str(value).lower() if isinstance(value, bool) else value)
+PY
+}
+setting_is() { [ "$(setting "$1" 2>/dev/null)" = "$2" ]; }
+# The centre of a control of the settings window, on the screen, as a screen reader finds it.
+centre_of() {
+  python3 - "$1" "$2" <<'PY'
+import sys, pyatspi
+role, name = getattr(pyatspi, sys.argv[1]), sys.argv[2]
+def find(node):
+    try:
+        if node.getRole() == role and node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+            return node
+        for i in range(node.childCount):
+            found = find(node.getChildAtIndex(i))
+            if found is not None:
+                return found
+    except Exception:
+        pass
+    return None
+desktop = pyatspi.Registry.getDesktop(0)
+for i in range(desktop.childCount):
+    app = desktop.getChildAtIndex(i)
+    if app is not None and app.name == "Korvelin":
+        node = find(app)
+        if node is not None:
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print(box.x + box.width // 2, box.y + box.height // 2)
+            sys.exit(0)
+sys.exit(1)
+PY
+}
+click_on() {
+  local at
+  for _ in $(seq 1 100); do at=$(centre_of "$1" "$2") && break; sleep 0.2; done
+  [ -n "${at:-}" ] || { fail "no '$2' to click"; return 1; }
+  xdotool mousemove $at click 1
+}
+# A picture of the open menu; the menu is shown again when the settings took it away.
+menu_picture() {
+  [ -n "$(menu_window)" ] || second_start
+  wait_menu shown "for the picture $1" || return 1
+  sleep 0.5
+  python3 "$tests/x11_grab.py" "$work/$1.png" "$win" || fail "no picture $1 of the menu"
+}
+differs() { ! cmp -s "$work/$1.png" "$work/$2.png"; }
+# Magenta pixels of a picture: the background picture behind the rows.
+magenta() {
+  python3 - "$work/$1.png" <<'PY'
+import sys, zlib, struct
+data = open(sys.argv[1], "rb").read()
+pos, idat, width, height = 8, b"", 0, 0
+while pos < len(data):
+    size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + size]
+    if kind == b"IHDR":
+        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        channels = {2: 3, 6: 4}[colour]
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + size
+raw, stride, count, prior = zlib.decompress(idat), width * channels, 0, bytearray(width * channels)
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride):
+        left = line[x - channels] if x >= channels else 0
+        up, corner = prior[x], prior[x - channels] if x >= channels else 0
+        if kind == 1: line[x] = (line[x] + left) & 255
+        elif kind == 2: line[x] = (line[x] + up) & 255
+        elif kind == 3: line[x] = (line[x] + (left + up) // 2) & 255
+        elif kind == 4:
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+    prior = line
+    for x in range(0, stride, channels):
+        r, g, b = line[x:x + 3]
+        if r > 150 and b > 150 and g < 100:
+            count += 1
+print(count)
+PY
+}
+
+menu_picture cards
+focus_settings
+# The page list has the focus: two steps down lead to the Appearance page.
+xdotool key Down Down
+for _ in $(seq 1 100); do centre_of ROLE_RADIO_BUTTON Karten >/dev/null && break; sleep 0.2; done
+
+# By keys: Tab to the style cards, one step to the right chooses Glass.
+xdotool key Tab Right
+wait_until setting_is menu_style glass || fail "menu_style after the arrow key: $(setting menu_style)"
+menu_picture glass
+differs cards glass || fail "the menu looks the same in the Glass style"
+
+# By the pointer: the Retro card.
+focus_settings
+click_on ROLE_RADIO_BUTTON Retro
+wait_until setting_is menu_style retro || fail "menu_style after the click on Retro: $(setting menu_style)"
+menu_picture retro
+differs glass retro || fail "the menu looks the same in the Retro style"
+
+# Back to Cards by keys, then the corners square by a click on their switch.
+focus_settings
+click_on ROLE_RADIO_BUTTON Karten
+wait_until setting_is menu_style cards || fail "menu_style after the click on Karten: $(setting menu_style)"
+menu_picture round
+focus_settings
+click_on ROLE_CHECK_BOX "Runde Ecken"
+wait_until setting_is rounded_corners false || fail "rounded_corners after the click: $(setting rounded_corners)"
+menu_picture square
+differs round square || fail "the menu looks the same with square corners"
+
+# The background picture: chosen through the dialog, copied beside config.toml, shown behind
+# the menu's rows; removed again with its copy.
+focus_settings
+click_on ROLE_PUSH_BUTTON "Bild wählen …"
+wait_until setting_is background_image hintergrund.png || fail "background_image after the choice: $(setting background_image)"
+[ -f "$XDG_CONFIG_HOME/korvelin/hintergrund.png" ] || fail "the picture was not copied into the configuration folder"
+picture_seen() { menu_picture picture >/dev/null && [ "$(magenta picture)" -gt 200 ]; }
+wait_until picture_seen || fail "the menu shows no background picture ($(magenta picture) magenta pixels)"
+focus_settings
+click_on ROLE_PUSH_BUTTON Entfernen
+wait_until setting_is background_image - || fail "background_image after the removal: $(setting background_image)"
+wait_until sh -c "[ ! -e '$XDG_CONFIG_HOME/korvelin/hintergrund.png' ]" || fail "the copied picture stayed"
+menu_picture plain
+[ "$(magenta plain)" -lt 20 ] || fail "the menu still shows the background picture"
+
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+report
