@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The settings window's Appearance page with the real program, on a display, session bus and
-# accessibility bus of the test's own: the menu style chosen by keys and by a click on its card,
-# the rounded corners switched off by a click, a background picture chosen through a stub
-# zenity and removed again. Each change is read back from config.toml (Python's tomllib) and
-# from a picture of the open menu taken before and after it.
+# The settings window's Appearance and Colours pages with the real program, on a display,
+# session bus, accessibility bus and compositor stand-in of the test's own: the menu style
+# chosen by keys and by a click on its card, the rounded corners switched off by a click, a
+# colour preset applied, a background picture chosen through a stub zenity and removed again.
+# Each change is read back from config.toml (Python's tomllib) and from a picture of the open
+# menu taken before and after it; the chosen picture from the settings window's thumbnail.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -13,10 +14,15 @@ own_display appearance-page
 window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
+# A compositing manager: rounded corners are drawn only with one.
+/usr/bin/python3 "$tests/compositor_stand_in.py" >"$work/compositor" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do grep -q ready "$work/compositor" && break; sleep 0.05; done
+grep -q ready "$work/compositor" || fail "the compositor stand-in did not start: $(cat "$work/compositor")"
 
 # The picture's "dialog" chooses a 64 × 64 magenta picture, a colour nothing else has.
 mkdir -p "$work/bin" "$HOME/Bilder"
-python3 - "$HOME/Bilder/Muster.png" <<'PY'
+/usr/bin/python3 - "$HOME/Bilder/Muster.png" <<'PY'
 import struct, sys, zlib
 def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
@@ -50,7 +56,7 @@ focus_settings() {
 
 # The key's value in config.toml, as Python's reader sees it ("-" when unset).
 setting() {
-  python3 - "$config" "$1" <<'PY'
+  /usr/bin/python3 - "$config" "$1" <<'PY'
 import sys, tomllib
 with open(sys.argv[1], "rb") as f:
     value = tomllib.load(f).get(sys.argv[2], "-")
@@ -60,7 +66,7 @@ PY
 setting_is() { [ "$(setting "$1" 2>/dev/null)" = "$2" ]; }
 # The centre of a control of the settings window, on the screen, as a screen reader finds it.
 centre_of() {
-  python3 - "$1" "$2" <<'PY'
+  /usr/bin/python3 - "$1" "$2" <<'PY'
 import sys, pyatspi
 role, name = getattr(pyatspi, sys.argv[1]), sys.argv[2]
 def find(node):
@@ -92,17 +98,51 @@ click_on() {
   [ -n "${at:-}" ] || { fail "no '$2' to click"; return 1; }
   xdotool mousemove $at click 1
 }
-# A picture of the open menu; the menu is shown again when the settings took it away.
+# A picture of the open menu; the menu is shown again when it went (a changed look rebuilds
+# it). Tried again while the window is being replaced under the grab.
 menu_picture() {
-  [ -n "$(menu_window)" ] || second_start
-  wait_menu shown "for the picture $1" || return 1
-  sleep 0.5
-  python3 "$tests/x11_grab.py" "$work/$1.png" "$win" || fail "no picture $1 of the menu"
+  local found
+  for _ in $(seq 1 40); do
+    found=$(menu_window)
+    if [ -z "$found" ]; then
+      second_start
+      sleep 0.3
+      continue
+    fi
+    sleep 0.5
+    [ "$(menu_window)" = "$found" ] || continue
+    if /usr/bin/python3 "$tests/x11_grab.py" "$work/$1.png" "$found" 2>/dev/null; then
+      win=$found
+      return 0
+    fi
+    sleep 0.3
+  done
+  fail "no picture $1 of the menu"
+  return 1
 }
 differs() { ! cmp -s "$work/$1.png" "$work/$2.png"; }
-# Magenta pixels of a picture: the background picture behind the rows.
+# The colour of a picture's top-left corner pixel as "r,g,b": black where the rounded corner
+# lets the desktop through, the menu's own colour on a square corner.
+corner() {
+  /usr/bin/python3 - "$work/$1.png" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat = 8, b""
+while pos < len(data):
+    size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    if kind == b"IDAT":
+        idat += data[pos + 8:pos + 8 + size]
+    pos += 12 + size
+width = struct.unpack(">I", data[16:20])[0]
+raw = zlib.decompress(idat)
+at = 1 * (width * 3 + 1) + 1 + 1 * 3
+print("%d,%d,%d" % tuple(raw[at:at + 3]))
+PY
+}
+bright() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((r + g + b)) -gt 600 ]; }
+# Magenta pixels of a picture: the chosen background picture.
 magenta() {
-  python3 - "$work/$1.png" <<'PY'
+  /usr/bin/python3 - "$work/$1.png" <<'PY'
 import sys, zlib, struct
 data = open(sys.argv[1], "rb").read()
 pos, idat, width, height = 8, b"", 0, 0
@@ -131,7 +171,7 @@ for y in range(height):
     prior = line
     for x in range(0, stride, channels):
         r, g, b = line[x:x + 3]
-        if r > 150 and b > 150 and g < 100:
+        if r > 230 and b > 230 and g < 30:
             count += 1
 print(count)
 PY
@@ -161,26 +201,42 @@ focus_settings
 click_on ROLE_RADIO_BUTTON Karten
 wait_until setting_is menu_style cards || fail "menu_style after the click on Karten: $(setting menu_style)"
 menu_picture round
+bright "$(corner round)" && fail "the rounded menu has a square corner ($(corner round))"
 focus_settings
 click_on ROLE_CHECK_BOX "Runde Ecken"
 wait_until setting_is rounded_corners false || fail "rounded_corners after the click: $(setting rounded_corners)"
-menu_picture square
-differs round square || fail "the menu looks the same with square corners"
+square_seen() { menu_picture square >/dev/null && bright "$(corner square)"; }
+wait_until square_seen || fail "the menu's corner is not square after the switch ($(corner square))"
 
-# The background picture: chosen through the dialog, copied beside config.toml, shown behind
-# the menu's rows; removed again with its copy.
+# The background picture: chosen through the dialog, copied beside config.toml, read off the UI
+# thread and shown as the row's thumbnail; removed again with its copy.
 focus_settings
 click_on ROLE_PUSH_BUTTON "Bild wählen …"
 wait_until setting_is background_image hintergrund.png || fail "background_image after the choice: $(setting background_image)"
 [ -f "$XDG_CONFIG_HOME/korvelin/hintergrund.png" ] || fail "the picture was not copied into the configuration folder"
-picture_seen() { menu_picture picture >/dev/null && [ "$(magenta picture)" -gt 200 ]; }
-wait_until picture_seen || fail "the menu shows no background picture ($(magenta picture) magenta pixels)"
+thumbnail_seen() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -ge 500 ]; }
+wait_until thumbnail_seen || fail "the settings window shows no thumbnail ($(magenta window) magenta pixels)"
 focus_settings
 click_on ROLE_PUSH_BUTTON Entfernen
 wait_until setting_is background_image - || fail "background_image after the removal: $(setting background_image)"
 wait_until sh -c "[ ! -e '$XDG_CONFIG_HOME/korvelin/hintergrund.png' ]" || fail "the copied picture stayed"
-menu_picture plain
-[ "$(magenta plain)" -lt 20 ] || fail "the menu still shows the background picture"
+thumbnail_gone() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -lt 20 ]; }
+wait_until thumbnail_gone || fail "the thumbnail stayed"
 
+# The Colours page: the "Wald" preset by a click on its tile, then "Ozean" by a key.
+focus_settings
+click_on ROLE_PAGE_TAB Farben
+click_on ROLE_RADIO_BUTTON Wald
+wait_until setting_is accent_color green || fail "accent_color after the Wald preset: $(setting accent_color)"
+wait_until setting_is color_background "#eef5ec" || fail "color_background after the Wald preset: $(setting color_background)"
+menu_picture forest
+differs square forest || fail "the menu looks the same in the Wald colours"
+focus_settings
+xdotool key Right
+wait_until setting_is color_background "#eaf3fb" || fail "color_background after the arrow key: $(setting color_background)"
+menu_picture ocean
+differs forest ocean || fail "the menu looks the same in the Ozean colours"
+
+[ -n "${KVN_PICTURE_DIR:-}" ] && cp "$work"/*.png "$KVN_PICTURE_DIR/"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 report
