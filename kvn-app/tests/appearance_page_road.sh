@@ -121,61 +121,12 @@ menu_picture() {
   return 1
 }
 differs() { ! cmp -s "$work/$1.png" "$work/$2.png"; }
-# The colour of a picture's top-left corner pixel as "r,g,b": black where the rounded corner
+# The colour of a picture's top-left corner pixel as "rrggbb": black where the rounded corner
 # lets the desktop through, the menu's own colour on a square corner.
-corner() {
-  /usr/bin/python3 - "$work/$1.png" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-pos, idat = 8, b""
-while pos < len(data):
-    size, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    if kind == b"IDAT":
-        idat += data[pos + 8:pos + 8 + size]
-    pos += 12 + size
-width = struct.unpack(">I", data[16:20])[0]
-raw = zlib.decompress(idat)
-at = 1 * (width * 3 + 1) + 1 + 1 * 3
-print("%d,%d,%d" % tuple(raw[at:at + 3]))
-PY
-}
-bright() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((r + g + b)) -gt 600 ]; }
+corner() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" 1,1 | sed -n 2p; }
+bright() { [ $((16#${1:0:2} + 16#${1:2:2} + 16#${1:4:2})) -gt 600 ]; }
 # Magenta pixels of a picture: the chosen background picture.
-magenta() {
-  /usr/bin/python3 - "$work/$1.png" <<'PY'
-import sys, zlib, struct
-data = open(sys.argv[1], "rb").read()
-pos, idat, width, height = 8, b"", 0, 0
-while pos < len(data):
-    size, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + size]
-    if kind == b"IHDR":
-        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        channels = {2: 3, 6: 4}[colour]
-    elif kind == b"IDAT":
-        idat += body
-    pos += 12 + size
-raw, stride, count, prior = zlib.decompress(idat), width * channels, 0, bytearray(width * channels)
-for y in range(height):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for x in range(stride):
-        left = line[x - channels] if x >= channels else 0
-        up, corner = prior[x], prior[x - channels] if x >= channels else 0
-        if kind == 1: line[x] = (line[x] + left) & 255
-        elif kind == 2: line[x] = (line[x] + up) & 255
-        elif kind == 3: line[x] = (line[x] + (left + up) // 2) & 255
-        elif kind == 4:
-            p = left + up - corner
-            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-            line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-    prior = line
-    for x in range(0, stride, channels):
-        r, g, b = line[x:x + 3]
-        if r > 230 and b > 230 and g < 30:
-            count += 1
-print(count)
-PY
-}
+magenta() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" magenta | sed -n 2p; }
 
 menu_picture cards
 focus_settings

@@ -943,17 +943,21 @@ void Settings::pick_app_icon() {
 }
 
 void Settings::pick_app_icon_file() {
+    pick_picture_file(text(txt::choose_app_icon_image), &Settings::app_icon_file_picked);
+}
+
+void Settings::pick_picture_file(const QString& title, PictureStep picked) {
     PickRequest request;
     request.dialog.kind = PickKind::image;
     request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
-    request.dialog.title = text(txt::choose_app_icon_image).toStdString();
+    request.dialog.title = title.toStdString();
     request.dialog.labels = current_pick_labels();
     request.extra = session_->config_folder.string();
     start_file_picker(
         this, std::move(request),
-        [this](const fs::path& chosen, const std::string& extra) {
+        [this, picked](const fs::path& chosen, const std::string& extra) {
             auto step = open_timed_step();
-            app_icon_file_picked(extra, chosen);
+            (this->*picked)(extra, chosen);
         },
         [this] {
             if (session_) session_->model->set_file_chooser_notice(text(txt::file_chooser_missing));
@@ -1024,21 +1028,7 @@ std::vector<std::string> Settings::background_pictures_in_use() const {
 void Settings::pick_background_image() {
     auto step = open_timed_step();
     if (!session_ || session_->policy.contains("background_image")) return;
-    PickRequest request;
-    request.dialog.kind = PickKind::image;
-    request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
-    request.dialog.title = text(txt::background_image).toStdString();
-    request.dialog.labels = current_pick_labels();
-    request.extra = session_->config_folder.string();
-    start_file_picker(
-        this, std::move(request),
-        [this](const fs::path& chosen, const std::string& extra) {
-            auto step = open_timed_step();
-            background_image_picked(extra, chosen);
-        },
-        [this] {
-            if (session_) session_->model->set_file_chooser_notice(text(txt::file_chooser_missing));
-        });
+    pick_picture_file(text(txt::background_image), &Settings::background_image_picked);
 }
 
 void Settings::background_image_picked(const fs::path& config_folder, const fs::path& chosen) {

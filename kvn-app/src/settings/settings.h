@@ -170,6 +170,9 @@ private:
     enum class AppIconFollowUp { none, pick_when_missing, report_unreadable };
     void apply_app_icon_choice(AppIconFollowUp follow_up);
     void pick_app_icon_file();
+    // The file chooser for a picture; the chosen one goes to `picked` with the configuration folder.
+    using PictureStep = void (Settings::*)(const std::filesystem::path&, const std::filesystem::path&);
+    void pick_picture_file(const QString& title, PictureStep picked);
     void set_autostart(int wish);
     // Reads the edited background picture for the window on a worker, unless the one shown is
     // of the same setting and `again` is false.
