@@ -15,6 +15,7 @@
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/save_queue.h"
+#include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "settings/config_pictures.h"
@@ -557,6 +558,38 @@ TEST(SettingsSession, APresetSetsTheAccentColoursAndStyleAndItsPreviewChangesNot
     m.colour_preset(8);
     m.colour_preset(-1);
     EXPECT_EQ(stage.applied.size(), applied) << "no such preset";
+}
+
+TEST(SettingsSession, ThePickersColourIsStoredAsACodeAndItsPreviewOnlyShows) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    m.colour_picked(0, true, QStringLiteral(" #ABC "));
+    EXPECT_EQ(stage.on_disk().color_dark_mode_background, "#aabbcc");
+    EXPECT_EQ(stage.on_disk().color_background, "") << "the light colour stays";
+    m.colour_picked(0, true, QStringLiteral("red"));
+    EXPECT_EQ(stage.on_disk().color_dark_mode_background, "#aabbcc") << "no colour code keeps the colour";
+    m.colour_picked(16, false, QStringLiteral("00ff00"));
+    EXPECT_EQ(stage.on_disk().color_slider_dragging, "#00ff00");
+
+    m.colour_picked(-1, false, QStringLiteral("#123456"));
+    EXPECT_EQ(stage.on_disk().accent_color, "#123456");
+    EXPECT_EQ(m.accent_index(), -1) << "a code of its own is the custom colour";
+    m.colour_picked(-1, false, QString());
+    EXPECT_EQ(stage.on_disk().accent_color, "blue");
+    EXPECT_EQ(m.accent_index(), 0);
+
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme && globals->look);
+    const std::size_t saved = stage.applied.size();
+    m.colour_preview(1, false, QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(globals->theme->colour_overrides_light()[1].value<QColor>(), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(globals->theme->contrast_texts_light()[1].value<QColor>(), QColor(Qt::white));
+    m.colour_preview(-1, false, QColor(0xff, 0xee, 0x00));
+    EXPECT_EQ(globals->look->accent_light, QColor(0xff, 0xee, 0x00));
+    EXPECT_EQ(globals->look->accent_text_light, QColor(Qt::black));
+    m.colour_preview(40, false, QColor(Qt::red));
+    EXPECT_EQ(stage.applied.size(), saved) << "a preview stores nothing";
+    EXPECT_EQ(stage.on_disk().color_text, "");
 }
 
 TEST(SettingsSession, TheAccentChooserOffersTheNamedAccents) {

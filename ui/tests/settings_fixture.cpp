@@ -55,6 +55,12 @@ public:
     void open_colour_picker_popup(int target) override {
         calls << QStringLiteral("open_colour_picker_popup %1").arg(target);
     }
+    void colour_picked(int target, bool dark, const QString& text) override {
+        calls << QStringLiteral("colour_picked %1 %2 %3").arg(target).arg(dark).arg(text);
+    }
+    void colour_preview(int target, bool dark, const QColor& colour) override {
+        calls << QStringLiteral("colour_preview %1 %2 %3").arg(target).arg(dark).arg(colour.name());
+    }
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "config/locations.h"
 #include "globals/appearance.h"
 #include "globals/theme.h"
+#include "globals/look.h"
 #include "globals/window_globals.h"
 #include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkeys.h"
@@ -1143,6 +1144,63 @@ void Settings::open_colour_picker_popup(int target) {
     m.set_colour_picker_target(target);
     m.set_colour_picker_dark(globals && globals->theme && globals->theme->dark());
     m.set_colour_picker_popup(true);
+}
+
+void Settings::colour_picked(int target, bool dark, const QString& text) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    const std::string typed = text.toStdString();
+    if (target < 0) {
+        s.edited.accent_color = trim_unicode_space(typed).empty()
+                                    ? s.defaults.accent_color
+                                    : normalise_colour_text(s.edited.accent_color, typed);
+    } else if (static_cast<std::size_t>(target) < colour_role_count) {
+        const ColourRoleKeys& keys = colour_role_keys[static_cast<std::size_t>(target)];
+        std::string& value = s.edited.*(dark ? keys.dark : keys.light);
+        value = normalise_colour_text(value, typed);
+    }
+    apply_policy(s.policy, s.edited);
+    SettingsWindowModel& m = *s.model;
+    const SettingsValues shown = settings_values_of(s.edited, hotkey_display_names());
+    m.set_accent_index(shown.accent_index);
+    m.set_colour_preset_choice(shown.colour_preset_choice);
+    if (const auto& globals = s.window.root().globals()) {
+        const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
+        apply_window_look(*globals, s.edited, s.edited.appearance, ask_desktop && reduce_motion_wanted());
+    }
+    apply_and_save(false);
+}
+
+void Settings::colour_preview(int target, bool dark, const QColor& colour) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    const auto& globals = session_->window.root().globals();
+    if (!globals) return;
+    const QColor opaque_colour(colour.red(), colour.green(), colour.blue());
+    if (target < 0) {
+        if (!globals->look) return;
+        Look& look = *globals->look;
+        const QColor on_accent = relative_luminance(opaque_colour) > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+        look.accent_dark = look.accent_light = opaque_colour;
+        look.accent_text_dark = look.accent_text_light = on_accent;
+        Q_EMIT look.changed();
+        return;
+    }
+    if (!globals->theme) return;
+    Theme& theme = *globals->theme;
+    QVariantList swatches = dark ? theme.colour_overrides_dark() : theme.colour_overrides_light();
+    QVariantList contrasts = dark ? theme.contrast_texts_dark() : theme.contrast_texts_light();
+    if (target >= swatches.size() || target >= contrasts.size()) return;
+    swatches[target] = opaque_colour;
+    contrasts[target] = relative_luminance(opaque_colour) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+    if (dark) {
+        theme.set_colour_overrides_dark(swatches);
+        theme.set_contrast_texts_dark(contrasts);
+    } else {
+        theme.set_colour_overrides_light(swatches);
+        theme.set_contrast_texts_light(contrasts);
+    }
 }
 
 void Settings::autostart_toggled() {

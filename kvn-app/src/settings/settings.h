@@ -118,6 +118,8 @@ public:
     void colour_preset(int index) override;
     void colour_preset_hover(int index) override;
     void open_colour_picker_popup(int target) override;
+    void colour_picked(int target, bool dark, const QString& text) override;
+    void colour_preview(int target, bool dark, const QColor& colour) override;
 
     // --- the window's raw events ---
 

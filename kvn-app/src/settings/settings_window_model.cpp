@@ -178,6 +178,14 @@ void SettingsWindowModel::open_colour_picker_popup(int target) {
     if (actions_) actions_->open_colour_picker_popup(target);
 }
 
+void SettingsWindowModel::colour_picked(int target, bool dark, const QString& text) {
+    if (actions_) actions_->colour_picked(target, dark, text);
+}
+
+void SettingsWindowModel::colour_preview(int target, bool dark, const QColor& colour) {
+    if (actions_) actions_->colour_preview(target, dark, colour);
+}
+
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {
     return QStringLiteral("#%1%2%3")
         .arg(colour.red(), 2, 16, QLatin1Char('0'))

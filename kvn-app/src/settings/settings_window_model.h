@@ -54,6 +54,8 @@ public:
     virtual void colour_preset(int index) = 0;
     virtual void colour_preset_hover(int index) = 0;
     virtual void open_colour_picker_popup(int target) = 0;
+    virtual void colour_picked(int target, bool dark, const QString& text) = 0;
+    virtual void colour_preview(int target, bool dark, const QColor& colour) = 0;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -186,6 +188,9 @@ public:
     Q_INVOKABLE void colour_preset(int index);
     Q_INVOKABLE void colour_preset_hover(int index);
     Q_INVOKABLE void open_colour_picker_popup(int target);
+    // The colour picker's result (a colour code, empty for the default) and its live preview.
+    Q_INVOKABLE void colour_picked(int target, bool dark, const QString& text);
+    Q_INVOKABLE void colour_preview(int target, bool dark, const QColor& colour);
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 
