@@ -49,8 +49,8 @@ ProgramWindow {
     // qmllint disable unqualified
     Component { id: general_page; GeneralPage { settings: window.settings } }
     Component { id: folder_page; FoldersPage { settings: window.settings } }
-    Component { id: appearance_page; PagePlaceholder { settings: window.settings; title: window.page_names[2] } }
-    Component { id: colours_page; PagePlaceholder { settings: window.settings; title: window.page_names[3] } }
+    Component { id: appearance_page; AppearancePage { settings: window.settings } }
+    Component { id: colours_page; ColoursPage { settings: window.settings } }
     Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }
     Component { id: content_page; ContentPage { settings: window.settings; title: window.page_names[5] } }
     Component { id: header_footer_page; HeaderFooterPage { settings: window.settings; title: window.page_names[6] } }

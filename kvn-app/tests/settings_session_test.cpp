@@ -15,6 +15,8 @@
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/save_queue.h"
+#include "globals/look.h"
+#include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "settings/config_pictures.h"
 #include "settings/settings.h"
@@ -74,7 +76,9 @@ struct SettingsStage {
         loop.run_until([] {
             return test::threads_named("settings-open") == 0 && test::threads_named("settings-read") == 0 &&
                    test::threads_named("settings-apps") == 0 && test::threads_named("settings-reach") == 0 &&
-                   test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0;
+                   test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0 &&
+                   test::threads_named("background") == 0 && test::threads_named("background-copy") == 0 &&
+                   test::threads_named("background-remove") == 0;
         });
         settings.reset();
         app.reset();
@@ -491,6 +495,113 @@ TEST(SettingsSession, ACustomAppIconIsCopiedIntoTheConfigurationFolder) {
     EXPECT_EQ(stage.on_disk().app_icon, AppIcon::v1);
     m.app_icon_chosen(1);
     EXPECT_EQ(stage.on_disk().app_icon, AppIcon::folder);
+}
+
+TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWithItsCopy) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Foto.JPG").string()), "PNG"));
+
+    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.background_picture_loaded(); }));
+    EXPECT_TRUE(m.has_background_image());
+    EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
+    EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
+    EXPECT_TRUE(fs::exists(stage.dir / "hintergrund.jpg"));
+
+    // A picture that cannot be copied changes nothing.
+    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
+    EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
+
+    m.remove_background_image();
+    EXPECT_FALSE(m.has_background_image());
+    EXPECT_FALSE(m.background_picture_loaded());
+    EXPECT_FALSE(stage.on_disk().background_image.has_value());
+    EXPECT_TRUE(stage.loop.run_until([&] { return !fs::exists(stage.dir / "hintergrund.jpg"); }));
+
+    // Pinned by the policy: neither chosen nor removed.
+    stage.settings->session()->policy.insert("background_image", "");
+    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
+    EXPECT_FALSE(m.has_background_image());
+}
+
+TEST(SettingsSession, APresetSetsTheAccentColoursAndStyleAndItsPreviewChangesNothing) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme);
+    const QColor background = globals->theme->background();
+
+    m.colour_preset_hover(2);
+    EXPECT_NE(globals->theme->background(), background) << "the Paper preset shows";
+    EXPECT_EQ(stage.settings->session()->edited.accent_color, "blue");
+    m.colour_preset_hover(-1);
+    EXPECT_EQ(globals->theme->background(), background) << "the edited look again";
+
+    m.colour_preset(1);
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.accent_color, "#000080");
+    EXPECT_EQ(saved.menu_style, MenuStyle::retro);
+    EXPECT_EQ(m.accent_index(), -1);
+    EXPECT_EQ(m.colour_preset_choice(), 1);
+    EXPECT_EQ(m.menu_style(), 3);
+
+    m.colour_preset(3);
+    EXPECT_EQ(stage.on_disk().accent_color, "green");
+    EXPECT_EQ(stage.on_disk().color_background, "#eef5ec");
+    EXPECT_EQ(stage.on_disk().menu_style, MenuStyle::retro) << "a preset without a style keeps it";
+    EXPECT_EQ(m.accent_index(), 6);
+
+    const std::size_t applied = stage.applied.size();
+    m.colour_preset(8);
+    m.colour_preset(-1);
+    EXPECT_EQ(stage.applied.size(), applied) << "no such preset";
+}
+
+TEST(SettingsSession, ThePickersColourIsStoredAsACodeAndItsPreviewOnlyShows) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    m.colour_picked(0, true, QStringLiteral(" #ABC "));
+    EXPECT_EQ(stage.on_disk().color_dark_mode_background, "#aabbcc");
+    EXPECT_EQ(stage.on_disk().color_background, "") << "the light colour stays";
+    m.colour_picked(0, true, QStringLiteral("red"));
+    EXPECT_EQ(stage.on_disk().color_dark_mode_background, "#aabbcc") << "no colour code keeps the colour";
+    m.colour_picked(16, false, QStringLiteral("00ff00"));
+    EXPECT_EQ(stage.on_disk().color_slider_dragging, "#00ff00");
+
+    m.colour_picked(-1, false, QStringLiteral("#123456"));
+    EXPECT_EQ(stage.on_disk().accent_color, "#123456");
+    EXPECT_EQ(m.accent_index(), -1) << "a code of its own is the custom colour";
+    m.colour_picked(-1, false, QString());
+    EXPECT_EQ(stage.on_disk().accent_color, "blue");
+    EXPECT_EQ(m.accent_index(), 0);
+
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme && globals->look);
+    const std::size_t saved = stage.applied.size();
+    m.colour_preview(1, false, QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(globals->theme->colour_overrides_light()[1].value<QColor>(), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(globals->theme->contrast_texts_light()[1].value<QColor>(), QColor(Qt::white));
+    m.colour_preview(-1, false, QColor(0xff, 0xee, 0x00));
+    EXPECT_EQ(globals->look->accent_light, QColor(0xff, 0xee, 0x00));
+    EXPECT_EQ(globals->look->accent_text_light, QColor(Qt::black));
+    m.colour_preview(40, false, QColor(Qt::red));
+    EXPECT_EQ(stage.applied.size(), saved) << "a preview stores nothing";
+    EXPECT_EQ(stage.on_disk().color_text, "");
+}
+
+TEST(SettingsSession, TheAccentChooserOffersTheNamedAccents) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const QVariantList pairs = m.colour_pairs();
+    ASSERT_EQ(pairs.size(), 8);
+    EXPECT_EQ(pairs[0].toMap()[QStringLiteral("light")].value<QColor>(), QColor(0x00, 0x7a, 0xff));
+    EXPECT_EQ(pairs[0].toMap()[QStringLiteral("dark")].value<QColor>(), QColor(0x0a, 0x84, 0xff));
+    EXPECT_EQ(pairs[7].toMap()[QStringLiteral("light")].value<QColor>(), QColor(0x8e, 0x8e, 0x93));
 }
 
 TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {

@@ -60,6 +60,19 @@ public:
     void extra_folder_options_changed() override { calls << QStringLiteral("extra_folder_options_changed"); }
     void pick_file_manager() override { calls << QStringLiteral("pick_file_manager"); }
     void file_manager_choice() override { calls << QStringLiteral("file_manager_choice"); }
+    void pick_background_image() override { calls << QStringLiteral("pick_background_image"); }
+    void remove_background_image() override { calls << QStringLiteral("remove_background_image"); }
+    void colour_preset(int index) override { calls << QStringLiteral("colour_preset %1").arg(index); }
+    void colour_preset_hover(int index) override { calls << QStringLiteral("colour_preset_hover %1").arg(index); }
+    void open_colour_picker_popup(int target) override {
+        calls << QStringLiteral("open_colour_picker_popup %1").arg(target);
+    }
+    void colour_picked(int target, bool dark, const QString& text) override {
+        calls << QStringLiteral("colour_picked %1 %2 %3").arg(target).arg(dark).arg(text);
+    }
+    void colour_preview(int target, bool dark, const QColor& colour) override {
+        calls << QStringLiteral("colour_preview %1 %2 %3").arg(target).arg(dark).arg(colour.name());
+    }
 };
 
 }  // namespace

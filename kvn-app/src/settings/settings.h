@@ -130,6 +130,13 @@ public:
     void extra_folder_options_changed() override;
     void pick_file_manager() override;
     void file_manager_choice() override;
+    void pick_background_image() override;
+    void remove_background_image() override;
+    void colour_preset(int index) override;
+    void colour_preset_hover(int index) override;
+    void open_colour_picker_popup(int target) override;
+    void colour_picked(int target, bool dark, const QString& text) override;
+    void colour_preview(int target, bool dark, const QColor& colour) override;
 
     // --- the window's raw events ---
 
@@ -148,6 +155,13 @@ public:
     void extra_folder_picked(const std::filesystem::path& chosen);
     void applications_folders_found(const std::vector<std::filesystem::path>& folders);
     void file_manager_picked(const std::filesystem::path& chosen);
+    // A picture chosen for the background: copied into the configuration folder on a worker,
+    // then set.
+    void background_image_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    // The copy made (its file name) or the copy's error.
+    void background_image_copied(const std::filesystem::path& chosen, IoResult<std::string> copied);
+    // The state of the autostart entry a check found.
+    void autostart_result(bool exists);
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
 
@@ -181,6 +195,9 @@ private:
     enum class AppIconFollowUp { none, pick_when_missing, report_unreadable };
     void apply_app_icon_choice(AppIconFollowUp follow_up);
     void pick_app_icon_file();
+    // The file chooser for a picture; the chosen one goes to `picked` with the configuration folder.
+    using PictureStep = void (Settings::*)(const std::filesystem::path&, const std::filesystem::path&);
+    void pick_picture_file(const QString& title, PictureStep picked);
     void set_autostart(int wish);
     // Writes the Folder page's values from the edited configuration.
     void fill_folders_page();
@@ -189,6 +206,11 @@ private:
     void folder_answered(const std::string& key, bool answered);
     void folder_icon_arrived(const std::string& key, const QImage& image);
     void pick_folder(TextId title, bool for_root);
+    // Reads the edited background picture for the window on a worker, unless the one shown is
+    // of the same setting and `again` is false.
+    void load_background_picture(bool again);
+    // The background pictures' file names that other menus than the edited one show.
+    std::vector<std::string> background_pictures_in_use() const;
     void queue_save(const Config& base, const Config& state);
     void read_outside_file();
 

@@ -74,6 +74,10 @@ struct SettingsSession {
     std::uint64_t saves_queued = 0;
     // Bumped with every look for the app icon: only the last one's answer is shown.
     std::uint64_t app_icon_requests = 0;
+    // The background picture the window shows: the setting it was read for, and the serial of
+    // the last read (only its answer is shown).
+    std::optional<std::filesystem::path> background_shown;
+    std::uint64_t background_requests = 0;
 
     std::unique_ptr<SettingsIcons> icons;
     // By the folder's absolute path text.

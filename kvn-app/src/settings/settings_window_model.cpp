@@ -158,6 +158,8 @@ KVN_SETTINGS_ACTION(extra_folder_selected)
 KVN_SETTINGS_ACTION(extra_folder_options_changed)
 KVN_SETTINGS_ACTION(pick_file_manager)
 KVN_SETTINGS_ACTION(file_manager_choice)
+KVN_SETTINGS_ACTION(pick_background_image)
+KVN_SETTINGS_ACTION(remove_background_image)
 #undef KVN_SETTINGS_ACTION
 
 void SettingsWindowModel::menu_chosen(int index) {
@@ -178,6 +180,24 @@ void SettingsWindowModel::app_icon_chosen(int index) {
 
 QString SettingsWindowModel::check_filter_lines(const QString& text) const {
     return QString::fromStdString(first_pattern_error(text.toStdString()));
+void SettingsWindowModel::colour_preset(int index) {
+    if (actions_) actions_->colour_preset(index);
+}
+
+void SettingsWindowModel::colour_preset_hover(int index) {
+    if (actions_) actions_->colour_preset_hover(index);
+}
+
+void SettingsWindowModel::open_colour_picker_popup(int target) {
+    if (actions_) actions_->open_colour_picker_popup(target);
+}
+
+void SettingsWindowModel::colour_picked(int target, bool dark, const QString& text) {
+    if (actions_) actions_->colour_picked(target, dark, text);
+}
+
+void SettingsWindowModel::colour_preview(int target, bool dark, const QColor& colour) {
+    if (actions_) actions_->colour_preview(target, dark, colour);
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

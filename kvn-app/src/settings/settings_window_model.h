@@ -56,6 +56,14 @@ public:
     virtual void extra_folder_options_changed() = 0;
     virtual void pick_file_manager() = 0;
     virtual void file_manager_choice() = 0;
+    // The Appearance and Colours pages.
+    virtual void pick_background_image() = 0;
+    virtual void remove_background_image() = 0;
+    virtual void colour_preset(int index) = 0;
+    virtual void colour_preset_hover(int index) = 0;
+    virtual void open_colour_picker_popup(int target) = 0;
+    virtual void colour_picked(int target, bool dark, const QString& text) = 0;
+    virtual void colour_preview(int target, bool dark, const QColor& colour) = 0;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -111,7 +119,12 @@ public:
     X(QVariantList, colour_pairs, {})                                                        \
     X(QVariantList, preset_swatches, {})                                                     \
     X(QString, highlighted_keys, {})                                                         \
-    X(QString, selected_key, {})
+    X(QString, selected_key, {})                                                             \
+    X(QImage, background_picture, {})                                                       \
+    X(bool, background_picture_loaded, false)                                                \
+    X(int, colour_picker_target, -2)                                                         \
+    X(bool, colour_picker_dark, false)                                                       \
+    X(bool, colour_picker_popup, false)
 
 class SettingsWindowModel : public QObject {
     Q_OBJECT
@@ -199,6 +212,14 @@ public:
     Q_INVOKABLE void extra_folder_options_changed();
     Q_INVOKABLE void pick_file_manager();
     Q_INVOKABLE void file_manager_choice();
+    Q_INVOKABLE void pick_background_image();
+    Q_INVOKABLE void remove_background_image();
+    Q_INVOKABLE void colour_preset(int index);
+    Q_INVOKABLE void colour_preset_hover(int index);
+    Q_INVOKABLE void open_colour_picker_popup(int target);
+    // The colour picker's result (a colour code, empty for the default) and its live preview.
+    Q_INVOKABLE void colour_picked(int target, bool dark, const QString& text);
+    Q_INVOKABLE void colour_preview(int target, bool dark, const QColor& colour);
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 

@@ -513,7 +513,45 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
     do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
     logged("page 2")
-    element(pyatspi.ROLE_HEADING, "Darstellung")
+    element(pyatspi.ROLE_PANEL, "Darstellung")
+    # The Appearance page: the style cards as radio buttons, the first one checked; the rows
+    # as check boxes and sliders, the picture's button; a press chooses a style.
+    styles = ["Karten", "Glas", "Klassisch", "Retro"]
+    checked = [has(element(pyatspi.ROLE_RADIO_BUTTON, name), pyatspi.STATE_CHECKED) for name in styles]
+    if checked != [True, False, False, False]:
+        fail("style cards checked %s" % checked)
+    text("Stil")
+    text("Scrollbar")
+    for name in ("Runde Ecken", "Ein- und ausblenden", "Pfeile"):
+        element(pyatspi.ROLE_CHECK_BOX, name)
+    for name in ("Rahmenbreite", "Breite"):
+        element(pyatspi.ROLE_SLIDER, name)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …")
+    retro = element(pyatspi.ROLE_RADIO_BUTTON, "Retro")
+    do(retro, "press")
+    logged("setting_changed")
+    wait_until(lambda: has(retro, pyatspi.STATE_CHECKED), "Retro to be checked")
+
+    # The Colours page: the presets as radio buttons, the current one checked; the accents and
+    # the custom colour; each colour part a button with its value, which opens the picker.
+    do(element(pyatspi.ROLE_PAGE_TAB, "Farben"), "press")
+    logged("page 3")
+    element(pyatspi.ROLE_PANEL, "Farben")
+    presets = ["Standard", "Retro", "Papier", "Wald", "Ozean", "Graphit", "Lavendel", "Kontrast"]
+    checked = [has(element(pyatspi.ROLE_RADIO_BUTTON, name), pyatspi.STATE_CHECKED) for name in presets]
+    if checked != [False, False, True, False, False, False, False, False]:
+        fail("presets checked %s" % checked)
+    for name in ("Automatisch", "Hell", "Dunkel", "Blau", "Graphit"):
+        element(pyatspi.ROLE_RADIO_BUTTON, name)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Eigene Farbe")
+    background = element(pyatspi.ROLE_PUSH_BUTTON, "Hintergrund")
+    if background.description != "Standard":
+        fail("Hintergrund: the value 'Standard' expected as its description, not '%s'" % background.description)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Griff beim Ziehen")
+    do(background, "press")
+    logged("open_colour_picker_popup 0")
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Ozean"), "press")
+    logged("colour_preset 4")
     wait_until(lambda: not showing(pyatspi.ROLE_STATIC, notice) and not showing(pyatspi.ROLE_LABEL, notice),
                "the notice to go on the Appearance page")
 
