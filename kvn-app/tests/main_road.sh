@@ -127,7 +127,8 @@ xdotool windowminimize --sync "$sw"
 start_second() { "$exe" "$@" 2>>"$work/stderr.second"; }
 start_second --settings || fail "the second start's request failed"
 map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
-wait_until test "$(map_state "$sw")" = IsViewable || fail "the second request left the window $(map_state "$sw")"
+viewable() { [ "$(map_state "$sw")" = IsViewable ]; }
+wait_until viewable || fail "the second request left the window $(map_state "$sw")"
 [ "$(settings_windows | wc -l)" -eq 1 ] || fail "$(settings_windows | wc -l) settings windows after the second request"
 [ "$(settings_windows | head -n1)" = "$sw" ] || fail "the second request showed another window"
 page_is Ordner-Regeln || fail "the second request changed the page to $(shown_page)"
@@ -135,7 +136,8 @@ page_is Ordner-Regeln || fail "the second request changed the page to $(shown_pa
 # Closing keeps the window's size and its page: the next opening comes back with both.
 xdotool windowsize --sync "$sw" 1111 700
 /usr/bin/python3 "$tests/x11_close.py" "$sw"
-wait_until test -z "$(settings_windows)" || fail "the settings window did not close"
+no_settings_window() { [ -z "$(settings_windows)" ]; }
+wait_until no_settings_window || fail "the settings window did not close"
 places="$XDG_CONFIG_HOME/korvelin/position.toml"
 wait_until grep -qx 'width = 1111' "$places" || fail "the closed window's size is not kept: $(cat "$places" 2>/dev/null)"
 tray click "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry after the close"
@@ -144,7 +146,7 @@ for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && bre
 wait_until page_is Ordner-Regeln || fail "the settings open again on $(shown_page)"
 [ "$(xwininfo -id "$sw" | awk '/Width:/{print $NF}')" -eq 1111 ] || fail "the settings open again $(xwininfo -id "$sw" | awk '/Width:/{print $NF}') wide"
 /usr/bin/python3 "$tests/x11_close.py" "$sw"
-wait_until test -z "$(settings_windows)" || fail "the settings window did not close again"
+wait_until no_settings_window || fail "the settings window did not close again"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"

@@ -546,6 +546,41 @@ TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) 
     EXPECT_EQ(stage.settings->session(), session);
 }
 
+TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    ::kvn::SettingsStage* shown = m.stage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, stage.settings->session()->stage.get());
+    EXPECT_GT(shown->stage_level().row_count, 0) << "the sample before the folder is read";
+
+    // The Content page always shows the built-in sample; a change the page reports rebuilds it.
+    m.set_current_page(5);
+    EXPECT_TRUE(shown->stage_level().is_sample);
+    const int without_hidden = shown->stage_level().row_count;
+    stage.set_row(m.content_rows(), "hidden_files", 1, SettingRows::choice_role);
+    m.setting_changed();
+    EXPECT_GT(shown->stage_level().row_count, without_hidden) << "the hidden sample entries show";
+
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->setting_notes_bus);
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("size_percent"));
+    EXPECT_EQ(shown->hovered_key(), QStringLiteral("size_percent"));
+    EXPECT_EQ(shown->stage_measure(), 3);
+    globals->setting_notes_bus->set_hovered_key({});
+    EXPECT_EQ(shown->stage_measure(), 0);
+
+    // The pointer resting on a setting plays its demonstration; closing stops it with the window.
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
+    EXPECT_TRUE(stage.loop.run_until([&] { return shown->stage_demo_step() == 1; }));
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_subfolders"));
+    EXPECT_EQ(shown->stage_demo_step(), 0) << "back to rest for the new setting";
+    // (The close request alone: the session stays while its window still shows.)
+    stage.settings->close_requested();
+    EXPECT_FALSE(stage.loop.run_until([&] { return shown->stage_demo_step() != 0; }, std::chrono::milliseconds(900)));
+    ASSERT_EQ(stage.settings->session() ? stage.settings->session()->stage.get() : nullptr, shown);
+}
+
 TEST(SettingsSession, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();

@@ -4,7 +4,9 @@
 
 #include <utility>
 
+#include "config/config.h"
 #include "globals/window_globals.h"
+#include "settings/window_values.h"
 #include "settings/settings_window_model.h"
 #include "texts/ui_context.h"
 #include "window/program_picture.h"
@@ -61,6 +63,14 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     model->set_window_icon(builtin_tray_picture());
     if (engine_) model->attach_globals(*engine_globals(*engine_, ui_context()));
     return model;
+}
+
+SettingsWindowModel* SettingsWindowFixture::model_with_stage(SettingsStage* stage) {
+    SettingsWindowModel* made = model();
+    made->set_stage(stage);
+    // The sample menu is drawn at the edited sizes: those of a new configuration.
+    made->set_values(settings_values_of(default_config(), {}));
+    return made;
 }
 
 QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const {

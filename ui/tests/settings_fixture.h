@@ -9,6 +9,7 @@ class QQmlEngine;
 
 namespace kvn {
 
+class SettingsStage;
 class SettingsWindowModel;
 
 class SettingsWindowFixture : public QObject {
@@ -19,6 +20,9 @@ public:
 
     // A new model, kept as long as the engine; with `log_calls` each callback is also logged.
     Q_INVOKABLE kvn::SettingsWindowModel* model(bool log_calls = false);
+    // The same with the values of a new configuration and a stage of its own (StageFixture's),
+    // which the window's sample menu shows.
+    Q_INVOKABLE kvn::SettingsWindowModel* model_with_stage(kvn::SettingsStage* stage);
     // The callbacks `model` received since the last reading, in order: "name" or "name argument".
     Q_INVOKABLE QStringList take_calls(kvn::SettingsWindowModel* model) const;
 

@@ -347,7 +347,7 @@ def settings_window_checks(application, walk, element, actions, do, logged, log_
 
 def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
     """The settings window: its header, the page list as tabs that a press selects, the page
-    area named by its page, the all-menus notice and the menu chooser."""
+    area named by its page, the all-menus notice, the stage's help line and the menu chooser."""
     import pyatspi
     text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
 
@@ -376,6 +376,7 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     element(pyatspi.ROLE_HEADING, "Allgemein")
     notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
     text(notice)
+    text("Zeige mit der Maus auf eine Einstellung, dann steht hier, was sie bewirkt.")
 
     # A press selects the tab's page; the page area follows, the notice goes on a page that
     # the edited menu may set.
