@@ -506,6 +506,8 @@ ProgramWindow {
                 clock_line2_text: stage.clock_line2_text
                 tray_picture: stage.stage_tray_picture  // qmllint disable type
                 sample_picture: stage.stage_sample_picture  // qmllint disable type
+                background_image: stage.stage_wallpaper_shown ? stage.stage_wallpaper : undefined  // qmllint disable type
+                background_image_alt: stage.stage_wallpaper_shown ? stage.stage_wallpaper_alt : undefined  // qmllint disable type
                 size_percent: values.size_percent
                 icon_size_percent: values.icon_size_percent
                 row_height_percent: values.row_height_percent

@@ -581,6 +581,27 @@ TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
     ASSERT_EQ(stage.settings->session() ? stage.settings->session()->stage.get() : nullptr, shown);
 }
 
+// The desktop's wallpaper, found through Plasma's applet file, reaches the stage off the UI
+// thread, sharp and blurred, at most 153,600 pixels.
+TEST(SettingsSession, TheStageTakesTheDesktopsWallpaper) {
+    test::TempDir desktop{"kvn-wallpaper"};
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(QColor(0x2a, 0x9d, 0x8f));
+    ASSERT_TRUE(picture.save(QString::fromStdString((desktop / "wall.png").string())));
+    test::write_file(desktop / "plasma-org.kde.plasma.desktop-appletsrc",
+                     "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" + (desktop / "wall.png").string() + "\n");
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", desktop.path().string());
+    test::ScopedEnv current_desktop("XDG_CURRENT_DESKTOP", "KDE");
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    ::kvn::SettingsStage* shown = m.stage();
+    ASSERT_TRUE(stage.loop.run_until([&] { return shown->stage_wallpaper_shown(); }));
+    const QImage& sharp = shown->stage_wallpaper();
+    EXPECT_LE(static_cast<qint64>(sharp.width()) * sharp.height(), 153'600);
+    EXPECT_FALSE(shown->stage_wallpaper_alt().isNull());
+    EXPECT_EQ(shown->stage_wallpaper_alt().size(), sharp.size());
+}
+
 TEST(SettingsSession, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();

@@ -178,6 +178,16 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
     connect_stage(*session);
+    // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
+    // of it (45 % of the width, the full height, in physical pixels).
+    if (QQuickWindow* window = session->window.window()) {
+        const double ratio = window->devicePixelRatio();
+        const auto physical_width = static_cast<std::uint32_t>(std::max(1L, std::lround(window->width() * ratio)));
+        const auto physical_height = static_cast<std::uint32_t>(std::max(1L, std::lround(window->height() * ratio)));
+        const std::uint32_t stage_width = std::max<std::uint32_t>(1, physical_width * 45 / 100);
+        if (!session->stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
+            log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
+    }
     // The colour fields' conversions: a colour code gives its colour, anything else none.
     if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
         globals->colour_text->set_handlers(
