@@ -474,10 +474,26 @@ ProgramWindow {
         readonly property SettingsStage stage: window.settings.stage
         readonly property real content_x: window.rtl ? 16 : 0
         readonly property real content_width: width - 16
+        // How far the running step of the demonstration has come, 0..1, read on the stage's
+        // monotonic clock at every frame while a step runs; 1 once the demonstration ended.
+        property real demo_now: 0
+        readonly property real demo_progress: stage === null ? 0
+            : stage.demo_duration_ms > 0
+                ? Math.max(0, Math.min(1, (demo_now - stage.demo_start_ms) / stage.demo_duration_ms))
+                : stage.stage_demo_done ? 1 : 0
         visible: window.stage_visible
         x: window.rtl ? 0 : window.width - window.stage_width
         width: window.stage_width
         height: window.height
+
+        Timer {
+            interval: 16
+            repeat: true
+            triggeredOnStart: true
+            running: stage_area.stage !== null && stage_area.stage.stage_demo_step > 0 && window.stage_visible
+                     && window.visible
+            onTriggered: stage_area.demo_now = StageClock.now_ms()
+        }
 
         Loader {
             objectName: "stage_slot"
@@ -495,6 +511,7 @@ ProgramWindow {
                 stage_height: Math.max(stage_area.height - 12 - 56, 0)
                 stage_part: stage.stage_part
                 demo_kind: stage.demo_kind
+                search_progress: stage.demo_kind === 10 ? stage_area.demo_progress : 0
                 stage_level: stage.stage_level
                 stage_sample_rows: stage.stage_sample_rows
                 stage_sample_sub_rows: stage.stage_sample_sub_rows

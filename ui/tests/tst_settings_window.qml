@@ -330,6 +330,24 @@ Item {
             compare(part(win, "stage_help_line").x, 16)
         }
 
+        function test_the_search_demonstration_types_on_the_stage_clock() {
+            const sample_stage = StageFixture.sample_stage({ hovered_key: "search_fuzzy" })
+            const model = SettingsWindowFixture.model_with_stage(sample_stage)
+            model.show_settings_stage = true
+            const win = createTemporaryObject(windowComponent, stage, { settings: model })
+            win.visible = true
+            const area = part(win, "stage_area")
+            const sample = part(win, "stage_slot").item
+            compare(sample.demo_kind, 10)
+            compare(sample.search_progress, 0, "at rest")
+            StageFixture.play(sample_stage)
+            tryVerify(() => sample.search_progress > 0 && sample.search_progress < 1, 5000, "the first step runs")
+            tryVerify(() => sample.search_text !== "", 5000, "the letters come in")
+            const seen = sample.search_progress
+            tryVerify(() => sample.search_progress > seen, 5000, "it moves on with the clock")
+            compare(area.demo_progress, sample.search_progress)
+        }
+
         function test_the_help_line_explains_what_is_pointed_at() {
             const win = open()
             const line = part(win, "stage_help_line")
