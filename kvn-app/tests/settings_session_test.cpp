@@ -570,6 +570,12 @@ TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
     globals->setting_notes_bus->set_hovered_key({});
     EXPECT_EQ(shown->stage_measure(), 0);
 
+    // The hot-key demonstration presses the keys of the hot key as the page shows it.
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("hotkey"));
+    shown->replay(true);
+    EXPECT_EQ(shown->stage_demo_keys().join(QLatin1Char('|')), m.hotkey_text().split(QLatin1Char('+')).join(QLatin1Char('|')));
+    EXPECT_FALSE(shown->stage_demo_keys().isEmpty());
+
     // The pointer resting on a setting plays its demonstration; closing stops it with the window.
     globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
     EXPECT_TRUE(stage.loop.run_until([&] { return shown->stage_demo_step() == 1; }));

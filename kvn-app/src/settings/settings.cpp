@@ -457,7 +457,14 @@ void Settings::connect_stage(SettingsSession& session) {
     connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage] {
         auto step = open_timed_step();
         if (!session_) return;
-        stage->setting_hovered(hover->hovered_key().toStdString(), false, session_->stage_follows);
+        const std::string key = hover->hovered_key().toStdString();
+        // What the demonstrations type and wait: the hot keys and delays as edited.
+        const SettingsWindowModel& m = *session_->model;
+        StageDemoTexts texts{m.hotkey_text(), m.link_hotkey_text(), 0};
+        if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
+        if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
+        stage->set_demo_texts(std::move(texts));
+        stage->setting_hovered(key, false, session_->stage_follows);
     });
 }
 
