@@ -551,7 +551,10 @@ ProgramWindow {
                 show_taskbar_label: values.show_taskbar_label
                 app_label: SettingsTexts.app_name
                 show_title: values.show_directory_title
-                first_title: values.root_name !== "" ? values.root_name : SettingsTexts.app_name
+                // Another menu is named by the chooser; the main menu by its custom name when it
+                // has one.
+                first_title: values.edited_menu >= 1 ? (values.menu_choices[values.edited_menu] ?? "")
+                    : values.title_mode === 2 && values.root_name !== "" ? values.root_name : StageTexts.desktop
                 opening_page: window.current_page === 8
                 pin_on_open: values.pin_on_open
                 show_thumbnails: values.show_thumbnails

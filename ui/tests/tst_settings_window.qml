@@ -306,6 +306,15 @@ Item {
             verify(sample.stage_level.row_count > 0, "the driver's rows reach it")
             win.settings.size_percent = 150
             compare(sample.size_percent, 150)
+            compare(sample.first_title, "Desktop")
+            win.settings.root_name = "Projekte"
+            compare(sample.first_title, "Desktop", "the custom name only in its title mode")
+            win.settings.title_mode = 2
+            compare(sample.first_title, "Projekte")
+            win.settings.menu_choices = ["Hauptmenü", "Fotos"]
+            win.settings.edited_menu = 1
+            compare(sample.first_title, "Fotos", "another menu by the chooser's name")
+            win.settings.edited_menu = 0
             win.settings.open_direction = 1
             verify(sample.opens_right)
             win.settings.open_direction = 0

@@ -21,4 +21,8 @@ QString StageTexts::point_at_setting_hint() const {
     return kvn::tr(ui_context(), txt::point_at_setting_hint);
 }
 
+QString StageTexts::desktop() const {
+    return kvn::tr(ui_context(), txt::desktop);
+}
+
 }  // namespace kvn
