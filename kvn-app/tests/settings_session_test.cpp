@@ -581,6 +581,11 @@ TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
     EXPECT_TRUE(stage.loop.run_until([&] { return shown->stage_demo_step() == 1; }));
     globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_subfolders"));
     EXPECT_EQ(shown->stage_demo_step(), 0) << "back to rest for the new setting";
+    // Losing the focus stops the step about to come.
+    stage.settings->focus_changed(false);
+    EXPECT_FALSE(stage.loop.run_until([&] { return shown->stage_demo_step() != 0; }, std::chrono::milliseconds(900)));
+    stage.settings->focus_changed(true);
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
     // (The close request alone: the session stays while its window still shows.)
     stage.settings->close_requested();
     EXPECT_FALSE(stage.loop.run_until([&] { return shown->stage_demo_step() != 0; }, std::chrono::milliseconds(900)));

@@ -932,6 +932,7 @@ void Settings::focus_changed(bool focused) {
         return;
     }
     s.stage_timer.stop();
+    if (s.stage) s.stage->stop();
 }
 
 void Settings::frame_drawn() {
