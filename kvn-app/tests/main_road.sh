@@ -4,7 +4,8 @@
 # the folder opens the next level; two typed letters filter the rows; Escape closes the menu.
 # Then the tray's settings entry opens the settings window: every page of its list is reached
 # by a click and by the keys, a second request raises the same window, and closing it keeps
-# its size and page for the next opening. The pages are read as a screen reader reads them.
+# its size and page for the next opening. The pages and the stage's help line are read as a
+# screen reader reads them.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -100,6 +101,10 @@ page_is() { [ "$(shown_page)" = "$1" ]; }
 pages=(Allgemein Ordner Darstellung Farben "Position und Größe" Inhalt "Kopf und Fuß" Ordner-Regeln
        "Öffnen und Schließen" Bedienen Erweitert Info)
 wait_until page_is Allgemein || fail "the settings open on $(shown_page), not on Allgemein"
+# The stage beside the pages, with its help line for a pointer that rests on no setting.
+hint='Zeige mit der Maus auf eine Einstellung, dann steht hier, was sie bewirkt.'
+help_read_out() { read_out | awk -F'\t' -v hint="$hint" '$2 == hint { found = 1 } END { exit !found }'; }
+wait_until help_read_out || fail "the stage's help line is not read out"
 
 # Every page by a click on its entry, from the last to the first.
 for ((i = ${#pages[@]} - 1; i >= 0; i--)); do
