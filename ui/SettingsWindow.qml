@@ -51,11 +51,11 @@ ProgramWindow {
     Component { id: folder_page; PagePlaceholder { settings: window.settings; title: window.page_names[1] } }
     Component { id: appearance_page; PagePlaceholder { settings: window.settings; title: window.page_names[2] } }
     Component { id: colours_page; PagePlaceholder { settings: window.settings; title: window.page_names[3] } }
-    Component { id: position_page; PagePlaceholder { settings: window.settings; title: window.page_names[4] } }
-    Component { id: content_page; PagePlaceholder { settings: window.settings; title: window.page_names[5] } }
-    Component { id: header_footer_page; PagePlaceholder { settings: window.settings; title: window.page_names[6] } }
+    Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }
+    Component { id: content_page; ContentPage { settings: window.settings; title: window.page_names[5] } }
+    Component { id: header_footer_page; HeaderFooterPage { settings: window.settings; title: window.page_names[6] } }
     Component { id: folder_rules_page; PagePlaceholder { settings: window.settings; title: window.page_names[7] } }
-    Component { id: opening_closing_page; PagePlaceholder { settings: window.settings; title: window.page_names[8] } }
+    Component { id: opening_closing_page; OpenClosePage { settings: window.settings; title: window.page_names[8] } }
     Component { id: interaction_page; PagePlaceholder { settings: window.settings; title: window.page_names[9] } }
     Component { id: advanced_page; PagePlaceholder { settings: window.settings; title: window.page_names[10] } }
     Component { id: about_page; PagePlaceholder { settings: window.settings; title: window.page_names[11] } }

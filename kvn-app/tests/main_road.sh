@@ -96,7 +96,12 @@ settings_windows() { xdotool search --onlyvisible --pid "$pid" --name '^Einstell
 for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && break; sleep 0.1; done
 [ -n "$sw" ] || { fail "the tray's settings entry showed no settings window"; report; }
 read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
-shown_page() { read_out | awk -F'\t' '$1 == "heading" { print $2; exit }'; }
+# The page area is read out under the shown page's name.
+shown_page() {
+  read_out | awk -F'\t' -v names="$(IFS='|'; echo "${pages[*]}")" '
+    BEGIN { n = split(names, list, "|"); for (i = 1; i <= n; i++) known[list[i]] = 1 }
+    $1 == "panel" && ($2 in known) { print $2; exit }'
+}
 page_is() { [ "$(shown_page)" = "$1" ]; }
 pages=(Allgemein Ordner Darstellung Farben "Position und Größe" Inhalt "Kopf und Fuß" Ordner-Regeln
        "Öffnen und Schließen" Bedienen Erweitert Info)

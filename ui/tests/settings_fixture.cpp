@@ -6,6 +6,8 @@
 
 #include "config/config.h"
 #include "globals/window_globals.h"
+#include "hotkeys/hotkey_notice.h"
+#include "settings/setting_rows.h"
 #include "settings/window_values.h"
 #include "settings/settings_window_model.h"
 #include "texts/ui_context.h"
@@ -69,8 +71,20 @@ SettingsWindowModel* SettingsWindowFixture::model_with_stage(SettingsStage* stag
     SettingsWindowModel* made = model();
     made->set_stage(stage);
     // The sample menu is drawn at the edited sizes: those of a new configuration.
-    made->set_values(settings_values_of(default_config(), {}));
+    show_defaults(made);
     return made;
+}
+
+void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
+    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
+}
+
+void SettingsWindowFixture::set_row_text(SettingRows* rows, const QString& key, const QString& text) const {
+    if (!rows) return;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QModelIndex at = rows->index(i);
+        if (rows->data(at, SettingRows::key_role).toString() == key) rows->setData(at, text, SettingRows::text_role);
+    }
 }
 
 QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const {

@@ -120,6 +120,20 @@ QVariantList preset_swatches_value() {
     return rows;
 }
 
+// The menu folder as the header's name field offers it: under the home folder from "~".
+QString menu_folder_path_shown(const fs::path& root) {
+    const std::string path = root.string();
+    if (const auto home = home_folder()) {
+        const std::string home_text = home->string();
+        if (!home_text.empty() && home_text != "/") {
+            if (path == home_text) return QStringLiteral("~");
+            if (path.starts_with(home_text) && path.size() > home_text.size() && path[home_text.size()] == '/')
+                return QStringLiteral("~") + QString::fromStdString(path.substr(home_text.size()));
+        }
+    }
+    return QString::fromStdString(path);
+}
+
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
     if (!menus.menu_shown() || menus.levels.empty()) return std::nullopt;
     const fs::path& shown = menus.levels.front().path;
@@ -355,6 +369,7 @@ void Settings::refresh_window() {
     m.set_colour_pairs(colour_pairs_value());
     m.set_preset_swatches(preset_swatches_value());
     m.set_values(settings_values_of(s.edited, hotkey_display_names()));
+    m.set_menu_folder_path_text(menu_folder_path_shown(s.edited.root));
     if (const auto& globals = s.window.root().globals()) {
         const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
         apply_appearance(*globals, s.edited, std::nullopt, ask_desktop && reduce_motion_wanted());

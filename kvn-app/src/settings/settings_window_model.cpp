@@ -1,6 +1,7 @@
 #include "settings/settings_window_model.h"
 
 #include "config/menu_settings.h"
+#include "filter/name_pattern.h"
 #include "globals/window_globals.h"
 #include "settings/menu_editing.h"
 
@@ -162,6 +163,10 @@ void SettingsWindowModel::section_reset(int id) {
 
 void SettingsWindowModel::app_icon_chosen(int index) {
     if (actions_) actions_->app_icon_chosen(index);
+}
+
+QString SettingsWindowModel::check_filter_lines(const QString& text) const {
+    return QString::fromStdString(first_pattern_error(text.toStdString()));
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

@@ -88,6 +88,7 @@ public:
     X(bool, autostart_enabled, false)                                                        \
     X(bool, header_button_flagged, false)                                                    \
     X(QImage, menu_folder_icon, {})                                                          \
+    X(QString, menu_folder_path_text, {})                                                    \
     X(bool, menu_folder_icon_loaded, false)                                                  \
     X(QImage, stage_file_manager_icon, {})                                                   \
     X(QVariantList, colour_pairs, {})                                                        \
@@ -177,6 +178,8 @@ public:
     Q_INVOKABLE void open_config_file();
     Q_INVOKABLE void show_config_file();
     Q_INVOKABLE void drag_window();
+    // Why the first regular expression of a pattern text is not valid; empty when none fails.
+    Q_INVOKABLE QString check_filter_lines(const QString& text) const;
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 

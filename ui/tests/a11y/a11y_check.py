@@ -234,6 +234,78 @@ def link_save_checks(application, walk, element, actions, do, logged, log_lines)
         wait_until(lambda: log_lines().count(line) > before, "the answer " + line)
 
 
+def feedback_checks(application, walk, element, actions, do, logged, log_lines):
+    """The feedback window's fields, options, links, picture parts, notice and buttons are read
+    out and act; the details popup shows what is sent along and goes with OK."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name
+                         and n.getState().contains(pyatspi.STATE_SHOWING)), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def content(node):
+        return node.queryText().getText(0, -1)
+
+    prompt = "Was fällt dir auf, was wünschst du dir?"
+    text(prompt)
+    text("Gibst du deine Mail-Adresse an, bekommst du eine Antwort.")
+    text("Oder per Mail:")
+    text("Du hast Version 3.2.8, aktuell ist 3.9.1. Bitte prüfe zuerst, ob es damit noch auftritt.")
+    message = element(pyatspi.ROLE_TEXT, prompt)
+    if content(message) != "Bitte mehr Farben" or has(message, pyatspi.STATE_READ_ONLY):
+        fail("the message field reads %r" % content(message))
+    address = element(pyatspi.ROLE_TEXT, "Mail-Adresse (optional)")
+    if not has(address, pyatspi.STATE_EDITABLE):
+        fail("the address field is not editable")
+
+    remember = element(pyatspi.ROLE_CHECK_BOX, "Adresse für weitere Rückmeldungen merken")
+    element(pyatspi.ROLE_CHECK_BOX, "Protokoll anhängen (mit Ordner- und Dateinamen)")
+    if has(remember, pyatspi.STATE_CHECKED):
+        fail("remember: unchecked expected")
+    names = actions(remember)
+    do(remember, "toggle" if "toggle" in names else "press")
+    logged("remember true")
+    wait_until(lambda: has(remember, pyatspi.STATE_CHECKED), "the option to be checked")
+
+    element(pyatspi.ROLE_IMAGE, "Bild")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …"), "press")
+    logged("choose")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
+    logged("images 0")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "support@korvelin.example"), "press")
+    logged("mail")
+
+    # This build cannot update itself: the notice says so.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Aktualisieren"), "press")
+    text("Diese Fassung kann sich nicht selbst aktualisieren")
+
+    # What is sent along: the facts and the log as it would go, closed with OK.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Was mitgesendet wird"), "press")
+    for name in ("Version", "KVN 3.2.8", "Sprache", "de", "Protokoll", "wird nicht angehängt",
+                 "Benutzername, Rechnername und Mail-Adressen sind ersetzt."):
+        text(name)
+    log_view = wait_until(lambda: next((n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_TEXT
+                                        and n.name == "Protokoll" and "~/Schreibtisch" in content(n)), None),
+                          "the log as it would be sent")
+    if not has(log_view, pyatspi.STATE_READ_ONLY):
+        fail("the log view is not read-only")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "OK"), "press")
+    wait_until(lambda: not any(n.name == "KVN 3.2.8" and has(n, pyatspi.STATE_SHOWING)
+                               for n in walk(application, [])), "the popup to close")
+
+    send = element(pyatspi.ROLE_PUSH_BUTTON, "Senden")
+    if not has(send, pyatspi.STATE_ENABLED) or has(send, pyatspi.STATE_CHECKABLE):
+        fail("Senden: enabled and not checkable expected")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Abbrechen"), "press")
+    logged("close")
+
+
 def settings_window_checks(application, walk, element, actions, do, logged, log_lines):
     """Every settings widget: its role, name, description and states; its actions act, and a
     setting the policy pins or the edited menu cannot set refuses them."""
@@ -357,6 +429,57 @@ def settings_window_checks(application, walk, element, actions, do, logged, log_
     logged("swatch #ef4444")
 
 
+def preview_window_checks(application, walk, element, actions, do, logged, log_lines):
+    """The preview windows: their header, buttons, media controls, rows and views."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    # The audio file: its title, open and close buttons, media controls and information rows.
+    text("Aufnahme.mp3")
+    for label, value in (("Art", "Audiodatei"), ("Interpret", "Die Band"), ("Ort", "/home/anna")):
+        text(label)
+        text(value)
+    text("0:00 / 0:00")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Öffnen mit Spieler"), "press")
+    logged("open")
+    play = element(pyatspi.ROLE_PUSH_BUTTON, "Abspielen")
+    do(play, "press")
+    logged("play true")
+    element(pyatspi.ROLE_PUSH_BUTTON, "Pause")
+    timeline = element(pyatspi.ROLE_SLIDER, "Zeitleiste")
+    if timeline.getState().contains(pyatspi.STATE_ENABLED):
+        fail("Zeitleiste: disabled expected without a length")
+    volume = element(pyatspi.ROLE_SLIDER, "Lautstärke")
+    if round(volume.queryValue().currentValue, 2) != 1:
+        fail("Lautstärke: value %s, 1 expected" % volume.queryValue().currentValue)
+    image = next((n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_IMAGE and n.name == "Aufnahme.mp3"), None)
+    if image is None:
+        fail("no picture named after the entry")
+    closes = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Vorschau schließen"]
+    if len(closes) != 2:
+        fail("%d close buttons for 2 windows" % len(closes))
+    for close in closes:
+        do(close, "press")
+    logged("close media")
+    logged("close text")
+
+    # The cut text: its rows in a list, numbered, the cut note and the copy button.
+    text("notizen.txt")
+    text("Erste 1000 Zeilen")
+    lists = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_LIST]
+    if len(lists) < 3:
+        fail("%d lists, the three scroll areas of each window expected" % len(lists))
+    text("erste Zeile")
+    text("2")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Text kopieren"), "press")
+    logged("copy")
+
+
 def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
     """The settings window: its header, the page list as tabs that a press selects, the page
     area named by its page, the all-menus notice, the stage's help line and the menu chooser."""
@@ -411,55 +534,109 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     logged("menu_chosen 0")
 
 
-def preview_window_checks(application, walk, element, actions, do, logged, log_lines):
-    """The preview windows: their header, buttons, media controls, rows and views."""
+def menu_pages_checks(application, walk, element, actions, do, logged, log_lines):
+    """The pages about the menu: every row a check box, combo box, text or slider named by its
+    label and described by its help; a row's action reaches the window once; a disabled or
+    pinned row refuses keys and actions; a typed expression is checked while it is typed."""
     import pyatspi
-    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
 
-    def text(name):
-        def find():
-            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
-        return wait_until(find, "text '%s'" % name)
+    def has(node, state):
+        return node.getState().contains(state)
 
-    # The audio file: its title, open and close buttons, media controls and information rows.
-    text("Aufnahme.mp3")
-    for label, value in (("Art", "Audiodatei"), ("Interpret", "Die Band"), ("Ort", "/home/anna")):
-        text(label)
-        text(value)
-    text("0:00 / 0:00")
-    do(element(pyatspi.ROLE_PUSH_BUTTON, "Öffnen mit Spieler"), "press")
-    logged("open")
-    play = element(pyatspi.ROLE_PUSH_BUTTON, "Abspielen")
-    do(play, "press")
-    logged("play true")
-    element(pyatspi.ROLE_PUSH_BUTTON, "Pause")
-    timeline = element(pyatspi.ROLE_SLIDER, "Zeitleiste")
-    if timeline.getState().contains(pyatspi.STATE_ENABLED):
-        fail("Zeitleiste: disabled expected without a length")
-    volume = element(pyatspi.ROLE_SLIDER, "Lautstärke")
-    if round(volume.queryValue().currentValue, 2) != 1:
-        fail("Lautstärke: value %s, 1 expected" % volume.queryValue().currentValue)
-    image = next((n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_IMAGE and n.name == "Aufnahme.mp3"), None)
-    if image is None:
-        fail("no picture named after the entry")
-    closes = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Vorschau schließen"]
-    if len(closes) != 2:
-        fail("%d close buttons for 2 windows" % len(closes))
-    for close in closes:
-        do(close, "press")
-    logged("close media")
-    logged("close text")
+    def changes():
+        return log_lines().count("setting_changed")
 
-    # The cut text: its rows in a list, numbered, the cut note and the copy button.
-    text("notizen.txt")
-    text("Erste 1000 Zeilen")
-    lists = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_LIST]
-    if len(lists) < 3:
-        fail("%d lists, the three scroll areas of each window expected" % len(lists))
-    text("erste Zeile")
-    text("2")
-    do(element(pyatspi.ROLE_PUSH_BUTTON, "Text kopieren"), "press")
-    logged("copy")
+    def absent(role, name):
+        return not any(n.getRole() == role and n.name == name for n in walk(application, []))
+
+    def flip(node):
+        do(node, "toggle" if "toggle" in actions(node) else "press")
+
+    # Position: the mouse position disables the row it makes pointless.
+    at_mouse = element(pyatspi.ROLE_CHECK_BOX, "An der Mausposition öffnen")
+    moved = element(pyatspi.ROLE_CHECK_BOX, "Auch wenn das Menü verschoben ist")
+    if at_mouse.description != "Aus: in der Ecke an der Taskleiste oder dort, wohin du es gezogen hast":
+        fail("An der Mausposition öffnen: description %r" % at_mouse.description)
+    if has(at_mouse, pyatspi.STATE_CHECKED) or not has(moved, pyatspi.STATE_ENABLED):
+        fail("the mouse position off and the moved row enabled expected")
+    flip(at_mouse)
+    wait_until(lambda: changes() == 1, "one change after the flip")
+    wait_until(lambda: not has(moved, pyatspi.STATE_ENABLED), "the moved row to be disabled")
+    if moved.description != "Gilt nicht, solange das Menü an der Mausposition öffnet":
+        fail("the moved row's description %r" % moved.description)
+    flip(moved)
+    direction = element(pyatspi.ROLE_COMBO_BOX, "Untermenüs öffnen")
+    if direction.description != "Bestimmt auch die Ecke, in der das Menü aufgeht":
+        fail("Untermenüs öffnen: description %r" % direction.description)
+    element(pyatspi.ROLE_SLIDER, "Abstand")
+    if not absent(pyatspi.ROLE_SLIDER, "Versatz"):
+        fail("the offset row without overlapping submenus")
+    # No row for the touch row height: nine of Position and size (with the minimum width), two
+    # of the timings.
+    sliders = [n.name for n in walk(application, []) if n.getRole() == pyatspi.ROLE_SLIDER]
+    if sliders != ["Abstand", "Größe", "Symbolgröße", "Zeilenhöhe", "Maximale Höhe", "Mindesthöhe", "Spalten",
+                   "Breite", "Mindestbreite", "Untermenü öffnen nach", "Schließen nach"]:
+        fail("sliders %s" % sliders)
+    size = element(pyatspi.ROLE_SLIDER, "Größe")
+    if has(size, pyatspi.STATE_ENABLED):
+        fail("Größe is pinned: disabled expected")
+    do(size, "increase")
+    size.queryValue().currentValue = 150
+    columns = element(pyatspi.ROLE_SLIDER, "Spalten")
+    value = columns.queryValue()
+    if (round(value.minimumValue), round(value.maximumValue), round(value.currentValue)) != (1, 6, 1):
+        fail("Spalten: 1 in 1..6 expected")
+    do(columns, "increase")
+    wait_until(lambda: changes() == 2, "one change from the columns")
+    wait_until(lambda: round(columns.queryValue().currentValue) == 2, "two columns")
+    if round(size.queryValue().currentValue) != 100:
+        fail("the pinned size moved")
+
+    # Content: a pinned switch refuses; the typed expression is checked at once.
+    thumbnails = element(pyatspi.ROLE_CHECK_BOX, "Vorschaubilder")
+    if has(thumbnails, pyatspi.STATE_ENABLED):
+        fail("Vorschaubilder is pinned: disabled expected")
+    flip(thumbnails)
+    element(pyatspi.ROLE_COMBO_BOX, "Sortierung")
+    element(pyatspi.ROLE_COMBO_BOX, "Trennlinien aus Namen mit ---")
+    types = element(pyatspi.ROLE_TEXT, "Nur diese Dateitypen")
+    if types.description != "Regulärer Ausdruck fehlerhaft: missing ): (a":
+        fail("Nur diese Dateitypen: the expression's error as the description expected, got %r" % types.description)
+    text = types.queryText()
+    if text.getText(0, text.characterCount) != "*.pdf | re:(a":
+        fail("Nur diese Dateitypen: its text expected")
+    hide = element(pyatspi.ROLE_TEXT, "Ausblenden")
+    if hide.description != "Dateien und Ordner, deren Name oder Pfad passt; * und ? als Platzhalter":
+        fail("Ausblenden: its help as the description expected, got %r" % hide.description)
+    order = element(pyatspi.ROLE_CHECK_BOX, "Eigene Reihenfolge im Menüordner speichern")
+    if not has(order, pyatspi.STATE_ENABLED):
+        fail("the custom order row: enabled with arranging by dragging expected")
+
+    # Header and footer: the name only for a custom title; its placeholder is no name.
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if has(name, pyatspi.STATE_ENABLED):
+        fail("Name: disabled with the path title expected")
+    element(pyatspi.ROLE_COMBO_BOX, "Titel des Hauptmenüs")
+    icons = element(pyatspi.ROLE_CHECK_BOX, "Nur Symbole")
+    flip(icons)
+    wait_until(lambda: changes() == 3, "one change from Nur Symbole")
+
+    # Opening and closing: three switches, the pinned one refuses; the timings' ranges.
+    if not absent(pyatspi.ROLE_CHECK_BOX, "Nach dem Schließen des Programms wieder öffnen"):
+        fail("the reopen row is never shown")
+    after_open = element(pyatspi.ROLE_CHECK_BOX, "Nach dem Öffnen eines Eintrags schließen")
+    if has(after_open, pyatspi.STATE_ENABLED):
+        fail("the pinned closing row: disabled expected")
+    flip(after_open)
+    close = element(pyatspi.ROLE_SLIDER, "Schließen nach").queryValue()
+    if (round(close.minimumValue), round(close.maximumValue)) != (100, 5000):
+        fail("Schließen nach: 100..5000 expected")
+    pin = element(pyatspi.ROLE_CHECK_BOX, "Beim Öffnen anheften")
+    flip(pin)
+    wait_until(lambda: has(pin, pyatspi.STATE_CHECKED), "the pin row to be checked")
+    wait_until(lambda: changes() == 4, "one change from the pin row")
+    if has(thumbnails, pyatspi.STATE_CHECKED) or has(after_open, pyatspi.STATE_CHECKED):
+        fail("a pinned row flipped")
 
 
 def main():
@@ -541,8 +718,10 @@ def main():
                   "CopyMoveWindow.qml": copy_move_checks,
                   "SettingsWindow.qml": settings_window_checks,
                   "LinkSaveWindow.qml": link_save_checks,
+                  "FeedbackFormWindow.qml": feedback_checks,
+                  "PreviewWindows.qml": preview_window_checks,
                   "SettingsShellWindow.qml": settings_shell_checks,
-                  "PreviewWindows.qml": preview_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "MenuPagesWindow.qml": menu_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0
