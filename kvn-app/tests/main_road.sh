@@ -113,7 +113,7 @@ wait_until help_read_out || fail "the stage's help line is not read out"
 
 # Every page by a click on its entry, from the last to the first.
 for ((i = ${#pages[@]} - 1; i >= 0; i--)); do
-  read -r cx cy < <(/usr/bin/python3 "$tests/atspi_centre.py" Korvelin "page tab" "${pages[i]}")
+  read -r cx cy < <(/usr/bin/python3 "$tests/atspi_element.py" Korvelin "page tab" "${pages[i]}")
   [ -n "${cy:-}" ] || { fail "no page tab ${pages[i]}"; continue; }
   xdotool mousemove "$cx" "$cy" click 1
   wait_until page_is "${pages[i]}" || fail "a click on ${pages[i]} shows $(shown_page)"
