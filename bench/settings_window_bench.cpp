@@ -3,7 +3,7 @@
 // page switch until the first frame that shows the new page. Warm: the window is opened and
 // closed once, and every page shown once, before the timed rounds; each opening after a
 // close builds the window anew, as in the program. The program's own markup with the
-// software renderer. Needs a display (run under xvfb-run).
+// software renderer. Ends with the longest switch to each page. Needs a display (run under xvfb-run).
 //   settings_window_bench [ROUNDS]
 
 #include <QCoreApplication>
@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     open_once();
     for (int page = 1; page <= 12; ++page) switch_once(page % 12);
     std::vector<double> switches;
+    std::vector<double> longest_to(12, 0.0);
     for (int i = 0; i < rounds; ++i) {
         for (int page = 1; page <= 12; ++page) {
             const double ms = switch_once(page % 12);
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             switches.push_back(ms);
+            longest_to[static_cast<std::size_t>(page % 12)] = std::max(longest_to[static_cast<std::size_t>(page % 12)], ms);
         }
     }
     close_once();
@@ -146,6 +148,9 @@ int main(int argc, char** argv) {
     std::printf("%-26s %10s %10s %10s\n", "", "median ms", "p90 ms", "max ms");
     settings_bench_print("request to first frame", openings);
     settings_bench_print("page switch to next frame", switches);
+    std::printf("longest switch to each page (ms):");
+    for (std::size_t page = 0; page < longest_to.size(); ++page) std::printf(" %zu:%.1f", page, longest_to[page]);
+    std::printf("\n");
 
     settings.reset();
     app.reset();
