@@ -808,6 +808,73 @@ TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) 
     EXPECT_EQ(stage.settings->session(), session);
 }
 
+TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    ::kvn::SettingsStage* shown = m.stage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, stage.settings->session()->stage.get());
+    EXPECT_GT(shown->stage_level().row_count, 0) << "the sample before the folder is read";
+
+    // The Content page always shows the built-in sample; a change the page reports rebuilds it.
+    m.set_current_page(5);
+    EXPECT_TRUE(shown->stage_level().is_sample);
+    const int without_hidden = shown->stage_level().row_count;
+    stage.set_row(m.content_rows(), "hidden_files", 1, SettingRows::choice_role);
+    m.setting_changed();
+    EXPECT_GT(shown->stage_level().row_count, without_hidden) << "the hidden sample entries show";
+
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->setting_notes_bus);
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("size_percent"));
+    EXPECT_EQ(shown->hovered_key(), QStringLiteral("size_percent"));
+    EXPECT_EQ(shown->stage_measure(), 3);
+    globals->setting_notes_bus->set_hovered_key({});
+    EXPECT_EQ(shown->stage_measure(), 0);
+
+    // The hot-key demonstration presses the keys of the hot key as the page shows it.
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("hotkey"));
+    shown->replay(true);
+    EXPECT_EQ(shown->stage_demo_keys().join(QLatin1Char('|')), m.hotkey_text().split(QLatin1Char('+')).join(QLatin1Char('|')));
+    EXPECT_FALSE(shown->stage_demo_keys().isEmpty());
+
+    // The pointer resting on a setting plays its demonstration; closing stops it with the window.
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
+    EXPECT_TRUE(stage.loop.run_until([&] { return shown->stage_demo_step() == 1; }));
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_subfolders"));
+    EXPECT_EQ(shown->stage_demo_step(), 0) << "back to rest for the new setting";
+    // Losing the focus stops the step about to come.
+    stage.settings->focus_changed(false);
+    EXPECT_FALSE(stage.loop.run_until([&] { return shown->stage_demo_step() != 0; }, std::chrono::milliseconds(900)));
+    stage.settings->focus_changed(true);
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
+    // (The close request alone: the session stays while its window still shows.)
+    stage.settings->close_requested();
+    EXPECT_FALSE(stage.loop.run_until([&] { return shown->stage_demo_step() != 0; }, std::chrono::milliseconds(900)));
+    ASSERT_EQ(stage.settings->session() ? stage.settings->session()->stage.get() : nullptr, shown);
+}
+
+// The desktop's wallpaper, found through Plasma's applet file, reaches the stage off the UI
+// thread, sharp and blurred, at most 153,600 pixels.
+TEST(SettingsSession, TheStageTakesTheDesktopsWallpaper) {
+    test::TempDir desktop{"kvn-wallpaper"};
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(QColor(0x2a, 0x9d, 0x8f));
+    ASSERT_TRUE(picture.save(QString::fromStdString((desktop / "wall.png").string())));
+    test::write_file(desktop / "plasma-org.kde.plasma.desktop-appletsrc",
+                     "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" + (desktop / "wall.png").string() + "\n");
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", desktop.path().string());
+    test::ScopedEnv current_desktop("XDG_CURRENT_DESKTOP", "KDE");
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    ::kvn::SettingsStage* shown = m.stage();
+    ASSERT_TRUE(stage.loop.run_until([&] { return shown->stage_wallpaper_shown(); }));
+    const QImage& sharp = shown->stage_wallpaper();
+    EXPECT_LE(static_cast<qint64>(sharp.width()) * sharp.height(), 153'600);
+    EXPECT_FALSE(shown->stage_wallpaper_alt().isNull());
+    EXPECT_EQ(shown->stage_wallpaper_alt().size(), sharp.size());
+}
+
 TEST(SettingsSession, AChangeThatNeedsARestartRestartsTheProgramOnClose) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();

@@ -88,6 +88,14 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     return model;
 }
 
+SettingsWindowModel* SettingsWindowFixture::model_with_stage(SettingsStage* stage) {
+    SettingsWindowModel* made = model();
+    made->set_stage(stage);
+    // The sample menu is drawn at the edited sizes: those of a new configuration.
+    show_defaults(made);
+    return made;
+}
+
 void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
     if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
 }

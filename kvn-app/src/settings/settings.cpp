@@ -164,6 +164,10 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
     model.set_window_icon(builtin_tray_picture());
+    StageSources sources;
+    sources.cache = menus_.folder_cache;
+    session->stage = std::make_unique<SettingsStage>(std::move(sources));
+    model.set_stage(session->stage.get());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
     // The window and its header wear the app icon in use.
     if (QQuickWindow* window = session->window.window()) {
@@ -173,6 +177,17 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     }
     if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
+    connect_stage(*session);
+    // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
+    // of it (45 % of the width, the full height, in physical pixels).
+    if (QQuickWindow* window = session->window.window()) {
+        const double ratio = window->devicePixelRatio();
+        const auto physical_width = static_cast<std::uint32_t>(std::max(1L, std::lround(window->width() * ratio)));
+        const auto physical_height = static_cast<std::uint32_t>(std::max(1L, std::lround(window->height() * ratio)));
+        const std::uint32_t stage_width = std::max<std::uint32_t>(1, physical_width * 45 / 100);
+        if (!session->stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
+            log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
+    }
     // The colour fields' conversions: a colour code gives its colour, anything else none.
     if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
         globals->colour_text->set_handlers(
@@ -332,6 +347,7 @@ void Settings::refresh_window() {
     SettingsWindowModel& m = *s.model;
     // First the language: every text written below is in it.
     set_ui_language(s.edited.language);
+    if (s.stage) s.stage->set_clock(s.edited.language);
     end_captures();
     m.set_colour_pairs(colour_pairs_value());
     m.set_preset_swatches(preset_swatches_value());
@@ -406,6 +422,49 @@ void Settings::update_window_after_config() {
     }
     const auto rows = header_button_rows(c);
     s.model->set_header_button_flagged(std::any_of(rows.begin(), rows.end(), [](const HeadButton& b) { return b.is_pin; }));
+    rebuild_stage();
+}
+
+void Settings::rebuild_stage() {
+    SettingsSession& s = *session_;
+    if (!s.stage) return;
+    StageContext context;
+    context.edited = std::make_shared<const Config>(clone_config(s.edited));
+    if (s.edited_menu) {
+        context.effective = std::make_shared<const Config>(clone_config(s.edited_menu->complete));
+        const auto& roots = s.edited_menu->complete.other_roots;
+        if (s.edited_menu->index < roots.size()) context.menu_folder = roots[s.edited_menu->index].path;
+    } else {
+        context.effective = context.edited;
+        context.menu_folder = s.edited.root;
+    }
+    context.current_page = s.model->current_page();
+    s.stage->rebuild(std::move(context), true);
+}
+
+// The stage follows the page and the setting under the pointer; its demonstrations play only
+// while the window has the focus.
+void Settings::connect_stage(SettingsSession& session) {
+    SettingsStage* stage = session.stage.get();
+    connect(session.model.get(), &SettingsWindowModel::current_page_changed, stage, [this] {
+        auto step = open_timed_step();
+        if (session_) rebuild_stage();
+    });
+    const auto& globals = session.window.root().globals();
+    if (!globals || !globals->setting_notes_bus) return;
+    SettingNotesBus* hover = globals->setting_notes_bus.get();
+    connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage] {
+        auto step = open_timed_step();
+        if (!session_) return;
+        const std::string key = hover->hovered_key().toStdString();
+        // What the demonstrations type and wait: the hot keys and delays as edited.
+        const SettingsWindowModel& m = *session_->model;
+        StageDemoTexts texts{m.hotkey_text(), m.link_hotkey_text(), 0};
+        if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
+        if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
+        stage->set_demo_texts(std::move(texts));
+        stage->setting_hovered(key, false, session_->stage_follows);
+    });
 }
 
 // --- applying and saving ---
@@ -872,6 +931,7 @@ void Settings::focus_changed(bool focused) {
         return;
     }
     s.stage_timer.stop();
+    if (s.stage) s.stage->stop();
 }
 
 void Settings::frame_drawn() {
@@ -1261,6 +1321,7 @@ void Settings::close_requested() {
     menus_.settings_window_shown = false;
     end_captures();
     s.stage_timer.stop();
+    if (s.stage) s.stage->stop();
     if (QQuickWindow* window = s.window.window()) {
         remember_window_place(run_, window, RememberedWindow::settings);
     }

@@ -182,6 +182,9 @@ private:
     void update_section_states();
     void fill_menu_chooser();
     void update_window_after_config();
+    // The stage beside the pages, built anew for the edited settings, menu and page.
+    void rebuild_stage();
+    void connect_stage(SettingsSession& session);
     void set_edited_menu(std::size_t index, Config complete);
     void show_hotkey_rows();
     enum class CaptureRow { main, menu, link, mouse };

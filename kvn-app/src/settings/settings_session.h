@@ -22,6 +22,7 @@
 #include "settings/menu_editing.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
+#include "settings_stage/settings_stage.h"
 
 namespace kvn {
 
@@ -46,7 +47,8 @@ struct SettingsSession {
     // The folder of config.toml; where the pictures go and the pickers of files start.
     std::filesystem::path config_folder;
     Config defaults;
-    // The model first: the window binds to it and goes before it.
+    // The model and the stage first: the window binds to them and goes before them.
+    std::unique_ptr<SettingsStage> stage;
     std::unique_ptr<SettingsWindowModel> model;
     SettingsWindow window;
 

@@ -17,6 +17,7 @@
 
 #include "globals/settings_globals.h"
 #include "settings/setting_rows.h"
+#include "settings_stage/settings_stage.h"
 #include "settings/window_values.h"
 
 namespace kvn {
@@ -146,6 +147,8 @@ class SettingsWindowModel : public QObject {
     KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_PROPERTY)
     KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_PROPERTY)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_PROPERTY)
+    // The sample menu beside the pages and its demonstrations; none: the stage stays empty.
+    Q_PROPERTY(kvn::SettingsStage* stage READ stage CONSTANT)
 
 public:
     explicit SettingsWindowModel(QObject* parent = nullptr);
@@ -169,6 +172,10 @@ public:
     KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_ACCESSORS)
     KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_ACCESSOR)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_ACCESSORS)
+
+    SettingsStage* stage() const { return stage_; }
+    // Set once, before the window is built.
+    void set_stage(SettingsStage* stage) { stage_ = stage; }
 
     EditedMenu* edited_menu_state() const { return edited_menu_state_.get(); }
     PolicyLocks* policy_locks() const { return policy_locks_.get(); }
@@ -262,6 +269,7 @@ private:
     std::shared_ptr<EditedMenu> edited_menu_state_;
     std::shared_ptr<PolicyLocks> policy_locks_;
     SettingsWindowActions* actions_ = nullptr;
+    SettingsStage* stage_ = nullptr;
 };
 
 }  // namespace kvn

@@ -31,6 +31,18 @@ def wait_until(condition, what, detail=None):
     fail("timed out waiting for " + what + ("; " + detail() if detail else ""))
 
 
+def text_waiter(application, walk):
+    """A wait for a text element of the program by its name: text(name) gives the element."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+    return text
+
+
 def blocks_window_checks(application, walk, element, actions, do, logged, log_lines):
     import pyatspi
 
@@ -470,17 +482,12 @@ def preview_window_checks(application, walk, element, actions, do, logged, log_l
 
 def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
     """The settings window: its header, the page list as tabs that a press selects, the page
-    area named by its page, the all-menus notice and the menu chooser."""
+    area named by its page, the all-menus notice, the stage's help line and the menu chooser."""
     import pyatspi
-    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+    text = text_waiter(application, walk)
 
     def has(node, state):
         return node.getState().contains(state)
-
-    def text(name):
-        def find():
-            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
-        return wait_until(find, "text '%s'" % name)
 
     def showing(role, name):
         return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
@@ -500,6 +507,7 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     element(pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten")
     notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
     text(notice)
+    text("Zeige mit der Maus auf eine Einstellung, dann steht hier, was sie bewirkt.")
 
     # A press selects the tab's page; the page area follows, the notice goes on a page that
     # the edited menu may set.
