@@ -4,7 +4,8 @@
 //   read_bench [benchmark options]   warm: repeated reads in one process, then each read's
 //                                    time against the floor of its size
 //   read_bench --fresh [COUNT...]    cold: every read, and every floor, in a fresh process of
-//                                    its own (memory the process never had), medians of 7
+//                                    its own (memory the process never had), medians of 7 to
+//                                    21 rounds
 //   read_bench --memory [COUNT...]   bytes per entry that a read keeps and needs at its peak,
 //                                    beside a plain vector of the names with their stat data
 
@@ -223,6 +224,9 @@ private:
 void BM_floor(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const fs::path& folder = folder_of(count);
+    // The folder's entries into the kernel's caches first, which a machine short of memory
+    // drops between sizes: the floor of each size runs before its reads.
+    floor_pass(folder);
     {
         ThreadCpu cpu(state);
         for (auto _ : state) benchmark::DoNotOptimize(floor_pass(folder));
@@ -359,18 +363,27 @@ double median(std::vector<double> values) {
     return values.empty() ? NAN : values[values.size() / 2];
 }
 
+// Rounds of a size: a round of a small folder takes a few tens of milliseconds, which a
+// moment of other work on the machine moves by a third, so small folders get more of them.
+int rounds_for(int count) {
+    return count >= 1'000'000 ? 7 : count >= 100'000 ? 11 : 21;
+}
+
 // Each round runs the floor and both reads in processes of their own, one after the other,
 // so that a change in the machine's load touches all three; the ratios are the medians of
 // the rounds' ratios, by wall time and by the reading thread's CPU time.
-int run_fresh(const std::vector<int>& counts, int rounds) {
-    std::printf("each figure: one read in a process of its own; medians of %d rounds (ms)\n", rounds);
-    std::printf("%9s %8s | %10s %7s %7s | %10s %7s\n", "items", "floor", "one thread", "÷floor", "CPU ÷", "with help",
-                "÷floor");
+int run_fresh(const std::vector<int>& counts) {
+    std::printf("each figure: one read in a process of its own; medians of the rounds (ms)\n");
+    std::printf("%9s %6s %8s | %10s %7s %7s | %10s %7s\n", "items", "rounds", "floor", "one thread", "÷floor", "CPU ÷",
+                "with help", "÷floor");
     for (int count : counts) {
         const fs::path& folder = folder_of(count);
-        floor_pass(folder);  // the kernel's caches warm, as in the warm figures
+        const int rounds = rounds_for(count);
         std::vector<double> floor, alone, helped, alone_ratio, alone_cpu_ratio, helped_ratio;
         for (int r = 0; r < rounds; ++r) {
+            // The kernel's caches warm, as in the warm figures: a machine short of memory drops
+            // a large folder's entries between rounds, and the floor would pay for them alone.
+            floor_pass(folder);
             const auto f = in_fresh_process<2>([&] {
                 const auto start = Clock::now();
                 const double cpu = thread_cpu_ms();
@@ -396,7 +409,7 @@ int run_fresh(const std::vector<int>& counts, int rounds) {
             alone_cpu_ratio.push_back(read[0][1] / f[1]);
             helped_ratio.push_back(read[1][0] / f[0]);
         }
-        std::printf("%9d %8.1f | %10.1f %7.2f %7.2f | %10.1f %7.2f\n", count, median(floor), median(alone),
+        std::printf("%9d %6d %8.1f | %10.1f %7.2f %7.2f | %10.1f %7.2f\n", count, rounds, median(floor), median(alone),
                     median(alone_ratio), median(alone_cpu_ratio), median(helped), median(helped_ratio));
     }
     return 0;
@@ -456,11 +469,18 @@ Memory measure_memory(const Prepare& prepare, const Make& make) {
 }
 
 int run_memory(const std::vector<int>& counts) {
+    // What a first read costs whatever the folder holds: the new thread's allocator arena and
+    // stack, the platform's first use. Taken from an empty folder and set apart in "net".
+    const fs::path& empty = folder_of(0);
+    const double plain_fixed = measure_memory([] {}, [&] { return plain_listing(empty); }).resident_kept;
+    const double fixed = measure_memory([] { host(true); }, [&] { return read_folder(host(true), empty).entries; }).resident_kept;
     std::printf("bytes per item: as the allocator counts them, and as the resident set grew (RSS);\n"
                 "plain = a vector of the names with their stat data; pool = what the reading thread\n"
-                "kept for its next read until it ended\n");
-    std::printf("%9s | %7s %7s | %7s %6s %7s %6s | %7s %6s | %8s %8s | %9s %5s\n", "items", "plain", "RSS", "kept",
-                "÷plain", "RSS", "÷plain", "peak", "÷kept", "RSS peak", "pool MB", "peak help", "÷kept");
+                "kept for its next read until it ended; net = RSS less what a read of an empty folder\n"
+                "grew it by (plain %.2f MB, ours %.2f MB)\n",
+                plain_fixed / (1024 * 1024), fixed / (1024 * 1024));
+    std::printf("%9s | %7s %7s | %7s %6s %7s %6s %6s | %7s %6s | %8s %8s | %9s %5s\n", "items", "plain", "RSS", "kept",
+                "÷plain", "RSS", "÷plain", "net ÷", "peak", "÷kept", "RSS peak", "pool MB", "peak help", "÷kept");
     for (int count : counts) {
         const fs::path& folder = folder_of(count);
         floor_pass(folder);
@@ -468,9 +488,10 @@ int run_memory(const std::vector<int>& counts) {
         const Memory alone = measure_memory([] { host(true); }, [&] { return read_folder(host(true), folder).entries; });
         const Memory helped = measure_memory([] { host(false); }, [&] { return read_folder(host(false), folder).entries; });
         const double p = plain.items, e = alone.items;
-        std::printf("%9d | %7.1f %7.1f | %7.1f %6.2f %7.1f %6.2f | %7.1f %6.2f | %8.1f %8.2f | %9.1f %5.2f\n", count,
+        std::printf("%9d | %7.1f %7.1f | %7.1f %6.2f %7.1f %6.2f %6.2f | %7.1f %6.2f | %8.1f %8.2f | %9.1f %5.2f\n", count,
                     plain.kept / p, plain.resident_kept / p, alone.kept / e, (alone.kept / e) / (plain.kept / p),
-                    alone.resident_kept / e, (alone.resident_kept / e) / (plain.resident_kept / p), alone.peak / e,
+                    alone.resident_kept / e, (alone.resident_kept / e) / (plain.resident_kept / p),
+                    ((alone.resident_kept - fixed) / e) / ((plain.resident_kept - plain_fixed) / p), alone.peak / e,
                     alone.peak / alone.kept, alone.resident_peak / e, alone.pool / (1024 * 1024), helped.peak / e,
                     helped.peak / helped.kept);
     }
@@ -488,7 +509,7 @@ std::vector<int> counts_from(int argc, char** argv, int first) {
 
 int main(int argc, char** argv) {
     kvn::keep_large_blocks_apart();  // as the program does
-    if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return run_fresh(counts_from(argc, argv, 2), 7);
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh") == 0) return run_fresh(counts_from(argc, argv, 2));
     if (argc >= 2 && std::strcmp(argv[1], "--memory") == 0) return run_memory(counts_from(argc, argv, 2));
     // Per size: the floor first, then the reads, each after a warm-up round (the first read
     // of a run also pays for the allocator's first arenas).

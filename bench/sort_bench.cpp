@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "entry/menu_entry.h"
+#include "lib/freed_memory.h"
 #include "lib/thread_budget.h"
 #include "sort/listing_order.h"
 #include "sort/menu_order.h"
@@ -249,11 +250,29 @@ double milliseconds(std::chrono::steady_clock::time_point from, std::chrono::ste
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// Each line of `input` as the name of an entry of one folder, as a listing holds it.
+std::vector<kvn::MenuEntry> entries_of_lines(std::string_view input) {
+    const kvn::SharedPath parent(std::make_shared<const fs::path>("/home/anna/Menü"));
+    std::vector<kvn::MenuEntry> entries;
+    entries.reserve(static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1);
+    for (std::size_t pos = 0; pos < input.size();) {
+        std::size_t end = input.find('\n', pos);
+        if (end == std::string::npos) end = input.size();
+        const std::string_view line = input.substr(pos, end - pos);
+        kvn::MenuEntry entry = kvn::make_shared_entry(parent, std::string(line));
+        entry.extension = kvn::lowercase_extension(line);
+        entries.push_back(std::move(entry));
+        pos = end + 1;
+    }
+    return entries;
+}
+
 // Takes each line of standard input as the name of an entry of one folder, sorts the entries
 // the way a menu's listing is sorted in "name" mode and writes their names to standard
 // output. With `times`, the stages go to standard error; with `repeat` > 0 the same entries
-// are sorted that many times more (from a copy made before the first sort), so that the
-// first sort of the process shows beside the warm ones.
+// are sorted that many times more after the first sort, each time loaded afresh outside the
+// timing, so that the first sort of the process shows beside the warm ones and is taken in
+// the same state as in a run without them.
 int sort_lines(bool times, int repeat) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -270,31 +289,16 @@ int sort_lines(bool times, int repeat) {
         for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) read_input.append(chunk, n);
         input = read_input;
     }
-    const kvn::SharedPath parent(std::make_shared<const fs::path>("/home/anna/Menü"));
-    std::vector<kvn::MenuEntry> entries;
-    entries.reserve(static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) + 1);
-    for (std::size_t pos = 0; pos < input.size();) {
-        std::size_t end = input.find('\n', pos);
-        if (end == std::string::npos) end = input.size();
-        const std::string_view line = input.substr(pos, end - pos);
-        kvn::MenuEntry entry = kvn::make_shared_entry(parent, std::string(line));
-        entry.extension = kvn::lowercase_extension(line);
-        entries.push_back(std::move(entry));
-        pos = end + 1;
-    }
+    std::vector<kvn::MenuEntry> entries = entries_of_lines(input);
     const auto loaded = Clock::now();
-    // The copy for the warm sorts is made between the stages, so that neither counts it.
-    std::vector<kvn::MenuEntry> original;
-    if (repeat > 0) original = entries;
-    const auto sort_start = Clock::now();
     menu_sort(entries, kvn::SortMode::name, kvn::helper_thread_budget());
     const auto sorted = Clock::now();
     std::vector<double> warm;
     for (int r = 0; r < repeat; ++r) {
-        std::vector<kvn::MenuEntry> copy = original;
+        std::vector<kvn::MenuEntry> again = entries_of_lines(input);
         kvn::bench::settle_freed_memory();
         const auto begin = Clock::now();
-        menu_sort(copy, kvn::SortMode::name, kvn::helper_thread_budget());
+        menu_sort(again, kvn::SortMode::name, kvn::helper_thread_budget());
         warm.push_back(milliseconds(begin, Clock::now()));
     }
     const auto write_start = Clock::now();
@@ -307,7 +311,7 @@ int sort_lines(bool times, int repeat) {
     const bool written = std::fflush(stdout) == 0;
     if (times) {
         std::fprintf(stderr, "%zu entries: load %.1f ms, sort %.1f ms (fresh process)", entries.size(),
-                     milliseconds(start, loaded), milliseconds(sort_start, sorted));
+                     milliseconds(start, loaded), milliseconds(loaded, sorted));
         if (!warm.empty()) {
             std::sort(warm.begin(), warm.end());
             std::fprintf(stderr, ", %.1f ms (warm, median of %zu)", warm[warm.size() / 2], warm.size());
@@ -321,6 +325,7 @@ int sort_lines(bool times, int repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvn::keep_large_blocks_apart();  // as the program does
     if (argc >= 3 && std::strcmp(argv[1], "--write-names") == 0) {
         return write_names(argv[2], argc >= 4 ? std::stoul(argv[3]) : 1'000'000);
     }

@@ -1,4 +1,5 @@
 #include "feedback/feedback_model.h"
+#include "feedback/outline_path.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,59 @@ TEST_F(FeedbackModelTest, TheDraftComesBackAndCountsAreAsSent) {
     EXPECT_EQ(reopened.countChars("     "), 0);
     EXPECT_EQ(reopened.countChars(" Datei " + QString::fromStdString((dir_ / "home").string()) + "/x.txt "), 13);
     EXPECT_EQ(reopened.countChars("äöü"), 3);
+    // Another user's folder is masked as the sent text masks it.
+    EXPECT_EQ(reopened.countChars("/home/jemand/Bilder/a.png"), 14);
+}
+
+// An empty address field takes the remembered address at each opening, which turns "remember"
+// on; an address the user typed stays.
+TEST_F(FeedbackModelTest, AnOpeningFillsOnlyAnEmptyAddress) {
+    queue_places_update(dir_ / "config/position.toml", [](Places& places) { places.feedback_email = "gemerkt@example.org"; });
+    wait_for_all_saves();
+    FeedbackModel model(context());
+    model.prepare_opening();
+    ASSERT_TRUE(loop_.run_until([&] { return model.email_text() == "gemerkt@example.org"; }));
+    EXPECT_TRUE(model.remember_address());
+
+    model.set_email_text("");
+    model.set_remember_address(false);
+    model.prepare_opening();
+    ASSERT_TRUE(loop_.run_until([&] { return model.email_text() == "gemerkt@example.org"; })) << "filled again";
+    EXPECT_TRUE(model.remember_address());
+
+    model.set_email_text("eigene@example.org");
+    model.set_remember_address(false);
+    model.prepare_opening();
+    loop_.settle();
+    EXPECT_EQ(model.email_text(), "eigene@example.org");
+    EXPECT_FALSE(model.remember_address());
+}
+
+TEST(FeedbackOutline, ThePathFollowsTheWindowAndTheZone) {
+    const struct {
+        double width, height;
+        const char* path;
+    } cases[] = {
+        {460, 120,
+         "M 10 0.75 L 418 0.75 A 9.25 9.25 0 0 1 427.25 10 L 427.25 110 A 9.25 9.25 0 0 1 418 119.25 L 10 119.25 "
+         "A 9.25 9.25 0 0 1 0.75 110 L 0.75 10 A 9.25 9.25 0 0 1 10 0.75 Z"},
+        // Narrower than the margins: one pixel wide, the right side left of the left one.
+        {20, 120,
+         "M 10 0.75 L -9 0.75 A 9.25 9.25 0 0 1 0.25 10 L 0.25 110 A 9.25 9.25 0 0 1 -9 119.25 L 10 119.25 "
+         "A 9.25 9.25 0 0 1 0.75 110 L 0.75 10 A 9.25 9.25 0 0 1 10 0.75 Z"},
+        {460, 0,
+         "M 10 0.75 L 418 0.75 A 9.25 9.25 0 0 1 427.25 10 L 427.25 -9 A 9.25 9.25 0 0 1 418 0.25 L 10 0.25 "
+         "A 9.25 9.25 0 0 1 0.75 -9 L 0.75 10 A 9.25 9.25 0 0 1 10 0.75 Z"},
+        {460.5, 120,
+         "M 10 0.75 L 418.5 0.75 A 9.25 9.25 0 0 1 427.75 10 L 427.75 110 A 9.25 9.25 0 0 1 418.5 119.25 L 10 119.25 "
+         "A 9.25 9.25 0 0 1 0.75 110 L 0.75 10 A 9.25 9.25 0 0 1 10 0.75 Z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rounded_outline_path(c.width, c.height), c.path) << c.width << " " << c.height;
+    // Single precision decides the digits, double precision from 2^24 on.
+    EXPECT_EQ(outline_number(450.3), "450.3");
+    EXPECT_EQ(outline_number(0.1 + 0.2), "0.3");
+    EXPECT_EQ(outline_number(16777216.5), "16777216.5");
+    EXPECT_EQ(outline_number(-0.0), "0");
 }
 
 TEST_F(FeedbackModelTest, PicturesOffered) {

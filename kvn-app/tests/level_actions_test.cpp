@@ -338,14 +338,9 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     window->show();
 
-    // The feedback window is not in this program yet: it says so.
     MenuWindowModel& model = app().menu.menu_window->model();
-    const std::string log = test::logged([&] {
-        Q_EMIT model.new_folder_requested(0);
-        Q_EMIT model.feedback_requested();
-    });
-    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string(),
-                                                                "Noch nicht verfügbar: Rückmeldung"}));
+    const std::string log = test::logged([&] { Q_EMIT model.new_folder_requested(0); });
+    EXPECT_EQ(test::split_lines(log), (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string()}));
     window->setProperty("search_input_active", true);
     app().menu.edit = EditState{root_ / "b", 0, 1, {}};
     Q_EMIT model.edit_cancelled(0);
@@ -378,6 +373,10 @@ TEST_F(LevelActions, TheWindowsHeaderRowAndTooltipSignalsReachTheMenu) {
     EXPECT_EQ(body->property("tooltip_path").toString().toStdString(), root_.string());
     QMetaObject::invokeMethod(cell, "show_tip", Q_ARG(QVariant, false), Q_ARG(QVariant, false));
     EXPECT_EQ(body->property("tooltip_row").toInt(), -1);
+
+    // Last, as the feedback window closes the menu.
+    Q_EMIT model.feedback_requested();
+    EXPECT_TRUE(spin_until([&] { return app().menu.feedback_window_visible(); })) << "the feedback window opens";
     window->close();
 }
 

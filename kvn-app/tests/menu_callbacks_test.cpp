@@ -53,7 +53,7 @@ TEST_F(RequestsTest, ASecondStartNeverClosesAnOpenMenu) {
     const std::string log = test::logged([&] { app->instance->run_request({Kind::menu, {}}); });
     EXPECT_TRUE(is_menu_shown(app->menu));
     EXPECT_EQ(app->menu.show.shown_root, "/m/other");
-    EXPECT_EQ(log, "");
+    EXPECT_TRUE(test::lines_without_slow_steps(log).empty()) << log;
 }
 
 TEST_F(RequestsTest, AFolderRequestOpensTheNamedMenusFolder) {

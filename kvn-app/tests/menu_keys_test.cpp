@@ -598,12 +598,12 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
-    // The feedback and the settings windows are not in this program yet: asking for them is
-    // logged.
+    // Without windowing the feedback window cannot be made, and the settings window is not in
+    // this program yet: asking for them is logged.
     const std::string ran = test::logged([&] {
         for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
     });
-    const auto feedback = ran.find("Noch nicht verfügbar: Rückmeldung");
+    const auto feedback = ran.find("Feedback-Fenster nicht verfügbar: keine grafische Oberfläche");
     const auto settings = ran.find("Noch nicht verfügbar: Einstellungen");
     EXPECT_NE(feedback, std::string::npos) << ran;
     EXPECT_NE(settings, std::string::npos) << ran;

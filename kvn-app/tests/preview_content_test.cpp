@@ -250,6 +250,9 @@ TEST_F(PreviewWorker, OnlyTheLastOfManyQuickRequestsIsApplied) {
     RunState run;
     PreviewTimings timings;
     timings.release = 1h;
+    // Long enough that every request after the first counts as quick on a loaded machine too,
+    // where making the window can take longer than the usual delay.
+    timings.content_delay = 3s;
     PreviewControl control(run, PreviewHost{}, nullptr, nullptr, timings);
     std::vector<fs::path> paths;
     for (int i = 0; i < 100; ++i) {

@@ -78,15 +78,31 @@ wait_for_announcement '^Vorschau: Anton$' 3
 wait_until sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^Vorschau: Anton\$' 2>/dev/null)\" ]" || fail "no preview window for Anton again"
 preview=$(preview_window Anton)
 read -r px py pw ph <<<"$(geometry "$preview")"
+# On a loaded machine the program may take the press only after the pointer has gone on:
+# the pointer is nudged a pixel at a time until the window follows, and from there the drag
+# must follow the pointer exactly.
+follow_drag() {  # the window, then the nudge in x and y
+  local before
+  before=$(geometry "$1")
+  for _ in $(seq 1 100); do
+    xdotool mousemove_relative --sync -- "$2" "$3"
+    for _ in 1 2 3 4 5; do [ "$(geometry "$1")" != "$before" ] && return 0; sleep 0.02; done
+  done
+  return 1
+}
 xdotool mousemove --window "$preview" 200 24 mousedown 1
+follow_drag "$preview" 1 0 || fail "the header drag did not move the window: $(geometry "$preview")"
+read -r px py _ <<<"$(geometry "$preview")"
 xdotool mousemove_relative --sync 30 20 mousemove_relative --sync 30 20 mouseup 1
 moved() { read -r x y _ <<<"$(geometry "$preview")"; [ "$x" -eq $((px + 60)) ] && [ "$y" -eq $((py + 40)) ]; }
-wait_until moved || fail "the header drag did not move the window by 60, 40: $(geometry "$preview")"
+wait_until moved || fail "the header drag did not move the window by 60, 40 from $px $py: $(geometry "$preview")"
 read -r px py pw ph <<<"$(geometry "$preview")"
 xdotool mousemove --window "$preview" $((pw - 2)) $((ph / 2)) mousedown 1
+follow_drag "$preview" 1 0 || fail "the edge drag did not widen the window: $(geometry "$preview")"
+read -r _ _ pw _ <<<"$(geometry "$preview")"
 xdotool mousemove_relative --sync 40 0 mousemove_relative --sync 40 0 mouseup 1
 widened() { read -r _ _ w _ <<<"$(geometry "$preview")"; [ "$w" -eq $((pw + 80)) ]; }
-wait_until widened || fail "the edge drag did not widen the window by 80: $(geometry "$preview")"
+wait_until widened || fail "the edge drag did not widen the window by 80 from $pw: $(geometry "$preview")"
 remembered() { python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], "rb")).get("preview_size"))' "$config"; }
 wait_until sh -c "[ \"\$(python3 -c 'import sys, tomllib; print(tomllib.load(open(sys.argv[1], \"rb\")).get(\"preview_size\"))' '$config')\" = '[$((pw + 80)), $ph]' ]" ||
   fail "the size was not remembered: $(remembered)"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "feedback/feedback_dialog.h"
 #include "feedback/feedback_window.h"
 #include "preview/preview_steps.h"
 #include "test_support.h"
@@ -36,7 +37,12 @@ protected:
         test::ui_test_application();
         app_ = test::build_test_app(dir_ / "config.toml");
     }
-    void TearDown() override { drop_app_state(); }
+    void TearDown() override {
+        app_.reset();
+        drop_app_state();
+        feedback_draft().reset();
+        feedback_images() = FeedbackImages{};
+    }
 
     FakeFeedbackWindow& make_feedback_window() {
         auto window = std::make_unique<FakeFeedbackWindow>(calls_);
@@ -103,18 +109,49 @@ TEST_F(WindowClosures, AFeedbackCloseWaitsForTheWindowInUse) {
     ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; })) << "one attempt was left";
 }
 
-// The feedback window is not in this program yet: every way in says so.
+// Every way in opens the one window: a second opening keeps it with what it holds and resets
+// its outcome; closing it hides it and lets it go, and the next one comes back with the draft.
 TEST_F(WindowClosures, FeedbackOpensThroughOneWayFromEveryWayIn) {
-    const std::string log = test::logged([&] {
-        EXPECT_FALSE(open_feedback_window(feedback())) << "no feedback window yet";
-        on_feedback(feedback());
-        app_->instance->run_request(InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
-        app_->menu.open_feedback_window();
-    });
-    EXPECT_EQ(test::split_lines(log), std::vector<std::string>(4, "Noch nicht verfügbar: Rückmeldung"));
+    EXPECT_FALSE(app_->menu.feedback_window_visible());
+    on_feedback(app_->menu, feedback());
+    ASSERT_TRUE(feedback().record);
+    auto* dialog = dynamic_cast<FeedbackDialog*>(feedback().record->window.get());
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(loop_.run_until([&] { return app_->menu.feedback_window_visible(); }));
+    dialog->model().set_message_text("Halb geschrieben");
+    dialog->model().set_drag_over(true);
+
+    app_->instance->run_request(InstanceRequest{InstanceRequest::Kind::feedback, std::nullopt});
+    app_->menu.open_feedback_window();
+    ASSERT_TRUE(feedback().record);
+    EXPECT_EQ(feedback().record->window.get(), dialog) << "one window";
+    EXPECT_EQ(dialog->model().message_text(), "Halb geschrieben");
+    EXPECT_FALSE(dialog->model().drag_over());
+
+    dialog->model().close();
+    ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
+    EXPECT_FALSE(app_->menu.feedback_window_visible());
+    app_->menu.open_feedback_window();
+    ASSERT_TRUE(feedback().record);
+    auto* again = dynamic_cast<FeedbackDialog*>(feedback().record->window.get());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->model().message_text(), "Halb geschrieben") << "the draft came back";
+
+    // A hidden window whose send runs stays until the send's outcome arrived; hidden before
+    // its place was read, it does not show up again when the place comes.
+    again->model().set_message_text("");
+    feedback().record->keep = true;
+    again->hide();
+    post_release_feedback_window(feedback());
+    loop_.settle();
+    EXPECT_TRUE(feedback().record);
+    ASSERT_TRUE(loop_.run_until([&] { return !again->placing(); }));
+    EXPECT_FALSE(again->visible());
+    feedback().record->keep = false;
+    post_release_feedback_window(feedback());
+    ASSERT_TRUE(loop_.run_until([&] { return !feedback().record; }));
 
     // The menus ask the feedback windows' owner whether the window is visible.
-    EXPECT_FALSE(app_->menu.feedback_window_visible());
     FakeFeedbackWindow& window = make_feedback_window();
     EXPECT_TRUE(app_->menu.feedback_window_visible());
     window.shown = false;

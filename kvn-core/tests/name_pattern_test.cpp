@@ -171,6 +171,34 @@ TEST(PatternList, JoinPutsExpressionsLastSoTheTextSplitsBack) {
     EXPECT_EQ(split_pattern_list_b(joined), (std::vector<std::string>{"*.pdf", "Notes", "re:^(a|b)$", "re:c;d"}));
 }
 
+// The check reads the text as the filter does: a "|" inside an "re:" piece ends it only before
+// the next "re:", so an alternation is one expression; the engine's syntax decides, so Perl's
+// look-ahead is refused; only the first failing piece is reported, as one line.
+TEST(PatternList, FirstPatternErrorReadsTheTextAsTheFilterDoes) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"re:(abc", "missing ): (abc"},
+        {"RE: a+", ""},
+        {"*.txt|re:(a|b)", ""},
+        {"*.txt | re:a|b ; *.md", ""},
+        {"re:a[|re:(b", "missing ]: ["},
+        {"re:ok | re:(b", "missing ): (b"},
+        {"*.(txt|[ ; ?x", ""},
+        {"re:   ", ""},
+        {"", ""},
+        {"re:(?=x)", "invalid perl operator: (?="},
+        {"x;re:\\", "trailing \\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(first_pattern_error(c.text), c.error) << c.text;
+    // The check keeps nothing: a checked expression is not in the filter's cache.
+    const std::size_t cached = regex_cache_size();
+    EXPECT_EQ(first_pattern_error("re:never-cached-(x"), "missing ): never-cached-(x");
+    EXPECT_EQ(regex_cache_size(), cached);
+}
+
 TEST(NamePattern, ConcurrentCompilesShareOneExpression) {
     std::vector<std::thread> threads;
     std::vector<const void*> seen(8);

@@ -2,6 +2,7 @@
 
 #include <regex>
 #include <set>
+#include <source_location>
 
 #include "envelope_check.h"
 #include "https_site.h"
@@ -48,13 +49,18 @@ TEST(CrashEnvelope, ExactLines) {
 }
 
 TEST(CrashEnvelope, OwnSourcesAndLongValues) {
+    // This checkout's sources as the compiler names them here: absolute in a plain build.
+    const std::string here = std::source_location::current().file_name();
+    const std::string root = here.substr(0, here.size() - std::string_view("kvn-core/tests/report_test.cpp").size());
     const struct {
-        const char* file;
+        std::string file;
         const char* in_app;
     } frames[] = {{"../../kvn-core/src/report/panic_report.cpp", "true"},
                   {"kvn-app/src/start/start_app.cpp", "true"},
                   {"crates/kvn/src/main.rs", "true"},
-                  {"/usr/include/c++/12/bits/stl_vector.h", "false"}};
+                  {root + "kvn-app/src/start/start_app.cpp", "true"},
+                  {"/usr/include/c++/12/bits/stl_vector.h", "false"},
+                  {"/home/anna/kvn-app/src/a.cpp", "false"}};
     for (const auto& f : frames) {
         CrashInfo crash;
         crash.location = CrashLocation{f.file, 1, 1};

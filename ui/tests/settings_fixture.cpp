@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "globals/window_globals.h"
 #include "hotkeys/hotkey_notice.h"
+#include "settings/setting_rows.h"
 #include "settings/window_values.h"
 #include "settings/settings_window_model.h"
 #include "texts/ui_context.h"
@@ -62,8 +63,27 @@ public:
     void show_whats_new() override { calls << QStringLiteral("show_whats_new"); }
     void show_help() override { calls << QStringLiteral("show_help"); }
     void write_support_mail() override { calls << QStringLiteral("write_support_mail"); }
+    void pick_menu_folder() override { calls << QStringLiteral("pick_menu_folder"); }
+    void add_folder() override { calls << QStringLiteral("add_folder"); }
+    void add_applications_folder() override { calls << QStringLiteral("add_applications_folder"); }
+    void remove_extra_folder(int index) override { calls << QStringLiteral("remove_extra_folder %1").arg(index); }
+    void extra_folder_selected() override { calls << QStringLiteral("extra_folder_selected"); }
+    void extra_folder_options_changed() override { calls << QStringLiteral("extra_folder_options_changed"); }
     void pick_file_manager() override { calls << QStringLiteral("pick_file_manager"); }
     void file_manager_choice() override { calls << QStringLiteral("file_manager_choice"); }
+    void pick_background_image() override { calls << QStringLiteral("pick_background_image"); }
+    void remove_background_image() override { calls << QStringLiteral("remove_background_image"); }
+    void colour_preset(int index) override { calls << QStringLiteral("colour_preset %1").arg(index); }
+    void colour_preset_hover(int index) override { calls << QStringLiteral("colour_preset_hover %1").arg(index); }
+    void open_colour_picker_popup(int target) override {
+        calls << QStringLiteral("open_colour_picker_popup %1").arg(target);
+    }
+    void colour_picked(int target, bool dark, const QString& text) override {
+        calls << QStringLiteral("colour_picked %1 %2 %3").arg(target).arg(dark).arg(text);
+    }
+    void colour_preview(int target, bool dark, const QColor& colour) override {
+        calls << QStringLiteral("colour_preview %1 %2 %3").arg(target).arg(dark).arg(colour.name());
+    }
 };
 
 }  // namespace
@@ -79,14 +99,38 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     return model;
 }
 
+SettingsWindowModel* SettingsWindowFixture::model_with_stage(SettingsStage* stage) {
+    SettingsWindowModel* made = model();
+    made->set_stage(stage);
+    // The sample menu is drawn at the edited sizes: those of a new configuration.
+    show_defaults(made);
+    return made;
+}
+
+void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
+    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
+}
+
+void SettingsWindowFixture::set_row_text(SettingRows* rows, const QString& key, const QString& text) const {
+    if (!rows) return;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QModelIndex at = rows->index(i);
+        if (rows->data(at, SettingRows::key_role).toString() == key) rows->setData(at, text, SettingRows::text_role);
+    }
+}
+
 QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const {
     auto* recorder = model ? model->findChild<CallRecorder*>(QStringLiteral("calls"), Qt::FindDirectChildrenOnly) : nullptr;
     if (!recorder) return {};
     return std::exchange(recorder->calls.list, {});
 }
 
-void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
-    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
+QStringList SettingsWindowFixture::row_values(SettingRows* rows) const {
+    QStringList values;
+    if (!rows) return values;
+    for (const CardSetting& row : rows->rows())
+        values << QString::fromStdString(row.key) + (row.checked ? QStringLiteral(" true") : QStringLiteral(" false"));
+    return values;
 }
 
 }  // namespace kvn

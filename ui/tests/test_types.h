@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QtQml/qqml.h>
 
+#include "feedback_fixture.h"
 #include "level_fixture.h"
 #include "picture_check.h"
 #include "settings_fixture.h"
@@ -14,6 +15,16 @@ class QJSEngine;
 class QQmlEngine;
 
 namespace kvn::qml {
+
+struct FeedbackFixtureType {
+    Q_GADGET
+    QML_FOREIGN(kvn::FeedbackFixture)
+    QML_NAMED_ELEMENT(FeedbackFixture)
+    QML_SINGLETON
+
+public:
+    static FeedbackFixture* create(QQmlEngine*, QJSEngine*) { return new FeedbackFixture; }
+};
 
 struct LevelFixtureType {
     Q_GADGET

@@ -11,6 +11,7 @@
 
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
+#include "linux/qt_main_thread.h"
 #include "preview/preview_picture_source.h"
 #include "preview/preview_window.h"
 #include "texts/ui_context.h"
@@ -39,6 +40,8 @@ public Q_SLOTS:
                 return ok ? QColor::fromRgb(0xff000000u | rgb) : QColor(0, 0, 0, 0);
             });
         kvn::install_row_pictures(*engine);
+        // Work that models hand to threads comes back through the test's event loop.
+        kvn::install_qt_main_thread_poster(QGuiApplication::instance());
         // As the preview window's own engine has them.
         kvn::install_preview_pictures(*engine);
         kvn::switch_off_network(*engine);

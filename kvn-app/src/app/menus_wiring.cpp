@@ -61,6 +61,8 @@ void connect_menus(App& app) {
                 no_chooser();
             });
     };
+    // The feedback window's picture chooser is the same.
+    menus->feedback.pick = menus->links.pick;
     sync_menu_window(app.menu);
 }
 

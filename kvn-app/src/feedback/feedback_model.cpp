@@ -2,8 +2,12 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
+#include "feedback/outline_path.h"
 #include "feedback/support_mail.h"
 #include "http/service_settings.h"
 #include "lib/home_folder.h"
@@ -31,11 +35,31 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The tile's picture: the middle square of the preview (the tile covers itself with it), its
+// corners rounded as the tile's, so that the window needs no clip.
+QImage tile_picture(const QImage& preview) {
+    const int side = std::min(preview.width(), preview.height());
+    if (side <= 0) return {};
+    const QImage square =
+        preview.copy((preview.width() - side) / 2, (preview.height() - side) / 2, side, side)
+            .scaled(feedback_preview_side, feedback_preview_side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage tile(feedback_preview_side, feedback_preview_side, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(square));
+    // 8 of the tile's 48 pixels.
+    const double radius = feedback_preview_side / 6.0;
+    painter.drawRoundedRect(QRectF(0, 0, feedback_preview_side, feedback_preview_side), radius, radius);
+    return tile;
+}
+
 QString preview_address(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    tile_picture(image).save(&buffer, "PNG");
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
@@ -141,6 +165,7 @@ FeedbackPayload FeedbackModel::collect(bool with_log) const {
 }
 
 void FeedbackModel::send() {
+    if (sending_) return;
     FeedbackPayload payload = collect(attach_log_);
     for (const auto& attachment : feedback_images().attachments) payload.pictures.push_back(attachment.bytes);
     sending_ = true;
@@ -296,11 +321,13 @@ void FeedbackModel::requestDetails() {
     Q_EMIT changed();
     // The log and the system's file are read on a worker, as what would be sent.
     const QPointer<QObject> owner(this);
-    start_detached_thread("feedback-details", [owner, log = payload.log_file] {
+    const std::uint64_t seq = ++details_seq_;
+    start_detached_thread("feedback-details", [owner, log = payload.log_file, seq] {
         std::string system = system_description(read_os_release());
         std::string text = log ? scrub_log_tail(read_log_tail(*log), report_home_folder()) : std::string();
-        post_to(owner, [owner, system = std::move(system), text = std::move(text)] {
+        post_to(owner, [owner, system = std::move(system), text = std::move(text), seq] {
             auto* model = static_cast<FeedbackModel*>(owner.data());
+            if (seq != model->details_seq_) return;
             model->details_system_ = qt(system);
             model->details_log_ = qt(text);
             Q_EMIT model->changed();
@@ -346,9 +373,7 @@ void FeedbackModel::update() {
         return;
     }
     const QPointer<QObject> owner(this);
-    UpdateInstall install{context_.feeds, context_.update_record, [owner] {
-                              if (owner) Q_EMIT static_cast<FeedbackModel*>(owner.data())->restartWhenIdle();
-                          }};
+    UpdateInstall install{context_.feeds, context_.update_record, context_.restart_when_idle};
     const bool started = start_detached_thread("update-check", [owner, target = *target, wanted = prereleases(),
                                                                 install = std::move(install)] {
         UpdateCheckResult result = check_and_install_update(target, wanted, install);
@@ -361,6 +386,10 @@ void FeedbackModel::update() {
     update_status_ = started ? kvn::tr(ui_context(), txt::checking_for_updates)
                              : kvn::tr(ui_context(), txt::update_check_failed, {QStringLiteral("Thread nicht gestartet")});
     Q_EMIT changed();
+}
+
+QString FeedbackModel::outlinePath(double windowWidth, double zoneHeight) const {
+    return qt(rounded_outline_path(windowWidth, zoneHeight));
 }
 
 void FeedbackModel::apply_update_check(const UpdateCheckResult& result) {

@@ -5,15 +5,17 @@
 // "feedback-image", fills the details on "feedback-details", composes the support mail on
 // "support-mail" and checks for updates on "update-check" and "update-lookup"; every result
 // comes back to it on the UI thread, and a model gone meanwhile drops it. What the program
-// around it must do (hide the window, choose a file, open a link, restart once nothing is
-// open) leaves as its signals.
+// around it must do (hide the window, choose a file, open a link) leaves as its signals; the
+// restart once nothing is open is its context's.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqml.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +74,8 @@ class FeedbackModel : public QObject {
     Q_PROPERTY(QString detailsDestination READ details_destination NOTIFY changed)
     Q_PROPERTY(QString chooserNotice READ chooser_notice NOTIFY changed)
     Q_PROPERTY(QString version READ version CONSTANT)
+    // The address of the support mail, shown as its link.
+    Q_PROPERTY(QString supportMail READ support_mail CONSTANT)
     Q_PROPERTY(int maxChars READ max_chars CONSTANT)
     Q_PROPERTY(int maxImages READ max_images CONSTANT)
 
@@ -86,6 +90,9 @@ public:
         std::optional<std::filesystem::path> program_file;
         std::optional<std::filesystem::path> log_file;
         std::string support_mail;
+        // Once an update is installed, asked on the UI thread every 30 s until the program
+        // restarts; it outlives the window. Nothing when empty.
+        std::function<void()> restart_when_idle;
     };
     // The program's context for a configuration and its position.toml.
     static Context program_context(std::shared_ptr<const Config> config, std::filesystem::path places_path);
@@ -121,6 +128,7 @@ public:
     QString details_destination() const;
     QString chooser_notice() const { return chooser_notice_; }
     QString version() const;
+    QString support_mail() const { return QString::fromStdString(context_.support_mail); }
     int max_chars() const { return 4000; }
     int max_images() const { return static_cast<int>(feedback_max_images); }
 
@@ -134,6 +142,8 @@ public:
     Q_INVOKABLE void openMailLink();
     Q_INVOKABLE void close();
     Q_INVOKABLE void update();
+    // The picture zone's outline for the window's width and the zone's height.
+    Q_INVOKABLE QString outlinePath(double windowWidth, double zoneHeight) const;
 
     // At every opening: resets the send and picture states and fills the address from
     // position.toml's remembered one while the field is empty (read on a worker), then asks
@@ -161,9 +171,6 @@ Q_SIGNALS:
     void chooseImageRequested(const QString& startFolder);
     // A link to open with the desktop's handler (the support mail).
     void openRequested(const QString& address);
-    // An update is installed: the program is to restart once no window is open. Asked every
-    // 30 s until it does.
-    void restartWhenIdle();
     // A hidden window that is not sending may go.
     void releaseWanted();
 
@@ -188,6 +195,8 @@ private:
     QString details_version_, details_system_, details_language_, details_log_;
     QString chooser_notice_;
     bool window_visible_ = true;
+    // Counts the details' requests: only the latest one's answer is shown.
+    std::uint64_t details_seq_ = 0;
 };
 
 }  // namespace kvn

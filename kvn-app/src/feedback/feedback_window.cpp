@@ -4,7 +4,10 @@
 
 #include <utility>
 
+#include "feedback/feedback_dialog.h"
 #include "log/log.h"
+#include "menu_show/menu_show.h"
+#include "open_entry/opening_menu.h"
 #include "log/timed_step.h"
 #include "run/post_to.h"
 
@@ -18,15 +21,26 @@ FeedbackWindowBorrow::~FeedbackWindowBorrow() {
     if (record_) record_->borrowed = false;
 }
 
-// The feedback window is not in this program yet.
-bool open_feedback_window(FeedbackWindows&) {
-    log_line("Noch nicht verfügbar: {}", "Rückmeldung");
-    return false;
+bool open_feedback_window(OpeningMenu& menu, FeedbackWindows& windows) {
+    if (is_menu_shown(menu)) close_menu(menu);
+    if (!windows.record || !windows.record->window) {
+        auto made = FeedbackDialog::build(menu, windows);
+        if (!made) {
+            log_line("Feedback-Fenster nicht verfügbar: {}", made.error());
+            return false;
+        }
+        auto record = std::make_shared<FeedbackWindowRecord>();
+        record->window = std::move(*made);
+        windows.record = std::move(record);
+    }
+    const FeedbackWindowBorrow borrow(windows);
+    if (auto* dialog = dynamic_cast<FeedbackDialog*>(borrow.window())) dialog->open();
+    return true;
 }
 
-void on_feedback(FeedbackWindows& windows) {
+void on_feedback(OpeningMenu& menu, FeedbackWindows& windows) {
     const TimedStep step = open_timed_step();
-    open_feedback_window(windows);
+    open_feedback_window(menu, windows);
 }
 
 bool feedback_window_visible(const FeedbackWindows& windows) {
@@ -54,7 +68,7 @@ void on_feedback_window_close(FeedbackWindows& windows, std::uint32_t attempt) {
             window->hide();
         }
     }
-    release_feedback_window(windows);
+    post_release_feedback_window(windows);
 }
 
 void retry_feedback_close(FeedbackWindows& windows, std::uint32_t attempt) {

@@ -1,15 +1,20 @@
 #pragma once
 
-// The feedback window's record and the steps that open, close and release it. The window
-// itself comes with the feedback page; until then opening it is logged as not available, and
-// the record works with anything behind the FeedbackWindow interface.
+// The feedback window's record and the steps that open, close and release it; the record
+// works with anything behind the FeedbackWindow interface (the program's is FeedbackDialog).
 
 #include <QObject>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "linux/file_dialog.h"
+
 namespace kvn {
+
+struct OpeningMenu;
 
 // What the record needs of the feedback window.
 class FeedbackWindow {
@@ -17,14 +22,15 @@ public:
     virtual ~FeedbackWindow() = default;
     virtual bool visible() const = 0;
     virtual void hide() = 0;
-    // Ends what the window still has under way (a message being sent, a check).
+    // Ends the steps the window still tries for itself (such as its placement); a message
+    // being sent goes on.
     virtual void stop_pending_work() = 0;
     virtual void destroy() = 0;
 };
 
 struct FeedbackWindowRecord {
     std::unique_ptr<FeedbackWindow> window;
-    // The window stays made after it was hidden.
+    // The window stays made after it was hidden (a send runs).
     bool keep = false;
     // A handler works with the window now; closing and releasing wait for it.
     bool borrowed = false;
@@ -36,6 +42,10 @@ class FeedbackWindows : public QObject {
 public:
     // The window while it is made; none before it opens and after it is released.
     std::shared_ptr<FeedbackWindowRecord> record;
+    // The file chooser, handed in from above: `chosen` and `no_chooser` run on the UI thread.
+    std::function<void(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
+                       std::function<void()> no_chooser)>
+        pick;
 };
 
 // Marks the feedback window as in use for as long as it lives.
@@ -53,18 +63,20 @@ private:
     std::shared_ptr<FeedbackWindowRecord> record_;
 };
 
-// Opens the feedback window or brings it to the front; false when it cannot be opened here.
-bool open_feedback_window(FeedbackWindows& windows);
+// Opens the feedback window or brings it to the front, the menu closed first; false when the
+// window cannot be made (logged).
+bool open_feedback_window(OpeningMenu& menu, FeedbackWindows& windows);
 
-// The menu window's feedback button, the Ctrl+B key and a second start's request.
-void on_feedback(FeedbackWindows& windows);
+// The same as a timed step: the tray's entry, the app menu's command, a second start's request.
+void on_feedback(OpeningMenu& menu, FeedbackWindows& windows);
 
 // Whether the feedback window is made and shown.
 bool feedback_window_visible(const FeedbackWindows& windows);
 
 // A close of the feedback window, attempt `attempt` (0 first): while a handler still uses the
 // window the close is tried again in the next event-loop pass, a bounded number of times;
-// otherwise the window's pending work ends, it hides and is released.
+// otherwise the window's pending work ends, it hides and is released in the next pass (a close
+// asked from inside the window's own events never destroys it under them).
 void on_feedback_window_close(FeedbackWindows& windows, std::uint32_t attempt);
 // The posted retry: the close again with attempt + 1, while the record exists.
 void retry_feedback_close(FeedbackWindows& windows, std::uint32_t attempt);

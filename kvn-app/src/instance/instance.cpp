@@ -56,7 +56,7 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin)
                 open_folder_menu(menus_, static_cast<std::size_t>(*request.index));
             return;
         case Kind::reset: menus_.forget_menu_position(); return;
-        case Kind::feedback: on_feedback(menus_.feedback); return;
+        case Kind::feedback: on_feedback(menus_, menus_.feedback); return;
     }
 }
 

@@ -176,7 +176,7 @@ QPainterPath parse_row_path(std::string_view commands) {
 }
 
 QImage render_path_icon(std::string_view commands, QSize size, const QColor& stroke_colour, double stroke,
-                        const QColor& fill, QSizeF view) {
+                        const QColor& fill, QSizeF view, QPointF dash) {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (!(view.width() > 0) || !(view.height() > 0)) return image;
@@ -188,6 +188,12 @@ QImage render_path_icon(std::string_view commands, QSize size, const QColor& str
     QPen pen(stroke_colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(4);
     pen.setCosmetic(true);
+    if (dash.x() > 0 && dash.y() > 0) {
+        // The pattern counts in stroke widths; a round cap would lengthen every dash.
+        const double scale = size.width() / view.width();
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({dash.x() * scale / stroke, dash.y() * scale / stroke});
+    }
     if (stroke > 0) painter.strokePath(path, pen);
     return image;
 }
@@ -344,7 +350,8 @@ QImage RowPictureProvider::requestImage(const QString& id, QSize* size, const QS
         const QSize target = requested_size.isValid() && !requested_size.isEmpty() ? requested_size : QSize(14, 14);
         image = render_path_icon(std::string_view(commands.constData(), static_cast<std::size_t>(commands.size())),
                                  target, row_colour_from(parts[2]), parts[3].toDouble(), row_colour_from(parts[4]),
-                                 parts.size() >= 7 ? QSizeF(parts[5].toDouble(), parts[6].toDouble()) : QSizeF(14, 14));
+                                 parts.size() >= 7 ? QSizeF(parts[5].toDouble(), parts[6].toDouble()) : QSizeF(14, 14),
+                                 parts.size() >= 9 ? QPointF(parts[7].toDouble(), parts[8].toDouble()) : QPointF());
     } else if (kind == u"shadow" && parts.size() >= 5) {
         image = render_row_shadow(parts[1].toDouble(), parts[2].toDouble(), row_colour_from(parts[3]),
                                   parts[4].toDouble());
@@ -397,6 +404,14 @@ QString RowPictures::path_box_source(const QString& commands, double view_width,
     const QString source = path_source(commands, stroke_colour, stroke, fill);
     if (source.isEmpty()) return {};
     return source + QStringLiteral("/%1/%2").arg(view_width).arg(view_height);
+}
+
+QString RowPictures::dashed_path_box_source(const QString& commands, double view_width, double view_height,
+                                            const QColor& stroke_colour, double stroke, double dash,
+                                            double gap) const {
+    const QString source = path_box_source(commands, view_width, view_height, stroke_colour, stroke, Qt::transparent);
+    if (source.isEmpty()) return {};
+    return source + QStringLiteral("/%1/%2").arg(dash).arg(gap);
 }
 
 QString RowPictures::shadow_source(double radius, double blur, const QColor& colour) const {

@@ -26,9 +26,10 @@ int utf16_position_for_byte(const QString& text, int byte_offset);
 // commands; anything else ends the path.
 QPainterPath parse_row_path(std::string_view commands);
 // An icon of path commands in a `view` box (14 × 14 unless given), drawn into `size` pixels:
-// filled with `fill`, then stroked `stroke` device pixels wide with round caps and joins.
+// filled with `fill`, then stroked `stroke` device pixels wide with round caps and joins; with
+// a `dash` (dash and gap in view units, both above 0) stroked in dashes with flat ends.
 QImage render_path_icon(std::string_view commands, QSize size, const QColor& stroke_colour, double stroke,
-                        const QColor& fill, QSizeF view = QSizeF(14, 14));
+                        const QColor& fill, QSizeF view = QSizeF(14, 14), QPointF dash = QPointF());
 
 // The icons handed to the markup, by the picture's own key. Rows come and go while a level
 // scrolls, so the store keeps the most recently asked pictures only.
@@ -100,6 +101,10 @@ public:
     // The same in a view box of its own, stroked `stroke` device pixels wide.
     Q_INVOKABLE QString path_box_source(const QString& commands, double view_width, double view_height,
                                         const QColor& stroke_colour, double stroke, const QColor& fill) const;
+    // The same stroked in dashes of `dash` and gaps of `gap` view units, unfilled.
+    Q_INVOKABLE QString dashed_path_box_source(const QString& commands, double view_width, double view_height,
+                                               const QColor& stroke_colour, double stroke, double dash,
+                                               double gap) const;
     Q_INVOKABLE QString shadow_source(double radius, double blur, const QColor& colour) const;
     Q_INVOKABLE int rename_selection_end(const QString& text, int byte_offset) const;
     // The thinnest line that stays a whole number of device pixels: max(1, floor(scale)) / scale.

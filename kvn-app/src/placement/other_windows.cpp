@@ -124,6 +124,42 @@ std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace&
     return under.monitors[*on].work;
 }
 
+void put_window(QWindow* window, std::optional<std::pair<double, double>> size, WindowPoint place) {
+    if (!window) return;
+    if (size) window->resize(static_cast<int>(std::lround(size->first)), static_cast<int>(std::lround(size->second)));
+    const auto under = other_windows_monitor_at(place.x, place.y);
+    const QScreen* screen = under.index ? under.screens[*under.index].screen : window->screen();
+    const auto [x, y] = physical_to_toolkit(screen, place.x, place.y);
+    window->setFramePosition(QPoint(x, y));
+}
+
+WorkareaFit center_window_in_workarea(QWindow* window) {
+    if (!window || !window->handle() || !window->screen()) return {};
+    const double s = window->devicePixelRatio();
+    const QRect frame = window->frameGeometry();
+    const auto [x, y] = toolkit_to_physical(window->screen(), frame.x(), frame.y());
+    const double width = frame.width() * s;
+    const double height = frame.height() * s;
+    const auto under = other_windows_monitor_at(x + width / 2, y + height / 2);
+    auto index = under.index;
+    // A window off every monitor is centred on the one of its screen.
+    if (!index) index = screen_monitor_index(under.screens, window->screen());
+    if (!index || *index >= under.monitors.size()) return {};
+    const PlaceMonitor& monitor = under.monitors[*index];
+    return WorkareaFit{true, keep_inside_workarea(x, y, width, height, monitor.work, monitor.scale, !under.index)};
+}
+
+void apply_window_correction(QWindow* window, const WindowCorrection& correction) {
+    if (!window) return;
+    if (correction.smaller_size) {
+        const double s = window->devicePixelRatio();
+        const QMargins frame = window->frameMargins();
+        window->resize(std::max(1, static_cast<int>(correction.smaller_size->first / s) - frame.left() - frame.right()),
+                       std::max(1, static_cast<int>(correction.smaller_size->second / s) - frame.top() - frame.bottom()));
+    }
+    put_window(window, std::nullopt, correction.place);
+}
+
 std::optional<WindowPlace> window_place_of(QWindow* window) {
     if (!window || !window->handle()) return std::nullopt;
     if (window->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "placement/window_place.h"
 #include "state/places.h"
@@ -36,6 +37,20 @@ std::optional<WorkArea> workarea_at_point(double x, double y);
 
 // The work area under a remembered place; none when that place lies on no monitor now.
 std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace& place);
+
+// Gives the window `size` (logical) when one is given, then puts its frame at `place`
+// (physical), converted on the monitor that holds that point.
+void put_window(QWindow* window, std::optional<std::pair<double, double>> size, WindowPoint place);
+
+// A shown window kept inside the work area of its monitor: not ready while it has no native
+// window or monitor; otherwise the correction, none when it lies inside already.
+struct WorkareaFit {
+    bool ready = false;
+    std::optional<WindowCorrection> correction;
+};
+WorkareaFit center_window_in_workarea(QWindow* window);
+// The smaller size first, then the place.
+void apply_window_correction(QWindow* window, const WindowCorrection& correction);
 
 enum class RememberedWindow : std::uint8_t { settings, feedback };
 

@@ -450,42 +450,4 @@ void Settings::write_support_mail() {
 
 // --- the Interaction page's file manager ---
 
-void Settings::pick_file_manager() {
-    auto step = open_timed_step();
-    if (!session_) return;
-    PickRequest request;
-    request.dialog.kind = PickKind::any_file;
-    request.dialog.start_folder = "/usr/bin";
-    request.dialog.title = advanced_text(txt::choose_program).toStdString();
-    request.dialog.labels = current_pick_labels();
-    start_file_picker(
-        this, std::move(request),
-        [this](const fs::path& chosen, const std::string&) {
-            auto posted_step = open_timed_step();
-            file_manager_picked(chosen);
-        },
-        [this] {
-            if (session_) session_->model->set_file_chooser_notice(advanced_text(txt::file_chooser_missing));
-        });
-}
-
-void Settings::file_manager_picked(const fs::path& chosen) {
-    if (!session_) return;
-    SettingsWindowModel& m = *session_->model;
-    const std::string program = lossy_utf8(chosen.native());
-    session_->edited.file_manager = program;
-    m.set_file_manager_name(advanced_qt(program_display_name(program)));
-    apply_and_save(false);
-    refresh_window();
-}
-
-void Settings::file_manager_choice() {
-    auto step = open_timed_step();
-    if (!session_) return;
-    session_->edited.file_manager.clear();
-    session_->model->set_file_manager_name({});
-    apply_and_save(false);
-    refresh_window();
-}
-
 }  // namespace kvn

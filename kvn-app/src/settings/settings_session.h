@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "config/config.h"
@@ -21,6 +23,7 @@
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
 #include "v1import/v1_search.h"
+#include "settings_stage/settings_stage.h"
 
 namespace kvn {
 
@@ -33,6 +36,9 @@ struct PendingSectionReset {
     Config before;
 };
 
+// Whether a folder the Folder page lists answered: a check on a worker, given a few seconds.
+enum class FolderReach { checking, answered, unreachable };
+
 struct SettingsSession {
     SettingsSession();
     ~SettingsSession();
@@ -42,7 +48,8 @@ struct SettingsSession {
     // The folder of config.toml; where the pictures go and the pickers of files start.
     std::filesystem::path config_folder;
     Config defaults;
-    // The model first: the window binds to it and goes before it.
+    // The model and the stage first: the window binds to them and goes before them.
+    std::unique_ptr<SettingsStage> stage;
     std::unique_ptr<SettingsWindowModel> model;
     SettingsWindow window;
 
@@ -79,8 +86,14 @@ struct SettingsSession {
     std::uint64_t saves_queued = 0;
     // Bumped with every look for the app icon: only the last one's answer is shown.
     std::uint64_t app_icon_requests = 0;
+    // The background picture the window shows: the setting it was read for, and the serial of
+    // the last read (only its answer is shown).
+    std::optional<std::filesystem::path> background_shown;
+    std::uint64_t background_requests = 0;
 
     std::unique_ptr<SettingsIcons> icons;
+    // By the folder's absolute path text.
+    std::unordered_map<std::string, FolderReach> folder_reach;
 };
 
 }  // namespace kvn

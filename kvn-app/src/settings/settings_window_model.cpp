@@ -1,6 +1,7 @@
 #include "settings/settings_window_model.h"
 
 #include "config/menu_settings.h"
+#include "filter/name_pattern.h"
 #include "globals/window_globals.h"
 #include "settings/menu_editing.h"
 
@@ -161,8 +162,15 @@ KVN_SETTINGS_ACTION(reset_menu_position)
 KVN_SETTINGS_ACTION(show_whats_new)
 KVN_SETTINGS_ACTION(show_help)
 KVN_SETTINGS_ACTION(write_support_mail)
+KVN_SETTINGS_ACTION(pick_menu_folder)
+KVN_SETTINGS_ACTION(add_folder)
+KVN_SETTINGS_ACTION(add_applications_folder)
+KVN_SETTINGS_ACTION(extra_folder_selected)
+KVN_SETTINGS_ACTION(extra_folder_options_changed)
 KVN_SETTINGS_ACTION(pick_file_manager)
 KVN_SETTINGS_ACTION(file_manager_choice)
+KVN_SETTINGS_ACTION(pick_background_image)
+KVN_SETTINGS_ACTION(remove_background_image)
 #undef KVN_SETTINGS_ACTION
 
 void SettingsWindowModel::menu_chosen(int index) {
@@ -173,8 +181,36 @@ void SettingsWindowModel::section_reset(int id) {
     if (actions_) actions_->section_reset(id);
 }
 
+void SettingsWindowModel::remove_extra_folder(int index) {
+    if (actions_) actions_->remove_extra_folder(index);
+}
+
 void SettingsWindowModel::app_icon_chosen(int index) {
     if (actions_) actions_->app_icon_chosen(index);
+}
+
+QString SettingsWindowModel::check_filter_lines(const QString& text) const {
+    return QString::fromStdString(first_pattern_error(text.toStdString()));
+}
+
+void SettingsWindowModel::colour_preset(int index) {
+    if (actions_) actions_->colour_preset(index);
+}
+
+void SettingsWindowModel::colour_preset_hover(int index) {
+    if (actions_) actions_->colour_preset_hover(index);
+}
+
+void SettingsWindowModel::open_colour_picker_popup(int target) {
+    if (actions_) actions_->open_colour_picker_popup(target);
+}
+
+void SettingsWindowModel::colour_picked(int target, bool dark, const QString& text) {
+    if (actions_) actions_->colour_picked(target, dark, text);
+}
+
+void SettingsWindowModel::colour_preview(int target, bool dark, const QColor& colour) {
+    if (actions_) actions_->colour_preview(target, dark, colour);
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

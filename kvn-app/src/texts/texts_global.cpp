@@ -273,6 +273,26 @@ QString Texts::v1_label(int which) const {
     return text(ids[which]);
 }
 
+QString Texts::feedback_label(int which) const {
+    static constexpr TextId ids[] = {
+        txt::send_feedback,       txt::feedback_placeholder, txt::release_to_attach,  txt::image_too_large,
+        txt::image_not_readable,  txt::only_png_and_jpeg,    txt::drop_images_hint,   txt::email_optional,
+        txt::email_hint,          txt::remember_address,     txt::attach_log,         txt::what_is_sent,
+        txt::or_by_email,         txt::cancel,               txt::send,               txt::restart,
+        txt::update,              txt::image,                txt::remove,             txt::choose_image_ellipsis,
+        txt::version,             txt::system,               txt::language,           txt::log,
+        txt::will_be_attached,    txt::will_not_be_attached, txt::empty_marker,       txt::names_replaced_note,
+        txt::ok,                  txt::field_undo,           txt::field_redo,         txt::field_cut,
+        txt::field_copy,          txt::field_paste,          txt::field_select_all};
+    if (which < 0 || which >= static_cast<int>(std::size(ids))) return {};
+    return text(ids[which]);
+}
+QString Texts::text_outdated_version(const QString& version, const QString& newest) const {
+    return text(txt::outdated_version_hint, {version, newest});
+}
+QString Texts::text_at_most_images(int count) const { return text(txt::at_most_images, {QString::number(count)}); }
+QString Texts::text_feedback_too_long(int limit) const { return text(txt::feedback_too_long, {QString::number(limit)}); }
+
 QString Texts::text_link_already_here(const QString& name) const { return text(txt::link_already_here, {name}); }
 QString Texts::text_link_other_address(const QString& name) const {
     return text(txt::name_has_other_address, {name});

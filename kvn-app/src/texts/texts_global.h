@@ -348,6 +348,17 @@ public:
     // 7 Other file, 8 Choose file, 9 Choose menu folder, 10 Import, 11 the file manager's
     // heading, 12 the look question, 13 its explanation, 14 Keep the new look, 15 Like version 1.
     Q_INVOKABLE QString v1_label(int which) const;
+    // The feedback window's fixed texts: 0 title, 1 prompt, 2 release to attach, 3 too large,
+    // 4 not readable, 5 only PNG and JPEG, 6 drop hint, 7 address placeholder, 8 address hint,
+    // 9 remember the address, 10 attach the log, 11 what is sent along, 12 or by mail, 13 Cancel,
+    // 14 Send, 15 Restart, 16 Update, 17 image, 18 remove, 19 choose image, 20 version,
+    // 21 system, 22 language, 23 log, 24 will be attached, 25 will not be attached, 26 empty,
+    // 27 the replaced names, 28 OK, 29 to 34 the edit menu's Undo, Redo, Cut, Copy, Paste and
+    // Select All.
+    Q_INVOKABLE QString feedback_label(int which) const;
+    Q_INVOKABLE QString text_outdated_version(const QString& version, const QString& newest) const;
+    Q_INVOKABLE QString text_at_most_images(int count) const;
+    Q_INVOKABLE QString text_feedback_too_long(int limit) const;
     Q_INVOKABLE QString text_link_already_here(const QString& name) const;
     Q_INVOKABLE QString text_link_other_address(const QString& name) const;
     Q_INVOKABLE QString text_link_already_in(const QString& folder, const QString& name) const;

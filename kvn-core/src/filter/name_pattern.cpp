@@ -37,16 +37,20 @@ RegexCache& regex_cache() {
     return *cache;
 }
 
+re2::RE2::Options pattern_regex_options() {
+    re2::RE2::Options options;
+    options.set_case_sensitive(false);
+    options.set_log_errors(false);
+    return options;
+}
+
 std::shared_ptr<const re2::RE2> cached_regex(std::string_view expression) {
     auto& cache = regex_cache();
     std::lock_guard lock(cache.mutex);
     const std::string key(expression);
     if (auto it = cache.map.find(key); it != cache.map.end()) return it->second;
 
-    re2::RE2::Options options;
-    options.set_case_sensitive(false);
-    options.set_log_errors(false);
-    auto compiled = std::make_shared<const re2::RE2>(key, options);
+    auto compiled = std::make_shared<const re2::RE2>(key, pattern_regex_options());
     std::shared_ptr<const re2::RE2> outcome;
     if (compiled->ok()) {
         outcome = std::move(compiled);
@@ -235,6 +239,22 @@ std::optional<std::string_view> next_pattern(std::string_view& rest) {
         piece = trim_space_end(piece);
         if (!piece.empty()) return piece;
     }
+}
+
+std::string first_pattern_error(std::string_view text) {
+    while (auto piece = next_pattern(text)) {
+        if (!starts_with_re_prefix(*piece)) continue;
+        // Compiled apart from the cache: a check runs while the user types, and a half-typed
+        // expression is neither kept nor logged.
+        const re2::RE2 compiled(re2::StringPiece(trim_space(piece->substr(3))), pattern_regex_options());
+        if (compiled.ok()) continue;
+        std::string_view message = compiled.error();
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.remove_suffix(1);
+        if (const auto line = message.find_last_of('\n'); line != std::string_view::npos) message.remove_prefix(line + 1);
+        if (message.starts_with("error: ")) message.remove_prefix(7);
+        return message.empty() ? std::string("?") : std::string(message);
+    }
+    return {};
 }
 
 std::vector<std::string_view> split_pattern_list_c(std::string_view text) {

@@ -68,6 +68,11 @@ std::vector<std::string> split_pattern_list_b(std::string_view text);
 // Every piece as a slice of `text`.
 std::vector<std::string_view> split_pattern_list_c(std::string_view text);
 
+// Why the first "re:" piece of a pattern list does not compile, as one line without the
+// engine's "error: " prefix; empty when every such piece compiles. The pieces are those the
+// filter reads (`next_pattern`) and the engine and options those it compiles them with.
+std::string first_pattern_error(std::string_view text);
+
 // Trimmed items joined with " | ", plain items before "re:" items so that the text splits
 // back into the same items.
 std::string join_pattern_list(const std::vector<std::string>& items);

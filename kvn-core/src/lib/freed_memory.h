@@ -10,11 +10,6 @@ namespace kvn {
 // thing in main, before any thread starts.
 void keep_large_blocks_apart();
 
-// A large block that is filled at once (a listing's room, a sort's records) is fresh memory
-// from the kernel every time: in huge pages it takes a fault per 2 MB instead of one per 4 KB,
-// where the kernel allows it. Only the whole huge pages inside the block are advised.
-void advise_huge_pages(void* data, std::size_t bytes);
-
 // After a read of at least this many entries, what it freed goes back to the system.
 inline constexpr std::size_t give_back_after_entries = 50'000;
 

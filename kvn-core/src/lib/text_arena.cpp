@@ -60,6 +60,10 @@ void TextArena::clear() {
     at_ = end_ = nullptr;
 }
 
+void TextArena::free_spare_blocks() {
+    std::vector<std::unique_ptr<unsigned char[]>>().swap(spare_blocks());
+}
+
 void TextArena::next_block(std::size_t bytes) {
     std::unique_ptr<unsigned char[]> block;
     std::size_t size = block_size;

@@ -36,6 +36,9 @@ public:
     // Gives every block back; pointers into the arena end.
     void clear();
 
+    // Frees the spare blocks the calling thread keeps for its next arenas.
+    static void free_spare_blocks();
+
 private:
     void next_block(std::size_t bytes);
     std::vector<std::pair<std::unique_ptr<unsigned char[]>, std::size_t>> blocks_;

@@ -15,6 +15,7 @@
 #include "filter/name_pattern.h"
 #include "gitignore/gitignore.h"
 #include "lib/freed_memory.h"
+#include "lib/text_arena.h"
 #include "lib/thread_budget.h"
 #include "lib/unique_fd.h"
 #include "platform/platform.h"
@@ -255,8 +256,13 @@ FolderReadResult read_folder_now(FolderReadHost& host, const fs::path& path, std
         host.sort_listing(*latest, path, completed->entries);
     }
     // A large read freed tens of megabytes of names, keys and indexes between the listing's
-    // own blocks, which the allocator would otherwise keep for good.
-    if (completed->entries.size() >= give_back_after_entries) give_back_freed_memory();
+    // own blocks, which the allocator would otherwise keep for good. The thread's spare text
+    // blocks go too: they would spare the next read a few hundred page faults, a read this
+    // large takes a hundred milliseconds.
+    if (completed->entries.size() >= give_back_after_entries) {
+        TextArena::free_spare_blocks();
+        give_back_freed_memory();
+    }
     FolderRead read;
     read.entries = std::move(completed->entries);
     read.hidden_desktop_names = std::move(completed->hidden_desktop_names);

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "io/idle_io.h"
-#include "lib/freed_memory.h"
 #include "lib/text_arena.h"
 #include "lib/thread.h"
 #include "lib/thread_budget.h"
@@ -266,9 +265,10 @@ FolderScan scan_folder(ItemStream& stream, const ReadingContext& context, const 
     read_all_names(stream, *names);
     const std::size_t count = names->size();
     const int dir_fd = stream.dir_fd();
-    // Room for every item: the listing is that long unless items are left out.
+    // Room for every item: the listing is that long unless items are left out. Not asked for
+    // in huge pages: where the kernel compacts memory to find them, on the first touch, a
+    // fresh read of a million items took a tenth longer than with plain pages.
     out.items.entries.reserve(count);
-    advise_huge_pages(out.items.entries.data(), out.items.entries.capacity() * sizeof(MenuEntry));
     steady_clock::time_point deadline = later_by(steady_clock::now(), tuning.slice);
     // The clock is read every few items: an item takes about a microsecond, a slice thousands.
     const std::size_t look_every = tuning.slice > std::chrono::nanoseconds::zero() ? clock_look_every : 1;

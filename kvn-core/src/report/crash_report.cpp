@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <source_location>
+#include <string_view>
 
 #include "lib/unique_fd.h"
 #include "report/report_scrub.h"
@@ -24,8 +26,19 @@ std::string shortened(std::string value) {
     return value + "\xE2\x80\xA6";
 }
 
-// The program's own sources, as the compiler names them from the build folder.
+// The source folder the program was built from, as the compiler names this very file: an
+// absolute path in a plain build, a relative one through a compiler cache.
+std::string_view own_source_root() {
+    constexpr std::string_view self = std::source_location::current().file_name();
+    constexpr std::string_view tail = "kvn-core/src/report/crash_report.cpp";
+    return self.ends_with(tail) ? self.substr(0, self.size() - tail.size()) : std::string_view{};
+}
+
+// The program's own sources, named from the source folder, the build folder or absolutely.
 bool own_source(std::string_view file) {
+    if (const auto root = own_source_root(); root.starts_with('/') && file.starts_with(root)) {
+        file.remove_prefix(root.size());
+    }
     while (file.starts_with("../") || file.starts_with("./")) file.remove_prefix(file.find('/') + 1);
     return file.starts_with("crates/") || file.starts_with("kvn-core/") || file.starts_with("kvn-platform/") ||
            file.starts_with("kvn-app/");
@@ -56,10 +69,12 @@ std::string crash_envelope(const CrashInfo& crash, const EnvelopeFacts& facts) {
     if (crash.location) {
         std::string file = scrub_report_text(crash.location->file, facts.home);
         for (char& c : file) c = c == '\\' ? '/' : c;
+        // Decided before the scrub: a source folder in the home would no longer be recognised.
+        const bool in_app = own_source(crash.location->file) || own_source(file);
         event += ",\"stacktrace\":{\"frames\":[{\"filename\":" + json_string(file) +
                  ",\"lineno\":" + std::to_string(crash.location->line) +
                  ",\"colno\":" + std::to_string(crash.location->column) +
-                 ",\"in_app\":" + (own_source(file) ? "true" : "false") + "}]}";
+                 ",\"in_app\":" + (in_app ? "true" : "false") + "}]}";
     }
     event += "}]}}";
     std::string header = "{\"event_id\":\"" + facts.event_id + "\"";

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "lib/freed_memory.h"
 #include "lib/permutation.h"
 #include "lib/text_arena.h"
 #include "lib/thread.h"
@@ -43,9 +42,7 @@ class Storage {
 public:
     explicit Storage(std::size_t records)
         : bytes_(std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(records, 1) * sizeof(SortRecord))),
-          records_(records) {
-        advise_huge_pages(bytes_.get(), std::max<std::size_t>(records, 1) * sizeof(SortRecord));
-    }
+          records_(records) {}
     SortRecord* records() { return reinterpret_cast<SortRecord*>(bytes_.get()); }
     std::size_t size() const { return records_; }
 

@@ -2,7 +2,8 @@
 
 // A web site on 127.0.0.1 for one test, over HTTPS with a certificate of its own test CA
 // (made with openssl when the site starts) that curl trusts through CURL_CA_BUNDLE while the
-// site lives, and beside it the same site over plain HTTP.
+// site lives, and beside it the same site over plain HTTP. The site is https_site.py, which
+// the tests of the running program start by themselves.
 //
 // GET answers the files below www(), but announces the whole file and sends half of it when
 // a file of the same name with ".truncate" added lies beside it; "/to-http/<file>" redirects

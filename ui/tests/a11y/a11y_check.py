@@ -31,6 +31,18 @@ def wait_until(condition, what, detail=None):
     fail("timed out waiting for " + what + ("; " + detail() if detail else ""))
 
 
+def text_waiter(application, walk):
+    """A wait for a text element of the program by its name: text(name) gives the element."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+    return text
+
+
 def blocks_window_checks(application, walk, element, actions, do, logged, log_lines):
     import pyatspi
 
@@ -222,6 +234,78 @@ def link_save_checks(application, walk, element, actions, do, logged, log_lines)
         wait_until(lambda: log_lines().count(line) > before, "the answer " + line)
 
 
+def feedback_checks(application, walk, element, actions, do, logged, log_lines):
+    """The feedback window's fields, options, links, picture parts, notice and buttons are read
+    out and act; the details popup shows what is sent along and goes with OK."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name
+                         and n.getState().contains(pyatspi.STATE_SHOWING)), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def content(node):
+        return node.queryText().getText(0, -1)
+
+    prompt = "Was fällt dir auf, was wünschst du dir?"
+    text(prompt)
+    text("Gibst du deine Mail-Adresse an, bekommst du eine Antwort.")
+    text("Oder per Mail:")
+    text("Du hast Version 3.2.8, aktuell ist 3.9.1. Bitte prüfe zuerst, ob es damit noch auftritt.")
+    message = element(pyatspi.ROLE_TEXT, prompt)
+    if content(message) != "Bitte mehr Farben" or has(message, pyatspi.STATE_READ_ONLY):
+        fail("the message field reads %r" % content(message))
+    address = element(pyatspi.ROLE_TEXT, "Mail-Adresse (optional)")
+    if not has(address, pyatspi.STATE_EDITABLE):
+        fail("the address field is not editable")
+
+    remember = element(pyatspi.ROLE_CHECK_BOX, "Adresse für weitere Rückmeldungen merken")
+    element(pyatspi.ROLE_CHECK_BOX, "Protokoll anhängen (mit Ordner- und Dateinamen)")
+    if has(remember, pyatspi.STATE_CHECKED):
+        fail("remember: unchecked expected")
+    names = actions(remember)
+    do(remember, "toggle" if "toggle" in names else "press")
+    logged("remember true")
+    wait_until(lambda: has(remember, pyatspi.STATE_CHECKED), "the option to be checked")
+
+    element(pyatspi.ROLE_IMAGE, "Bild")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …"), "press")
+    logged("choose")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
+    logged("images 0")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "support@korvelin.example"), "press")
+    logged("mail")
+
+    # This build cannot update itself: the notice says so.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Aktualisieren"), "press")
+    text("Diese Fassung kann sich nicht selbst aktualisieren")
+
+    # What is sent along: the facts and the log as it would go, closed with OK.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Was mitgesendet wird"), "press")
+    for name in ("Version", "KVN 3.2.8", "Sprache", "de", "Protokoll", "wird nicht angehängt",
+                 "Benutzername, Rechnername und Mail-Adressen sind ersetzt."):
+        text(name)
+    log_view = wait_until(lambda: next((n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_TEXT
+                                        and n.name == "Protokoll" and "~/Schreibtisch" in content(n)), None),
+                          "the log as it would be sent")
+    if not has(log_view, pyatspi.STATE_READ_ONLY):
+        fail("the log view is not read-only")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "OK"), "press")
+    wait_until(lambda: not any(n.name == "KVN 3.2.8" and has(n, pyatspi.STATE_SHOWING)
+                               for n in walk(application, [])), "the popup to close")
+
+    send = element(pyatspi.ROLE_PUSH_BUTTON, "Senden")
+    if not has(send, pyatspi.STATE_ENABLED) or has(send, pyatspi.STATE_CHECKABLE):
+        fail("Senden: enabled and not checkable expected")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Abbrechen"), "press")
+    logged("close")
+
+
 def settings_window_checks(application, walk, element, actions, do, logged, log_lines):
     """Every settings widget: its role, name, description and states; its actions act, and a
     setting the policy pins or the edited menu cannot set refuses them."""
@@ -345,64 +429,6 @@ def settings_window_checks(application, walk, element, actions, do, logged, log_
     logged("swatch #ef4444")
 
 
-def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
-    """The settings window: its header, the page list as tabs that a press selects, the page
-    area named by its page, the all-menus notice and the menu chooser."""
-    import pyatspi
-    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
-
-    def has(node, state):
-        return node.getState().contains(state)
-
-    def text(name):
-        def find():
-            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
-        return wait_until(find, "text '%s'" % name)
-
-    def showing(role, name):
-        return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
-
-    text("Korvelin")
-    text("Version 3.2.8")
-    tabs = element(pyatspi.ROLE_PAGE_TAB_LIST, "Einstellungen")
-    names = ["Allgemein", "Ordner", "Darstellung", "Farben", "Position und Größe", "Inhalt", "Kopf und Fuß",
-             "Ordner-Regeln", "Öffnen und Schließen", "Bedienen", "Erweitert", "Info"]
-    shown = [n.name for n in walk(tabs, [])[1:] if n.getRole() == pyatspi.ROLE_PAGE_TAB]
-    if shown != names:
-        fail("page tabs %s" % shown)
-    if not has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
-        fail("Allgemein: the selected tab expected")
-    element(pyatspi.ROLE_PANEL, "Allgemein")
-    element(pyatspi.ROLE_HEADING, "Allgemein")
-    notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
-    text(notice)
-
-    # A press selects the tab's page; the page area follows, the notice goes on a page that
-    # the edited menu may set.
-    rules = element(pyatspi.ROLE_PAGE_TAB, "Ordner-Regeln")
-    do(rules, "press")
-    logged("page 7")
-    wait_until(lambda: has(rules, pyatspi.STATE_SELECTED), "Ordner-Regeln to be selected")
-    if has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
-        fail("Allgemein still selected")
-    element(pyatspi.ROLE_PANEL, "Ordner-Regeln")
-    element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
-    do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
-    logged("page 2")
-    element(pyatspi.ROLE_HEADING, "Darstellung")
-    wait_until(lambda: not showing(pyatspi.ROLE_STATIC, notice) and not showing(pyatspi.ROLE_LABEL, notice),
-               "the notice to go on the Appearance page")
-
-    # The chooser: its caption, a combo box that opens the menus' list, a choice that goes out.
-    text("Einstellungen für")
-    chooser = element(pyatspi.ROLE_COMBO_BOX, "Einstellungen für")
-    do(chooser, "press")
-    if not has(element(pyatspi.ROLE_LIST_ITEM, "Fotos"), pyatspi.STATE_SELECTED):
-        fail("Fotos: the edited menu selected expected")
-    do(element(pyatspi.ROLE_LIST_ITEM, "Hauptmenü"), "press")
-    logged("menu_chosen 0")
-
-
 def preview_window_checks(application, walk, element, actions, do, logged, log_lines):
     """The preview windows: their header, buttons, media controls, rows and views."""
     import pyatspi
@@ -452,6 +478,286 @@ def preview_window_checks(application, walk, element, actions, do, logged, log_l
     text("2")
     do(element(pyatspi.ROLE_PUSH_BUTTON, "Text kopieren"), "press")
     logged("copy")
+
+
+def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
+    """The settings window: its header, the page list as tabs that a press selects, the page
+    area named by its page, the all-menus notice, the stage's help line and the menu chooser."""
+    import pyatspi
+    text = text_waiter(application, walk)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def showing(role, name):
+        return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
+
+    text("Korvelin")
+    text("Version 3.2.8")
+    tabs = element(pyatspi.ROLE_PAGE_TAB_LIST, "Einstellungen")
+    names = ["Allgemein", "Ordner", "Darstellung", "Farben", "Position und Größe", "Inhalt", "Kopf und Fuß",
+             "Ordner-Regeln", "Öffnen und Schließen", "Bedienen", "Erweitert", "Info"]
+    shown = [n.name for n in walk(tabs, [])[1:] if n.getRole() == pyatspi.ROLE_PAGE_TAB]
+    if shown != names:
+        fail("page tabs %s" % shown)
+    if not has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
+        fail("Allgemein: the selected tab expected")
+    element(pyatspi.ROLE_PANEL, "Allgemein")
+    text("Start")
+    element(pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten")
+    notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
+    text(notice)
+    text("Zeige mit der Maus auf eine Einstellung, dann steht hier, was sie bewirkt.")
+
+    # A press selects the tab's page; the page area follows, the notice goes on a page that
+    # the edited menu may set.
+    rules = element(pyatspi.ROLE_PAGE_TAB, "Ordner-Regeln")
+    do(rules, "press")
+    logged("page 7")
+    wait_until(lambda: has(rules, pyatspi.STATE_SELECTED), "Ordner-Regeln to be selected")
+    if has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
+        fail("Allgemein still selected")
+    element(pyatspi.ROLE_PANEL, "Ordner-Regeln")
+    element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
+    do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
+    logged("page 2")
+    element(pyatspi.ROLE_PANEL, "Darstellung")
+    # The Appearance page: the style cards as radio buttons, the first one checked; the rows
+    # as check boxes and sliders, the picture's button; a press chooses a style.
+    styles = ["Karten", "Glas", "Klassisch", "Retro"]
+    checked = [has(element(pyatspi.ROLE_RADIO_BUTTON, name), pyatspi.STATE_CHECKED) for name in styles]
+    if checked != [True, False, False, False]:
+        fail("style cards checked %s" % checked)
+    text("Stil")
+    text("Scrollbar")
+    for name in ("Runde Ecken", "Ein- und ausblenden", "Pfeile"):
+        element(pyatspi.ROLE_CHECK_BOX, name)
+    for name in ("Rahmenbreite", "Breite"):
+        element(pyatspi.ROLE_SLIDER, name)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …")
+    retro = element(pyatspi.ROLE_RADIO_BUTTON, "Retro")
+    do(retro, "press")
+    logged("setting_changed")
+    wait_until(lambda: has(retro, pyatspi.STATE_CHECKED), "Retro to be checked")
+
+    # The Colours page: the presets as radio buttons, the current one checked; the accents and
+    # the custom colour; each colour part a button with its value, which opens the picker.
+    do(element(pyatspi.ROLE_PAGE_TAB, "Farben"), "press")
+    logged("page 3")
+    element(pyatspi.ROLE_PANEL, "Farben")
+    presets = ["Standard", "Retro", "Papier", "Wald", "Ozean", "Graphit", "Lavendel", "Kontrast"]
+    checked = [has(element(pyatspi.ROLE_RADIO_BUTTON, name), pyatspi.STATE_CHECKED) for name in presets]
+    if checked != [False, False, True, False, False, False, False, False]:
+        fail("presets checked %s" % checked)
+    for name in ("Automatisch", "Hell", "Dunkel", "Blau", "Graphit"):
+        element(pyatspi.ROLE_RADIO_BUTTON, name)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Eigene Farbe")
+    background = element(pyatspi.ROLE_PUSH_BUTTON, "Hintergrund")
+    if background.description != "Standard":
+        fail("Hintergrund: the value 'Standard' expected as its description, not '%s'" % background.description)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Griff beim Ziehen")
+    do(background, "press")
+    logged("open_colour_picker_popup 0")
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Ozean"), "press")
+    logged("colour_preset 4")
+    wait_until(lambda: not showing(pyatspi.ROLE_STATIC, notice) and not showing(pyatspi.ROLE_LABEL, notice),
+               "the notice to go on the Appearance page")
+
+    # The chooser: its caption, a combo box that opens the menus' list, a choice that goes out.
+    text("Einstellungen für")
+    chooser = element(pyatspi.ROLE_COMBO_BOX, "Einstellungen für")
+    do(chooser, "press")
+    if not has(element(pyatspi.ROLE_LIST_ITEM, "Fotos"), pyatspi.STATE_SELECTED):
+        fail("Fotos: the edited menu selected expected")
+    do(element(pyatspi.ROLE_LIST_ITEM, "Hauptmenü"), "press")
+    logged("menu_chosen 0")
+
+
+def menu_pages_checks(application, walk, element, actions, do, logged, log_lines):
+    """The pages about the menu: every row a check box, combo box, text or slider named by its
+    label and described by its help; a row's action reaches the window once; a disabled or
+    pinned row refuses keys and actions; a typed expression is checked while it is typed."""
+    import pyatspi
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def changes():
+        return log_lines().count("setting_changed")
+
+    def absent(role, name):
+        return not any(n.getRole() == role and n.name == name for n in walk(application, []))
+
+    def flip(node):
+        do(node, "toggle" if "toggle" in actions(node) else "press")
+
+    # Position: the mouse position disables the row it makes pointless.
+    at_mouse = element(pyatspi.ROLE_CHECK_BOX, "An der Mausposition öffnen")
+    moved = element(pyatspi.ROLE_CHECK_BOX, "Auch wenn das Menü verschoben ist")
+    if at_mouse.description != "Aus: in der Ecke an der Taskleiste oder dort, wohin du es gezogen hast":
+        fail("An der Mausposition öffnen: description %r" % at_mouse.description)
+    if has(at_mouse, pyatspi.STATE_CHECKED) or not has(moved, pyatspi.STATE_ENABLED):
+        fail("the mouse position off and the moved row enabled expected")
+    flip(at_mouse)
+    wait_until(lambda: changes() == 1, "one change after the flip")
+    wait_until(lambda: not has(moved, pyatspi.STATE_ENABLED), "the moved row to be disabled")
+    if moved.description != "Gilt nicht, solange das Menü an der Mausposition öffnet":
+        fail("the moved row's description %r" % moved.description)
+    flip(moved)
+    direction = element(pyatspi.ROLE_COMBO_BOX, "Untermenüs öffnen")
+    if direction.description != "Bestimmt auch die Ecke, in der das Menü aufgeht":
+        fail("Untermenüs öffnen: description %r" % direction.description)
+    element(pyatspi.ROLE_SLIDER, "Abstand")
+    if not absent(pyatspi.ROLE_SLIDER, "Versatz"):
+        fail("the offset row without overlapping submenus")
+    # No row for the touch row height: nine of Position and size (with the minimum width), two
+    # of the timings.
+    sliders = [n.name for n in walk(application, []) if n.getRole() == pyatspi.ROLE_SLIDER]
+    if sliders != ["Abstand", "Größe", "Symbolgröße", "Zeilenhöhe", "Maximale Höhe", "Mindesthöhe", "Spalten",
+                   "Breite", "Mindestbreite", "Untermenü öffnen nach", "Schließen nach"]:
+        fail("sliders %s" % sliders)
+    size = element(pyatspi.ROLE_SLIDER, "Größe")
+    if has(size, pyatspi.STATE_ENABLED):
+        fail("Größe is pinned: disabled expected")
+    do(size, "increase")
+    size.queryValue().currentValue = 150
+    columns = element(pyatspi.ROLE_SLIDER, "Spalten")
+    value = columns.queryValue()
+    if (round(value.minimumValue), round(value.maximumValue), round(value.currentValue)) != (1, 6, 1):
+        fail("Spalten: 1 in 1..6 expected")
+    do(columns, "increase")
+    wait_until(lambda: changes() == 2, "one change from the columns")
+    wait_until(lambda: round(columns.queryValue().currentValue) == 2, "two columns")
+    if round(size.queryValue().currentValue) != 100:
+        fail("the pinned size moved")
+
+    # Content: a pinned switch refuses; the typed expression is checked at once.
+    thumbnails = element(pyatspi.ROLE_CHECK_BOX, "Vorschaubilder")
+    if has(thumbnails, pyatspi.STATE_ENABLED):
+        fail("Vorschaubilder is pinned: disabled expected")
+    flip(thumbnails)
+    element(pyatspi.ROLE_COMBO_BOX, "Sortierung")
+    element(pyatspi.ROLE_COMBO_BOX, "Trennlinien aus Namen mit ---")
+    types = element(pyatspi.ROLE_TEXT, "Nur diese Dateitypen")
+    if types.description != "Regulärer Ausdruck fehlerhaft: missing ): (a":
+        fail("Nur diese Dateitypen: the expression's error as the description expected, got %r" % types.description)
+    text = types.queryText()
+    if text.getText(0, text.characterCount) != "*.pdf | re:(a":
+        fail("Nur diese Dateitypen: its text expected")
+    hide = element(pyatspi.ROLE_TEXT, "Ausblenden")
+    if hide.description != "Dateien und Ordner, deren Name oder Pfad passt; * und ? als Platzhalter":
+        fail("Ausblenden: its help as the description expected, got %r" % hide.description)
+    order = element(pyatspi.ROLE_CHECK_BOX, "Eigene Reihenfolge im Menüordner speichern")
+    if not has(order, pyatspi.STATE_ENABLED):
+        fail("the custom order row: enabled with arranging by dragging expected")
+
+    # Header and footer: the name only for a custom title; its placeholder is no name.
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if has(name, pyatspi.STATE_ENABLED):
+        fail("Name: disabled with the path title expected")
+    element(pyatspi.ROLE_COMBO_BOX, "Titel des Hauptmenüs")
+    icons = element(pyatspi.ROLE_CHECK_BOX, "Nur Symbole")
+    flip(icons)
+    wait_until(lambda: changes() == 3, "one change from Nur Symbole")
+
+    # Opening and closing: three switches, the pinned one refuses; the timings' ranges.
+    if not absent(pyatspi.ROLE_CHECK_BOX, "Nach dem Schließen des Programms wieder öffnen"):
+        fail("the reopen row is never shown")
+    after_open = element(pyatspi.ROLE_CHECK_BOX, "Nach dem Öffnen eines Eintrags schließen")
+    if has(after_open, pyatspi.STATE_ENABLED):
+        fail("the pinned closing row: disabled expected")
+    flip(after_open)
+    close = element(pyatspi.ROLE_SLIDER, "Schließen nach").queryValue()
+    if (round(close.minimumValue), round(close.maximumValue)) != (100, 5000):
+        fail("Schließen nach: 100..5000 expected")
+    pin = element(pyatspi.ROLE_CHECK_BOX, "Beim Öffnen anheften")
+    flip(pin)
+    wait_until(lambda: has(pin, pyatspi.STATE_CHECKED), "the pin row to be checked")
+    wait_until(lambda: changes() == 4, "one change from the pin row")
+    if has(thumbnails, pyatspi.STATE_CHECKED) or has(after_open, pyatspi.STATE_CHECKED):
+        fail("a pinned row flipped")
+
+
+def settings_pages_checks(application, walk, element, actions, do, logged, log_lines):
+    """The General and Folder pages: every control by its role and name, a screen reader's
+    press reaching the model, and the pinned hot key's field and button refusing it."""
+    import pyatspi
+
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def calls():
+        return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
+
+    # General: the switches, the choices, the hot key's field and button, the mouse row.
+    start = element(pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten")
+    if has(start, pyatspi.STATE_CHECKED):
+        fail("start at login: not checked expected")
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Symbol im Infobereich anzeigen")
+    if not has(tray, pyatspi.STATE_CHECKED):
+        fail("the tray switch: checked expected")
+    element(pyatspi.ROLE_COMBO_BOX, "Symbol")
+    element(pyatspi.ROLE_COMBO_BOX, "Sprache")
+    for name in ("Start", "App-Symbol", "Tastatur", "Maus"):
+        text(name)
+    nodes = walk(application, [])
+    nameless = [i for i, n in enumerate(nodes)
+                if n.getRole() in text_roles and not n.name and has(n, pyatspi.STATE_SHOWING)]
+    if nameless:
+        fail("a text without a name after %s" % [nodes[i - 1].name for i in nameless])
+    do(start, "toggle")
+    logged("autostart_toggled")
+    do(tray, "toggle")
+    logged("setting_changed")
+    mouse_field = element(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Keine")
+    do(mouse_field, "press")
+    logged("mouse_button_capture")
+    remove = element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen")
+    if has(remove, pyatspi.STATE_ENABLED):
+        fail("Remove: disabled expected without a mouse button")
+    # The pinned hot key: its field and its button are there but take no press.
+    field = element(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Strg+Win+M")
+    default = element(pyatspi.ROLE_PUSH_BUTTON, "Standard")
+    if has(default, pyatspi.STATE_ENABLED):
+        fail("the pinned hot key's Default button: disabled expected")
+    before = len(calls())
+    for node in (field, default):
+        if "press" in actions(node):
+            do(node, "press")
+    do(start, "toggle")
+    logged("autostart_toggled")
+    if any(line in ("hotkey_capture", "hotkey_default") for line in calls()[before:]):
+        fail("the pinned hot key took a press: %s" % calls()[before:])
+
+    # Folder: the folder box, the list and its buttons, the options of the chosen folder.
+    text("Menü")
+    text("~/Menü")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Ändern …"), "press")
+    logged("pick_menu_folder")
+    element(pyatspi.ROLE_LIST, "Zusätzliche Ordner")
+    row = element(pyatspi.ROLE_LIST_ITEM, "Projekte")
+    do(row, "press")
+    logged("extra_folder_selected")
+    files_only = element(pyatspi.ROLE_CHECK_BOX, "Nur Dateien")
+    if not has(files_only, pyatspi.STATE_CHECKED):
+        fail("Nur Dateien: checked expected from the chosen row")
+    do(element(pyatspi.ROLE_CHECK_BOX, "Unterordner einbeziehen"), "toggle")
+    logged("extra_folder_options_changed")
+    text("Keine weiteren Menüordner")
+    text("Optionen für „Projekte“")
+    entry = element(pyatspi.ROLE_CHECK_BOX, "Eintrag im Dateimanager")
+    if not has(entry, pyatspi.STATE_CHECKED):
+        fail("the file-manager entry: checked expected")
+    do(entry, "toggle")
+    logged("setting_changed")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Ordner-Regeln …"), "press")
 
 
 def main():
@@ -533,8 +839,11 @@ def main():
                   "CopyMoveWindow.qml": copy_move_checks,
                   "SettingsWindow.qml": settings_window_checks,
                   "LinkSaveWindow.qml": link_save_checks,
+                  "FeedbackFormWindow.qml": feedback_checks,
+                  "PreviewWindows.qml": preview_window_checks,
                   "SettingsShellWindow.qml": settings_shell_checks,
-                  "PreviewWindows.qml": preview_window_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "MenuPagesWindow.qml": menu_pages_checks,
+                  "SettingsPagesWindow.qml": settings_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

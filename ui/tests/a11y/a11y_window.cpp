@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "linux/qt_main_thread.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     }
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kvn-a11y-window"));
+    // Work that models hand to threads comes back through the event loop.
+    kvn::install_qt_main_thread_poster(&application);
     auto window = kvn::create_window_root(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])), kvn::ui_context());
     if (!window) {
         std::fprintf(stderr, "%s\n", window.error().c_str());

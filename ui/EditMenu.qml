@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import Korvelin.App
+
+// The edit menu of a text field, opened by the right button over it: Undo, Redo, Cut, Copy,
+// Paste and Select All; a read-only field has no Undo and Redo, and Cut and Paste are off.
+// Laid over the field; the left button and the keys stay the field's.
+MouseArea {
+    id: area
+
+    // A TextArea or a TextField.
+    required property var field
+
+    anchors.fill: parent
+    acceptedButtons: Qt.RightButton
+    cursorShape: Qt.IBeamCursor
+    onClicked: mouse => {
+        area.field.forceActiveFocus()
+        menu.popup()
+    }
+
+    Menu {
+        id: menu
+        objectName: "editMenu"
+        font.family: "Helvetica Neue"
+        font.pixelSize: 13
+
+        MenuItem {
+            text: (Texts.cancel_label, Texts.feedback_label(29))
+            visible: !area.field.readOnly
+            height: visible ? implicitHeight : 0
+            enabled: area.field.canUndo
+            onTriggered: area.field.undo()
+        }
+        MenuItem {
+            text: (Texts.cancel_label, Texts.feedback_label(30))
+            visible: !area.field.readOnly
+            height: visible ? implicitHeight : 0
+            enabled: area.field.canRedo
+            onTriggered: area.field.redo()
+        }
+        MenuSeparator {
+            visible: !area.field.readOnly
+            height: visible ? implicitHeight : 0
+        }
+        MenuItem {
+            text: (Texts.cancel_label, Texts.feedback_label(31))
+            enabled: !area.field.readOnly && area.field.selectedText !== ""
+            onTriggered: area.field.cut()
+        }
+        MenuItem {
+            text: (Texts.cancel_label, Texts.feedback_label(32))
+            enabled: area.field.selectedText !== ""
+            onTriggered: area.field.copy()
+        }
+        MenuItem {
+            text: (Texts.cancel_label, Texts.feedback_label(33))
+            enabled: !area.field.readOnly && area.field.canPaste
+            onTriggered: area.field.paste()
+        }
+        MenuItem {
+            text: (Texts.cancel_label, Texts.feedback_label(34))
+            enabled: area.field.length > 0
+            onTriggered: area.field.selectAll()
+        }
+    }
+}
