@@ -7,6 +7,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+OtherRoot menu_at(const char* path, const char* name = "") {
+    OtherRoot menu;
+    menu.path = path;
+    menu.name = name;
+    return menu;
+}
+
+FolderFilter rule_at(const char* path, const char* show = "") {
+    FolderFilter rule;
+    rule.path = path;
+    rule.show = show;
+    return rule;
+}
+
 TEST(FilterPresets, ShowTextsAreRecognisedOnlyWhole) {
     struct Case {
         const char* show;
@@ -97,9 +111,9 @@ TEST(RuleOptions, ChoicesRoundTripAndOddNumbersUnset) {
 
 TEST(RuleFolders, OneSortedRowPerFolderFromEveryList) {
     Config config;
-    config.other_roots.push_back(OtherRoot{.path = "/h/Docs"});
-    config.folder_filter.push_back(FolderFilter{.path = "/h/Docs/"});
-    config.folder_filter.push_back(FolderFilter{.path = "/h//Docs", .show = "*.pdf"});
+    config.other_roots.push_back(menu_at("/h/Docs"));
+    config.folder_filter.push_back(rule_at("/h/Docs/"));
+    config.folder_filter.push_back(rule_at("/h//Docs", "*.pdf"));
     config.entry_override.push_back(EntryOverride{"/h/Bilder/a.png", "A", std::nullopt});
     config.entry_override.push_back(EntryOverride{"/h/Docs/x.txt", "X", std::nullopt});
     config.entry_override.push_back(EntryOverride{"/", "root", std::nullopt});  // no folder: not shown
@@ -123,10 +137,10 @@ TEST(RuleFolders, OneSortedRowPerFolderFromEveryList) {
 
 TEST(RuleFolders, RemovingAFolderKeepsTheRulesOfItsSubfolders) {
     Config config;
-    config.other_roots.push_back(OtherRoot{.path = "/a/b"});
-    config.other_roots.push_back(OtherRoot{.path = "/a/b/", .name = "twice"});
-    config.other_roots.push_back(OtherRoot{.path = "/a/c"});
-    config.folder_filter.push_back(FolderFilter{.path = "/a/b/"});
+    config.other_roots.push_back(menu_at("/a/b"));
+    config.other_roots.push_back(menu_at("/a/b/", "twice"));
+    config.other_roots.push_back(menu_at("/a/c"));
+    config.folder_filter.push_back(rule_at("/a/b/"));
     config.entry_override.push_back(EntryOverride{"/a/b/x.txt", "x", std::nullopt});
     config.entry_override.push_back(EntryOverride{"/a/b/c/y.txt", "y", std::nullopt});
 
@@ -151,8 +165,8 @@ TEST(RuleFolders, SeparateMenusAndOverridesAreAddedOnce) {
     EXPECT_TRUE(config.other_roots[0].tray_icon);
     EXPECT_TRUE(config.other_roots[0].name.empty());
     EXPECT_FALSE(config.other_roots[0].apps);
-    EXPECT_TRUE(remove_separate_menus(config, "/m/Work/"));
-    EXPECT_FALSE(remove_separate_menus(config, "/m/Work"));
+    EXPECT_EQ(remove_separate_menus(config, "/m/Work/").size(), 1u);
+    EXPECT_TRUE(remove_separate_menus(config, "/m/Work").empty());
 
     EXPECT_EQ(find_or_add_entry_override(config, "/m/a.pdf"), 0u);
     EXPECT_EQ(find_or_add_entry_override(config, "/m/b.pdf"), 1u);

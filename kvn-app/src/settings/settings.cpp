@@ -13,6 +13,7 @@
 
 #include "app_menu/app_commands.h"
 #include "app_menu/app_menu.h"
+#include "cache/folder_cache.h"
 #include "config/colour.h"
 #include "config/config_load.h"
 #include "config/config_repair.h"
@@ -41,6 +42,7 @@
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "settings/config_pictures.h"
+#include "settings/folder_rules_page.h"
 #include "settings/sections.h"
 #include "settings/settings_icons.h"
 #include "settings/settings_save.h"
@@ -162,6 +164,14 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)) {
     if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
     if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
+    folder_rules_ = std::make_unique<FolderRulesPage>(*this, [this] {
+        std::vector<fs::path> folders;
+        if (menus_.folder_cache) {
+            const auto orders = menus_.folder_cache->manual_orders.read();
+            for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
+        }
+        return folders;
+    });
 }
 
 Settings::~Settings() = default;
@@ -177,6 +187,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_section_shown(!setup_.wayland());
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
+    model.set_folder_rules_actions(folder_rules_.get());
     model.set_window_icon(builtin_tray_picture());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
     // The window and its header wear the app icon in use.
@@ -365,6 +376,7 @@ void Settings::refresh_window() {
     apply_app_icon_choice(AppIconFollowUp::none);
     update_section_states();
     fill_menu_chooser();
+    folder_rules_->refresh();
     mark_trace(StepKind::settings, 1);
     update_window_after_config();
     mark_trace(StepKind::settings, 2);
@@ -1119,6 +1131,8 @@ void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path
     if (s.edited_menu) relocate_config_paths(s.edited_menu->complete, config_folder, from, to);
     if (s.pending) relocate_config_paths(*s.pending, config_folder, from, to);
     if (s.pending_reset) relocate_config_paths(s.pending_reset->before, config_folder, from, to);
+    for (auto& menu : s.switched_off_menus) relocate_path(config_folder, from, to, menu.path, true);
+    folder_rules_->follow_renamed_path(from, to);
 }
 
 }  // namespace kvn

@@ -25,6 +25,7 @@
 
 namespace kvn {
 
+class FolderRulesPage;
 class Hotkeys;
 class Menus;
 struct RunState;
@@ -55,6 +56,7 @@ public:
     void close_requested();
 
     SettingsSession* session() const { return session_.get(); }
+    FolderRulesPage& folder_rules() { return *folder_rules_; }
     std::optional<std::int32_t> last_page() const { return last_page_; }
 
     // --- changes made outside the window, so it shows and saves what the program runs with ---
@@ -168,6 +170,7 @@ private:
     const Hotkeys* hotkeys_;
     SettingsSetup setup_;
     std::unique_ptr<SettingsSession> session_;
+    std::unique_ptr<FolderRulesPage> folder_rules_;
     std::optional<std::int32_t> last_page_;
 };
 

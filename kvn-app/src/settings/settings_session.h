@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "config/config.h"
+#include "config/locations.h"
 #include "config/policy.h"
 #include "settings/hotkey_capture.h"
 #include "settings/menu_editing.h"
@@ -71,6 +73,14 @@ struct SettingsSession {
     std::uint64_t app_icon_requests = 0;
 
     std::unique_ptr<SettingsIcons> icons;
+
+    // The Folder rules page: its rows as last filled, and the folders listed there without
+    // rules (for as long as the window is open).
+    std::vector<RuleFolder> rule_folders;
+    std::vector<std::filesystem::path> rules_listed;
+    // Separate menus switched off on that page: switching one on again brings back its name,
+    // icon, hot key and settings.
+    std::vector<OtherRoot> switched_off_menus;
 };
 
 }  // namespace kvn

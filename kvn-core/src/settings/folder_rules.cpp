@@ -151,9 +151,13 @@ std::size_t find_or_create_folder_filter(Config& config, const fs::path& folder)
     return config.folder_filter.size() - 1;
 }
 
-bool remove_separate_menus(Config& config, const fs::path& folder) {
+std::vector<OtherRoot> remove_separate_menus(Config& config, const fs::path& folder) {
     const PathKey key(folder);
-    return std::erase_if(config.other_roots, [&](const OtherRoot& menu) { return PathKey(menu.path) == key; }) > 0;
+    std::vector<OtherRoot> removed;
+    std::vector<OtherRoot> kept;
+    for (auto& menu : config.other_roots) (PathKey(menu.path) == key ? removed : kept).push_back(std::move(menu));
+    config.other_roots = std::move(kept);
+    return removed;
 }
 
 void remove_folder_rules(Config& config, const fs::path& folder) {

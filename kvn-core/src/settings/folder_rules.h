@@ -53,8 +53,8 @@ void set_filter_patterns(FolderFilter& rule, std::string_view show_text, std::st
 
 // The index of the folder's filter rule, a new empty one appended when it has none.
 std::size_t find_or_create_folder_filter(Config& config, const std::filesystem::path& folder);
-// Every separate menu of the folder removed; true when one was.
-bool remove_separate_menus(Config& config, const std::filesystem::path& folder);
+// Every separate menu of the folder removed; they are returned, in their order.
+std::vector<OtherRoot> remove_separate_menus(Config& config, const std::filesystem::path& folder);
 // Every rule of the folder: its separate menus, filter rules and the own names and icons of
 // the items directly in it (those of items in subfolders stay).
 void remove_folder_rules(Config& config, const std::filesystem::path& folder);
