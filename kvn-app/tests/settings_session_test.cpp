@@ -812,5 +812,29 @@ TEST(FolderRules, ARenamedFolderKeepsItsRowAndSelection) {
     EXPECT_EQ(m.rule_folders()[0].toMap()[QStringLiteral("detail")].toString(), QStringLiteral("/d/Neu/Innen"));
 }
 
+TEST(FolderRules, OpeningTheRulesOfAFolderMakesItASeparateMenu) {
+    Config file = SettingsStage::german();
+    file.root = "/m/Menu";
+    SettingsStage stage(file);
+    stage.settings->open_folder_rules_for("/m/Menu/Werkzeug");
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.settings->session() && stage.settings->session()->window.shown(); }));
+    SettingsWindowModel& m = stage.model();
+    EXPECT_EQ(m.current_page(), 7);
+    ASSERT_EQ(m.rule_folders().size(), 1);
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    EXPECT_TRUE(m.separate_menu());
+    const Config saved = stage.on_disk();
+    ASSERT_EQ(saved.other_roots.size(), 1u);
+    EXPECT_EQ(saved.other_roots[0].path, "/m/Menu/Werkzeug");
+    EXPECT_TRUE(saved.other_roots[0].tray_icon);
+
+    // The menu folder is listed and selected, but stays the main menu alone.
+    stage.settings->open_folder_rules_for("/m/Menu");
+    ASSERT_TRUE(stage.loop.run_until([&] { return m.rule_folders().size() == 2; }));
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    EXPECT_FALSE(m.separate_menu());
+    EXPECT_EQ(stage.on_disk().other_roots.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kvn

@@ -274,7 +274,8 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
                 if (!self->session_) return;
                 self->apply_opened_files(std::move(policy),
                                          self->session_->saves_queued == saves_before ? config : std::nullopt);
-                if (menu_index) self->select_menu_for_editing(*menu_index);
+                if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
+                else if (menu_index) self->select_menu_for_editing(*menu_index);
                 self->show_hotkey_rows();
                 if (!self->session_->window.native()) self->place_window();
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
@@ -285,9 +286,27 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         });
     if (!started) {
         apply_opened_files(std::nullopt, std::nullopt);
+        if (rules_folder_wanted_) show_wanted_folder_rules();
         if (QQuickWindow* window = session_->window.window()) window->show();
         show_window(0);
     }
+}
+
+void Settings::open_folder_rules_for(const fs::path& folder) {
+    rules_folder_wanted_ = folder;
+    open(7);
+    // Nothing opened (the policy locks the settings): nothing waits for the window.
+    if (!session_) rules_folder_wanted_.reset();
+}
+
+void Settings::show_wanted_folder_rules() {
+    const fs::path folder = *std::exchange(rules_folder_wanted_, std::nullopt);
+    SettingsSession& s = *session_;
+    if (s.edited_menu) select_menu_for_editing(std::nullopt);
+    s.model->set_current_page(7);
+    s.model->set_rules_tab(0);
+    if (add_separate_menu(s.edited, folder)) apply_and_save(true);
+    folder_rules_->add_rules_folder(folder);
 }
 
 void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Config> config) {
