@@ -10,55 +10,15 @@ XTest; from the moment the server has the motion, screen grabs of the region are
 it changes (first pixels) and until it holds its final picture (complete). Prints one line per
 case: "LABEL first-ms... | complete-ms..." (the first run of each case included).
 """
-import ctypes
-import ctypes.util
 import sys
 import time
 import zlib
 
-
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int)]
-
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.POINTER(XImage)
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XFree.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("no display")
-root = x11.XDefaultRootWindow(display)
+from x11_bench import move, region_bytes
 
 
 def grab(region):
-    x, y, w, h = region
-    image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
-    if not image:
-        sys.exit("no picture of the region")
-    picture = image.contents
-    data = ctypes.string_at(picture.data, picture.bytes_per_line * picture.height)
-    x11.XFree(picture.data)
-    x11.XFree(image)
-    return zlib.crc32(data)
-
-
-def move(x, y):
-    xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
-    x11.XSync(display, 0)
-    return time.monotonic()
+    return zlib.crc32(region_bytes(region))
 
 
 def wait_picture(region, wanted, limit=10.0):

@@ -1,5 +1,6 @@
 // Scrolls a level of 100,000 entries in a real window and reports frames per second and the
-// longest frame. Run under a display (Xvfb) with QT_QUICK_BACKEND=software, as the program draws.
+// longest frame; with `--first-frames N`, makes the level anew N times and reports the time
+// from its making to its first frame and the objects each row takes. Run under a display (Xvfb) with QT_QUICK_BACKEND=software, as the program draws.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -11,6 +12,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -37,14 +39,22 @@ import Korvelin
 Window {
     id: root
     width: 320; height: 640; visible: true; color: "white"
-    property alias level: level
+    readonly property LevelView level: holder.item as LevelView
     // Row widgets made, so that a level making its rows more than once shows in the figures.
     property int rows_made: 0
-    LevelView {
-        id: level
-        level_width: 300; max_level_height: 620; content_height: 620; window_height: 640
-        measure_row_height: 24; base_row_height: 24
-        row_component: simple_rows ? simple_row : counted_row
+    // A level made anew, as an opening makes it; the models are set on it afterwards.
+    function remake_level() {
+        holder.active = false
+        holder.active = true
+        return holder.item
+    }
+    Loader {
+        id: holder
+        sourceComponent: LevelView {
+            level_width: 300; max_level_height: 620; content_height: 620; window_height: 640
+            measure_row_height: 24; base_row_height: 24
+            row_component: root.simple_rows ? simple_row : counted_row
+        }
     }
     property bool simple_rows: false
     Component {
@@ -53,24 +63,42 @@ Window {
     }
     Component {
         id: simple_row
-        Item {
-            property var entry; property real row_width; property real row_height
-            property bool selected; property var icon_image; property bool has_own_icon
-            property real icon_cell_width; property bool open_child; property bool held
-            property bool show_selection; property bool opens_left; property bool reorder_enabled
-            property bool selection_muted; property bool has_manual_order; property bool renaming
-            property int edit_cursor; property bool drop_before; property bool drop_after
-            property bool drop_into; property int context_menu_row; property bool arrow_badge
-            property real drag_min_x; property real drag_max_x
+        MenuItemRowBase {
+            id: simple
             width: row_width; height: row_height
             Component.onCompleted: root.rows_made++
-            Rectangle { anchors.fill: parent; anchors.margins: 1; radius: 4; color: parent.selected ? "#cce0ff" : "transparent" }
+            Rectangle { anchors.fill: parent; anchors.margins: 1; radius: 4; color: simple.selected ? "#cce0ff" : "transparent" }
             Rectangle { x: 6; y: 4; width: 16; height: 16; radius: 3; color: "#4fb4f5" }
-            Text { x: 28; anchors.verticalCenter: parent.verticalCenter; text: parent.entry ? parent.entry.name : "" }
+            Text { x: 28; anchors.verticalCenter: parent.verticalCenter; text: simple.entry.name }
         }
     }
 }
 )";
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The objects of an item's tree: its items and every other object they own.
+std::size_t objects_in(const QObject* object) {
+    std::size_t count = 1;
+    const auto* item = qobject_cast<const QQuickItem*>(object);
+    for (const QObject* child : object->children()) {
+        const auto* child_item = qobject_cast<const QQuickItem*>(child);
+        if (!child_item || !item || child_item->parentItem() != item) count += objects_in(child);
+    }
+    if (item)
+        for (const QQuickItem* child : item->childItems()) count += objects_in(child);
+    return count;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -105,14 +133,33 @@ int main(int argc, char** argv) {
     }
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     root->setProperty("simple_rows", simple_rows);
+    const auto give_models = [&](QQuickItem* level) {
+        level->setProperty("rows", QVariant::fromValue<QObject*>(&rows));
+        level->setProperty("lines", QVariant::fromValue<QObject*>(&lines));
+        level->setProperty("line_steps", QVariant::fromValue<QObject*>(&steps));
+        level->setProperty("lines_height", scroll_entries * scroll_row_height);
+    };
     auto* level = root->property("level").value<QQuickItem*>();
     QElapsedTimer since_filled;
     since_filled.start();
-    level->setProperty("rows", QVariant::fromValue<QObject*>(&rows));
-    level->setProperty("lines", QVariant::fromValue<QObject*>(&lines));
-    level->setProperty("line_steps", QVariant::fromValue<QObject*>(&steps));
-    level->setProperty("lines_height", scroll_entries * scroll_row_height);
+    give_models(level);
     auto* body = level->property("body").value<QQuickItem*>();
+
+    // `--first-frames N`: the level made anew N times, each time timed from its making to its
+    // first frame, instead of the scrolling.
+    const qsizetype first_frames_at = app.arguments().indexOf(QStringLiteral("--first-frames"));
+    const int first_frame_rounds = first_frames_at > 0 && first_frames_at + 1 < app.arguments().size()
+                                       ? app.arguments().at(first_frames_at + 1).toInt()
+                                       : 0;
+    std::vector<double> made_wall;
+    std::vector<double> made_cpu;
+    std::vector<double> objects_per_row;
+    std::size_t empty_level_objects = 0;
+    int round = -3;  // the first rounds settle the window and the engine's caches
+    bool round_waits = true;
+    double round_cpu = 0;
+    int rows_before_round = 0;
+    std::size_t objects_before_rows = 0;
 
     std::vector<double> frames;
     frames.reserve(scroll_frames);
@@ -125,6 +172,35 @@ int main(int argc, char** argv) {
         if (rows_at_first_frame < 0) {
             rows_at_first_frame = root->property("rows_made").toInt();
             first_frame_ms = static_cast<double>(since_filled.nsecsElapsed()) / 1e6;
+        }
+        if (first_frame_rounds > 0) {
+            if (!round_waits) return;
+            round_waits = false;
+            if (round >= 0 && round < first_frame_rounds) {
+                made_wall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+                made_cpu.push_back(thread_cpu_ms() - round_cpu);
+                const int made = root->property("rows_made").toInt() - rows_before_round;
+                const std::size_t objects = objects_in(level);
+                if (made > 0) objects_per_row.push_back(static_cast<double>(objects - objects_before_rows) / made);
+                empty_level_objects = objects_before_rows;
+            }
+            if (++round >= first_frame_rounds) {
+                app.quit();
+                return;
+            }
+            // The next round after the frame is out, as an opening comes after the last.
+            QTimer::singleShot(20, window, [&] {
+                rows_before_round = root->property("rows_made").toInt();
+                clock.start();
+                round_cpu = thread_cpu_ms();
+                QMetaObject::invokeMethod(root.get(), "remake_level");
+                level = root->property("level").value<QQuickItem*>();
+                objects_before_rows = objects_in(level);
+                give_models(level);
+                round_waits = true;
+                window->requestUpdate();
+            });
+            return;
         }
         if (frame == 0) rows_before_scroll = root->property("rows_made").toInt();
         if (frame == 0) clock.start();
@@ -141,6 +217,21 @@ int main(int argc, char** argv) {
     QTimer::singleShot(120000, &app, &QGuiApplication::quit);
     app.exec();
 
+    if (first_frame_rounds > 0) {
+        if (made_wall.empty()) {
+            std::fprintf(stderr, "no level was made\n");
+            return 1;
+        }
+        std::printf("%s rows, a level of %d entries made %zu times, from its making to its first frame: median %.2f ms "
+                    "(min %.2f, max %.2f), on the UI thread's processor median %.2f ms (min %.2f); objects of the "
+                    "level without rows %zu, per row made %.1f\n",
+                    simple_rows ? "simple" : "menu item", scroll_entries, made_wall.size(), median(made_wall),
+                    *std::min_element(made_wall.begin(), made_wall.end()),
+                    *std::max_element(made_wall.begin(), made_wall.end()), median(made_cpu),
+                    *std::min_element(made_cpu.begin(), made_cpu.end()), empty_level_objects,
+                    objects_per_row.empty() ? 0.0 : median(objects_per_row));
+        return 0;
+    }
     if (frames.empty()) {
         std::fprintf(stderr, "no frames were drawn\n");
         return 1;

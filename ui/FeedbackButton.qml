@@ -9,6 +9,10 @@ Item {
 
     property LevelBodyBase body: null
     property bool walk_phase: false
+    // It walks only in a shown window: hidden, nothing of it animates or wakes the program,
+    // and it starts from its first end at the next showing.
+    readonly property bool window_shown: Window.visibility !== Window.Hidden
+    property bool animated: true
     readonly property real level_width: body ? body.level_width : 0
     readonly property real target_x: walk_phase ? (body ? body.footer_text_right : 14) : 14
     readonly property real place_x: Look.right_to_left ? level_width - target_x - 14 : target_x
@@ -25,8 +29,22 @@ Item {
     width: 14
     height: 14
     opacity: covers_text ? 0 : (pointer_over ? 0.9 : 0.35)
-    Behavior on x { NumberAnimation { duration: Look.reduce_motion ? 0 : 16000; easing.type: Easing.Linear } }
-    Behavior on opacity { NumberAnimation { duration: Look.reduce_motion ? 0 : 150; easing.type: Easing.Linear } }
+    Behavior on x {
+        enabled: button.animated
+        NumberAnimation { duration: Look.reduce_motion ? 0 : 16000; easing.type: Easing.Linear }
+    }
+    Behavior on opacity {
+        enabled: button.animated
+        NumberAnimation { duration: Look.reduce_motion ? 0 : 150; easing.type: Easing.Linear }
+    }
+
+    onWindow_shownChanged: {
+        animated = window_shown
+        if (window_shown) return
+        // Written while not animated, the place stops a walk under way.
+        walk_phase = !walk_phase
+        walk_phase = false
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -35,7 +53,7 @@ Item {
     Timer {
         interval: 40000
         repeat: true
-        running: !Look.reduce_motion
+        running: button.window_shown && !Look.reduce_motion
         onTriggered: button.walk_phase = !button.walk_phase
     }
 

@@ -268,9 +268,9 @@ LevelBodyBase {
         }
     }
 
-    // Made while the menu shows: its walk never runs, nor wakes the program, in a hidden window.
+    // Kept while the menu hides, so that showing it makes nothing; it rests in a hidden window.
     Loader {
-        active: body.feedback_button_shown && body.Window.visibility !== Window.Hidden
+        active: body.feedback_button_shown
         sourceComponent: FeedbackButton { body: body_item }  // qmllint disable unqualified
     }
 

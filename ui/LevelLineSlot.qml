@@ -1,8 +1,8 @@
 import QtQuick
-import Korvelin.App
 
-// One display line of the level's list view: its entries side by side. The view hands a line
-// leaving the view to the next one coming in, so scrolling makes no rows.
+// One display line of the level's list view: its entries side by side, each the level's row
+// widget, which reads its entry and its state through this slot. The view hands a line leaving
+// the view to the next one coming in, so scrolling makes no rows.
 Item {
     id: slot
 
@@ -11,19 +11,20 @@ Item {
     required property var entries
     property LevelBodyBase body: null
     readonly property int line_index: index
-    // While a reused slot takes its new line, its entries may still be the old line's.
-    property entryRow no_entry
+    // The row widgets of the line, in cell order.
+    readonly property alias cells: cell_repeater
 
     width: body ? body.viewport_width : 0
     height: line.height
 
-    // The inline components of the Repeater and the Loader reach the slot through the file's scope,
-    // unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
     Repeater {
+        id: cell_repeater
         model: slot.body ? Math.max(slot.line.count, 0) : 0
-        EntryCell { required property int index; body: slot.body; line: slot.line; entry: slot.entries[index] ?? slot.no_entry; cell_index: index }  // qmllint disable unqualified
+        delegate: slot.body && slot.body.level ? slot.body.level.shown_row_component : null
     }
 
+    // The inline component of the Loader reaches the slot through the file's scope, unbound: Qt
+    // 6.4's Loader refuses bound components, so qmllint is told so.
     Loader {
         active: slot.body !== null && slot.body.drop_marker_shown && slot.line_index === slot.body.drop_line
         sourceComponent: ColumnDropMarker { body: slot.body; line_height: slot.line.height }  // qmllint disable unqualified

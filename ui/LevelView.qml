@@ -8,6 +8,9 @@ LevelViewBase {
     id: view
 
     readonly property alias body: body
+    // Declared, not made by Qt.createComponent: the garbage collector takes such a component at its
+    // next run, and every row slot made after that (a search, a scroll) would stay empty.
+    default_row_component: MenuItemRow {}
 
     // One background menu per level: a new request closes the one still open.
     function open_background_context_menu(x, y) {
@@ -57,8 +60,9 @@ LevelViewBase {
                 sourceComponent: LevelBackdrop { level_width: view.level_width; level_height: view.level_height }  // qmllint disable unqualified
             }
 
+            // Made only while an assistive technology listens.
             Repeater {
-                model: 60
+                model: Look.accessibility_active ? 60 : 0
                 RowAccessItem { required property int index; level: view; body: view.body; slot: index }  // qmllint disable unqualified
             }
 

@@ -78,15 +78,11 @@ Item {
     property real drag_y: DragImage.pointer_y
     // The header's settings-and-more button while one is shown.
     property Item more_button: null
-    // The row widget; the program's own MenuItemRow unless a host gives another.
+    // The row widget, a MenuItemRowBase; the program's own (LevelView's default) unless a host
+    // gives another. The rows read their level through this base: it names no row type.
     property Component row_component: null
-    // Declared, not made by Qt.createComponent: the garbage collector takes such a component at its
-    // next run, and every row slot made after that (a search, a scroll) would stay empty.
+    property Component default_row_component: null
     readonly property Component shown_row_component: row_component ? row_component : default_row_component
-    Component {
-        id: default_row_component
-        MenuItemRow {}
-    }
 
     // --- derived frame values ---
     readonly property real level_height: isNaN(content_height) ? max_level_height

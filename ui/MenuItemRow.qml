@@ -17,8 +17,8 @@ MenuItemRowBase {
 
     // The solved row layout: x and width of each cell, in row coordinates.
     readonly property var cells: solve_cells(row_width, icon_cell_width, names_shown, mirrored, entry.location,
-                                             location_metrics.advanceWidth, entry.starting, chevron_shown,
-                                             content_left)
+                                             location_part.item ? (location_part.item as ItemLocation).natural_width : 0,
+                                             entry.starting, chevron_shown, content_left)
 
     function solve_cells(width, icon_width, shown, mirror, location, location_natural, starting, chevron, left) {
         const out = { icon_x: left, name_x: 0, name_w: 0, location_x: 0, location_w: 0,
@@ -59,7 +59,8 @@ MenuItemRowBase {
 
     function open_item_context_menu(x, y) {
         if (context_menu_popup) context_menu_popup.close()
-        const menu = context_menu.createObject(root, { row: root }) as ItemContextMenu
+        // Made when asked for: a component per row would be one object more in every row.
+        const menu = Qt.createComponent("ItemContextMenu.qml").createObject(root, { row: root }) as ItemContextMenu
         context_menu_popup = menu
         menu.popup(root, x, y)
     }
@@ -73,48 +74,12 @@ MenuItemRowBase {
         }
     }
 
-    // The width the row needs to show its whole name: what the window measures a level's width by.
-    implicitWidth: names_shown ? content_left + icon_cell_width + 8 + Math.ceil(name_metrics.advanceWidth)
+    // The width the row needs to show its whole name: what the window measures a level's width
+    // by, given the advance of the name in the row's font.
+    property real name_advance: 0
+    implicitWidth: names_shown ? content_left + icon_cell_width + 8 + Math.ceil(name_advance)
                                  + (entry.starting ? 24 : 0) + (chevron_shown ? 14 : 0) + 13
                                : icon_cell_width + 2
-    TextMetrics {
-        id: name_metrics
-        font.pixelSize: root.text_size
-        text: root.names_shown ? root.entry.name : ""
-    }
-    TextMetrics {
-        id: location_metrics
-        font.pixelSize: root.small_font_size
-        text: root.names_shown ? root.entry.location : ""
-    }
-
-    Timer {
-        interval: 700
-        repeat: true
-        running: root.hover_look && !root.tip_shown
-        onTriggered: {
-            root.tip_shown = true
-            root.tip_requested(true, !(root.names_shown && !root.name_elided && root.entry.location === ""))
-        }
-    }
-    Timer {
-        interval: 400
-        repeat: true
-        running: pointer.pressed && root.touch_press && root.drag_allowed && !root.long_pressed && !root.moved_away
-        onTriggered: if (pointer.pressed && !root.moved_away) root.long_pressed = true
-    }
-    Timer {
-        interval: 33
-        repeat: true
-        running: root.spinner_running
-        onTriggered: root.spin_clock += 33
-    }
-    Connections {
-        target: HoverRefresh
-        function onHover_refresh_countChanged() {
-            if (pointer.containsMouse && !root.plain_divider) root.hovered()
-        }
-    }
 
     Rectangle {
         objectName: "background"
@@ -128,42 +93,80 @@ MenuItemRowBase {
             : "transparent"
     }
 
-    // A Loader's inline component reaches the row through the file's scope, unbound: Qt 6.4's
-    // Loader refuses bound components, so qmllint is told so at each of them.
+    // Every part below that a row seldom shows is made only while it shows. A Loader's inline
+    // component reaches the row through the file's scope, unbound: Qt 6.4's Loader refuses bound
+    // components, so qmllint is told so at each of them.
     Loader {
-        objectName: "SeparatorLine"
-        active: root.entry.separator && root.entry.name === ""
-        sourceComponent: SeparatorLine { row: root }  // qmllint disable unqualified
-    }
-    Loader {
-        objectName: "SectionHeader"
-        active: root.entry.separator && root.entry.name !== ""
+        active: root.entry.separator
         sourceComponent: SectionHeader { row: root }  // qmllint disable unqualified
     }
+    // The marks of a drag, a press, a held folder and a starting program, under the content.
     Loader {
-        objectName: "InsertionBar"
-        active: root.drop_before || root.drop_after
-        sourceComponent: InsertionBar { row: root }  // qmllint disable unqualified
+        objectName: "row_marks"
+        active: root.drop_before || root.drop_after || root.drop_into || root.arrow_badge || root.pressed_look
+                || root.held || root.entry.starting
+        // The parts are named, not their loaders: a part whose group goes is hidden at once.
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            Loader {
+                active: root.drop_before || root.drop_after
+                sourceComponent: InsertionBar { objectName: "InsertionBar"; row: root }
+            }
+            Loader {
+                active: root.drop_into
+                sourceComponent: DropTargetRing { objectName: "DropTargetRing"; row: root }
+            }
+            Loader {
+                active: root.arrow_badge
+                sourceComponent: ArrowBadge { objectName: "ArrowBadge"; row: root }
+            }
+            Loader {
+                active: root.pressed_look || root.held
+                sourceComponent: PressRing { objectName: "PressRing"; row: root }
+            }
+            Loader {
+                active: root.entry.starting
+                sourceComponent: BusyOverlay { objectName: "BusyOverlay"; row: root }
+            }
+            Timer {
+                interval: 33
+                repeat: true
+                running: root.spinner_running
+                onTriggered: root.spin_clock += 33
+            }
+        }
+        // qmllint enable unqualified
     }
+    // What only the row under the pointer needs: the tooltip's and the long press's timers, and
+    // the hover refresh after the levels moved.
     Loader {
-        objectName: "DropTargetRing"
-        active: root.drop_into
-        sourceComponent: DropTargetRing { row: root }  // qmllint disable unqualified
-    }
-    Loader {
-        objectName: "ArrowBadge"
-        active: root.arrow_badge
-        sourceComponent: ArrowBadge { row: root }  // qmllint disable unqualified
-    }
-    Loader {
-        objectName: "PressRing"
-        active: root.pressed_look || root.held
-        sourceComponent: PressRing { row: root }  // qmllint disable unqualified
-    }
-    Loader {
-        objectName: "BusyOverlay"
-        active: root.entry.starting
-        sourceComponent: BusyOverlay { row: root }  // qmllint disable unqualified
+        active: pointer.containsMouse || pointer.pressed
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            Timer {
+                interval: 700
+                repeat: true
+                running: root.hover_look && !root.tip_shown
+                onTriggered: {
+                    root.tip_shown = true
+                    root.tip_requested(true, !(root.names_shown && !root.name_elided && root.entry.location === ""))
+                }
+            }
+            Timer {
+                interval: 400
+                repeat: true
+                running: pointer.pressed && root.touch_press && root.drag_allowed && !root.long_pressed
+                         && !root.moved_away
+                onTriggered: if (pointer.pressed && !root.moved_away) root.long_pressed = true
+            }
+            Connections {
+                target: HoverRefresh
+                function onHover_refresh_countChanged() {
+                    if (pointer.containsMouse && !root.plain_divider) root.hovered()
+                }
+            }
+        }
+        // qmllint enable unqualified
     }
 
     MouseArea {
@@ -279,61 +282,48 @@ MenuItemRowBase {
                     width: root.icon_cell_width
                     height: root.row_height
 
+                    // Beside the name while the entry's program starts; in a tile, around the icon.
                     Loader {
-                        objectName: "IconBusySpinner"
-                        active: !root.names_shown && root.entry.starting
+                        objectName: root.names_shown ? "RowBusySpinner" : "IconBusySpinner"
+                        active: root.entry.starting
+                        x: root.names_shown ? root.cells.spinner_x - root.cells.icon_x : 0
                         // qmllint disable unqualified
                         sourceComponent: BusySpinner {
-                            size: Math.min(root.row_height, root.icon_cell_width + 8)
-                            x: (root.icon_cell_width - size) / 2
+                            size: root.names_shown ? 16 : Math.min(root.row_height, root.icon_cell_width + 8)
+                            x: root.names_shown ? 0 : (root.icon_cell_width - size) / 2
                             y: (root.row_height - size) / 2
                             colour: root.highlighted ? Theme.selection_accent : Theme.accent
                             clock: root.spin_clock
                         }
                         // qmllint enable unqualified
                     }
-                    Loader {
-                        objectName: "ItemIcon"
-                        active: root.has_own_icon && !root.icon_hidden
-                        sourceComponent: ItemIcon { row: root }  // qmllint disable unqualified
+                    EntryIcon {
+                        row: root
                     }
                     Loader {
-                        objectName: "FolderPlaceholderIcon"
-                        active: !root.has_own_icon && !root.icon_hidden && root.entry.is_folder
-                        sourceComponent: FolderPlaceholderIcon { row: root }  // qmllint disable unqualified
-                    }
-                    Loader {
-                        objectName: "FilePlaceholderIcon"
-                        active: !root.has_own_icon && !root.icon_hidden && !root.entry.is_folder
-                        sourceComponent: FilePlaceholderIcon { row: root }  // qmllint disable unqualified
-                    }
-                    Loader {
-                        objectName: "LinkBadgeImage"
-                        active: root.entry.symlink && MenuGlobals.show_link_overlay && MenuGlobals.link_overlay_width > 0
-                        sourceComponent: LinkBadgeImage { row: root }  // qmllint disable unqualified
-                    }
-                    Loader {
-                        objectName: "LinkBadge"
-                        active: root.entry.symlink && MenuGlobals.show_link_overlay && MenuGlobals.link_overlay_width <= 0
-                        sourceComponent: LinkBadge { row: root }  // qmllint disable unqualified
+                        readonly property bool picture: MenuGlobals.link_overlay_width > 0
+                        objectName: picture ? "LinkBadgeImage" : "LinkBadge"
+                        active: root.entry.symlink && MenuGlobals.show_link_overlay
+                        sourceComponent: picture ? link_picture : link_drawn
+                        // qmllint disable unqualified
+                        Component {
+                            id: link_picture
+                            LinkBadgeImage { row: root }
+                        }
+                        Component {
+                            id: link_drawn
+                            LinkBadge { row: root }
+                        }
+                        // qmllint enable unqualified
                     }
                 }
 
-                Loader {
-                    objectName: "ItemName"
-                    active: root.names_shown && !root.renaming && !root.entry.has_marks
+                ItemName {
+                    row: root
+                    shown: root.names_shown && !root.renaming
                     x: root.cells.name_x
                     width: root.cells.name_w
                     height: root.row_height
-                    sourceComponent: ItemName { row: root }  // qmllint disable unqualified
-                }
-                Loader {
-                    objectName: "ItemNameHighlighted"
-                    active: root.names_shown && !root.renaming && root.entry.has_marks
-                    x: root.cells.name_x
-                    width: root.cells.name_w
-                    height: root.row_height
-                    sourceComponent: ItemNameHighlighted { row: root }  // qmllint disable unqualified
                 }
                 Loader {
                     objectName: "RenameField"
@@ -344,6 +334,7 @@ MenuItemRowBase {
                     sourceComponent: RenameField { row: root }  // qmllint disable unqualified
                 }
                 Loader {
+                    id: location_part
                     objectName: "ItemLocation"
                     active: root.names_shown && root.entry.location !== ""
                     x: root.cells.location_x
@@ -358,37 +349,19 @@ MenuItemRowBase {
                     width: root.cells.filler_w
                     height: root.row_height
                 }
-                Loader {
-                    objectName: "RowBusySpinner"
-                    active: root.names_shown && root.entry.starting
-                    x: root.cells.spinner_x
-                    y: (root.row_height - 16) / 2
-                    // qmllint disable unqualified
-                    sourceComponent: BusySpinner {
-                        size: 16
-                        colour: root.highlighted ? Theme.selection_accent : Theme.accent
-                        clock: root.spin_clock
-                    }
-                    // qmllint enable unqualified
-                }
-                Loader {
+                SubmenuArrow {
                     objectName: "SubmenuArrow"
-                    active: root.chevron_shown
+                    row: root
+                    shown: root.chevron_shown
                     x: root.cells.chevron_x
-                    sourceComponent: SubmenuArrow { row: root }  // qmllint disable unqualified
                 }
             }
         }
 
-        Loader {
+        SubmenuArrowCompact {
             objectName: "SubmenuArrowCompact"
-            active: !root.names_shown && root.entry.submenu && !Theme.classic_style
-            sourceComponent: SubmenuArrowCompact { row: root }  // qmllint disable unqualified
+            row: root
+            shown: !root.names_shown && root.entry.submenu && !Theme.classic_style
         }
-    }
-
-    Component {
-        id: context_menu
-        ItemContextMenu {}
     }
 }

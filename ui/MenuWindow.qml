@@ -231,6 +231,8 @@ Window {
         MenuItemRow {
             id: entry_measure
             objectName: "entry_measure"
+            index: 0
+            name_advance: entry_name_metrics.advanceWidth
             entry: ({ column: 0, folded: false, location: "", has_icon: false, has_marks: false, hidden: false,
                       icon: undefined, is_folder: win.measure_entry_flag, symlink: false, starting: false,
                       line: 0, marks: "", name: win.measure_entry_text, other_root: false,
@@ -240,6 +242,11 @@ Window {
             row_height: win.measure_row_height
             row_width: win.window_width
             window_font_size: win.font_size
+        }
+        TextMetrics {
+            id: entry_name_metrics
+            font.pixelSize: entry_measure.text_size
+            text: entry_measure.names_shown ? entry_measure.entry.name : ""
         }
     }
     Item {

@@ -47,10 +47,10 @@ ProgramWindow {
         position_page, content_page, header_footer_page, folder_rules_page, opening_closing_page, interaction_page,
         advanced_page, about_page]
     // qmllint disable unqualified
-    Component { id: general_page; PagePlaceholder { settings: window.settings; title: window.page_names[0] } }
-    Component { id: folder_page; PagePlaceholder { settings: window.settings; title: window.page_names[1] } }
-    Component { id: appearance_page; PagePlaceholder { settings: window.settings; title: window.page_names[2] } }
-    Component { id: colours_page; PagePlaceholder { settings: window.settings; title: window.page_names[3] } }
+    Component { id: general_page; GeneralPage { settings: window.settings } }
+    Component { id: folder_page; FoldersPage { settings: window.settings } }
+    Component { id: appearance_page; AppearancePage { settings: window.settings } }
+    Component { id: colours_page; ColoursPage { settings: window.settings } }
     Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }
     Component { id: content_page; ContentPage { settings: window.settings; title: window.page_names[5] } }
     Component { id: header_footer_page; HeaderFooterPage { settings: window.settings; title: window.page_names[6] } }
@@ -466,12 +466,120 @@ ProgramWindow {
         }
     }
 
-    // The stage's place: the live sample menu beside the pages.
+    // The stage: the live sample menu beside the pages, and under it the help line that says
+    // what the setting under the pointer does.
     Item {
+        id: stage_area
         objectName: "stage_area"
+        readonly property SettingsStage stage: window.settings.stage
+        readonly property real content_x: window.rtl ? 16 : 0
+        readonly property real content_width: width - 16
+        // How far the running step of the demonstration has come, 0..1, read on the stage's
+        // monotonic clock at every frame while a step runs; 1 once the demonstration ended.
+        property real demo_now: 0
+        readonly property real demo_progress: stage === null ? 0
+            : stage.demo_duration_ms > 0
+                ? Math.max(0, Math.min(1, (demo_now - stage.demo_start_ms) / stage.demo_duration_ms))
+                : stage.stage_demo_done ? 1 : 0
         visible: window.stage_visible
         x: window.rtl ? 0 : window.width - window.stage_width
         width: window.stage_width
         height: window.height
+
+        Timer {
+            interval: 16
+            repeat: true
+            triggeredOnStart: true
+            running: stage_area.stage !== null && stage_area.stage.stage_demo_step > 0 && window.stage_visible
+                     && window.visible
+            onTriggered: stage_area.demo_now = StageClock.now_ms()
+        }
+
+        Loader {
+            objectName: "stage_slot"
+            x: stage_area.content_x
+            y: 12
+            width: stage_area.content_width
+            height: Math.max(stage_area.height - 12 - 56, 0)
+            active: stage_area.stage !== null && window.stage_visible
+            // qmllint disable unqualified
+            sourceComponent: StageSampleMenu {
+                objectName: "stage_sample_menu"
+                readonly property SettingsWindowModel values: window.settings
+                readonly property SettingsStage stage: stage_area.stage
+                stage_width: stage_area.content_width
+                stage_height: Math.max(stage_area.height - 12 - 56, 0)
+                stage_part: stage.stage_part
+                demo_kind: stage.demo_kind
+                search_progress: stage.demo_kind === 10 ? stage_area.demo_progress : 0
+                stage_level: stage.stage_level
+                stage_sample_rows: stage.stage_sample_rows
+                stage_sample_sub_rows: stage.stage_sample_sub_rows
+                stage_search_rows: stage.stage_search_rows
+                stage_search_frames: stage.stage_search_frames
+                stage_drop: stage.stage_drop
+                folder_unanswered: stage.stage_folder_unanswered
+                clock_line1_text: stage.clock_line1_text
+                clock_line2_text: stage.clock_line2_text
+                tray_picture: stage.stage_tray_picture  // qmllint disable type
+                sample_picture: stage.stage_sample_picture  // qmllint disable type
+                background_image: stage.stage_wallpaper_shown ? stage.stage_wallpaper : undefined  // qmllint disable type
+                background_image_alt: stage.stage_wallpaper_shown ? stage.stage_wallpaper_alt : undefined  // qmllint disable type
+                size_percent: values.size_percent
+                icon_size_percent: values.icon_size_percent
+                row_height_percent: values.row_height_percent
+                columns_max: values.columns_max
+                height_min_percent: values.height_min_percent
+                height_max_percent: values.height_max_percent
+                width_min_percent: values.width_min_percent
+                width_max_percent: values.width_max_percent
+                width_fit_names: values.width_fit_names
+                overlapping_submenus: values.overlapping_submenus
+                overlapping_offset_pixels: values.overlapping_offset_pixels
+                submenu_gap_pixels: values.submenu_gap_pixels
+                scroll_bar_width_pixels: values.scroll_bar_width_pixels
+                scroll_bar_arrows: values.scroll_bar_arrows
+                opens_right: values.open_direction === 1
+                open_direction_when_moved: values.open_direction_when_moved
+                appear_at_mouse_location: values.appear_at_mouse_location
+                search_bar_shown: values.show_search_bar
+                search_bar_at_bottom: values.search_bar_position === 1
+                function_keys_at_bottom: values.function_keys_position === 1
+                icon_only: values.icon_only
+                tray_icon_shown: values.show_tray_icon
+                show_in_taskbar: values.show_in_taskbar
+                show_taskbar_label: values.show_taskbar_label
+                app_label: SettingsTexts.app_name
+                show_title: values.show_directory_title
+                // Another menu is named by the chooser; the main menu by its custom name when it
+                // has one.
+                first_title: values.edited_menu >= 1 ? (values.menu_choices[values.edited_menu] ?? "")
+                    : values.title_mode === 2 && values.root_name !== "" ? values.root_name : StageTexts.desktop
+                opening_page: window.current_page === 8
+                pin_on_open: values.pin_on_open
+                show_thumbnails: values.show_thumbnails
+                colour_targets: window.current_page === 3
+            }
+            // qmllint enable unqualified
+        }
+
+        Text {
+            objectName: "stage_help_line"
+            readonly property string explained: HoverState.hovered_text !== "" ? HoverState.hovered_text : HoverState.group_text
+            x: stage_area.content_x
+            y: stage_area.height - 56
+            width: stage_area.content_width
+            height: 56
+            text: explained !== "" ? explained
+                : window.current_page === 3 ? StageTexts.click_preview_part_hint : StageTexts.point_at_setting_hint
+            font.pixelSize: 12
+            color: explained !== "" ? (window.dark ? "#b3ffffff" : "#b3000000") : (window.dark ? "#40ffffff" : "#40000000")
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: window.rtl ? Text.AlignRight : Text.AlignLeft
+            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
     }
 }

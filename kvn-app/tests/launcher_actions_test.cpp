@@ -445,6 +445,25 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
     EXPECT_EQ(stage.app->run.recorded_actions, cases[2].recorded);
 }
 
+// The folder the file manager hands over reaches the program as one argument, whatever its
+// name holds: nothing of it runs as shell code.
+TEST(FileManagerActions, TheScriptHandsTheChosenFolderOverAsOneArgument) {
+    test::TempDir dir("kvn-fm-script");
+    const fs::path program = dir / "it's a program";
+    test::write_file(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >\"$ARGS_OUT\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+    install_file_manager_actions_at("Set as menu folder", program, dir.path());
+    const fs::path script = dir / "nautilus/scripts/Set as menu folder";
+    const std::string folder = dir.path().string() + "/a \"b\" $(touch pwned) `touch pwned2`; ' c";
+    const std::string run = "cd '" + dir.path().string() + "' && ARGS_OUT=args NAUTILUS_SCRIPT_SELECTED_FILE_PATHS=\"$F\" '" +
+                            script.string() + "'";
+    test::ScopedEnv chosen("F", folder + "\n/second/selection\n");
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(test::read_file(dir / "args"), std::string("--set-root\0", 11) + folder + std::string(1, '\0'));
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_FALSE(fs::exists(dir / "pwned2"));
+}
+
 TEST(FileManagerActions, WritesRenamesAndRemovesOnlyItsOwnFiles) {
     test::TempDir dir("kvn-fm-actions");
     const fs::path program = "/opt/it's/korvelin";

@@ -2,13 +2,20 @@
 # The first road of a new user, end to end: a fresh home whose desktop holds a few files and a
 # folder; a click on the tray icon shows the menu with the desktop's entries; the pointer on
 # the folder opens the next level; two typed letters filter the rows; Escape closes the menu.
+# Then the tray's settings entry opens the settings window: every page of its list is reached
+# by a click and by the keys, a second request raises the same window, and closing it keeps
+# its size and page for the next opening. The pages and the stage's help line are read as a
+# screen reader reads them.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo xprop
+need_python_xlib
 . "$tests/tray_support.sh"
 window_manager
+own_accessibility_bus
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 desktop="$HOME/Schreibtisch"
 mkdir -p "$desktop/Unterordner"
@@ -80,6 +87,77 @@ wait_level0_rows 5 cleared
 [ -n "$(menu_window)" ] || fail "the Escape that cleared the search closed the menu"
 xdotool key Escape
 wait_menu hidden "after the second Escape"
+
+# The settings, from the tray.
+menu=$(tray menu "$(tray_item 1)")
+grep -qx 'Einstellungen …' <<<"$menu" || fail "the tray menu offers no settings: $menu"
+tray click "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry in the tray menu"
+settings_windows() { xdotool search --onlyvisible --pid "$pid" --name '^Einstellungen$' 2>/dev/null; }
+for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && break; sleep 0.1; done
+[ -n "$sw" ] || { fail "the tray's settings entry showed no settings window"; report; }
+read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
+# The page area is read out under the shown page's name.
+shown_page() {
+  read_out | awk -F'\t' -v names="$(IFS='|'; echo "${pages[*]}")" '
+    BEGIN { n = split(names, list, "|"); for (i = 1; i <= n; i++) known[list[i]] = 1 }
+    $1 == "panel" && ($2 in known) { print $2; exit }'
+}
+page_is() { [ "$(shown_page)" = "$1" ]; }
+pages=(Allgemein Ordner Darstellung Farben "Position und Größe" Inhalt "Kopf und Fuß" Ordner-Regeln
+       "Öffnen und Schließen" Bedienen Erweitert Info)
+wait_until page_is Allgemein || fail "the settings open on $(shown_page), not on Allgemein"
+# The stage beside the pages, with its help line for a pointer that rests on no setting.
+hint='Zeige mit der Maus auf eine Einstellung, dann steht hier, was sie bewirkt.'
+help_read_out() { read_out | awk -F'\t' -v hint="$hint" '$2 == hint { found = 1 } END { exit !found }'; }
+wait_until help_read_out || fail "the stage's help line is not read out"
+
+# Every page by a click on its entry, from the last to the first.
+for ((i = ${#pages[@]} - 1; i >= 0; i--)); do
+  read -r cx cy < <(/usr/bin/python3 "$tests/atspi_element.py" Korvelin "page tab" "${pages[i]}")
+  [ -n "${cy:-}" ] || { fail "no page tab ${pages[i]}"; continue; }
+  xdotool mousemove "$cx" "$cy" click 1
+  wait_until page_is "${pages[i]}" || fail "a click on ${pages[i]} shows $(shown_page)"
+done
+# And by the keys: the list has the focus after the clicks.
+xdotool key End
+wait_until page_is Info || fail "End shows $(shown_page)"
+xdotool key Home
+wait_until page_is Allgemein || fail "Home shows $(shown_page)"
+for ((i = 1; i < ${#pages[@]}; i++)); do
+  xdotool key Down
+  wait_until page_is "${pages[i]}" || fail "Down shows $(shown_page), not ${pages[i]}"
+done
+xdotool key Down
+page_is Info || fail "Down past the last page shows $(shown_page)"
+for _ in 1 2 3 4; do xdotool key Up; done
+wait_until page_is Ordner-Regeln || fail "four times Up shows $(shown_page)"
+
+# A second request raises the same window, minimized or not.
+xdotool windowminimize --sync "$sw"
+start_second() { "$exe" "$@" 2>>"$work/stderr.second"; }
+start_second --settings || fail "the second start's request failed"
+map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+viewable() { [ "$(map_state "$sw")" = IsViewable ]; }
+wait_until viewable || fail "the second request left the window $(map_state "$sw")"
+[ "$(settings_windows | wc -l)" -eq 1 ] || fail "$(settings_windows | wc -l) settings windows after the second request"
+[ "$(settings_windows | head -n1)" = "$sw" ] || fail "the second request showed another window"
+page_is Ordner-Regeln || fail "the second request changed the page to $(shown_page)"
+
+# Closing keeps the window's size and its page: the next opening comes back with both.
+xdotool windowsize --sync "$sw" 1111 700
+/usr/bin/python3 "$tests/x11_close.py" "$sw"
+no_settings_window() { [ -z "$(settings_windows)" ]; }
+wait_until no_settings_window || fail "the settings window did not close"
+places="$XDG_CONFIG_HOME/korvelin/position.toml"
+wait_until grep -qx 'width = 1111' "$places" || fail "the closed window's size is not kept: $(cat "$places" 2>/dev/null)"
+tray click "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry after the close"
+for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && break; sleep 0.1; done
+[ -n "$sw" ] || fail "the settings did not open again"
+wait_until page_is Ordner-Regeln || fail "the settings open again on $(shown_page)"
+[ "$(xwininfo -id "$sw" | awk '/Width:/{print $NF}')" -eq 1111 ] || fail "the settings open again $(xwininfo -id "$sw" | awk '/Width:/{print $NF}') wide"
+/usr/bin/python3 "$tests/x11_close.py" "$sw"
+wait_until no_settings_window || fail "the settings window did not close again"
+
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 kill -TERM "$pid"
 wait_for_end

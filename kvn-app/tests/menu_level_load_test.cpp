@@ -407,6 +407,48 @@ TEST(LevelLineCount, LinesOfAPerLineCountWithSeparatorsAndSearches) {
     }
 }
 
+TEST(UnfilteredRows, SpanBlocksWithAndWithoutDividersAndFoldedSections) {
+    // Three blocks of entries: the first plain, the second with a divider folded shut, the
+    // third plain but starting inside that folded section, with a search-only entry.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < 3000; ++i) names.push_back("e" + std::to_string(i) + (i % 10 == 3 ? "/" : ""));
+    names[1500] = "--- B";
+    names[2600] = "--- C";
+    names[2900] = "?only";
+    const auto entries = level_entries("/m", names);
+    ASSERT_GT(entries->blocks().size(), 2u);
+
+    const auto expect = [&](const PathSet* folded, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& runs,
+                            const char* what) {
+        std::vector<std::uint32_t> visible;
+        std::uint32_t folders = 0;
+        std::uint32_t dividers = 0;
+        for (const auto& [from, to] : runs)
+            for (std::uint32_t i = from; i < to; ++i) {
+                if (i == 2900) continue;
+                visible.push_back(i);
+                if (i == 1500 || i == 2600) ++dividers;
+                else if (i % 10 == 3) ++folders;
+            }
+        const UnfilteredRows rows = unfiltered_rows(*entries, folded);
+        EXPECT_EQ(rows.visible, visible) << what;
+        EXPECT_TRUE(rows.has_separators) << what;
+        EXPECT_EQ(rows.entries, visible.size() - dividers) << what;
+        EXPECT_EQ(rows.folders, folders) << what;
+    };
+    expect(nullptr, {{0, 3000}}, "nothing folded");
+    const PathSet folded{"/m/--- B"};
+    expect(&folded, {{0, 1501}, {2600, 3000}}, "the section of B folded");
+
+    // The whole listing's line count while a search filters it: two dividers, no plain ones
+    // among them, the search-only entry left out.
+    MenuLevel level = new_menu_level("/m", 300);
+    level.listing.entries = entries;
+    level.visible = {0};
+    level.search_text = "e";
+    EXPECT_EQ(level_line_count(level, 7), (std::pair<std::uint32_t, std::uint32_t>{215 + 1 + 157 + 1 + 57, 0}));
+}
+
 // --- a dead drive ---------------------------------------------------------------------------
 
 class LevelOnADeadDrive : public test::LevelTest {

@@ -234,7 +234,7 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
 // others changed, never by a reset (which would drop the view's rows); a source that goes away
 // leaves no lines.
 TEST(MenuLevelModels, ShownLinesFollowAnotherSourceWithoutReset) {
-    const auto lines_of = [](int count) {
+    const auto lines_of = [](std::uint32_t count) {
         return std::make_unique<LinesModel>(std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{count, 1, 24}}));
     };
     auto five = lines_of(5);

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Prints the size of an 8-bit RGBA PNG, then the colour of each pixel asked for as x,y."""
+"""Prints the size of an 8-bit RGBA or RGB PNG, then the colour of each pixel asked for as x,y
+(or, for "others", how many pixels differ from the top left one; for "magenta", how many are
+strongly magenta)."""
 import struct
 import sys
 import zlib
@@ -14,17 +16,18 @@ def read_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert (depth, colour, interlace) == (8, 6, 0), "not 8-bit RGBA, non-interlaced"
+            assert (depth, colour, interlace) in ((8, 6, 0), (8, 2, 0)), "not 8-bit RGBA or RGB, non-interlaced"
+            channels = 4 if colour == 6 else 3
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
-    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    raw, stride, rows, prev = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
     for y in range(height):
         kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
+            a = line[i - channels] if i >= channels else 0
             b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
+            c = prev[i - channels] if i >= channels else 0
             if kind == 1: line[i] = (line[i] + a) & 255
             elif kind == 2: line[i] = (line[i] + b) & 255
             elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
@@ -34,19 +37,23 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(line)
         prev = line
-    return width, height, rows
+    return width, height, rows, channels
 
 
 def main():
-    width, height, rows = read_png(sys.argv[1])
+    width, height, rows, n = read_png(sys.argv[1])
     print(f"{width}x{height}")
     for point in sys.argv[2:]:
         if point == "others":  # pixels unlike the top left one
-            first = bytes(rows[0][0:4])
-            print(sum(1 for row in rows for i in range(0, len(row), 4) if bytes(row[i:i + 4]) != first))
+            first = bytes(rows[0][0:n])
+            print(sum(1 for row in rows for i in range(0, len(row), n) if bytes(row[i:i + n]) != first))
+            continue
+        if point == "magenta":
+            print(sum(1 for row in rows for i in range(0, len(row), n)
+                      if row[i] > 230 and row[i + 2] > 230 and row[i + 1] < 30))
             continue
         x, y = map(int, point.split(","))
-        print("%02x%02x%02x%02x" % tuple(rows[y][x * 4:x * 4 + 4]))
+        print("".join("%02x" % v for v in rows[y][x * n:x * n + n]))
 
 
 main()

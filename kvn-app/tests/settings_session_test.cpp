@@ -16,11 +16,15 @@
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/save_queue.h"
+#include "globals/look.h"
+#include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "settings/config_pictures.h"
+#include "settings/folder_rules.h"
 #include "settings/folder_rules_page.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
+#include "fuse_drive.h"
 #include "test_support.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -74,7 +78,10 @@ struct SettingsStage {
         // The window's workers end before the test does: none may run on into the process's exit.
         loop.run_until([] {
             return test::threads_named("settings-open") == 0 && test::threads_named("settings-read") == 0 &&
-                   test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0;
+                   test::threads_named("settings-apps") == 0 && test::threads_named("settings-reach") == 0 &&
+                   test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0 &&
+                   test::threads_named("background") == 0 && test::threads_named("background-copy") == 0 &&
+                   test::threads_named("background-remove") == 0;
         });
         settings.reset();
         app.reset();
@@ -493,6 +500,113 @@ TEST(SettingsSession, ACustomAppIconIsCopiedIntoTheConfigurationFolder) {
     EXPECT_EQ(stage.on_disk().app_icon, AppIcon::folder);
 }
 
+TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWithItsCopy) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Foto.JPG").string()), "PNG"));
+
+    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.background_picture_loaded(); }));
+    EXPECT_TRUE(m.has_background_image());
+    EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
+    EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
+    EXPECT_TRUE(fs::exists(stage.dir / "hintergrund.jpg"));
+
+    // A picture that cannot be copied changes nothing.
+    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
+    EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
+
+    m.remove_background_image();
+    EXPECT_FALSE(m.has_background_image());
+    EXPECT_FALSE(m.background_picture_loaded());
+    EXPECT_FALSE(stage.on_disk().background_image.has_value());
+    EXPECT_TRUE(stage.loop.run_until([&] { return !fs::exists(stage.dir / "hintergrund.jpg"); }));
+
+    // Pinned by the policy: neither chosen nor removed.
+    stage.settings->session()->policy.insert("background_image", "");
+    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
+    EXPECT_FALSE(m.has_background_image());
+}
+
+TEST(SettingsSession, APresetSetsTheAccentColoursAndStyleAndItsPreviewChangesNothing) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme);
+    const QColor background = globals->theme->background();
+
+    m.colour_preset_hover(2);
+    EXPECT_NE(globals->theme->background(), background) << "the Paper preset shows";
+    EXPECT_EQ(stage.settings->session()->edited.accent_color, "blue");
+    m.colour_preset_hover(-1);
+    EXPECT_EQ(globals->theme->background(), background) << "the edited look again";
+
+    m.colour_preset(1);
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.accent_color, "#000080");
+    EXPECT_EQ(saved.menu_style, MenuStyle::retro);
+    EXPECT_EQ(m.accent_index(), -1);
+    EXPECT_EQ(m.colour_preset_choice(), 1);
+    EXPECT_EQ(m.menu_style(), 3);
+
+    m.colour_preset(3);
+    EXPECT_EQ(stage.on_disk().accent_color, "green");
+    EXPECT_EQ(stage.on_disk().color_background, "#eef5ec");
+    EXPECT_EQ(stage.on_disk().menu_style, MenuStyle::retro) << "a preset without a style keeps it";
+    EXPECT_EQ(m.accent_index(), 6);
+
+    const std::size_t applied = stage.applied.size();
+    m.colour_preset(8);
+    m.colour_preset(-1);
+    EXPECT_EQ(stage.applied.size(), applied) << "no such preset";
+}
+
+TEST(SettingsSession, ThePickersColourIsStoredAsACodeAndItsPreviewOnlyShows) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    m.colour_picked(0, true, QStringLiteral(" #ABC "));
+    EXPECT_EQ(stage.on_disk().color_dark_mode_background, "#aabbcc");
+    EXPECT_EQ(stage.on_disk().color_background, "") << "the light colour stays";
+    m.colour_picked(0, true, QStringLiteral("red"));
+    EXPECT_EQ(stage.on_disk().color_dark_mode_background, "#aabbcc") << "no colour code keeps the colour";
+    m.colour_picked(16, false, QStringLiteral("00ff00"));
+    EXPECT_EQ(stage.on_disk().color_slider_dragging, "#00ff00");
+
+    m.colour_picked(-1, false, QStringLiteral("#123456"));
+    EXPECT_EQ(stage.on_disk().accent_color, "#123456");
+    EXPECT_EQ(m.accent_index(), -1) << "a code of its own is the custom colour";
+    m.colour_picked(-1, false, QString());
+    EXPECT_EQ(stage.on_disk().accent_color, "blue");
+    EXPECT_EQ(m.accent_index(), 0);
+
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme && globals->look);
+    const std::size_t saved = stage.applied.size();
+    m.colour_preview(1, false, QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(globals->theme->colour_overrides_light()[1].value<QColor>(), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(globals->theme->contrast_texts_light()[1].value<QColor>(), QColor(Qt::white));
+    m.colour_preview(-1, false, QColor(0xff, 0xee, 0x00));
+    EXPECT_EQ(globals->look->accent_light, QColor(0xff, 0xee, 0x00));
+    EXPECT_EQ(globals->look->accent_text_light, QColor(Qt::black));
+    m.colour_preview(40, false, QColor(Qt::red));
+    EXPECT_EQ(stage.applied.size(), saved) << "a preview stores nothing";
+    EXPECT_EQ(stage.on_disk().color_text, "");
+}
+
+TEST(SettingsSession, TheAccentChooserOffersTheNamedAccents) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const QVariantList pairs = m.colour_pairs();
+    ASSERT_EQ(pairs.size(), 8);
+    EXPECT_EQ(pairs[0].toMap()[QStringLiteral("light")].value<QColor>(), QColor(0x00, 0x7a, 0xff));
+    EXPECT_EQ(pairs[0].toMap()[QStringLiteral("dark")].value<QColor>(), QColor(0x0a, 0x84, 0xff));
+    EXPECT_EQ(pairs[7].toMap()[QStringLiteral("light")].value<QColor>(), QColor(0x8e, 0x8e, 0x93));
+}
+
 TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
     SettingsStage stage;
     test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
@@ -522,6 +636,155 @@ TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
     EXPECT_EQ(test::read_file(entry), "[Desktop Entry]\nName=Jemand\n");
 }
 
+// A failed change says so, not only by the switch flipping back; the next change clears it.
+TEST(SettingsSession, AStartAtLoginChangeThatFailsShowsAMessage) {
+    SettingsStage stage;
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
+    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    test::write_file(entry, "[Desktop Entry]\nName=Jemand\n");
+    SettingsWindowModel& m = stage.open();
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); }));
+    m.set_autostart_enabled(false);
+    m.autostart_toggled();
+    EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_status() == text(txt::autostart_not_changed); }));
+    EXPECT_TRUE(m.autostart_enabled()) << "the switch shows the entry that is there";
+    fs::remove(entry);
+    m.set_autostart_enabled(true);
+    m.autostart_toggled();
+    EXPECT_EQ(m.autostart_status(), QString());
+    EXPECT_TRUE(stage.loop.run_until([&] { return fs::exists(entry) && m.autostart_enabled(); }));
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("autostart") == 0; }));
+    stage.loop.settle();
+    EXPECT_EQ(m.autostart_status(), QString());
+}
+
+TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
+    test::TempDir home{"kvn-settings-home"};
+    test::ScopedEnv home_env("HOME", home.path().string());
+    Config file = SettingsStage::german();
+    file.root = home / "Menü";
+    file.extra_paths = {ExtraPath{"~/Docs", true, false, false}, ExtraPath{"/srv/ablage/", false, true, true}};
+    file.other_roots = {OtherRoot{.path = home / "Bilder", .name = "Fotos"}, OtherRoot{.path = "/x/Musik"}};
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.menu_folder_name(), "Menü");
+    EXPECT_EQ(m.menu_folder_path_text(), "~/Menü");
+    EXPECT_EQ(m.more_menu_folders_text(), "Fotos, Musik");
+    ASSERT_EQ(m.extra_folder_rows().size(), 2);
+    const QVariantMap first = m.extra_folder_rows()[0].toMap(), second = m.extra_folder_rows()[1].toMap();
+    EXPECT_EQ(first["title"].toString(), "Docs");
+    EXPECT_EQ(first["detail"].toString(), "~/Docs · mit Unterordnern");
+    EXPECT_EQ(second["title"].toString(), "ablage");
+    EXPECT_EQ(second["detail"].toString(), "/srv/ablage/ · nur Dateien · nur bei Suche");
+
+    // The menu folder and an additional folder already listed add nothing; the same folder
+    // written otherwise is another text and is added. Each is saved.
+    stage.settings->extra_folder_picked(home / "Menü/");
+    stage.settings->extra_folder_picked("/srv//ablage");
+    EXPECT_EQ(stage.on_disk().extra_paths.size(), 2u);
+    stage.settings->extra_folder_picked(home / "Docs");
+    ASSERT_EQ(stage.on_disk().extra_paths.size(), 3u);
+    EXPECT_TRUE(m.restart_on_close()) << "the menus take their folders at a start";
+    EXPECT_EQ(m.extra_folder_rows().size(), 3);
+
+    // Including the subfolders makes the folder search-only as well; the others stay.
+    m.set_selected_extra_folder(2);
+    m.set_selected_extra_recursive(true);
+    m.extra_folder_options_changed();
+    EXPECT_TRUE(m.selected_extra_search_only());
+    Config saved = stage.on_disk();
+    EXPECT_TRUE(saved.extra_paths[2].recursive && saved.extra_paths[2].search_only && !saved.extra_paths[2].only_files);
+    EXPECT_TRUE(saved.extra_paths[0].recursive && !saved.extra_paths[0].search_only);
+    // Switched off again it stays search-only until the user says otherwise.
+    m.set_selected_extra_recursive(false);
+    m.extra_folder_options_changed();
+    EXPECT_TRUE(stage.on_disk().extra_paths[2].search_only);
+
+    // Removing past the end changes nothing but clears the selection; removing one keeps the order.
+    stage.settings->remove_extra_folder(7);
+    EXPECT_EQ(m.selected_extra_folder(), -1);
+    EXPECT_EQ(stage.on_disk().extra_paths.size(), 3u);
+    stage.settings->remove_extra_folder(0);
+    saved = stage.on_disk();
+    ASSERT_EQ(saved.extra_paths.size(), 2u);
+    EXPECT_EQ(saved.extra_paths[0].path, "/srv/ablage/");
+
+    stage.settings->menu_folder_picked(home / "Neu");
+    EXPECT_EQ(stage.on_disk().root, home / "Neu");
+    EXPECT_EQ(m.menu_folder_path_text(), "~/Neu");
+}
+
+// A folder on a dead drive: the window opens and its row says the drive does not answer,
+// until it does.
+TEST(SettingsSession, AnAdditionalFolderOnADeadDriveShowsAsUnreachable) {
+    test::TempDir work{"kvn-settings-drive"};
+    test::FuseDeadDrive drive(work.path());
+    std::string why;
+    switch (drive.mount(why)) {
+        case test::FuseDeadDrive::Mount::mounted: break;
+        case test::FuseDeadDrive::Mount::not_possible: GTEST_SKIP() << why;
+        case test::FuseDeadDrive::Mount::failed: FAIL() << why;
+    }
+    Config file = SettingsStage::german();
+    file.extra_paths = {ExtraPath{drive.root() / "menu", false, false, false}};
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    const auto detail = [&m] { return m.extra_folder_rows().value(0).toMap()["detail"].toString(); };
+    const QString shown = QString::fromStdString((drive.root() / "menu").string());
+    EXPECT_EQ(detail(), shown);
+    EXPECT_TRUE(stage.loop.run_until([&] { return detail() == text(txt::drive_not_reachable, {shown}); }));
+    EXPECT_FALSE(m.extra_folder_rows().value(0).toMap()["reachable"].toBool());
+    drive.release();
+    EXPECT_TRUE(stage.loop.run_until([&] { return detail() == shown; }));
+}
+
+TEST(SettingsSession, TheApplicationsFoldersAreAddedOnceAndOnlyWhenTheyExist) {
+    SettingsStage stage;
+    const fs::path data = stage.dir / "data", share = stage.dir / "share";
+    fs::create_directories(data / "applications");
+    fs::create_directories(share / "applications");
+    test::ScopedEnv data_home("XDG_DATA_HOME", data.string());
+    test::ScopedEnv data_dirs("XDG_DATA_DIRS", share.string() + ":relative:" + share.string() + "/::/gibt/es/nicht");
+    SettingsWindowModel& m = stage.open();
+    for (int press = 0; press < 2; ++press) {
+        const std::uint64_t before = stage.settings->session()->saves_queued;
+        stage.settings->add_applications_folder();
+        EXPECT_TRUE(stage.loop.run_until([&] { return stage.settings->session()->saves_queued > before; }));
+    }
+    const Config saved = stage.on_disk();
+    ASSERT_EQ(saved.extra_paths.size(), 2u);
+    EXPECT_EQ(saved.extra_paths[0].path, data / "applications");
+    EXPECT_EQ(saved.extra_paths[1].path, share / "applications");
+    EXPECT_TRUE(saved.extra_paths[1].recursive && saved.extra_paths[1].only_files && saved.extra_paths[1].search_only);
+    EXPECT_EQ(m.extra_folder_rows().size(), 2);
+}
+
+TEST(SettingsSession, TheFileManagerProgramIsStoredWithItsNameOrLeftToTheDesktop) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    stage.settings->file_manager_picked("/opt/Tools/FM.EXE");
+    EXPECT_EQ(m.file_manager_name(), "FM");
+    EXPECT_EQ(stage.on_disk().file_manager, "/opt/Tools/FM.EXE");
+    m.file_manager_choice();
+    EXPECT_EQ(m.file_manager_name(), "");
+    EXPECT_EQ(stage.on_disk().file_manager, "");
+    EXPECT_TRUE(m.restart_on_close()) << "the menus take it at a start";
+}
+
+TEST(SettingsFolderTexts, APathIsWrittenFromTheHomeFolder) {
+    struct Case {
+        const char* path;
+        const char* home;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"/home/u", "/home/u", "~"}, Case{"/home/u/", "/home/u", "~"},
+                          Case{"/home/u/Menü", "/home/u/", "~/Menü"}, Case{"/home/uwe", "/home/u", "/home/uwe"},
+                          Case{"~/Docs", "/home/u", "~/Docs"}, Case{"/srv", "", "/srv"}, Case{"/etc", "/", "/etc"}}) {
+        const std::optional<fs::path> home = *c.home ? std::optional<fs::path>(c.home) : std::nullopt;
+        EXPECT_EQ(home_relative_text(c.path, home), c.shown) << c.path << " with " << c.home;
+    }
+}
+
 TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();
@@ -546,6 +809,73 @@ TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) 
     EXPECT_TRUE(stage.loop.run_until([&] { return session->window.shown(); }));
     stage.loop.settle();
     EXPECT_EQ(stage.settings->session(), session);
+}
+
+TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    ::kvn::SettingsStage* shown = m.stage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, stage.settings->session()->stage.get());
+    EXPECT_GT(shown->stage_level().row_count, 0) << "the sample before the folder is read";
+
+    // The Content page always shows the built-in sample; a change the page reports rebuilds it.
+    m.set_current_page(5);
+    EXPECT_TRUE(shown->stage_level().is_sample);
+    const int without_hidden = shown->stage_level().row_count;
+    stage.set_row(m.content_rows(), "hidden_files", 1, SettingRows::choice_role);
+    m.setting_changed();
+    EXPECT_GT(shown->stage_level().row_count, without_hidden) << "the hidden sample entries show";
+
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->setting_notes_bus);
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("size_percent"));
+    EXPECT_EQ(shown->hovered_key(), QStringLiteral("size_percent"));
+    EXPECT_EQ(shown->stage_measure(), 3);
+    globals->setting_notes_bus->set_hovered_key({});
+    EXPECT_EQ(shown->stage_measure(), 0);
+
+    // The hot-key demonstration presses the keys of the hot key as the page shows it.
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("hotkey"));
+    shown->replay(true);
+    EXPECT_EQ(shown->stage_demo_keys().join(QLatin1Char('|')), m.hotkey_text().split(QLatin1Char('+')).join(QLatin1Char('|')));
+    EXPECT_FALSE(shown->stage_demo_keys().isEmpty());
+
+    // The pointer resting on a setting plays its demonstration; closing stops it with the window.
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
+    EXPECT_TRUE(stage.loop.run_until([&] { return shown->stage_demo_step() == 1; }));
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_subfolders"));
+    EXPECT_EQ(shown->stage_demo_step(), 0) << "back to rest for the new setting";
+    // Losing the focus stops the step about to come.
+    stage.settings->focus_changed(false);
+    EXPECT_FALSE(stage.loop.run_until([&] { return shown->stage_demo_step() != 0; }, std::chrono::milliseconds(900)));
+    stage.settings->focus_changed(true);
+    globals->setting_notes_bus->set_hovered_key(QStringLiteral("search_fuzzy"));
+    // (The close request alone: the session stays while its window still shows.)
+    stage.settings->close_requested();
+    EXPECT_FALSE(stage.loop.run_until([&] { return shown->stage_demo_step() != 0; }, std::chrono::milliseconds(900)));
+    ASSERT_EQ(stage.settings->session() ? stage.settings->session()->stage.get() : nullptr, shown);
+}
+
+// The desktop's wallpaper, found through Plasma's applet file, reaches the stage off the UI
+// thread, sharp and blurred, at most 153,600 pixels.
+TEST(SettingsSession, TheStageTakesTheDesktopsWallpaper) {
+    test::TempDir desktop{"kvn-wallpaper"};
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(QColor(0x2a, 0x9d, 0x8f));
+    ASSERT_TRUE(picture.save(QString::fromStdString((desktop / "wall.png").string())));
+    test::write_file(desktop / "plasma-org.kde.plasma.desktop-appletsrc",
+                     "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" + (desktop / "wall.png").string() + "\n");
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", desktop.path().string());
+    test::ScopedEnv current_desktop("XDG_CURRENT_DESKTOP", "KDE");
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    ::kvn::SettingsStage* shown = m.stage();
+    ASSERT_TRUE(stage.loop.run_until([&] { return shown->stage_wallpaper_shown(); }));
+    const QImage& sharp = shown->stage_wallpaper();
+    EXPECT_LE(static_cast<qint64>(sharp.width()) * sharp.height(), 153'600);
+    EXPECT_FALSE(shown->stage_wallpaper_alt().isNull());
+    EXPECT_EQ(shown->stage_wallpaper_alt().size(), sharp.size());
 }
 
 TEST(SettingsSession, AChangeThatNeedsARestartRestartsTheProgramOnClose) {

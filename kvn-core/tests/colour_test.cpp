@@ -26,6 +26,18 @@ TEST(Colour, HexadecimalTexts) {
     EXPECT_EQ(colour_text(0xFFFFFF), "#ffffff");
 }
 
+TEST(Colour, TypedColourCodesAsStored) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"#ABC", "#aabbcc"}, {"abc", "#aabbcc"}, {"  00FF00 ", "#00ff00"}, {"#12aBcD", "#12abcd"},
+        {"", ""},            {"   ", ""},        {"red", "#010203"},    {"#abcd", "#010203"},
+        {"##abc", "#010203"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(normalise_colour_text("#010203", c.typed), c.stored) << c.typed;
+}
+
 TEST(Colour, NamedAccentColours) {
     EXPECT_EQ(named_colour("graphite"), (ColourPair{0x8e8e93, 0x98989d}));
     EXPECT_EQ(named_colour(" GraPHite  "), (ColourPair{0x8e8e93, 0x98989d}));

@@ -50,7 +50,7 @@ Item {
         onActivated: picker.activated()
         Accessible.role: Accessible.Button
         Accessible.name: picker.label + ": " + picker.shown_text
-        Accessible.onPressAction: picker.activated()
+        Accessible.onPressAction: if (picker.enabled) picker.activated()
     }
 
     MouseArea {

@@ -86,6 +86,7 @@ Item {
 
     MenuItemRow {
         objectName: "sample_row"
+        index: 0
         entry: ({
             column: 0, folded: false, location: cell.row.subpath, has_icon: false, has_marks: false, hidden: false,
             icon: undefined, is_folder: cell.row.is_folder, symlink: cell.row.is_link, starting: false, line: 0,

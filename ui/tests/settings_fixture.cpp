@@ -52,6 +52,27 @@ public:
     void open_config_file() override { calls << QStringLiteral("open_config_file"); }
     void show_config_file() override { calls << QStringLiteral("show_config_file"); }
     void drag_window() override { calls << QStringLiteral("drag_window"); }
+    void pick_menu_folder() override { calls << QStringLiteral("pick_menu_folder"); }
+    void add_folder() override { calls << QStringLiteral("add_folder"); }
+    void add_applications_folder() override { calls << QStringLiteral("add_applications_folder"); }
+    void remove_extra_folder(int index) override { calls << QStringLiteral("remove_extra_folder %1").arg(index); }
+    void extra_folder_selected() override { calls << QStringLiteral("extra_folder_selected"); }
+    void extra_folder_options_changed() override { calls << QStringLiteral("extra_folder_options_changed"); }
+    void pick_file_manager() override { calls << QStringLiteral("pick_file_manager"); }
+    void file_manager_choice() override { calls << QStringLiteral("file_manager_choice"); }
+    void pick_background_image() override { calls << QStringLiteral("pick_background_image"); }
+    void remove_background_image() override { calls << QStringLiteral("remove_background_image"); }
+    void colour_preset(int index) override { calls << QStringLiteral("colour_preset %1").arg(index); }
+    void colour_preset_hover(int index) override { calls << QStringLiteral("colour_preset_hover %1").arg(index); }
+    void open_colour_picker_popup(int target) override {
+        calls << QStringLiteral("open_colour_picker_popup %1").arg(target);
+    }
+    void colour_picked(int target, bool dark, const QString& text) override {
+        calls << QStringLiteral("colour_picked %1 %2 %3").arg(target).arg(dark).arg(text);
+    }
+    void colour_preview(int target, bool dark, const QColor& colour) override {
+        calls << QStringLiteral("colour_preview %1 %2 %3").arg(target).arg(dark).arg(colour.name());
+    }
 };
 
 }  // namespace
@@ -65,6 +86,14 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     model->set_window_icon(builtin_tray_picture());
     if (engine_) model->attach_globals(*engine_globals(*engine_, ui_context()));
     return model;
+}
+
+SettingsWindowModel* SettingsWindowFixture::model_with_stage(SettingsStage* stage) {
+    SettingsWindowModel* made = model();
+    made->set_stage(stage);
+    // The sample menu is drawn at the edited sizes: those of a new configuration.
+    show_defaults(made);
+    return made;
 }
 
 void SettingsWindowFixture::show_defaults(SettingsWindowModel* model) const {
@@ -83,6 +112,18 @@ QStringList SettingsWindowFixture::take_calls(SettingsWindowModel* model) const 
     auto* recorder = model ? model->findChild<CallRecorder*>(QStringLiteral("calls"), Qt::FindDirectChildrenOnly) : nullptr;
     if (!recorder) return {};
     return std::exchange(recorder->calls.list, {});
+}
+
+void SettingsWindowFixture::fill_defaults(SettingsWindowModel* model) const {
+    if (model) model->set_values(settings_values_of(default_config(), hotkey_display_names()));
+}
+
+QStringList SettingsWindowFixture::row_values(SettingRows* rows) const {
+    QStringList values;
+    if (!rows) return values;
+    for (const CardSetting& row : rows->rows())
+        values << QString::fromStdString(row.key) + (row.checked ? QStringLiteral(" true") : QStringLiteral(" false"));
+    return values;
 }
 
 }  // namespace kvn

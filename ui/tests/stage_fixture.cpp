@@ -25,6 +25,12 @@ SettingsStage* StageFixture::sample_stage(const QVariantMap& settings) {
     return stage;
 }
 
+void StageFixture::play(SettingsStage* stage, double speed) {
+    if (!stage || speed <= 0) return;
+    stage->demo_clock().interval_scale = 1.0 / speed;
+    stage->replay(true);
+}
+
 QObject* StageFixture::rows(const QVariantList& rows) {
     auto* model = new StageRowModel(this);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);

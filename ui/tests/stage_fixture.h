@@ -21,6 +21,8 @@ public:
     // A stage rebuilt from the built-in sample. `settings` may name: hovered_key (the setting
     // under the pointer), hidden_files_shown, separators_off, hide_extensions, only_folders.
     Q_INVOKABLE kvn::SettingsStage* sample_stage(const QVariantMap& settings = {});
+    // The demonstration of the pointed-at setting from its start, its steps `speed` times faster.
+    Q_INVOKABLE void play(kvn::SettingsStage* stage, double speed = 1.0);
     // A model of rows; each map may name the StageRow fields.
     Q_INVOKABLE QObject* rows(const QVariantList& rows);
     // A summary with the named fields set.

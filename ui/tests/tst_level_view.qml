@@ -17,37 +17,11 @@ Item {
         // Stands in for the row widget: the inputs the level gives and the events it takes.
         Component {
             id: standInRow
-            Item {
-                property var entry
-                property var icon_image
-                property bool has_own_icon
-                property real row_height
-                property real row_width
-                property real icon_cell_width
-                property real window_font_size
-                property bool selected
-                property bool open_child
-                property bool held
-                property bool show_selection
-                property bool opens_left
-                property bool reorder_enabled
-                property bool selection_muted
-                property bool has_manual_order
-                property bool renaming
-                property int edit_cursor
-                property bool drop_before
-                property bool drop_after
-                property bool drop_into
-                property int context_menu_row
-                property bool arrow_badge
-                property real drag_min_x
-                property real drag_max_x
-                signal activated()
-                signal hovered()
-                signal tip_requested(bool show, bool forced)
+            MenuItemRowBase {
+                id: stand_in
                 width: row_width
                 height: row_height
-                Text { text: parent.entry ? parent.entry.name : ""; font.family: "DejaVu Sans"; font.pixelSize: 12 }
+                Text { text: stand_in.entry ? stand_in.entry.name : ""; font.family: "DejaVu Sans"; font.pixelSize: 12 }
             }
         }
 
@@ -144,7 +118,7 @@ Item {
             const level = make_level(LevelFixture.level(1000, 24), { content_height: 200 })
             const body = level.body
             const first = slots_of(level)
-            const first_rows = first.map(s => s.children[0].widget)
+            const first_rows = first.map(s => s.cells.itemAt(0))
             verify(first.length > 2)
             // The view takes a new height at its next layout.
             level.content_height = 400
@@ -153,7 +127,7 @@ Item {
             verify(grown.length <= body.rendered_row_count)
             for (let i = 0; i < first.length; ++i) {
                 verify(grown.indexOf(first[i]) >= 0)
-                compare(first[i].children[0].widget, first_rows[i])
+                compare(first[i].cells.itemAt(0), first_rows[i])
             }
             level.content_height = 100
             tryVerify(() => slots_of(level).length <= body.rendered_row_count)
@@ -175,11 +149,9 @@ Item {
             for (let i = 0; i < before.length; ++i) verify(after.indexOf(before[i]) >= 0)
         }
 
-        // The row widget a slot's first cell shows.
+        // The row widget of a slot's first cell.
         function widget_of(slot) {
-            for (let i = 0; i < slot.children.length; ++i)
-                if (slot.children[i].widget !== undefined) return slot.children[i].widget
-            return null
+            return slot.cells.itemAt(0)
         }
 
         // Another folder's models in the same level (a sibling folder opened in its place): the
@@ -286,14 +258,14 @@ Item {
             const level = make_level(LevelFixture.level(5, 24), { content_height: 400, level_index: 2, active_level: 2 })
             const clicked = []
             level.row_clicked.connect((l, r) => clicked.push([l, r]))
-            const cell = slots_of(level).find(s => s.line_index === 3).children[0]
+            const cell = slots_of(level).find(s => s.line_index === 3).cells.itemAt(0)
             compare(cell.row, 3)
-            compare(cell.widget.entry.name, "Eintrag 3")
-            compare(cell.widget.row_width, level.body.viewport_width)
-            cell.widget.activated()
+            compare(cell.entry.name, "Eintrag 3")
+            compare(cell.row_width, level.body.viewport_width)
+            cell.activated()
             compare(clicked, [[2, 3]])
             // The picture travels apart from the record the widget shows.
-            verify(!cell.widget.entry.has_icon)
+            verify(!cell.entry.has_icon)
         }
 
         // A stand-in window that numbers the questions and keeps them for the test to answer.
@@ -307,22 +279,22 @@ Item {
         function test_tooltip_owner_alone_hides_it() {
             const window = tooltip_window()
             const level = make_level(LevelFixture.level(5, 24), { content_height: 400, menu_window: window })
-            const cells = slots_of(level).map(s => s.children[0])
-            cells[1].widget.tip_requested(true, true)
+            const cells = slots_of(level).map(s => s.cells.itemAt(0))
+            cells[1].tip_requested(true, true)
             compare(level.body.tooltip_row, -1, "shown once the answer is there")
             level.body.tooltip_arrived(1, 1, "", "/menu", false)
             compare(level.body.tooltip_row, 1)
             compare(level.body.tooltip_path, "/menu")
-            cells[2].widget.tip_requested(false, false)
+            cells[2].tip_requested(false, false)
             compare(level.body.tooltip_row, 1)
-            cells[1].widget.tip_requested(false, false)
+            cells[1].tip_requested(false, false)
             compare(level.body.tooltip_row, -1)
             // Not forced, no comment and nobody wants it: no tooltip.
-            cells[1].widget.tip_requested(true, false)
+            cells[1].tip_requested(true, false)
             level.body.tooltip_arrived(2, 1, "", "/menu", false)
             compare(level.body.tooltip_row, -1)
             // A comment shows it.
-            cells[1].widget.tip_requested(true, false)
+            cells[1].tip_requested(true, false)
             level.body.tooltip_arrived(3, 1, "Office suite", "/menu", false)
             compare(level.body.tooltip_comment, "Office suite")
             compare(level.body.tooltip_row, 1)
@@ -331,13 +303,13 @@ Item {
         function test_tooltip_answers_for_a_left_row_are_dropped() {
             const window = tooltip_window()
             const level = make_level(LevelFixture.level(5, 24), { content_height: 400, menu_window: window })
-            const cells = slots_of(level).map(s => s.children[0])
-            cells[1].widget.tip_requested(true, true)
-            cells[1].widget.tip_requested(false, false)
+            const cells = slots_of(level).map(s => s.cells.itemAt(0))
+            cells[1].tip_requested(true, true)
+            cells[1].tip_requested(false, false)
             level.body.tooltip_arrived(1, 1, "late", "/menu", true)
             compare(level.body.tooltip_row, -1, "the pointer left before the answer")
-            cells[2].widget.tip_requested(true, true)
-            cells[3].widget.tip_requested(true, true)
+            cells[2].tip_requested(true, true)
+            cells[3].tip_requested(true, true)
             level.body.tooltip_arrived(2, 2, "", "/menu", true)
             compare(level.body.tooltip_row, -1, "an older question's answer")
             level.body.tooltip_arrived(3, 3, "", "/menu", true)
@@ -354,20 +326,20 @@ Item {
             fixture.set_row(1, { name: "Ein Programm mit einem sehr langen Namen, der umbricht" })
             fixture.set_row(2, { name: "Kurz" })
             const level = make_level(fixture, { content_height: 400, menu_window: window })
-            const cells = slots_of(level).map(s => s.children[0])
+            const cells = slots_of(level).map(s => s.cells.itemAt(0))
             const long_path = "/ein/recht/langer/Pfad/mit/vielen/Ordnern/darin/und/noch/mehr"
             const long_comment = "Ein Kommentar, der so lang ist, dass er gewiss mehrere Zeilen braucht"
-            cells[1].widget.tip_requested(true, true)
+            cells[1].tip_requested(true, true)
             level.body.tooltip_arrived(1, 1, "", "/menu", true)
             const tip = findChild(level, "level_tooltip")
             verify(tip)
             compare(tip.box_width, level.level_width - 12, "a long name takes the widest box")
             // Another row's answer while the box is still shown changes its texts in place.
-            cells[2].widget.tip_requested(true, true)
+            cells[2].tip_requested(true, true)
             level.body.tooltip_arrived(2, 2, "", "/m", true)
             verify(tip.box_width < 100, "a short name and path give a small box: " + tip.box_width)
             const answer = (comment, path) => {
-                cells[2].widget.tip_requested(true, true)
+                cells[2].tip_requested(true, true)
                 level.body.tooltip_arrived(level.body.tooltip_request, 2, comment, path, true)
             }
             for (const width of [120, 300, 60, 240]) {
@@ -386,7 +358,7 @@ Item {
 
         function test_a_level_without_tooltip_answers_shows_none() {
             const level = make_level(LevelFixture.level(5, 24), { content_height: 400 })
-            slots_of(level)[1].children[0].widget.tip_requested(true, true)
+            slots_of(level)[1].cells.itemAt(0).tip_requested(true, true)
             compare(level.body.tooltip_pending_row, -1)
             compare(level.body.tooltip_row, -1)
         }
@@ -398,24 +370,40 @@ Item {
                 { tag: "third block", selected: 45, first: 20 },
             ]
         }
-        function test_accessible_rows_follow_the_selection(data) {
-            const level = make_level(LevelFixture.level(200, 24), { content_height: 400, selected_row: data.selected })
+        // The accessible rows, made only while an assistive technology listens.
+        function access_items(level) {
             const items = []
-            for (let i = 0; i < level.children[0].children[0].children.length; ++i) {
-                const child = level.children[0].children[0].children[i]
-                if (child.slot !== undefined) items.push(child)
-            }
+            const frame = level.children[0].children[0]
+            for (let i = 0; i < frame.children.length; ++i)
+                if (frame.children[i].slot !== undefined) items.push(frame.children[i])
+            return items
+        }
+        function cleanup() {
+            Look.accessibility_active = false
+        }
+
+        function test_accessible_rows_only_while_a_screen_reader_listens() {
+            const level = make_level(LevelFixture.level(200, 24), { content_height: 400 })
+            compare(access_items(level).length, 0)
+            Look.accessibility_active = true
+            compare(access_items(level).length, 60)
+            Look.accessibility_active = false
+            compare(access_items(level).length, 0)
+        }
+
+        function test_accessible_rows_follow_the_selection(data) {
+            Look.accessibility_active = true
+            const level = make_level(LevelFixture.level(200, 24), { content_height: 400, selected_row: data.selected })
+            const items = access_items(level)
             compare(items.length, 60)
             compare(items[0].row, data.first)
             compare(items[59].row, data.first + 59)
         }
 
         function test_accessible_rows_of_a_short_level() {
+            Look.accessibility_active = true
             const level = make_level(LevelFixture.level(10, 24, [2], [5]), { content_height: 400, is_active: true, open_row: 2 })
-            const items = []
-            const frame = level.children[0].children[0]
-            for (let i = 0; i < frame.children.length; ++i)
-                if (frame.children[i].slot !== undefined) items.push(frame.children[i])
+            const items = access_items(level)
             verify(items[9].exists)
             verify(!items[10].exists)
             const folder = findChild(items[2], "access_row")

@@ -27,6 +27,7 @@ TestCase {
     Component {
         id: rowComponent
         MenuItemRow {
+            index: 0
             row_width: 300
             row_height: 26
             icon_cell_width: 16

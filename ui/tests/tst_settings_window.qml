@@ -6,7 +6,8 @@ import Korvelin.Testing
 
 // The settings window: the page list by pointer and keys with its focus ring, the page made
 // anew at each switch, the sidebar's width, chooser and notes, the columns with and without the
-// stage and mirrored, the all-menus notice, and pictures at the smallest and the first size.
+// stage and mirrored, the all-menus notice, the stage's sample menu and help line, and pictures
+// at the smallest and the first size.
 Item {
     id: stage
     width: 400
@@ -22,7 +23,7 @@ Item {
         when: windowShown
 
         function open(prepare) {
-            const model = SettingsWindowFixture.model()
+            const model = SettingsWindowFixture.model_with_stage(StageFixture.sample_stage({}))
             model.show_settings_stage = true
             if (prepare) prepare(model)
             const win = createTemporaryObject(windowComponent, stage, { settings: model })
@@ -50,6 +51,7 @@ Item {
             Look.right_to_left = false
             Look.reduce_motion = false
             EditedMenu.editing_other_menu = false
+            HoverState.reset()
         }
 
         function test_a_fresh_window_shows_general_without_a_ring() {
@@ -289,6 +291,88 @@ Item {
             verify(blocker.enabled)
             mouseClick(part(win, "page_9"), 20, 13)
             compare(win.settings.current_page, 9)
+        }
+
+        function test_the_stage_shows_the_sample_menu_in_the_edited_settings() {
+            const win = open()
+            const slot = part(win, "stage_slot")
+            const sample = slot.item
+            verify(sample, "the sample menu is built while the stage shows")
+            compare(slot.x, 0)
+            compare(slot.y, 12)
+            compare(slot.width, win.stage_width - 16)
+            compare(slot.height, win.height - 12 - 56)
+            compare(sample.stage_width, win.stage_width - 16)
+            verify(sample.stage_level.row_count > 0, "the driver's rows reach it")
+            win.settings.size_percent = 150
+            compare(sample.size_percent, 150)
+            compare(sample.first_title, "Desktop")
+            win.settings.root_name = "Projekte"
+            compare(sample.first_title, "Desktop", "the custom name only in its title mode")
+            win.settings.title_mode = 2
+            compare(sample.first_title, "Projekte")
+            win.settings.menu_choices = ["Hauptmenü", "Fotos"]
+            win.settings.edited_menu = 1
+            compare(sample.first_title, "Fotos", "another menu by the chooser's name")
+            win.settings.edited_menu = 0
+            win.settings.open_direction = 1
+            verify(sample.opens_right)
+            win.settings.open_direction = 0
+            verify(!sample.opens_right)
+            verify(!sample.colour_targets)
+            win.settings.current_page = 3
+            verify(slot.item.colour_targets, "the colour page's targets")
+
+            win.settings.show_settings_stage = false
+            verify(slot.item, "the colour page keeps the stage")
+            win.settings.current_page = 0
+            verify(!slot.item, "no stage, no sample menu")
+            win.settings.show_settings_stage = true
+            verify(slot.item)
+        }
+
+        function test_the_stage_mirrors_under_right_to_left() {
+            Look.right_to_left = true
+            const win = open()
+            compare(part(win, "stage_area").x, 0)
+            compare(part(win, "stage_slot").x, 16)
+            compare(part(win, "stage_help_line").x, 16)
+        }
+
+        function test_the_search_demonstration_types_on_the_stage_clock() {
+            const sample_stage = StageFixture.sample_stage({ hovered_key: "search_fuzzy" })
+            const model = SettingsWindowFixture.model_with_stage(sample_stage)
+            model.show_settings_stage = true
+            const win = createTemporaryObject(windowComponent, stage, { settings: model })
+            win.visible = true
+            const area = part(win, "stage_area")
+            const sample = part(win, "stage_slot").item
+            compare(sample.demo_kind, 10)
+            compare(sample.search_progress, 0, "at rest")
+            StageFixture.play(sample_stage)
+            tryVerify(() => sample.search_progress > 0 && sample.search_progress < 1, 5000, "the first step runs")
+            tryVerify(() => sample.search_text !== "", 5000, "the letters come in")
+            const seen = sample.search_progress
+            tryVerify(() => sample.search_progress > seen, 5000, "it moves on with the clock")
+            compare(area.demo_progress, sample.search_progress)
+        }
+
+        function test_the_help_line_explains_what_is_pointed_at() {
+            const win = open()
+            const line = part(win, "stage_help_line")
+            compare(line.y, win.height - 56)
+            compare(line.height, 56)
+            compare(line.text, StageTexts.point_at_setting_hint)
+            compare(line.color, Qt.color("#40000000"), "faint while it only hints")
+            win.settings.current_page = 3
+            compare(line.text, StageTexts.click_preview_part_hint)
+            HoverState.group_text = "Die ganze Gruppe"
+            compare(line.text, "Die ganze Gruppe")
+            compare(line.color, Qt.color("#b3000000"))
+            HoverState.hovered_text = "Nur diese Zeile"
+            compare(line.text, "Nur diese Zeile", "the setting before its group")
+            win.settings.current_page = 4
+            compare(line.text, StageTexts.point_at_setting_hint, "a page switch clears what was pointed at")
         }
 
         function test_pictures_data() {

@@ -27,8 +27,20 @@ static_assert(colour_part_hints.size() == colour_part_labels.size());
 
 }  // namespace
 
-Look::Look(UiContext& context, QObject* parent) : UiGlobal(parent), context_(context) {
+Look::Look(UiContext& context, QObject* parent)
+    : UiGlobal(parent), context_(context), accessibility_active_(QAccessible::isActive()) {
     connect(&context_, &UiContext::colour_scheme_changed, this, &Look::changed);
+    QAccessible::installActivationObserver(&accessibility_follower_);
+}
+
+Look::~Look() {
+    QAccessible::removeActivationObserver(&accessibility_follower_);
+}
+
+void Look::set_accessibility_active(bool active) {
+    if (accessibility_active_ == active) return;
+    accessibility_active_ = active;
+    Q_EMIT accessibility_active_changed();
 }
 
 bool Look::dark() const {

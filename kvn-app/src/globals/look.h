@@ -1,6 +1,7 @@
 #pragma once
 // The appearance switches of a window that do not depend on the menu's colours, and the
 // translated names of the seventeen colour parts.
+#include <QAccessible>
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -23,9 +24,15 @@ class Look : public kvn::UiGlobal {
     Q_PROPERTY(QColor accent_text_light MEMBER accent_text_light NOTIFY changed)
     Q_PROPERTY(bool reduce_motion MEMBER reduce_motion NOTIFY changed)
     Q_PROPERTY(bool right_to_left MEMBER right_to_left NOTIFY changed)
+    // Whether an assistive technology listens: the parts made only for it exist only then.
+    Q_PROPERTY(bool accessibility_active READ accessibility_active WRITE set_accessibility_active NOTIFY
+                   accessibility_active_changed)
 
 public:
     explicit Look(UiContext& context, QObject* parent = nullptr);
+    ~Look() override;
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
 
     QColor accent_dark{0x0a, 0x84, 0xff};
     QColor accent_light{0x00, 0x7a, 0xff};
@@ -43,11 +50,27 @@ public:
     // After writing members from code: bindings read them again.
     void notify() { Q_EMIT changed(); }
 
+    bool accessibility_active() const { return accessibility_active_; }
+    void set_accessibility_active(bool active);
+
 Q_SIGNALS:
     void changed();
+    void accessibility_active_changed();
 
 private:
+    // Follows the toolkit's accessibility switching on and off.
+    class AccessibilityFollower : public QAccessible::ActivationObserver {
+    public:
+        explicit AccessibilityFollower(Look& look) : look_(look) {}
+        void accessibilityActiveChanged(bool active) override { look_.set_accessibility_active(active); }
+
+    private:
+        Look& look_;
+    };
+
     UiContext& context_;
+    bool accessibility_active_ = false;
+    AccessibilityFollower accessibility_follower_{*this};
 };
 
 class ColourPartNames : public kvn::UiGlobal {

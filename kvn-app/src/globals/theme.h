@@ -185,7 +185,12 @@ public:
     QColor text() const;
     QColor secondary_text() const;
     double opacity() const { return opacity_; }
-    void set_opacity(const double& value) { opacity_ = value; Q_EMIT changed(); }
+    // Set at every showing of the menu: only a new value re-evaluates the look's bindings.
+    void set_opacity(const double& value) {
+        if (opacity_ == value) return;
+        opacity_ = value;
+        Q_EMIT changed();
+    }
     bool classic_plain() const;
     double effective_opacity() const;
     QColor warning() const;

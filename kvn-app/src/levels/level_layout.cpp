@@ -225,7 +225,7 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
         std::uint32_t lines = 0;
         std::uint32_t separator_lines = 0;
         std::uint32_t fill = 0;
-        for_each_entry([&](const MenuEntry* entry) {
+        const auto add_entry = [&](const MenuEntry* entry) {
             const auto label = entry ? entry_separator_text(*entry) : std::nullopt;
             if (label) {
                 if (fill > 0) ++lines;
@@ -238,7 +238,14 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
                 ++lines;
                 fill = 0;
             }
-        });
+        };
+        // `run` entries that are no dividers, one after the other.
+        const auto add_plain_run = [&](std::uint32_t run) {
+            fill += run;
+            lines += fill / per_line;
+            fill %= per_line;
+        };
+        for_each_entry(add_entry, add_plain_run);
         if (fill > 0) ++lines;
         return std::pair{lines, separator_lines};
     };
@@ -246,7 +253,7 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
     // a level without dividers: no need to look at every row of a large folder.
     const auto shown = !level.search_hits.empty() || !level.has_separators
         ? std::pair{layout_ceil_div(static_cast<std::uint32_t>(level.visible.size()), per_line), 0u}
-        : count([&](auto&& add) {
+        : count([&](auto&& add, auto&&) {
               for (const auto number : level.visible) add(level_entry_by_number(level, number));
           });
     if (level.search_text.empty() || !level.listing.entries) return shown;
@@ -257,9 +264,15 @@ std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level
     const bool same_listing = !memo.listing.expired() && !memo.listing.owner_before(listing) &&
                               !listing.owner_before(memo.listing);
     if (!same_listing || memo.entries_per_line != per_line) {
-        const auto whole = count([&](auto&& add) {
-            for (const auto& entry : *level.listing.entries)
-                if (!entry.only_in_search) add(&entry);
+        const auto whole = count([&](auto&& add, auto&& add_plain_run) {
+            for (const auto& block : level.listing.entries->blocks()) {
+                if (block->plain) {
+                    add_plain_run(static_cast<std::uint32_t>(block->entries.size()));
+                    continue;
+                }
+                for (const auto& entry : block->entries)
+                    if (!entry.only_in_search) add(&entry);
+            }
         });
         memo = {listing, per_line, whole.first, whole.second};
     }

@@ -44,9 +44,11 @@ struct LevelEntryCounts {
 LevelEntryCounts count_level_entries(const MenuLevel& level) {
     if (level.entry_count_cache && level.folder_count_cache) return {*level.entry_count_cache, *level.folder_count_cache};
     LevelEntryCounts counts;
+    // Search hits are never dividers: their names are not looked at.
+    const bool hits = !level.search_hits.empty();
     for (const auto number : level.visible) {
         const MenuEntry* entry = level_entry_by_number(level, number);
-        if (!entry || entry_separator_text(*entry)) continue;
+        if (!entry || (!hits && entry_separator_text(*entry))) continue;
         ++counts.entries;
         if (entry->kind == DisplayKind::folder) ++counts.folders;
     }

@@ -59,13 +59,26 @@ UnfilteredRows unfiltered_rows(const EntryList& entries, const PathSet* folded) 
     UnfilteredRows rows;
     rows.visible.reserve(entries.size());
     UnfoldedRowState sections{folded};
-    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        if (entry->only_in_search) continue;
-        if (!keep_unfolded_entry(sections, *entry)) continue;
-        rows.visible.push_back(static_cast<std::uint32_t>(entry.index()));
-        if (sections.divider) continue;
-        ++rows.entries;
-        if (entry->kind == DisplayKind::folder) ++rows.folders;
+    std::uint32_t number = 0;
+    for (const auto& block : entries.blocks()) {
+        const auto count = static_cast<std::uint32_t>(block->entries.size());
+        if (block->plain && !sections.in_folded_section) {
+            // Nothing in it is left out or a divider: its entries are not looked at.
+            for (std::uint32_t i = 0; i < count; ++i) rows.visible.push_back(number + i);
+            rows.entries += count;
+            rows.folders += block->folders;
+            number += count;
+            continue;
+        }
+        for (const MenuEntry& entry : block->entries) {
+            const std::uint32_t at = number++;
+            if (entry.only_in_search) continue;
+            if (!keep_unfolded_entry(sections, entry)) continue;
+            rows.visible.push_back(at);
+            if (sections.divider) continue;
+            ++rows.entries;
+            if (entry.kind == DisplayKind::folder) ++rows.folders;
+        }
     }
     rows.has_separators = sections.sections_seen;
     return rows;

@@ -44,6 +44,7 @@
 #include "placement/level_frames.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
+#include "placement/screen_monitors.h"
 #include "title/folder_title.h"
 
 namespace kvn {
@@ -278,6 +279,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     const Instant began = std::chrono::steady_clock::now();
     auto& show = menu.show;
     auto& look = menu.look;
+    const KeepWorkareaRead one_workarea_read;
 
     std::shared_ptr<const Config> cfg = menu.take_menu_config(path);
     if (cfg->use_fading && show_asks_desktop(menu)) (void)reduce_motion_wanted();

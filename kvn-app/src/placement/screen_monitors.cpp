@@ -22,9 +22,42 @@ std::vector<ScreenMonitor> screen_monitors() {
     return monitors;
 }
 
+namespace {
+
+struct KeptWorkareaRead {
+    int holders = 0;
+    xcb_connection_t* connection = nullptr;
+    std::optional<std::optional<WorkareaProperties>> read;
+};
+
+KeptWorkareaRead& kept_workarea_read() {
+    thread_local KeptWorkareaRead kept;
+    return kept;
+}
+
+}  // namespace
+
+KeepWorkareaRead::KeepWorkareaRead() { ++kept_workarea_read().holders; }
+
+KeepWorkareaRead::~KeepWorkareaRead() {
+    KeptWorkareaRead& kept = kept_workarea_read();
+    if (--kept.holders == 0) kept.read.reset();
+}
+
 std::vector<PlaceMonitor> place_monitors(const std::vector<ScreenMonitor>& monitors, const X11Link* link) {
     std::optional<WorkareaProperties> properties;
-    if (link) properties = read_workarea_properties(*link);
+    if (link) {
+        KeptWorkareaRead& kept = kept_workarea_read();
+        if (kept.holders > 0 && kept.read && kept.connection == link->connection) {
+            properties = *kept.read;
+        } else {
+            properties = read_workarea_properties(*link);
+            if (kept.holders > 0) {
+                kept.connection = link->connection;
+                kept.read = properties;
+            }
+        }
+    }
     std::vector<PlaceMonitor> places;
     for (const auto& m : monitors)
         places.push_back({m.rect, m.scale, workarea_from_properties(m.rect, properties.value_or(WorkareaProperties{}))});

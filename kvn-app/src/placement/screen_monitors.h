@@ -27,6 +27,16 @@ std::vector<ScreenMonitor> screen_monitors();
 // The monitors with the work area of each; without an X11 link the monitors themselves.
 std::vector<PlaceMonitor> place_monitors(const std::vector<ScreenMonitor>& monitors, const X11Link* link);
 
+// While one lives on this thread, place_monitors asks the X server for the work area only
+// once: a showing places its window more than once in one step, and each read is a round trip.
+class KeepWorkareaRead {
+public:
+    KeepWorkareaRead();
+    ~KeepWorkareaRead();
+    KeepWorkareaRead(const KeepWorkareaRead&) = delete;
+    KeepWorkareaRead& operator=(const KeepWorkareaRead&) = delete;
+};
+
 // The position of `screen` in `monitors`, found by identity.
 std::optional<std::size_t> screen_monitor_index(const std::vector<ScreenMonitor>& monitors, const QScreen* screen);
 

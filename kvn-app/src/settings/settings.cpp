@@ -19,6 +19,8 @@
 #include "config/config_repair.h"
 #include "config/locations.h"
 #include "globals/appearance.h"
+#include "globals/theme.h"
+#include "globals/look.h"
 #include "globals/window_globals.h"
 #include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkeys.h"
@@ -53,6 +55,8 @@
 #include "text/utf8.h"
 #include "window/program_picture.h"
 #include "settings/file_picker.h"
+#include "menu_look/background_picture.h"
+#include "config/config_table.h"
 
 namespace kvn {
 
@@ -65,12 +69,6 @@ QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_contex
 QString display_text(std::string_view hotkey) {
     return QString::fromStdString(hotkey_display_text(hotkey, hotkey_display_names()));
 }
-
-// The eight colour pairs the accent chooser offers besides the named colours.
-constexpr std::array<ColourPair, 8> colour_pair_list = {{
-    {0xff840a, 0xff7a00}, {0xf25abf, 0xde52af}, {0x5f37ff, 0x552dff}, {0x3a45ff, 0x303bff},
-    {0x0a9fff, 0x0095ff}, {0x0ad6ff, 0x00ccff}, {0x4bd732, 0x41cd28}, {0x9d9898, 0x938e8e},
-}};
 
 QColor opaque(Colour colour) { return QColor::fromRgb(static_cast<QRgb>(0xff000000u | colour)); }
 
@@ -86,7 +84,9 @@ double relative_luminance_of(Colour colour) {
 
 QVariantList colour_pairs_value() {
     QVariantList pairs;
-    for (const ColourPair& pair : colour_pair_list) {
+    // The accent chooser's eight colours are the named accents, as applying one resolves them.
+    for (const std::string_view name : accent_colour_names) {
+        const ColourPair pair = named_colour(name);
         pairs.push_back(QVariantMap{{QStringLiteral("light"), opaque(pair.light)}, {QStringLiteral("dark"), opaque(pair.dark)}});
     }
     return pairs;
@@ -120,20 +120,6 @@ QVariantList preset_swatches_value() {
         rows.push_back(row);
     }
     return rows;
-}
-
-// The menu folder as the header's name field offers it: under the home folder from "~".
-QString menu_folder_path_shown(const fs::path& root) {
-    const std::string path = root.string();
-    if (const auto home = home_folder()) {
-        const std::string home_text = home->string();
-        if (!home_text.empty() && home_text != "/") {
-            if (path == home_text) return QStringLiteral("~");
-            if (path.starts_with(home_text) && path.size() > home_text.size() && path[home_text.size()] == '/')
-                return QStringLiteral("~") + QString::fromStdString(path.substr(home_text.size()));
-        }
-    }
-    return QString::fromStdString(path);
 }
 
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
@@ -189,6 +175,10 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_actions(this);
     model.set_folder_rules_actions(folder_rules_.get());
     model.set_window_icon(builtin_tray_picture());
+    StageSources sources;
+    sources.cache = menus_.folder_cache;
+    session->stage = std::make_unique<SettingsStage>(std::move(sources));
+    model.set_stage(session->stage.get());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
     // The window and its header wear the app icon in use.
     if (QQuickWindow* window = session->window.window()) {
@@ -198,6 +188,17 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     }
     if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
     session->window.install_events(this);
+    connect_stage(*session);
+    // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
+    // of it (45 % of the width, the full height, in physical pixels).
+    if (QQuickWindow* window = session->window.window()) {
+        const double ratio = window->devicePixelRatio();
+        const auto physical_width = static_cast<std::uint32_t>(std::max(1L, std::lround(window->width() * ratio)));
+        const auto physical_height = static_cast<std::uint32_t>(std::max(1L, std::lround(window->height() * ratio)));
+        const std::uint32_t stage_width = std::max<std::uint32_t>(1, physical_width * 45 / 100);
+        if (!session->stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
+            log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
+    }
     // The colour fields' conversions: a colour code gives its colour, anything else none.
     if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
         globals->colour_text->set_handlers(
@@ -217,12 +218,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     session->icons = std::make_unique<SettingsIcons>();
     connect(session->icons.get(), &SettingsIcons::icon_arrived, this, [this](const std::string& key, const QImage& image) {
         if (!session_) return;
-        SettingsWindowModel& shown = *session_->model;
-        if (session_->icons->menu_folder_key == key) {
-            shown.set_menu_folder_icon(image);
-            shown.set_menu_folder_icon_loaded(true);
-        }
-        if (session_->icons->stage_key == key) shown.set_stage_file_manager_icon(image);
+        folder_icon_arrived(key, image);
+        if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
     return session;
 }
@@ -254,7 +251,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         session_->model->set_highlighted_keys(QLatin1Char(' ') + name + QLatin1Char(' '));
         session_->model->set_selected_key(name);
         QTimer::singleShot(4000, this, [this, name] {
-            auto step = open_timed_step();
+            auto highlight_step = open_timed_step();
             if (!session_ || session_->model->selected_key() != name) return;
             session_->model->set_highlighted_keys({});
             session_->model->set_selected_key({});
@@ -320,6 +317,7 @@ void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Co
         run_.config_reload_due = false;
     }
     s.icons->reset();
+    s.folder_reach.clear();
     refresh_window();
 }
 
@@ -379,11 +377,11 @@ void Settings::refresh_window() {
     SettingsWindowModel& m = *s.model;
     // First the language: every text written below is in it.
     set_ui_language(s.edited.language);
+    if (s.stage) s.stage->set_clock(s.edited.language);
     end_captures();
     m.set_colour_pairs(colour_pairs_value());
     m.set_preset_swatches(preset_swatches_value());
     m.set_values(settings_values_of(s.edited, hotkey_display_names()));
-    m.set_menu_folder_path_text(menu_folder_path_shown(s.edited.root));
     if (const auto& globals = s.window.root().globals()) {
         const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
         apply_appearance(*globals, s.edited, std::nullopt, ask_desktop && reduce_motion_wanted());
@@ -393,9 +391,11 @@ void Settings::refresh_window() {
     m.set_app_icon_error(0);
     set_autostart(autostart_check);
     apply_app_icon_choice(AppIconFollowUp::none);
+    load_background_picture(false);
     update_section_states();
     fill_menu_chooser();
     folder_rules_->refresh();
+    fill_folders_page();
     mark_trace(StepKind::settings, 1);
     update_window_after_config();
     mark_trace(StepKind::settings, 2);
@@ -453,6 +453,49 @@ void Settings::update_window_after_config() {
     }
     const auto rows = header_button_rows(c);
     s.model->set_header_button_flagged(std::any_of(rows.begin(), rows.end(), [](const HeadButton& b) { return b.is_pin; }));
+    rebuild_stage();
+}
+
+void Settings::rebuild_stage() {
+    SettingsSession& s = *session_;
+    if (!s.stage) return;
+    StageContext context;
+    context.edited = std::make_shared<const Config>(clone_config(s.edited));
+    if (s.edited_menu) {
+        context.effective = std::make_shared<const Config>(clone_config(s.edited_menu->complete));
+        const auto& roots = s.edited_menu->complete.other_roots;
+        if (s.edited_menu->index < roots.size()) context.menu_folder = roots[s.edited_menu->index].path;
+    } else {
+        context.effective = context.edited;
+        context.menu_folder = s.edited.root;
+    }
+    context.current_page = s.model->current_page();
+    s.stage->rebuild(std::move(context), true);
+}
+
+// The stage follows the page and the setting under the pointer; its demonstrations play only
+// while the window has the focus.
+void Settings::connect_stage(SettingsSession& session) {
+    SettingsStage* stage = session.stage.get();
+    connect(session.model.get(), &SettingsWindowModel::current_page_changed, stage, [this] {
+        auto step = open_timed_step();
+        if (session_) rebuild_stage();
+    });
+    const auto& globals = session.window.root().globals();
+    if (!globals || !globals->setting_notes_bus) return;
+    SettingNotesBus* hover = globals->setting_notes_bus.get();
+    connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage] {
+        auto step = open_timed_step();
+        if (!session_) return;
+        const std::string key = hover->hovered_key().toStdString();
+        // What the demonstrations type and wait: the hot keys and delays as edited.
+        const SettingsWindowModel& m = *session_->model;
+        StageDemoTexts texts{m.hotkey_text(), m.link_hotkey_text(), 0};
+        if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
+        if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
+        stage->set_demo_texts(std::move(texts));
+        stage->setting_hovered(key, false, session_->stage_follows);
+    });
 }
 
 // --- applying and saving ---
@@ -919,6 +962,7 @@ void Settings::focus_changed(bool focused) {
         return;
     }
     s.stage_timer.stop();
+    if (s.stage) s.stage->stop();
 }
 
 void Settings::frame_drawn() {
@@ -989,17 +1033,21 @@ void Settings::pick_app_icon() {
 }
 
 void Settings::pick_app_icon_file() {
+    pick_picture_file(text(txt::choose_app_icon_image), &Settings::app_icon_file_picked);
+}
+
+void Settings::pick_picture_file(const QString& title, PictureStep picked) {
     PickRequest request;
     request.dialog.kind = PickKind::image;
     request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
-    request.dialog.title = text(txt::choose_app_icon_image).toStdString();
+    request.dialog.title = title.toStdString();
     request.dialog.labels = current_pick_labels();
     request.extra = session_->config_folder.string();
     start_file_picker(
         this, std::move(request),
-        [this](const fs::path& chosen, const std::string& extra) {
+        [this, picked](const fs::path& chosen, const std::string& extra) {
             auto step = open_timed_step();
-            app_icon_file_picked(extra, chosen);
+            (this->*picked)(extra, chosen);
         },
         [this] {
             if (session_) session_->model->set_file_chooser_notice(text(txt::file_chooser_missing));
@@ -1052,12 +1100,205 @@ void Settings::apply_app_icon_choice(AppIconFollowUp follow_up) {
     }
 }
 
+// --- the background picture and the colours ---
+
+std::vector<std::string> Settings::background_pictures_in_use() const {
+    std::vector<std::string> names;
+    const SettingsSession& s = *session_;
+    const Config& complete = s.edited_menu ? s.edited_menu->complete : s.edited;
+    if (s.edited_menu && complete.background_image) names.push_back(complete.background_image->filename().string());
+    for (std::size_t i = 0; i < complete.other_roots.size(); ++i) {
+        if (s.edited_menu && s.edited_menu->index == i) continue;
+        if (const auto own = complete.other_roots[i].settings.table()["background_image"].value<std::string>())
+            names.push_back(fs::path(*own).filename().string());
+    }
+    return names;
+}
+
+void Settings::pick_background_image() {
+    auto step = open_timed_step();
+    if (!session_ || session_->policy.contains("background_image")) return;
+    pick_picture_file(text(txt::background_image), &Settings::background_image_picked);
+}
+
+void Settings::background_image_picked(const fs::path& config_folder, const fs::path& chosen) {
+    if (!session_) return;
+    const bool started = start_detached_thread(
+        "background-copy", [owner = QPointer<QObject>(this), config_folder, chosen, in_use = background_pictures_in_use()] {
+            auto copied = copy_image_into_config_folder(chosen, config_folder, background_base_name, in_use);
+            post_to(owner, [owner, chosen, copied = std::move(copied)]() mutable {
+                static_cast<Settings*>(owner.data())->background_image_copied(chosen, std::move(copied));
+            });
+        });
+    if (!started) log_line("Hintergrundbild nicht übernommen ({}): Thread background-copy nicht gestartet", chosen.string());
+}
+
+void Settings::background_image_copied(const fs::path& chosen, IoResult<std::string> copied) {
+    auto step = open_timed_step();
+    if (!copied) {
+        log_line("Hintergrundbild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
+        return;
+    }
+    if (!session_ || session_->policy.contains("background_image")) return;
+    SettingsSession& s = *session_;
+    s.edited.background_image = fs::path(*copied);
+    s.model->set_has_background_image(true);
+    apply_and_save(false);
+    // The copy may keep the name of the picture it replaced: read it again all the same.
+    load_background_picture(true);
+}
+
+void Settings::remove_background_image() {
+    auto step = open_timed_step();
+    if (!session_ || session_->policy.contains("background_image")) return;
+    SettingsSession& s = *session_;
+    s.edited.background_image.reset();
+    s.model->set_has_background_image(false);
+    apply_and_save(false);
+    load_background_picture(false);
+    // The copies go once the setting no longer names them; the pictures other menus show stay.
+    start_detached_thread("background-remove", [folder = s.config_folder, in_use = background_pictures_in_use()] {
+        remove_unused_pictures(folder, background_base_name, in_use);
+    });
+}
+
+void Settings::load_background_picture(bool again) {
+    SettingsSession& s = *session_;
+    if (!again && s.background_shown == s.edited.background_image) return;
+    s.background_shown = s.edited.background_image;
+    const std::uint64_t asked = ++s.background_requests;
+    if (!s.edited.background_image) {
+        s.model->set_background_picture({});
+        s.model->set_background_picture_loaded(false);
+        return;
+    }
+    Config wanted;
+    wanted.background_image = s.edited.background_image;
+    const bool started = start_detached_thread(
+        "background", [owner = QPointer<QObject>(this), config_path = run_.config_path, wanted = std::move(wanted), asked] {
+            QImage picture;
+            if (const auto request = background_request_for(config_path, wanted)) {
+                auto read = read_background_picture(request->path);
+                if (read) picture = std::move(*read);
+                else log_line("Hintergrundbild nicht geladen ({}): {}", request->path.string(), read.error());
+            }
+            post_to(owner, [owner, picture = std::move(picture), asked] {
+                auto* self = static_cast<Settings*>(owner.data());
+                if (!self->session_ || self->session_->background_requests != asked) return;
+                self->session_->model->set_background_picture(picture);
+                self->session_->model->set_background_picture_loaded(picture.width() > 0);
+            });
+        });
+    if (!started) {
+        log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
+        s.background_shown.reset();
+        s.model->set_background_picture({});
+        s.model->set_background_picture_loaded(false);
+    }
+}
+
+void Settings::colour_preset(int index) {
+    auto step = open_timed_step();
+    if (!session_ || index < 0 || static_cast<std::size_t>(index) >= colour_preset_count) return;
+    SettingsSession& s = *session_;
+    const auto preset = kvn::colour_preset(static_cast<std::size_t>(index));
+    if (!preset) return;
+    apply_colour_preset(s.edited, *preset);
+    apply_policy(s.policy, s.edited);
+    // The window shows the preset first, so reading it back keeps its accent, colours and style.
+    s.model->set_values(settings_values_of(s.edited, hotkey_display_names()));
+    apply_window_changes();
+}
+
+void Settings::colour_preset_hover(int index) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    const auto& globals = s.window.root().globals();
+    if (!globals) return;
+    Config shown = clone_config(s.edited);
+    if (index >= 0 && static_cast<std::size_t>(index) < colour_preset_count) {
+        if (const auto preset = kvn::colour_preset(static_cast<std::size_t>(index))) apply_colour_preset(shown, *preset);
+    }
+    const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
+    apply_window_look(*globals, shown, shown.appearance, ask_desktop && reduce_motion_wanted());
+    if (globals->theme) apply_look(*globals->theme, shown);
+}
+
+void Settings::open_colour_picker_popup(int target) {
+    auto step = open_timed_step();
+    if (!session_ || target < -1 || target >= static_cast<int>(colour_role_count)) return;
+    SettingsWindowModel& m = *session_->model;
+    const auto& globals = session_->window.root().globals();
+    m.set_colour_picker_target(target);
+    m.set_colour_picker_dark(globals && globals->theme && globals->theme->dark());
+    m.set_colour_picker_popup(true);
+}
+
+void Settings::colour_picked(int target, bool dark, const QString& text) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    const std::string typed = text.toStdString();
+    if (target < 0) {
+        s.edited.accent_color = trim_unicode_space(typed).empty()
+                                    ? s.defaults.accent_color
+                                    : normalise_colour_text(s.edited.accent_color, typed);
+    } else if (static_cast<std::size_t>(target) < colour_role_count) {
+        const ColourRoleKeys& keys = colour_role_keys[static_cast<std::size_t>(target)];
+        std::string& value = s.edited.*(dark ? keys.dark : keys.light);
+        value = normalise_colour_text(value, typed);
+    }
+    apply_policy(s.policy, s.edited);
+    SettingsWindowModel& m = *s.model;
+    const SettingsValues shown = settings_values_of(s.edited, hotkey_display_names());
+    m.set_accent_index(shown.accent_index);
+    m.set_colour_preset_choice(shown.colour_preset_choice);
+    if (const auto& globals = s.window.root().globals()) {
+        const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
+        apply_window_look(*globals, s.edited, s.edited.appearance, ask_desktop && reduce_motion_wanted());
+    }
+    apply_and_save(false);
+}
+
+void Settings::colour_preview(int target, bool dark, const QColor& colour) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    const auto& globals = session_->window.root().globals();
+    if (!globals) return;
+    const QColor opaque_colour(colour.red(), colour.green(), colour.blue());
+    if (target < 0) {
+        if (!globals->look) return;
+        Look& look = *globals->look;
+        const QColor on_accent = relative_luminance(opaque_colour) > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+        look.accent_dark = look.accent_light = opaque_colour;
+        look.accent_text_dark = look.accent_text_light = on_accent;
+        Q_EMIT look.changed();
+        return;
+    }
+    if (!globals->theme) return;
+    Theme& theme = *globals->theme;
+    QVariantList swatches = dark ? theme.colour_overrides_dark() : theme.colour_overrides_light();
+    QVariantList contrasts = dark ? theme.contrast_texts_dark() : theme.contrast_texts_light();
+    if (target >= swatches.size() || target >= contrasts.size()) return;
+    swatches[target] = opaque_colour;
+    contrasts[target] = relative_luminance(opaque_colour) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+    if (dark) {
+        theme.set_colour_overrides_dark(swatches);
+        theme.set_contrast_texts_dark(contrasts);
+    } else {
+        theme.set_colour_overrides_light(swatches);
+        theme.set_contrast_texts_light(contrasts);
+    }
+}
+
 void Settings::autostart_toggled() {
     auto step = open_timed_step();
     if (session_) set_autostart(session_->model->autostart_enabled() ? autostart_on : autostart_off);
 }
 
 void Settings::set_autostart(int wish) {
+    if (session_) session_->model->set_autostart_status({});
     if (wish == autostart_check) {
         if (session_) session_->model->set_autostart_enabled(autostart_shown);
     } else {
@@ -1066,20 +1307,25 @@ void Settings::set_autostart(int wish) {
     const auto program = setup_.program_file;
     start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program] {
         const std::lock_guard lock(autostart_lock());
+        bool failed = false;
         if (wish != autostart_check) {
             auto file = program();
             Result<void> changed = file ? write_autostart_entry(*file, wish == autostart_on) : fail(file.error());
             if (!changed) log_line("Autostart nicht geändert: {}", changed.error());
+            failed = !changed;
         }
         const bool exists = autostart_entry_exists();
-        post_to(owner, [owner, exists] { static_cast<Settings*>(owner.data())->autostart_result(exists); });
+        post_to(owner, [owner, exists, failed] { static_cast<Settings*>(owner.data())->autostart_result(exists, failed); });
     });
 }
 
-void Settings::autostart_result(bool exists) {
+void Settings::autostart_result(bool exists, bool change_failed) {
     auto step = open_timed_step();
     autostart_shown = exists;
-    if (session_) session_->model->set_autostart_enabled(exists);
+    if (!session_) return;
+    session_->model->set_autostart_enabled(exists);
+    // A failed change says so; the switch alone flipping back would go unnoticed.
+    if (change_failed) session_->model->set_autostart_status(text(txt::autostart_not_changed));
 }
 
 // --- the window as a whole ---
@@ -1106,6 +1352,7 @@ void Settings::close_requested() {
     menus_.settings_window_shown = false;
     end_captures();
     s.stage_timer.stop();
+    if (s.stage) s.stage->stop();
     if (QQuickWindow* window = s.window.window()) {
         remember_window_place(run_, window, RememberedWindow::settings);
     }
@@ -1140,6 +1387,7 @@ void Settings::take_outside_change(const std::function<void(Config&)>& change) {
     s.model->set_header_footer(settings_values_of(s.edited, hotkey_display_names()));
     update_window_after_config();
     update_section_states();
+    fill_folders_page();
 }
 
 void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path& from, const fs::path& to) {
@@ -1152,6 +1400,7 @@ void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path
     if (s.pending_reset) relocate_config_paths(s.pending_reset->before, config_folder, from, to);
     for (auto& menu : s.switched_off_menus) relocate_path(config_folder, from, to, menu.path, true);
     folder_rules_->follow_renamed_path(from, to);
+    fill_folders_page();
 }
 
 }  // namespace kvn

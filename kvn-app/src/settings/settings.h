@@ -16,17 +16,25 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/config.h"
 #include "io/io_error.h"
 #include "settings/settings_session.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
+#include "texts/text_id.h"
 
 namespace kvn {
 
 class FolderRulesPage;
 class Hotkeys;
+
+// The applications folders of the desktop's data folders, in the order they are searched,
+// from the values of XDG_DATA_HOME, HOME and XDG_DATA_DIRS (null when unset).
+std::vector<std::filesystem::path> applications_folder_candidates(const char* data_home, const char* home,
+                                                                  const char* data_dirs);
 class Menus;
 struct RunState;
 
@@ -117,6 +125,21 @@ public:
     void open_config_file() override;
     void show_config_file() override;
     void drag_window() override;
+    void pick_menu_folder() override;
+    void add_folder() override;
+    void add_applications_folder() override;
+    void remove_extra_folder(int index) override;
+    void extra_folder_selected() override;
+    void extra_folder_options_changed() override;
+    void pick_file_manager() override;
+    void file_manager_choice() override;
+    void pick_background_image() override;
+    void remove_background_image() override;
+    void colour_preset(int index) override;
+    void colour_preset_hover(int index) override;
+    void open_colour_picker_popup(int target) override;
+    void colour_picked(int target, bool dark, const QString& text) override;
+    void colour_preview(int target, bool dark, const QColor& colour) override;
 
     // --- the window's raw events ---
 
@@ -129,6 +152,17 @@ public:
     // --- result steps, on the UI thread ---
 
     void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    // The state of the autostart entry a check found, after a change that failed or not.
+    void autostart_result(bool exists, bool change_failed);
+    void menu_folder_picked(const std::filesystem::path& chosen);
+    void extra_folder_picked(const std::filesystem::path& chosen);
+    void applications_folders_found(const std::vector<std::filesystem::path>& folders);
+    void file_manager_picked(const std::filesystem::path& chosen);
+    // A picture chosen for the background: copied into the configuration folder on a worker,
+    // then set.
+    void background_image_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
+    // The copy made (its file name) or the copy's error.
+    void background_image_copied(const std::filesystem::path& chosen, IoResult<std::string> copied);
     // The state of the autostart entry a check found.
     void autostart_result(bool exists);
     // A read of config.toml started when the window got the focus.
@@ -152,6 +186,9 @@ private:
     void update_section_states();
     void fill_menu_chooser();
     void update_window_after_config();
+    // The stage beside the pages, built anew for the edited settings, menu and page.
+    void rebuild_stage();
+    void connect_stage(SettingsSession& session);
     void set_edited_menu(std::size_t index, Config complete);
     void show_hotkey_rows();
     enum class CaptureRow { main, menu, link, mouse };
@@ -165,7 +202,22 @@ private:
     enum class AppIconFollowUp { none, pick_when_missing, report_unreadable };
     void apply_app_icon_choice(AppIconFollowUp follow_up);
     void pick_app_icon_file();
+    // The file chooser for a picture; the chosen one goes to `picked` with the configuration folder.
+    using PictureStep = void (Settings::*)(const std::filesystem::path&, const std::filesystem::path&);
+    void pick_picture_file(const QString& title, PictureStep picked);
     void set_autostart(int wish);
+    // Writes the Folder page's values from the edited configuration.
+    void fill_folders_page();
+    bool folders_page_editable(std::string_view key) const;
+    FolderReach folder_reach(const std::filesystem::path& folder);
+    void folder_answered(const std::string& key, bool answered);
+    void folder_icon_arrived(const std::string& key, const QImage& image);
+    void pick_folder(TextId title, bool for_root);
+    // Reads the edited background picture for the window on a worker, unless the one shown is
+    // of the same setting and `again` is false.
+    void load_background_picture(bool again);
+    // The background pictures' file names that other menus than the edited one show.
+    std::vector<std::string> background_pictures_in_use() const;
     void queue_save(const Config& base, const Config& state);
     void read_outside_file();
 

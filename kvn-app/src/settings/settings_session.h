@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "settings/menu_editing.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
+#include "settings_stage/settings_stage.h"
 
 namespace kvn {
 
@@ -34,6 +37,9 @@ struct PendingSectionReset {
     Config before;
 };
 
+// Whether a folder the Folder page lists answered: a check on a worker, given a few seconds.
+enum class FolderReach { checking, answered, unreachable };
+
 struct SettingsSession {
     SettingsSession();
     ~SettingsSession();
@@ -43,7 +49,8 @@ struct SettingsSession {
     // The folder of config.toml; where the pictures go and the pickers of files start.
     std::filesystem::path config_folder;
     Config defaults;
-    // The model first: the window binds to it and goes before it.
+    // The model and the stage first: the window binds to them and goes before them.
+    std::unique_ptr<SettingsStage> stage;
     std::unique_ptr<SettingsWindowModel> model;
     SettingsWindow window;
 
@@ -71,6 +78,10 @@ struct SettingsSession {
     std::uint64_t saves_queued = 0;
     // Bumped with every look for the app icon: only the last one's answer is shown.
     std::uint64_t app_icon_requests = 0;
+    // The background picture the window shows: the setting it was read for, and the serial of
+    // the last read (only its answer is shown).
+    std::optional<std::filesystem::path> background_shown;
+    std::uint64_t background_requests = 0;
 
     std::unique_ptr<SettingsIcons> icons;
 
@@ -81,6 +92,8 @@ struct SettingsSession {
     // Separate menus switched off on that page: switching one on again brings back its name,
     // icon, hot key and settings.
     std::vector<OtherRoot> switched_off_menus;
+    // By the folder's absolute path text.
+    std::unordered_map<std::string, FolderReach> folder_reach;
 };
 
 }  // namespace kvn

@@ -151,6 +151,15 @@ KVN_SETTINGS_ACTION(autostart_toggled)
 KVN_SETTINGS_ACTION(open_config_file)
 KVN_SETTINGS_ACTION(show_config_file)
 KVN_SETTINGS_ACTION(drag_window)
+KVN_SETTINGS_ACTION(pick_menu_folder)
+KVN_SETTINGS_ACTION(add_folder)
+KVN_SETTINGS_ACTION(add_applications_folder)
+KVN_SETTINGS_ACTION(extra_folder_selected)
+KVN_SETTINGS_ACTION(extra_folder_options_changed)
+KVN_SETTINGS_ACTION(pick_file_manager)
+KVN_SETTINGS_ACTION(file_manager_choice)
+KVN_SETTINGS_ACTION(pick_background_image)
+KVN_SETTINGS_ACTION(remove_background_image)
 #undef KVN_SETTINGS_ACTION
 
 void SettingsWindowModel::menu_chosen(int index) {
@@ -159,6 +168,10 @@ void SettingsWindowModel::menu_chosen(int index) {
 
 void SettingsWindowModel::section_reset(int id) {
     if (actions_) actions_->section_reset(id);
+}
+
+void SettingsWindowModel::remove_extra_folder(int index) {
+    if (actions_) actions_->remove_extra_folder(index);
 }
 
 void SettingsWindowModel::app_icon_chosen(int index) {
@@ -191,6 +204,26 @@ KVN_RULES_ACTION(override_removed)
 
 QString SettingsWindowModel::check_filter_lines(const QString& text) const {
     return QString::fromStdString(first_pattern_error(text.toStdString()));
+}
+
+void SettingsWindowModel::colour_preset(int index) {
+    if (actions_) actions_->colour_preset(index);
+}
+
+void SettingsWindowModel::colour_preset_hover(int index) {
+    if (actions_) actions_->colour_preset_hover(index);
+}
+
+void SettingsWindowModel::open_colour_picker_popup(int target) {
+    if (actions_) actions_->open_colour_picker_popup(target);
+}
+
+void SettingsWindowModel::colour_picked(int target, bool dark, const QString& text) {
+    if (actions_) actions_->colour_picked(target, dark, text);
+}
+
+void SettingsWindowModel::colour_preview(int target, bool dark, const QColor& colour) {
+    if (actions_) actions_->colour_preview(target, dark, colour);
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

@@ -17,6 +17,7 @@
 
 #include "globals/settings_globals.h"
 #include "settings/setting_rows.h"
+#include "settings_stage/settings_stage.h"
 #include "settings/window_values.h"
 
 namespace kvn {
@@ -48,6 +49,22 @@ public:
     virtual void open_config_file() = 0;
     virtual void show_config_file() = 0;
     virtual void drag_window() = 0;
+    virtual void pick_menu_folder() = 0;
+    virtual void add_folder() = 0;
+    virtual void add_applications_folder() = 0;
+    virtual void remove_extra_folder(int index) = 0;
+    virtual void extra_folder_selected() = 0;
+    virtual void extra_folder_options_changed() = 0;
+    virtual void pick_file_manager() = 0;
+    virtual void file_manager_choice() = 0;
+    // The Appearance and Colours pages.
+    virtual void pick_background_image() = 0;
+    virtual void remove_background_image() = 0;
+    virtual void colour_preset(int index) = 0;
+    virtual void colour_preset_hover(int index) = 0;
+    virtual void open_colour_picker_popup(int target) = 0;
+    virtual void colour_picked(int target, bool dark, const QString& text) = 0;
+    virtual void colour_preview(int target, bool dark, const QColor& colour) = 0;
 };
 
 // What the Folder rules page's callbacks ask of the logic; choices are the editor's numbers
@@ -111,15 +128,24 @@ public:
     X(bool, autostart_enabled, false)                                                        \
     X(bool, header_button_flagged, false)                                                    \
     X(QImage, menu_folder_icon, {})                                                          \
+    X(bool, menu_folder_has_icon, false)                                                     \
+    X(QString, menu_folder_name, {})                                                         \
     X(QString, menu_folder_path_text, {})                                                    \
-    X(bool, menu_folder_icon_loaded, false)                                                  \
+    X(QVariantList, extra_folder_rows, {})                                                   \
+    X(int, selected_extra_folder, -1)                                                        \
+    X(bool, selected_extra_recursive, false)                                                 \
+    X(bool, selected_extra_only_files, false)                                                \
+    X(bool, selected_extra_search_only, false)                                               \
+    X(int, selected_rule_folder, -1)                                                         \
+    X(QString, more_menu_folders_text, {})                                                   \
+    X(bool, any_menu_apps, false)                                                            \
+    X(QString, autostart_status, {})                                                         \
     X(QImage, stage_file_manager_icon, {})                                                   \
     X(QVariantList, colour_pairs, {})                                                        \
     X(QVariantList, preset_swatches, {})                                                     \
     X(QString, highlighted_keys, {})                                                         \
     X(QString, selected_key, {})                                                             \
     X(QVariantList, rule_folders, {})                                                        \
-    X(int, selected_rule_folder, -1)                                                         \
     X(bool, confirm_remove, false)                                                           \
     X(int, rules_tab, 0)                                                                     \
     X(bool, separate_menu, false)                                                            \
@@ -139,7 +165,12 @@ public:
     X(int, selected_override, -1)                                                            \
     X(QString, override_name, {})                                                            \
     X(QString, override_file_name, {})                                                       \
-    X(bool, override_has_icon, false)
+    X(bool, override_has_icon, false)                                                        \
+    X(QImage, background_picture, {})                                                       \
+    X(bool, background_picture_loaded, false)                                                \
+    X(int, colour_picker_target, -2)                                                         \
+    X(bool, colour_picker_dark, false)                                                       \
+    X(bool, colour_picker_popup, false)
 
 class SettingsWindowModel : public QObject {
     Q_OBJECT
@@ -161,6 +192,8 @@ class SettingsWindowModel : public QObject {
     KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_PROPERTY)
     KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_PROPERTY)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_PROPERTY)
+    // The sample menu beside the pages and its demonstrations; none: the stage stays empty.
+    Q_PROPERTY(kvn::SettingsStage* stage READ stage CONSTANT)
 
 public:
     explicit SettingsWindowModel(QObject* parent = nullptr);
@@ -184,6 +217,10 @@ public:
     KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_ACCESSORS)
     KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_ACCESSOR)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_ACCESSORS)
+
+    SettingsStage* stage() const { return stage_; }
+    // Set once, before the window is built.
+    void set_stage(SettingsStage* stage) { stage_ = stage; }
 
     EditedMenu* edited_menu_state() const { return edited_menu_state_.get(); }
     PolicyLocks* policy_locks() const { return policy_locks_.get(); }
@@ -237,6 +274,22 @@ public:
     Q_INVOKABLE void override_removed();
     // Why the first regular expression of a pattern text is not valid; empty when none fails.
     Q_INVOKABLE QString check_filter_lines(const QString& text) const;
+    Q_INVOKABLE void pick_menu_folder();
+    Q_INVOKABLE void add_folder();
+    Q_INVOKABLE void add_applications_folder();
+    Q_INVOKABLE void remove_extra_folder(int index);
+    Q_INVOKABLE void extra_folder_selected();
+    Q_INVOKABLE void extra_folder_options_changed();
+    Q_INVOKABLE void pick_file_manager();
+    Q_INVOKABLE void file_manager_choice();
+    Q_INVOKABLE void pick_background_image();
+    Q_INVOKABLE void remove_background_image();
+    Q_INVOKABLE void colour_preset(int index);
+    Q_INVOKABLE void colour_preset_hover(int index);
+    Q_INVOKABLE void open_colour_picker_popup(int target);
+    // The colour picker's result (a colour code, empty for the default) and its live preview.
+    Q_INVOKABLE void colour_picked(int target, bool dark, const QString& text);
+    Q_INVOKABLE void colour_preview(int target, bool dark, const QColor& colour);
     // "#" and six lower-case digits; alpha is left out.
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 
@@ -281,6 +334,7 @@ private:
     std::shared_ptr<PolicyLocks> policy_locks_;
     SettingsWindowActions* actions_ = nullptr;
     FolderRulesActions* rules_actions_ = nullptr;
+    SettingsStage* stage_ = nullptr;
 };
 
 }  // namespace kvn

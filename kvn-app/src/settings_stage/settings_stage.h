@@ -73,6 +73,7 @@ class SettingsStage : public QObject {
     Q_PROPERTY(QString clock_line2_text READ clock_line2_text NOTIFY clock_changed)
     Q_PROPERTY(QImage stage_wallpaper READ stage_wallpaper NOTIFY wallpaper_changed)
     Q_PROPERTY(QImage stage_wallpaper_alt READ stage_wallpaper_alt NOTIFY wallpaper_changed)
+    Q_PROPERTY(bool stage_wallpaper_shown READ stage_wallpaper_shown NOTIFY wallpaper_changed)
     Q_PROPERTY(QImage stage_tray_picture READ stage_tray_picture CONSTANT)
     Q_PROPERTY(QImage stage_sample_picture READ stage_sample_picture CONSTANT)
 
@@ -127,6 +128,8 @@ public:
     const QString& clock_line2_text() const { return clock_line2_; }
     const QImage& stage_wallpaper() const { return wallpaper_; }
     const QImage& stage_wallpaper_alt() const { return wallpaper_blurred_; }
+    // Whether the desktop's wallpaper arrived; until then the sample shows its gradient.
+    bool stage_wallpaper_shown() const { return !wallpaper_.isNull(); }
     // The program's built-in tray picture, and the photo the sample's picture rows show.
     const QImage& stage_tray_picture() const { return tray_picture_; }
     const QImage& stage_sample_picture() const { return sample_picture_; }

@@ -13,4 +13,16 @@ QString StageTexts::only_in_glass_style() const {
     return kvn::tr(ui_context(), txt::only_in_glass_style);
 }
 
+QString StageTexts::click_preview_part_hint() const {
+    return kvn::tr(ui_context(), txt::click_preview_part_hint);
+}
+
+QString StageTexts::point_at_setting_hint() const {
+    return kvn::tr(ui_context(), txt::point_at_setting_hint);
+}
+
+QString StageTexts::desktop() const {
+    return kvn::tr(ui_context(), txt::desktop);
+}
+
 }  // namespace kvn

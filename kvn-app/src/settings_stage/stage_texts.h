@@ -12,12 +12,20 @@ class StageTexts : public QObject {
     QML_NAMED_ELEMENT(StageTexts)
     QML_SINGLETON
     Q_PROPERTY(QString only_in_glass_style READ only_in_glass_style NOTIFY language_changed)
+    Q_PROPERTY(QString click_preview_part_hint READ click_preview_part_hint NOTIFY language_changed)
+    Q_PROPERTY(QString point_at_setting_hint READ point_at_setting_hint NOTIFY language_changed)
+    Q_PROPERTY(QString desktop READ desktop NOTIFY language_changed)
 
 public:
     explicit StageTexts(QObject* parent = nullptr);
 
     // The style note: the separator line is drawn only in the glass style.
     QString only_in_glass_style() const;
+    // The help line's hints while no setting is under the pointer: on the Colours page, elsewhere.
+    QString click_preview_part_hint() const;
+    QString point_at_setting_hint() const;
+    // The first sample level's title when nothing else names the menu.
+    QString desktop() const;
 
 Q_SIGNALS:
     void language_changed();

@@ -124,6 +124,21 @@ ColourPair named_colour(std::string_view text) {
 
 std::string colour_text(Colour colour) { return fmt::format("#{:06x}", colour & 0xFFFFFF); }
 
+std::string normalise_colour_text(std::string_view previous, std::string_view typed) {
+    const std::string_view trimmed = trim_unicode_space(typed);
+    if (trimmed.empty()) return {};
+    std::string_view digits = trimmed;
+    if (digits.starts_with('#')) digits.remove_prefix(1);
+    std::optional<Colour> parsed;
+    if (digits.size() == 3) {
+        const std::string doubled{digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+        parsed = parse_hex_colour(doubled);
+    } else {
+        parsed = parse_hex_colour(trimmed);
+    }
+    return parsed ? colour_text(*parsed) : std::string(previous);
+}
+
 std::array<RoleColours, colour_role_count> config_colours(const Config& config) {
     std::array<RoleColours, colour_role_count> out;
     for (std::size_t role = 0; role < colour_role_count; ++role) {

@@ -50,6 +50,10 @@ std::optional<Colour> parse_hex_colour(std::string_view text);
 ColourPair named_colour(std::string_view text);
 // "#" and six lower-case digits.
 std::string colour_text(Colour colour);
+// A colour code the user typed, as stored: trimmed, three digits doubled ("#abc" gives
+// "#aabbcc"), "#" and six lower-case digits; empty stays empty (the key's default); anything
+// else gives `previous` back.
+std::string normalise_colour_text(std::string_view previous, std::string_view typed);
 // The 17 roles of a configuration, in role order.
 std::array<RoleColours, colour_role_count> config_colours(const Config& config);
 

@@ -58,10 +58,15 @@ void EntryBlock::index_names() {
     const std::size_t bit_count = name_filter.size() * 64;
     // Names lie wherever the heap put them: asking for a few ahead lets those fetches overlap.
     constexpr std::size_t ahead = 8;
+    plain = true;
+    folders = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
-        visit_filter_bits(bit_count, name_hash(entries[i].name),
+        const MenuEntry& entry = entries[i];
+        visit_filter_bits(bit_count, name_hash(entry.name),
                           [&](std::size_t word, std::uint64_t mask) { name_filter[word] |= mask; });
+        if (entry.only_in_search || entry_may_be_divider(entry)) plain = false;
+        if (entry.kind == DisplayKind::folder) ++folders;
     }
 }
 
@@ -210,6 +215,8 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
         own->storage = copy;
         own->entries = *copy;
         own->name_filter = shared.name_filter;
+        own->plain = shared.plain;
+        own->folders = shared.folders;
         out.blocks_[i] = std::move(own);
         break;
     }

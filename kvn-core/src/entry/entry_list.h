@@ -22,6 +22,10 @@ struct EntryBlock {
     std::shared_ptr<const std::vector<MenuEntry>> storage;
     std::span<const MenuEntry> entries;
     std::vector<std::uint64_t> name_filter;
+    // No entry of the block may be a divider (entry_may_be_divider) nor is shown only in a
+    // search: the rows of a folder without dividers need not look at its entries.
+    bool plain = true;
+    std::uint32_t folders = 0;
 
     EntryBlock() = default;
     // The run of `count` entries from `start`, with its filter built.
@@ -29,7 +33,7 @@ struct EntryBlock {
 
     // Whether the block is all its storage holds: nothing else keeps that storage alive.
     bool owns_storage() const { return entries.size() == storage->size(); }
-    // Builds the filter from the entries as they are now.
+    // Builds the filter and the summary above from the entries as they are now.
     void index_names();
     // False when no entry of the block is named with this hash (name_hash).
     bool may_hold(std::uint64_t hash) const;

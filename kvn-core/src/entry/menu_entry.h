@@ -69,6 +69,14 @@ struct MenuEntry {
     void set_display_name(std::optional<std::string> display);
 };
 
+// False when the entry cannot be a divider: its name does not open with digits, spaces, dots,
+// underscores or a dash. Looks at the first byte only.
+inline bool entry_may_be_divider(const MenuEntry& entry) {
+    if (entry.separator_min == 0 || entry.name.empty()) return false;
+    const char first = entry.name.front();
+    return (first >= '0' && first <= '9') || first == ' ' || first == '.' || first == '_' || first == '-';
+}
+
 // A shared-form entry: `parent` is the listed folder, shared by all entries of one read.
 MenuEntry make_shared_entry(SharedPath parent, std::string name);
 // A boxed entry with its exact path and readable name.

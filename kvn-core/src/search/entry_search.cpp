@@ -38,10 +38,8 @@ std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions
 }
 
 std::optional<std::string_view> entry_separator_text(const MenuEntry& entry) {
+    if (!entry_may_be_divider(entry)) return std::nullopt;
     std::string_view name = entry.name;
-    if (entry.separator_min == 0 || name.empty()) return std::nullopt;
-    const char first = name.front();
-    if (!is_lead_filler(first) && first != '-') return std::nullopt;
     std::size_t i = 0;
     while (i < name.size() && is_lead_filler(name[i])) ++i;
     if (i == name.size() || name[i] != '-') return std::nullopt;

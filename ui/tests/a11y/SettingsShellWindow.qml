@@ -14,6 +14,15 @@ SettingsWindow {
         shell.settings.show_settings_stage = true
         shell.settings.menu_choices = ["Hauptmenü", "Fotos"]
         shell.settings.edited_menu = 1
+        // The Colours page's presets and accents.
+        const presets = [], accents = []
+        for (let i = 0; i < 8; ++i) {
+            presets.push(["#0a84ff", "#26282d", "#64d2ff", "#31343a", "#ffffff", "#007aff", "#ffffff", "#4fb4f5", "#eef0f3", "#000000"])
+            accents.push({ light: "#007aff", dark: "#0a84ff" })
+        }
+        shell.settings.preset_swatches = presets
+        shell.settings.colour_pairs = accents
+        shell.settings.colour_preset_choice = 2
         EditedMenu.editing_other_menu = true
     }
 

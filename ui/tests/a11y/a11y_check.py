@@ -31,6 +31,18 @@ def wait_until(condition, what, detail=None):
     fail("timed out waiting for " + what + ("; " + detail() if detail else ""))
 
 
+def text_waiter(application, walk):
+    """A wait for a text element of the program by its name: text(name) gives the element."""
+    import pyatspi
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+    return text
+
+
 def blocks_window_checks(application, walk, element, actions, do, logged, log_lines):
     import pyatspi
 
@@ -470,17 +482,12 @@ def preview_window_checks(application, walk, element, actions, do, logged, log_l
 
 def settings_shell_checks(application, walk, element, actions, do, logged, log_lines):
     """The settings window: its header, the page list as tabs that a press selects, the page
-    area named by its page, the all-menus notice and the menu chooser."""
+    area named by its page, the all-menus notice, the stage's help line and the menu chooser."""
     import pyatspi
-    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+    text = text_waiter(application, walk)
 
     def has(node, state):
         return node.getState().contains(state)
-
-    def text(name):
-        def find():
-            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
-        return wait_until(find, "text '%s'" % name)
 
     def showing(role, name):
         return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
@@ -496,9 +503,11 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     if not has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
         fail("Allgemein: the selected tab expected")
     element(pyatspi.ROLE_PANEL, "Allgemein")
-    element(pyatspi.ROLE_HEADING, "Allgemein")
+    text("Start")
+    element(pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten")
     notice = "Diese Seite gilt für alle Menüs: oben „Hauptmenü“ wählen, um sie zu ändern."
     text(notice)
+    text("Zeige mit der Maus auf eine Einstellung, dann steht hier, was sie bewirkt.")
 
     # A press selects the tab's page; the page area follows, the notice goes on a page that
     # the edited menu may set.
@@ -512,7 +521,45 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
     do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
     logged("page 2")
-    element(pyatspi.ROLE_HEADING, "Darstellung")
+    element(pyatspi.ROLE_PANEL, "Darstellung")
+    # The Appearance page: the style cards as radio buttons, the first one checked; the rows
+    # as check boxes and sliders, the picture's button; a press chooses a style.
+    styles = ["Karten", "Glas", "Klassisch", "Retro"]
+    checked = [has(element(pyatspi.ROLE_RADIO_BUTTON, name), pyatspi.STATE_CHECKED) for name in styles]
+    if checked != [True, False, False, False]:
+        fail("style cards checked %s" % checked)
+    text("Stil")
+    text("Scrollbar")
+    for name in ("Runde Ecken", "Ein- und ausblenden", "Pfeile"):
+        element(pyatspi.ROLE_CHECK_BOX, name)
+    for name in ("Rahmenbreite", "Breite"):
+        element(pyatspi.ROLE_SLIDER, name)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …")
+    retro = element(pyatspi.ROLE_RADIO_BUTTON, "Retro")
+    do(retro, "press")
+    logged("setting_changed")
+    wait_until(lambda: has(retro, pyatspi.STATE_CHECKED), "Retro to be checked")
+
+    # The Colours page: the presets as radio buttons, the current one checked; the accents and
+    # the custom colour; each colour part a button with its value, which opens the picker.
+    do(element(pyatspi.ROLE_PAGE_TAB, "Farben"), "press")
+    logged("page 3")
+    element(pyatspi.ROLE_PANEL, "Farben")
+    presets = ["Standard", "Retro", "Papier", "Wald", "Ozean", "Graphit", "Lavendel", "Kontrast"]
+    checked = [has(element(pyatspi.ROLE_RADIO_BUTTON, name), pyatspi.STATE_CHECKED) for name in presets]
+    if checked != [False, False, True, False, False, False, False, False]:
+        fail("presets checked %s" % checked)
+    for name in ("Automatisch", "Hell", "Dunkel", "Blau", "Graphit"):
+        element(pyatspi.ROLE_RADIO_BUTTON, name)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Eigene Farbe")
+    background = element(pyatspi.ROLE_PUSH_BUTTON, "Hintergrund")
+    if background.description != "Standard":
+        fail("Hintergrund: the value 'Standard' expected as its description, not '%s'" % background.description)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Griff beim Ziehen")
+    do(background, "press")
+    logged("open_colour_picker_popup 0")
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Ozean"), "press")
+    logged("colour_preset 4")
     wait_until(lambda: not showing(pyatspi.ROLE_STATIC, notice) and not showing(pyatspi.ROLE_LABEL, notice),
                "the notice to go on the Appearance page")
 
@@ -631,6 +678,88 @@ def menu_pages_checks(application, walk, element, actions, do, logged, log_lines
         fail("a pinned row flipped")
 
 
+def settings_pages_checks(application, walk, element, actions, do, logged, log_lines):
+    """The General and Folder pages: every control by its role and name, a screen reader's
+    press reaching the model, and the pinned hot key's field and button refusing it."""
+    import pyatspi
+
+    text_roles = (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def text(name):
+        def find():
+            return next((n for n in walk(application, []) if n.getRole() in text_roles and n.name == name), None)
+        return wait_until(find, "text '%s'" % name)
+
+    def calls():
+        return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
+
+    # General: the switches, the choices, the hot key's field and button, the mouse row.
+    start = element(pyatspi.ROLE_CHECK_BOX, "Beim Anmelden starten")
+    if has(start, pyatspi.STATE_CHECKED):
+        fail("start at login: not checked expected")
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Symbol im Infobereich anzeigen")
+    if not has(tray, pyatspi.STATE_CHECKED):
+        fail("the tray switch: checked expected")
+    element(pyatspi.ROLE_COMBO_BOX, "Symbol")
+    element(pyatspi.ROLE_COMBO_BOX, "Sprache")
+    for name in ("Start", "App-Symbol", "Tastatur", "Maus"):
+        text(name)
+    nodes = walk(application, [])
+    nameless = [i for i, n in enumerate(nodes)
+                if n.getRole() in text_roles and not n.name and has(n, pyatspi.STATE_SHOWING)]
+    if nameless:
+        fail("a text without a name after %s" % [nodes[i - 1].name for i in nameless])
+    do(start, "toggle")
+    logged("autostart_toggled")
+    do(tray, "toggle")
+    logged("setting_changed")
+    mouse_field = element(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Keine")
+    do(mouse_field, "press")
+    logged("mouse_button_capture")
+    remove = element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen")
+    if has(remove, pyatspi.STATE_ENABLED):
+        fail("Remove: disabled expected without a mouse button")
+    # The pinned hot key: its field and its button are there but take no press.
+    field = element(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen und schließen: Strg+Win+M")
+    default = element(pyatspi.ROLE_PUSH_BUTTON, "Standard")
+    if has(default, pyatspi.STATE_ENABLED):
+        fail("the pinned hot key's Default button: disabled expected")
+    before = len(calls())
+    for node in (field, default):
+        if "press" in actions(node):
+            do(node, "press")
+    do(start, "toggle")
+    logged("autostart_toggled")
+    if any(line in ("hotkey_capture", "hotkey_default") for line in calls()[before:]):
+        fail("the pinned hot key took a press: %s" % calls()[before:])
+
+    # Folder: the folder box, the list and its buttons, the options of the chosen folder.
+    text("Menü")
+    text("~/Menü")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Ändern …"), "press")
+    logged("pick_menu_folder")
+    element(pyatspi.ROLE_LIST, "Zusätzliche Ordner")
+    row = element(pyatspi.ROLE_LIST_ITEM, "Projekte")
+    do(row, "press")
+    logged("extra_folder_selected")
+    files_only = element(pyatspi.ROLE_CHECK_BOX, "Nur Dateien")
+    if not has(files_only, pyatspi.STATE_CHECKED):
+        fail("Nur Dateien: checked expected from the chosen row")
+    do(element(pyatspi.ROLE_CHECK_BOX, "Unterordner einbeziehen"), "toggle")
+    logged("extra_folder_options_changed")
+    text("Keine weiteren Menüordner")
+    text("Optionen für „Projekte“")
+    entry = element(pyatspi.ROLE_CHECK_BOX, "Eintrag im Dateimanager")
+    if not has(entry, pyatspi.STATE_CHECKED):
+        fail("the file-manager entry: checked expected")
+    do(entry, "toggle")
+    logged("setting_changed")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Ordner-Regeln …"), "press")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -713,7 +842,8 @@ def main():
                   "FeedbackFormWindow.qml": feedback_checks,
                   "PreviewWindows.qml": preview_window_checks,
                   "SettingsShellWindow.qml": settings_shell_checks,
-                  "MenuPagesWindow.qml": menu_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "MenuPagesWindow.qml": menu_pages_checks,
+                  "SettingsPagesWindow.qml": settings_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Time from the hot key to the first changed pixels of the menu, taken from outside the
+# program, beside a plain Qt Quick list window (bench/plain_list_window) shown on a hot key
+# of its own in the same run: the real program with its default settings under its own Xvfb
+# with openbox and a private session bus, its menu folder of 200 entries and then one of
+# 100,000 (warm: the preload has read it, and the menu was opened once). The peer lists as
+# many names in a window of the menu's size and place. Both are opened by turns, the order
+# turned round every round (bench/hotkey_frame.py: keys through XTest as xdotool sends them,
+# screen grabs of the window's area polled until they change, about 1 ms a grab). Printed per
+# case: median, min and max over the openings after the first, the first apart; then the
+# medians of the program's own "[timing]" steps over the same openings (from the request
+# reaching the program to the frame it drew), which tell where its share went.
+# Arguments: openings per side (default 9). KVN_EXE names another build of the program.
+# KVN_PERF=FOLDER records the program's UI thread with perf during the openings
+# (FOLDER/hotkey-<entries>.data) and the openings' times (FOLDER/hotkey-<entries>.pings):
+# `bench/ping_stalls.py FOLDER/hotkey-200.data FOLDER/hotkey-200.pings 9` shows what ran from
+# each key to its drawn picture.
+set -u
+cd "$(dirname "$0")/.."
+bench=$PWD/bench
+exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
+peer=${KVN_PEER:-$PWD/build/default/bench/plain_list_window}
+[[ -x $exe && -x $peer ]] || { echo "build it first: scripts/build default korvelin plain_list_window" >&2; exit 1; }
+runs=${1:-9}
+. kvn-app/tests/run_support.sh
+need_tools Xvfb openbox xdotool xwininfo xprop dbus-daemon
+need_python_xlib
+[ -z "${KVN_PERF:-}" ] || need_tools perf
+own_display hotkey-frame
+window_manager
+own_session_bus
+
+desktop="$HOME/Schreibtisch"
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+stats() {  # median, min and max of the openings after the first, then the first
+  local values=($1)
+  printf '%s\n' "${values[@]:1}" | sort -g |
+    awk -v first="${values[0]}" '{a[NR] = $1} END {
+      m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+      printf "median %6.1f  min %6.1f  max %6.1f  first %6.1f", m, a[1], a[NR], first }'
+}
+
+for entries in 200 100000; do
+  rm -rf "$desktop" "$XDG_STATE_HOME/Korvelin"
+  python3 - "$desktop" "$entries" <<'PY'
+import os, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+os.makedirs(folder)
+for i in range(count):
+    name = os.path.join(folder, f"eintrag-{i:06d}.txt" if i % 20 else f"ordner-{i:06d}")
+    if i % 20:
+        open(name, "w").close()
+    else:
+        os.mkdir(name)
+PY
+  printf 'log_timing = true\npreload_max_entries = 200000\n' >"$config"
+  start_program
+  wait_for_log "$all_stages" || report
+  wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
+  wait_for_log '^\[vorwärmen\] ' || report
+  xdotool mousemove 0 0
+  # The first opening finds the menu's place for the peer and the grabs.
+  xdotool key ctrl+super+m
+  wait_menu shown || report
+  sleep 1
+  read -r x y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+  read -r w h < <(xwininfo -id "$win" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w, h}')
+  xdotool key Escape
+  wait_menu hidden || report
+  "$peer" "$entries" "$(/usr/bin/python3 -c 'from Xlib import display, XK; d = display.Display(); print(d.keysym_to_keycode(XK.string_to_keysym("p")))')" \
+    "$x" "$y" "$w" "$h" >"$work/peer.out" 2>&1 &
+  started_pids+=("$!")
+  wait_until grep -qs ready "$work/peer.out" || { fail "the peer did not start: $(cat "$work/peer.out")"; report; }
+  before=$(grep -c '^\[timing\] Hotkey bis erster Frame: ' "$log")
+  perf_pid=""
+  if [ -n "${KVN_PERF:-}" ]; then
+    perf record -q -k CLOCK_MONOTONIC -e cpu-clock -F 4000 -e sched:sched_switch --call-graph dwarf,16384 -t "$pid" \
+      -o "$KVN_PERF/hotkey-$entries.data" >/dev/null 2>&1 &
+    perf_pid=$!
+    sleep 0.5
+  fi
+  HOTKEY_FRAME_TRACE=${KVN_PERF:+$KVN_PERF/hotkey-$entries.pings} python3 "$bench/hotkey_frame.py" "$x,$y,$w,$h" $((runs + 1)) "korvelin:m" "Qt Quick list:p" >"$work/times" ||
+    { fail "the openings were not timed"; report; }
+  if [ -n "$perf_pid" ]; then kill -INT "$perf_pid"; wait "$perf_pid"; fi
+  echo "$entries entries (window ${w}x$h at $x,$y), ms from the key:"
+  while IFS=$'\t' read -r label changed drawn; do
+    printf '  %-14s first changed pixels %s\n' "$label" "$(stats "$changed")"
+    printf '  %-14s first drawn picture  %s\n' "" "$(stats "$drawn")"
+  done <"$work/times"
+  # The program's own steps of the same openings, medians (the first left out).
+  grep '^\[timing\] Hotkey bis erster Frame: ' "$log" | tail -n +$((before + 2)) | python3 -c '
+import re, statistics, sys
+steps = {}
+for line in sys.stdin:
+    total, inner = re.match(r"[^:]*: ([0-9.]+) ms \(([^;)]*)", line).groups()
+    steps.setdefault("total", []).append(float(total))
+    for name, value in re.findall(r"([^,]+?) ([0-9.]+)(?:,|$)", inner):
+        steps.setdefault(name.strip(), []).append(float(value))
+print("  its own steps (medians):", ", ".join(f"{k} {statistics.median(v):.1f}" for k, v in steps.items()))'
+  kill -KILL "$pid" "${started_pids[-1]}" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  sleep 0.5
+done
+report

@@ -1,0 +1,161 @@
+// The settings window's two waits: a request to open it until the window's first drawn
+// frame (the files read on their thread, the window built, filled, shown and drawn), and a
+// page switch until the first frame that shows the new page. Warm: the window is opened and
+// closed once, and every page shown once, before the timed rounds; each opening after a
+// close builds the window anew, as in the program. The program's own markup with the
+// software renderer. Ends with the longest switch to each page. Needs a display (run under xvfb-run).
+//   settings_window_bench [ROUNDS]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/app_state.h"
+#include "config/config_save.h"
+#include "linux/qt_main_thread.h"
+#include "settings/settings.h"
+
+Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
+Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the event loop until `done` holds; false after 20 s.
+template <typename Done>
+bool settings_bench_run_until(Done done) {
+    QElapsedTimer limit;
+    limit.start();
+    while (!done()) {
+        if (limit.elapsed() > 20000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void settings_bench_print(const char* label, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    std::printf("%-26s %10.2f %10.2f %10.2f\n", label, times[times.size() / 2], times[times.size() * 9 / 10],
+                times.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication application(argc, argv);
+    kvn::install_qt_main_thread_poster(&application);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+
+    const fs::path dir = fs::temp_directory_path() / ("kvn-settings-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "bin");
+    kvn::Config file = kvn::default_config();
+    file.language = "de";
+    if (!kvn::save_config(file, dir / "config.toml")) {
+        std::fprintf(stderr, "cannot write %s\n", (dir / "config.toml").c_str());
+        return 1;
+    }
+    kvn::AppSetup setup;
+    setup.config = std::make_shared<const kvn::Config>(file);
+    setup.config_path = dir / "config.toml";
+    setup.keys_mode = true;
+    std::shared_ptr<kvn::App> app = kvn::build_app_state(std::move(setup));
+    app->run.policy_path = dir / "policy.toml";
+    kvn::SettingsSetup settings_setup;
+    settings_setup.program_file = [&dir]() -> kvn::Result<fs::path> { return dir / "bin" / "korvelin"; };
+    settings_setup.wayland = [] { return false; };
+    auto settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
+
+    int frames = 0;
+    QMetaObject::Connection counting;
+    auto window = [&]() -> QQuickWindow* {
+        return settings->session() ? settings->session()->window.window() : nullptr;
+    };
+
+    // From the request until the built window has drawn its first frame.
+    auto open_once = [&]() -> double {
+        QElapsedTimer clock;
+        clock.start();
+        settings->open();
+        QQuickWindow* shown = window();
+        if (!shown) return -1;
+        frames = 0;
+        counting = QObject::connect(shown, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+        if (!settings_bench_run_until([&] { return frames > 0; })) return -1;
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    auto close_once = [&] {
+        QObject::disconnect(counting);
+        if (QQuickWindow* shown = window()) shown->close();
+        settings_bench_run_until([&] { return settings->session() == nullptr; });
+    };
+    // From the switch until the window drew the new page.
+    auto switch_once = [&](int page) -> double {
+        QElapsedTimer clock;
+        clock.start();
+        frames = 0;
+        settings->session()->model->set_current_page(page);
+        if (!settings_bench_run_until([&] { return frames > 0; })) return -1;
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+
+    if (open_once() < 0) {
+        std::fprintf(stderr, "the settings window did not draw\n");
+        return 1;
+    }
+    close_once();
+    std::vector<double> openings;
+    for (int i = 0; i < rounds; ++i) {
+        const double ms = open_once();
+        if (ms < 0) {
+            std::fprintf(stderr, "the settings window did not draw\n");
+            return 1;
+        }
+        openings.push_back(ms);
+        close_once();
+    }
+
+    open_once();
+    for (int page = 1; page <= 12; ++page) switch_once(page % 12);
+    std::vector<double> switches;
+    std::vector<double> longest_to(12, 0.0);
+    for (int i = 0; i < rounds; ++i) {
+        for (int page = 1; page <= 12; ++page) {
+            const double ms = switch_once(page % 12);
+            if (ms < 0) {
+                std::fprintf(stderr, "page %d was not drawn\n", page % 12);
+                return 1;
+            }
+            switches.push_back(ms);
+            longest_to[static_cast<std::size_t>(page % 12)] = std::max(longest_to[static_cast<std::size_t>(page % 12)], ms);
+        }
+    }
+    close_once();
+
+    std::printf("The settings window, %d warm rounds (goal: opening under 100 ms, page switch under 50 ms)\n",
+                rounds);
+    std::printf("%-26s %10s %10s %10s\n", "", "median ms", "p90 ms", "max ms");
+    settings_bench_print("request to first frame", openings);
+    settings_bench_print("page switch to next frame", switches);
+    std::printf("longest switch to each page (ms):");
+    for (std::size_t page = 0; page < longest_to.size(); ++page) std::printf(" %zu:%.1f", page, longest_to[page]);
+    std::printf("\n");
+
+    settings.reset();
+    app.reset();
+    kvn::drop_app_state();
+    fs::remove_all(dir);
+    kvn::uninstall_qt_main_thread_poster();
+    return 0;
+}

@@ -1,0 +1,365 @@
+// The Folder page: the menu folder, the additional folders with their options and the names of
+// the separate menus. Nothing here waits on the disk: the icons come from the window's icon
+// loader, and whether a folder answers and which applications folders exist is asked on
+// workers. The menus take their folders at a start, so every change here is saved with the
+// program's restart due when the window closes.
+
+#include <QQuickWindow>
+#include <QVariantMap>
+
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <unordered_set>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "config/locations.h"
+#include "lib/home_folder.h"
+#include "lib/path_text.h"
+#include "lib/thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "run/post_to.h"
+#include "settings/file_picker.h"
+#include "settings/folder_rules.h"
+#include "settings/settings.h"
+#include "settings/settings_icons.h"
+#include "text/utf8.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString folders_page_text(const std::string& text) { return QString::fromStdString(text); }
+QString folders_page_tr(TextId id) { return kvn::tr(ui_context(), id); }
+
+// The window's lists ask for their icons at 34 px times the window's scale.
+std::uint32_t folders_page_icon_size(double scale) {
+    const double pixels = std::round(34.0 * scale);
+    if (!(pixels > 0)) return 0;
+    if (pixels >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(pixels);
+}
+
+bool same_folder_text(const fs::path& a, const fs::path& b) { return normalized_path_text(a) == normalized_path_text(b); }
+
+// The folders whose check still runs, over every window opening: a folder on a dead drive
+// holds its check's thread, and another check of it would only hold one more.
+std::mutex& folders_page_reach_lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::unordered_set<std::string>& folders_page_reach_running() {
+    static auto* running = new std::unordered_set<std::string>;
+    return *running;
+}
+
+constexpr std::chrono::milliseconds folders_page_reach_limit{2000};
+
+bool folder_already_listed(const Config& config, const fs::path& path) {
+    for (const ExtraPath& extra : config.extra_paths)
+        if (same_folder_text(extra.path, path)) return true;
+    return same_folder_text(config.root, path);
+}
+
+}  // namespace
+
+std::vector<fs::path> applications_folder_candidates(const char* data_home, const char* home, const char* data_dirs) {
+    std::vector<fs::path> found;
+    auto add = [&found](const fs::path& base) {
+        const fs::path candidate = base / "applications";
+        for (const fs::path& known : found)
+            if (same_folder_text(known, candidate)) return;
+        found.push_back(candidate);
+    };
+    if (data_home && *data_home) add(data_home);
+    else if (home && *home) add(fs::path(home) / ".local/share");
+    const std::string dirs = data_dirs && *data_dirs ? data_dirs : "/usr/local/share:/usr/share";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string part = dirs.substr(start, end - start);
+        if (!part.empty() && part.front() == '/') add(part);
+        start = end + 1;
+    }
+    return found;
+}
+
+// Its keys are the main menu's and may be pinned by the policy.
+bool Settings::folders_page_editable(std::string_view key) const {
+    return session_ && !session_->edited_menu && !session_->policy.contains(std::string(key));
+}
+
+void Settings::fill_folders_page() {
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    SettingsWindowModel& m = *s.model;
+    // The page applies to all menus: while another menu is edited it shows the whole record.
+    const Config& c = s.edited_menu ? s.edited_menu->complete : s.edited;
+    const QQuickWindow* window = s.window.window();
+    const std::uint32_t size = folders_page_icon_size(window ? window->devicePixelRatio() : 1.0);
+    const std::optional<fs::path> home = home_from_environment();
+
+    const SettingsIcon root_icon = s.icons->icon(s.config_folder / expand_path(c.root), std::nullopt, size, true);
+    s.icons->menu_folder_key = root_icon.key;
+    m.set_menu_folder_name(folders_page_text(path_display_text(c.root)));
+    m.set_menu_folder_path_text(folders_page_text(home_relative_text(c.root, home)));
+    m.set_menu_folder_icon(root_icon.image);
+    m.set_menu_folder_has_icon(root_icon.loaded && !root_icon.image.isNull());
+
+    QVariantList rows;
+    for (const ExtraPath& extra : c.extra_paths) {
+        const fs::path absolute = s.config_folder / expand_path(extra.path);
+        const SettingsIcon icon = s.icons->icon(absolute, std::nullopt, size, true);
+        std::string detail = home_relative_text(extra.path, home);
+        const bool reachable = folder_reach(absolute) != FolderReach::unreachable;
+        if (!reachable) detail = kvn::tr(ui_context(), txt::drive_not_reachable, {folders_page_text(detail)}).toStdString();
+        const auto option = [&detail](bool on, TextId id) {
+            if (on) detail += " · " + folders_page_tr(id).toStdString();
+        };
+        option(extra.recursive, txt::with_subfolders);
+        option(extra.only_files, txt::files_only_choice);
+        option(extra.search_only, txt::only_when_searching);
+        rows.push_back(QVariantMap{{QStringLiteral("title"), folders_page_text(path_display_text(extra.path))},
+                                   {QStringLiteral("detail"), folders_page_text(detail)},
+                                   {QStringLiteral("icon"), icon.image},
+                                   {QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull()},
+                                   {QStringLiteral("icon_key"), folders_page_text(icon.key)},
+                                   {QStringLiteral("reachable"), reachable},
+                                   {QStringLiteral("recursive"), extra.recursive},
+                                   {QStringLiteral("only_files"), extra.only_files},
+                                   {QStringLiteral("search_only"), extra.search_only}});
+    }
+    m.set_extra_folder_rows(rows);
+
+    std::string names;
+    bool apps = false;
+    for (const OtherRoot& other : c.other_roots) {
+        if (!names.empty()) names += ", ";
+        names += other_root_display_name(other);
+        apps = apps || other.apps;
+    }
+    m.set_more_menu_folders_text(folders_page_text(names));
+    m.set_any_menu_apps(apps);
+}
+
+// Asks once per folder and window opening whether the folder answers; one that gives no answer
+// within the limit shows as unreachable until it does.
+FolderReach Settings::folder_reach(const fs::path& folder) {
+    SettingsSession& s = *session_;
+    const std::string key = lossy_utf8(folder.native());
+    if (const auto known = s.folder_reach.find(key); known != s.folder_reach.end()) return known->second;
+    s.folder_reach.emplace(key, FolderReach::checking);
+    bool start = false;
+    {
+        const std::lock_guard lock(folders_page_reach_lock());
+        start = folders_page_reach_running().insert(key).second;
+    }
+    if (start) {
+        const bool started = start_detached_thread("settings-reach", [owner = QPointer<QObject>(this), folder, key] {
+            std::error_code ignored;
+            (void)fs::status(folder, ignored);
+            {
+                const std::lock_guard lock(folders_page_reach_lock());
+                folders_page_reach_running().erase(key);
+            }
+            post_to(owner, [owner, key] { static_cast<Settings*>(owner.data())->folder_answered(key, true); });
+        });
+        if (!started) {
+            const std::lock_guard lock(folders_page_reach_lock());
+            folders_page_reach_running().erase(key);
+        }
+    }
+    QTimer::singleShot(folders_page_reach_limit, this, [this, key] { folder_answered(key, false); });
+    return FolderReach::checking;
+}
+
+void Settings::folder_answered(const std::string& key, bool answered) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    const auto known = session_->folder_reach.find(key);
+    if (known == session_->folder_reach.end() || known->second == FolderReach::answered) return;
+    if (!answered && known->second == FolderReach::unreachable) return;
+    const bool was_unreachable = known->second == FolderReach::unreachable;
+    known->second = answered ? FolderReach::answered : FolderReach::unreachable;
+    if (!answered) log_line("Ordner antwortet nicht: {}", key);
+    if (!answered || was_unreachable) fill_folders_page();
+}
+
+// An icon that arrived goes into every row that waits for it.
+void Settings::folder_icon_arrived(const std::string& key, const QImage& image) {
+    SettingsWindowModel& m = *session_->model;
+    if (session_->icons->menu_folder_key == key) {
+        m.set_menu_folder_icon(image);
+        m.set_menu_folder_has_icon(!image.isNull());
+    }
+    QVariantList rows = m.extra_folder_rows();
+    bool changed = false;
+    const QString wanted = folders_page_text(key);
+    for (QVariant& row : rows) {
+        QVariantMap fields = row.toMap();
+        if (fields.value(QStringLiteral("icon_key")).toString() != wanted) continue;
+        fields.insert(QStringLiteral("icon"), image);
+        fields.insert(QStringLiteral("icon_loaded"), !image.isNull());
+        row = fields;
+        changed = true;
+    }
+    if (changed) m.set_extra_folder_rows(rows);
+}
+
+void Settings::pick_folder(TextId title, bool for_root) {
+    SettingsSession& s = *session_;
+    PickRequest request;
+    request.dialog.kind = PickKind::folder;
+    request.dialog.start_folder = (s.config_folder / expand_path(s.edited.root)).string();
+    request.dialog.title = folders_page_tr(title).toStdString();
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        this, std::move(request),
+        [this, for_root](const fs::path& chosen, const std::string&) {
+            auto step = open_timed_step();
+            if (for_root) menu_folder_picked(chosen);
+            else extra_folder_picked(chosen);
+        },
+        [this] {
+            if (session_) session_->model->set_file_chooser_notice(folders_page_tr(txt::file_chooser_missing));
+        });
+}
+
+void Settings::pick_menu_folder() {
+    auto step = open_timed_step();
+    if (folders_page_editable("root")) pick_folder(txt::choose_main_menu_folder, true);
+}
+
+void Settings::add_folder() {
+    auto step = open_timed_step();
+    if (folders_page_editable("extra_paths")) pick_folder(txt::choose_additional_folder, false);
+}
+
+void Settings::menu_folder_picked(const fs::path& chosen) {
+    if (!folders_page_editable("root")) return;
+    session_->edited.root = chosen;
+    apply_and_save(true);
+    fill_folders_page();
+}
+
+void Settings::extra_folder_picked(const fs::path& chosen) {
+    if (!folders_page_editable("extra_paths")) return;
+    Config& c = session_->edited;
+    if (!folder_already_listed(c, chosen)) c.extra_paths.push_back(ExtraPath{chosen, false, false, false});
+    apply_and_save(true);
+    fill_folders_page();
+}
+
+void Settings::add_applications_folder() {
+    auto step = open_timed_step();
+    if (!folders_page_editable("extra_paths")) return;
+    std::vector<fs::path> candidates =
+        applications_folder_candidates(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
+    // Whether a folder exists is asked on a worker: a data folder on a dead drive holds it.
+    start_detached_thread("settings-apps", [owner = QPointer<QObject>(this), candidates = std::move(candidates)] {
+        std::vector<fs::path> existing;
+        for (const fs::path& candidate : candidates) {
+            std::error_code ec;
+            if (fs::is_directory(candidate, ec)) existing.push_back(candidate);
+        }
+        post_to(owner, [owner, existing = std::move(existing)] {
+            static_cast<Settings*>(owner.data())->applications_folders_found(existing);
+        });
+    });
+}
+
+void Settings::applications_folders_found(const std::vector<fs::path>& folders) {
+    auto step = open_timed_step();
+    if (!folders_page_editable("extra_paths")) return;
+    Config& c = session_->edited;
+    for (const fs::path& folder : folders)
+        if (!folder_already_listed(c, folder)) c.extra_paths.push_back(ExtraPath{folder, true, true, true});
+    apply_and_save(true);
+    fill_folders_page();
+}
+
+void Settings::remove_extra_folder(int index) {
+    auto step = open_timed_step();
+    if (!folders_page_editable("extra_paths")) return;
+    auto& extras = session_->edited.extra_paths;
+    if (index >= 0 && static_cast<std::size_t>(index) < extras.size()) extras.erase(extras.begin() + index);
+    apply_and_save(true);
+    session_->model->set_selected_extra_folder(-1);
+    fill_folders_page();
+}
+
+void Settings::extra_folder_selected() {
+    // The stage has no sample of an additional folder yet: nothing to show or save.
+}
+
+void Settings::extra_folder_options_changed() {
+    auto step = open_timed_step();
+    if (!session_ || session_->edited_menu) return;
+    SettingsSession& s = *session_;
+    SettingsWindowModel& m = *s.model;
+    const int index = m.selected_extra_folder();
+    if (index < 0 || static_cast<std::size_t>(index) >= s.edited.extra_paths.size()) return;
+    if (s.policy.contains("extra_paths")) {
+        fill_folders_page();
+        return;
+    }
+    ExtraPath& extra = s.edited.extra_paths[static_cast<std::size_t>(index)];
+    // Including the subfolders makes a folder search-only unless the user says otherwise.
+    if (m.selected_extra_recursive() && !extra.recursive) m.set_selected_extra_search_only(true);
+    extra.recursive = m.selected_extra_recursive();
+    extra.only_files = m.selected_extra_only_files();
+    extra.search_only = m.selected_extra_search_only();
+    apply_and_save(true);
+    fill_folders_page();
+}
+
+// --- the file manager program (Interaction page) ---
+
+void Settings::pick_file_manager() {
+    auto step = open_timed_step();
+    if (!session_ || session_->policy.contains("file_manager")) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::any_file;
+    request.dialog.start_folder = "/usr/bin";
+    request.dialog.title = folders_page_tr(txt::choose_program).toStdString();
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        this, std::move(request),
+        [this](const fs::path& chosen, const std::string&) {
+            auto step = open_timed_step();
+            file_manager_picked(chosen);
+        },
+        [this] {
+            if (session_) session_->model->set_file_chooser_notice(folders_page_tr(txt::file_chooser_missing));
+        });
+}
+
+void Settings::file_manager_picked(const fs::path& chosen) {
+    if (!session_ || session_->policy.contains("file_manager")) return;
+    const std::string program = lossy_utf8(chosen.native());
+    session_->edited.file_manager = program;
+    session_->model->set_file_manager_name(folders_page_text(program_display_name(program)));
+    // The running menus keep the file manager they started with.
+    apply_and_save(true);
+}
+
+// Back to the desktop's own file manager.
+void Settings::file_manager_choice() {
+    auto step = open_timed_step();
+    if (!session_ || session_->policy.contains("file_manager")) return;
+    session_->edited.file_manager.clear();
+    session_->model->set_file_manager_name({});
+    apply_and_save(true);
+}
+
+}  // namespace kvn

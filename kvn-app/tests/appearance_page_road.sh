@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The settings window's Appearance and Colours pages with the real program, on a display,
+# session bus, accessibility bus and compositor stand-in of the test's own: the menu style
+# chosen by keys and by a click on its card, the rounded corners switched off by a click, a
+# colour preset applied, a background picture chosen through a stub zenity and removed again.
+# Each change is read back from config.toml (Python's tomllib) and from a picture of the open
+# menu taken before and after it; the chosen picture from the settings window's thumbnail.
+set -u
+exe="$1"
+tests="$(cd "$(dirname "$0")" && pwd)"
+. "$tests/run_support.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
+own_display appearance-page
+window_manager --config-file /dev/null
+own_session_bus
+own_accessibility_bus
+# A compositing manager: rounded corners are drawn only with one.
+/usr/bin/python3 "$tests/compositor_stand_in.py" >"$work/compositor" 2>&1 &
+started_pids+=("$!")
+for _ in $(seq 1 200); do grep -q ready "$work/compositor" && break; sleep 0.05; done
+grep -q ready "$work/compositor" || fail "the compositor stand-in did not start: $(cat "$work/compositor")"
+
+# The picture's "dialog" chooses a 64 × 64 magenta picture, a colour nothing else has.
+mkdir -p "$work/bin" "$HOME/Bilder"
+/usr/bin/python3 - "$HOME/Bilder/Muster.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+rows = b"".join(b"\0" + b"\xff\x00\xff" * 64 for _ in range(64))
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 64, 8, 2, 0, 0, 0))
+              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+cat >"$work/bin/zenity" <<ZEN
+#!/bin/sh
+printf '%s\n' "$HOME/Bilder/Muster.png"
+ZEN
+chmod +x "$work/bin/zenity"
+export PATH="$work/bin:$PATH"
+# No file-chooser portal answers on this bus: the dialog programs are tried.
+
+mkdir -p "$HOME/Schreibtisch"
+for name in Alpha Beta Gamma; do printf 'x\n' >"$HOME/Schreibtisch/$name.txt"; done
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+printf 'language = "de"\nclose_on_focus_lost = false\n' >"$config"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
+wait_for_log "$all_stages"
+settings_window() { xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1; }
+for _ in $(seq 1 300); do sw=$(settings_window); [ -n "$sw" ] && break; sleep 0.1; done
+[ -n "$sw" ] || { fail "the settings window did not show"; report; }
+focus_settings() {
+  xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
+  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
+}
+
+# The key's value in config.toml, as Python's reader sees it ("-" when unset).
+setting() {
+  /usr/bin/python3 - "$config" "$1" <<'PY'
+import sys, tomllib
+with open(sys.argv[1], "rb") as f:
+    value = tomllib.load(f).get(sys.argv[2], "-")
+print(str(value).lower() if isinstance(value, bool) else value)
+PY
+}
+setting_is() { [ "$(setting "$1" 2>/dev/null)" = "$2" ]; }
+# The centre of a control of the settings window, on the screen, as a screen reader finds it.
+centre_of() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys, pyatspi
+role, name = getattr(pyatspi, sys.argv[1]), sys.argv[2]
+def find(node):
+    try:
+        if node.getRole() == role and node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+            return node
+        for i in range(node.childCount):
+            found = find(node.getChildAtIndex(i))
+            if found is not None:
+                return found
+    except Exception:
+        pass
+    return None
+desktop = pyatspi.Registry.getDesktop(0)
+for i in range(desktop.childCount):
+    app = desktop.getChildAtIndex(i)
+    if app is not None and app.name == "Korvelin":
+        node = find(app)
+        if node is not None:
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print(box.x + box.width // 2, box.y + box.height // 2)
+            sys.exit(0)
+sys.exit(1)
+PY
+}
+click_on() {
+  local at
+  for _ in $(seq 1 100); do at=$(centre_of "$1" "$2") && break; sleep 0.2; done
+  [ -n "${at:-}" ] || { fail "no '$2' to click"; return 1; }
+  xdotool mousemove $at click 1
+}
+# A picture of the open menu; the menu is shown again when it went (a changed look rebuilds
+# it). Tried again while the window is being replaced under the grab.
+menu_picture() {
+  local found
+  for _ in $(seq 1 40); do
+    found=$(menu_window)
+    if [ -z "$found" ]; then
+      second_start
+      sleep 0.3
+      continue
+    fi
+    sleep 0.5
+    [ "$(menu_window)" = "$found" ] || continue
+    if /usr/bin/python3 "$tests/x11_grab.py" "$work/$1.png" "$found" 2>/dev/null; then
+      win=$found
+      return 0
+    fi
+    sleep 0.3
+  done
+  fail "no picture $1 of the menu"
+  return 1
+}
+differs() { ! cmp -s "$work/$1.png" "$work/$2.png"; }
+# The colour of a picture's top-left corner pixel as "rrggbb": black where the rounded corner
+# lets the desktop through, the menu's own colour on a square corner.
+corner() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" 1,1 | sed -n 2p; }
+bright() { [ $((16#${1:0:2} + 16#${1:2:2} + 16#${1:4:2})) -gt 600 ]; }
+# Magenta pixels of a picture: the chosen background picture.
+magenta() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" magenta | sed -n 2p; }
+
+menu_picture cards
+focus_settings
+# The page list has the focus: two steps down lead to the Appearance page.
+xdotool key Down Down
+for _ in $(seq 1 100); do centre_of ROLE_RADIO_BUTTON Karten >/dev/null && break; sleep 0.2; done
+
+# By keys: Tab to the style cards, one step to the right chooses Glass.
+xdotool key Tab Right
+wait_until setting_is menu_style glass || fail "menu_style after the arrow key: $(setting menu_style)"
+menu_picture glass
+differs cards glass || fail "the menu looks the same in the Glass style"
+
+# By the pointer: the Retro card.
+focus_settings
+click_on ROLE_RADIO_BUTTON Retro
+wait_until setting_is menu_style retro || fail "menu_style after the click on Retro: $(setting menu_style)"
+menu_picture retro
+differs glass retro || fail "the menu looks the same in the Retro style"
+
+# Back to Cards by keys, then the corners square by a click on their switch.
+focus_settings
+click_on ROLE_RADIO_BUTTON Karten
+wait_until setting_is menu_style cards || fail "menu_style after the click on Karten: $(setting menu_style)"
+menu_picture round
+bright "$(corner round)" && fail "the rounded menu has a square corner ($(corner round))"
+focus_settings
+click_on ROLE_CHECK_BOX "Runde Ecken"
+wait_until setting_is rounded_corners false || fail "rounded_corners after the click: $(setting rounded_corners)"
+square_seen() { menu_picture square >/dev/null && bright "$(corner square)"; }
+wait_until square_seen || fail "the menu's corner is not square after the switch ($(corner square))"
+
+# The background picture: chosen through the dialog, copied beside config.toml, read off the UI
+# thread and shown as the row's thumbnail; removed again with its copy.
+focus_settings
+click_on ROLE_PUSH_BUTTON "Bild wählen …"
+wait_until setting_is background_image hintergrund.png || fail "background_image after the choice: $(setting background_image)"
+[ -f "$XDG_CONFIG_HOME/korvelin/hintergrund.png" ] || fail "the picture was not copied into the configuration folder"
+thumbnail_seen() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -ge 500 ]; }
+wait_until thumbnail_seen || fail "the settings window shows no thumbnail ($(magenta window) magenta pixels)"
+focus_settings
+click_on ROLE_PUSH_BUTTON Entfernen
+wait_until setting_is background_image - || fail "background_image after the removal: $(setting background_image)"
+wait_until sh -c "[ ! -e '$XDG_CONFIG_HOME/korvelin/hintergrund.png' ]" || fail "the copied picture stayed"
+thumbnail_gone() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -lt 20 ]; }
+wait_until thumbnail_gone || fail "the thumbnail stayed"
+
+# The Colours page: the "Wald" preset by a click on its tile, then "Ozean" by a key.
+focus_settings
+click_on ROLE_PAGE_TAB Farben
+click_on ROLE_RADIO_BUTTON Wald
+wait_until setting_is accent_color green || fail "accent_color after the Wald preset: $(setting accent_color)"
+wait_until setting_is color_background "#eef5ec" || fail "color_background after the Wald preset: $(setting color_background)"
+menu_picture forest
+differs square forest || fail "the menu looks the same in the Wald colours"
+focus_settings
+xdotool key Right
+wait_until setting_is color_background "#eaf3fb" || fail "color_background after the arrow key: $(setting color_background)"
+menu_picture ocean
+differs forest ocean || fail "the menu looks the same in the Ozean colours"
+
+[ -n "${KVN_PICTURE_DIR:-}" ] && cp "$work"/*.png "$KVN_PICTURE_DIR/"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+report

@@ -1,0 +1,40 @@
+import QtQuick
+import Korvelin.App
+
+// The mouse button that opens and closes the menu from any program, below the hot key; only
+// where the program can take a button for itself (X11).
+LabelledControlRow {
+    id: mouse_row
+
+    required property SettingsWindowModel settings
+
+    label: SettingsPageTexts.mouse
+    key: "mouse_hotkey"
+    note_key: "mouse_hotkey"
+    note: SettingsPageTexts.mouse_button_hint
+    group_width: 140 + 6 + remove_button.implicitWidth
+
+    Row {
+        y: Math.max(mouse_row.shown_group_height - 22, 0) / 2
+        width: mouse_row.group_width
+        spacing: 6
+        layoutDirection: mouse_row.rtl ? Qt.RightToLeft : Qt.LeftToRight
+
+        ShortcutPicker {
+            objectName: "mouse_field"
+            label: SettingsPageTexts.open_and_close_menu
+            prompt: SettingsPageTexts.press_mouse_button
+            value_text: mouse_row.settings.mouse_hotkey_text !== "" ? mouse_row.settings.mouse_hotkey_text
+                : SettingsPageTexts.no_mouse_button
+            capturing: mouse_row.settings.mouse_capturing
+            onActivated: mouse_row.settings.mouse_button_capture()
+        }
+        PushButton {
+            id: remove_button
+            objectName: "mouse_remove"
+            text: SettingsTexts.remove
+            enabled: mouse_row.settings.mouse_hotkey_text !== ""
+            onClicked: mouse_row.settings.mouse_button_remove()
+        }
+    }
+}
