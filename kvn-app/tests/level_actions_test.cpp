@@ -17,7 +17,9 @@
 #include "level_actions/entry_texts.h"
 #include "level_actions/level_callbacks.h"
 #include "level_actions/row_tooltip.h"
+#include "lib/path_key.h"
 #include "menu_level_fixture.h"
+#include "menus/menus.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -106,10 +108,14 @@ TEST_F(LevelActions, TwoClicksOnOneTitleCloseTogetherOpenTheLevelsFolder) {
     EXPECT_EQ(opened().size(), 1u);
 }
 
-// An open level's command reaches that level (the folder rules are not in this program yet and
-// say so); one outside the open levels or rows does nothing.
+// An open level's command reaches that level; one outside the open levels or rows does nothing.
 TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
     open_two_levels();
+    // Only the request is looked at here: the program's own answer would open the settings window.
+    QObject::disconnect(&app().menu, &Menus::folder_rules_requested, nullptr, nullptr);
+    std::vector<std::filesystem::path> rules_asked;
+    const auto asked = QObject::connect(&app().menu, &Menus::folder_rules_requested,
+                                        [&](const std::filesystem::path& folder) { rules_asked.push_back(folder); });
     const std::string log = test::logged([&] {
         on_new_folder(app().menu, -1);
         on_new_divider(app().menu, 1);
@@ -119,8 +125,10 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
     });
     EXPECT_EQ(test::split_lines(log),
               (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string(),
-                                        "[test] würde Trennlinie anlegen: " + (root_ / "sub").string(),
-                                        "Noch nicht verfügbar: Ordnerregeln"}));
+                                        "[test] würde Trennlinie anlegen: " + (root_ / "sub").string()}));
+    QObject::disconnect(asked);
+    ASSERT_EQ(rules_asked.size(), 1u) << "the row outside the level asks for nothing";
+    EXPECT_TRUE(PathKey(rules_asked[0]).is_at_or_below(PathKey(root_)));
 
     on_open_level_folder(app().menu, 1);
     on_open_level_folder(app().menu, 5);

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QQuickWindow>
+#include <toml++/toml.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -19,6 +20,8 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "settings/config_pictures.h"
+#include "settings/folder_rules.h"
+#include "settings/folder_rules_page.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
 #include "fuse_drive.h"
@@ -1067,6 +1070,174 @@ TEST(SettingsKeyEvents, AKeyEventIsReadByItsPhysicalKeyAndTheLayoutsCharacter) {
     EXPECT_EQ(capture_event_of(f24).code, "F24");
     const QKeyEvent unknown(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 250 + 8, 0, 0);
     EXPECT_EQ(capture_event_of(unknown).code, "");
+}
+
+// The Folder rules page: a folder listed without rules gets them through the editor's
+// callbacks, each change saved at once and described in the folder's row.
+TEST(FolderRules, TheEditorsChoicesBecomeTheFoldersRule) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const fs::path folder = stage.dir / "Rechnungen";
+    stage.settings->folder_rules().add_rules_folder(folder);
+    ASSERT_EQ(m.rule_folders().size(), 1);
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    EXPECT_EQ(m.filter_preset(), 0);
+    EXPECT_TRUE(stage.on_disk().folder_filter.empty()) << "listing alone makes no rule";
+
+    m.rule_sort_chosen(6);
+    Config saved = stage.on_disk();
+    ASSERT_EQ(saved.folder_filter.size(), 1u);
+    EXPECT_TRUE(same_path(saved.folder_filter[0].path, folder));
+    EXPECT_EQ(saved.folder_filter[0].sort, SortMode::name);
+    EXPECT_FALSE(saved.folder_filter[0].hide_extensions);
+    const QString joint = QString::fromUtf8(" \u00B7 ");
+    EXPECT_TRUE(m.rule_folders()[0].toMap()[QStringLiteral("detail")].toString().endsWith(
+        joint + text(txt::all_files) + joint + text(txt::by_name)));
+
+    m.filter_preset_chosen(3);
+    EXPECT_EQ(m.filter_preset(), 3) << "the images preset is recognised again";
+    m.filter_preset_chosen(5);  // custom: nothing to write
+    EXPECT_EQ(m.filter_preset(), 3);
+    m.set_filter_show_text(QStringLiteral(" *.pdf ;*.docx |"));
+    m.set_filter_hide_text(QStringLiteral("Alt | re:^x|y"));
+    m.filter_patterns_edited();
+    EXPECT_EQ(m.filter_show_text(), QStringLiteral("*.pdf | *.docx"));
+    EXPECT_EQ(m.filter_preset(), 5);
+    m.rule_extensions_chosen(2);
+    m.rule_fuzzy_chosen(2);
+    saved = stage.on_disk();
+    ASSERT_EQ(saved.folder_filter.size(), 1u) << "one rule per folder";
+    EXPECT_EQ(saved.folder_filter[0].show, "*.pdf|*.docx");
+    EXPECT_EQ(saved.folder_filter[0].hide, (TextList{"Alt", "re:^x|y"}));
+    EXPECT_EQ(saved.folder_filter[0].hide_extensions, true);
+    EXPECT_EQ(saved.folder_filter[0].search_fuzzy, false);
+    EXPECT_EQ(m.hide_extensions_choice(), 2);
+    EXPECT_EQ(m.search_fuzzy_choice(), 2);
+    EXPECT_EQ(m.rule_folders()[0].toMap()[QStringLiteral("detail")].toString(),
+              QString::fromStdString(folder.string()) + joint + QStringLiteral("*.pdf | *.docx") + joint +
+                  text(txt::without_named, {QStringLiteral("Alt, re:^x|y")}) + joint + text(txt::by_name) + joint +
+                  text(txt::without_extensions) + joint + text(txt::search_mode_exact));
+
+    // Removing every rule unlists the folder.
+    m.remove_folder_rules(0);
+    EXPECT_TRUE(stage.on_disk().folder_filter.empty());
+    EXPECT_TRUE(m.rule_folders().isEmpty());
+    EXPECT_EQ(m.selected_rule_folder(), -1);
+}
+
+TEST(FolderRules, ASeparateMenuSwitchedOffComesBackWithItsNameAndHotKey) {
+    Config file = SettingsStage::german();
+    file.root = "/m/Menu";
+    OtherRoot menu;
+    menu.path = "/m/Werkzeug";
+    menu.name = "Werkzeug";
+    menu.hotkey = "control+alt+KeyW";
+    menu.icon = MenuIcon::folder;
+    menu.settings.table().insert("size_percent", 120.0);
+    file.other_roots.push_back(std::move(menu));
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    m.folder_rules_opened(0);
+    EXPECT_TRUE(m.separate_menu());
+    EXPECT_EQ(m.rules_menu_index(), 0);
+    EXPECT_EQ(m.menu_name(), QStringLiteral("Werkzeug"));
+    EXPECT_EQ(m.menu_icon_kind(), 1);
+    EXPECT_EQ(m.menu_hotkey_text(), QStringLiteral("Strg+Alt+W"));
+
+    m.set_separate_menu(false);
+    m.separate_menu_toggled();
+    EXPECT_TRUE(stage.on_disk().other_roots.empty());
+    EXPECT_EQ(m.rules_menu_index(), -1);
+    ASSERT_EQ(m.rule_folders().size(), 1) << "still listed";
+    m.set_separate_menu(true);
+    m.separate_menu_toggled();
+    const Config saved = stage.on_disk();
+    ASSERT_EQ(saved.other_roots.size(), 1u);
+    EXPECT_EQ(saved.other_roots[0].name, "Werkzeug");
+    EXPECT_EQ(saved.other_roots[0].hotkey, "control+alt+KeyW");
+    EXPECT_EQ(saved.other_roots[0].icon, MenuIcon::folder);
+    EXPECT_EQ(saved.other_roots[0].settings.size(), 1u);
+
+    m.set_menu_name(QStringLiteral("  Werkstatt "));
+    m.menu_name_edited();
+    m.menu_icon_chosen(7);
+    EXPECT_EQ(stage.on_disk().other_roots[0].name, "Werkstatt");
+    EXPECT_EQ(stage.on_disk().other_roots[0].icon, MenuIcon::custom);
+
+    // The menu folder itself never becomes a separate menu.
+    stage.settings->folder_rules().add_rules_folder("/m/Menu/");
+    m.set_separate_menu(true);
+    m.separate_menu_toggled();
+    EXPECT_FALSE(m.separate_menu());
+    EXPECT_EQ(stage.on_disk().other_roots.size(), 1u);
+}
+
+TEST(FolderRules, OwnNamesAreEditedAndRemovedInTheSelectedFolder) {
+    Config file = SettingsStage::german();
+    file.entry_override.push_back(EntryOverride{"/d/a.pdf", "", fs::path("icons/a.png")});
+    file.entry_override.push_back(EntryOverride{"/d/b.pdf", "Bee", std::nullopt});
+    file.entry_override.push_back(EntryOverride{"/d/sub/c.pdf", "Cee", std::nullopt});
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    ASSERT_EQ(m.rule_folders().size(), 2);  // /d and /d/sub
+    m.folder_rules_opened(0);
+    ASSERT_EQ(m.override_rows().size(), 2);
+    EXPECT_EQ(m.override_rows()[0].toMap()[QStringLiteral("title")].toString(), QStringLiteral("a.pdf"));
+    EXPECT_EQ(m.override_rows()[1].toMap()[QStringLiteral("title")].toString(), QStringLiteral("Bee"));
+
+    m.set_selected_override(0);
+    m.override_selected();
+    EXPECT_EQ(m.override_file_name(), QStringLiteral("a.pdf"));
+    EXPECT_TRUE(m.override_has_icon());
+    m.set_override_name(QStringLiteral(" Aa "));
+    m.override_name_edited();
+    m.override_icon_reset();
+    Config saved = stage.on_disk();
+    EXPECT_EQ(saved.entry_override[0].name, "Aa");
+    EXPECT_FALSE(saved.entry_override[0].icon);
+    EXPECT_FALSE(m.override_has_icon());
+
+    m.set_selected_override(1);
+    m.override_removed();
+    saved = stage.on_disk();
+    ASSERT_EQ(saved.entry_override.size(), 2u);
+    EXPECT_EQ(saved.entry_override[1].path, "/d/sub/c.pdf");
+    EXPECT_EQ(m.selected_override(), -1);
+    EXPECT_EQ(m.override_rows().size(), 1);
+}
+
+TEST(FolderRules, ARenamedFolderKeepsItsRowAndSelection) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    stage.settings->folder_rules().add_rules_folder("/d/Alt/Innen");
+    stage.settings->follow_renamed_path(stage.dir.path(), "/d/Alt", "/d/Neu");
+    ASSERT_EQ(m.rule_folders().size(), 1);
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    EXPECT_EQ(m.rule_folders()[0].toMap()[QStringLiteral("detail")].toString(), QStringLiteral("/d/Neu/Innen"));
+}
+
+TEST(FolderRules, OpeningTheRulesOfAFolderMakesItASeparateMenu) {
+    Config file = SettingsStage::german();
+    file.root = "/m/Menu";
+    SettingsStage stage(file);
+    stage.settings->open_folder_rules_for("/m/Menu/Werkzeug");
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.settings->session() && stage.settings->session()->window.shown(); }));
+    SettingsWindowModel& m = stage.model();
+    EXPECT_EQ(m.current_page(), 7);
+    ASSERT_EQ(m.rule_folders().size(), 1);
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    EXPECT_TRUE(m.separate_menu());
+    const Config saved = stage.on_disk();
+    ASSERT_EQ(saved.other_roots.size(), 1u);
+    EXPECT_EQ(saved.other_roots[0].path, "/m/Menu/Werkzeug");
+    EXPECT_TRUE(saved.other_roots[0].tray_icon);
+
+    // The menu folder is listed and selected, but stays the main menu alone.
+    stage.settings->open_folder_rules_for("/m/Menu");
+    ASSERT_TRUE(stage.loop.run_until([&] { return m.rule_folders().size() == 2; }));
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    EXPECT_FALSE(m.separate_menu());
+    EXPECT_EQ(stage.on_disk().other_roots.size(), 1u);
 }
 
 }  // namespace

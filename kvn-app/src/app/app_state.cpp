@@ -181,6 +181,10 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     // The notices' settings buttons open the settings window.
     QObject::connect(&app->menu, &Menus::settings_page_requested, app->windows.get(),
                      [windows = app->windows.get()](int page) { windows->open_settings_at(page, std::nullopt); });
+    QObject::connect(&app->menu, &Menus::folder_rules_requested, app->windows.get(),
+                     [windows = app->windows.get()](const std::filesystem::path& folder) {
+                         windows->settings().open_folder_rules_for(folder);
+                     });
     // A notice's wish for another main menu folder opens the folder dialog.
     QObject::connect(&app->menu, &Menus::menu_folder_choice_requested, app->windows.get(), &Windows::choose_main_menu_folder);
     connect_level_icons(app->menu);

@@ -18,14 +18,6 @@
 
 namespace kvn {
 
-namespace {
-
-void log_not_available(std::string_view action) {
-    log_line("Noch nicht verfügbar: {}", action);
-}
-
-}  // namespace
-
 void Menus::reveal_path(const std::filesystem::path& path) {
     kvn::reveal_path(run, path);
 }
@@ -68,8 +60,8 @@ void Menus::paste_into_level(std::size_t level) {
     kvn::paste_into_level(*this, level);
 }
 
-void Menus::open_folder_rules_for(const std::filesystem::path&) {
-    log_not_available("Ordnerregeln");
+void Menus::open_folder_rules_for(const std::filesystem::path& folder) {
+    Q_EMIT folder_rules_requested(folder);
 }
 
 void Menus::focus_menu_keys() {

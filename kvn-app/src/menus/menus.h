@@ -159,6 +159,8 @@ Q_SIGNALS:
     void settings_page_requested(int page);
     // The user wants to choose another menu folder (the menu has closed).
     void menu_folder_choice_requested();
+    // The folder's rules are asked for: the settings window's Folder rules page, on that folder.
+    void folder_rules_requested(const std::filesystem::path& folder);
     // An undo puts the header and footer settings of `before` back into the configuration.
     void header_footer_restore_requested(std::shared_ptr<const Config> before);
     // The settings that name the renamed path `from` are to name `to`.

@@ -25,6 +25,7 @@
 #include "log/timed_step.h"
 #include "run/post_to.h"
 #include "settings/file_picker.h"
+#include "settings/folder_rules.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
 #include "text/utf8.h"
@@ -71,19 +72,6 @@ bool folder_already_listed(const Config& config, const fs::path& path) {
 }
 
 }  // namespace
-
-std::string home_relative_text(const fs::path& path, const std::optional<fs::path>& home) {
-    const std::string text = lossy_utf8(path.native());
-    if (!home || home->empty()) return text;
-    std::string base = lossy_utf8(home->native());
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string bare = text;
-    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
-    if (bare == base) return "~";
-    if (base != "/" && text.size() > base.size() + 1 && text.starts_with(base) && text[base.size()] == '/')
-        return "~/" + text.substr(base.size() + 1);
-    return text;
-}
 
 std::vector<fs::path> applications_folder_candidates(const char* data_home, const char* home, const char* data_dirs) {
     std::vector<fs::path> found;

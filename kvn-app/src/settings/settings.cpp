@@ -13,6 +13,7 @@
 
 #include "app_menu/app_commands.h"
 #include "app_menu/app_menu.h"
+#include "cache/folder_cache.h"
 #include "config/colour.h"
 #include "config/config_load.h"
 #include "config/config_repair.h"
@@ -44,6 +45,7 @@
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "settings/config_pictures.h"
+#include "settings/folder_rules_page.h"
 #include "settings/sections.h"
 #include "settings/settings_icons.h"
 #include "settings/settings_save.h"
@@ -149,6 +151,14 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)) {
     if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
     if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
+    folder_rules_ = std::make_unique<FolderRulesPage>(*this, [this] {
+        std::vector<fs::path> folders;
+        if (menus_.folder_cache) {
+            const auto orders = menus_.folder_cache->manual_orders.read();
+            for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
+        }
+        return folders;
+    });
 }
 
 Settings::~Settings() = default;
@@ -164,6 +174,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_section_shown(!setup_.wayland());
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
+    model.set_folder_rules_actions(folder_rules_.get());
     model.set_window_icon(builtin_tray_picture());
     StageSources sources;
     sources.cache = menus_.folder_cache;
@@ -262,7 +273,8 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
                 if (!self->session_) return;
                 self->apply_opened_files(std::move(policy),
                                          self->session_->saves_queued == saves_before ? config : std::nullopt);
-                if (menu_index) self->select_menu_for_editing(*menu_index);
+                if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
+                else if (menu_index) self->select_menu_for_editing(*menu_index);
                 self->show_hotkey_rows();
                 if (!self->session_->window.native()) self->place_window();
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
@@ -273,9 +285,27 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         });
     if (!started) {
         apply_opened_files(std::nullopt, std::nullopt);
+        if (rules_folder_wanted_) show_wanted_folder_rules();
         if (QQuickWindow* window = session_->window.window()) window->show();
         show_window(0);
     }
+}
+
+void Settings::open_folder_rules_for(const fs::path& folder) {
+    rules_folder_wanted_ = folder;
+    open(7);
+    // Nothing opened (the policy locks the settings): nothing waits for the window.
+    if (!session_) rules_folder_wanted_.reset();
+}
+
+void Settings::show_wanted_folder_rules() {
+    const fs::path folder = *std::exchange(rules_folder_wanted_, std::nullopt);
+    SettingsSession& s = *session_;
+    if (s.edited_menu) select_menu_for_editing(std::nullopt);
+    s.model->set_current_page(7);
+    s.model->set_rules_tab(0);
+    if (add_separate_menu(s.edited, folder)) apply_and_save(true);
+    folder_rules_->add_rules_folder(folder);
 }
 
 void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Config> config) {
@@ -368,6 +398,7 @@ void Settings::refresh_window() {
     load_background_picture(false);
     update_section_states();
     fill_menu_chooser();
+    folder_rules_->refresh();
     fill_folders_page();
     mark_trace(StepKind::settings, 1);
     update_window_after_config();
@@ -1373,6 +1404,8 @@ void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path
     if (s.edited_menu) relocate_config_paths(s.edited_menu->complete, config_folder, from, to);
     if (s.pending) relocate_config_paths(*s.pending, config_folder, from, to);
     if (s.pending_reset) relocate_config_paths(s.pending_reset->before, config_folder, from, to);
+    for (auto& menu : s.switched_off_menus) relocate_path(config_folder, from, to, menu.path, true);
+    folder_rules_->follow_renamed_path(from, to);
     fill_folders_page();
 }
 

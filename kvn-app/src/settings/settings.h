@@ -30,10 +30,9 @@
 
 namespace kvn {
 
+class FolderRulesPage;
 class Hotkeys;
 
-// "~" for the home folder, "~/…" below it, else the path as written.
-std::string home_relative_text(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home);
 // The applications folders of the desktop's data folders, in the order they are searched,
 // from the values of XDG_DATA_HOME, HOME and XDG_DATA_DIRS (null when unset).
 std::vector<std::filesystem::path> applications_folder_candidates(const char* data_home, const char* home,
@@ -60,6 +59,9 @@ public:
     // Opens the window, or raises it and refills it from config.toml; on `page` when given,
     // with the rows of `key` marked. Does nothing while the policy locks the settings.
     void open(std::optional<std::int32_t> page = std::nullopt, std::optional<std::string> key = std::nullopt);
+    // Opens the window on the Folder rules page with `folder` made a separate menu (unless it is
+    // the menu folder or one already) and selected, the main menu edited.
+    void open_folder_rules_for(const std::filesystem::path& folder);
     // The window system's close request: ends captures and the stage's demo, remembers the
     // window's place and page, restarts the program when a saved change needs it, and lets the
     // session go on the next turn of the event loop once the window is still hidden. The
@@ -67,6 +69,7 @@ public:
     void close_requested();
 
     SettingsSession* session() const { return session_.get(); }
+    FolderRulesPage& folder_rules() { return *folder_rules_; }
     std::optional<std::int32_t> last_page() const { return last_page_; }
 
     // --- changes made outside the window, so it shows and saves what the program runs with ---
@@ -194,6 +197,7 @@ Q_SIGNALS:
 private:
     Result<std::unique_ptr<SettingsSession>> create_session();
     void apply_opened_files(std::optional<Policy> policy, std::optional<Config> config);
+    void show_wanted_folder_rules();
     void place_window();
     void show_window(int attempt);
     void drop_hidden_session(const SettingsSession* closed);
@@ -246,6 +250,9 @@ private:
     const Hotkeys* hotkeys_;
     SettingsSetup setup_;
     std::unique_ptr<SettingsSession> session_;
+    std::unique_ptr<FolderRulesPage> folder_rules_;
+    // The folder open_folder_rules_for shows once the window has read the files.
+    std::optional<std::filesystem::path> rules_folder_wanted_;
     std::optional<std::int32_t> last_page_;
 };
 

@@ -15,8 +15,10 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "config/config.h"
+#include "config/locations.h"
 #include "config/policy.h"
 #include "settings/hotkey_capture.h"
 #include "settings/menu_editing.h"
@@ -92,6 +94,14 @@ struct SettingsSession {
     std::uint64_t background_requests = 0;
 
     std::unique_ptr<SettingsIcons> icons;
+
+    // The Folder rules page: its rows as last filled, and the folders listed there without
+    // rules (for as long as the window is open).
+    std::vector<RuleFolder> rule_folders;
+    std::vector<std::filesystem::path> rules_listed;
+    // Separate menus switched off on that page: switching one on again brings back its name,
+    // icon, hot key and settings.
+    std::vector<OtherRoot> switched_off_menus;
     // By the folder's absolute path text.
     std::unordered_map<std::string, FolderReach> folder_reach;
 };

@@ -189,6 +189,30 @@ void SettingsWindowModel::app_icon_chosen(int index) {
     if (actions_) actions_->app_icon_chosen(index);
 }
 
+#define KVN_RULES_ACTION(name) \
+    void SettingsWindowModel::name() { if (rules_actions_) rules_actions_->name(); }
+#define KVN_RULES_CHOICE(name) \
+    void SettingsWindowModel::name(int value) { if (rules_actions_) rules_actions_->name(value); }
+KVN_RULES_CHOICE(folder_rules_opened)
+KVN_RULES_CHOICE(remove_folder_rules)
+KVN_RULES_ACTION(separate_menu_toggled)
+KVN_RULES_ACTION(menu_tray_icon_toggled)
+KVN_RULES_ACTION(menu_name_edited)
+KVN_RULES_CHOICE(menu_icon_chosen)
+KVN_RULES_CHOICE(filter_preset_chosen)
+KVN_RULES_ACTION(filter_patterns_edited)
+KVN_RULES_CHOICE(rule_sort_chosen)
+KVN_RULES_CHOICE(rule_extensions_chosen)
+KVN_RULES_CHOICE(rule_without_icon_chosen)
+KVN_RULES_CHOICE(rule_fuzzy_chosen)
+KVN_RULES_CHOICE(rule_subfolders_chosen)
+KVN_RULES_ACTION(override_selected)
+KVN_RULES_ACTION(override_name_edited)
+KVN_RULES_ACTION(override_icon_reset)
+KVN_RULES_ACTION(override_removed)
+#undef KVN_RULES_CHOICE
+#undef KVN_RULES_ACTION
+
 QString SettingsWindowModel::check_filter_lines(const QString& text) const {
     return QString::fromStdString(first_pattern_error(text.toStdString()));
 }

@@ -78,6 +78,30 @@ public:
     virtual void colour_preview(int target, bool dark, const QColor& colour) = 0;
 };
 
+// What the Folder rules page's callbacks ask of the logic; choices are the editor's numbers
+// (see RuleChoices), the handlers without arguments read the page's properties.
+class FolderRulesActions {
+public:
+    virtual ~FolderRulesActions() = default;
+    virtual void folder_rules_opened(int row) = 0;
+    virtual void remove_folder_rules(int row) = 0;
+    virtual void separate_menu_toggled() = 0;
+    virtual void menu_tray_icon_toggled() = 0;
+    virtual void menu_name_edited() = 0;
+    virtual void menu_icon_chosen(int choice) = 0;
+    virtual void filter_preset_chosen(int preset) = 0;
+    virtual void filter_patterns_edited() = 0;
+    virtual void rule_sort_chosen(int choice) = 0;
+    virtual void rule_extensions_chosen(int choice) = 0;
+    virtual void rule_without_icon_chosen(int choice) = 0;
+    virtual void rule_fuzzy_chosen(int choice) = 0;
+    virtual void rule_subfolders_chosen(int choice) = 0;
+    virtual void override_selected() = 0;
+    virtual void override_name_edited() = 0;
+    virtual void override_icon_reset() = 0;
+    virtual void override_removed() = 0;
+};
+
 // The window's own state beyond the setting values: X(type, name, initial value).
 #define KVN_SETTINGS_WINDOW_STATE(X)                                                         \
     X(int, current_page, 0)                                                                  \
@@ -137,6 +161,27 @@ public:
     X(QString, config_file_result, {})                                                       \
     X(QString, import_changes, {})                                                           \
     X(QString, support_address, {})                                                          \
+    X(QVariantList, rule_folders, {})                                                        \
+    X(bool, confirm_remove, false)                                                           \
+    X(int, rules_tab, 0)                                                                     \
+    X(bool, separate_menu, false)                                                            \
+    X(QString, menu_name, {})                                                                \
+    X(int, menu_icon_kind, 0)                                                                \
+    X(bool, menu_tray_icon, false)                                                           \
+    X(int, filter_preset, 0)                                                                 \
+    X(QString, filter_show_text, {})                                                         \
+    X(QString, filter_hide_text, {})                                                         \
+    X(int, sort_choice, 0)                                                                   \
+    X(int, hide_extensions_choice, 0)                                                        \
+    X(int, without_icon_choice, 0)                                                           \
+    X(int, search_fuzzy_choice, 0)                                                           \
+    X(int, search_subfolders_choice, 0)                                                      \
+    X(bool, custom_order_present, false)                                                     \
+    X(QVariantList, override_rows, {})                                                       \
+    X(int, selected_override, -1)                                                            \
+    X(QString, override_name, {})                                                            \
+    X(QString, override_file_name, {})                                                       \
+    X(bool, override_has_icon, false)                                                        \
     X(QImage, background_picture, {})                                                       \
     X(bool, background_picture_loaded, false)                                                \
     X(int, colour_picker_target, -2)                                                         \
@@ -237,6 +282,24 @@ public:
     Q_INVOKABLE void show_whats_new();
     Q_INVOKABLE void show_help();
     Q_INVOKABLE void write_support_mail();
+    // The Folder rules page's callbacks.
+    Q_INVOKABLE void folder_rules_opened(int row);
+    Q_INVOKABLE void remove_folder_rules(int row);
+    Q_INVOKABLE void separate_menu_toggled();
+    Q_INVOKABLE void menu_tray_icon_toggled();
+    Q_INVOKABLE void menu_name_edited();
+    Q_INVOKABLE void menu_icon_chosen(int choice);
+    Q_INVOKABLE void filter_preset_chosen(int preset);
+    Q_INVOKABLE void filter_patterns_edited();
+    Q_INVOKABLE void rule_sort_chosen(int choice);
+    Q_INVOKABLE void rule_extensions_chosen(int choice);
+    Q_INVOKABLE void rule_without_icon_chosen(int choice);
+    Q_INVOKABLE void rule_fuzzy_chosen(int choice);
+    Q_INVOKABLE void rule_subfolders_chosen(int choice);
+    Q_INVOKABLE void override_selected();
+    Q_INVOKABLE void override_name_edited();
+    Q_INVOKABLE void override_icon_reset();
+    Q_INVOKABLE void override_removed();
     // Why the first regular expression of a pattern text is not valid; empty when none fails.
     Q_INVOKABLE QString check_filter_lines(const QString& text) const;
     Q_INVOKABLE void pick_menu_folder();
@@ -259,6 +322,7 @@ public:
     Q_INVOKABLE QString colour_to_hex(const QColor& colour) const;
 
     void set_actions(SettingsWindowActions* actions);
+    void set_folder_rules_actions(FolderRulesActions* actions) { rules_actions_ = actions; }
     // The edited menu and the pinned keys as the window's rows read them (its globals).
     void set_edited_menu(bool editing_other_menu, const QString& name, const QString& menu_keys);
     // From now on the window's own globals carry what the model held, and the setting the
@@ -297,6 +361,7 @@ private:
     std::shared_ptr<EditedMenu> edited_menu_state_;
     std::shared_ptr<PolicyLocks> policy_locks_;
     SettingsWindowActions* actions_ = nullptr;
+    FolderRulesActions* rules_actions_ = nullptr;
     SettingsStage* stage_ = nullptr;
 };
 
