@@ -17,17 +17,7 @@ own_display start-warmup
 window_manager
 own_session_bus
 
-python3 - "$HOME/Schreibtisch" "$entries" <<'PY'
-import os, sys
-folder, count = sys.argv[1], int(sys.argv[2])
-os.makedirs(folder, exist_ok=True)
-for i in range(count):
-    name = os.path.join(folder, f"eintrag-{i:06d}.txt" if i % 20 else f"ordner-{i:06d}")
-    if i % 20:
-        open(name, "w").close()
-    else:
-        os.mkdir(name)
-PY
+python3 bench/fill_folder.py "$HOME/Schreibtisch" "$entries"
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 mkdir -p "$XDG_CONFIG_HOME/korvelin"
 printf 'log_timing = true\npreload_max_entries = 200000\n' >"$XDG_CONFIG_HOME/korvelin/config.toml"
