@@ -42,17 +42,7 @@ stats() {  # median, min and max of the openings after the first, then the first
 
 for entries in 200 100000; do
   rm -rf "$desktop" "$XDG_STATE_HOME/Korvelin"
-  python3 - "$desktop" "$entries" <<'PY'
-import os, sys
-folder, count = sys.argv[1], int(sys.argv[2])
-os.makedirs(folder)
-for i in range(count):
-    name = os.path.join(folder, f"eintrag-{i:06d}.txt" if i % 20 else f"ordner-{i:06d}")
-    if i % 20:
-        open(name, "w").close()
-    else:
-        os.mkdir(name)
-PY
+  python3 bench/fill_folder.py "$desktop" "$entries"
   printf 'log_timing = true\npreload_max_entries = 200000\n' >"$config"
   start_program
   wait_for_log "$all_stages" || report

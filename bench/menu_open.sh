@@ -45,23 +45,8 @@ if command -v openbox >/dev/null; then
 fi
 
 # Five menus: the main one and four others, two of them the measured folders.
-python3 - "$HOME" <<'PY'
-import os, sys
-home = sys.argv[1]
-def fill(folder, count):
-    os.makedirs(folder, exist_ok=True)
-    for i in range(count):
-        name = os.path.join(folder, f"eintrag-{i:06d}.txt" if i % 20 else f"ordner-{i:06d}")
-        if i % 20:
-            open(name, "w").close()
-        else:
-            os.mkdir(name)
-fill(os.path.join(home, "Schreibtisch"), 30)
-fill(os.path.join(home, "zweihundert"), 200)
-fill(os.path.join(home, "hunderttausend"), 100_000)
-fill(os.path.join(home, "drei"), 500)
-fill(os.path.join(home, "vier"), 2000)
-PY
+python3 bench/fill_folder.py "$HOME/Schreibtisch" 30 "$HOME/zweihundert" 200 "$HOME/hunderttausend" 100000 \
+  "$HOME/drei" 500 "$HOME/vier" 2000
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 cat >"$XDG_CONFIG_HOME/korvelin/config.toml" <<EOF2
 log_timing = true

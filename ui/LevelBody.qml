@@ -194,6 +194,8 @@ LevelBodyBase {
                 model: ShownLines {
                     source: body.level ? body.level.lines : null
                     view_end: body.first_visible_row + body.rendered_row_count
+                    // A hidden level made ahead: its rows are made now, not at its first showing.
+                    onTaken_ahead: viewport.forceLayout()
                 }
                 reuseItems: true
                 // Only the lines in view, plus the one coming in: a made row costs more than the rest.

@@ -333,6 +333,43 @@ TEST(MenuLevelModels, ARefillTellsItsLinesOnceAndPacesTheGrowthInView) {
     EXPECT_EQ(inserted, (std::vector<std::string>{"40-59"}));
 }
 
+// A hidden level whose rows are made ahead: the view takes only the lines its source lets in,
+// each raise of the limit brings only the new lines and asks the view to lay them out at once,
+// a new layout meanwhile stays within the limit, and lifting it brings the rest.
+TEST(MenuLevelModels, ShownLinesTakeOnlyTheLinesTheSourceLetsIn) {
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{10, 1, 24}});
+    LinesModel lines(cell);
+    LineStepsModel steps(cell);
+    lines.set_line_limit(0);
+    ShownLines shown;
+    shown.set_source(&lines);
+    EXPECT_EQ(shown.rowCount(), 0);
+    std::vector<std::string> seen;
+    QObject::connect(&shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
+        seen.push_back("insert " + std::to_string(a) + "-" + std::to_string(b));
+    });
+    QObject::connect(&shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+        seen.push_back("change " + std::to_string(a.row()) + "-" + std::to_string(b.row()));
+    });
+    QObject::connect(&shown, &ShownLines::taken_ahead, [&] { seen.push_back("lay out"); });
+
+    struct Step {
+        int limit;
+        int lines;  // a new layout of this many lines first, 0 for none
+        std::vector<std::string> seen;
+    };
+    for (const Step& step : std::vector<Step>{{3, 0, {"insert 0-2", "lay out"}},
+                                              {4, 0, {"insert 3-3", "lay out"}},
+                                              {4, 12, {"change 0-3"}},
+                                              {-1, 0, {"insert 4-11", "lay out"}}}) {
+        seen.clear();
+        if (step.lines > 0) set_line_layout(lines, steps, GridLines{step.lines, 1, 24});
+        lines.set_line_limit(step.limit);
+        EXPECT_EQ(seen, step.seen) << step.limit;
+        EXPECT_EQ(shown.rowCount(), step.limit < 0 ? 12 : step.limit);
+    }
+}
+
 TEST(MenuLevelModels, ChangedRecordNotifiesOnlyItsChangedFields) {
     App app;
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", "b", "c"}));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
@@ -479,6 +481,33 @@ TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     m.loop.settle();
     EXPECT_TRUE(app.menu.levels.empty());
     EXPECT_FALSE(app.menu.show.level0_prepared);
+}
+
+// The preparation makes the first level's rows while the window stays hidden, a few lines at a
+// time, and ends with every line let in and laid out.
+TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
+    ShowStage m([](Config& config) {
+        for (int i = 0; i < 40; ++i) test::write_file(config.root / ("f" + std::to_string(i) + ".txt"), "");
+    });
+    App& app = m.a();
+    prewarm_first_open(app.menu, 0);
+    ASSERT_TRUE(m.loop.run_until([&] { return app.menu.show.level0_prepared; }));
+    QQuickWindow* window = app.menu.menu_window->window();
+    EXPECT_FALSE(window->isVisible());
+    const auto find_item = [](QQuickItem* item, const QString& name, const auto& self) -> QQuickItem* {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = self(child, name, self)) return found;
+        return nullptr;
+    };
+    QQuickItem* viewport = find_item(window->contentItem(), "viewport", find_item);
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->property("count").toInt(), 42);
+    QQuickItem* first_line = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(viewport, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first_line), Q_ARG(int, 0)));
+    ASSERT_NE(first_line, nullptr);
+    EXPECT_FALSE(first_line->childItems().isEmpty());
+    EXPECT_EQ(app.menu.levels.front().lines_model->line_limit(), -1);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ void ShownLines::set_source(QAbstractItemModel* source) {
                     if (a.row() >= 0 && a.row() <= last) Q_EMIT dataChanged(index(a.row()), index(last), roles);
                 });
         connect(source, &QObject::destroyed, this, &ShownLines::follow);
+        if (const auto* lines = qobject_cast<const LinesModel*>(source))
+            connect(lines, &LinesModel::line_limit_changed, this, &ShownLines::take_to_limit);
     }
     follow();
 }
@@ -82,9 +84,22 @@ void ShownLines::set_count(int count) {
     }
 }
 
+int ShownLines::source_count() const {
+    const int count = source_ ? source_->rowCount() : 0;
+    const auto* lines = qobject_cast<const LinesModel*>(source_.data());
+    return lines && lines->line_limit() >= 0 ? std::min(count, lines->line_limit()) : count;
+}
+
+// The lines already taken in are unchanged: only the ones the limit lets in come.
+void ShownLines::take_to_limit() {
+    const int before = count_;
+    set_count(source_count());
+    if (count_ > before) Q_EMIT taken_ahead();
+}
+
 void ShownLines::follow() {
     const int before = count_;
-    const int after = source_ ? source_->rowCount() : 0;
+    const int after = source_count();
     const auto* lines = qobject_cast<const LinesModel*>(source_.data());
     // Where the view ends is known only once the window has taken its new size, in the next pass.
     const bool paced = lines && lines->growth_paced() && before > 0 && after > before + paced_lines;
@@ -106,7 +121,7 @@ void ShownLines::follow() {
 
 // The lines already taken in are up to date: only the next few come in.
 void ShownLines::grow_paced() {
-    const int after = source_ ? source_->rowCount() : 0;
+    const int after = source_count();
     if (after <= count_) {
         set_count(after);
         return;

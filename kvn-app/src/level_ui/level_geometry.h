@@ -46,6 +46,8 @@ public:
 Q_SIGNALS:
     void source_changed();
     void view_end_changed();
+    // Lines came in under the source's line limit: the view lays them out now, shown or not.
+    void taken_ahead();
 
 public:
     // New lines taken in one pass of a paced growth, and the pause between passes.
@@ -55,7 +57,9 @@ public:
 private:
     void follow();
     void grow_paced();
+    void take_to_limit();
     void set_count(int count);
+    int source_count() const;
 
     QPointer<QAbstractItemModel> source_;
     int count_ = 0;

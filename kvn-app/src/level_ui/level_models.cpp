@@ -185,6 +185,13 @@ void LinesModel::release_row_changes(bool pace_growth) {
     rows_changed(first, held_last_);
 }
 
+void LinesModel::set_line_limit(int limit) {
+    limit = std::max(limit, -1);
+    if (limit == line_limit_) return;
+    line_limit_ = limit;
+    Q_EMIT line_limit_changed();
+}
+
 int LinesModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return static_cast<int>(layout_line_count(cell_->layout));

@@ -46,6 +46,13 @@ public:
     void release_row_changes(bool pace_growth);
     // Whether a view takes new lines in a few at a time: during a refill of a level in view.
     bool growth_paced() const { return paced_holds_ > 0; }
+    // The lines a view takes at most, -1 for all: a hidden level's rows made ahead come in a few
+    // lines at each turn of the event loop instead of all in one step.
+    int line_limit() const { return line_limit_; }
+    void set_line_limit(int limit);
+
+Q_SIGNALS:
+    void line_limit_changed();
 
 private:
     void rows_changed(int first, int last);
@@ -54,6 +61,7 @@ private:
     QPointer<EntryRowModel> rows_;
     int holds_ = 0;
     int paced_holds_ = 0;
+    int line_limit_ = -1;
     // The gathered rows: from `held_first` to `held_last`, -1 for every row from there on.
     int held_first_ = -1;
     int held_last_ = -1;

@@ -62,7 +62,7 @@ void recheck_after_button_release(ShownMenu& menu);
 // menu was shown or closed.
 void prewarm_first_open(ShownMenu& menu, unsigned step);
 
-// Rebuilds level 0's component ahead of the first show.
+// Rebuilds level 0's component ahead of the first show, with none of its lines taken in yet.
 void prerender_level0(ShownMenu& menu);
 
 // Writes the levels model and the sizes the menu logic decided into the window's properties.

@@ -3,7 +3,9 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <string_view>
 
 #include "cache/folder_cache.h"
@@ -29,6 +31,12 @@ namespace {
 constexpr std::array<std::string_view, 7> prewarm_step_names = {"Tastatur", "Ebene", "Zeilen", "Bild",
                                                                 "Ablegen", "Glas", "Spalten"};
 
+// What one turn of the event loop spends on making level 0's rows ahead.
+constexpr auto prewarm_rows_turn = std::chrono::milliseconds(6);
+constexpr unsigned prewarm_rows_step = 6;
+
+enum class PrewarmTurn { next_step, again, stop };
+
 bool prewarm_allowed(const ShownMenu& menu) {
     return !menu.look.menu_shown && !menu.show.closed_at;
 }
@@ -41,37 +49,76 @@ void prewarm_queue(ShownMenu& menu, unsigned step) {
     });
 }
 
-// False when the chain stops here.
-bool prewarm_run_step(ShownMenu& menu, unsigned step) {
+// The lines of level 0 that reach into a window of its greatest height, and the one coming in:
+// past them a view makes no rows.
+int prewarm_lines_in_view(const ShownMenu& menu, const LinesModel& lines) {
+    const auto& metrics = menu.metrics;
+    const float height = std::max({metrics.window_height, metrics.workarea_height, 1.0f});
+    const int count = lines.rowCount();
+    if (!lines.cell()) return count;
+    float reached = 0;
+    int line = 0;
+    while (line < count && reached <= height) {
+        const auto shown = line_of_level(lines.cell()->layout, static_cast<std::size_t>(line));
+        reached += shown ? std::max(shown->height, 1.0f) : 1.0f;
+        ++line;
+    }
+    return std::min(count, line + 1);
+}
+
+// Lets level 0's view take its lines in, one at a time, for as long as a turn may take; true
+// once every line is in. The view makes the rows of each line as it comes, hidden as it is.
+bool prewarm_take_lines(ShownMenu& menu) {
+    LevelsModel& model = levels_model(menu);
+    if (model.size() == 0 || !model.at(0).lines) return true;
+    LinesModel& lines = *model.at(0).lines;
+    const int wanted = prewarm_lines_in_view(menu, lines);
+    const Instant began = std::chrono::steady_clock::now();
+    for (int limit = std::max(lines.line_limit(), 0); limit < wanted;) {
+        lines.set_line_limit(++limit);
+        if (std::chrono::steady_clock::now() - began >= prewarm_rows_turn) return false;
+    }
+    lines.set_line_limit(-1);
+    menu.show.level0_prepared = true;
+    return true;
+}
+
+PrewarmTurn prewarm_run_step(ShownMenu& menu, unsigned step) {
     switch (step) {
         case 1: {
             const Config& cfg = menu_config(menu);
             const std::filesystem::path root = menu.run.raw_config ? menu.run.raw_config->root : cfg.root;
-            if (!menu.folder_cache || !menu.folder_cache->lookup_cached_folder(root)) return false;
+            if (!menu.folder_cache || !menu.folder_cache->lookup_cached_folder(root)) return PrewarmTurn::stop;
             menu.levels.clear();
             menu.active_level.reset();
             levels_model(menu).truncate(0);
             MenuLevel level = new_menu_level(root, starting_level_width(menu));
             set_level_header(level, menu_title_for_folder(cfg, root));
             push_level(menu, std::move(level));
-            return true;
+            return PrewarmTurn::next_step;
         }
         case 2:
             if (!menu.levels.empty()) load_level(menu, 0);
-            return true;
+            return PrewarmTurn::next_step;
         case 3:
             if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
                 sync_menu_window(menu);
                 create_menu_native_window(*window);
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
             }
-            return true;
+            return PrewarmTurn::next_step;
         case 5:
             if (menu.menu_window && menu.menu_window->globals() && menu.menu_window->globals()->hover_refresh)
                 (void)menu.menu_window->globals()->hover_refresh->hover_refresh_count();
-            return true;
-        case 6: prerender_level0(menu); return true;
-        default: return true;
+            return PrewarmTurn::next_step;
+        case prewarm_rows_step:
+            // The rebuild first, then the rows in the turns after it.
+            if (menu.show.prewarm_durations.size() <= step) {
+                prerender_level0(menu);
+                return levels_model(menu).size() > 0 ? PrewarmTurn::again : PrewarmTurn::next_step;
+            }
+            return prewarm_take_lines(menu) ? PrewarmTurn::next_step : PrewarmTurn::again;
+        default: return PrewarmTurn::next_step;
     }
 }
 
@@ -81,15 +128,16 @@ void prerender_level0(ShownMenu& menu) {
     if (menu.look.menu_shown) return;
     LevelsModel& model = levels_model(menu);
     if (model.size() == 0) return;
-    // The level component is built anew from the same record.
+    // The level component is built anew from the same record, without its lines: making all
+    // their rows in one step held the UI thread for several frames.
     LevelRow row = clone_level_row(model.at(0));
+    if (row.lines) row.lines->set_line_limit(0);
     model.truncate(0);
     model.push_level(std::move(row));
     if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
         sync_menu_window(menu);
         window->contentItem()->polish();
     }
-    menu.show.level0_prepared = true;
 }
 
 void prewarm_first_open(ShownMenu& menu, unsigned step) {
@@ -97,9 +145,18 @@ void prewarm_first_open(ShownMenu& menu, unsigned step) {
     if (!prewarm_allowed(menu) || step >= prewarm_step_names.size()) return;
     if (step == 0) show.prewarm_durations.clear();
     const Instant began = std::chrono::steady_clock::now();
-    const bool go_on = prewarm_run_step(menu, step);
-    show.prewarm_durations.push_back(std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began));
-    if (!go_on) return;
+    const PrewarmTurn turn = prewarm_run_step(menu, step);
+    const auto took = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - began);
+    // A step of several turns counts them all.
+    if (show.prewarm_durations.size() > step)
+        show.prewarm_durations[step] += took;
+    else
+        show.prewarm_durations.push_back(took);
+    if (turn == PrewarmTurn::stop) return;
+    if (turn == PrewarmTurn::again) {
+        prewarm_queue(menu, step);
+        return;
+    }
     if (step + 1 < prewarm_step_names.size()) {
         prewarm_queue(menu, step + 1);
         return;
