@@ -181,6 +181,7 @@ TEST(RuleFolders, HomeRelativeTexts) {
     EXPECT_EQ(home_relative_text("/home/u/Music", home), "~/Music");
     EXPECT_EQ(home_relative_text("/home/user2", home), "/home/user2");  // whole components only
     EXPECT_EQ(home_relative_text("/home/u/Music", std::nullopt), "/home/u/Music");
+    EXPECT_EQ(home_relative_text("/etc", fs::path("/")), "/etc");
 }
 
 }  // namespace

@@ -194,6 +194,8 @@ std::string home_relative_text(const fs::path& path, const std::optional<fs::pat
     if (home && !home->empty()) {
         const PathKey key(path);
         const PathKey home_key(*home);
+        // A home of "/" would make every path a home path.
+        if (home_key.str() == "/") return lossy_utf8(path.native());
         if (key == home_key) return "~";
         if (key.is_at_or_below(home_key)) {
             const std::string& folder = home_key.str();
