@@ -180,6 +180,8 @@ void SettingsWindowModel::app_icon_chosen(int index) {
 
 QString SettingsWindowModel::check_filter_lines(const QString& text) const {
     return QString::fromStdString(first_pattern_error(text.toStdString()));
+}
+
 void SettingsWindowModel::colour_preset(int index) {
     if (actions_) actions_->colour_preset(index);
 }
