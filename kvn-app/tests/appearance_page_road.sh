@@ -4,7 +4,7 @@
 # chosen by keys and by a click on its card, the rounded corners switched off by a click, a
 # colour preset applied, a background picture chosen through a stub zenity and removed again.
 # Each change is read back from config.toml (Python's tomllib) and from a picture of the open
-# menu taken before and after it; the chosen picture from the settings window's thumbnail.
+# menu taken before and after it; the chosen picture also from the settings window's thumbnail.
 set -u
 exe="$1"
 tests="$(cd "$(dirname "$0")" && pwd)"
@@ -127,6 +127,8 @@ corner() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" 1,1 | sed -n 2
 bright() { [ $((16#${1:0:2} + 16#${1:2:2} + 16#${1:4:2})) -gt 600 ]; }
 # Magenta pixels of a picture: the chosen background picture.
 magenta() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" magenta | sed -n 2p; }
+# The fill colour of a picture of the menu: its most frequent colour below the heading.
+fill() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" common:60 | sed -n 2p; }
 
 menu_picture cards
 focus_settings
@@ -160,19 +162,26 @@ square_seen() { menu_picture square >/dev/null && bright "$(corner square)"; }
 wait_until square_seen || fail "the menu's corner is not square after the switch ($(corner square))"
 
 # The background picture: chosen through the dialog, copied beside config.toml, read off the UI
-# thread and shown as the row's thumbnail; removed again with its copy.
+# thread and shown as the row's thumbnail and behind the open menu's level, through its fill
+# colour; removed again with its copy.
+plain_fill=$(fill square)
 focus_settings
 click_on ROLE_PUSH_BUTTON "Bild wählen …"
 wait_until setting_is background_image hintergrund.png || fail "background_image after the choice: $(setting background_image)"
 [ -f "$XDG_CONFIG_HOME/korvelin/hintergrund.png" ] || fail "the picture was not copied into the configuration folder"
 thumbnail_seen() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -ge 500 ]; }
 wait_until thumbnail_seen || fail "the settings window shows no thumbnail ($(magenta window) magenta pixels)"
+veiled_fill=$(veiled_colour ff00ff "$plain_fill")
+menu_pictured() { menu_picture pictured >/dev/null && colours_close "$(fill pictured)" "$veiled_fill"; }
+wait_until menu_pictured || fail "the menu's fill is $(fill pictured) with the picture, not $veiled_fill"
 focus_settings
 click_on ROLE_PUSH_BUTTON Entfernen
 wait_until setting_is background_image - || fail "background_image after the removal: $(setting background_image)"
 wait_until sh -c "[ ! -e '$XDG_CONFIG_HOME/korvelin/hintergrund.png' ]" || fail "the copied picture stayed"
 thumbnail_gone() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -lt 20 ]; }
 wait_until thumbnail_gone || fail "the thumbnail stayed"
+menu_unpictured() { menu_picture unpictured >/dev/null && [ "$(fill unpictured)" = "$plain_fill" ]; }
+wait_until menu_unpictured || fail "the menu's fill is $(fill unpictured) after the removal, not $plain_fill"
 
 # The Colours page: the "Wald" preset by a click on its tile, then "Ozean" by a key.
 focus_settings

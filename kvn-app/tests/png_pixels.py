@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints the size of an 8-bit RGBA or RGB PNG, then the colour of each pixel asked for as x,y
 (or, for "others", how many pixels differ from the top left one; for "magenta", how many are
-strongly magenta)."""
+strongly magenta; for "common:Y", the most frequent colour from line Y down; for "near:rrggbb",
+how many pixels lie within 6 steps of that colour in every channel)."""
 import struct
 import sys
 import zlib
@@ -51,6 +52,19 @@ def main():
         if point == "magenta":
             print(sum(1 for row in rows for i in range(0, len(row), n)
                       if row[i] > 230 and row[i + 2] > 230 and row[i + 1] < 30))
+            continue
+        if point.startswith("common:"):
+            counts = {}
+            for row in rows[int(point[7:]):]:
+                for i in range(0, len(row), n):
+                    key = bytes(row[i:i + 3])
+                    counts[key] = counts.get(key, 0) + 1
+            print(max(counts, key=counts.get).hex() if counts else "-")
+            continue
+        if point.startswith("near:"):
+            want = bytes.fromhex(point[5:])
+            print(sum(1 for row in rows for i in range(0, len(row), n)
+                      if all(abs(row[i + c] - want[c]) <= 6 for c in range(3))))
             continue
         x, y = map(int, point.split(","))
         print("".join("%02x" % v for v in rows[y][x * n:x * n + n]))

@@ -153,6 +153,67 @@ TEST(RowPictures, GlyphsAndShadowsAreDrawnAtTheAskedSize) {
     EXPECT_TRUE(provider.requestImage(QStringLiteral("nonsense"), &size, QSize(4, 4)).isNull());
 }
 
+// Three equal bands across the picture's long side: its middle is the centre band's colour.
+QImage banded_picture(int width, int height, const QColor& ends, const QColor& middle) {
+    QImage picture(width, height, QImage::Format_RGB888);
+    const bool across = width >= height;
+    const int length = across ? width : height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int along = across ? x : y;
+            picture.setPixelColor(x, y, along >= length / 3 && along < 2 * length / 3 ? middle : ends);
+        }
+    return picture;
+}
+
+TEST(RowPictures, CoverPicturesFillTheBoxCentredAndCutRound) {
+    const QColor red(255, 0, 0), green(0, 255, 0);
+    struct CoverCase {
+        const char* name;
+        QSize picture;
+        QSize box;
+    };
+    // Only the centre band may show: a stretched, fitted or corner-aligned picture shows an end.
+    const CoverCase cases[] = {
+        {"wide picture, square box", {300, 100}, {100, 100}},
+        {"wide picture, tall box", {300, 100}, {60, 140}},
+        {"tall picture, wide box", {100, 300}, {140, 60}},
+        {"small picture, large box", {30, 10}, {120, 120}},
+        {"large picture, small box", {2048, 400}, {64, 48}},
+    };
+    for (const auto& c : cases) {
+        const QImage cover = render_cover_picture(banded_picture(c.picture.width(), c.picture.height(), red, green),
+                                                  c.box, 0);
+        ASSERT_EQ(cover.size(), c.box) << c.name;
+        int ends = 0;
+        for (int y = 0; y < cover.height(); ++y)
+            for (int x = 0; x < cover.width(); ++x) {
+                const QColor pixel = cover.pixelColor(x, y);
+                if (pixel.red() > 128 || pixel.green() < 128 || pixel.alpha() < 255) ++ends;
+            }
+        EXPECT_EQ(ends, 0) << c.name;
+    }
+
+    const QImage round = render_cover_picture(banded_picture(300, 100, red, green), QSize(100, 100), 12);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 99), QPoint(99, 99)})
+        EXPECT_EQ(qAlpha(round.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(round.pixelColor(50, 0), green);  // the straight edges are not cut
+    EXPECT_EQ(round.pixelColor(0, 50), green);
+
+    RowPictures pictures;
+    RowPictureProvider provider(pictures.store());
+    const QString prefix = QStringLiteral("image://rowpictures/");
+    const QImage picture = banded_picture(300, 100, red, green);
+    EXPECT_TRUE(pictures.cover_source(QImage(), 10, 10, 0).isEmpty());
+    EXPECT_TRUE(pictures.cover_source(picture, 0, 10, 0).isEmpty());
+    QSize size;
+    const QImage served =
+        provider.requestImage(pictures.cover_source(picture, 80, 40.4, 6).mid(prefix.size()), &size, QSize());
+    EXPECT_EQ(size, QSize(80, 40));
+    EXPECT_EQ(served.pixelColor(40, 20), green);
+    EXPECT_EQ(qAlpha(served.pixel(0, 0)), 0);
+}
+
 TEST(RowPictures, HairlineIsWholeDevicePixels) {
     RowPictures pictures;
     EXPECT_DOUBLE_EQ(pictures.hairline(1), 1);

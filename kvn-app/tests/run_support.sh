@@ -271,6 +271,20 @@ wait_for_restarted() {
   started_pids+=("$restarted")
 }
 
+# The colour a picture of colour $1 (rrggbb) shows through the fill colour $2 of a menu level
+# with a background picture: 30 % of it, 70 % of the fill.
+veiled_colour() {
+  /usr/bin/python3 -c 'import sys
+p, f = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2])
+print(bytes(round(0.3 * a + 0.7 * b) for a, b in zip(p, f)).hex())' "$1" "$2"
+}
+# Whether two colours (rrggbb) lie within 4 steps of each other in every channel.
+colours_close() {
+  /usr/bin/python3 -c 'import sys
+a, b = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2])
+sys.exit(0 if all(abs(x - y) <= 4 for x, y in zip(a, b)) else 1)' "$1" "$2"
+}
+
 # The start line with every stage of the start in order, then the wait for the loop.
 all_stages='^\[start\] bis Ereignisschleife: [0-9.]+ ms \(Ort [0-9.]+, Pfad [0-9.]+, Einstellungen [0-9.]+, Einzelinstanz [0-9.]+, Protokoll [0-9.]+, Ordner [0-9.]+, Cache [0-9.]+, Backend [0-9.]+, Update [0-9.]+, Tray [0-9.]+, Fenster [0-9.]+, App [0-9.]+, Tasten [0-9.]+, Überwachung [0-9.]+, Warten [0-9.]+\)$'
 

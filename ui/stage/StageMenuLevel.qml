@@ -85,8 +85,7 @@ StageMenuLevelBase {
             height: sample.level_height
 
             Loader {
-                // Qt 6.4 describes no QML type for a picture: qmllint is told so where one is read.
-                active: Theme.background_image.width > 0  // qmllint disable type
+                active: Theme.has_background_image
                 sourceComponent: LevelBackdrop { level_width: sample.level_width; level_height: sample.level_height }  // qmllint disable unqualified
             }
 

@@ -21,6 +21,8 @@ class Theme : public kvn::UiGlobal {
     Q_OBJECT
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QImage background_image READ background_image WRITE set_background_image NOTIFY changed)
+    // The markup cannot read a picture's size: a QImage reaches it as an opaque value.
+    Q_PROPERTY(bool has_background_image READ has_background_image NOTIFY changed)
     Q_PROPERTY(QColor scroll_track READ scroll_track NOTIFY changed)
     Q_PROPERTY(QColor scroll_arrow READ scroll_arrow NOTIFY changed)
     Q_PROPERTY(QColor scroll_arrow_pressed READ scroll_arrow_pressed NOTIFY changed)
@@ -100,6 +102,7 @@ public:
     QColor accent() const;
     QImage background_image() const { return background_image_; }
     void set_background_image(const QImage& value) { background_image_ = value; Q_EMIT changed(); }
+    bool has_background_image() const { return background_image_.width() > 0; }
     QColor scroll_track() const;
     QColor scroll_arrow() const;
     QColor scroll_arrow_pressed() const;

@@ -1,5 +1,6 @@
 #include "level_ui/row_pictures.h"
 
+#include <QBrush>
 #include <QPainter>
 #include <QPen>
 #include <QQmlEngine>
@@ -324,6 +325,26 @@ QImage tint_picture(const QImage& image, const QColor& tint) {
     return out;
 }
 
+QImage render_cover_picture(const QImage& picture, QSize size, double radius) {
+    if (picture.isNull() || size.isEmpty()) return {};
+    const double w = size.width(), h = size.height();
+    const double cover = std::max(w / picture.width(), h / picture.height());
+    // Only the part that shows is scaled: the source rectangle of the box, centred.
+    const QSize shown(std::clamp(static_cast<int>(std::lround(w / cover)), 1, picture.width()),
+                      std::clamp(static_cast<int>(std::lround(h / cover)), 1, picture.height()));
+    const QRect cut(QPoint((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2), shown);
+    const QImage scaled = picture.copy(cut).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(scaled));
+    const double r = std::clamp(radius, 0.0, std::min(w, h) / 2);
+    painter.drawRoundedRect(QRectF(0, 0, w, h), r, r);
+    return out;
+}
+
 RowPictureProvider::RowPictureProvider(std::shared_ptr<RowPictureStore> store)
     : QQuickImageProvider(QQuickImageProvider::Image), store_(std::move(store)) {}
 
@@ -352,6 +373,10 @@ QImage RowPictureProvider::requestImage(const QString& id, QSize* size, const QS
                                  target, row_colour_from(parts[2]), parts[3].toDouble(), row_colour_from(parts[4]),
                                  parts.size() >= 7 ? QSizeF(parts[5].toDouble(), parts[6].toDouble()) : QSizeF(14, 14),
                                  parts.size() >= 9 ? QPointF(parts[7].toDouble(), parts[8].toDouble()) : QPointF());
+    } else if (kind == u"cover" && parts.size() >= 6) {
+        constexpr int cover_side_limit = 16384;
+        const QSize box(std::clamp(parts[3].toInt(), 0, cover_side_limit), std::clamp(parts[4].toInt(), 0, cover_side_limit));
+        image = render_cover_picture(store_->find(parts[1].toLongLong()), box, parts[5].toDouble());
     } else if (kind == u"shadow" && parts.size() >= 5) {
         image = render_row_shadow(parts[1].toDouble(), parts[2].toDouble(), row_colour_from(parts[3]),
                                   parts[4].toDouble());
@@ -420,6 +445,20 @@ QString RowPictures::shadow_source(double radius, double blur, const QColor& col
         .arg(radius)
         .arg(blur)
         .arg(row_colour_text(colour));
+}
+
+QString RowPictures::cover_source(const QImage& image, double width, double height, double radius) const {
+    const int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
+    if (w <= 0 || h <= 0) return {};
+    const qint64 key = store_->put(image);
+    if (key == 0) return {};
+    return QStringLiteral("image://%1/cover/%2/%3/%4/%5/%6")
+        .arg(QLatin1String(row_pictures_provider_name))
+        .arg(key)
+        .arg(store_->generation())
+        .arg(w)
+        .arg(h)
+        .arg(std::max(radius, 0.0));
 }
 
 int RowPictures::rename_selection_end(const QString& text, int byte_offset) const {

@@ -79,6 +79,9 @@ QImage render_row_glyph(const RowGlyph& glyph, QSize size, const QColor& colour,
 QImage render_row_shadow(double radius, double blur, const QColor& colour, double scale);
 // Every opaque pixel takes `tint`, keeping its own alpha.
 QImage tint_picture(const QImage& image, const QColor& tint);
+// `picture` filling `size` pixels: scaled to cover them with its aspect ratio kept, centred,
+// what overflows cut off, and the corners cut round by `radius` pixels.
+QImage render_cover_picture(const QImage& picture, QSize size, double radius);
 
 class RowPictures : public QObject {
     Q_OBJECT
@@ -106,6 +109,9 @@ public:
                                                const QColor& stroke_colour, double stroke, double dash,
                                                double gap) const;
     Q_INVOKABLE QString shadow_source(double radius, double blur, const QColor& colour) const;
+    // `image` covering a box of `width` × `height` device pixels with corners of `radius`
+    // (render_cover_picture); "" for a null image or an empty box.
+    Q_INVOKABLE QString cover_source(const QImage& image, double width, double height, double radius) const;
     Q_INVOKABLE int rename_selection_end(const QString& text, int byte_offset) const;
     // The thinnest line that stays a whole number of device pixels: max(1, floor(scale)) / scale.
     Q_INVOKABLE double hairline(double scale) const;
