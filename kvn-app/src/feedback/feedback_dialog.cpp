@@ -80,7 +80,10 @@ FeedbackDialog::FeedbackDialog(OpeningMenu& menu, FeedbackWindows& windows, Feed
     });
 }
 
-FeedbackDialog::~FeedbackDialog() = default;
+FeedbackDialog::~FeedbackDialog() {
+    // The window's end still sends events, through a filter that would see only its QWindow part.
+    if (window_) window_->removeEventFilter(this);
+}
 
 Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(OpeningMenu& menu, FeedbackWindows& windows) {
     // A window needs the toolkit's windowing; a run without it (a tool, a test) has none.
