@@ -119,6 +119,10 @@ TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
         const std::string log = test::logged([&] {
             open_link_dialog(app().menu, links(), root_, site_.url(host, "/page"), std::nullopt);
             ASSERT_TRUE(spin_until([&] { return files_in(root_) == before + 1; })) << host;
+            // The lookups that log their refusal may still be on their way out.
+            ASSERT_TRUE(spin_until([] {
+                return test::threads_named("link-title") == 0 && test::threads_named("site-icon") == 0;
+            })) << host;
         });
         EXPECT_FALSE(fs::exists(root_ / "Tagesnews.url")) << host;
         EXPECT_NE(log.find("Abruf verweigert"), std::string::npos) << log;
