@@ -9,14 +9,15 @@ import sys
 import pyatspi
 
 
-def find(node, role, name):
+def find(node, role, name, showing=True):
     try:
-        if node.getRoleName() == role and node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+        if (node.getRoleName() == role and (node.name or "") == name
+                and (not showing or node.getState().contains(pyatspi.STATE_SHOWING))):
             return node
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
             if child is not None:
-                found = find(child, role, name)
+                found = find(child, role, name, showing)
                 if found is not None:
                     return found
     except Exception:  # an element may go while it is read

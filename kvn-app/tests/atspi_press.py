@@ -6,20 +6,7 @@ import sys
 
 import pyatspi
 
-
-def find(node, role, name):
-    try:
-        if node.getRoleName() == role and (node.name or "") == name:
-            return node
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                found = find(child, role, name)
-                if found is not None:
-                    return found
-    except Exception:  # an element may go while it is read
-        pass
-    return None
+from atspi_element import find
 
 
 def main():
@@ -29,7 +16,7 @@ def main():
         application = desktop.getChildAtIndex(i)
         if application is None or application.name != application_name:
             continue
-        node = find(application, role, name)
+        node = find(application, role, name, showing=False)
         if node is None:
             return 1
         action = node.queryAction()

@@ -56,12 +56,12 @@ form_hidden() { [ -z "$(form_window)" ]; }
 # Clicks the showing element of that role and name where a screen reader sees it.
 click_on() {
   local point
-  point=$(wait_until /usr/bin/python3 "$tests/atspi_place.py" Korvelin "$1" "$2") || { fail "no $1 '$2'"; return 1; }
+  point=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "$1" "$2") || { fail "no $1 '$2'"; return 1; }
   # shellcheck disable=SC2086
   xdotool mousemove $point click 1
 }
 reads_static() { reads label "$1" ""; }
-details_closed() { ! /usr/bin/python3 "$tests/atspi_place.py" Korvelin "push button" OK >/dev/null; }
+details_closed() { ! /usr/bin/python3 "$tests/atspi_element.py" Korvelin "push button" OK >/dev/null; }
 # The log view of the details popup, as a screen reader reads it (its lines apart by U+2029).
 shown_log() { read_out | awk -F'\t' '$1 == "text" && $2 == "Protokoll" { print $3; exit }'; }
 log_shown() { [ -n "$(shown_log)" ]; }

@@ -88,10 +88,11 @@ public:
     // whose drive does not answer shows an empty level and the folder's notice.
     void rebuild(StageContext context, bool may_read);
     // The pointer rests on `key`: its demonstration, sample part, measure overlay and glyph,
-    // the clock back to rest, and with `may_play` step 1 after 400 ms. Then the stage is
+    // the clock back to rest, and with `may_play` the demonstration's first step after 400 ms,
+    // so a pointer passing over the rows does not start one. Then the stage is
     // rebuilt with the last context.
     void setting_hovered(const std::string& key, bool extra_search_only, bool may_play);
-    // The replay button: the clock back to rest, then with `may_play` step 1 at once.
+    // The replay button: the clock back to rest, then with `may_play` the first step at once.
     void replay(bool may_play);
     // The window closes: no step comes any more.
     void stop();

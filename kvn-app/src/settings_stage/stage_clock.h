@@ -48,7 +48,7 @@ public:
     const DemoTimeline& timeline() const { return timeline_; }
     // Back to rest: no step, no end; the next step comes after `delay_ms` when it is set.
     void reset(std::optional<std::int64_t> start_after_ms);
-    // Step 1 at once.
+    // Starts the first of the two steps now (the replay button, a hover that waited).
     void play();
     void stop();
     bool pending() const { return timer_.isActive(); }
