@@ -710,6 +710,28 @@ TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
     EXPECT_EQ(test::read_file(entry), "[Desktop Entry]\nName=Jemand\n");
 }
 
+// Workers of quick flips may run in any order; the entry and the switch end as last asked.
+TEST(SettingsSession, QuickStartAtLoginFlipsEndAsLastAsked) {
+    SettingsStage stage;
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
+    SettingsWindowModel& m = stage.open();
+    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    for (const bool last : {true, false}) {
+        for (int i = 0; i < 40; ++i) {
+            m.set_autostart_enabled(i % 2 == 0 ? last : !last);
+            m.autostart_toggled();
+        }
+        m.set_autostart_enabled(last);
+        m.autostart_toggled();
+        EXPECT_TRUE(stage.loop.run_until([&] {
+            return test::threads_named("autostart") == 0 && fs::exists(entry) == last && m.autostart_enabled() == last;
+        }));
+        stage.loop.settle();
+        EXPECT_EQ(fs::exists(entry), last);
+        EXPECT_EQ(m.autostart_enabled(), last);
+    }
+}
+
 // A failed change says so, not only by the switch flipping back; the next change clears it.
 TEST(SettingsSession, AStartAtLoginChangeThatFailsShowsAMessage) {
     SettingsStage stage;

@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -133,8 +135,14 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 }
 
 // The state of the autostart entry as last known or asked for; one lock for every change and
-// check of the entry.
+// check of the entry. Workers may take the lock in any order: a change older than the newest one
+// writes nothing, and only the answer of the last worker through the lock is shown, so quick
+// flips end with the entry and the switch as last asked.
 bool autostart_shown = false;
+std::uint64_t autostart_newest_change = 0;  // under the lock
+std::uint64_t autostart_passes = 0;         // under the lock
+std::uint64_t autostart_pass_shown = 0;     // UI thread
+std::atomic<std::uint64_t> autostart_tickets{0};
 std::mutex& autostart_lock() {
     static auto* lock = new std::mutex;
     return *lock;
@@ -1311,22 +1319,32 @@ void Settings::set_autostart(int wish) {
         autostart_shown = wish == autostart_on;
     }
     const auto program = setup_.program_file;
-    start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program] {
+    const std::uint64_t ticket = ++autostart_tickets;
+    if (wish != autostart_check) {
+        const std::lock_guard lock(autostart_lock());
+        autostart_newest_change = ticket;
+    }
+    start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program, ticket] {
         const std::lock_guard lock(autostart_lock());
         bool failed = false;
-        if (wish != autostart_check) {
+        if (wish != autostart_check && ticket == autostart_newest_change) {
             auto file = program();
             Result<void> changed = file ? write_autostart_entry(*file, wish == autostart_on) : fail(file.error());
             if (!changed) log_line("Autostart nicht geändert: {}", changed.error());
             failed = !changed;
         }
         const bool exists = autostart_entry_exists();
-        post_to(owner, [owner, exists, failed] { static_cast<Settings*>(owner.data())->autostart_result(exists, failed); });
+        const std::uint64_t pass = ++autostart_passes;
+        post_to(owner, [owner, exists, failed, pass] {
+            static_cast<Settings*>(owner.data())->autostart_result(exists, failed, pass);
+        });
     });
 }
 
-void Settings::autostart_result(bool exists, bool change_failed) {
+void Settings::autostart_result(bool exists, bool change_failed, std::uint64_t pass) {
     auto step = open_timed_step();
+    if (pass < autostart_pass_shown) return;
+    autostart_pass_shown = pass;
     autostart_shown = exists;
     if (!session_) return;
     session_->model->set_autostart_enabled(exists);

@@ -166,7 +166,7 @@ public:
 
     void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
     // The state of the autostart entry a check found, after a change that failed or not.
-    void autostart_result(bool exists, bool change_failed);
+    void autostart_result(bool exists, bool change_failed, std::uint64_t pass);
     void menu_folder_picked(const std::filesystem::path& chosen);
     void extra_folder_picked(const std::filesystem::path& chosen);
     void applications_folders_found(const std::vector<std::filesystem::path>& folders);
