@@ -1236,6 +1236,8 @@ void Settings::open_colour_picker_popup(int target) {
     if (!session_ || target < -1 || target >= static_cast<int>(colour_role_count)) return;
     SettingsWindowModel& m = *session_->model;
     const auto& globals = session_->window.root().globals();
+    // An open picker goes first: every opening makes a new one for its target.
+    m.set_colour_picker_popup(false);
     m.set_colour_picker_target(target);
     m.set_colour_picker_dark(globals && globals->theme && globals->theme->dark());
     m.set_colour_picker_popup(true);
