@@ -587,6 +587,11 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
     EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
     EXPECT_TRUE(fs::exists(stage.dir / "hintergrund.jpg"));
+    // The sample menu on the stage draws it as the menus do, from the window's theme.
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme);
+    EXPECT_EQ(globals->theme->background_image().size(), QSize(40, 20));
+    EXPECT_EQ(globals->theme->background_image().pixelColor(5, 5), QColor(Qt::magenta));
 
     // A picture that cannot be copied changes nothing.
     stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
@@ -596,6 +601,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     m.remove_background_image();
     EXPECT_FALSE(m.has_background_image());
     EXPECT_FALSE(m.background_picture_loaded());
+    EXPECT_FALSE(globals->theme->has_background_image());
     EXPECT_FALSE(stage.on_disk().background_image.has_value());
     EXPECT_TRUE(stage.loop.run_until([&] { return !fs::exists(stage.dir / "hintergrund.jpg"); }));
 

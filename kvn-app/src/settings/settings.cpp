@@ -1168,14 +1168,21 @@ void Settings::remove_background_image() {
     });
 }
 
+// The row's thumbnail and the sample menu on the stage show the one picture read for the window.
+void Settings::show_background_picture(const QImage& picture) {
+    SettingsSession& s = *session_;
+    s.model->set_background_picture(picture);
+    s.model->set_background_picture_loaded(picture.width() > 0);
+    if (const auto& globals = s.window.root().globals(); globals && globals->theme) globals->theme->set_background_image(picture);
+}
+
 void Settings::load_background_picture(bool again) {
     SettingsSession& s = *session_;
     if (!again && s.background_shown == s.edited.background_image) return;
     s.background_shown = s.edited.background_image;
     const std::uint64_t asked = ++s.background_requests;
     if (!s.edited.background_image) {
-        s.model->set_background_picture({});
-        s.model->set_background_picture_loaded(false);
+        show_background_picture({});
         return;
     }
     Config wanted;
@@ -1191,15 +1198,13 @@ void Settings::load_background_picture(bool again) {
             post_to(owner, [owner, picture = std::move(picture), asked] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_ || self->session_->background_requests != asked) return;
-                self->session_->model->set_background_picture(picture);
-                self->session_->model->set_background_picture_loaded(picture.width() > 0);
+                self->show_background_picture(picture);
             });
         });
     if (!started) {
         log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
         s.background_shown.reset();
-        s.model->set_background_picture({});
-        s.model->set_background_picture_loaded(false);
+        show_background_picture({});
     }
 }
 

@@ -236,6 +236,7 @@ private:
     // Reads the edited background picture for the window on a worker, unless the one shown is
     // of the same setting and `again` is false.
     void load_background_picture(bool again);
+    void show_background_picture(const QImage& picture);
     // The background pictures' file names that other menus than the edited one show.
     std::vector<std::string> background_pictures_in_use() const;
     void queue_save(const Config& base, const Config& state);
