@@ -242,6 +242,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         session_ = std::move(*created);
         session_->model->set_current_page(last_page_.value_or(0));
         look_for_v1_files();
+        show_known_update();
     }
     // The window opens on the settings of the menu that was shown.
     if (menus_.menu_shown()) menus_.close_menu();

@@ -47,6 +47,9 @@ struct SettingsSetup {
     std::function<Result<std::filesystem::path>()> program_file;
     // Whether the window system is Wayland's (modifier-only hot keys are X11's).
     std::function<bool()> wayland;
+    // Starts the update check's thread; false when the system refused it. Test seam:
+    // start_detached_thread when unset.
+    std::function<bool(std::string name, std::function<void()> body)> start_update_thread;
 };
 
 class Settings : public QObject, public SettingsWindowActions, public SettingsWindowEvents {
@@ -179,6 +182,7 @@ public:
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
     void update_check_done(const UpdateCheckResult& result);
+    void show_known_update();
     void settings_exported(const std::filesystem::path& path, const IoResult<>& written);
     // The settings an import file holds, read by the configuration's own reader: shown as
     // the changes they would make, taken over only once the user says so.
