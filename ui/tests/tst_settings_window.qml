@@ -459,6 +459,20 @@ Item {
             compare(win.settings.current_page, 3, "the click outside reached nothing else")
         }
 
+        // Settings asks anew for another part while one is open: the flag goes off and on.
+        function test_a_second_opening_replaces_the_open_picker() {
+            const win = open(model => model.current_page = 3)
+            const first = open_picker(win, 1, false)
+            win.settings.colour_picker_popup = false
+            const second = open_picker(win, 2, false)
+            verify(second !== first)
+            wait(50)
+            tryVerify(() => !first || !first.opened, 2000, "the first one closed")
+            verify(win.settings.colour_picker_popup, "the first one's end leaves the second open")
+            verify(second.opened)
+            compare(second.target, 2)
+        }
+
         function test_pictures_data() {
             return [
                 { tag: "settings_window_light", mode: 1, rtl: false, smallest: false },
