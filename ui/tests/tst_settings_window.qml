@@ -459,6 +459,14 @@ Item {
             compare(win.settings.current_page, 3, "the click outside reached nothing else")
         }
 
+        function test_a_colour_target_of_the_stage_asks_for_the_picker() {
+            const win = open(model => model.current_page = 3)
+            const target = part(win, "header_text_target")
+            verify(target !== null, "the stage shows its colour targets on the Colours page")
+            mouseClick(target)
+            compare(SettingsWindowFixture.take_calls(win.settings), ["open_colour_picker_popup 3"])
+        }
+
         // Settings asks anew for another part while one is open: the flag goes off and on.
         function test_a_second_opening_replaces_the_open_picker() {
             const win = open(model => model.current_page = 3)
