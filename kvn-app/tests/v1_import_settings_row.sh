@@ -7,6 +7,7 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
+. "$(dirname "$0")/v1_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo dbus-daemon
 own_display v1-settings-row
@@ -18,17 +19,7 @@ places="$XDG_CONFIG_HOME/korvelin/position.toml"
 
 mkdir -p "$HOME/Dropbox/Menü" "$HOME/Dropbox/Apps/Korvelin" "$(dirname "$places")"
 v1="$HOME/Dropbox/Apps/Korvelin/user-BUERO.config"
-cat >"$v1" <<'XML'
-<?xml version="1.0" encoding="utf-8"?>
-<configuration>
-  <userSettings>
-    <Korvelin.Properties.Settings>
-      <setting name="PathDirectory" serializeAs="String"><value>D:\Dropbox\Menü</value></setting>
-      <setting name="HotKey" serializeAs="String"><value>Strg+Alt+K</value></setting>
-    </Korvelin.Properties.Settings>
-  </userSettings>
-</configuration>
-XML
+v1_settings_file "$v1" 'PathDirectory=D:\Dropbox\Menü' 'HotKey=Strg+Alt+K'
 printf 'v1_offer = false\nv1_look_done = true\n' >"$places"
 printf 'language = "de"\n' >"$config"
 
