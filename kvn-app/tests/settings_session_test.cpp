@@ -19,6 +19,7 @@
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
+#include "lib/thread.h"
 #include "settings/config_pictures.h"
 #include "settings/folder_rules.h"
 #include "settings/folder_rules_page.h"
@@ -28,6 +29,7 @@
 #include "test_support.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "update/update_feed.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -53,6 +55,9 @@ struct SettingsStage {
     std::unique_ptr<Settings> settings;
     std::vector<Config> applied;
     bool wayland = false;
+    // The system refuses the update check's thread; how often it was asked for.
+    bool refuse_update_thread = false;
+    int update_threads_asked = 0;
     fs::path program = dir / "bin" / "korvelin";
 
     // The texts the tests compare are German unless the configuration names another language.
@@ -71,6 +76,10 @@ struct SettingsStage {
         setup.markup = test_window();
         setup.program_file = [this]() -> Result<fs::path> { return program; };
         setup.wayland = [this] { return wayland; };
+        setup.start_update_thread = [this](std::string name, std::function<void()> body) {
+            ++update_threads_asked;
+            return !refuse_update_thread && start_detached_thread(std::move(name), std::move(body));
+        };
         settings = std::make_unique<Settings>(app->run, app->menu, nullptr, std::move(setup));
         QObject::connect(settings.get(), &Settings::config_applied, [this](const Config& c) { applied.push_back(c); });
     }
@@ -457,6 +466,41 @@ TEST(SettingsSession, AnUpdateCheckThatCannotRunSaysSoAndASecondPressWaits) {
     EXPECT_EQ(m.update_status(), text(txt::update_check_failed, {QStringLiteral("kein Netz")}));
 }
 
+TEST(SettingsSession, AnUpdateCheckWhoseThreadIsRefusedSaysWhyAndCanBePressedAgain) {
+    SettingsStage stage;
+    stage.refuse_update_thread = true;
+    SettingsWindowModel& m = stage.open();
+    m.check_updates();
+    EXPECT_FALSE(m.update_check_running()) << "the button is not left disabled";
+    EXPECT_EQ(m.update_status(), text(txt::update_check_failed, {QStringLiteral("Thread update-check nicht gestartet")}));
+    m.check_updates();
+    EXPECT_EQ(stage.update_threads_asked, 2) << "the next press tries again";
+    EXPECT_FALSE(m.update_check_running());
+}
+
+TEST(SettingsSession, TheWindowOpensWithTheNewerVersionAnEarlierCheckFound) {
+    {
+        SettingsStage stage;
+        SettingsWindowModel& m = stage.open();
+        EXPECT_EQ(m.available_version(), QString()) << "no check found one yet";
+        EXPECT_EQ(m.update_status(), QString());
+    }
+    remember_newer_version("0.0.1");
+    {
+        SettingsStage stage;
+        EXPECT_EQ(stage.open().available_version(), QString()) << "older than the running version";
+    }
+    remember_newer_version("98.2");
+    remember_newer_version("99.1");
+    remember_newer_version("98.7");
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.available_version(), QStringLiteral("99.1"));
+    EXPECT_EQ(m.update_status(), text(txt::version_available, {QStringLiteral("99.1")}));
+    stage.settings->update_check_done(std::optional<std::string>{});
+    EXPECT_EQ(m.available_version(), QString()) << "a check's end empties it";
+}
+
 TEST(SettingsSession, AHotKeyIsCapturedCheckedAgainstTheOthersAndStored) {
     Config file = default_config();
     OtherRoot menu;
@@ -587,6 +631,11 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
     EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
     EXPECT_TRUE(fs::exists(stage.dir / "hintergrund.jpg"));
+    // The sample menu on the stage draws it as the menus do, from the window's theme.
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme);
+    EXPECT_EQ(globals->theme->background_image().size(), QSize(40, 20));
+    EXPECT_EQ(globals->theme->background_image().pixelColor(5, 5), QColor(Qt::magenta));
 
     // A picture that cannot be copied changes nothing.
     stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
@@ -596,6 +645,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     m.remove_background_image();
     EXPECT_FALSE(m.has_background_image());
     EXPECT_FALSE(m.background_picture_loaded());
+    EXPECT_FALSE(globals->theme->has_background_image());
     EXPECT_FALSE(stage.on_disk().background_image.has_value());
     EXPECT_TRUE(stage.loop.run_until([&] { return !fs::exists(stage.dir / "hintergrund.jpg"); }));
 

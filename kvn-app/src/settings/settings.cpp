@@ -250,6 +250,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         session_ = std::move(*created);
         session_->model->set_current_page(last_page_.value_or(0));
         look_for_v1_files();
+        show_known_update();
     }
     // The window opens on the settings of the menu that was shown.
     if (menus_.menu_shown()) menus_.close_menu();
@@ -1176,14 +1177,21 @@ void Settings::remove_background_image() {
     });
 }
 
+// The row's thumbnail and the sample menu on the stage show the one picture read for the window.
+void Settings::show_background_picture(const QImage& picture) {
+    SettingsSession& s = *session_;
+    s.model->set_background_picture(picture);
+    s.model->set_background_picture_loaded(picture.width() > 0);
+    if (const auto& globals = s.window.root().globals(); globals && globals->theme) globals->theme->set_background_image(picture);
+}
+
 void Settings::load_background_picture(bool again) {
     SettingsSession& s = *session_;
     if (!again && s.background_shown == s.edited.background_image) return;
     s.background_shown = s.edited.background_image;
     const std::uint64_t asked = ++s.background_requests;
     if (!s.edited.background_image) {
-        s.model->set_background_picture({});
-        s.model->set_background_picture_loaded(false);
+        show_background_picture({});
         return;
     }
     Config wanted;
@@ -1199,15 +1207,13 @@ void Settings::load_background_picture(bool again) {
             post_to(owner, [owner, picture = std::move(picture), asked] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_ || self->session_->background_requests != asked) return;
-                self->session_->model->set_background_picture(picture);
-                self->session_->model->set_background_picture_loaded(picture.width() > 0);
+                self->show_background_picture(picture);
             });
         });
     if (!started) {
         log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
         s.background_shown.reset();
-        s.model->set_background_picture({});
-        s.model->set_background_picture_loaded(false);
+        show_background_picture({});
     }
 }
 
@@ -1244,6 +1250,8 @@ void Settings::open_colour_picker_popup(int target) {
     if (!session_ || target < -1 || target >= static_cast<int>(colour_role_count)) return;
     SettingsWindowModel& m = *session_->model;
     const auto& globals = session_->window.root().globals();
+    // An open picker goes first: every opening makes a new one for its target.
+    m.set_colour_picker_popup(false);
     m.set_colour_picker_target(target);
     m.set_colour_picker_dark(globals && globals->theme && globals->theme->dark());
     m.set_colour_picker_popup(true);
