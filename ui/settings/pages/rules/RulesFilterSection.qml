@@ -1,0 +1,9 @@
+import QtQuick
+import Korvelin.App
+
+// Stands in for the section until it is built.
+Item {
+    objectName: "rules_filter_section"
+    required property SettingsWindowModel settings
+    implicitHeight: 40
+}
