@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/locations.h"
+#include "io/io_error.h"
 #include "settings/folder_rules.h"
 #include "settings/settings_window_model.h"
 
@@ -20,8 +21,11 @@ struct SettingsSession;
 
 class FolderRulesPage : public FolderRulesActions {
 public:
-    // `manual_order_folders`: the folders the folder cache keeps a manual order for.
-    FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders);
+    // `manual_order_folders`: the folders the folder cache keeps a manual order for;
+    // `reset_manual_order`: drops a folder's manual order off the UI thread and reloads the
+    // open levels that show it.
+    FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders,
+                    std::function<void(const std::filesystem::path&)> reset_manual_order = {});
 
     // Rebuilds the rows and writes every property of the page; `selection` becomes the
     // selected row when it has one.
@@ -52,6 +56,13 @@ public:
     void override_name_edited() override;
     void override_icon_reset() override;
     void override_removed() override;
+    void pick_rules_folder() override;
+    void add_programs_menu() override;
+    void pick_menu_icon() override;
+
+    // Result steps, on the UI thread.
+    void programs_folders_found(const std::vector<std::filesystem::path>& existing);
+    void menu_icon_copied(const std::filesystem::path& chosen, IoResult<std::filesystem::path> copied);
 
 private:
     SettingsSession* session() const;
@@ -62,9 +73,11 @@ private:
     void change_separate_menu(const std::function<void(OtherRoot&)>& change);
     void change_entry_override(const std::function<void(EntryOverride&)>& change);
     void save_and_fill();
+    void pick_menu_icon_file();
 
     Settings& settings_;
     std::function<std::vector<std::filesystem::path>()> manual_order_folders_;
+    std::function<void(const std::filesystem::path&)> reset_manual_order_;
 };
 
 }  // namespace kvn

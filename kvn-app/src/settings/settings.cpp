@@ -39,6 +39,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "log/timing.h"
+#include "levels/level_fill.h"
 #include "menus/menus.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
@@ -158,7 +159,7 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
             for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
         }
         return folders;
-    });
+    }, [this](const fs::path& folder) { write_manual_order_later(menus_, folder, std::nullopt); });
 }
 
 Settings::~Settings() = default;
