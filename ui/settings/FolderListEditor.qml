@@ -31,6 +31,11 @@ Item {
     implicitHeight: visible_rows * 22 + 32.5
     height: implicitHeight
 
+    // The chosen row stays in sight, however it was chosen (a click, a key, the logic).
+    onSelected_indexChanged: {
+        if (selected_index >= 0) list.contentY = SettingsParts.offset_showing_row(list.contentY, selected_index, 22, list.height)
+    }
+
     function choose_row(index, by_pointer) {
         if (by_pointer) keys.take_focus()
         selected_index = index
