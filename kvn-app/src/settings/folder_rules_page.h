@@ -20,8 +20,12 @@ struct SettingsSession;
 
 class FolderRulesPage : public FolderRulesActions {
 public:
+    // Drops a folder's manual order off the UI thread and then runs its second argument on it.
+    using OrderReset = std::function<void(const std::filesystem::path& folder, std::function<void()> done)>;
+
     // `manual_order_folders`: the folders the folder cache keeps a manual order for.
-    FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders);
+    FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders,
+                    OrderReset reset_order = {});
 
     // Rebuilds the rows and writes every property of the page; `selection` becomes the
     // selected row when it has one.
@@ -52,6 +56,14 @@ public:
     void override_name_edited() override;
     void override_icon_reset() override;
     void override_removed() override;
+    void custom_order_reset() override;
+    void pick_override_item() override;
+    void pick_override_icon() override;
+    // The chosen item gets an override (unless it has one) and is shown selected in its folder.
+    void add_entry_override(const std::filesystem::path& item);
+    // The copy of a chosen picture (its path relative to the configuration folder) becomes the
+    // icon of the override of `item`.
+    void override_icon_copied(const std::filesystem::path& item, const std::filesystem::path& icon);
 
 private:
     SettingsSession* session() const;
@@ -65,6 +77,7 @@ private:
 
     Settings& settings_;
     std::function<std::vector<std::filesystem::path>()> manual_order_folders_;
+    OrderReset reset_order_;
 };
 
 }  // namespace kvn
