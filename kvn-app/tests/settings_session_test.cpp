@@ -1248,7 +1248,10 @@ TEST(FolderRules, RemovingTheRulesOfAFolderWithACustomOrderDropsTheOrder) {
     const fs::path ordered = stage.dir / "Sortiert";
     std::vector<fs::path> dropped;
     FolderRulesPage page(*stage.settings, [&] { return std::vector<fs::path>{ordered}; },
-                         [&](const fs::path& folder) { dropped.push_back(folder); });
+                         [&](const fs::path& folder, const std::function<void()>& done) {
+                             dropped.push_back(folder);
+                             done();
+                         });
     page.add_rules_folder(stage.dir / "Plain");
     page.add_rules_folder(ordered);
     ASSERT_EQ(m.rule_folders().size(), 2);

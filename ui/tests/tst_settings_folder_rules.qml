@@ -189,7 +189,7 @@ Item {
             compare([note.published_key, note.note_text], ["other_roots", "Dieser Ordner öffnet sich auch als eigenes Menü."])
             verify(part(head, "separate_menu_section").item !== null)
             for (const [tab, key] of [[3, "entry_override"], [1, "folder_filter"], [2, "folder_filter"], [0, "other_roots"]]) {
-                mouseClick(part(head, "tab_" + tab))
+                part(head, "rules_tabs").choose(tab)
                 compare(page.settings.rules_tab, tab)
                 compare(note.published_key, key)
                 compare(note.note_text, tab === 0 ? "Dieser Ordner öffnet sich auch als eigenes Menü." : "", "tab " + tab)
@@ -297,9 +297,8 @@ Item {
         function test_the_chosen_row_is_scrolled_into_view() {
             const page = open(model => model.rule_folders = folder_rows(12))
             const list = findChild(part(page, "rule_folders"), "list")
-            const visible = list.height
             page.settings.selected_rule_folder = 10
-            compare(list.contentY, 11 * 22 - visible)
+            compare(list.contentY, 11 * 22 - 4 * 22, "its bottom at the fourth row's")
             page.settings.selected_rule_folder = 3
             compare(list.contentY, 66)
             page.settings.selected_rule_folder = 4

@@ -1,27 +1,25 @@
 #include "settings/folder_rules_page.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
-#include <QPointer>
-
-#include <cstdlib>
-
 #include "config/hotkey.h"
+#include "filter/name_pattern.h"
+#include "hotkeys/hotkey_notice.h"
+#include "lib/home_folder.h"
+#include "lib/path_key.h"
+#include "lib/path_text.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "run/post_to.h"
 #include "settings/config_pictures.h"
 #include "settings/file_picker.h"
-#include "filter/name_pattern.h"
-#include "hotkeys/hotkey_notice.h"
-#include "lib/home_folder.h"
-#include "lib/path_key.h"
-#include "lib/path_text.h"
 #include "settings/settings.h"
 #include "settings/settings_session.h"
 #include "texts/text_ids.h"
@@ -89,10 +87,8 @@ std::optional<fs::path> rules_page_moved(const fs::path& stored, const fs::path&
 }  // namespace
 
 FolderRulesPage::FolderRulesPage(Settings& settings, std::function<std::vector<fs::path>()> manual_order_folders,
-                                 std::function<void(const fs::path&)> reset_manual_order)
-    : settings_(settings),
-      manual_order_folders_(std::move(manual_order_folders)),
-      reset_manual_order_(std::move(reset_manual_order)) {}
+                                 OrderReset reset_order)
+    : settings_(settings), manual_order_folders_(std::move(manual_order_folders)), reset_order_(std::move(reset_order)) {}
 
 SettingsSession* FolderRulesPage::session() const { return settings_.session(); }
 
@@ -273,7 +269,12 @@ void FolderRulesPage::remove_folder_rules(int row) {
     const bool custom_order = s->rule_folders[static_cast<std::size_t>(row)].custom_order;
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
-    if (custom_order && reset_manual_order_) reset_manual_order_(folder);
+    // Listed for its order alone, the folder leaves the list once the order is gone.
+    if (custom_order && reset_order_) reset_order_(folder, [this] {
+        if (!session()) return;
+        const auto selected = selected_folder();
+        fill(selected ? std::optional(selected->path) : std::nullopt);
+    });
     const PathKey key(folder);
     std::erase_if(s->rules_listed, [&](const fs::path& p) { return PathKey(p) == key; });
     end_menu_hotkey_capture();
@@ -540,6 +541,112 @@ void FolderRulesPage::override_removed() {
     settings_.apply_and_save(true);
     s->model->set_selected_override(-1);
     fill(selected ? std::optional(selected->path) : std::nullopt);
+}
+
+// --- the custom order ---
+
+void FolderRulesPage::custom_order_reset() {
+    SettingsSession* s = session();
+    const auto folder = selected_folder();
+    if (!s || !folder) return;
+    // The page is filled again once the order file is written, whatever came of it.
+    auto refill = [this, path = folder->path] {
+        if (!session()) return;
+        const auto selected = selected_folder();
+        fill(selected ? std::optional(selected->path) : std::optional(path));
+    };
+    if (!folder->custom_order || !reset_order_) {
+        refill();
+        return;
+    }
+    reset_order_(folder->path, std::move(refill));
+}
+
+// --- the names section's pickers ---
+
+void FolderRulesPage::pick_override_item() {
+    SettingsSession* s = session();
+    const auto folder = selected_folder();
+    if (!s || !folder || s->policy.contains("entry_override")) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::any_file;
+    request.dialog.start_folder = folder->path.string();
+    request.dialog.title = rules_page_text(txt::choose_override_entry).toStdString();
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        &settings_, std::move(request), [this](const fs::path& chosen, const std::string&) { add_entry_override(chosen); },
+        [this] {
+            if (SettingsSession* open = session()) open->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::add_entry_override(const fs::path& item) {
+    SettingsSession* s = session();
+    if (!s || item.empty() || s->policy.contains("entry_override")) return;
+    auto& overrides = s->edited.entry_override;
+    const PathKey key(item);
+    auto found = std::find_if(overrides.begin(), overrides.end(), [&](const EntryOverride& e) { return PathKey(e.path) == key; });
+    if (found == overrides.end()) {
+        EntryOverride added;
+        added.path = item;
+        overrides.push_back(std::move(added));
+        found = overrides.end() - 1;
+    }
+    const auto index = static_cast<std::size_t>(found - overrides.begin());
+    settings_.apply_and_save(true);
+    fs::path parent = item.parent_path();
+    if (parent.empty()) parent = item;
+    add_rules_folder(parent);
+    int row = -1;
+    if (const auto folder = selected_folder()) {
+        const auto at = std::find(folder->entry_overrides.begin(), folder->entry_overrides.end(), index);
+        if (at != folder->entry_overrides.end()) row = static_cast<int>(at - folder->entry_overrides.begin());
+    }
+    s->model->set_selected_override(row);
+    show_entry_override();
+}
+
+void FolderRulesPage::pick_override_icon() {
+    SettingsSession* s = session();
+    const auto index = selected_entry_override();
+    if (!s || !index || *index >= s->edited.entry_override.size() || s->policy.contains("entry_override")) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::image;
+    request.dialog.start_folder = s->config_folder.string();
+    request.dialog.title = rules_page_text(txt::choose_entry_image).toStdString();
+    request.dialog.labels = current_pick_labels();
+    // The picture goes to the item chosen now, even when another row is selected meanwhile.
+    request.extra = s->edited.entry_override[*index].path.string();
+    const fs::path config_folder = s->config_folder;
+    start_file_picker(
+        &settings_, std::move(request),
+        [this, config_folder](const fs::path& chosen, const std::string& item) {
+            const bool started = start_detached_thread(
+                "override-icon-copy", [owner = QPointer<QObject>(&settings_), this, config_folder, chosen, item = fs::path(item)] {
+                    auto copied = copy_icon_into_config_folder(chosen, config_folder);
+                    if (!copied) {
+                        log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
+                        return;
+                    }
+                    post_to(owner, [this, item, icon = std::move(*copied)] { override_icon_copied(item, icon); });
+                });
+            if (!started) log_line("Bild nicht übernommen ({}): Thread override-icon-copy nicht gestartet", chosen.string());
+        },
+        [this] {
+            if (SettingsSession* open = session()) open->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::override_icon_copied(const fs::path& item, const fs::path& icon) {
+    SettingsSession* s = session();
+    if (!s || s->policy.contains("entry_override")) return;
+    const PathKey key(item);
+    auto& overrides = s->edited.entry_override;
+    const auto found = std::find_if(overrides.begin(), overrides.end(), [&](const EntryOverride& e) { return PathKey(e.path) == key; });
+    // Removed while the picture was chosen: nothing to give it to.
+    if (found == overrides.end()) return;
+    found->icon = icon;
+    save_and_fill();
 }
 
 }  // namespace kvn

@@ -21,11 +21,12 @@ struct SettingsSession;
 
 class FolderRulesPage : public FolderRulesActions {
 public:
-    // `manual_order_folders`: the folders the folder cache keeps a manual order for;
-    // `reset_manual_order`: drops a folder's manual order off the UI thread and reloads the
-    // open levels that show it.
+    // Drops a folder's manual order off the UI thread and then runs its second argument on it.
+    using OrderReset = std::function<void(const std::filesystem::path& folder, std::function<void()> done)>;
+
+    // `manual_order_folders`: the folders the folder cache keeps a manual order for.
     FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders,
-                    std::function<void(const std::filesystem::path&)> reset_manual_order = {});
+                    OrderReset reset_order = {});
 
     // Rebuilds the rows and writes every property of the page; `selection` becomes the
     // selected row when it has one.
@@ -59,10 +60,18 @@ public:
     void pick_rules_folder() override;
     void add_programs_menu() override;
     void pick_menu_icon() override;
+    void custom_order_reset() override;
+    void pick_override_item() override;
+    void pick_override_icon() override;
 
     // Result steps, on the UI thread.
     void programs_folders_found(const std::vector<std::filesystem::path>& existing);
     void menu_icon_copied(const std::filesystem::path& chosen, IoResult<std::filesystem::path> copied);
+    // The chosen item gets an override (unless it has one) and is shown selected in its folder.
+    void add_entry_override(const std::filesystem::path& item);
+    // The copy of a chosen picture (its path relative to the configuration folder) becomes the
+    // icon of the override of `item`.
+    void override_icon_copied(const std::filesystem::path& item, const std::filesystem::path& icon);
 
 private:
     SettingsSession* session() const;
@@ -77,7 +86,7 @@ private:
 
     Settings& settings_;
     std::function<std::vector<std::filesystem::path>()> manual_order_folders_;
-    std::function<void(const std::filesystem::path&)> reset_manual_order_;
+    OrderReset reset_order_;
 };
 
 }  // namespace kvn

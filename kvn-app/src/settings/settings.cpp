@@ -159,7 +159,9 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
             for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
         }
         return folders;
-    }, [this](const fs::path& folder) { write_manual_order_later(menus_, folder, std::nullopt); });
+    }, [this](const fs::path& folder, std::function<void()> done) {
+        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
+    });
 }
 
 Settings::~Settings() = default;
