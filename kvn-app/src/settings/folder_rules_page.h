@@ -61,6 +61,9 @@ public:
     void pick_override_icon() override;
     // The chosen item gets an override (unless it has one) and is shown selected in its folder.
     void add_entry_override(const std::filesystem::path& item);
+    // A picture chosen for the override of `item`: copied into the configuration folder's
+    // "icons" on a worker, then taken by override_icon_copied.
+    void override_icon_picked(const std::filesystem::path& item, const std::filesystem::path& chosen);
     // The copy of a chosen picture (its path relative to the configuration folder) becomes the
     // icon of the override of `item`.
     void override_icon_copied(const std::filesystem::path& item, const std::filesystem::path& icon);
