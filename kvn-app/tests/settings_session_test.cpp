@@ -1331,5 +1331,100 @@ TEST(FolderRules, ResettingTheCustomOrderDropsItAndTheCardWithIt) {
     EXPECT_FALSE(m.custom_order_present());
 }
 
+// A folder whose listing has a manual order loses it with its rules; one without keeps its
+// order files untouched.
+TEST(FolderRules, RemovingTheRulesOfAFolderWithACustomOrderDropsTheOrder) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const fs::path ordered = stage.dir / "Sortiert";
+    std::vector<fs::path> dropped;
+    FolderRulesPage page(*stage.settings, [&] { return std::vector<fs::path>{ordered}; },
+                         [&](const fs::path& folder, const std::function<void()>&) { dropped.push_back(folder); });
+    page.add_rules_folder(stage.dir / "Plain");
+    page.add_rules_folder(ordered);
+    ASSERT_EQ(m.rule_folders().size(), 2);
+    EXPECT_TRUE(m.custom_order_present());
+    const auto row_of = [&](const QString& title) {
+        for (int i = 0; i < m.rule_folders().size(); ++i)
+            if (m.rule_folders()[i].toMap()[QStringLiteral("title")].toString() == title) return i;
+        return -1;
+    };
+    page.remove_folder_rules(row_of(QStringLiteral("Plain")));
+    EXPECT_TRUE(dropped.empty());
+    page.remove_folder_rules(row_of(QStringLiteral("Sortiert")));
+    EXPECT_EQ(dropped, std::vector<fs::path>{ordered});
+}
+
+// The first applications folder of the desktop's data folders becomes the programs menu, once;
+// a separate menu of that folder is marked as it and keeps its name.
+TEST(FolderRules, TheProgramsMenuIsAddedOnce) {
+    struct EnvironmentBack {
+        std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        ~EnvironmentBack() { setenv("XDG_DATA_HOME", home.c_str(), 1); }
+    } back;
+    for (const bool listed : {false, true}) {
+        Config file = SettingsStage::german();
+        SettingsStage stage(file);
+        const fs::path apps = stage.dir / "data" / "applications";
+        fs::create_directories(apps);
+        setenv("XDG_DATA_HOME", (stage.dir / "data").c_str(), 1);
+        SettingsWindowModel& m = stage.open();
+        if (listed) {
+            stage.settings->folder_rules().add_rules_folder(apps);
+            m.set_separate_menu(true);
+            m.separate_menu_toggled();
+            m.set_menu_name(QStringLiteral("Werkzeuge"));
+            m.menu_name_edited();
+        }
+        EXPECT_FALSE(m.any_menu_apps());
+        m.add_programs_menu();
+        ASSERT_TRUE(stage.loop.run_until([&] { return m.any_menu_apps(); })) << listed;
+        m.add_programs_menu();
+        ASSERT_TRUE(stage.loop.run_until([] { return test::threads_named("settings-apps") == 0; }));
+        stage.loop.settle();
+        const Config saved = stage.on_disk();
+        ASSERT_EQ(saved.other_roots.size(), 1u) << listed;
+        EXPECT_TRUE(same_path(saved.other_roots[0].path, apps));
+        EXPECT_TRUE(saved.other_roots[0].apps);
+        EXPECT_EQ(saved.other_roots[0].name, listed ? "Werkzeuge" : "Programme");
+        EXPECT_EQ(saved.other_roots[0].tray_icon, listed) << "a new programs menu has no tray icon of its own";
+        EXPECT_EQ(m.other_root_rows().size(), 1);
+    }
+}
+
+// A picture copied for the separate menu becomes its custom icon and shows in its row once
+// loaded; a failed copy changes nothing.
+TEST(FolderRules, AMenuPictureBecomesItsCustomIcon) {
+    Config file = SettingsStage::german();
+    OtherRoot menu;
+    menu.path = "/m/Werkzeug";
+    file.other_roots.push_back(menu);
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    m.folder_rules_opened(0);
+    ASSERT_EQ(m.rules_menu_index(), 0);
+    fs::create_directories(stage.dir / "icons");
+    QImage square(16, 16, QImage::Format_ARGB32);
+    square.fill(Qt::blue);
+    ASSERT_TRUE(square.save(QString::fromStdString((stage.dir / "icons" / "w.png").string())));
+
+    stage.settings->folder_rules().menu_icon_copied("/x/w.png", io_fail(IoErrorKind::other, "voll"));
+    EXPECT_EQ(stage.on_disk().other_roots[0].icon, MenuIcon::app);
+    EXPECT_FALSE(stage.on_disk().other_roots[0].icon_file);
+
+    stage.settings->folder_rules().menu_icon_copied("/x/w.png", fs::path("icons/w.png"));
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.other_roots[0].icon, MenuIcon::custom);
+    EXPECT_EQ(saved.other_roots[0].icon_file, fs::path("icons/w.png"));
+    EXPECT_EQ(m.menu_icon_kind(), 2);
+    ASSERT_TRUE(stage.loop.run_until([&] {
+        return m.other_root_rows().size() == 1 && m.other_root_rows()[0].toMap()[QStringLiteral("icon_loaded")].toBool();
+    }));
+    // Another kind keeps the picture for later, and the row shows none.
+    m.menu_icon_chosen(0);
+    EXPECT_EQ(stage.on_disk().other_roots[0].icon_file, fs::path("icons/w.png"));
+    EXPECT_FALSE(m.other_root_rows()[0].toMap()[QStringLiteral("icon_loaded")].toBool());
+}
+
 }  // namespace
 }  // namespace kvn

@@ -6,7 +6,17 @@
 #include <algorithm>
 #include <utility>
 
+#include <QPointer>
+
+#include <cstdlib>
+
 #include "config/hotkey.h"
+#include "lib/thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "run/post_to.h"
+#include "settings/config_pictures.h"
+#include "settings/file_picker.h"
 #include "filter/name_pattern.h"
 #include "hotkeys/hotkey_notice.h"
 #include "lib/home_folder.h"
@@ -107,7 +117,12 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
             detail += joint + rules_filter_description(config.folder_filter[*row.folder_filter]);
         if (!row.entry_overrides.empty()) detail += joint + rules_page_text(txt::rule_section_custom_names);
         if (row.custom_order) detail += joint + rules_page_text(txt::rule_section_custom_order);
-        shown.push_back(rules_page_row(rules_page_string(path_display_text(row.path)), detail));
+        QVariantMap shown_row = rules_page_row(rules_page_string(path_display_text(row.path)), detail);
+        const SettingsIcon icon = settings_.list_icon(row.path, std::nullopt, false);
+        shown_row.insert(QStringLiteral("icon"), icon.image);
+        shown_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
+        shown_row.insert(QStringLiteral("icon_key"), rules_page_string(icon.key));
+        shown.push_back(shown_row);
     }
     m.set_rule_folders(shown);
 
@@ -157,7 +172,12 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
         QString detail = rules_page_string(home_relative_text(entry.path, home));
         if (entry.icon) detail += joint + rules_page_text(txt::custom_icon);
         const std::string title = entry.name.empty() ? path_display_text(entry.path) : entry.name;
-        names.push_back(rules_page_row(rules_page_string(title), detail));
+        QVariantMap name_row = rules_page_row(rules_page_string(title), detail);
+        const SettingsIcon icon = settings_.list_icon(entry.path, entry.icon, false);
+        name_row.insert(QStringLiteral("icon"), icon.image);
+        name_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
+        name_row.insert(QStringLiteral("icon_key"), rules_page_string(icon.key));
+        names.push_back(name_row);
     }
     m.set_override_rows(names);
     if (m.selected_override() >= names.size()) m.set_selected_override(-1);
@@ -253,13 +273,16 @@ void FolderRulesPage::remove_folder_rules(int row) {
     SettingsSession* s = session();
     if (!s || row < 0 || static_cast<std::size_t>(row) >= s->rule_folders.size()) return;
     const fs::path folder = s->rule_folders[static_cast<std::size_t>(row)].path;
+    const bool custom_order = s->rule_folders[static_cast<std::size_t>(row)].custom_order;
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
+    if (custom_order && reset_order_) reset_order_(folder, {});
     const PathKey key(folder);
     std::erase_if(s->rules_listed, [&](const fs::path& p) { return PathKey(p) == key; });
     end_menu_hotkey_capture();
     s->model->set_selected_override(-1);
     s->model->set_confirm_remove(false);
+    settings_.fill_folders_page();
     fill(std::nullopt);
 }
 
@@ -289,6 +312,7 @@ void FolderRulesPage::separate_menu_toggled() {
         settings_.apply_and_save(true);
         end_menu_hotkey_capture();
     }
+    settings_.fill_folders_page();
     fill(folder->path);
 }
 
@@ -299,6 +323,7 @@ void FolderRulesPage::change_separate_menu(const std::function<void(OtherRoot&)>
     if (index < 0 || static_cast<std::size_t>(index) >= s->edited.other_roots.size()) return;
     change(s->edited.other_roots[static_cast<std::size_t>(index)]);
     settings_.apply_and_save(true);
+    settings_.fill_folders_page();
 }
 
 void FolderRulesPage::menu_tray_icon_toggled() {
@@ -317,7 +342,125 @@ void FolderRulesPage::menu_name_edited() {
 
 void FolderRulesPage::menu_icon_chosen(int choice) {
     const int kind = std::clamp(choice, 0, 2);
-    change_separate_menu([kind](OtherRoot& menu) { menu.icon = static_cast<MenuIcon>(kind); });
+    bool had_picture = true;
+    bool changed = false;
+    change_separate_menu([&](OtherRoot& menu) {
+        had_picture = menu.icon_file.has_value();
+        changed = true;
+        menu.icon = static_cast<MenuIcon>(kind);
+    });
+    if (changed && kind == 2 && !had_picture) pick_menu_icon_file();
+}
+
+void FolderRulesPage::pick_menu_icon() {
+    auto step = open_timed_step();
+    if (session()) pick_menu_icon_file();
+}
+
+void FolderRulesPage::pick_menu_icon_file() {
+    SettingsSession& s = *session();
+    PickRequest request;
+    request.dialog.kind = PickKind::image;
+    request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
+    request.dialog.title = rules_page_text(txt::choose_entry_image).toStdString();
+    request.dialog.labels = current_pick_labels();
+    request.extra = s.config_folder.string();
+    start_file_picker(
+        &settings_, std::move(request),
+        [this, owner = QPointer<QObject>(&settings_)](const fs::path& chosen, const std::string& config_folder) {
+            // The picture is copied even when the window was closed meanwhile, off the UI thread.
+            const bool started = start_detached_thread(
+                "menu-icon-copy", [owner, this, chosen, folder = fs::path(config_folder)] {
+                    auto copied = copy_icon_into_config_folder(chosen, folder);
+                    post_to(owner, [this, chosen, copied = std::move(copied)]() mutable {
+                        menu_icon_copied(chosen, std::move(copied));
+                    });
+                });
+            if (!started) log_line("Bild nicht übernommen ({}): Thread menu-icon-copy nicht gestartet", chosen.string());
+        },
+        [this] {
+            if (SettingsSession* now = session()) now->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::menu_icon_copied(const fs::path& chosen, IoResult<fs::path> copied) {
+    auto step = open_timed_step();
+    if (!copied) {
+        log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
+        return;
+    }
+    SettingsSession* s = session();
+    if (!s) return;
+    change_separate_menu([&copied](OtherRoot& menu) {
+        menu.icon = MenuIcon::custom;
+        menu.icon_file = *copied;
+    });
+    s->model->set_menu_icon_kind(2);
+}
+
+// --- the list's buttons ---
+
+void FolderRulesPage::pick_rules_folder() {
+    auto step = open_timed_step();
+    SettingsSession* s = session();
+    if (!s) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::folder;
+    request.dialog.start_folder = (s->config_folder / expand_path(s->edited.root)).string();
+    request.dialog.title = rules_page_text(txt::choose_rules_folder).toStdString();
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        &settings_, std::move(request),
+        [this](const fs::path& chosen, const std::string&) {
+            auto picked_step = open_timed_step();
+            add_rules_folder(chosen);
+        },
+        [this] {
+            if (SettingsSession* now = session()) now->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::add_programs_menu() {
+    auto step = open_timed_step();
+    if (!session()) return;
+    std::vector<fs::path> candidates =
+        applications_folder_candidates(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
+    // Whether a folder exists is asked on a worker: a data folder on a dead drive holds it.
+    const bool started = start_detached_thread(
+        "settings-apps", [this, owner = QPointer<QObject>(&settings_), candidates = std::move(candidates)] {
+            std::vector<fs::path> existing;
+            for (const fs::path& candidate : candidates) {
+                std::error_code ec;
+                if (fs::is_directory(candidate, ec)) existing.push_back(candidate);
+            }
+            post_to(owner, [this, existing = std::move(existing)] { programs_folders_found(existing); });
+        });
+    if (!started) log_line("Programme-Menü nicht angelegt: Thread settings-apps nicht gestartet");
+}
+
+void FolderRulesPage::programs_folders_found(const std::vector<fs::path>& existing) {
+    auto step = open_timed_step();
+    SettingsSession* s = session();
+    if (!s || existing.empty()) return;
+    const fs::path& folder = existing.front();
+    auto& menus = s->edited.other_roots;
+    if (std::none_of(menus.begin(), menus.end(), [](const OtherRoot& m) { return m.apps; })) {
+        const PathKey key(folder);
+        const auto same = std::find_if(menus.begin(), menus.end(), [&](const OtherRoot& m) { return PathKey(m.path) == key; });
+        if (same != menus.end()) {
+            same->apps = true;
+        } else {
+            OtherRoot programs;
+            programs.path = folder;
+            programs.name = rules_page_text(txt::programs).toStdString();
+            programs.apps = true;
+            menus.push_back(std::move(programs));
+        }
+    }
+    const auto selected = selected_folder();
+    settings_.apply_and_save(true);
+    settings_.fill_folders_page();
+    fill(selected ? std::optional(selected->path) : std::nullopt);
 }
 
 // --- the rule sections ---

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/locations.h"
+#include "io/io_error.h"
 #include "settings/folder_rules.h"
 #include "settings/settings_window_model.h"
 
@@ -67,6 +68,13 @@ public:
     // The copy of a chosen picture (its path relative to the configuration folder) becomes the
     // icon of the override of `item`.
     void override_icon_copied(const std::filesystem::path& item, const std::filesystem::path& icon);
+    void pick_rules_folder() override;
+    void add_programs_menu() override;
+    void pick_menu_icon() override;
+
+    // Result steps, on the UI thread.
+    void programs_folders_found(const std::vector<std::filesystem::path>& existing);
+    void menu_icon_copied(const std::filesystem::path& chosen, IoResult<std::filesystem::path> copied);
 
 private:
     SettingsSession* session() const;
@@ -77,6 +85,7 @@ private:
     void change_separate_menu(const std::function<void(OtherRoot&)>& change);
     void change_entry_override(const std::function<void(EntryOverride&)>& change);
     void save_and_fill();
+    void pick_menu_icon_file();
 
     Settings& settings_;
     std::function<std::vector<std::filesystem::path>()> manual_order_folders_;

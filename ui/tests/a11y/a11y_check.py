@@ -518,7 +518,7 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     if has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
         fail("Allgemein still selected")
     element(pyatspi.ROLE_PANEL, "Ordner-Regeln")
-    element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
+    element(pyatspi.ROLE_LIST, "Ordner-Regeln")
     do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
     logged("page 2")
     element(pyatspi.ROLE_PANEL, "Darstellung")
