@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cache/folder_cache.h"
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/save_queue.h"
@@ -24,6 +25,9 @@
 #include "settings/folder_rules_page.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
+#include "lib/path_key.h"
+#include "sort/order_stores.h"
+#include "fake_platform.h"
 #include "fuse_drive.h"
 #include "test_support.h"
 #include "texts/text_ids.h"
@@ -82,7 +86,8 @@ struct SettingsStage {
                    test::threads_named("settings-apps") == 0 && test::threads_named("settings-reach") == 0 &&
                    test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0 &&
                    test::threads_named("background") == 0 && test::threads_named("background-copy") == 0 &&
-                   test::threads_named("background-remove") == 0;
+                   test::threads_named("background-remove") == 0 && test::threads_named("override-icon-copy") == 0 &&
+                   test::threads_named("order-write") == 0;
         });
         settings.reset();
         app.reset();
@@ -1238,6 +1243,92 @@ TEST(FolderRules, OpeningTheRulesOfAFolderMakesItASeparateMenu) {
     EXPECT_EQ(m.selected_rule_folder(), 0);
     EXPECT_FALSE(m.separate_menu());
     EXPECT_EQ(stage.on_disk().other_roots.size(), 1u);
+}
+
+TEST(FolderRules, AnItemChosenForItsOwnNameIsAddedOnceAndShownSelectedInItsFolder) {
+    Config file = SettingsStage::german();
+    file.entry_override.push_back(EntryOverride{"/d/x/alt.pdf", "Alt", std::nullopt});
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    FolderRulesPage& rules = stage.settings->folder_rules();
+    rules.add_entry_override("/d/x/report.pdf");
+    ASSERT_GE(m.selected_rule_folder(), 0);
+    EXPECT_EQ(m.rule_folders()[m.selected_rule_folder()].toMap()[QStringLiteral("title")].toString(), QStringLiteral("x"));
+    EXPECT_EQ(m.override_rows().size(), 2);
+    EXPECT_EQ(m.selected_override(), 1);
+    EXPECT_EQ(m.override_file_name(), QStringLiteral("report.pdf"));
+    EXPECT_EQ(m.override_name(), QString());
+    Config saved = stage.on_disk();
+    ASSERT_EQ(saved.entry_override.size(), 2u);
+    EXPECT_EQ(saved.entry_override[1].path, "/d/x/report.pdf");
+
+    // An item that has one already: nothing appended, its row selected.
+    m.set_selected_override(-1);
+    rules.add_entry_override("/d/x//alt.pdf");
+    EXPECT_EQ(stage.on_disk().entry_override.size(), 2u);
+    EXPECT_EQ(m.selected_override(), 0);
+    EXPECT_EQ(m.override_name(), QStringLiteral("Alt"));
+
+    // Pinned by the policy: refused.
+    stage.settings->session()->policy.insert("entry_override", "");
+    rules.add_entry_override("/d/y/neu.pdf");
+    EXPECT_EQ(stage.on_disk().entry_override.size(), 2u);
+}
+
+TEST(FolderRules, AChosenPictureIsCopiedOffTheUiThreadAndGoesToTheItemItWasChosenFor) {
+    Config file = SettingsStage::german();
+    file.entry_override.push_back(EntryOverride{"/d/a.pdf", "", std::nullopt});
+    file.entry_override.push_back(EntryOverride{"/d/b.pdf", "", std::nullopt});
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    test::TempDir pictures{"kvn-pictures"};
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((pictures / "Stern.png").string())));
+    m.folder_rules_opened(0);
+    m.set_selected_override(1);
+    m.override_selected();
+
+    FolderRulesPage& rules = stage.settings->folder_rules();
+    rules.override_icon_picked("/d/a.pdf", pictures / "Stern.png");
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.on_disk().entry_override[0].icon.has_value(); }));
+    Config saved = stage.on_disk();
+    EXPECT_EQ(*saved.entry_override[0].icon, fs::path("icons/Stern.png"));
+    EXPECT_FALSE(saved.entry_override[1].icon) << "the row selected meanwhile keeps its icon";
+    EXPECT_TRUE(fs::exists(stage.dir / "icons" / "Stern.png"));
+    EXPECT_FALSE(m.override_has_icon());
+
+    // A picture that cannot be read changes nothing.
+    rules.override_icon_picked("/d/b.pdf", pictures / "gone.png");
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("override-icon-copy") == 0; }));
+    stage.loop.settle();
+    EXPECT_FALSE(stage.on_disk().entry_override[1].icon);
+}
+
+TEST(FolderRules, ResettingTheCustomOrderDropsItAndTheCardWithIt) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const fs::path folder = stage.dir / "Ablage";
+    fs::create_directories(folder);
+    FolderCacheSetup cache_setup;
+    cache_setup.platform = std::make_shared<test::FakePlatform>();
+    cache_setup.config = std::make_shared<const Config>(config_default_values());
+    stage.app->menu.folder_cache = FolderCache::create(std::move(cache_setup));
+    stage.app->menu.folder_cache->manual_orders.write()->orders[PathKey(folder)] = {"b.txt", "a.txt"};
+    stage.settings->folder_rules().add_rules_folder(folder);
+    ASSERT_TRUE(m.custom_order_present());
+    EXPECT_TRUE(m.rule_folders()[m.selected_rule_folder()].toMap()[QStringLiteral("detail")].toString().contains(
+        text(txt::rule_section_custom_order)));
+
+    m.custom_order_reset();
+    ASSERT_TRUE(stage.loop.run_until([&] { return !m.custom_order_present(); }));
+    EXPECT_TRUE(snapshot_manual_orders(*stage.app->menu.folder_cache).orders.empty());
+    EXPECT_EQ(m.rule_folders().size(), 1) << "the folder stays listed, the same row selected";
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    // Nothing left to reset: the page is filled again all the same.
+    m.set_custom_order_present(true);
+    m.custom_order_reset();
+    EXPECT_FALSE(m.custom_order_present());
 }
 
 // A folder whose listing has a manual order loses it with its rules; one without keeps its

@@ -189,8 +189,10 @@ Item {
             compare([note.published_key, note.note_text], ["other_roots", "Dieser Ordner öffnet sich auch als eigenes Menü."])
             verify(part(head, "separate_menu_section").item !== null)
             for (const [tab, key] of [[3, "entry_override"], [1, "folder_filter"], [2, "folder_filter"], [0, "other_roots"]]) {
-                part(head, "rules_tabs").choose(tab)
+                mouseClick(part(head, "tab_" + tab))
                 compare(page.settings.rules_tab, tab)
+                // The column places the tab's new sections at its next polish.
+                waitForRendering(page)
                 compare(note.published_key, key)
                 compare(note.note_text, tab === 0 ? "Dieser Ordner öffnet sich auch als eigenes Menü." : "", "tab " + tab)
                 compare(part(head, "separate_menu_section").item !== null, tab === 0, "the switch only on the Menu tab")

@@ -617,24 +617,27 @@ void FolderRulesPage::pick_override_icon() {
     request.dialog.labels = current_pick_labels();
     // The picture goes to the item chosen now, even when another row is selected meanwhile.
     request.extra = s->edited.entry_override[*index].path.string();
-    const fs::path config_folder = s->config_folder;
     start_file_picker(
         &settings_, std::move(request),
-        [this, config_folder](const fs::path& chosen, const std::string& item) {
-            const bool started = start_detached_thread(
-                "override-icon-copy", [owner = QPointer<QObject>(&settings_), this, config_folder, chosen, item = fs::path(item)] {
-                    auto copied = copy_icon_into_config_folder(chosen, config_folder);
-                    if (!copied) {
-                        log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
-                        return;
-                    }
-                    post_to(owner, [this, item, icon = std::move(*copied)] { override_icon_copied(item, icon); });
-                });
-            if (!started) log_line("Bild nicht übernommen ({}): Thread override-icon-copy nicht gestartet", chosen.string());
-        },
+        [this](const fs::path& chosen, const std::string& item) { override_icon_picked(item, chosen); },
         [this] {
             if (SettingsSession* open = session()) open->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
         });
+}
+
+void FolderRulesPage::override_icon_picked(const fs::path& item, const fs::path& chosen) {
+    SettingsSession* s = session();
+    if (!s) return;
+    const bool started = start_detached_thread(
+        "override-icon-copy", [owner = QPointer<QObject>(&settings_), this, config_folder = s->config_folder, chosen, item] {
+            auto copied = copy_icon_into_config_folder(chosen, config_folder);
+            if (!copied) {
+                log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
+                return;
+            }
+            post_to(owner, [this, item, icon = std::move(*copied)] { override_icon_copied(item, icon); });
+        });
+    if (!started) log_line("Bild nicht übernommen ({}): Thread override-icon-copy nicht gestartet", chosen.string());
 }
 
 void FolderRulesPage::override_icon_copied(const fs::path& item, const fs::path& icon) {

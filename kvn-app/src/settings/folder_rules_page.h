@@ -57,21 +57,24 @@ public:
     void override_name_edited() override;
     void override_icon_reset() override;
     void override_removed() override;
-    void pick_rules_folder() override;
-    void add_programs_menu() override;
-    void pick_menu_icon() override;
     void custom_order_reset() override;
     void pick_override_item() override;
     void pick_override_icon() override;
+    // The chosen item gets an override (unless it has one) and is shown selected in its folder.
+    void add_entry_override(const std::filesystem::path& item);
+    // A picture chosen for the override of `item`: copied into the configuration folder's
+    // "icons" on a worker, then taken by override_icon_copied.
+    void override_icon_picked(const std::filesystem::path& item, const std::filesystem::path& chosen);
+    // The copy of a chosen picture (its path relative to the configuration folder) becomes the
+    // icon of the override of `item`.
+    void override_icon_copied(const std::filesystem::path& item, const std::filesystem::path& icon);
+    void pick_rules_folder() override;
+    void add_programs_menu() override;
+    void pick_menu_icon() override;
 
     // Result steps, on the UI thread.
     void programs_folders_found(const std::vector<std::filesystem::path>& existing);
     void menu_icon_copied(const std::filesystem::path& chosen, IoResult<std::filesystem::path> copied);
-    // The chosen item gets an override (unless it has one) and is shown selected in its folder.
-    void add_entry_override(const std::filesystem::path& item);
-    // The copy of a chosen picture (its path relative to the configuration folder) becomes the
-    // icon of the override of `item`.
-    void override_icon_copied(const std::filesystem::path& item, const std::filesystem::path& icon);
 
 private:
     SettingsSession* session() const;

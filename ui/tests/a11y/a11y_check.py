@@ -852,6 +852,71 @@ def settings_pages_checks(application, walk, element, actions, do, logged, log_l
     do(element(pyatspi.ROLE_PUSH_BUTTON, "Ordner-Regeln …"), "press")
 
 
+def rules_sections_checks(application, walk, element, actions, do, logged, log_lines):
+    """The rules editor's sections: every control by role, name and help; the pinned folder
+    rules refuse a screen reader's press in the filter, search and appearance sections while
+    the custom order card and the names take theirs; the typed expression is checked."""
+    import pyatspi
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def calls():
+        return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
+
+    choices = ["Zeigen", "Ungenau suchen", "Auch in Unterordnern suchen", "Sortierung", "Dateiendungen",
+               "Ohne eigenes Symbol"]
+    for name in choices:
+        choice = element(pyatspi.ROLE_COMBO_BOX, name)
+        if has(choice, pyatspi.STATE_ENABLED):
+            fail("%s: disabled expected while the folder rules are pinned" % name)
+    if element(pyatspi.ROLE_COMBO_BOX, "Sortierung").description != "Reihenfolge der Einträge in diesem Ordner und darunter":
+        fail("Sortierung: its help as the description expected")
+    types = element(pyatspi.ROLE_TEXT, "Dateitypen")
+    if types.description != "Regulärer Ausdruck fehlerhaft: missing ): (a":
+        fail("Dateitypen: the expression's error as the description expected, got %r" % types.description)
+    if has(types, pyatspi.STATE_ENABLED):
+        fail("Dateitypen: disabled expected while pinned")
+    element(pyatspi.ROLE_TEXT, "Zusätzlich ausblenden")
+
+    # A pinned choice opens no list for a screen reader.
+    sorting = element(pyatspi.ROLE_COMBO_BOX, "Sortierung")
+    if "press" in actions(sorting):
+        do(sorting, "press")
+    time.sleep(0.5)
+    if any(n.getRole() == pyatspi.ROLE_LIST_ITEM and n.name == "Nach Häufigkeit" for n in walk(application, [])):
+        fail("the pinned sorting choice opened its list")
+
+    # The custom order card edits no key: its Reset is never locked.
+    reset = element(pyatspi.ROLE_PUSH_BUTTON, "Zurücksetzen")
+    if not has(reset, pyatspi.STATE_ENABLED):
+        fail("the custom order's Reset: enabled expected")
+    do(reset, "press")
+    logged("custom_order_reset")
+
+    # The names: a list of the items, its buttons and the editor of the chosen one.
+    names = element(pyatspi.ROLE_LIST, "Eigene Namen und Symbole")
+    if not has(names, pyatspi.STATE_SHOWING):
+        fail("the names list: showing expected")
+    row = element(pyatspi.ROLE_LIST_ITEM, "Rechnung")
+    if row.description != "~/Ablage/r.pdf":
+        fail("Rechnung: its path as the description expected, got %r" % row.description)
+    do(row, "press")
+    logged("override_selected")
+    wait_until(lambda: has(row, pyatspi.STATE_SELECTED), "the chosen row to be selected")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Hinzufügen …"), "press")
+    logged("pick_override_item")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
+    logged("override_removed")
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if name.description != "Leer = Dateiname":
+        fail("Name: its help as the description expected, got %r" % name.description)
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …"), "press")
+    logged("pick_override_icon")
+    if any(line.startswith(("filter_", "rule_")) for line in calls()):
+        fail("a pinned section took a press: %s" % calls())
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: a11y_check.py WINDOW_PROGRAM WINDOW.qml", file=sys.stderr)
@@ -936,7 +1001,8 @@ def main():
                   "SettingsShellWindow.qml": settings_shell_checks,
                   "MenuPagesWindow.qml": menu_pages_checks,
                   "SettingsPagesWindow.qml": settings_pages_checks,
-                  "FolderRulesWindow.qml": folder_rules_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "FolderRulesWindow.qml": folder_rules_checks,
+                  "RulesSectionsWindow.qml": rules_sections_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0
