@@ -54,7 +54,7 @@ ProgramWindow {
     Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }
     Component { id: content_page; ContentPage { settings: window.settings; title: window.page_names[5] } }
     Component { id: header_footer_page; HeaderFooterPage { settings: window.settings; title: window.page_names[6] } }
-    Component { id: folder_rules_page; PagePlaceholder { settings: window.settings; title: window.page_names[7] } }
+    Component { id: folder_rules_page; SettingsFolderRulesPage { settings: window.settings; title: window.page_names[7] } }
     Component { id: opening_closing_page; OpenClosePage { settings: window.settings; title: window.page_names[8] } }
     Component { id: interaction_page; InteractionPage { settings: window.settings; title: window.page_names[9] } }
     Component { id: advanced_page; AdvancedPage { settings: window.settings; title: window.page_names[10] } }

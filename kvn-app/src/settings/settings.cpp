@@ -41,6 +41,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "log/timing.h"
+#include "levels/level_fill.h"
 #include "menus/menus.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
@@ -166,6 +167,8 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
             for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
         }
         return folders;
+    }, [this](const fs::path& folder, std::function<void()> done) {
+        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
     });
 }
 

@@ -21,6 +21,7 @@
 
 #include "config/config.h"
 #include "io/io_error.h"
+#include "settings/settings_icons.h"
 #include "settings/settings_session.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
@@ -103,6 +104,12 @@ public:
     // The complete configuration the window's values amount to; when it cannot be made, the
     // failure is logged and shown in the window's save status, and the caller changes nothing.
     std::optional<Config> effective_settings();
+    // Writes the Folder page's values from the edited configuration.
+    void fill_folders_page();
+    // The icon of a row of the window's lists (a folder, or an own icon file), stored paths
+    // taken from the configuration folder; never waits.
+    SettingsIcon list_icon(const std::filesystem::path& path, const std::optional<std::filesystem::path>& own,
+                           bool known_folder);
     // The main menu (no index) or additional menu `index` is edited; the window is refilled.
     void select_menu_for_editing(std::optional<std::size_t> index);
 
@@ -230,8 +237,6 @@ private:
     using PictureStep = void (Settings::*)(const std::filesystem::path&, const std::filesystem::path&);
     void pick_picture_file(const QString& title, PictureStep picked);
     void set_autostart(int wish);
-    // Writes the Folder page's values from the edited configuration.
-    void fill_folders_page();
     bool folders_page_editable(std::string_view key) const;
     FolderReach folder_reach(const std::filesystem::path& folder);
     void folder_answered(const std::string& key, bool answered);
