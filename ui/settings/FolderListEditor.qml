@@ -31,9 +31,10 @@ Item {
     implicitHeight: visible_rows * 22 + 32.5
     height: implicitHeight
 
-    // The chosen row stays in sight, however it was chosen (a click, a key, the logic).
-    onSelected_indexChanged: {
-        if (selected_index >= 0) list.contentY = SettingsParts.offset_showing_row(list.contentY, selected_index, 22, list.height)
+    // Scrolls the list just enough to show row `index` whole; a host that keeps its chosen row
+    // in sight calls it when its selection changes (the editor's own keys do not scroll).
+    function scroll_row_into_view(index) {
+        if (index >= 0) list.contentY = SettingsParts.offset_showing_row(list.contentY, index, 22, list.height)
     }
 
     function choose_row(index, by_pointer) {

@@ -52,7 +52,11 @@ Item {
                 }
                 // Nothing goes before the question below is answered.
                 onRemove: page.settings.confirm_remove = true
-                onSelected_indexChanged: page.settings.selected_rule_folder = selected_index
+                // The chosen row stays in sight, however it was chosen (a click, a key, the logic).
+                onSelected_indexChanged: {
+                    page.settings.selected_rule_folder = selected_index
+                    scroll_row_into_view(selected_index)
+                }
                 Binding {
                     target: folder_list
                     property: "selected_index"

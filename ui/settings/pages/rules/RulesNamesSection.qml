@@ -37,7 +37,10 @@ Item {
             onAdd_clicked: section.settings.pick_override_item()
             onRow_chosen: index => section.settings.override_selected()
             onRemove: index => section.settings.override_removed()
-            onSelected_indexChanged: section.settings.selected_override = selected_index
+            onSelected_indexChanged: {
+                section.settings.selected_override = selected_index
+                scroll_row_into_view(selected_index)
+            }
             Binding { target: list; property: "selected_index"; value: section.settings.selected_override }
         }
     }
