@@ -102,6 +102,26 @@ ProgramWindow {
         }
     }
 
+    // The colour the picker starts from: the accent the theme shows, or a part's colour in
+    // effect, a translucent one mixed onto the area behind the items.
+    function picker_start_colour(target) {
+        if (target < 0) return Theme.accent
+        const colours = Theme.part_colours
+        return SettingsParts.picker_start_colour(target < colours.length ? colours[target] : "transparent",
+                                                 colours.length > 0 ? colours[0] : "transparent")
+    }
+    // The code of what the settings hold for the picker's target, for its swatches: empty for a
+    // part at its default, "-" for an accent by name.
+    function picker_code(target, dark) {
+        if (target < 0) {
+            const named = settings.accent_index >= 0 && settings.accent_index < settings.colour_pairs.length
+            return named ? "-" : ColourText.colour_to_hex(Theme.accent)
+        }
+        const set = dark ? Theme.colour_overrides_dark : Theme.colour_overrides_light
+        const colour = target < set.length ? set[target] : Qt.rgba(0, 0, 0, 0)
+        return colour.a > 0 ? ColourText.colour_to_hex(colour) : ""
+    }
+
     // A click in the page list: the list takes the focus without showing its ring.
     function focus_page_list() {
         page_list_focus_visible = false
@@ -559,6 +579,7 @@ ProgramWindow {
                 pin_on_open: values.pin_on_open
                 show_thumbnails: values.show_thumbnails
                 colour_targets: window.current_page === 3
+                onColour_part_clicked: index => window.settings.open_colour_picker_popup(index)
             }
             // qmllint enable unqualified
         }
@@ -581,5 +602,43 @@ ProgramWindow {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+    }
+
+    // The colour picker, made anew at every opening the model asks for and centred over the
+    // page column. However it closes, the model hears of it and the focus goes back to where it
+    // was, the colour entry that opened it.
+    Loader {
+        id: picker_slot
+        objectName: "colour_picker_slot"
+        active: window.settings.colour_picker_popup
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            id: picker_host
+            property Item focus_before: null
+            readonly property ColourPickerPopup popup: picker_popup
+            ColourPickerPopup {
+                id: picker_popup
+                objectName: "colour_picker"
+                target: window.settings.colour_picker_target
+                dark: window.settings.colour_picker_dark
+                current_code: window.picker_code(target, dark)
+                page_column_x: window.page_area_x
+                page_column_width: window.page_area_width
+                onApply_colour_code: (target, dark, code) => window.settings.colour_picked(target, dark, code)
+                onPreview_colour: (target, dark, colour) => window.settings.colour_preview(target, dark, colour)
+                onReload_requested: load(window.picker_start_colour(target))
+                onClosed: {
+                    const back = picker_host.focus_before
+                    window.settings.colour_picker_popup = false
+                    if (back) back.forceActiveFocus(Qt.PopupFocusReason)
+                }
+                Component.onCompleted: {
+                    picker_host.focus_before = window.activeFocusItem
+                    load(window.picker_start_colour(target))
+                    open()
+                }
+            }
+        }
+        // qmllint enable unqualified
     }
 }

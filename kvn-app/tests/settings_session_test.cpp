@@ -20,6 +20,7 @@
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
+#include "lib/thread.h"
 #include "settings/config_pictures.h"
 #include "settings/folder_rules.h"
 #include "settings/folder_rules_page.h"
@@ -32,6 +33,7 @@
 #include "test_support.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "update/update_feed.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -57,6 +59,9 @@ struct SettingsStage {
     std::unique_ptr<Settings> settings;
     std::vector<Config> applied;
     bool wayland = false;
+    // The system refuses the update check's thread; how often it was asked for.
+    bool refuse_update_thread = false;
+    int update_threads_asked = 0;
     fs::path program = dir / "bin" / "korvelin";
 
     // The texts the tests compare are German unless the configuration names another language.
@@ -75,6 +80,10 @@ struct SettingsStage {
         setup.markup = test_window();
         setup.program_file = [this]() -> Result<fs::path> { return program; };
         setup.wayland = [this] { return wayland; };
+        setup.start_update_thread = [this](std::string name, std::function<void()> body) {
+            ++update_threads_asked;
+            return !refuse_update_thread && start_detached_thread(std::move(name), std::move(body));
+        };
         settings = std::make_unique<Settings>(app->run, app->menu, nullptr, std::move(setup));
         QObject::connect(settings.get(), &Settings::config_applied, [this](const Config& c) { applied.push_back(c); });
     }
@@ -462,6 +471,41 @@ TEST(SettingsSession, AnUpdateCheckThatCannotRunSaysSoAndASecondPressWaits) {
     EXPECT_EQ(m.update_status(), text(txt::update_check_failed, {QStringLiteral("kein Netz")}));
 }
 
+TEST(SettingsSession, AnUpdateCheckWhoseThreadIsRefusedSaysWhyAndCanBePressedAgain) {
+    SettingsStage stage;
+    stage.refuse_update_thread = true;
+    SettingsWindowModel& m = stage.open();
+    m.check_updates();
+    EXPECT_FALSE(m.update_check_running()) << "the button is not left disabled";
+    EXPECT_EQ(m.update_status(), text(txt::update_check_failed, {QStringLiteral("Thread update-check nicht gestartet")}));
+    m.check_updates();
+    EXPECT_EQ(stage.update_threads_asked, 2) << "the next press tries again";
+    EXPECT_FALSE(m.update_check_running());
+}
+
+TEST(SettingsSession, TheWindowOpensWithTheNewerVersionAnEarlierCheckFound) {
+    {
+        SettingsStage stage;
+        SettingsWindowModel& m = stage.open();
+        EXPECT_EQ(m.available_version(), QString()) << "no check found one yet";
+        EXPECT_EQ(m.update_status(), QString());
+    }
+    remember_newer_version("0.0.1");
+    {
+        SettingsStage stage;
+        EXPECT_EQ(stage.open().available_version(), QString()) << "older than the running version";
+    }
+    remember_newer_version("98.2");
+    remember_newer_version("99.1");
+    remember_newer_version("98.7");
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.available_version(), QStringLiteral("99.1"));
+    EXPECT_EQ(m.update_status(), text(txt::version_available, {QStringLiteral("99.1")}));
+    stage.settings->update_check_done(std::optional<std::string>{});
+    EXPECT_EQ(m.available_version(), QString()) << "a check's end empties it";
+}
+
 TEST(SettingsSession, AHotKeyIsCapturedCheckedAgainstTheOthersAndStored) {
     Config file = default_config();
     OtherRoot menu;
@@ -592,6 +636,11 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
     EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
     EXPECT_TRUE(fs::exists(stage.dir / "hintergrund.jpg"));
+    // The sample menu on the stage draws it as the menus do, from the window's theme.
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme);
+    EXPECT_EQ(globals->theme->background_image().size(), QSize(40, 20));
+    EXPECT_EQ(globals->theme->background_image().pixelColor(5, 5), QColor(Qt::magenta));
 
     // A picture that cannot be copied changes nothing.
     stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
@@ -601,6 +650,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     m.remove_background_image();
     EXPECT_FALSE(m.has_background_image());
     EXPECT_FALSE(m.background_picture_loaded());
+    EXPECT_FALSE(globals->theme->has_background_image());
     EXPECT_FALSE(stage.on_disk().background_image.has_value());
     EXPECT_TRUE(stage.loop.run_until([&] { return !fs::exists(stage.dir / "hintergrund.jpg"); }));
 
@@ -713,6 +763,28 @@ TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
     m.autostart_toggled();
     EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); })) << "it exists";
     EXPECT_EQ(test::read_file(entry), "[Desktop Entry]\nName=Jemand\n");
+}
+
+// Workers of quick flips may run in any order; the entry and the switch end as last asked.
+TEST(SettingsSession, QuickStartAtLoginFlipsEndAsLastAsked) {
+    SettingsStage stage;
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
+    SettingsWindowModel& m = stage.open();
+    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    for (const bool last : {true, false}) {
+        for (int i = 0; i < 40; ++i) {
+            m.set_autostart_enabled(i % 2 == 0 ? last : !last);
+            m.autostart_toggled();
+        }
+        m.set_autostart_enabled(last);
+        m.autostart_toggled();
+        EXPECT_TRUE(stage.loop.run_until([&] {
+            return test::threads_named("autostart") == 0 && fs::exists(entry) == last && m.autostart_enabled() == last;
+        }));
+        stage.loop.settle();
+        EXPECT_EQ(fs::exists(entry), last);
+        EXPECT_EQ(m.autostart_enabled(), last);
+    }
 }
 
 // A failed change says so, not only by the switch flipping back; the next change clears it.
@@ -1339,7 +1411,10 @@ TEST(FolderRules, RemovingTheRulesOfAFolderWithACustomOrderDropsTheOrder) {
     const fs::path ordered = stage.dir / "Sortiert";
     std::vector<fs::path> dropped;
     FolderRulesPage page(*stage.settings, [&] { return std::vector<fs::path>{ordered}; },
-                         [&](const fs::path& folder, const std::function<void()>&) { dropped.push_back(folder); });
+                         [&](const fs::path& folder, const std::function<void()>& done) {
+                             dropped.push_back(folder);
+                             done();
+                         });
     page.add_rules_folder(stage.dir / "Plain");
     page.add_rules_folder(ordered);
     ASSERT_EQ(m.rule_folders().size(), 2);

@@ -31,16 +31,18 @@ Item {
     implicitHeight: visible_rows * 22 + 32.5
     height: implicitHeight
 
-    // Scrolls the list just enough to show row `index` whole; a host that keeps its chosen row
-    // in sight calls it when its selection changes (the editor's own keys do not scroll).
-    function scroll_row_into_view(index) {
-        if (index >= 0) list.contentY = SettingsParts.offset_showing_row(list.contentY, index, 22, list.height)
-    }
-
     function choose_row(index, by_pointer) {
         if (by_pointer) keys.take_focus()
         selected_index = index
         editor.row_chosen(index)
+    }
+
+    // Scrolls the list just enough to show row `index` whole: a row above the shown rows comes
+    // to their top edge, one below them to their bottom edge.
+    function scroll_row_into_view(index) {
+        if (index < 0 || index >= row_count) return
+        const offset = SettingsParts.offset_showing_row(list.contentY, index, 22, visible_rows * 22)
+        list.contentY = Math.max(0, Math.min(offset, list.contentHeight - list.height))
     }
 
     // A row's record: a list of records hands it out whole, a model by its roles.

@@ -299,9 +299,8 @@ Item {
         function test_the_chosen_row_is_scrolled_into_view() {
             const page = open(model => model.rule_folders = folder_rows(12))
             const list = findChild(part(page, "rule_folders"), "list")
-            const visible = list.height
             page.settings.selected_rule_folder = 10
-            compare(list.contentY, 11 * 22 - visible)
+            compare(list.contentY, 11 * 22 - 4 * 22, "its bottom at the fourth row's")
             page.settings.selected_rule_folder = 3
             compare(list.contentY, 66)
             page.settings.selected_rule_folder = 4

@@ -247,12 +247,13 @@ Item {
         function test_a_selected_row_is_scrolled_into_view() {
             const section = open(namesSection, model => {
                 model.override_rows = names_rows(6)
-                model.selected_override = 0
+                model.selected_override = 5
             })
             const flick = part(part(section, "names_list"), "list")
-            compare(flick.contentY, 0)
+            compare(flick.contentY, 0, "a selection it starts with is not scrolled to")
+            section.settings.selected_override = 0
             section.settings.selected_override = 4
-            compare(flick.contentY, 5 * 22 - flick.height, "the fifth row at the bottom edge")
+            compare(flick.contentY, 22)
             section.settings.selected_override = 0
             compare(flick.contentY, 0)
         }

@@ -1,22 +1,14 @@
 #include "settings/folder_rules_page.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
-#include <QPointer>
-
-#include <cstdlib>
-
 #include "config/hotkey.h"
-#include "lib/thread.h"
-#include "log/log.h"
-#include "log/timed_step.h"
-#include "run/post_to.h"
-#include "settings/config_pictures.h"
-#include "settings/file_picker.h"
 #include "filter/name_pattern.h"
 #include "hotkeys/hotkey_notice.h"
 #include "lib/home_folder.h"
@@ -24,6 +16,7 @@
 #include "lib/path_text.h"
 #include "lib/thread.h"
 #include "log/log.h"
+#include "log/timed_step.h"
 #include "run/post_to.h"
 #include "settings/config_pictures.h"
 #include "settings/file_picker.h"
@@ -276,7 +269,12 @@ void FolderRulesPage::remove_folder_rules(int row) {
     const bool custom_order = s->rule_folders[static_cast<std::size_t>(row)].custom_order;
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
-    if (custom_order && reset_order_) reset_order_(folder, {});
+    // Listed for its order alone, the folder leaves the list once the order is gone.
+    if (custom_order && reset_order_) reset_order_(folder, [this] {
+        if (!session()) return;
+        const auto selected = selected_folder();
+        fill(selected ? std::optional(selected->path) : std::nullopt);
+    });
     const PathKey key(folder);
     std::erase_if(s->rules_listed, [&](const fs::path& p) { return PathKey(p) == key; });
     end_menu_hotkey_capture();

@@ -16,6 +16,10 @@ Item {
     property string title: ""
     readonly property int row_count: settings.rule_folders.length
     readonly property bool editor_shown: settings.selected_rule_folder >= 0 && settings.selected_rule_folder < row_count
+    // The chosen row is kept in sight from the page's start on, however it is chosen.
+    property bool watching: false
+
+    Component.onCompleted: watching = true
 
     implicitHeight: column.implicitHeight
 
@@ -52,10 +56,9 @@ Item {
                 }
                 // Nothing goes before the question below is answered.
                 onRemove: page.settings.confirm_remove = true
-                // The chosen row stays in sight, however it was chosen (a click, a key, the logic).
                 onSelected_indexChanged: {
                     page.settings.selected_rule_folder = selected_index
-                    scroll_row_into_view(selected_index)
+                    if (page.watching) folder_list.scroll_row_into_view(selected_index)
                 }
                 Binding {
                     target: folder_list

@@ -678,6 +678,98 @@ def menu_pages_checks(application, walk, element, actions, do, logged, log_lines
         fail("a pinned row flipped")
 
 
+def folder_rules_checks(application, walk, element, actions, do, logged, log_lines):
+    """The Folder rules page: the list with its rows, the editor's head as a group of tabs, the
+    separate menu's switch and tab by role, name and help; a screen reader's press reaching the
+    model; the remove question and its answers; pinned keys refusing every action."""
+    import pyatspi
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def calls():
+        return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
+
+    def shown(role, name):
+        return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
+
+    element(pyatspi.ROLE_LIST, "Ordner-Regeln")
+    row = element(pyatspi.ROLE_LIST_ITEM, "Rechnungen")
+    if row.description != "~/Rechnungen · eigenes Menü" or not has(row, pyatspi.STATE_SELECTED):
+        fail("the chosen row: its rules as description and selected expected, got %r" % row.description)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Programme-Menü hinzufügen")
+    tabs = element(pyatspi.ROLE_PANEL, "Regeln für „Rechnungen“")
+    menu = element(pyatspi.ROLE_RADIO_BUTTON, "Menü")
+    if not has(menu, pyatspi.STATE_CHECKED):
+        fail("the Menu tab: checked expected")
+    switch = element(pyatspi.ROLE_CHECK_BOX, "Als eigenes Menü")
+    if not has(switch, pyatspi.STATE_CHECKED) or switch.description != "Eigenes Symbol im Infobereich öffnet diesen Ordner":
+        fail("the separate-menu switch: checked with its help expected, got %r" % switch.description)
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if name.description != "Leer = Ordnername":
+        fail("Name: its help as the description expected, got %r" % name.description)
+    element(pyatspi.ROLE_COMBO_BOX, "Symbol")
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol")
+    hotkey = element(pyatspi.ROLE_PUSH_BUTTON, "Tastenkürzel: Strg+Alt+R")
+    settings = element(pyatspi.ROLE_PUSH_BUTTON, "Einstellungen dieses Menüs …")
+    do(tray, "toggle")
+    logged("menu_tray_icon_toggled")
+    do(hotkey, "press")
+    logged("menu_hotkey_capture")
+    do(settings, "press")
+    logged("edit_menu_settings")
+    do(switch, "toggle")
+    logged("separate_menu_toggled")
+    wait_until(lambda: not shown(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol"), "the menu's rows gone with the switch")
+    do(switch, "toggle")
+    wait_until(lambda: shown(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol"), "the menu's rows back with the switch")
+
+    # Another tab: the switch and the menu's rows go with the Menu tab.
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Namen"), "press")
+    wait_until(lambda: not shown(pyatspi.ROLE_CHECK_BOX, "Als eigenes Menü"), "the switch gone on the Names tab")
+    if shown(pyatspi.ROLE_PUSH_BUTTON, "Einstellungen dieses Menüs …"):
+        fail("the menu tab stayed on the Names tab")
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Menü"), "press")
+
+    # The list's remove asks first; Cancel answers without a call.
+    removes = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Entfernen"
+               and has(n, pyatspi.STATE_SHOWING)]
+    before = len(calls())
+    do(removes[0], "press")
+    cancel = element(pyatspi.ROLE_PUSH_BUTTON, "Abbrechen")
+    element(pyatspi.ROLE_STATIC, "~/Rechnungen · eigenes Menü") if shown(pyatspi.ROLE_STATIC, "~/Rechnungen · eigenes Menü") \
+        else element(pyatspi.ROLE_LABEL, "~/Rechnungen · eigenes Menü")
+    if shown(pyatspi.ROLE_RADIO_BUTTON, "Menü"):
+        fail("the head stayed beside the remove question")
+    do(cancel, "press")
+    wait_until(lambda: shown(pyatspi.ROLE_RADIO_BUTTON, "Menü"), "the head back after Cancel")
+    if len(calls()) != before:
+        fail("the question and Cancel called the window: %s" % calls()[before:])
+    do(removes[0], "press")
+    answers = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Entfernen"
+               and has(n, pyatspi.STATE_SHOWING)]
+    do(answers[-1], "press")
+    logged("remove_folder_rules 1")
+
+    # Pinned: the list, the switch and the menu's rows refuse a screen reader's actions.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Sperren"), "press")
+    switch = element(pyatspi.ROLE_CHECK_BOX, "Als eigenes Menü")
+    wait_until(lambda: not has(switch, pyatspi.STATE_ENABLED), "the pinned switch disabled")
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol")
+    before = len(calls())
+    for node, action in ((switch, "toggle"), (tray, "toggle"),
+                         (element(pyatspi.ROLE_PUSH_BUTTON, "Einstellungen dieses Menüs …"), "press"),
+                         (element(pyatspi.ROLE_PUSH_BUTTON, "Programme-Menü hinzufügen"), "press"),
+                         (element(pyatspi.ROLE_LIST_ITEM, "Projekte"), "press")):
+        if has(node, pyatspi.STATE_ENABLED):
+            fail("'%s' enabled while pinned" % node.name)
+        if action in actions(node):
+            do(node, action)
+    time.sleep(0.5)
+    if len(calls()) != before:
+        fail("a pinned control reached the window: %s" % calls()[before:])
+
+
 def settings_pages_checks(application, walk, element, actions, do, logged, log_lines):
     """The General and Folder pages: every control by its role and name, a screen reader's
     press reaching the model, and the pinned hot key's field and button refusing it."""
@@ -909,6 +1001,7 @@ def main():
                   "SettingsShellWindow.qml": settings_shell_checks,
                   "MenuPagesWindow.qml": menu_pages_checks,
                   "SettingsPagesWindow.qml": settings_pages_checks,
+                  "FolderRulesWindow.qml": folder_rules_checks,
                   "RulesSectionsWindow.qml": rules_sections_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")

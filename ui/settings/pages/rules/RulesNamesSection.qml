@@ -4,7 +4,7 @@ import Korvelin.App
 
 // The Names tab's list of the selected folder's items with a custom name or icon: add one
 // through the file chooser, remove one, or choose one to edit it below. Rows and selection are
-// the window's; the list keeps the selected row in sight.
+// the window's; a newly selected row is scrolled into view.
 Item {
     id: section
     objectName: "rules_names_section"
@@ -14,6 +14,10 @@ Item {
 
     required property SettingsWindowModel settings
     readonly property alias blocked: page_section.blocked
+    // A selection the section starts with is not scrolled to; later ones are.
+    property bool watching: false
+
+    Component.onCompleted: watching = true
 
     implicitHeight: page_section.implicitHeight
 
@@ -39,7 +43,7 @@ Item {
             onRemove: index => section.settings.override_removed()
             onSelected_indexChanged: {
                 section.settings.selected_override = selected_index
-                scroll_row_into_view(selected_index)
+                if (section.watching) scroll_row_into_view(selected_index)
             }
             Binding { target: list; property: "selected_index"; value: section.settings.selected_override }
         }
