@@ -13,26 +13,11 @@ import time
 import pyatspi
 
 import settings_pages as ui
-from settings_pages import click, config_holds, fail, find, key, text, wait_until
+from settings_pages import click, config_holds, fail, find, key, menu_frame, shown_rows, text, type_text, wait_until
 
 MENU = sys.argv[3]
 FOLDER = os.path.join(MENU, "Rechnungen")
 FILES = ("Beleg", "Quittung", "Zettel")
-
-
-def type_text(words):
-    subprocess.run(["xdotool", "type", "--delay", "60", words], check=True)
-
-
-def menu_frame():
-    return ui.window_named(("Korvelin",))
-
-
-def shown_rows():
-    frame = menu_frame()
-    if frame is None:
-        return None
-    return [n.name for n in ui.walk(frame, []) if n.getRole() == pyatspi.ROLE_LIST_ITEM and ui.showing(n)]
 
 
 def row(prefix):

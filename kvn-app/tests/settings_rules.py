@@ -15,7 +15,7 @@ import time
 import pyatspi
 
 import settings_pages as ui
-from settings_pages import click, config_holds, fail, find, key, named_like, text, wait_until
+from settings_pages import click, config_holds, fail, find, key, menu_frame, named_like, shown_rows, text, type_text, wait_until
 
 PHASE = sys.argv[3]
 MENU = sys.argv[4]
@@ -26,10 +26,6 @@ RENAMED = os.path.join(MENU, "Archiv")
 def separate_menu(c):
     menus = c.get("other_roots") or []
     return menus[0] if len(menus) == 1 else {}
-
-
-def type_text(words):
-    subprocess.run(["xdotool", "type", "--delay", "60", words], check=True)
 
 
 def editor():
@@ -63,22 +59,11 @@ def editor():
                "the row's rules naming the separate menu")
 
 
-def menu_frame():
-    return ui.window_named(("Korvelin",))
-
-
-def menu_row_names():
-    frame = menu_frame()
-    if frame is None:
-        return None
-    return [n.name for n in ui.walk(frame, []) if n.getRole() == pyatspi.ROLE_LIST_ITEM and ui.showing(n)]
-
-
 def rows_hold(wanted):
     def check():
-        names = menu_row_names() or []
+        names = shown_rows() or []
         return all(any(name.startswith(w) for name in names) for w in wanted) and names
-    return wait_until(check, "menu rows %s (shown: %s)" % (wanted, menu_row_names()))
+    return wait_until(check, "menu rows %s (shown: %s)" % (wanted, shown_rows()))
 
 
 def menu_window_id():
