@@ -496,6 +496,7 @@ ProgramWindow {
         }
 
         Loader {
+            id: stage_slot
             objectName: "stage_slot"
             x: stage_area.content_x
             y: 12
@@ -559,8 +560,28 @@ ProgramWindow {
                 pin_on_open: values.pin_on_open
                 show_thumbnails: values.show_thumbnails
                 colour_targets: window.current_page === 3
+                drop_row_arrived: stage_demos.drop_row_arrived
+                row_dragged_out: stage_demos.row_dragged_out
+                second_level_suppressed: stage_demos.hides_second_level
             }
             // qmllint enable unqualified
+        }
+
+        // The measuring handles and the drop, drag and folder demos, over the sample menu.
+        StageDemoGroups {
+            id: stage_demos
+            objectName: "stage_demos"
+            x: stage_slot.x
+            y: stage_slot.y
+            width: stage_slot.width
+            height: stage_slot.height
+            visible: stage_slot.status === Loader.Ready
+            menu: stage_slot.item as StageSampleMenu
+            stage: stage_area.stage
+            values: window.settings
+            demo_cycle: stage_area.stage !== null ? stage_area.stage.stage_demo_step : 0
+            progress: demo_cycle > 0 ? stage_area.demo_progress : 1
+            target_title: menu !== null ? menu.first_title : ""
         }
 
         Text {

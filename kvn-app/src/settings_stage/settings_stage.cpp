@@ -1,5 +1,6 @@
 #include "settings_stage/settings_stage.h"
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +39,7 @@ SettingsStage::SettingsStage(StageSources sources, QObject* parent)
       second_rows_(std::make_shared<StageRowModel>()),
       search_rows_(std::make_shared<StageRowModel>()),
       inserted_rows_(std::make_shared<StageRowModel>()),
+      link_icon_(stage_sample_site_icon()),
       tray_picture_(builtin_tray_picture(64)),
       sample_picture_(stage_sample_photo()) {
     drop_.rows = std::make_shared<StageRowModel>();
@@ -78,6 +80,27 @@ QImage stage_sample_photo(int width, int height) {
     return photo;
 }
 
+QImage stage_sample_site_icon(int size) {
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 0, size);
+    tile.setColorAt(0, QColor(0xff, 0x8a, 0x3d));
+    tile.setColorAt(1, QColor(0xe0, 0x4f, 0x2a));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tile);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.22, size * 0.22);
+    QFont font;
+    font.setPixelSize(size * 5 / 8);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("D"));
+    painter.end();
+    return icon;
+}
+
 void SettingsStage::rebuild(StageContext context, bool may_read) {
     context.hovered_key = hovered_key_;
     context.demo_kind = demo_kind_;
@@ -90,6 +113,15 @@ void SettingsStage::rebuild(StageContext context, bool may_read) {
     if (!context.edited) context.edited = std::make_shared<const Config>();
     if (!context.effective) context.effective = context.edited;
     context_ = context;
+    // A folder written with a trailing separator is named by its last part all the same.
+    const fs::path extra_folder = context.extra_path.filename().empty() ? context.extra_path.parent_path()
+                                                                        : context.extra_path;
+    const QString extra_name = context.extra_rows.empty() ? QString()
+                                                         : QString::fromStdString(extra_folder.filename().string());
+    if (extra_name != extra_name_) {
+        extra_name_ = extra_name;
+        Q_EMIT stage_extra_name_changed();
+    }
 
     StageSearch search = stage_search(context);
     if (search.frames != search_frames_ || search.in_rule != search_in_rule_) {

@@ -54,6 +54,7 @@ class SettingsStage : public QObject {
     Q_PROPERTY(QAbstractItemModel* stage_sample_sub_rows READ stage_sample_sub_rows CONSTANT)
     Q_PROPERTY(QAbstractItemModel* stage_search_rows READ stage_search_rows CONSTANT)
     Q_PROPERTY(QAbstractItemModel* stage_inserted_rows READ stage_inserted_rows CONSTANT)
+    Q_PROPERTY(QString stage_extra_name READ stage_extra_name NOTIFY stage_extra_name_changed)
     Q_PROPERTY(kvn::StageLevel stage_level READ stage_level NOTIFY stage_level_changed)
     Q_PROPERTY(kvn::StageDrop stage_drop READ stage_drop NOTIFY stage_drop_changed)
     Q_PROPERTY(QStringList stage_search_frames READ stage_search_frames NOTIFY search_changed)
@@ -76,6 +77,7 @@ class SettingsStage : public QObject {
     Q_PROPERTY(bool stage_wallpaper_shown READ stage_wallpaper_shown NOTIFY wallpaper_changed)
     Q_PROPERTY(QImage stage_tray_picture READ stage_tray_picture CONSTANT)
     Q_PROPERTY(QImage stage_sample_picture READ stage_sample_picture CONSTANT)
+    Q_PROPERTY(QImage stage_link_icon READ stage_link_icon CONSTANT)
 
 public:
     explicit SettingsStage(StageSources sources, QObject* parent = nullptr);
@@ -110,6 +112,8 @@ public:
     QAbstractItemModel* stage_sample_sub_rows() const { return second_rows_.get(); }
     QAbstractItemModel* stage_search_rows() const { return search_rows_.get(); }
     QAbstractItemModel* stage_inserted_rows() const { return inserted_rows_.get(); }
+    // The name of the additional folder whose sample the stage shows; empty for the default.
+    const QString& stage_extra_name() const { return extra_name_; }
     const StageLevel& stage_level() const { return level_; }
     const StageDrop& stage_drop() const { return drop_; }
     const QStringList& stage_search_frames() const { return search_frames_; }
@@ -134,6 +138,8 @@ public:
     // The program's built-in tray picture, and the photo the sample's picture rows show.
     const QImage& stage_tray_picture() const { return tray_picture_; }
     const QImage& stage_sample_picture() const { return sample_picture_; }
+    // The sample site's icon that the link demonstration drops.
+    const QImage& stage_link_icon() const { return link_icon_; }
 
     // The rows as last built, for the session and tests.
     const StageRowModel& first_rows() const { return *first_rows_; }
@@ -144,6 +150,7 @@ public:
 
 Q_SIGNALS:
     void stage_level_changed();
+    void stage_extra_name_changed();
     void stage_drop_changed();
     void search_changed();
     void stage_folder_unanswered_changed();
@@ -174,6 +181,7 @@ private:
     std::shared_ptr<StageRowModel> search_rows_;
     std::shared_ptr<StageRowModel> inserted_rows_;
     StageLevel level_;
+    QString extra_name_;
     StageDrop drop_;
     QStringList search_frames_;
     bool search_in_rule_ = false;
@@ -202,5 +210,7 @@ private:
 
 // A small landscape photo: sky, sun and hills, drawn once.
 QImage stage_sample_photo(int width = 64, int height = 48);
+// The sample web site's icon: a rounded tile with the site's initial.
+QImage stage_sample_site_icon(int size = 64);
 
 }  // namespace kvn
