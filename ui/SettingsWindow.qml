@@ -474,26 +474,13 @@ ProgramWindow {
         readonly property SettingsStage stage: window.settings.stage
         readonly property real content_x: window.rtl ? 16 : 0
         readonly property real content_width: width - 16
-        // How far the running step of the demonstration has come, 0..1, read on the stage's
-        // monotonic clock at every frame while a step runs; 1 once the demonstration ended.
-        property real demo_now: 0
-        readonly property real demo_progress: stage === null ? 0
-            : stage.demo_duration_ms > 0
-                ? Math.max(0, Math.min(1, (demo_now - stage.demo_start_ms) / stage.demo_duration_ms))
-                : stage.stage_demo_done ? 1 : 0
+        // How far the running step of the demonstration has come, 0..1, on the stage's one
+        // clock; 1 while no step runs (the demonstrations show their end pose).
+        readonly property real demo_progress: demo_host.demo_progress
         visible: window.stage_visible
         x: window.rtl ? 0 : window.width - window.stage_width
         width: window.stage_width
         height: window.height
-
-        Timer {
-            interval: 16
-            repeat: true
-            triggeredOnStart: true
-            running: stage_area.stage !== null && stage_area.stage.stage_demo_step > 0 && window.stage_visible
-                     && window.visible
-            onTriggered: stage_area.demo_now = StageClock.now_ms()
-        }
 
         Loader {
             id: stage_slot
@@ -512,7 +499,7 @@ ProgramWindow {
                 stage_height: Math.max(stage_area.height - 12 - 56, 0)
                 stage_part: stage.stage_part
                 demo_kind: stage.demo_kind
-                search_progress: stage.demo_kind === 10 ? stage_area.demo_progress : 0
+                search_progress: stage.demo_kind === 10 ? demo_host.demo_progress : 0
                 stage_level: stage.stage_level
                 stage_sample_rows: stage.stage_sample_rows
                 stage_sample_sub_rows: stage.stage_sample_sub_rows
@@ -555,33 +542,40 @@ ProgramWindow {
                 // Another menu is named by the chooser; the main menu by its custom name when it
                 // has one.
                 first_title: values.edited_menu >= 1 ? (values.menu_choices[values.edited_menu] ?? "")
-                    : values.title_mode === 2 && values.root_name !== "" ? values.root_name : StageTexts.desktop
+                    : values.title_mode === 2 && values.root_name !== "" ? values.root_name
+                    : values.menu_folder_name !== "" ? values.menu_folder_name : StageTexts.desktop
                 opening_page: window.current_page === 8
                 pin_on_open: values.pin_on_open
                 show_thumbnails: values.show_thumbnails
                 colour_targets: window.current_page === 3
-                drop_row_arrived: stage_demos.drop_row_arrived
-                row_dragged_out: stage_demos.row_dragged_out
-                second_level_suppressed: stage_demos.hides_second_level
+                // What the demonstration under the pointer does to the sample.
+                level_opacity: demo_host.overlay.fade_opacity
+                first_level_hidden: demo_host.menu_closed
+                moved_placement: demo_host.moved_menu_shown
+                selected_row: demo_host.hover_shown ? demo_host.pointer_row
+                    : demo_host.opened_row >= 0 ? demo_host.opened_row : -1
+                drag_from: demo_host.reorder_grabbed ? 1 : -1
+                drag_to: demo_host.reorder_grabbed ? Math.min(3, stage.stage_level.row_count - 1) : -1
+                drag_applied: demo_host.reorder_done
+                drop_row_arrived: demo_host.groups.drop_row_arrived
+                row_dragged_out: demo_host.groups.row_dragged_out
+                second_level_suppressed: demo_host.groups.hides_second_level
+                onColour_part_clicked: (index) => window.settings.open_colour_picker_popup(index)
             }
             // qmllint enable unqualified
         }
 
-        // The measuring handles and the drop, drag and folder demos, over the sample menu.
-        StageDemoGroups {
-            id: stage_demos
-            objectName: "stage_demos"
+        // The demonstrations over the sample: the demo overlay and the demonstration groups.
+        StageDemoHost {
+            id: demo_host
             x: stage_slot.x
             y: stage_slot.y
             width: stage_slot.width
             height: stage_slot.height
-            visible: stage_slot.status === Loader.Ready
-            menu: stage_slot.item as StageSampleMenu
+            visible: stage_slot.active
+            settings: window.settings
             stage: stage_area.stage
-            values: window.settings
-            demo_cycle: stage_area.stage !== null ? stage_area.stage.stage_demo_step : 0
-            progress: demo_cycle > 0 ? stage_area.demo_progress : 1
-            target_title: menu !== null ? menu.first_title : ""
+            sample: stage_slot.item as StageSampleMenu
         }
 
         Text {

@@ -348,7 +348,7 @@ Item {
             const area = part(win, "stage_area")
             const sample = part(win, "stage_slot").item
             compare(sample.demo_kind, 10)
-            compare(sample.search_progress, 0, "at rest")
+            compare(sample.search_progress, 1, "at rest: the end pose")
             StageFixture.play(sample_stage)
             tryVerify(() => sample.search_progress > 0 && sample.search_progress < 1, 5000, "the first step runs")
             tryVerify(() => sample.search_text !== "", 5000, "the letters come in")

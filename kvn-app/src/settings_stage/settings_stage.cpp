@@ -269,6 +269,12 @@ void SettingsStage::replay(bool may_play) {
     if (may_play && demo_kind_ != 0) clock_.play();
 }
 
+QString SettingsStage::sample_row_name(int index) const {
+    const auto& rows = first_rows_->rows();
+    return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)].name
+                                                                        : QString();
+}
+
 void SettingsStage::stop() {
     clock_.stop();
 }

@@ -96,6 +96,11 @@ public:
     void setting_hovered(const std::string& key, bool extra_search_only, bool may_play);
     // The replay button: the clock back to rest, then with `may_play` the first step at once.
     void replay(bool may_play);
+    // The stage's replay button: a click, so the window has the focus and may play.
+    Q_INVOKABLE void stage_demo_replay() { replay(true); }
+    // The name of the first level's row at `index`, "" past its end (the row the manual-order
+    // demonstration drags).
+    Q_INVOKABLE QString sample_row_name(int index) const;
     // The window closes: no step comes any more.
     void stop();
     void set_demo_texts(StageDemoTexts texts) { demo_texts_ = std::move(texts); }

@@ -58,7 +58,7 @@ Item {
     Loader {
         active: demo.active && Look.reduce_motion
         // qmllint disable unqualified
-        sourceComponent: DemoArrow {
+        sourceComponent: StageArrow {
             width: demo.demo_width
             height: demo.demo_height
             from_x: demo.menu_centre_x
@@ -86,7 +86,7 @@ Item {
     Loader {
         active: demo.active
         // qmllint disable unqualified
-        sourceComponent: DemoPointer {
+        sourceComponent: StagePointer {
             x: demo.pointer_x
             y: demo.pointer_y
             drag_label: demo.label_shown ? demo.entry_name : ""

@@ -70,7 +70,7 @@ Item {
             readonly property real end_x: demo.row_target_x(record.position)
             readonly property real end_y: demo.row_target_y(record.position)
 
-            DemoArrow {
+            StageArrow {
                 objectName: "row_arrow"
                 visible: demo.arrows_shown
                 width: demo.demo_width

@@ -72,7 +72,7 @@ Item {
     Loader {
         active: demo.active && Look.reduce_motion
         // qmllint disable unqualified
-        sourceComponent: DemoArrow {
+        sourceComponent: StageArrow {
             width: demo.demo_width
             height: demo.demo_height
             from_x: demo.source_x
@@ -100,7 +100,7 @@ Item {
         objectName: "return_key"
         active: demo.dialog_shown && demo.progress >= 0.66
         // qmllint disable unqualified
-        sourceComponent: DemoKeyCaps {
+        sourceComponent: KeyHintRow {
             y: demo.demo_height - 64
             width: demo.demo_width
             keys: ["↩"]
@@ -111,7 +111,7 @@ Item {
     Loader {
         active: demo.active
         // qmllint disable unqualified
-        sourceComponent: DemoPointer {
+        sourceComponent: StagePointer {
             x: demo.pointer_x
             y: demo.pointer_y
             drag_label: demo.dragging ? demo.file_name : ""

@@ -84,7 +84,7 @@ Item {
     Loader {
         active: demo.active && !demo.h && Look.reduce_motion
         // qmllint disable unqualified
-        sourceComponent: DemoArrow {
+        sourceComponent: StageArrow {
             width: demo.demo_width
             height: demo.demo_height
             from_x: demo.source_x
@@ -111,7 +111,7 @@ Item {
         objectName: "link_keys"
         active: demo.keys_shown
         // qmllint disable unqualified
-        sourceComponent: DemoKeyCaps {
+        sourceComponent: KeyHintRow {
             y: demo.demo_height - 64
             width: demo.demo_width
             keys: demo.shown_keys
@@ -122,7 +122,7 @@ Item {
     Loader {
         active: demo.active && !demo.h
         // qmllint disable unqualified
-        sourceComponent: DemoPointer {
+        sourceComponent: StagePointer {
             x: demo.pointer_x
             y: demo.pointer_y
             drag_label: demo.dragging ? demo.address : ""
