@@ -39,6 +39,16 @@ struct StageSources {
     bool demo_mode = false;  // the program runs with --demo: always the sample
 };
 
+// The additional folder whose entries the stage's sample shows, with its options.
+struct StageExtraFolder {
+    std::filesystem::path path;  // absolute
+    bool recursive = false;
+    bool only_files = false;
+    bool search_only = false;
+
+    bool operator==(const StageExtraFolder&) const = default;
+};
+
 // What the demonstration steps type and how long the delay demonstrations wait.
 struct StageDemoTexts {
     QString hotkey_text;
@@ -94,6 +104,10 @@ public:
     // so a pointer passing over the rows does not start one. Then the stage is
     // rebuilt with the last context.
     void setting_hovered(const std::string& key, bool extra_search_only, bool may_play);
+    // The additional folder the sample shows from now on (none: the built-in sample rows). Its
+    // listing comes from the cache, or a "stage-read" worker when the cache lacks it; the stage
+    // is rebuilt when anything it shows changed. True when it changed.
+    bool show_extra_folder(std::optional<StageExtraFolder> folder);
     // The replay button: the clock back to rest, then with `may_play` the first step at once.
     void replay(bool may_play);
     // The stage's replay button: a click, so the window has the focus and may play.
@@ -175,6 +189,7 @@ private:
     void read_done(const std::filesystem::path& folder, bool read, bool no_answer);
     std::optional<StageBuild> real_stage(const StageContext& context, bool may_read, bool& unanswered);
     void publish(StageBuild build);
+    std::vector<StageRow> extra_folder_rows(const StageExtraFolder& folder, const Config& config, bool may_read);
     void run_row_demo();
     void step_started();
     void set_unanswered(bool unanswered);
@@ -187,6 +202,7 @@ private:
     std::shared_ptr<StageRowModel> inserted_rows_;
     StageLevel level_;
     QString extra_name_;
+    std::optional<StageExtraFolder> extra_folder_;
     StageDrop drop_;
     QStringList search_frames_;
     bool search_in_rule_ = false;
