@@ -477,6 +477,12 @@ ProgramWindow {
         // How far the running step of the demonstration has come, 0..1, on the stage's one
         // clock; 1 while no step runs (the demonstrations show their end pose).
         readonly property real demo_progress: demo_host.demo_progress
+        // While the menus follow the desktop's look, the Appearance and Colours pages offer a
+        // light and a dark preview under the sample.
+        readonly property bool scheme_preview_shown: (window.current_page === 2 || window.current_page === 3)
+                                                     && window.settings.appearance === 0
+        // The preview ends with its tabs: the window takes the edited look back.
+        onScheme_preview_shownChanged: if (!scheme_preview_shown) Look.colour_scheme_mode = window.settings.appearance
         visible: window.stage_visible
         x: window.rtl ? 0 : window.width - window.stage_width
         width: window.stage_width
@@ -488,7 +494,7 @@ ProgramWindow {
             x: stage_area.content_x
             y: 12
             width: stage_area.content_width
-            height: Math.max(stage_area.height - 12 - 56, 0)
+            height: Math.max(stage_area.height - 12 - 56 - (stage_area.scheme_preview_shown ? 36 : 0), 0)
             active: stage_area.stage !== null && window.stage_visible
             // qmllint disable unqualified
             sourceComponent: StageSampleMenu {
@@ -496,7 +502,7 @@ ProgramWindow {
                 readonly property SettingsWindowModel values: window.settings
                 readonly property SettingsStage stage: stage_area.stage
                 stage_width: stage_area.content_width
-                stage_height: Math.max(stage_area.height - 12 - 56, 0)
+                stage_height: stage_slot.height
                 stage_part: stage.stage_part
                 demo_kind: stage.demo_kind
                 search_progress: stage.demo_kind === 10 ? demo_host.demo_progress : 0
@@ -573,6 +579,18 @@ ProgramWindow {
             settings: window.settings
             stage: stage_area.stage
             sample: stage_slot.item as StageSampleMenu
+        }
+
+        Loader {
+            objectName: "scheme_preview_slot"
+            x: stage_area.content_x
+            y: stage_slot.y + stage_slot.height + 8
+            active: stage_area.scheme_preview_shown && window.stage_visible
+            // qmllint disable unqualified
+            sourceComponent: SchemePreviewTabs {
+                stage_width: stage_area.content_width
+            }
+            // qmllint enable unqualified
         }
 
         Text {

@@ -25,4 +25,12 @@ QString StageTexts::desktop() const {
     return kvn::tr(ui_context(), txt::desktop);
 }
 
+QString StageTexts::scheme_preview() const {
+    return kvn::tr(ui_context(), txt::preview);
+}
+
+QStringList StageTexts::scheme_tabs() const {
+    return {kvn::tr(ui_context(), txt::light), kvn::tr(ui_context(), txt::dark)};
+}
+
 }  // namespace kvn

@@ -3,6 +3,7 @@
 // `StageTexts` of Korvelin.App; every property follows the UI language.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqml.h>
 
 namespace kvn {
@@ -15,6 +16,8 @@ class StageTexts : public QObject {
     Q_PROPERTY(QString click_preview_part_hint READ click_preview_part_hint NOTIFY language_changed)
     Q_PROPERTY(QString point_at_setting_hint READ point_at_setting_hint NOTIFY language_changed)
     Q_PROPERTY(QString desktop READ desktop NOTIFY language_changed)
+    Q_PROPERTY(QString scheme_preview READ scheme_preview NOTIFY language_changed)
+    Q_PROPERTY(QStringList scheme_tabs READ scheme_tabs NOTIFY language_changed)
 
 public:
     explicit StageTexts(QObject* parent = nullptr);
@@ -26,6 +29,9 @@ public:
     QString point_at_setting_hint() const;
     // The first sample level's title when nothing else names the menu.
     QString desktop() const;
+    // The light and dark preview's bar: its name and its two tabs.
+    QString scheme_preview() const;
+    QStringList scheme_tabs() const;
 
 Q_SIGNALS:
     void language_changed();
