@@ -354,6 +354,15 @@ Item {
             const edge = findChild(findChild(sample, "first_level"), "edge_target")
             mouseClick(edge, 2, 2)
             compare(SettingsWindowFixture.take_calls(win.settings), ["open_colour_picker_popup 4"])
+            // The logic answers by opening the picker for that part.
+            win.settings.colour_picker_target = 4
+            win.settings.colour_picker_popup = true
+            const slot = part(win, "colour_picker_slot")
+            tryVerify(() => slot.item && slot.item.opened)
+            compare(slot.item.title, ColourPartNames.part_labels[4])
+            compare(slot.item.current_code, ColourText.colour_to_hex(Theme.part_colours[4]))
+            slot.item.close()
+            tryVerify(() => !win.settings.colour_picker_popup, 2000, "closing it ends the choice")
         }
 
         function test_the_light_and_dark_preview_follows_the_tabs_without_a_setting() {
