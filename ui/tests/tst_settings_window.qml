@@ -365,6 +365,22 @@ Item {
             tryVerify(() => !win.settings.colour_picker_popup, 2000, "closing it ends the choice")
         }
 
+        // The sample follows an edited value in the very next frame: nothing between the page
+        // and the sample waits for a later turn.
+        function test_a_changed_setting_reaches_the_sample_in_the_next_frame() {
+            const win = open(model => model.current_page = 4)
+            const level = findChild(part(win, "stage_slot").item, "first_level")
+            waitForRendering(win.contentItem)
+            const before = level.width
+            let drawn = -1
+            const first_frame = () => { if (drawn < 0) drawn = level.width }
+            win.frameSwapped.connect(first_frame)
+            win.settings.size_percent = 150
+            tryVerify(() => drawn >= 0, 2000, "a frame is drawn")
+            win.frameSwapped.disconnect(first_frame)
+            verify(drawn > before, "the first frame after the change shows the larger level: " + before + " → " + drawn)
+        }
+
         function test_the_light_and_dark_preview_follows_the_tabs_without_a_setting() {
             const win = open(model => model.current_page = 2)
             win.settings.appearance = 0
