@@ -466,6 +466,34 @@ ProgramWindow {
         }
     }
 
+    // The colour picker of the accent or of a colour part, opened from the Colours page's
+    // entries or from a part of the sample, over the page column; it shows the colour as the
+    // menu draws it now.
+    Loader {
+        id: colour_picker_slot
+        objectName: "colour_picker_slot"
+        active: window.settings.colour_picker_popup && window.settings.colour_picker_target >= -1
+        // qmllint disable unqualified
+        sourceComponent: ColourPickerPopup {
+            parent: window.contentItem
+            target: window.settings.colour_picker_target
+            dark: window.settings.colour_picker_dark
+            page_column_x: window.page_area_x
+            page_column_width: window.page_area_width
+            readonly property color shown_colour: target < 0 ? Look.accent : (Theme.part_colours[target] ?? "transparent")
+            current_code: ColourText.colour_to_hex(shown_colour)
+            onApply_colour_code: (part, dark_variant, code) => window.settings.colour_picked(part, dark_variant, code)
+            onPreview_colour: (part, dark_variant, colour) => window.settings.colour_preview(part, dark_variant, colour)
+            onReload_requested: load(shown_colour)
+            onClosed: window.settings.colour_picker_popup = false
+            Component.onCompleted: {
+                load(shown_colour)
+                open()
+            }
+        }
+        // qmllint enable unqualified
+    }
+
     // The stage: the live sample menu beside the pages, and under it the help line that says
     // what the setting under the pointer does.
     Item {
@@ -477,6 +505,12 @@ ProgramWindow {
         // How far the running step of the demonstration has come, 0..1, on the stage's one
         // clock; 1 while no step runs (the demonstrations show their end pose).
         readonly property real demo_progress: demo_host.demo_progress
+        // While the menus follow the desktop's look, the Appearance and Colours pages offer a
+        // light and a dark preview under the sample.
+        readonly property bool scheme_preview_shown: (window.current_page === 2 || window.current_page === 3)
+                                                     && window.settings.appearance === 0
+        // The preview ends with its tabs: the window takes the edited look back.
+        onScheme_preview_shownChanged: if (!scheme_preview_shown) Look.colour_scheme_mode = window.settings.appearance
         visible: window.stage_visible
         x: window.rtl ? 0 : window.width - window.stage_width
         width: window.stage_width
@@ -488,7 +522,7 @@ ProgramWindow {
             x: stage_area.content_x
             y: 12
             width: stage_area.content_width
-            height: Math.max(stage_area.height - 12 - 56, 0)
+            height: Math.max(stage_area.height - 12 - 56 - (stage_area.scheme_preview_shown ? 36 : 0), 0)
             active: stage_area.stage !== null && window.stage_visible
             // qmllint disable unqualified
             sourceComponent: StageSampleMenu {
@@ -496,7 +530,7 @@ ProgramWindow {
                 readonly property SettingsWindowModel values: window.settings
                 readonly property SettingsStage stage: stage_area.stage
                 stage_width: stage_area.content_width
-                stage_height: Math.max(stage_area.height - 12 - 56, 0)
+                stage_height: stage_slot.height
                 stage_part: stage.stage_part
                 demo_kind: stage.demo_kind
                 search_progress: stage.demo_kind === 10 ? demo_host.demo_progress : 0
@@ -576,6 +610,18 @@ ProgramWindow {
             settings: window.settings
             stage: stage_area.stage
             sample: stage_slot.item as StageSampleMenu
+        }
+
+        Loader {
+            objectName: "scheme_preview_slot"
+            x: stage_area.content_x
+            y: stage_slot.y + stage_slot.height + 8
+            active: stage_area.scheme_preview_shown && window.stage_visible
+            // qmllint disable unqualified
+            sourceComponent: SchemePreviewTabs {
+                stage_width: stage_area.content_width
+            }
+            // qmllint enable unqualified
         }
 
         Text {

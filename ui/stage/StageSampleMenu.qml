@@ -234,7 +234,14 @@ Item {
     readonly property real menu_bottom: second_level_shown ? Math.max(first_y + first_height, second_y + second_height)
                                                            : first_y + first_height
     // The vertical middle of row `row` of the first level; -1 for no row.
-    function row_centre_y(row) { return row < 0 ? -1 : row_height * (row + 0.5) + first_y + head + 4 }
+    // A row in a later column is found in its column; one scrolled past the level's end is
+    // aimed at where the list ends.
+    function row_centre_y(row) {
+        if (row < 0) return -1
+        const per_column = Math.max(first_rows_per_column, 1)
+        const y = first_y + head + 4 + row_height * (row % per_column + 0.5)
+        return Math.min(y, first_y + first_height - bottom_bar_height - row_height / 2)
+    }
 
     function mirrored(x, w) { return rtl ? stage_width - x - w : x }
     // The first level's width when its last column takes `percent`.

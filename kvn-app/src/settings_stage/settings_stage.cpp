@@ -333,9 +333,10 @@ void SettingsStage::replay(bool may_play) {
 }
 
 QString SettingsStage::sample_row_name(int index) const {
-    const auto& rows = first_rows_->rows();
-    return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)].name
-                                                                        : QString();
+    for (const StageRow& row : first_rows_->rows()) {
+        if (row.position == index) return row.name;
+    }
+    return {};
 }
 
 void SettingsStage::stop() {

@@ -112,8 +112,8 @@ public:
     void replay(bool may_play);
     // The stage's replay button: a click, so the window has the focus and may play.
     Q_INVOKABLE void stage_demo_replay() { replay(true); }
-    // The name of the first level's row at `index`, "" past its end (the row the manual-order
-    // demonstration drags).
+    // The name of the row shown at `index` in the first level, "" when none is (the row the
+    // manual-order demonstration drags).
     Q_INVOKABLE QString sample_row_name(int index) const;
     // The window closes: no step comes any more.
     void stop();

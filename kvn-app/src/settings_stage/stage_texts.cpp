@@ -69,4 +69,12 @@ QString StageTexts::save_link() const {
     return kvn::tr(ui_context(), txt::save_link);
 }
 
+QString StageTexts::scheme_preview() const {
+    return kvn::tr(ui_context(), txt::preview);
+}
+
+QStringList StageTexts::scheme_tabs() const {
+    return {kvn::tr(ui_context(), txt::light), kvn::tr(ui_context(), txt::dark)};
+}
+
 }  // namespace kvn

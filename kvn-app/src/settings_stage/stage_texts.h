@@ -3,6 +3,7 @@
 // `StageTexts` of Korvelin.App; every property follows the UI language.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqml.h>
 
 namespace kvn {
@@ -26,6 +27,8 @@ class StageTexts : public QObject {
     Q_PROPERTY(QString gap_label READ gap_label NOTIFY language_changed)
     Q_PROPERTY(QString ctrl_key READ ctrl_key NOTIFY language_changed)
     Q_PROPERTY(QString save_link READ save_link NOTIFY language_changed)
+    Q_PROPERTY(QString scheme_preview READ scheme_preview NOTIFY language_changed)
+    Q_PROPERTY(QStringList scheme_tabs READ scheme_tabs NOTIFY language_changed)
 
 public:
     explicit StageTexts(QObject* parent = nullptr);
@@ -50,6 +53,9 @@ public:
     // The control key's cap, and the title of the link dialog's copy.
     QString ctrl_key() const;
     QString save_link() const;
+    // The light and dark preview's bar: its name and its two tabs.
+    QString scheme_preview() const;
+    QStringList scheme_tabs() const;
 
 Q_SIGNALS:
     void language_changed();

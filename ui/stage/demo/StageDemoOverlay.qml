@@ -82,7 +82,8 @@ Item {
         const c = Math.max(0, Math.min(1, t))
         return c * c * (3 - 2 * c)
     }
-    readonly property real pointer_travel: smooth(p / 0.35)
+    // With reduced motion the pointer stands at its target, where the arrow points.
+    readonly property real pointer_travel: still ? 1 : smooth(p / 0.35)
     readonly property real click_age: demo_kind === 4 || demo_kind === 5 ? -1 : p - 0.45
     readonly property real second_click_age: demo_kind === 2 ? p - 0.62 : -1
     readonly property double delay_ms: delay < 2 ? 1 : delay
@@ -102,7 +103,7 @@ Item {
     readonly property bool action_done: running && p >= (demo_kind === 4 || demo_kind === 5
         ? 0.35 + delay / Math.max(demo_duration_ms, 1) : demo_kind === 2 ? 0.64 : 0.47)
     readonly property bool card_shown: (demo_kind >= 1 && demo_kind <= 6) || demo_kind === 10 || demo_kind === 11
-    readonly property real drag_offset: demo_kind === 11 ? two_rows_height * smooth((p - 0.45) / 0.35) : 0
+    readonly property real drag_offset: demo_kind !== 11 ? 0 : still ? two_rows_height : two_rows_height * smooth((p - 0.45) / 0.35)
     readonly property real fade_opacity: {
         if (demo_kind !== 12 || !running || still) return 1
         if (fading) return p < 0.5 ? 1 - smooth((p - 0.15) * 4) : smooth((p - 0.55) * 4)
@@ -186,21 +187,6 @@ Item {
         }
     }
 
-    Item {
-        objectName: "tooltip_container"
-        visible: overlay.tooltip_shown
-        width: overlay.available_width
-        height: overlay.sample_height
-        clip: true
-        StageTooltipCard {
-            id: tooltip_card
-            x: overlay.tooltip_x
-            y: overlay.tooltip_y
-            width: overlay.tooltip_width
-            text: overlay.tooltip_text
-        }
-    }
-
     // The inline components of the Loaders reach the overlay through the file's scope, unbound:
     // Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
     // qmllint disable unqualified
@@ -226,10 +212,28 @@ Item {
             delay_ms: overlay.delay
         }
     }
+    // qmllint enable unqualified
+    Item {
+        objectName: "tooltip_container"
+        visible: overlay.tooltip_shown
+        width: overlay.available_width
+        height: overlay.sample_height
+        clip: true
+        StageTooltipCard {
+            id: tooltip_card
+            x: overlay.tooltip_x
+            y: overlay.tooltip_y
+            width: overlay.tooltip_width
+            text: overlay.tooltip_text
+        }
+    }
+
+    // qmllint disable unqualified
     Loader {
         objectName: "key_part"
         active: overlay.demo_kind === 8 || overlay.demo_kind === 10
-        y: overlay.key_line - 18
+        // Kept inside the stage when the band above the menu is narrow.
+        y: Math.max(4, overlay.key_line - 18)
         width: overlay.available_width
         sourceComponent: KeyHintRow {
             width: overlay.available_width
@@ -241,7 +245,7 @@ Item {
         objectName: "mouse_part"
         active: overlay.demo_kind === 9
         x: (overlay.available_width - 36) / 2
-        y: overlay.key_line - 27
+        y: Math.max(4, overlay.key_line - 27)
         sourceComponent: StageMouse {
             mouse_width: 36
             mouse_height: 54
