@@ -23,10 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "config/config_save.h"
 #include "frame_times.h"
 #include "linux/qt_main_thread.h"
+#include "settings_bench_app.h"
 #include "settings/settings.h"
 #include "settings/settings_window_model.h"
 #include "settings_stage/settings_stage.h"
@@ -62,27 +61,14 @@ int main(int argc, char** argv) {
     kvn::install_qt_main_thread_poster(&application);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    const fs::path dir = fs::temp_directory_path() / ("kvn-stage-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "bin");
     kvn::Config file = kvn::default_config();
     file.language = "de";
     file.ask_on_file_drop = true;
     file.ask_on_link_drop = true;
     file.drag_drop_items = true;
-    if (!kvn::save_config(file, dir / "config.toml")) {
-        std::fprintf(stderr, "cannot write %s\n", (dir / "config.toml").c_str());
-        return 1;
-    }
-    kvn::AppSetup setup;
-    setup.config = std::make_shared<const kvn::Config>(file);
-    setup.config_path = dir / "config.toml";
-    setup.keys_mode = true;
-    std::shared_ptr<kvn::App> app = kvn::build_app_state(std::move(setup));
-    app->run.policy_path = dir / "policy.toml";
-    kvn::SettingsSetup settings_setup;
-    settings_setup.program_file = [&dir]() -> kvn::Result<fs::path> { return dir / "bin" / "korvelin"; };
-    settings_setup.wayland = [] { return false; };
-    auto settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
+    SettingsBenchApp bench;
+    if (!bench.start("kvn-stage-bench", file)) return 1;
+    kvn::Settings* settings = bench.settings.get();
 
     settings->open();
     kvn::SettingsSession* session = settings->session();
@@ -149,10 +135,7 @@ int main(int argc, char** argv) {
 
     window->close();
     stage_bench_run_until([&] { return settings->session() == nullptr; });
-    settings.reset();
-    app.reset();
-    kvn::drop_app_state();
-    fs::remove_all(dir);
+    bench.stop();
     kvn::uninstall_qt_main_thread_poster();
     return 0;
 }
