@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "config/config_save.h"
+#include "bench_settings.h"
 #include "linux/qt_main_thread.h"
 #include "settings/settings.h"
 #include "settings/settings_session.h"
@@ -33,20 +32,7 @@
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
 
-namespace fs = std::filesystem;
-
 namespace {
-
-template <typename Done>
-bool stage_bench_run_until(Done done, int limit_ms = 20000) {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > limit_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 // The longest time between two turns of a 1 ms timer: the longest step the UI thread took.
 class StageBenchPing {
@@ -86,24 +72,9 @@ int main(int argc, char** argv) {
     kvn::install_qt_main_thread_poster(&application);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
-    const fs::path dir = fs::temp_directory_path() / ("kvn-stage-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "bin");
-    kvn::Config file = kvn::default_config();
-    file.language = "de";
-    if (!kvn::save_config(file, dir / "config.toml")) {
-        std::fprintf(stderr, "cannot write %s\n", (dir / "config.toml").c_str());
-        return 1;
-    }
-    kvn::AppSetup setup;
-    setup.config = std::make_shared<const kvn::Config>(file);
-    setup.config_path = dir / "config.toml";
-    setup.keys_mode = true;
-    std::shared_ptr<kvn::App> app = kvn::build_app_state(std::move(setup));
-    app->run.policy_path = dir / "policy.toml";
-    kvn::SettingsSetup settings_setup;
-    settings_setup.program_file = [&dir]() -> kvn::Result<fs::path> { return dir / "bin" / "korvelin"; };
-    settings_setup.wayland = [] { return false; };
-    auto settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
+    BenchSettings bench;
+    if (!bench.start("stage-bench")) return 1;
+    kvn::Settings* settings = bench.settings.get();
 
     settings->open();
     kvn::SettingsSession* session = settings->session();
@@ -125,14 +96,14 @@ int main(int argc, char** argv) {
         frame_at.push_back(now_ms());
         frame_cost.push_back(frame_at.back() - frame_began);
     }, Qt::DirectConnection);
-    if (!stage_bench_run_until([&] { return !frame_at.empty(); })) {
+    if (!bench_run_until([&] { return !frame_at.empty(); })) {
         std::fprintf(stderr, "the settings window did not draw\n");
         return 1;
     }
     // The Appearance page, beside the stage; the window keeps the focus so demonstrations play.
     session->model->set_current_page(2);
     window->requestActivate();
-    stage_bench_run_until([&] { return frame_at.size() > 3; });
+    bench_run_until([&] { return frame_at.size() > 3; });
     StageBenchPing ping;
 
     // A change: the sample rebuilt at the other size, until the next frame.
@@ -145,13 +116,13 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         settings->setting_changed();
-        if (!stage_bench_run_until([&] { return frame_at.size() > frames_before; })) {
+        if (!bench_run_until([&] { return frame_at.size() > frames_before; })) {
             std::fprintf(stderr, "no frame after the change\n");
             return 1;
         }
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         // Let the save and the rest of the turn pass inside the measured stretch.
-        stage_bench_run_until([] { return false; }, 40);
+        bench_run_until([] { return false; }, 40);
         const double step = ping.stop();
         if (i == 0) continue;  // warm
         changes.push_back(ms);
@@ -172,14 +143,14 @@ int main(int argc, char** argv) {
     kvn::SettingsStage* stage = session->stage.get();
     for (const char* key : keys) {
         stage->setting_hovered(key, false, true);
-        if (!stage_bench_run_until([&] { return stage->stage_demo_step() == 1; }, 3000)) {
+        if (!bench_run_until([&] { return stage->stage_demo_step() == 1; }, 3000)) {
             std::fprintf(stderr, "the demonstration of %s did not start\n", key);
             return 1;
         }
         const std::size_t first = frame_at.size();
         const double began = now_ms();
         ping.start();
-        stage_bench_run_until([&] { return stage->stage_demo_done(); }, 15000);
+        bench_run_until([&] { return stage->stage_demo_done(); }, 15000);
         const double step = ping.stop();
         const double played_ms = now_ms() - began - 600;  // without the pause between the plays
         std::vector<double> costs(frame_cost.begin() + static_cast<std::ptrdiff_t>(first), frame_cost.end());
@@ -192,10 +163,7 @@ int main(int argc, char** argv) {
                     1000.0 * static_cast<double>(costs.size()) / played_ms, costs[costs.size() / 2], costs.back(), step);
     }
 
-    settings.reset();
-    app.reset();
-    kvn::drop_app_state();
-    fs::remove_all(dir);
+    bench.stop();
     kvn::uninstall_qt_main_thread_poster();
     return 0;
 }
