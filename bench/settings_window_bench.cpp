@@ -20,28 +20,14 @@
 #include <memory>
 #include <vector>
 
+#include "bench_settings.h"
 #include "linux/qt_main_thread.h"
-#include "settings_bench_app.h"
 #include "settings/settings.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// Runs the event loop until `done` holds; false after 20 s.
-template <typename Done>
-bool settings_bench_run_until(Done done) {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > 20000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 void settings_bench_print(const char* label, std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -57,10 +43,8 @@ int main(int argc, char** argv) {
     kvn::install_qt_main_thread_poster(&application);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
-    kvn::Config file = kvn::default_config();
-    file.language = "de";
-    SettingsBenchApp bench;
-    if (!bench.start("kvn-settings-bench", file)) return 1;
+    BenchSettings bench;
+    if (!bench.start("settings-bench")) return 1;
     kvn::Settings* settings = bench.settings.get();
 
     int frames = 0;
@@ -78,13 +62,13 @@ int main(int argc, char** argv) {
         if (!shown) return -1;
         frames = 0;
         counting = QObject::connect(shown, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
-        if (!settings_bench_run_until([&] { return frames > 0; })) return -1;
+        if (!bench_run_until([&] { return frames > 0; })) return -1;
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
     auto close_once = [&] {
         QObject::disconnect(counting);
         if (QQuickWindow* shown = window()) shown->close();
-        settings_bench_run_until([&] { return settings->session() == nullptr; });
+        bench_run_until([&] { return settings->session() == nullptr; });
     };
     // From the switch until the window drew the new page.
     auto switch_once = [&](int page) -> double {
@@ -92,7 +76,7 @@ int main(int argc, char** argv) {
         clock.start();
         frames = 0;
         settings->session()->model->set_current_page(page);
-        if (!settings_bench_run_until([&] { return frames > 0; })) return -1;
+        if (!bench_run_until([&] { return frames > 0; })) return -1;
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
 

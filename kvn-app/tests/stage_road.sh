@@ -20,22 +20,7 @@ printf 'language = "de"\nclose_on_focus_lost = false\nmenu_style = "cards"\nappe
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
 wait_for_log "$all_stages"
-settings_window() { xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1; }
-for _ in $(seq 1 300); do sw=$(settings_window); [ -n "$sw" ] && break; sleep 0.1; done
-[ -n "$sw" ] || { fail "the settings window did not show"; report; }
-focus_settings() {
-  xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
-  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
-}
-setting() {
-  /usr/bin/python3 - "$config" "$1" <<'PY'
-import sys, tomllib
-with open(sys.argv[1], "rb") as f:
-    value = tomllib.load(f).get(sys.argv[2], "-")
-print(str(value).lower() if isinstance(value, bool) else value)
-PY
-}
-setting_is() { [ "$(setting "$1" 2>/dev/null)" = "$2" ]; }
+wait_settings_window
 # What a screen reader reads of the program, one element a line.
 readable() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { readable | grep -q -- "$1"; }
@@ -65,7 +50,7 @@ differs cards cards_again && fail "the stage changes while nothing is changed"
 
 # By keys: Tab to the style cards, one step to the right chooses Glass.
 xdotool key Tab Right
-wait_until setting_is menu_style glass || fail "menu_style after the arrow key: $(setting menu_style)"
+wait_until config_setting_is menu_style glass || fail "menu_style after the arrow key: $(config_setting menu_style)"
 stage_picture glass || fail "no picture of the stage"
 differs cards glass || fail "the sample menu looks the same in the Glass style"
 

@@ -91,6 +91,11 @@ Item {
             Look.reduce_motion = false
             Look.right_to_left = false
             Theme.colour_scheme_mode = 0
+            Theme.solid_style = true
+            Theme.classic_style = false
+            Theme.retro_style = false
+            Theme.paint_transparency = false
+            Theme.opacity_lift = 1
         }
 
         function make(properties) {
@@ -348,6 +353,35 @@ Item {
         }
 
         // --- pictures -----------------------------------------------------------------------
+
+        // The spotlight of a hovered setting (the scroll bar's width) in each menu style.
+        function test_spotlights_match_the_reference_data() {
+            const styles = [
+                { tag: "cards", solid: true, classic: false, retro: false },
+                { tag: "glass", solid: false, classic: false, retro: false },
+                { tag: "classic", solid: true, classic: true, retro: false },
+                { tag: "retro", solid: true, classic: false, retro: true },
+            ]
+            const out = []
+            for (const style of styles)
+                for (const scheme of [{ tag: "light", mode: 1 }, { tag: "dark", mode: 2 }])
+                    out.push({ tag: "stage_spotlight_" + style.tag + "_" + scheme.tag, style: style, mode: scheme.mode })
+            return out
+        }
+        function test_spotlights_match_the_reference(data) {
+            Theme.solid_style = data.style.solid
+            Theme.classic_style = data.style.classic
+            Theme.retro_style = data.style.retro
+            Theme.paint_transparency = !data.style.solid
+            Theme.opacity_lift = data.style.solid ? 1 : 0.4
+            Theme.colour_scheme_mode = data.mode
+            const scene = make_stage("scroll_bar_width_pixels")
+            const layer = findChild(scene.demos.overlay, "highlight_layer")
+            tryCompare(layer, "opacity", 1)
+            waitForRendering(scene)
+            grabImage(scene).save(PictureCheck.grab_path(data.tag))
+            compare(PictureCheck.compare(data.tag), "")
+        }
 
         function test_demonstrations_match_the_reference_data() {
             const shots = [

@@ -57,6 +57,7 @@ Item {
     }
     readonly property bool hover_shown: (hovered_key === "open_delay_ms" && demo_running && !threshold_reached)
         || (hovered_key === "open_dir_with_one_click" && !overlay.demo_opened) || item_opening
+        || (demo_kind >= 15 && demo_kind <= 17) || (stage !== null && stage.stage_measure === 10)
     readonly property bool moved_menu_shown: hovered_key === "open_direction_when_moved"
         || (hovered_key === "reset_position" && demo_running && !threshold_reached)
     readonly property bool reorder_shown: hovered_key === "manual_order" && (demo_running || demo_end_state || Look.reduce_motion)
