@@ -591,6 +591,9 @@ ProgramWindow {
                 drag_from: demo_host.reorder_grabbed ? 1 : -1
                 drag_to: demo_host.reorder_grabbed ? Math.min(3, stage.stage_level.row_count - 1) : -1
                 drag_applied: demo_host.reorder_done
+                drop_row_arrived: demo_host.groups.drop_row_arrived
+                row_dragged_out: demo_host.groups.row_dragged_out
+                second_level_suppressed: demo_host.groups.hides_second_level
                 onColour_part_clicked: (index) => window.settings.open_colour_picker_popup(index)
             }
             // qmllint enable unqualified

@@ -228,6 +228,7 @@ private:
     void set_autostart(int wish);
     // Writes the Folder page's values from the edited configuration.
     void fill_folders_page();
+    void show_extra_folder_sample();
     bool folders_page_editable(std::string_view key) const;
     FolderReach folder_reach(const std::filesystem::path& folder);
     void folder_answered(const std::string& key, bool answered);

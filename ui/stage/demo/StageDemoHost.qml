@@ -106,4 +106,17 @@ Item {
     }
 
     // The demonstration groups lie here, above the overlay, each as large as the host.
+    StageDemoGroups {
+        id: groups
+        objectName: "stage_demos"
+        width: host.width
+        height: host.height
+        menu: host.sample
+        stage: host.stage
+        values: host.settings
+        demo_cycle: host.demo_run
+        progress: host.demo_progress
+        target_title: host.sample ? host.sample.first_title : ""
+    }
+    readonly property alias groups: groups
 }
