@@ -20,12 +20,14 @@
 #include <memory>
 #include <vector>
 
-#include "bench_settings.h"
 #include "linux/qt_main_thread.h"
+#include "settings_bench_app.h"
 #include "settings/settings.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,8 +45,10 @@ int main(int argc, char** argv) {
     kvn::install_qt_main_thread_poster(&application);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
-    BenchSettings bench;
-    if (!bench.start("settings-bench")) return 1;
+    kvn::Config file = kvn::default_config();
+    file.language = "de";
+    SettingsBenchApp bench;
+    if (!bench.start("kvn-settings-bench", file)) return 1;
     kvn::Settings* settings = bench.settings.get();
 
     int frames = 0;

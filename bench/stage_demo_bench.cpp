@@ -1,17 +1,17 @@
-// The settings stage's two loads on the UI thread, through the program's settings controller
-// and its own markup with the software renderer: the sample menu rebuilt after a changed
-// setting (the change applied until the next drawn frame), and the demonstrations played by
-// the stage clock (two plays each, as when the pointer rests on a setting). A 1 ms timer on
-// the UI thread measures the longest step between two of its turns; the frames drawn while a
-// demonstration plays give the frames per second (over both plays, without the pause between
-// them) and the longest frame (synchronisation to swap). Needs a display:
-//   xvfb-run -a build/default/bench/stage_demo_bench [ROUNDS]
+// Frames while the settings stage plays its drop, drag and folder demonstrations: the settings
+// window opened through the program's controller with its own markup and the software
+// renderer, each demonstration's setting pointed at as the hover does. While a step runs, each
+// frame is timed from the window's animation step to its swap (the work of one frame: the
+// bindings, polish, sync and drawing); frames a second count the frames over the steps' length
+// (a still moment of a demonstration draws nothing, so it lowers the figure). Prints per
+// demonstration frames a second and the median, 99th percentile and longest frame. Needs a
+// display (run under xvfb-run).
+//   stage_demo_bench [ROUNDS]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -23,45 +23,23 @@
 #include <string>
 #include <vector>
 
-#include "bench_settings.h"
+#include "frame_times.h"
 #include "linux/qt_main_thread.h"
+#include "settings_bench_app.h"
 #include "settings/settings.h"
-#include "settings/settings_session.h"
+#include "settings/settings_window_model.h"
 #include "settings_stage/settings_stage.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// The longest time between two turns of a 1 ms timer: the longest step the UI thread took.
-class StageBenchPing {
-public:
-    StageBenchPing() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start();
-    }
-    double stop() {
-        timer_.stop();
-        return longest_;
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double last_ = 0;
-    double longest_ = 0;
+struct StageBenchDemo {
+    const char* label;
+    const char* key;
 };
 
 }  // namespace
@@ -70,10 +48,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication application(argc, argv);
     kvn::install_qt_main_thread_poster(&application);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    BenchSettings bench;
-    if (!bench.start("stage-bench")) return 1;
+    kvn::Config file = kvn::default_config();
+    file.language = "de";
+    file.ask_on_file_drop = true;
+    file.ask_on_link_drop = true;
+    file.drag_drop_items = true;
+    SettingsBenchApp bench;
+    if (!bench.start("kvn-stage-bench", file)) return 1;
     kvn::Settings* settings = bench.settings.get();
 
     settings->open();
@@ -83,91 +66,64 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the settings window did not open\n");
         return 1;
     }
-    std::vector<double> frame_at;
-    std::vector<double> frame_cost;
-    double frame_began = 0;
     QElapsedTimer since;
     since.start();
-    auto now_ms = [&since] { return static_cast<double>(since.nsecsElapsed()) / 1e6; };
-    // A frame from its synchronisation to its swap, all on the UI thread with this renderer.
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] { frame_began = now_ms(); },
-                     Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        frame_at.push_back(now_ms());
-        frame_cost.push_back(frame_at.back() - frame_began);
-    }, Qt::DirectConnection);
-    if (!bench_run_until([&] { return !frame_at.empty(); })) {
-        std::fprintf(stderr, "the settings window did not draw\n");
-        return 1;
-    }
-    // The Appearance page, beside the stage; the window keeps the focus so demonstrations play.
-    session->model->set_current_page(2);
-    window->requestActivate();
-    bench_run_until([&] { return frame_at.size() > 3; });
-    StageBenchPing ping;
+    qint64 frame_start = -1;
+    bool counting = false;
+    std::vector<double> intervals;
+    QObject::connect(window, &QQuickWindow::afterAnimating, [&] { frame_start = since.nsecsElapsed(); });
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        if (counting && frame_start >= 0) intervals.push_back(static_cast<double>(since.nsecsElapsed() - frame_start) / 1e6);
+        frame_start = -1;
+    });
+    int frames_drawn = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&frames_drawn] { ++frames_drawn; });
+    bench_run_until([&] { return frames_drawn > 0; });
 
-    // A change: the sample rebuilt at the other size, until the next frame.
-    std::vector<double> changes;
-    std::vector<double> change_steps;
-    for (int i = 0; i <= rounds; ++i) {
-        session->model->set_size_percent(i % 2 == 0 ? 120 : 100);
-        const std::size_t frames_before = frame_at.size();
-        ping.start();
-        QElapsedTimer clock;
-        clock.start();
-        settings->setting_changed();
-        if (!bench_run_until([&] { return frame_at.size() > frames_before; })) {
-            std::fprintf(stderr, "no frame after the change\n");
-            return 1;
+    const StageBenchDemo demos[] = {
+        {"file drop, asking", "ask_on_file_drop"},
+        {"link drop, asking", "ask_on_link_drop"},
+        {"drag out", "drag_drop_items"},
+        {"additional folder", "extra_paths"},
+    };
+    kvn::SettingsStage& stage = *session->stage;
+    std::printf("Stage demonstrations, %d rounds of two steps each, software renderer (frame work while a step runs)\n",
+                rounds);
+    std::printf("%-22s %8s %10s %10s %10s %8s\n", "", "frames/s", "median ms", "p99 ms", "max ms", "frames");
+    for (const StageBenchDemo& demo : demos) {
+        std::vector<double> all;
+        double played_ms = 0;
+        for (int round = 0; round < rounds; ++round) {
+            stage.setting_hovered("", false, false);
+            bench_run_until([] { return false; }, 100);
+            stage.setting_hovered(demo.key, false, true);
+            // Count only while a step runs: the steps start 400 ms after the hover.
+            QMetaObject::Connection steps = QObject::connect(&stage, &kvn::SettingsStage::timeline_changed, [&] {
+                counting = stage.stage_demo_step() > 0;
+                if (counting) played_ms += stage.demo_duration_ms();
+            });
+            const bool ended = bench_run_until([&] { return stage.stage_demo_done() || stage.demo_kind() == 0; });
+            QObject::disconnect(steps);
+            counting = false;
+            if (!ended) {
+                std::fprintf(stderr, "%s: the demonstration did not end\n", demo.label);
+                return 1;
+            }
+            all.insert(all.end(), intervals.begin(), intervals.end());
+            intervals.clear();
         }
-        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        // Let the save and the rest of the turn pass inside the measured stretch.
-        bench_run_until([] { return false; }, 40);
-        const double step = ping.stop();
-        if (i == 0) continue;  // warm
-        changes.push_back(ms);
-        change_steps.push_back(step);
-    }
-    std::sort(changes.begin(), changes.end());
-    std::sort(change_steps.begin(), change_steps.end());
-    std::printf("Stage rebuild after a change, %d rounds (goal: longest UI-thread step under 16 ms)\n", rounds);
-    std::printf("  change to next frame: median %.2f ms, longest %.2f ms\n", changes[changes.size() / 2], changes.back());
-    std::printf("  longest UI-thread step: median %.2f ms, longest %.2f ms\n", change_steps[change_steps.size() / 2],
-                change_steps.back());
-
-    // The demonstrations, each played twice as when the pointer rests on its setting.
-    const char* keys[] = {"open_dir_with_one_click", "open_dir_with_title_double_click", "show_item_tooltips",
-                          "hotkey", "mouse_hotkey", "manual_order", "use_fading", "file_manager_args",
-                          "ask_on_file_drop", "ask_on_link_drop", "drag_drop_items", "extra_paths"};
-    // The drop demonstrations with their questions, the drag-out one with its dropped entry.
-    session->model->set_ask_on_file_drop(true);
-    session->model->set_ask_on_link_drop(true);
-    session->model->set_drag_drop_items(true);
-    std::printf("Demonstrations played twice (goal: longest UI-thread step under 16 ms)\n");
-    std::printf("  %-34s %9s %9s %9s %9s %9s\n", "setting", "frames", "frames/s", "frame med", "frame max", "step max");
-    kvn::SettingsStage* stage = session->stage.get();
-    for (const char* key : keys) {
-        stage->setting_hovered(key, false, true);
-        if (!bench_run_until([&] { return stage->stage_demo_step() == 1; }, 3000)) {
-            std::fprintf(stderr, "the demonstration of %s did not start\n", key);
-            return 1;
+        if (all.empty()) {
+            std::printf("%-22s %8s %10s %10s %10s %8d\n", demo.label, "-", "-", "-", "-", 0);
+            continue;
         }
-        const std::size_t first = frame_at.size();
-        const double began = now_ms();
-        ping.start();
-        bench_run_until([&] { return stage->stage_demo_done(); }, 15000);
-        const double step = ping.stop();
-        const double played_ms = now_ms() - began - 600;  // without the pause between the plays
-        std::vector<double> costs(frame_cost.begin() + static_cast<std::ptrdiff_t>(first), frame_cost.end());
-        if (costs.empty()) {
-            std::fprintf(stderr, "no frames while %s played\n", key);
-            return 1;
-        }
-        std::sort(costs.begin(), costs.end());
-        std::printf("  %-34s %9zu %9.1f %9.2f %9.2f %9.2f\n", key, costs.size(),
-                    1000.0 * static_cast<double>(costs.size()) / played_ms, costs[costs.size() / 2], costs.back(), step);
+        const FrameTimes times = frame_times(all);
+        std::printf("%-22s %8.1f %10.2f %10.2f %10.2f %8zu\n", demo.label,
+                    1000.0 * static_cast<double>(all.size()) / played_ms, times.median, times.percentile_99,
+                    times.longest, all.size());
     }
 
+    window->close();
+    bench_run_until([&] { return settings->session() == nullptr; });
     bench.stop();
     kvn::uninstall_qt_main_thread_poster();
     return 0;

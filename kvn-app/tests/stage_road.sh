@@ -32,10 +32,10 @@ geometry() {
 read -r win_x win_y win_w win_h <<<"$(geometry)"
 stage_w=$(/usr/bin/python3 -c "print(round(0.45 * $win_w))")
 stage_x=$((win_w - stage_w))
-# A picture of the sample area of the stage.
+# A picture of the sample area of the stage above its taskbar, whose clock moves on.
 stage_picture() {
   /usr/bin/python3 "$tests/x11_grab.py" "$work/$1.full.png" "$sw" 2>/dev/null || return 1
-  /usr/bin/python3 "$tests/png_region.py" "$work/$1.full.png" "$stage_x" 12 "$((stage_w - 16))" "$((win_h - 12 - 56))" >"$work/$1.stage"
+  /usr/bin/python3 "$tests/png_region.py" "$work/$1.full.png" "$stage_x" 12 "$((stage_w - 16))" "$((win_h - 12 - 56 - 60))" >"$work/$1.stage"
 }
 differs() { ! cmp -s "$work/$1.stage" "$work/$2.stage"; }
 
@@ -43,10 +43,16 @@ focus_settings
 # The page list has the focus: two steps down lead to the Appearance page, with its stage.
 xdotool key Down Down
 wait_until reads "Karten" || fail "the Appearance page did not show"
-sleep 0.5
+# The stage at rest: two pictures alike (the wallpaper and the folder may still arrive).
+settled=""
 stage_picture cards || fail "no picture of the stage"
-stage_picture cards_again || fail "no picture of the stage"
-differs cards cards_again && fail "the stage changes while nothing is changed"
+for _ in $(seq 1 50); do
+  sleep 0.2
+  stage_picture cards_again || continue
+  if ! differs cards cards_again; then settled=1; break; fi
+  mv "$work/cards_again.stage" "$work/cards.stage"
+done
+[ -n "$settled" ] || fail "the stage does not come to rest while nothing is changed"
 
 # By keys: Tab to the style cards, one step to the right chooses Glass.
 xdotool key Tab Right

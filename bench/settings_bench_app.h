@@ -1,7 +1,8 @@
 #pragma once
-// The program's settings controller for the benchmarks that open the settings window: a
-// configuration of a fresh start in a folder of its own, the application state on it, and
-// the event loop run until a condition holds.
+// The program's state and settings controller for the benchmarks that open the settings
+// window: a configuration of the caller's in a folder of its own, keys mode, no program file
+// of its own and no Wayland. Dropped in the right order when it goes. And the event loop run
+// until a condition holds.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -16,18 +17,15 @@
 #include "config/config_save.h"
 #include "settings/settings.h"
 
-struct BenchSettings {
+struct SettingsBenchApp {
     std::filesystem::path dir;
     std::shared_ptr<kvn::App> app;
     std::unique_ptr<kvn::Settings> settings;
 
-    // False when the configuration could not be written.
-    bool start(const std::string& name) {
-        namespace fs = std::filesystem;
-        dir = fs::temp_directory_path() / ("kvn-" + name + "-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "bin");
-        kvn::Config file = kvn::default_config();
-        file.language = "de";
+    // False (with a line on stderr) when the configuration cannot be written.
+    bool start(const char* name, const kvn::Config& file) {
+        dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "bin");
         if (!kvn::save_config(file, dir / "config.toml")) {
             std::fprintf(stderr, "cannot write %s\n", (dir / "config.toml").c_str());
             return false;
@@ -39,18 +37,22 @@ struct BenchSettings {
         app = kvn::build_app_state(std::move(setup));
         app->run.policy_path = dir / "policy.toml";
         kvn::SettingsSetup settings_setup;
-        const fs::path program = dir / "bin" / "korvelin";
-        settings_setup.program_file = [program]() -> kvn::Result<fs::path> { return program; };
+        const std::filesystem::path program = dir / "bin" / "korvelin";
+        settings_setup.program_file = [program]() -> kvn::Result<std::filesystem::path> { return program; };
         settings_setup.wayland = [] { return false; };
         settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
         return true;
     }
-
+    ~SettingsBenchApp() { stop(); }
     void stop() {
         settings.reset();
         app.reset();
-        kvn::drop_app_state();
-        std::filesystem::remove_all(dir);
+        if (!dir.empty()) {
+            kvn::drop_app_state();
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+            dir.clear();
+        }
     }
 };
 
