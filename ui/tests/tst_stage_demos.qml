@@ -501,11 +501,17 @@ Item {
                     out.push(copy)
                 }
             }
+            // Mirrored: the small menus, the pointer's way in and the flying rows' icons.
+            out.push({ tag: "stage_demo_file_drop_drag_light_right_to_left", key: "ask_on_file_drop", p: 0.3, mode: 1,
+                       rtl: true, settings: { ask_on_file_drop: true } })
+            out.push({ tag: "stage_demo_extra_folder_flight_light_right_to_left", key: "extra_paths", p: 0.4, mode: 1,
+                       rtl: true, settings: {} })
             return out
         }
         function test_demo_pictures(data) {
             Theme.colour_scheme_mode = data.mode
             Look.colour_scheme_mode = data.mode
+            Look.right_to_left = !!data.rtl
             const scene = make_scene(data.key, data.settings,
                                      { cycle: data.cycle === undefined ? 1 : data.cycle, progress: data.p })
             waitForRendering(scene)
