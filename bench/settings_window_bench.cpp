@@ -21,9 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
-#include "config/config_save.h"
 #include "linux/qt_main_thread.h"
+#include "settings_bench_app.h"
 #include "settings/settings.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
@@ -32,21 +31,6 @@ Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs the event loop until `done` holds; false after 20 s.
-template <typename Done>
-bool settings_bench_run_until(Done done) {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > 20000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        // Outside a running event loop the objects handed to deleteLater (a page that went, a
-        // closed window's parts) would live on, as the program's loop never lets them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 void settings_bench_print(const char* label, std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -62,24 +46,11 @@ int main(int argc, char** argv) {
     kvn::install_qt_main_thread_poster(&application);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
-    const fs::path dir = fs::temp_directory_path() / ("kvn-settings-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "bin");
     kvn::Config file = kvn::default_config();
     file.language = "de";
-    if (!kvn::save_config(file, dir / "config.toml")) {
-        std::fprintf(stderr, "cannot write %s\n", (dir / "config.toml").c_str());
-        return 1;
-    }
-    kvn::AppSetup setup;
-    setup.config = std::make_shared<const kvn::Config>(file);
-    setup.config_path = dir / "config.toml";
-    setup.keys_mode = true;
-    std::shared_ptr<kvn::App> app = kvn::build_app_state(std::move(setup));
-    app->run.policy_path = dir / "policy.toml";
-    kvn::SettingsSetup settings_setup;
-    settings_setup.program_file = [&dir]() -> kvn::Result<fs::path> { return dir / "bin" / "korvelin"; };
-    settings_setup.wayland = [] { return false; };
-    auto settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
+    SettingsBenchApp bench;
+    if (!bench.start("kvn-settings-bench", file)) return 1;
+    kvn::Settings* settings = bench.settings.get();
 
     int frames = 0;
     QMetaObject::Connection counting;
@@ -96,13 +67,13 @@ int main(int argc, char** argv) {
         if (!shown) return -1;
         frames = 0;
         counting = QObject::connect(shown, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
-        if (!settings_bench_run_until([&] { return frames > 0; })) return -1;
+        if (!bench_run_until([&] { return frames > 0; })) return -1;
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
     auto close_once = [&] {
         QObject::disconnect(counting);
         if (QQuickWindow* shown = window()) shown->close();
-        settings_bench_run_until([&] { return settings->session() == nullptr; });
+        bench_run_until([&] { return settings->session() == nullptr; });
     };
     // From the switch until the window drew the new page.
     auto switch_once = [&](int page) -> double {
@@ -110,7 +81,7 @@ int main(int argc, char** argv) {
         clock.start();
         frames = 0;
         settings->session()->model->set_current_page(page);
-        if (!settings_bench_run_until([&] { return frames > 0; })) return -1;
+        if (!bench_run_until([&] { return frames > 0; })) return -1;
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
 
@@ -161,10 +132,7 @@ int main(int argc, char** argv) {
         std::printf("  %2zu %7.1f %7.1f %7.1f\n", page, first_to[page], times[times.size() / 2], times.back());
     }
 
-    settings.reset();
-    app.reset();
-    kvn::drop_app_state();
-    fs::remove_all(dir);
+    bench.stop();
     kvn::uninstall_qt_main_thread_poster();
     return 0;
 }

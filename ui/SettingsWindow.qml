@@ -486,6 +486,34 @@ ProgramWindow {
         }
     }
 
+    // The colour picker of the accent or of a colour part, opened from the Colours page's
+    // entries or from a part of the sample, over the page column; it shows the colour as the
+    // menu draws it now.
+    Loader {
+        id: colour_picker_slot
+        objectName: "colour_picker_slot"
+        active: window.settings.colour_picker_popup && window.settings.colour_picker_target >= -1
+        // qmllint disable unqualified
+        sourceComponent: ColourPickerPopup {
+            parent: window.contentItem
+            target: window.settings.colour_picker_target
+            dark: window.settings.colour_picker_dark
+            page_column_x: window.page_area_x
+            page_column_width: window.page_area_width
+            readonly property color shown_colour: target < 0 ? Look.accent : (Theme.part_colours[target] ?? "transparent")
+            current_code: ColourText.colour_to_hex(shown_colour)
+            onApply_colour_code: (part, dark_variant, code) => window.settings.colour_picked(part, dark_variant, code)
+            onPreview_colour: (part, dark_variant, colour) => window.settings.colour_preview(part, dark_variant, colour)
+            onReload_requested: load(shown_colour)
+            onClosed: window.settings.colour_picker_popup = false
+            Component.onCompleted: {
+                load(shown_colour)
+                open()
+            }
+        }
+        // qmllint enable unqualified
+    }
+
     // The stage: the live sample menu beside the pages, and under it the help line that says
     // what the setting under the pointer does.
     Item {
@@ -494,33 +522,27 @@ ProgramWindow {
         readonly property SettingsStage stage: window.settings.stage
         readonly property real content_x: window.rtl ? 16 : 0
         readonly property real content_width: width - 16
-        // How far the running step of the demonstration has come, 0..1, read on the stage's
-        // monotonic clock at every frame while a step runs; 1 once the demonstration ended.
-        property real demo_now: 0
-        readonly property real demo_progress: stage === null ? 0
-            : stage.demo_duration_ms > 0
-                ? Math.max(0, Math.min(1, (demo_now - stage.demo_start_ms) / stage.demo_duration_ms))
-                : stage.stage_demo_done ? 1 : 0
+        // How far the running step of the demonstration has come, 0..1, on the stage's one
+        // clock; 1 while no step runs (the demonstrations show their end pose).
+        readonly property real demo_progress: demo_host.demo_progress
+        // While the menus follow the desktop's look, the Appearance and Colours pages offer a
+        // light and a dark preview under the sample.
+        readonly property bool scheme_preview_shown: (window.current_page === 2 || window.current_page === 3)
+                                                     && window.settings.appearance === 0
+        // The preview ends with its tabs: the window takes the edited look back.
+        onScheme_preview_shownChanged: if (!scheme_preview_shown) Look.colour_scheme_mode = window.settings.appearance
         visible: window.stage_visible
         x: window.rtl ? 0 : window.width - window.stage_width
         width: window.stage_width
         height: window.height
 
-        Timer {
-            interval: 16
-            repeat: true
-            triggeredOnStart: true
-            running: stage_area.stage !== null && stage_area.stage.stage_demo_step > 0 && window.stage_visible
-                     && window.visible
-            onTriggered: stage_area.demo_now = StageClock.now_ms()
-        }
-
         Loader {
+            id: stage_slot
             objectName: "stage_slot"
             x: stage_area.content_x
             y: 12
             width: stage_area.content_width
-            height: Math.max(stage_area.height - 12 - 56, 0)
+            height: Math.max(stage_area.height - 12 - 56 - (stage_area.scheme_preview_shown ? 36 : 0), 0)
             active: stage_area.stage !== null && window.stage_visible
             // qmllint disable unqualified
             sourceComponent: StageSampleMenu {
@@ -528,10 +550,10 @@ ProgramWindow {
                 readonly property SettingsWindowModel values: window.settings
                 readonly property SettingsStage stage: stage_area.stage
                 stage_width: stage_area.content_width
-                stage_height: Math.max(stage_area.height - 12 - 56, 0)
+                stage_height: stage_slot.height
                 stage_part: stage.stage_part
                 demo_kind: stage.demo_kind
-                search_progress: stage.demo_kind === 10 ? stage_area.demo_progress : 0
+                search_progress: stage.demo_kind === 10 ? demo_host.demo_progress : 0
                 stage_level: stage.stage_level
                 stage_sample_rows: stage.stage_sample_rows
                 stage_sample_sub_rows: stage.stage_sample_sub_rows
@@ -574,12 +596,50 @@ ProgramWindow {
                 // Another menu is named by the chooser; the main menu by its custom name when it
                 // has one.
                 first_title: values.edited_menu >= 1 ? (values.menu_choices[values.edited_menu] ?? "")
-                    : values.title_mode === 2 && values.root_name !== "" ? values.root_name : StageTexts.desktop
+                    : values.title_mode === 2 && values.root_name !== "" ? values.root_name
+                    : values.menu_folder_name !== "" ? values.menu_folder_name : StageTexts.desktop
                 opening_page: window.current_page === 8
                 pin_on_open: values.pin_on_open
                 show_thumbnails: values.show_thumbnails
                 colour_targets: window.current_page === 3
-                onColour_part_clicked: index => window.settings.open_colour_picker_popup(index)
+                // What the demonstration under the pointer does to the sample.
+                level_opacity: demo_host.overlay.fade_opacity
+                first_level_hidden: demo_host.menu_closed
+                moved_placement: demo_host.moved_menu_shown
+                selected_row: demo_host.hover_shown ? demo_host.pointer_row
+                    : demo_host.opened_row >= 0 ? demo_host.opened_row : -1
+                drag_from: demo_host.reorder_grabbed ? 1 : -1
+                drag_to: demo_host.reorder_grabbed ? Math.min(3, stage.stage_level.row_count - 1) : -1
+                drag_applied: demo_host.reorder_done
+                drop_row_arrived: demo_host.groups.drop_row_arrived
+                row_dragged_out: demo_host.groups.row_dragged_out
+                second_level_suppressed: demo_host.groups.hides_second_level
+                onColour_part_clicked: (index) => window.settings.open_colour_picker_popup(index)
+            }
+            // qmllint enable unqualified
+        }
+
+        // The demonstrations over the sample: the demo overlay and the demonstration groups.
+        StageDemoHost {
+            id: demo_host
+            x: stage_slot.x
+            y: stage_slot.y
+            width: stage_slot.width
+            height: stage_slot.height
+            visible: stage_slot.active
+            settings: window.settings
+            stage: stage_area.stage
+            sample: stage_slot.item as StageSampleMenu
+        }
+
+        Loader {
+            objectName: "scheme_preview_slot"
+            x: stage_area.content_x
+            y: stage_slot.y + stage_slot.height + 8
+            active: stage_area.scheme_preview_shown && window.stage_visible
+            // qmllint disable unqualified
+            sourceComponent: SchemePreviewTabs {
+                stage_width: stage_area.content_width
             }
             // qmllint enable unqualified
         }

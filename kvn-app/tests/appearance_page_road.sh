@@ -47,24 +47,7 @@ printf 'language = "de"\nclose_on_focus_lost = false\n' >"$config"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
 wait_for_log "$all_stages"
-settings_window() { xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1; }
-for _ in $(seq 1 300); do sw=$(settings_window); [ -n "$sw" ] && break; sleep 0.1; done
-[ -n "$sw" ] || { fail "the settings window did not show"; report; }
-focus_settings() {
-  xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
-  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
-}
-
-# The key's value in config.toml, as Python's reader sees it ("-" when unset).
-setting() {
-  /usr/bin/python3 - "$config" "$1" <<'PY'
-import sys, tomllib
-with open(sys.argv[1], "rb") as f:
-    value = tomllib.load(f).get(sys.argv[2], "-")
-print(str(value).lower() if isinstance(value, bool) else value)
-PY
-}
-setting_is() { [ "$(setting "$1" 2>/dev/null)" = "$2" ]; }
+wait_settings_window
 # The centre of a control of the settings window, on the screen, as a screen reader finds it.
 centre_of() {
   /usr/bin/python3 - "$1" "$2" <<'PY'
@@ -142,26 +125,26 @@ for _ in $(seq 1 100); do centre_of ROLE_RADIO_BUTTON Karten >/dev/null && break
 
 # By keys: Tab to the style cards, one step to the right chooses Glass.
 xdotool key Tab Right
-wait_until setting_is menu_style glass || fail "menu_style after the arrow key: $(setting menu_style)"
+wait_until config_setting_is menu_style glass || fail "menu_style after the arrow key: $(config_setting menu_style)"
 menu_picture glass
 differs cards glass || fail "the menu looks the same in the Glass style"
 
 # By the pointer: the Retro card.
 focus_settings
 click_on ROLE_RADIO_BUTTON Retro
-wait_until setting_is menu_style retro || fail "menu_style after the click on Retro: $(setting menu_style)"
+wait_until config_setting_is menu_style retro || fail "menu_style after the click on Retro: $(config_setting menu_style)"
 menu_picture retro
 differs glass retro || fail "the menu looks the same in the Retro style"
 
 # Back to Cards by keys, then the corners square by a click on their switch.
 focus_settings
 click_on ROLE_RADIO_BUTTON Karten
-wait_until setting_is menu_style cards || fail "menu_style after the click on Karten: $(setting menu_style)"
+wait_until config_setting_is menu_style cards || fail "menu_style after the click on Karten: $(config_setting menu_style)"
 menu_picture round
 bright "$(corner round)" && fail "the rounded menu has a square corner ($(corner round))"
 focus_settings
 click_on ROLE_CHECK_BOX "Runde Ecken"
-wait_until setting_is rounded_corners false || fail "rounded_corners after the click: $(setting rounded_corners)"
+wait_until config_setting_is rounded_corners false || fail "rounded_corners after the click: $(config_setting rounded_corners)"
 square_seen() { menu_picture square >/dev/null && bright "$(corner square)"; }
 wait_until square_seen || fail "the menu's corner is not square after the switch ($(corner square))"
 
@@ -171,7 +154,7 @@ wait_until square_seen || fail "the menu's corner is not square after the switch
 plain_fill=$(fill square)
 focus_settings
 click_on ROLE_PUSH_BUTTON "Bild wählen …"
-wait_until setting_is background_image hintergrund.png || fail "background_image after the choice: $(setting background_image)"
+wait_until config_setting_is background_image hintergrund.png || fail "background_image after the choice: $(config_setting background_image)"
 [ -f "$XDG_CONFIG_HOME/korvelin/hintergrund.png" ] || fail "the picture was not copied into the configuration folder"
 thumbnail_seen() { grab_window && [ "$(magenta window)" -ge 500 ]; }
 wait_until thumbnail_seen || fail "the settings window shows no thumbnail ($(magenta window) magenta pixels)"
@@ -183,7 +166,7 @@ stage_pictured() { grab_window && [ "$(near window "$veiled_fill")" -ge 2000 ]; 
 wait_until stage_pictured || fail "the stage shows no picture ($(near window "$veiled_fill") veiled pixels)"
 focus_settings
 click_on ROLE_PUSH_BUTTON Entfernen
-wait_until setting_is background_image - || fail "background_image after the removal: $(setting background_image)"
+wait_until config_setting_is background_image - || fail "background_image after the removal: $(config_setting background_image)"
 wait_until sh -c "[ ! -e '$XDG_CONFIG_HOME/korvelin/hintergrund.png' ]" || fail "the copied picture stayed"
 thumbnail_gone() { grab_window && [ "$(magenta window)" -lt 20 ]; }
 wait_until thumbnail_gone || fail "the thumbnail stayed"
@@ -196,13 +179,13 @@ wait_until stage_unpictured || fail "the stage keeps the picture ($(near window 
 focus_settings
 click_on ROLE_PAGE_TAB Farben
 click_on ROLE_RADIO_BUTTON Wald
-wait_until setting_is accent_color green || fail "accent_color after the Wald preset: $(setting accent_color)"
-wait_until setting_is color_background "#eef5ec" || fail "color_background after the Wald preset: $(setting color_background)"
+wait_until config_setting_is accent_color green || fail "accent_color after the Wald preset: $(config_setting accent_color)"
+wait_until config_setting_is color_background "#eef5ec" || fail "color_background after the Wald preset: $(config_setting color_background)"
 menu_picture forest
 differs square forest || fail "the menu looks the same in the Wald colours"
 focus_settings
 xdotool key Right
-wait_until setting_is color_background "#eaf3fb" || fail "color_background after the arrow key: $(setting color_background)"
+wait_until config_setting_is color_background "#eaf3fb" || fail "color_background after the arrow key: $(config_setting color_background)"
 menu_picture ocean
 differs forest ocean || fail "the menu looks the same in the Ozean colours"
 

@@ -70,4 +70,5 @@ def main():
         print("".join("%02x" % v for v in rows[y][x * n:x * n + n]))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -285,6 +285,32 @@ a, b = bytes.fromhex(sys.argv[1]), bytes.fromhex(sys.argv[2])
 sys.exit(0 if all(abs(x - y) <= 4 for x, y in zip(a, b)) else 1)' "$1" "$2"
 }
 
+# The settings window, once it shows: its id in $sw (the run ends when it never shows), and
+# the keyboard focus given to it.
+wait_settings_window() {
+  for _ in $(seq 1 300); do
+    sw=$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1)
+    [ -n "$sw" ] && return 0
+    sleep 0.1
+  done
+  fail "the settings window did not show"
+  report
+}
+focus_settings() {
+  xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
+  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$sw' ]" || fail "the settings window has no focus"
+}
+# A key's value in config.toml, as Python's reader sees it ("-" when unset; flags in lower case).
+config_setting() {
+  /usr/bin/python3 - "$config" "$1" <<'PY'
+import sys, tomllib
+with open(sys.argv[1], "rb") as f:
+    value = tomllib.load(f).get(sys.argv[2], "-")
+print(str(value).lower() if isinstance(value, bool) else value)
+PY
+}
+config_setting_is() { [ "$(config_setting "$1" 2>/dev/null)" = "$2" ]; }
+
 # The start line with every stage of the start in order, then the wait for the loop.
 all_stages='^\[start\] bis Ereignisschleife: [0-9.]+ ms \(Ort [0-9.]+, Pfad [0-9.]+, Einstellungen [0-9.]+, Einzelinstanz [0-9.]+, Protokoll [0-9.]+, Ordner [0-9.]+, Cache [0-9.]+, Backend [0-9.]+, Update [0-9.]+, Tray [0-9.]+, Fenster [0-9.]+, App [0-9.]+, Tasten [0-9.]+, Überwachung [0-9.]+, Warten [0-9.]+\)$'
 

@@ -1,6 +1,7 @@
 // The settings stage's driver: the built-in sample under the edited settings, the search
 // demonstration, the row demonstrations, the help table, the demonstration clock, and the
 // user's folder read on a worker, a dead drive included.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -575,6 +576,42 @@ TEST_F(StageOwner, ADemonstrationPlaysTwoStepsOnTheMonotonicClockThenEnds) {
     stage.setting_hovered("language", false, true);
     EXPECT_EQ(stage.stage_demo_step(), 0);
     EXPECT_FALSE(stage.demo_clock().pending()) << "a key without a demonstration starts no step";
+}
+
+
+TEST_F(StageOwner, TheAdditionalFoldersEntriesAreReadOnWorkersAndJoinTheSample) {
+    const fs::path extra = dir_ / "Extra";
+    fs::create_directories(extra / "Sub");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(extra / name) << "x";
+    std::ofstream(extra / "Sub" / "inner.txt") << "x";
+    SettingsStage stage({make_cache(), {}, {}, false});
+    StageContext sample = context(root_);
+    sample.current_page = stage_page_content;
+    stage.rebuild(sample, false);
+    stage.setting_hovered("extra_paths", false, false);
+    const auto inserted = [&] {
+        std::vector<std::string> out;
+        for (const StageRow& row : static_cast<StageRowModel*>(stage.stage_inserted_rows())->rows())
+            out.push_back((row.subpath.isEmpty() ? QString() : row.subpath + " / ").toStdString() + row.name.toStdString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(inserted(), (std::vector<std::string>{"Scans", "Ticket.pdf"})) << "the default rows without a folder";
+
+    // With its subfolders: two of its entries and the first item of its first subfolder.
+    EXPECT_TRUE(stage.show_extra_folder(StageExtraFolder{extra, true, false, false}));
+    ASSERT_TRUE(loop_.run_until([&] { return inserted().size() == 3 && stage.reads_in_flight() == 0; }));
+    EXPECT_EQ(inserted(), (std::vector<std::string>{"Sub", "Sub / inner.txt", "a.txt"}));
+    EXPECT_EQ(stage.stage_extra_name(), QStringLiteral("Extra"));
+    EXPECT_FALSE(stage.show_extra_folder(StageExtraFolder{extra, true, false, false})) << "nothing changed";
+
+    // Only its files, three of them; read from the cache now.
+    stage.show_extra_folder(StageExtraFolder{extra, false, true, false});
+    EXPECT_EQ(inserted(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+    stage.show_extra_folder(std::nullopt);
+    EXPECT_EQ(inserted(), (std::vector<std::string>{"Scans", "Ticket.pdf"}));
+    EXPECT_EQ(stage.stage_extra_name(), QString());
 }
 
 }  // namespace

@@ -214,6 +214,35 @@ Item {
         }
     }
 
+    readonly property real focus_frame_width: {
+        switch (stage_part) {
+            case 1: case 3: return 26
+            case 2: return 48
+            case 4: return menu_icons_width + (preview_reveal > 0 ? 26 : 0)
+            case 6: return 16 * icon_factor + 14
+            case 7: return second_width
+            case 13: return first_width + 24
+            case 14: return corner_size + 12
+            case 15: return scroll_bar_width_pixels
+            default: return first_width
+        }
+    }
+    // The horizontal stretch the shown levels cover, and the bottom of the whole sample menu.
+    readonly property real levels_left: second_level_shown ? Math.min(first_x, second_x) : first_x
+    readonly property real levels_right: second_level_shown ? Math.max(first_x + first_width, second_x + second_width)
+                                                            : first_x + first_width
+    readonly property real menu_bottom: second_level_shown ? Math.max(first_y + first_height, second_y + second_height)
+                                                           : first_y + first_height
+    // The vertical middle of row `row` of the first level; -1 for no row.
+    // A row in a later column is found in its column; one scrolled past the level's end is
+    // aimed at where the list ends.
+    function row_centre_y(row) {
+        if (row < 0) return -1
+        const per_column = Math.max(first_rows_per_column, 1)
+        const y = first_y + head + 4 + row_height * (row % per_column + 0.5)
+        return Math.min(y, first_y + first_height - bottom_bar_height - row_height / 2)
+    }
+
     function mirrored(x, w) { return rtl ? stage_width - x - w : x }
     // The first level's width when its last column takes `percent`.
     function first_width_for(percent) {

@@ -47,6 +47,7 @@ Item {
         function ring_shown(win, index) { return part(win, "page_" + index).ring_shown }
 
         function cleanup() {
+            Theme.colour_scheme_mode = 0
             Look.colour_scheme_mode = 0
             Look.right_to_left = false
             Look.reduce_motion = false
@@ -339,6 +340,67 @@ Item {
             compare(part(win, "stage_help_line").x, 16)
         }
 
+        // A click on a part of the sample on the Colours page opens the colour picker for
+        // that part; the accent's own target for the accent.
+        function test_a_colour_target_in_the_sample_picks_its_part() {
+            const win = open(model => model.current_page = 3)
+            const sample = part(win, "stage_slot").item
+            tryVerify(() => sample.colour_targets)
+            SettingsWindowFixture.take_calls(win.settings)
+            const header = findChild(sample, "header_target")
+            verify(header)
+            mouseClick(header, 6.5, header.height / 2)
+            compare(SettingsWindowFixture.take_calls(win.settings), ["open_colour_picker_popup 2"])
+            const edge = findChild(findChild(sample, "first_level"), "edge_target")
+            mouseClick(edge, 2, 2)
+            compare(SettingsWindowFixture.take_calls(win.settings), ["open_colour_picker_popup 4"])
+            // The logic answers by opening the picker for that part.
+            win.settings.colour_picker_target = 4
+            win.settings.colour_picker_popup = true
+            const slot = part(win, "colour_picker_slot")
+            tryVerify(() => slot.item && slot.item.opened)
+            compare(slot.item.title, ColourPartNames.part_labels[4])
+            compare(slot.item.current_code, ColourText.colour_to_hex(Theme.part_colours[4]))
+            slot.item.close()
+            tryVerify(() => !win.settings.colour_picker_popup, 2000, "closing it ends the choice")
+        }
+
+        // The sample follows an edited value in the very next frame: nothing between the page
+        // and the sample waits for a later turn.
+        function test_a_changed_setting_reaches_the_sample_in_the_next_frame() {
+            const win = open(model => model.current_page = 4)
+            const level = findChild(part(win, "stage_slot").item, "first_level")
+            waitForRendering(win.contentItem)
+            const before = level.width
+            let drawn = -1
+            const first_frame = () => { if (drawn < 0) drawn = level.width }
+            win.frameSwapped.connect(first_frame)
+            win.settings.size_percent = 150
+            tryVerify(() => drawn >= 0, 2000, "a frame is drawn")
+            win.frameSwapped.disconnect(first_frame)
+            verify(drawn > before, "the first frame after the change shows the larger level: " + before + " → " + drawn)
+        }
+
+        function test_the_light_and_dark_preview_follows_the_tabs_without_a_setting() {
+            const win = open(model => model.current_page = 2)
+            win.settings.appearance = 0
+            const slot = part(win, "scheme_preview_slot")
+            tryVerify(() => slot.item)
+            compare(part(win, "stage_slot").height, win.height - 12 - 56 - 36, "the sample makes room")
+            const tabs = slot.item
+            compare(tabs.x, (win.stage_width - 16 - tabs.width) / 2)
+            Look.colour_scheme_mode = 1
+            SettingsWindowFixture.take_calls(win.settings)
+            mouseClick(tabs, tabs.width * 3 / 4, 12)
+            verify(Look.dark, "the dark tab shows the window dark")
+            verify(Theme.dark, "and the stage")
+            compare(SettingsWindowFixture.take_calls(win.settings), [], "no setting changes")
+            compare(win.settings.appearance, 0)
+            win.settings.appearance = 1
+            tryVerify(() => !slot.item, 1000, "a fixed appearance hides the tabs")
+            compare(Look.colour_scheme_mode, 1, "the window takes the edited look back")
+        }
+
         function test_the_search_demonstration_types_on_the_stage_clock() {
             const sample_stage = StageFixture.sample_stage({ hovered_key: "search_fuzzy" })
             const model = SettingsWindowFixture.model_with_stage(sample_stage)
@@ -348,7 +410,7 @@ Item {
             const area = part(win, "stage_area")
             const sample = part(win, "stage_slot").item
             compare(sample.demo_kind, 10)
-            compare(sample.search_progress, 0, "at rest")
+            compare(sample.search_progress, 1, "at rest: the end pose")
             StageFixture.play(sample_stage)
             tryVerify(() => sample.search_progress > 0 && sample.search_progress < 1, 5000, "the first step runs")
             tryVerify(() => sample.search_text !== "", 5000, "the letters come in")

@@ -28,6 +28,7 @@
 #include "settings/folder_rules.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
+#include "settings_stage/settings_stage.h"
 #include "text/utf8.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -171,6 +172,7 @@ void Settings::fill_folders_page() {
     m.set_other_root_rows(menus);
     m.set_more_menu_folders_text(folders_page_text(names));
     m.set_any_menu_apps(apps);
+    show_extra_folder_sample();
 }
 
 // Asks once per folder and window opening whether the folder answers; one that gives no answer
@@ -326,7 +328,30 @@ void Settings::remove_extra_folder(int index) {
 }
 
 void Settings::extra_folder_selected() {
-    // The stage has no sample of an additional folder yet: nothing to show or save.
+    auto step = open_timed_step();
+    if (session_) show_extra_folder_sample();
+}
+
+// The stage's sample shows the selected additional folder, else the first one that is not
+// only searched; nothing is saved.
+void Settings::show_extra_folder_sample() {
+    SettingsSession& s = *session_;
+    if (!s.stage) return;
+    const auto& extras = s.edited.extra_paths;
+    const int index = s.model->selected_extra_folder();
+    const ExtraPath* chosen = nullptr;
+    if (index >= 0 && static_cast<std::size_t>(index) < extras.size()) {
+        chosen = &extras[static_cast<std::size_t>(index)];
+    } else {
+        const auto first = std::find_if(extras.begin(), extras.end(), [](const ExtraPath& e) { return !e.search_only; });
+        if (first != extras.end()) chosen = &*first;
+    }
+    std::optional<StageExtraFolder> folder;
+    if (chosen) {
+        folder = StageExtraFolder{s.config_folder / expand_path(chosen->path), chosen->recursive, chosen->only_files,
+                                  chosen->search_only};
+    }
+    s.stage->show_extra_folder(std::move(folder));
 }
 
 void Settings::extra_folder_options_changed() {

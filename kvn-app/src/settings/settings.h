@@ -237,6 +237,7 @@ private:
     using PictureStep = void (Settings::*)(const std::filesystem::path&, const std::filesystem::path&);
     void pick_picture_file(const QString& title, PictureStep picked);
     void set_autostart(int wish);
+    void show_extra_folder_sample();
     bool folders_page_editable(std::string_view key) const;
     FolderReach folder_reach(const std::filesystem::path& folder);
     void folder_answered(const std::string& key, bool answered);

@@ -1,9 +1,11 @@
 #include "settings_stage/settings_stage.h"
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <thread>
 
 #include "cache/folder_cache.h"
@@ -38,6 +40,7 @@ SettingsStage::SettingsStage(StageSources sources, QObject* parent)
       second_rows_(std::make_shared<StageRowModel>()),
       search_rows_(std::make_shared<StageRowModel>()),
       inserted_rows_(std::make_shared<StageRowModel>()),
+      link_icon_(stage_sample_site_icon()),
       tray_picture_(builtin_tray_picture(64)),
       sample_picture_(stage_sample_photo()) {
     drop_.rows = std::make_shared<StageRowModel>();
@@ -78,6 +81,27 @@ QImage stage_sample_photo(int width, int height) {
     return photo;
 }
 
+QImage stage_sample_site_icon(int size) {
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 0, size);
+    tile.setColorAt(0, QColor(0xff, 0x8a, 0x3d));
+    tile.setColorAt(1, QColor(0xe0, 0x4f, 0x2a));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tile);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.22, size * 0.22);
+    QFont font;
+    font.setPixelSize(size * 5 / 8);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("D"));
+    painter.end();
+    return icon;
+}
+
 void SettingsStage::rebuild(StageContext context, bool may_read) {
     context.hovered_key = hovered_key_;
     context.demo_kind = demo_kind_;
@@ -89,7 +113,22 @@ void SettingsStage::rebuild(StageContext context, bool may_read) {
     }
     if (!context.edited) context.edited = std::make_shared<const Config>();
     if (!context.effective) context.effective = context.edited;
+    // The stage keeps the additional folder's sample itself: each rebuild takes it afresh.
+    if (extra_folder_ && sources_.cache && !sources_.demo_mode) {
+        context.extra_rows = extra_folder_rows(*extra_folder_, *context.edited, may_read);
+        context.extra_path = context.extra_rows.empty() ? fs::path() : extra_folder_->path;
+        context.extra_search_only = extra_search_only_ || (!context.extra_rows.empty() && extra_folder_->search_only);
+    }
     context_ = context;
+    // A folder written with a trailing separator is named by its last part all the same.
+    const fs::path extra_folder = context.extra_path.filename().empty() ? context.extra_path.parent_path()
+                                                                        : context.extra_path;
+    const QString extra_name = context.extra_rows.empty() ? QString()
+                                                         : QString::fromStdString(extra_folder.filename().string());
+    if (extra_name != extra_name_) {
+        extra_name_ = extra_name;
+        Q_EMIT stage_extra_name_changed();
+    }
 
     StageSearch search = stage_search(context);
     if (search.frames != search_frames_ || search.in_rule != search_in_rule_) {
@@ -193,6 +232,62 @@ void SettingsStage::run_row_demo() {
     if (demo->inserted) inserted_rows_->update_rows(std::move(*demo->inserted));
 }
 
+bool SettingsStage::show_extra_folder(std::optional<StageExtraFolder> folder) {
+    if (folder == extra_folder_) return false;
+    extra_folder_ = std::move(folder);
+    if (!context_) return true;
+    if (!extra_folder_) {
+        context_->extra_rows.clear();
+        context_->extra_path.clear();
+        context_->extra_search_only = false;
+    }
+    rebuild(*context_, true);
+    return true;
+}
+
+// The folder's first entries (only its files with `only_files`), three of them, or two and the
+// first item of its first subfolder that has one when it is searched with its subfolders.
+std::vector<StageRow> SettingsStage::extra_folder_rows(const StageExtraFolder& folder, const Config& config,
+                                                       bool may_read) {
+    // The rebuild after a read may read the next folder of the sample; one that gave no answer
+    // waits for a rebuild that may read.
+    const auto read_allowed = [&](const fs::path& path) {
+        return may_read || !unanswered_folders_.contains(folder_key(path));
+    };
+    const Listing listing = listing_of(folder.path, read_allowed(folder.path), false);
+    if (!listing.entries) return {};
+    const std::vector<const MenuEntry*> shown = shown_stage_entries(**listing.entries);
+    std::optional<StageRow> sub_row;
+    if (folder.recursive) {
+        for (const MenuEntry* entry : shown) {
+            if (entry->kind == DisplayKind::file) continue;
+            const fs::path inner_path = entry_effective_path(*entry);
+            const Listing inner = listing_of(inner_path, read_allowed(inner_path), false);
+            if (!inner.entries) break;  // asked for; the rows come again once it is read
+            const std::vector<const MenuEntry*> items = shown_stage_entries(**inner.entries);
+            const auto item = std::find_if(items.begin(), items.end(), [&](const MenuEntry* e) {
+                return !folder.only_files || e->kind == DisplayKind::file;
+            });
+            if (item == items.end()) continue;
+            StageRow row = stage_row_for_entry(config, **item, 0, 0, sources_.icons);
+            row.subpath = stage_row_for_entry(config, *entry, 0, 0, sources_.icons).name;
+            sub_row = std::move(row);
+            break;
+        }
+    }
+    std::vector<StageRow> rows;
+    const std::size_t direct = sub_row ? 2 : 3;
+    for (const MenuEntry* entry : shown) {
+        if (rows.size() == direct) break;
+        if (folder.only_files && entry->kind != DisplayKind::file) continue;
+        StageRow row = stage_row_for_entry(config, *entry, 0, 0, sources_.icons);
+        row.position = 0;
+        rows.push_back(std::move(row));
+    }
+    if (sub_row) rows.push_back(std::move(*sub_row));
+    return rows;
+}
+
 void SettingsStage::set_unanswered(bool unanswered) {
     if (unanswered == folder_unanswered_) return;
     folder_unanswered_ = unanswered;
@@ -235,6 +330,13 @@ void SettingsStage::step_started() {
 void SettingsStage::replay(bool may_play) {
     clock_.reset(std::nullopt);
     if (may_play && demo_kind_ != 0) clock_.play();
+}
+
+QString SettingsStage::sample_row_name(int index) const {
+    for (const StageRow& row : first_rows_->rows()) {
+        if (row.position == index) return row.name;
+    }
+    return {};
 }
 
 void SettingsStage::stop() {

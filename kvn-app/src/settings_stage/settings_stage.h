@@ -39,6 +39,16 @@ struct StageSources {
     bool demo_mode = false;  // the program runs with --demo: always the sample
 };
 
+// The additional folder whose entries the stage's sample shows, with its options.
+struct StageExtraFolder {
+    std::filesystem::path path;  // absolute
+    bool recursive = false;
+    bool only_files = false;
+    bool search_only = false;
+
+    bool operator==(const StageExtraFolder&) const = default;
+};
+
 // What the demonstration steps type and how long the delay demonstrations wait.
 struct StageDemoTexts {
     QString hotkey_text;
@@ -54,6 +64,7 @@ class SettingsStage : public QObject {
     Q_PROPERTY(QAbstractItemModel* stage_sample_sub_rows READ stage_sample_sub_rows CONSTANT)
     Q_PROPERTY(QAbstractItemModel* stage_search_rows READ stage_search_rows CONSTANT)
     Q_PROPERTY(QAbstractItemModel* stage_inserted_rows READ stage_inserted_rows CONSTANT)
+    Q_PROPERTY(QString stage_extra_name READ stage_extra_name NOTIFY stage_extra_name_changed)
     Q_PROPERTY(kvn::StageLevel stage_level READ stage_level NOTIFY stage_level_changed)
     Q_PROPERTY(kvn::StageDrop stage_drop READ stage_drop NOTIFY stage_drop_changed)
     Q_PROPERTY(QStringList stage_search_frames READ stage_search_frames NOTIFY search_changed)
@@ -76,6 +87,7 @@ class SettingsStage : public QObject {
     Q_PROPERTY(bool stage_wallpaper_shown READ stage_wallpaper_shown NOTIFY wallpaper_changed)
     Q_PROPERTY(QImage stage_tray_picture READ stage_tray_picture CONSTANT)
     Q_PROPERTY(QImage stage_sample_picture READ stage_sample_picture CONSTANT)
+    Q_PROPERTY(QImage stage_link_icon READ stage_link_icon CONSTANT)
 
 public:
     explicit SettingsStage(StageSources sources, QObject* parent = nullptr);
@@ -92,8 +104,17 @@ public:
     // so a pointer passing over the rows does not start one. Then the stage is
     // rebuilt with the last context.
     void setting_hovered(const std::string& key, bool extra_search_only, bool may_play);
+    // The additional folder the sample shows from now on (none: the built-in sample rows). Its
+    // listing comes from the cache, or a "stage-read" worker when the cache lacks it; the stage
+    // is rebuilt when anything it shows changed. True when it changed.
+    bool show_extra_folder(std::optional<StageExtraFolder> folder);
     // The replay button: the clock back to rest, then with `may_play` the first step at once.
     void replay(bool may_play);
+    // The stage's replay button: a click, so the window has the focus and may play.
+    Q_INVOKABLE void stage_demo_replay() { replay(true); }
+    // The name of the row shown at `index` in the first level, "" when none is (the row the
+    // manual-order demonstration drags).
+    Q_INVOKABLE QString sample_row_name(int index) const;
     // The window closes: no step comes any more.
     void stop();
     void set_demo_texts(StageDemoTexts texts) { demo_texts_ = std::move(texts); }
@@ -110,6 +131,8 @@ public:
     QAbstractItemModel* stage_sample_sub_rows() const { return second_rows_.get(); }
     QAbstractItemModel* stage_search_rows() const { return search_rows_.get(); }
     QAbstractItemModel* stage_inserted_rows() const { return inserted_rows_.get(); }
+    // The name of the additional folder whose sample the stage shows; empty for the default.
+    const QString& stage_extra_name() const { return extra_name_; }
     const StageLevel& stage_level() const { return level_; }
     const StageDrop& stage_drop() const { return drop_; }
     const QStringList& stage_search_frames() const { return search_frames_; }
@@ -134,6 +157,8 @@ public:
     // The program's built-in tray picture, and the photo the sample's picture rows show.
     const QImage& stage_tray_picture() const { return tray_picture_; }
     const QImage& stage_sample_picture() const { return sample_picture_; }
+    // The sample site's icon that the link demonstration drops.
+    const QImage& stage_link_icon() const { return link_icon_; }
 
     // The rows as last built, for the session and tests.
     const StageRowModel& first_rows() const { return *first_rows_; }
@@ -144,6 +169,7 @@ public:
 
 Q_SIGNALS:
     void stage_level_changed();
+    void stage_extra_name_changed();
     void stage_drop_changed();
     void search_changed();
     void stage_folder_unanswered_changed();
@@ -163,6 +189,7 @@ private:
     void read_done(const std::filesystem::path& folder, bool read, bool no_answer);
     std::optional<StageBuild> real_stage(const StageContext& context, bool may_read, bool& unanswered);
     void publish(StageBuild build);
+    std::vector<StageRow> extra_folder_rows(const StageExtraFolder& folder, const Config& config, bool may_read);
     void run_row_demo();
     void step_started();
     void set_unanswered(bool unanswered);
@@ -174,6 +201,8 @@ private:
     std::shared_ptr<StageRowModel> search_rows_;
     std::shared_ptr<StageRowModel> inserted_rows_;
     StageLevel level_;
+    QString extra_name_;
+    std::optional<StageExtraFolder> extra_folder_;
     StageDrop drop_;
     QStringList search_frames_;
     bool search_in_rule_ = false;
@@ -202,5 +231,7 @@ private:
 
 // A small landscape photo: sky, sun and hills, drawn once.
 QImage stage_sample_photo(int width = 64, int height = 48);
+// The sample web site's icon: a rounded tile with the site's initial.
+QImage stage_sample_site_icon(int size = 64);
 
 }  // namespace kvn

@@ -25,4 +25,56 @@ QString StageTexts::desktop() const {
     return kvn::tr(ui_context(), txt::desktop);
 }
 
+QString StageTexts::size_label() const {
+    return kvn::tr(ui_context(), txt::fact_size);
+}
+
+QString StageTexts::icon_size_label() const {
+    return kvn::tr(ui_context(), txt::icon_size);
+}
+
+QString StageTexts::row_height_label() const {
+    return kvn::tr(ui_context(), txt::row_height);
+}
+
+QString StageTexts::maximum_height_label() const {
+    return kvn::tr(ui_context(), txt::maximum_height);
+}
+
+QString StageTexts::minimum_height_label() const {
+    return kvn::tr(ui_context(), txt::minimum_height);
+}
+
+QString StageTexts::width_label() const {
+    return kvn::tr(ui_context(), txt::width);
+}
+
+QString StageTexts::minimum_width_label() const {
+    return kvn::tr(ui_context(), txt::minimum_width);
+}
+
+QString StageTexts::offset_label() const {
+    return kvn::tr(ui_context(), txt::offset);
+}
+
+QString StageTexts::gap_label() const {
+    return kvn::tr(ui_context(), txt::gap);
+}
+
+QString StageTexts::ctrl_key() const {
+    return kvn::tr(ui_context(), txt::key_ctrl);
+}
+
+QString StageTexts::save_link() const {
+    return kvn::tr(ui_context(), txt::save_link);
+}
+
+QString StageTexts::scheme_preview() const {
+    return kvn::tr(ui_context(), txt::preview);
+}
+
+QStringList StageTexts::scheme_tabs() const {
+    return {kvn::tr(ui_context(), txt::light), kvn::tr(ui_context(), txt::dark)};
+}
+
 }  // namespace kvn

@@ -1,0 +1,72 @@
+#pragma once
+// The program's state and settings controller for the benchmarks that open the settings
+// window: a configuration of the caller's in a folder of its own, keys mode, no program file
+// of its own and no Wayland. Dropped in the right order when it goes. And the event loop run
+// until a condition holds.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "config/config_save.h"
+#include "settings/settings.h"
+
+struct SettingsBenchApp {
+    std::filesystem::path dir;
+    std::shared_ptr<kvn::App> app;
+    std::unique_ptr<kvn::Settings> settings;
+
+    // False (with a line on stderr) when the configuration cannot be written.
+    bool start(const char* name, const kvn::Config& file) {
+        dir = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "bin");
+        if (!kvn::save_config(file, dir / "config.toml")) {
+            std::fprintf(stderr, "cannot write %s\n", (dir / "config.toml").c_str());
+            return false;
+        }
+        kvn::AppSetup setup;
+        setup.config = std::make_shared<const kvn::Config>(file);
+        setup.config_path = dir / "config.toml";
+        setup.keys_mode = true;
+        app = kvn::build_app_state(std::move(setup));
+        app->run.policy_path = dir / "policy.toml";
+        kvn::SettingsSetup settings_setup;
+        const std::filesystem::path program = dir / "bin" / "korvelin";
+        settings_setup.program_file = [program]() -> kvn::Result<std::filesystem::path> { return program; };
+        settings_setup.wayland = [] { return false; };
+        settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
+        return true;
+    }
+    ~SettingsBenchApp() { stop(); }
+    void stop() {
+        settings.reset();
+        app.reset();
+        if (!dir.empty()) {
+            kvn::drop_app_state();
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+            dir.clear();
+        }
+    }
+};
+
+// Runs the event loop until `done` holds; false after `limit_ms`.
+template <typename Done>
+bool bench_run_until(Done done, int limit_ms = 20000) {
+    QElapsedTimer limit;
+    limit.start();
+    while (!done()) {
+        if (limit.elapsed() > limit_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        // Outside a running event loop the objects handed to deleteLater (a page that went, a
+        // closed window's parts) would live on, as the program's loop never lets them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
