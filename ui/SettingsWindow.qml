@@ -486,34 +486,6 @@ ProgramWindow {
         }
     }
 
-    // The colour picker of the accent or of a colour part, opened from the Colours page's
-    // entries or from a part of the sample, over the page column; it shows the colour as the
-    // menu draws it now.
-    Loader {
-        id: colour_picker_slot
-        objectName: "colour_picker_slot"
-        active: window.settings.colour_picker_popup && window.settings.colour_picker_target >= -1
-        // qmllint disable unqualified
-        sourceComponent: ColourPickerPopup {
-            parent: window.contentItem
-            target: window.settings.colour_picker_target
-            dark: window.settings.colour_picker_dark
-            page_column_x: window.page_area_x
-            page_column_width: window.page_area_width
-            readonly property color shown_colour: target < 0 ? Look.accent : (Theme.part_colours[target] ?? "transparent")
-            current_code: ColourText.colour_to_hex(shown_colour)
-            onApply_colour_code: (part, dark_variant, code) => window.settings.colour_picked(part, dark_variant, code)
-            onPreview_colour: (part, dark_variant, colour) => window.settings.colour_preview(part, dark_variant, colour)
-            onReload_requested: load(shown_colour)
-            onClosed: window.settings.colour_picker_popup = false
-            Component.onCompleted: {
-                load(shown_colour)
-                open()
-            }
-        }
-        // qmllint enable unqualified
-    }
-
     // The stage: the live sample menu beside the pages, and under it the help line that says
     // what the setting under the pointer does.
     Item {

@@ -358,10 +358,10 @@ Item {
             win.settings.colour_picker_target = 4
             win.settings.colour_picker_popup = true
             const slot = part(win, "colour_picker_slot")
-            tryVerify(() => slot.item && slot.item.opened)
-            compare(slot.item.title, ColourPartNames.part_labels[4])
-            compare(slot.item.current_code, ColourText.colour_to_hex(Theme.part_colours[4]))
-            slot.item.close()
+            tryVerify(() => slot.item && slot.item.popup.opened)
+            compare(slot.item.popup.title, ColourPartNames.part_labels[4])
+            compare(slot.item.popup.target, 4)
+            slot.item.popup.close()
             tryVerify(() => !win.settings.colour_picker_popup, 2000, "closing it ends the choice")
         }
 
