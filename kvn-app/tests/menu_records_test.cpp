@@ -325,7 +325,7 @@ TEST(MenuLevelModels, ARefillTellsItsLinesOnceAndPacesTheGrowthInView) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (shown.rowCount() < 40 && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_EQ(inserted, (std::vector<std::string>{"5-8", "9-39"}));
+    EXPECT_EQ(inserted, (std::vector<std::string>{"5-6", "7-8", "9-39"}));
 
     // Growing without a refill (the level opens anew): at once.
     inserted.clear();

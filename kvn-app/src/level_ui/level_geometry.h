@@ -51,8 +51,8 @@ Q_SIGNALS:
 
 public:
     // New lines taken in one pass of a paced growth, and the pause between passes.
-    static constexpr int paced_lines = 4;
-    static constexpr int paced_interval_ms = 20;
+    static constexpr int paced_lines = 2;
+    static constexpr int paced_interval_ms = 16;
 
 private:
     void follow();

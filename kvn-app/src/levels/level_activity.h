@@ -46,6 +46,9 @@ struct LevelActivity {
     std::optional<LevelOpenTiming> open_timing;
     // The notice button that F6 put the keyboard on; 0: none.
     std::int32_t notice_focus = 0;
+    // Refits asked by refills of a shown level: at most one per frame, the first in the next turn.
+    bool refill_refit_pending = false;
+    std::chrono::steady_clock::time_point last_refill_refit{};
 };
 
 }  // namespace kvn

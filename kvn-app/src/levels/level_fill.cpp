@@ -483,19 +483,42 @@ void level_fill_apply_listing(MenuLevels& menu, std::size_t index, RememberedSel
     const bool close_deeper = remembered.open && level->open_row < 0;
     const bool width_changed = level->width != width_before;
     level_fill_stamp(menu, index, LevelOpenTiming::rows);
-    finish_level_update(menu, index, close_deeper, width_changed);
+    finish_level_update(menu, index, close_deeper, width_changed, refill);
     level_fill_stamp(menu, index, LevelOpenTiming::done);
 }
 
+// Files arriving one by one refill a shown level many times a frame: each refit that grows the
+// window costs the toolkit a new backing store and a round trip to the window system, so the
+// refills' refits come together, at most one a frame. Until then the new rows stay clipped at
+// the window's bottom.
+void level_fill_refit_soon(MenuLevels& menu) {
+    auto& activity = menu.activity;
+    if (activity.refill_refit_pending) return;
+    activity.refill_refit_pending = true;
+    constexpr auto frame = std::chrono::milliseconds(16);
+    const auto since = std::chrono::steady_clock::now() - activity.last_refill_refit;
+    const auto wait = since >= frame ? std::chrono::milliseconds(0)
+                                     : std::chrono::ceil<std::chrono::milliseconds>(frame - since);
+    QTimer::singleShot(wait, &menu.post_target(), [levels = &menu] {
+        const TimedStep timed = open_timed_step();
+        levels->activity.refill_refit_pending = false;
+        levels->activity.last_refill_refit = std::chrono::steady_clock::now();
+        // A hidden menu is placed anew when it shows.
+        if (levels->menu_is_shown()) levels->refit_menu_window();
+    });
+}
 }  // namespace
 
-void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed) {
+void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed, bool refill) {
     if (close_deeper) close_levels_after(menu, index, false);
     menu.restore_pending_selection();
     request_level_icons(menu, index);
     refresh_all_level_rows(menu);
     if (width_changed) menu.relayout_columns();
-    menu.refit_menu_window();
+    if (refill && !close_deeper && menu.menu_is_shown())
+        level_fill_refit_soon(menu);
+    else
+        menu.refit_menu_window();
 }
 
 void reload_levels_under(MenuLevels& menu, const std::vector<fs::path>& changed) {
@@ -685,7 +708,7 @@ bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector
     if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
     held.reset();
     if (pending) level->selected_row = level_fill_row_of(*level, pending);
-    finish_level_update(menu, index, open_row_removed, level->width != width_before);
+    finish_level_update(menu, index, open_row_removed, level->width != width_before, true);
     return true;
 }
 

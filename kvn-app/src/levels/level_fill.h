@@ -40,7 +40,8 @@ void load_level(MenuLevels& menu, std::size_t index);
 
 void set_level_listing(MenuLevels& menu, std::size_t index, FolderListing listing);
 void apply_listing_to_level(MenuLevels& menu, std::size_t index, RememberedSelection remembered);
-void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed);
+void finish_level_update(MenuLevels& menu, std::size_t index, bool close_deeper, bool width_changed,
+                         bool refill = false);
 
 // The folder watcher's changes: levels showing one of the folders are patched in place from
 // the cache's change log where they can be, else loaded again. Only while a menu is shown.
