@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQuickWindow>
 #include <toml++/toml.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cache/folder_cache.h"
@@ -960,6 +963,24 @@ TEST(SettingsSession, ClosingEndsTheCaptureRemembersThePageAndLetsTheSessionGo) 
     EXPECT_TRUE(stage.loop.run_until([&] { return session->window.shown(); }));
     stage.loop.settle();
     EXPECT_EQ(stage.settings->session(), session);
+}
+
+// A second request (the tray, a second start) reads the files again before it raises the window;
+// the title bar's close that comes first is honoured, and the session goes.
+TEST(SettingsSession, AWindowClosedWhileASecondOpeningReadsTheFilesStaysClosed) {
+    SettingsStage stage;
+    stage.open();
+    QPointer<QQuickWindow> window = stage.settings->session()->window.window();
+    stage.settings->open();
+    // The files are in and the showing waits in the queue (the loop does not run); then the close.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test::threads_named("settings-open") != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(test::threads_named("settings-open"), 0);
+    window->close();
+    stage.loop.settle();
+    EXPECT_FALSE(window && window->isVisible());
+    EXPECT_TRUE(stage.loop.run_until([&] { return !stage.settings->session(); }));
 }
 
 TEST(SettingsSession, TheStageFollowsTheEditedSettingsThePageAndThePointer) {

@@ -274,15 +274,19 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
 
     // The files are read off the UI thread; the window shows once they are in.
     const std::uint64_t saves_before = session_->saves_queued;
+    const std::uint64_t closes_before = closes_;
     const fs::path config_path = run_.config_path, policy_path = run_.policy_path;
     const bool started = start_detached_thread(
-        "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, saves_before, menu_index] {
+        "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, saves_before, closes_before, menu_index] {
             Policy policy = read_policy_file(policy_path);
             std::optional<Config> config;
             if (auto loaded = load_or_repair_config(config_path)) config = std::move(loaded->config);
-            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), saves_before, menu_index] {
+            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), saves_before, closes_before,
+                            menu_index] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_) return;
+                // Closed while the files were read: the user's close wins over this opening.
+                if (self->closes_ != closes_before) return;
                 self->apply_opened_files(std::move(policy),
                                          self->session_->saves_queued == saves_before ? config : std::nullopt);
                 if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
@@ -1384,6 +1388,7 @@ void Settings::close_requested() {
     auto step = open_timed_step();
     if (!session_) return;
     SettingsSession& s = *session_;
+    ++closes_;
     menus_.settings_window_shown = false;
     end_captures();
     s.stage_timer.stop();

@@ -265,6 +265,8 @@ private:
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;
     std::optional<std::int32_t> last_page_;
+    // Counts the window's closes: an opening whose files come in after a close shows nothing.
+    std::uint64_t closes_ = 0;
 };
 
 }  // namespace kvn
