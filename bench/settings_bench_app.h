@@ -64,6 +64,9 @@ bool bench_run_until(Done done, int limit_ms = 20000) {
     while (!done()) {
         if (limit.elapsed() > limit_ms) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        // Outside a running event loop the objects handed to deleteLater (a page that went, a
+        // closed window's parts) would live on, as the program's loop never lets them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

@@ -3,7 +3,8 @@
 // page switch until the first frame that shows the new page. Warm: the window is opened and
 // closed once, and every page shown once, before the timed rounds; each opening after a
 // close builds the window anew, as in the program. The program's own markup with the
-// software renderer. Ends with the longest switch to each page. Needs a display (run under xvfb-run).
+// software renderer. Ends with each page's switches: its first build in the process, the
+// median and the longest. Needs a display (run under xvfb-run).
 //   settings_window_bench [ROUNDS]
 
 #include <QCoreApplication>
@@ -100,10 +101,12 @@ int main(int argc, char** argv) {
         close_once();
     }
 
+    // The first switch to each page in the process: its markup's types are loaded then.
     open_once();
-    for (int page = 1; page <= 12; ++page) switch_once(page % 12);
+    std::vector<double> first_to(12, 0.0);
+    for (int page = 1; page <= 12; ++page) first_to[static_cast<std::size_t>(page % 12)] = switch_once(page % 12);
     std::vector<double> switches;
-    std::vector<double> longest_to(12, 0.0);
+    std::vector<std::vector<double>> to_page(12);
     for (int i = 0; i < rounds; ++i) {
         for (int page = 1; page <= 12; ++page) {
             const double ms = switch_once(page % 12);
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             switches.push_back(ms);
-            longest_to[static_cast<std::size_t>(page % 12)] = std::max(longest_to[static_cast<std::size_t>(page % 12)], ms);
+            to_page[static_cast<std::size_t>(page % 12)].push_back(ms);
         }
     }
     close_once();
@@ -122,9 +125,12 @@ int main(int argc, char** argv) {
     std::printf("%-26s %10s %10s %10s\n", "", "median ms", "p90 ms", "max ms");
     settings_bench_print("request to first frame", openings);
     settings_bench_print("page switch to next frame", switches);
-    std::printf("longest switch to each page (ms):");
-    for (std::size_t page = 0; page < longest_to.size(); ++page) std::printf(" %zu:%.1f", page, longest_to[page]);
-    std::printf("\n");
+    std::printf("switch to each page, first build / median / longest (ms):\n");
+    for (std::size_t page = 0; page < to_page.size(); ++page) {
+        std::vector<double>& times = to_page[page];
+        std::sort(times.begin(), times.end());
+        std::printf("  %2zu %7.1f %7.1f %7.1f\n", page, first_to[page], times[times.size() / 2], times.back());
+    }
 
     bench.stop();
     kvn::uninstall_qt_main_thread_poster();

@@ -59,7 +59,6 @@ ProgramWindow {
         horizontalAlignment: Text.AlignLeft
         color: Look.dark ? "#f2f2f7" : "#1c1c1e"
         opacity: 0.7
-        font.family: "Helvetica Neue"
         font.pixelSize: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -95,7 +94,6 @@ ProgramWindow {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: dialog.text_align
                 color: dialog.text_colour
-                font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 font.weight: 600
                 text: (Texts.cancel_label, Texts.text_copy_move_question(dialog.body.item_name, dialog.body.item_count,
@@ -128,7 +126,6 @@ ProgramWindow {
                     wrapMode: Text.WordWrap
                     horizontalAlignment: dialog.text_align
                     color: "#ff9f0a"
-                    font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     text: (Texts.cancel_label, Texts.text_already_there(dialog.body.item_name,
                                                                         dialog.body.conflict_count))
@@ -146,7 +143,6 @@ ProgramWindow {
                         Layout.alignment: Qt.AlignVCenter
                         color: dialog.text_colour
                         opacity: 0.7
-                        font.family: "Helvetica Neue"
                         font.pixelSize: 13
                         text: (Texts.cancel_label, Texts.copy_move_label(4))
                         Accessible.role: Accessible.StaticText
@@ -158,7 +154,6 @@ ProgramWindow {
                         Layout.fillWidth: true
                         Layout.minimumWidth: Math.max(implicitWidth, 160)
                         Layout.preferredHeight: Math.max(implicitHeight, 22)
-                        font.family: "Helvetica Neue"
                         font.pixelSize: 13
                         model: (Texts.cancel_label, [Texts.copy_move_label(5),
                                 Texts.copy_move_label(dialog.body.all_conflicts_folders ? 6 : 7),

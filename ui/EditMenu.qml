@@ -22,7 +22,6 @@ MouseArea {
     Menu {
         id: menu
         objectName: "editMenu"
-        font.family: "Helvetica Neue"
         font.pixelSize: 13
 
         MenuItem {

@@ -77,7 +77,6 @@ Popup {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             color: factRow.secondary
-            font.family: "Helvetica Neue"
             font.pixelSize: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -90,7 +89,6 @@ Popup {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
             color: factRow.foreground
-            font.family: "Helvetica Neue"
             font.pixelSize: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -113,7 +111,6 @@ Popup {
                 objectName: "detailsTitle"
                 Layout.fillWidth: true
                 text: (Texts.cancel_label, Texts.feedback_label(11))
-                font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -155,7 +152,6 @@ Popup {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 color: popup.secondary
-                font.family: "Helvetica Neue"
                 font.pixelSize: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -199,7 +195,6 @@ Popup {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 color: popup.secondary
-                font.family: "Helvetica Neue"
                 font.pixelSize: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

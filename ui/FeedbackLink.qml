@@ -21,7 +21,6 @@ Item {
         objectName: "label"
         anchors.fill: parent
         text: link.text
-        font.family: "Helvetica Neue"
         font.pixelSize: 13
         verticalAlignment: Text.AlignVCenter
         color: !pointer.containsMouse ? Look.accent

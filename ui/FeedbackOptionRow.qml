@@ -142,7 +142,6 @@ RowLayout {
                 objectName: "label"
                 Layout.alignment: Qt.AlignVCenter
                 text: row.text
-                font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 color: row.foreground
                 horizontalAlignment: Text.AlignLeft

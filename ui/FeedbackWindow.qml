@@ -65,7 +65,6 @@ ProgramWindow {
     }
 
     component TextLine: Text {
-        font.family: "Helvetica Neue"
         font.pixelSize: 13
         horizontalAlignment: Text.AlignLeft
         Accessible.role: Accessible.StaticText
@@ -136,7 +135,6 @@ ProgramWindow {
                 TextArea {
                     id: messageField
                     objectName: "messageField"
-                    font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     wrapMode: TextEdit.Wrap
                     horizontalAlignment: TextEdit.AlignLeft
@@ -257,7 +255,6 @@ ProgramWindow {
                     Layout.fillWidth: true
                     Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
                     Layout.minimumHeight: 22
-                    font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     placeholderText: (Texts.cancel_label, Texts.feedback_label(7))
                     horizontalAlignment: TextInput.AlignLeft

@@ -8,7 +8,6 @@ PushButtonPart {
 
     property bool primary: false
 
-    font.family: "Helvetica Neue"
     font.pixelSize: 13
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

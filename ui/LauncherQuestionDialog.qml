@@ -53,7 +53,6 @@ ProgramWindow {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 color: Look.dark ? "#f2f2f7" : "#1c1c1e"
-                font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

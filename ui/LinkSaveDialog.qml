@@ -60,7 +60,6 @@ ProgramWindow {
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignLeft
         color: "#ff9f0a"
-        font.family: "Helvetica Neue"
         font.pixelSize: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -226,7 +225,6 @@ ProgramWindow {
                         Layout.fillWidth: true
                         Layout.minimumWidth: Math.max(160, implicitBackgroundWidth)
                         Layout.minimumHeight: 22
-                        font.family: "Helvetica Neue"
                         font.pixelSize: 13
                         horizontalAlignment: dialog.rtl ? TextInput.AlignRight : TextInput.AlignLeft
                         // The application suggests, the user edits: neither binding holds the other.
@@ -279,7 +277,6 @@ ProgramWindow {
                     Layout.alignment: Qt.AlignVCenter
                     color: dialog.text_colour
                     opacity: 0.7
-                    font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     text: (Texts.cancel_label, Texts.link_label(1))
                     Accessible.role: Accessible.StaticText
@@ -291,7 +288,6 @@ ProgramWindow {
                     Layout.fillWidth: true
                     Layout.minimumWidth: Math.max(implicitWidth, 160)
                     Layout.preferredHeight: Math.max(implicitHeight, 22)
-                    font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     model: dialog.body.targets
                     currentIndex: dialog.body.target_index

@@ -36,7 +36,6 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             color: notice.red
-            font.family: "Helvetica Neue"
             font.pixelSize: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

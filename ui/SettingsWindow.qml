@@ -54,7 +54,7 @@ ProgramWindow {
     Component { id: position_page; PositionSizePage { settings: window.settings; title: window.page_names[4] } }
     Component { id: content_page; ContentPage { settings: window.settings; title: window.page_names[5] } }
     Component { id: header_footer_page; HeaderFooterPage { settings: window.settings; title: window.page_names[6] } }
-    Component { id: folder_rules_page; PagePlaceholder { settings: window.settings; title: window.page_names[7] } }
+    Component { id: folder_rules_page; SettingsFolderRulesPage { settings: window.settings; title: window.page_names[7] } }
     Component { id: opening_closing_page; OpenClosePage { settings: window.settings; title: window.page_names[8] } }
     Component { id: interaction_page; InteractionPage { settings: window.settings; title: window.page_names[9] } }
     Component { id: advanced_page; AdvancedPage { settings: window.settings; title: window.page_names[10] } }
@@ -100,6 +100,26 @@ ProgramWindow {
             page_scroller.contentY = 0
             HoverState.reset()
         }
+    }
+
+    // The colour the picker starts from: the accent the theme shows, or a part's colour in
+    // effect, a translucent one mixed onto the area behind the items.
+    function picker_start_colour(target) {
+        if (target < 0) return Theme.accent
+        const colours = Theme.part_colours
+        return SettingsParts.picker_start_colour(target < colours.length ? colours[target] : "transparent",
+                                                 colours.length > 0 ? colours[0] : "transparent")
+    }
+    // The code of what the settings hold for the picker's target, for its swatches: empty for a
+    // part at its default, "-" for an accent by name.
+    function picker_code(target, dark) {
+        if (target < 0) {
+            const named = settings.accent_index >= 0 && settings.accent_index < settings.colour_pairs.length
+            return named ? "-" : ColourText.colour_to_hex(Theme.accent)
+        }
+        const set = dark ? Theme.colour_overrides_dark : Theme.colour_overrides_light
+        const colour = target < set.length ? set[target] : Qt.rgba(0, 0, 0, 0)
+        return colour.a > 0 ? ColourText.colour_to_hex(colour) : ""
     }
 
     // A click in the page list: the list takes the focus without showing its ring.
@@ -466,34 +486,6 @@ ProgramWindow {
         }
     }
 
-    // The colour picker of the accent or of a colour part, opened from the Colours page's
-    // entries or from a part of the sample, over the page column; it shows the colour as the
-    // menu draws it now.
-    Loader {
-        id: colour_picker_slot
-        objectName: "colour_picker_slot"
-        active: window.settings.colour_picker_popup && window.settings.colour_picker_target >= -1
-        // qmllint disable unqualified
-        sourceComponent: ColourPickerPopup {
-            parent: window.contentItem
-            target: window.settings.colour_picker_target
-            dark: window.settings.colour_picker_dark
-            page_column_x: window.page_area_x
-            page_column_width: window.page_area_width
-            readonly property color shown_colour: target < 0 ? Look.accent : (Theme.part_colours[target] ?? "transparent")
-            current_code: ColourText.colour_to_hex(shown_colour)
-            onApply_colour_code: (part, dark_variant, code) => window.settings.colour_picked(part, dark_variant, code)
-            onPreview_colour: (part, dark_variant, colour) => window.settings.colour_preview(part, dark_variant, colour)
-            onReload_requested: load(shown_colour)
-            onClosed: window.settings.colour_picker_popup = false
-            Component.onCompleted: {
-                load(shown_colour)
-                open()
-            }
-        }
-        // qmllint enable unqualified
-    }
-
     // The stage: the live sample menu beside the pages, and under it the help line that says
     // what the setting under the pointer does.
     Item {
@@ -642,5 +634,43 @@ ProgramWindow {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+    }
+
+    // The colour picker, made anew at every opening the model asks for and centred over the
+    // page column. However it closes, the model hears of it and the focus goes back to where it
+    // was, the colour entry that opened it.
+    Loader {
+        id: picker_slot
+        objectName: "colour_picker_slot"
+        active: window.settings.colour_picker_popup
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            id: picker_host
+            property Item focus_before: null
+            readonly property ColourPickerPopup popup: picker_popup
+            ColourPickerPopup {
+                id: picker_popup
+                objectName: "colour_picker"
+                target: window.settings.colour_picker_target
+                dark: window.settings.colour_picker_dark
+                current_code: window.picker_code(target, dark)
+                page_column_x: window.page_area_x
+                page_column_width: window.page_area_width
+                onApply_colour_code: (target, dark, code) => window.settings.colour_picked(target, dark, code)
+                onPreview_colour: (target, dark, colour) => window.settings.colour_preview(target, dark, colour)
+                onReload_requested: load(window.picker_start_colour(target))
+                onClosed: {
+                    const back = picker_host.focus_before
+                    window.settings.colour_picker_popup = false
+                    if (back) back.forceActiveFocus(Qt.PopupFocusReason)
+                }
+                Component.onCompleted: {
+                    picker_host.focus_before = window.activeFocusItem
+                    load(window.picker_start_colour(target))
+                    open()
+                }
+            }
+        }
+        // qmllint enable unqualified
     }
 }

@@ -42,7 +42,6 @@ ProgramWindow {
                 width: blocks.width
                 wrapMode: Text.Wrap
                 color: Theme.text
-                font.family: "Helvetica Neue"
                 font.pixelSize: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -73,7 +72,6 @@ ProgramWindow {
                     id: ok
                     objectName: "ok"
                     text: Texts.ok_label
-                    font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     focus: true
                     onClicked: notice.view.confirm()

@@ -56,7 +56,6 @@ Item {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             color: row.text_colour
-            font.family: "Helvetica Neue"
             font.pixelSize: 13
         }
         Item {
@@ -71,7 +70,6 @@ Item {
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
                 color: row.text_colour
-                font.family: "Helvetica Neue"
                 font.pixelSize: 11
             }
         }

@@ -33,7 +33,6 @@ ProgramWindow {
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignTop
         color: window.text_colour
-        font.family: "Helvetica Neue"
         font.pixelSize: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -109,7 +108,7 @@ ProgramWindow {
                 visible: window.view.file_manager !== ""
                 Layout.fillHeight: true
                 text: window.view.file_manager
-                font.family: "DejaVu Sans Mono"
+                font.family: "monospace"
                 onVisibleChanged: if (visible) keys.forceActiveFocus()
             }
             // Made anew for each question face, gone while a result shows.
@@ -136,7 +135,6 @@ ProgramWindow {
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
                     color: window.text_colour
-                    font.family: "Helvetica Neue"
                     font.pixelSize: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -35,7 +35,6 @@ ProgramWindow {
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignTop
             color: Look.dark ? "#f2f2f7" : "#1c1c1e"
-            font.family: "Helvetica Neue"
             font.pixelSize: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -2,7 +2,8 @@
 # The settings window's Appearance and Colours pages with the real program, on a display,
 # session bus, accessibility bus and compositor stand-in of the test's own: the menu style
 # chosen by keys and by a click on its card, the rounded corners switched off by a click, a
-# colour preset applied, a background picture chosen through a stub zenity and removed again.
+# colour preset applied, a background picture chosen through a stub zenity and removed again,
+# a colour typed into the colour picker.
 # Each change is read back from config.toml (Python's tomllib) and from a picture of the open
 # menu taken before and after it; the chosen picture also from the settings window's thumbnail.
 set -u
@@ -112,6 +113,9 @@ bright() { [ $((16#${1:0:2} + 16#${1:2:2} + 16#${1:4:2})) -gt 600 ]; }
 magenta() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" magenta | sed -n 2p; }
 # The fill colour of a picture of the menu: its most frequent colour below the heading.
 fill() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" common:60 | sed -n 2p; }
+# How many pixels of a picture lie near the colour rrggbb.
+near() { /usr/bin/python3 "$tests/png_pixels.py" "$work/$1.png" "near:$2" | sed -n 2p; }
+grab_window() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw"; }
 
 menu_picture cards
 focus_settings
@@ -152,19 +156,24 @@ focus_settings
 click_on ROLE_PUSH_BUTTON "Bild wählen …"
 wait_until config_setting_is background_image hintergrund.png || fail "background_image after the choice: $(config_setting background_image)"
 [ -f "$XDG_CONFIG_HOME/korvelin/hintergrund.png" ] || fail "the picture was not copied into the configuration folder"
-thumbnail_seen() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -ge 500 ]; }
+thumbnail_seen() { grab_window && [ "$(magenta window)" -ge 500 ]; }
 wait_until thumbnail_seen || fail "the settings window shows no thumbnail ($(magenta window) magenta pixels)"
 veiled_fill=$(veiled_colour ff00ff "$plain_fill")
 menu_pictured() { menu_picture pictured >/dev/null && colours_close "$(fill pictured)" "$veiled_fill"; }
 wait_until menu_pictured || fail "the menu's fill is $(fill pictured) with the picture, not $veiled_fill"
+# The stage's sample menu shows it under the same veil.
+stage_pictured() { grab_window && [ "$(near window "$veiled_fill")" -ge 2000 ]; }
+wait_until stage_pictured || fail "the stage shows no picture ($(near window "$veiled_fill") veiled pixels)"
 focus_settings
 click_on ROLE_PUSH_BUTTON Entfernen
 wait_until config_setting_is background_image - || fail "background_image after the removal: $(config_setting background_image)"
 wait_until sh -c "[ ! -e '$XDG_CONFIG_HOME/korvelin/hintergrund.png' ]" || fail "the copied picture stayed"
-thumbnail_gone() { /usr/bin/python3 "$tests/x11_grab.py" "$work/window.png" "$sw" && [ "$(magenta window)" -lt 20 ]; }
+thumbnail_gone() { grab_window && [ "$(magenta window)" -lt 20 ]; }
 wait_until thumbnail_gone || fail "the thumbnail stayed"
 menu_unpictured() { menu_picture unpictured >/dev/null && [ "$(fill unpictured)" = "$plain_fill" ]; }
 wait_until menu_unpictured || fail "the menu's fill is $(fill unpictured) after the removal, not $plain_fill"
+stage_unpictured() { grab_window && [ "$(near window "$veiled_fill")" -lt 200 ]; }
+wait_until stage_unpictured || fail "the stage keeps the picture ($(near window "$veiled_fill") veiled pixels)"
 
 # The Colours page: the "Wald" preset by a click on its tile, then "Ozean" by a key.
 focus_settings
@@ -179,6 +188,23 @@ xdotool key Right
 wait_until config_setting_is color_background "#eaf3fb" || fail "color_background after the arrow key: $(config_setting color_background)"
 menu_picture ocean
 differs forest ocean || fail "the menu looks the same in the Ozean colours"
+
+# The colour picker: the background part's entry opens it; a code typed into its field and
+# taken with Return is the menu's background, in config.toml and in the open menu's pixels.
+focus_settings
+click_on ROLE_PUSH_BUTTON Hintergrund
+wait_until centre_of ROLE_PUSH_BUTTON Fertig >/dev/null || fail "the colour entry opened no picker"
+click_on ROLE_TEXT Farbcode
+xdotool key ctrl+a
+xdotool type --delay 50 '#12c4a0'
+xdotool key Return
+wait_until setting_is color_background "#12c4a0" || fail "color_background after the picker: $(setting color_background)"
+menu_picked() { menu_picture picked >/dev/null && colours_close "$(fill picked)" 12c4a0; }
+wait_until menu_picked || fail "the menu's fill is $(fill picked) after the picker, not 12c4a0"
+focus_settings
+click_on ROLE_PUSH_BUTTON Fertig
+picker_gone() { ! centre_of ROLE_PUSH_BUTTON Fertig >/dev/null; }
+wait_until picker_gone || fail "Fertig did not close the picker"
 
 [ -n "${KVN_PICTURE_DIR:-}" ] && cp "$work"/*.png "$KVN_PICTURE_DIR/"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "entry/name_estimate.h"
 #include "levels/level_layout.h"
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
@@ -147,6 +148,47 @@ TEST(MenuLevelLayout, FittedWidthMeasuresTheShownNames) {
     const std::vector<std::string> wanted = {std::string(20, 'e'), std::string(24, 'n'), std::string(26, 'o')};
     EXPECT_EQ(measured, wanted);
     EXPECT_EQ(level.column_width, 7 * 26);
+}
+
+// A level of several blocks finds its widest shown name wherever it lies: from the names
+// its blocks keep, and in blocks with a renamed entry or a divider by reading their names.
+TEST(MenuLevelLayout, TheWidestNameOfALargeLevel) {
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::string name;
+        std::string override_name;  // empty: none
+        bool hide_extensions;
+        float fit;
+    };
+    const std::string long_name(40, 'x');
+    const Case cases[] = {
+        {"in the last block", 2950, long_name, "", false, 7 * 40},
+        {"in the first block", 3, long_name + ".txt", "", false, 7 * 44},
+        {"without its extension", 1100, std::string(20, 'x') + "." + std::string(30, 'e'), "", true, 7 * 20},
+        {"with its extension", 1100, std::string(20, 'x') + "." + std::string(30, 'e'), "", false, 7 * 51},
+        {"renamed shorter", 2050, std::string(80, 'x'), std::string(30, 'o'), false, 7 * 30},
+        {"renamed longer", 2050, "y", std::string(60, 'o'), false, 7 * 60},
+        {"a divider's caption", 500, "--- " + std::string(80, 'c'), "", false, 7 * 10},
+    };
+    for (const auto& c : cases) {
+        App app;
+        plain_metrics(app);
+        app.menu.metrics.base_level_width = 2000;
+        app.run.hide_extensions_default = c.hide_extensions;
+        app.menu.name_measure =
+            test::measure_names_by([](std::string_view name) { return 7.0f * static_cast<float>(name.size()); });
+        if (!c.override_name.empty())
+            app.run.entry_overrides["/m/" + c.name] = EntryOverride{"/m/" + c.name, c.override_name, std::nullopt};
+        Config config = plain_config();
+        config.width_fit_names = true;
+        test::set_menu_config(app, config);
+        auto names = test::numbered_names(3000);  // "Datei 2999": 70
+        names[c.at] = c.name;
+        auto& level = test::open_test_level(app, "/m", test::menu_listing("/m", names), RowBudget{10});
+        ASSERT_GT(level.listing.entries->blocks().size(), 2u);
+        EXPECT_EQ(level_fit_width(app.menu, level), c.fit) << c.what;
+    }
 }
 
 TEST(MenuLevelLayout, NameEstimates) {

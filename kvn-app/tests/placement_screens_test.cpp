@@ -3,6 +3,7 @@
 // monitors would disturb the other tests on the shared one.
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -131,6 +132,23 @@ TEST(PlacementScreens, TwoMonitorsOfDifferentScale) {
     EXPECT_EQ(saved->monitor, 0u);
     EXPECT_EQ(saved->scale, 1.0);
     EXPECT_EQ(saved->layout.window_width, 300);
+
+    // A shown menu's refits keep the work area read before until a root property changes.
+    const auto work_height = [&] { return place_monitors(screens, &*link)[1].work.height; };
+    {
+        const KeepWorkareaWhileShown shown;
+        EXPECT_EQ(work_height(), 1040);
+        ASSERT_TRUE(display.run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0,0,3200,1000'"));
+        EXPECT_EQ(work_height(), 1040);  // the change's event not taken in yet
+        float height = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((height = work_height()) != 1000 && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(height, 1000);
+    }
+    // Hidden, every placement reads anew.
+    ASSERT_TRUE(display.run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0,0,3200,980'"));
+    EXPECT_EQ(work_height(), 980);
 }
 
 }  // namespace

@@ -147,17 +147,30 @@ def config_holds(check, what):
     return wait_until(lambda: (lambda c: c is not None and check(c))(config()), "config.toml: " + what)
 
 
+def type_text(words):
+    subprocess.run(["xdotool", "type", "--delay", "60", words], check=True)
+
+
+def menu_frame():
+    return window_named(("Korvelin",))
+
+
+def shown_rows():
+    """The names of the open menu's shown rows; None while no menu is open."""
+    frame = menu_frame()
+    if frame is None:
+        return None
+    return [n.name for n in walk(frame, []) if n.getRole() == pyatspi.ROLE_LIST_ITEM and showing(n)]
+
+
 def menu_rows():
     """Opens the main menu by a second start, reads its rows once its own file shows, closes it."""
     subprocess.run([PROGRAM, "--open"], check=False, timeout=DEADLINE,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def rows():
-        frame = window_named(("Korvelin",))
-        if frame is None:
-            return None
-        names = [n.name for n in walk(frame, []) if n.getRole() == pyatspi.ROLE_LIST_ITEM and showing(n)]
-        return names if any(name.startswith("Haupt") for name in names) else None
+        names = shown_rows()
+        return names if names and any(name.startswith("Haupt") for name in names) else None
     found = wait_until(rows, "the menu's rows") or []
     key("Escape")
     wait_until(lambda: not rows(), "the menu to close")

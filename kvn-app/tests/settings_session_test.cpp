@@ -13,21 +13,27 @@
 #include <string>
 #include <vector>
 
+#include "cache/folder_cache.h"
 #include "config/config_load.h"
 #include "config/config_save.h"
 #include "config/save_queue.h"
 #include "globals/look.h"
 #include "globals/theme.h"
 #include "globals/window_globals.h"
+#include "lib/thread.h"
 #include "settings/config_pictures.h"
 #include "settings/folder_rules.h"
 #include "settings/folder_rules_page.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
+#include "lib/path_key.h"
+#include "sort/order_stores.h"
+#include "fake_platform.h"
 #include "fuse_drive.h"
 #include "test_support.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
+#include "update/update_feed.h"
 #include "ui_loop_support.h"
 
 namespace kvn {
@@ -53,6 +59,9 @@ struct SettingsStage {
     std::unique_ptr<Settings> settings;
     std::vector<Config> applied;
     bool wayland = false;
+    // The system refuses the update check's thread; how often it was asked for.
+    bool refuse_update_thread = false;
+    int update_threads_asked = 0;
     fs::path program = dir / "bin" / "korvelin";
 
     // The texts the tests compare are German unless the configuration names another language.
@@ -71,6 +80,10 @@ struct SettingsStage {
         setup.markup = test_window();
         setup.program_file = [this]() -> Result<fs::path> { return program; };
         setup.wayland = [this] { return wayland; };
+        setup.start_update_thread = [this](std::string name, std::function<void()> body) {
+            ++update_threads_asked;
+            return !refuse_update_thread && start_detached_thread(std::move(name), std::move(body));
+        };
         settings = std::make_unique<Settings>(app->run, app->menu, nullptr, std::move(setup));
         QObject::connect(settings.get(), &Settings::config_applied, [this](const Config& c) { applied.push_back(c); });
     }
@@ -82,7 +95,8 @@ struct SettingsStage {
                    test::threads_named("settings-apps") == 0 && test::threads_named("settings-reach") == 0 &&
                    test::threads_named("autostart") == 0 && test::threads_named("icon-wait") == 0 &&
                    test::threads_named("background") == 0 && test::threads_named("background-copy") == 0 &&
-                   test::threads_named("background-remove") == 0;
+                   test::threads_named("background-remove") == 0 && test::threads_named("override-icon-copy") == 0 &&
+                   test::threads_named("order-write") == 0;
         });
         settings.reset();
         app.reset();
@@ -457,6 +471,41 @@ TEST(SettingsSession, AnUpdateCheckThatCannotRunSaysSoAndASecondPressWaits) {
     EXPECT_EQ(m.update_status(), text(txt::update_check_failed, {QStringLiteral("kein Netz")}));
 }
 
+TEST(SettingsSession, AnUpdateCheckWhoseThreadIsRefusedSaysWhyAndCanBePressedAgain) {
+    SettingsStage stage;
+    stage.refuse_update_thread = true;
+    SettingsWindowModel& m = stage.open();
+    m.check_updates();
+    EXPECT_FALSE(m.update_check_running()) << "the button is not left disabled";
+    EXPECT_EQ(m.update_status(), text(txt::update_check_failed, {QStringLiteral("Thread update-check nicht gestartet")}));
+    m.check_updates();
+    EXPECT_EQ(stage.update_threads_asked, 2) << "the next press tries again";
+    EXPECT_FALSE(m.update_check_running());
+}
+
+TEST(SettingsSession, TheWindowOpensWithTheNewerVersionAnEarlierCheckFound) {
+    {
+        SettingsStage stage;
+        SettingsWindowModel& m = stage.open();
+        EXPECT_EQ(m.available_version(), QString()) << "no check found one yet";
+        EXPECT_EQ(m.update_status(), QString());
+    }
+    remember_newer_version("0.0.1");
+    {
+        SettingsStage stage;
+        EXPECT_EQ(stage.open().available_version(), QString()) << "older than the running version";
+    }
+    remember_newer_version("98.2");
+    remember_newer_version("99.1");
+    remember_newer_version("98.7");
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    EXPECT_EQ(m.available_version(), QStringLiteral("99.1"));
+    EXPECT_EQ(m.update_status(), text(txt::version_available, {QStringLiteral("99.1")}));
+    stage.settings->update_check_done(std::optional<std::string>{});
+    EXPECT_EQ(m.available_version(), QString()) << "a check's end empties it";
+}
+
 TEST(SettingsSession, AHotKeyIsCapturedCheckedAgainstTheOthersAndStored) {
     Config file = default_config();
     OtherRoot menu;
@@ -587,6 +636,11 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
     EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
     EXPECT_TRUE(fs::exists(stage.dir / "hintergrund.jpg"));
+    // The sample menu on the stage draws it as the menus do, from the window's theme.
+    const auto& globals = stage.settings->session()->window.root().globals();
+    ASSERT_TRUE(globals && globals->theme);
+    EXPECT_EQ(globals->theme->background_image().size(), QSize(40, 20));
+    EXPECT_EQ(globals->theme->background_image().pixelColor(5, 5), QColor(Qt::magenta));
 
     // A picture that cannot be copied changes nothing.
     stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
@@ -596,6 +650,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     m.remove_background_image();
     EXPECT_FALSE(m.has_background_image());
     EXPECT_FALSE(m.background_picture_loaded());
+    EXPECT_FALSE(globals->theme->has_background_image());
     EXPECT_FALSE(stage.on_disk().background_image.has_value());
     EXPECT_TRUE(stage.loop.run_until([&] { return !fs::exists(stage.dir / "hintergrund.jpg"); }));
 
@@ -708,6 +763,28 @@ TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
     m.autostart_toggled();
     EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); })) << "it exists";
     EXPECT_EQ(test::read_file(entry), "[Desktop Entry]\nName=Jemand\n");
+}
+
+// Workers of quick flips may run in any order; the entry and the switch end as last asked.
+TEST(SettingsSession, QuickStartAtLoginFlipsEndAsLastAsked) {
+    SettingsStage stage;
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
+    SettingsWindowModel& m = stage.open();
+    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    for (const bool last : {true, false}) {
+        for (int i = 0; i < 40; ++i) {
+            m.set_autostart_enabled(i % 2 == 0 ? last : !last);
+            m.autostart_toggled();
+        }
+        m.set_autostart_enabled(last);
+        m.autostart_toggled();
+        EXPECT_TRUE(stage.loop.run_until([&] {
+            return test::threads_named("autostart") == 0 && fs::exists(entry) == last && m.autostart_enabled() == last;
+        }));
+        stage.loop.settle();
+        EXPECT_EQ(fs::exists(entry), last);
+        EXPECT_EQ(m.autostart_enabled(), last);
+    }
 }
 
 // A failed change says so, not only by the switch flipping back; the next change clears it.
@@ -1238,6 +1315,190 @@ TEST(FolderRules, OpeningTheRulesOfAFolderMakesItASeparateMenu) {
     EXPECT_EQ(m.selected_rule_folder(), 0);
     EXPECT_FALSE(m.separate_menu());
     EXPECT_EQ(stage.on_disk().other_roots.size(), 1u);
+}
+
+TEST(FolderRules, AnItemChosenForItsOwnNameIsAddedOnceAndShownSelectedInItsFolder) {
+    Config file = SettingsStage::german();
+    file.entry_override.push_back(EntryOverride{"/d/x/alt.pdf", "Alt", std::nullopt});
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    FolderRulesPage& rules = stage.settings->folder_rules();
+    rules.add_entry_override("/d/x/report.pdf");
+    ASSERT_GE(m.selected_rule_folder(), 0);
+    EXPECT_EQ(m.rule_folders()[m.selected_rule_folder()].toMap()[QStringLiteral("title")].toString(), QStringLiteral("x"));
+    EXPECT_EQ(m.override_rows().size(), 2);
+    EXPECT_EQ(m.selected_override(), 1);
+    EXPECT_EQ(m.override_file_name(), QStringLiteral("report.pdf"));
+    EXPECT_EQ(m.override_name(), QString());
+    Config saved = stage.on_disk();
+    ASSERT_EQ(saved.entry_override.size(), 2u);
+    EXPECT_EQ(saved.entry_override[1].path, "/d/x/report.pdf");
+
+    // An item that has one already: nothing appended, its row selected.
+    m.set_selected_override(-1);
+    rules.add_entry_override("/d/x//alt.pdf");
+    EXPECT_EQ(stage.on_disk().entry_override.size(), 2u);
+    EXPECT_EQ(m.selected_override(), 0);
+    EXPECT_EQ(m.override_name(), QStringLiteral("Alt"));
+
+    // Pinned by the policy: refused.
+    stage.settings->session()->policy.insert("entry_override", "");
+    rules.add_entry_override("/d/y/neu.pdf");
+    EXPECT_EQ(stage.on_disk().entry_override.size(), 2u);
+}
+
+TEST(FolderRules, AChosenPictureIsCopiedOffTheUiThreadAndGoesToTheItemItWasChosenFor) {
+    Config file = SettingsStage::german();
+    file.entry_override.push_back(EntryOverride{"/d/a.pdf", "", std::nullopt});
+    file.entry_override.push_back(EntryOverride{"/d/b.pdf", "", std::nullopt});
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    test::TempDir pictures{"kvn-pictures"};
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((pictures / "Stern.png").string())));
+    m.folder_rules_opened(0);
+    m.set_selected_override(1);
+    m.override_selected();
+
+    FolderRulesPage& rules = stage.settings->folder_rules();
+    rules.override_icon_picked("/d/a.pdf", pictures / "Stern.png");
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.on_disk().entry_override[0].icon.has_value(); }));
+    Config saved = stage.on_disk();
+    EXPECT_EQ(*saved.entry_override[0].icon, fs::path("icons/Stern.png"));
+    EXPECT_FALSE(saved.entry_override[1].icon) << "the row selected meanwhile keeps its icon";
+    EXPECT_TRUE(fs::exists(stage.dir / "icons" / "Stern.png"));
+    EXPECT_FALSE(m.override_has_icon());
+
+    // A picture that cannot be read changes nothing.
+    rules.override_icon_picked("/d/b.pdf", pictures / "gone.png");
+    EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("override-icon-copy") == 0; }));
+    stage.loop.settle();
+    EXPECT_FALSE(stage.on_disk().entry_override[1].icon);
+}
+
+TEST(FolderRules, ResettingTheCustomOrderDropsItAndTheCardWithIt) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const fs::path folder = stage.dir / "Ablage";
+    fs::create_directories(folder);
+    FolderCacheSetup cache_setup;
+    cache_setup.platform = std::make_shared<test::FakePlatform>();
+    cache_setup.config = std::make_shared<const Config>(config_default_values());
+    stage.app->menu.folder_cache = FolderCache::create(std::move(cache_setup));
+    stage.app->menu.folder_cache->manual_orders.write()->orders[PathKey(folder)] = {"b.txt", "a.txt"};
+    stage.settings->folder_rules().add_rules_folder(folder);
+    ASSERT_TRUE(m.custom_order_present());
+    EXPECT_TRUE(m.rule_folders()[m.selected_rule_folder()].toMap()[QStringLiteral("detail")].toString().contains(
+        text(txt::rule_section_custom_order)));
+
+    m.custom_order_reset();
+    ASSERT_TRUE(stage.loop.run_until([&] { return !m.custom_order_present(); }));
+    EXPECT_TRUE(snapshot_manual_orders(*stage.app->menu.folder_cache).orders.empty());
+    EXPECT_EQ(m.rule_folders().size(), 1) << "the folder stays listed, the same row selected";
+    EXPECT_EQ(m.selected_rule_folder(), 0);
+    // Nothing left to reset: the page is filled again all the same.
+    m.set_custom_order_present(true);
+    m.custom_order_reset();
+    EXPECT_FALSE(m.custom_order_present());
+}
+
+// A folder whose listing has a manual order loses it with its rules; one without keeps its
+// order files untouched.
+TEST(FolderRules, RemovingTheRulesOfAFolderWithACustomOrderDropsTheOrder) {
+    SettingsStage stage;
+    SettingsWindowModel& m = stage.open();
+    const fs::path ordered = stage.dir / "Sortiert";
+    std::vector<fs::path> dropped;
+    FolderRulesPage page(*stage.settings, [&] { return std::vector<fs::path>{ordered}; },
+                         [&](const fs::path& folder, const std::function<void()>& done) {
+                             dropped.push_back(folder);
+                             done();
+                         });
+    page.add_rules_folder(stage.dir / "Plain");
+    page.add_rules_folder(ordered);
+    ASSERT_EQ(m.rule_folders().size(), 2);
+    EXPECT_TRUE(m.custom_order_present());
+    const auto row_of = [&](const QString& title) {
+        for (int i = 0; i < m.rule_folders().size(); ++i)
+            if (m.rule_folders()[i].toMap()[QStringLiteral("title")].toString() == title) return i;
+        return -1;
+    };
+    page.remove_folder_rules(row_of(QStringLiteral("Plain")));
+    EXPECT_TRUE(dropped.empty());
+    page.remove_folder_rules(row_of(QStringLiteral("Sortiert")));
+    EXPECT_EQ(dropped, std::vector<fs::path>{ordered});
+}
+
+// The first applications folder of the desktop's data folders becomes the programs menu, once;
+// a separate menu of that folder is marked as it and keeps its name.
+TEST(FolderRules, TheProgramsMenuIsAddedOnce) {
+    struct EnvironmentBack {
+        std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        ~EnvironmentBack() { setenv("XDG_DATA_HOME", home.c_str(), 1); }
+    } back;
+    for (const bool listed : {false, true}) {
+        Config file = SettingsStage::german();
+        SettingsStage stage(file);
+        const fs::path apps = stage.dir / "data" / "applications";
+        fs::create_directories(apps);
+        setenv("XDG_DATA_HOME", (stage.dir / "data").c_str(), 1);
+        SettingsWindowModel& m = stage.open();
+        if (listed) {
+            stage.settings->folder_rules().add_rules_folder(apps);
+            m.set_separate_menu(true);
+            m.separate_menu_toggled();
+            m.set_menu_name(QStringLiteral("Werkzeuge"));
+            m.menu_name_edited();
+        }
+        EXPECT_FALSE(m.any_menu_apps());
+        m.add_programs_menu();
+        ASSERT_TRUE(stage.loop.run_until([&] { return m.any_menu_apps(); })) << listed;
+        m.add_programs_menu();
+        ASSERT_TRUE(stage.loop.run_until([] { return test::threads_named("settings-apps") == 0; }));
+        stage.loop.settle();
+        const Config saved = stage.on_disk();
+        ASSERT_EQ(saved.other_roots.size(), 1u) << listed;
+        EXPECT_TRUE(same_path(saved.other_roots[0].path, apps));
+        EXPECT_TRUE(saved.other_roots[0].apps);
+        EXPECT_EQ(saved.other_roots[0].name, listed ? "Werkzeuge" : "Programme");
+        EXPECT_EQ(saved.other_roots[0].tray_icon, listed) << "a new programs menu has no tray icon of its own";
+        EXPECT_EQ(m.other_root_rows().size(), 1);
+    }
+}
+
+// A picture copied for the separate menu becomes its custom icon and shows in its row once
+// loaded; a failed copy changes nothing.
+TEST(FolderRules, AMenuPictureBecomesItsCustomIcon) {
+    Config file = SettingsStage::german();
+    OtherRoot menu;
+    menu.path = "/m/Werkzeug";
+    file.other_roots.push_back(menu);
+    SettingsStage stage(file);
+    SettingsWindowModel& m = stage.open();
+    m.folder_rules_opened(0);
+    ASSERT_EQ(m.rules_menu_index(), 0);
+    fs::create_directories(stage.dir / "icons");
+    QImage square(16, 16, QImage::Format_ARGB32);
+    square.fill(Qt::blue);
+    ASSERT_TRUE(square.save(QString::fromStdString((stage.dir / "icons" / "w.png").string())));
+
+    stage.settings->folder_rules().menu_icon_copied("/x/w.png", io_fail(IoErrorKind::other, "voll"));
+    EXPECT_EQ(stage.on_disk().other_roots[0].icon, MenuIcon::app);
+    EXPECT_FALSE(stage.on_disk().other_roots[0].icon_file);
+
+    stage.settings->folder_rules().menu_icon_copied("/x/w.png", fs::path("icons/w.png"));
+    const Config saved = stage.on_disk();
+    EXPECT_EQ(saved.other_roots[0].icon, MenuIcon::custom);
+    EXPECT_EQ(saved.other_roots[0].icon_file, fs::path("icons/w.png"));
+    EXPECT_EQ(m.menu_icon_kind(), 2);
+    ASSERT_TRUE(stage.loop.run_until([&] {
+        return m.other_root_rows().size() == 1 && m.other_root_rows()[0].toMap()[QStringLiteral("icon_loaded")].toBool();
+    }));
+    // Another kind keeps the picture for later, and the row shows none.
+    m.menu_icon_chosen(0);
+    EXPECT_EQ(stage.on_disk().other_roots[0].icon_file, fs::path("icons/w.png"));
+    EXPECT_FALSE(m.other_root_rows()[0].toMap()[QStringLiteral("icon_loaded")].toBool());
 }
 
 }  // namespace

@@ -21,10 +21,8 @@ printf 'language = "de"\nclose_on_focus_lost = false\nappearance = "light"\nask_
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
 wait_for_log "$all_stages"
-settings_window() { xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null | head -n1; }
-for _ in $(seq 1 300); do sw=$(settings_window); [ -n "$sw" ] && break; sleep 0.1; done
-[ -n "$sw" ] || { fail "the settings window did not show"; report; }
-xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"
+wait_settings_window
+focus_settings
 readable() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { readable | grep -q -- "$1"; }
 

@@ -8,6 +8,7 @@
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
+. "$(dirname "$0")/v1_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool
 own_display v1-import
@@ -21,20 +22,9 @@ places="$XDG_CONFIG_HOME/korvelin/position.toml"
 
 mkdir -p "$HOME/Dropbox/Menü" "$HOME/Dropbox/Mehr" "$HOME/Dropbox/Apps/Korvelin"
 v1="$HOME/Dropbox/Apps/Korvelin/user-BUERO.config"
-cat >"$v1" <<'XML'
-<?xml version="1.0" encoding="utf-8"?>
-<configuration>
-  <userSettings>
-    <Korvelin.Properties.Settings>
-      <setting name="PathDirectory" serializeAs="String"><value>D:\Dropbox\Menü</value></setting>
-      <setting name="PathsAddToMainMenu" serializeAs="String"><value>D:\Dropbox\Mehr recursiv:True onlyFiles:False</value></setting>
-      <setting name="HotKey" serializeAs="String"><value>Strg+Alt+K</value></setting>
-      <setting name="SizeInPercent" serializeAs="String"><value>120</value></setting>
-      <setting name="CurrentCultureInfoName" serializeAs="String"><value>de-DE</value></setting>
-    </Korvelin.Properties.Settings>
-  </userSettings>
-</configuration>
-XML
+v1_settings_file "$v1" 'PathDirectory=D:\Dropbox\Menü' \
+  'PathsAddToMainMenu=D:\Dropbox\Mehr recursiv:True onlyFiles:False' 'HotKey=Strg+Alt+K' 'SizeInPercent=120' \
+  'CurrentCultureInfoName=de-DE'
 touch -d '2021-05-04 10:00:00 UTC' "$v1"
 
 # The shown window titled Korvelin that is not the menu: the menu is not shown here.

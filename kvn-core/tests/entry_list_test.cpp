@@ -1,8 +1,12 @@
 #include "entry/entry_list.h"
 
+#include "entry/name_estimate.h"
+#include "search/entry_search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -148,6 +152,83 @@ TEST(EntryList, FindNamedSkipsNothingItShouldFind) {
     EXPECT_FALSE(list.find_named("name 2000", [](const MenuEntry&) { return true; }));
     const EntryList without = list.changed(7, std::nullopt, 0).changed(2006, std::nullopt, 0);
     EXPECT_FALSE(without.find_named("name 7", [](const MenuEntry&) { return true; }));
+}
+
+// The widest names of a listing by the estimate are among those its blocks keep, with the
+// extensions shown and hidden, before and after changes; dividers, search-only entries and
+// entries of another folder are the blocks' to leave to the caller.
+TEST(EntryList, TheBlocksKeepTheirWidestNames) {
+    std::mt19937 random(11);
+    const char* tails[] = {"", ".txt", ".tar.gz", ".desktop", ".extensionlongerthanthename"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 3500; ++i) {
+        std::string name(1 + random() % 30, 'a' + static_cast<char>(random() % 26));
+        if (random() % 3 == 0) name[0] = 'M';
+        names.push_back(name + std::to_string(i) + tails[random() % 5]);
+    }
+    names[100] = "--- a divider with a caption wider than any name of the folder ---";
+    names[1200] = "1 - not a divider but a number, and wider than most names of the folder";
+    auto entries = entries_named(names);
+    for (std::size_t i = 0; i < entries.size(); i += 7) entries[i].kind = DisplayKind::folder;
+    entries[300].only_in_search = 1;
+    entries[300].name = std::string(90, 'W');
+    entries[1500].set_display_name(std::string(80, 'm'));
+    entries[3000].parent = std::make_shared<const fs::path>("/other");
+    EntryList list(std::move(entries));
+
+    const auto check = [](const EntryList& listing) {
+        for (const bool hidden : {false, true}) {
+            std::vector<float> kept;
+            for (const auto& block : listing.blocks()) {
+                const BlockWideNames& wide = block->wide_names;
+                bool divider = false;
+                bool other_folder = false;
+                for (const MenuEntry& entry : block->entries) {
+                    divider = divider || entry_separator_text(entry).has_value();
+                    other_folder = other_folder || entry.parent != block->entries.front().parent;
+                }
+                EXPECT_EQ(wide.complete, !divider && !other_folder);
+                if (!wide.complete) continue;
+                const auto view = (hidden ? wide.without_extensions : wide.with_extensions).view();
+                ASSERT_EQ(view.size(), std::min(BlockWideNames::kept, block->entries.size()));
+                for (const auto& named : view) kept.push_back(named.estimate);
+                EXPECT_TRUE(std::ranges::is_sorted(view, std::greater{}, &BlockWideNames::Name::estimate));
+            }
+            // Of the blocks the caller need not read, the kept names hold the widest.
+            std::vector<float> complete_all;
+            for (const auto& block : listing.blocks()) {
+                if (block->wide_names.complete) {
+                    for (const MenuEntry& entry : block->entries) {
+                        if (entry.only_in_search) continue;
+                        const std::string_view shown = entry.link && entry.link->display_name
+                                                           ? std::string_view(*entry.link->display_name)
+                                                           : entry_display_name(entry, hidden);
+                        complete_all.push_back(estimate_name_width(shown, entry.kind != DisplayKind::file));
+                    }
+                }
+            }
+            std::ranges::sort(complete_all, std::greater{});
+            std::ranges::sort(kept, std::greater{});
+            ASSERT_GE(kept.size(), BlockWideNames::kept);
+            complete_all.resize(BlockWideNames::kept);
+            kept.resize(BlockWideNames::kept);
+            EXPECT_EQ(kept, complete_all) << (hidden ? "extensions hidden" : "extensions shown");
+        }
+    };
+    check(list);
+    EXPECT_FALSE(list.blocks()[0]->wide_names.complete);  // the divider
+    EXPECT_FALSE(list.blocks()[2]->wide_names.complete);  // the entry of another folder
+    EXPECT_TRUE(list.blocks()[1]->wide_names.complete);   // the link's own name is kept
+    EXPECT_EQ(list.blocks()[1]->wide_names.with_extensions.view().front().at, 1500u - EntryList::block_size);
+
+    // Changes build their blocks' summaries anew; blocks copied out of the read keep theirs.
+    for (int step = 0; step < 300; ++step) {
+        const std::size_t at = random() % list.size();
+        std::optional<MenuEntry> added;
+        if (step % 3) added = entries_named({std::string(random() % 60, 'w') + ".x"}).front();
+        list = list.changed(step % 2 ? std::optional<std::size_t>(at) : std::nullopt, std::move(added), at);
+    }
+    check(list);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ Item {
         Accessible.role: Accessible.ComboBox
         Accessible.name: dropdown.accessible_label
         Accessible.description: dropdown.accessible_description
-        Accessible.onPressAction: if (dropdown.keys_enabled) dropdown.open_list()
+        Accessible.onPressAction: if (dropdown.keys_enabled && dropdown.enabled) dropdown.open_list()
     }
 
     FocusHalo {

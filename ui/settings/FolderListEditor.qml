@@ -37,6 +37,14 @@ Item {
         editor.row_chosen(index)
     }
 
+    // Scrolls the list just enough to show row `index` whole: a row above the shown rows comes
+    // to their top edge, one below them to their bottom edge.
+    function scroll_row_into_view(index) {
+        if (index < 0 || index >= row_count) return
+        const offset = SettingsParts.offset_showing_row(list.contentY, index, 22, visible_rows * 22)
+        list.contentY = Math.max(0, Math.min(offset, list.contentHeight - list.height))
+    }
+
     // A row's record: a list of records hands it out whole, a model by its roles.
     function record(model) {
         const whole = model.modelData

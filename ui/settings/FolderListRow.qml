@@ -23,7 +23,8 @@ Item {
     readonly property real name_width: Math.max(0, Math.min(name_text.implicitWidth, width - 20 - 16 - 12))
     readonly property real detail_width: Math.max(0, width - 20 - 16 - 12 - name_width)
 
-    // Chosen by a click (which moves the focus to the list) or by a screen reader.
+    // Chosen by a click (which moves the focus to the list) or by a screen reader, only while
+    // the list is enabled (a locked section turns it off).
     signal chosen(int index, bool by_pointer)
 
     height: 22
@@ -32,7 +33,7 @@ Item {
     Accessible.description: detail
     Accessible.selectable: true
     Accessible.selected: selected
-    Accessible.onPressAction: chosen(row_index, false)
+    Accessible.onPressAction: if (row.enabled) chosen(row_index, false)
 
     HoverHandler {
         id: hover

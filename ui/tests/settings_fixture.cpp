@@ -17,7 +17,7 @@
 namespace kvn {
 namespace {
 
-class CallRecorder : public QObject, public SettingsWindowActions {
+class CallRecorder : public QObject, public SettingsWindowActions, public FolderRulesActions {
 public:
     CallRecorder(QObject* parent, bool log_calls) : QObject(parent) { calls.log = log_calls; }
     struct Calls {
@@ -84,6 +84,33 @@ public:
     void colour_preview(int target, bool dark, const QColor& colour) override {
         calls << QStringLiteral("colour_preview %1 %2 %3").arg(target).arg(dark).arg(colour.name());
     }
+
+    // The Folder rules page's.
+    void folder_rules_opened(int row) override { calls << QStringLiteral("folder_rules_opened %1").arg(row); }
+    void remove_folder_rules(int row) override { calls << QStringLiteral("remove_folder_rules %1").arg(row); }
+    void separate_menu_toggled() override { calls << QStringLiteral("separate_menu_toggled"); }
+    void menu_tray_icon_toggled() override { calls << QStringLiteral("menu_tray_icon_toggled"); }
+    void menu_name_edited() override { calls << QStringLiteral("menu_name_edited"); }
+    void menu_icon_chosen(int choice) override { calls << QStringLiteral("menu_icon_chosen %1").arg(choice); }
+    void filter_preset_chosen(int preset) override { calls << QStringLiteral("filter_preset_chosen %1").arg(preset); }
+    void filter_patterns_edited() override { calls << QStringLiteral("filter_patterns_edited"); }
+    void rule_sort_chosen(int choice) override { calls << QStringLiteral("rule_sort_chosen %1").arg(choice); }
+    void rule_extensions_chosen(int choice) override { calls << QStringLiteral("rule_extensions_chosen %1").arg(choice); }
+    void rule_without_icon_chosen(int choice) override {
+        calls << QStringLiteral("rule_without_icon_chosen %1").arg(choice);
+    }
+    void rule_fuzzy_chosen(int choice) override { calls << QStringLiteral("rule_fuzzy_chosen %1").arg(choice); }
+    void rule_subfolders_chosen(int choice) override { calls << QStringLiteral("rule_subfolders_chosen %1").arg(choice); }
+    void override_selected() override { calls << QStringLiteral("override_selected"); }
+    void override_name_edited() override { calls << QStringLiteral("override_name_edited"); }
+    void override_icon_reset() override { calls << QStringLiteral("override_icon_reset"); }
+    void override_removed() override { calls << QStringLiteral("override_removed"); }
+    void custom_order_reset() override { calls << QStringLiteral("custom_order_reset"); }
+    void pick_override_item() override { calls << QStringLiteral("pick_override_item"); }
+    void pick_override_icon() override { calls << QStringLiteral("pick_override_icon"); }
+    void pick_rules_folder() override { calls << QStringLiteral("pick_rules_folder"); }
+    void add_programs_menu() override { calls << QStringLiteral("add_programs_menu"); }
+    void pick_menu_icon() override { calls << QStringLiteral("pick_menu_icon"); }
 };
 
 }  // namespace
@@ -93,6 +120,7 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     auto* recorder = new CallRecorder(model, log_calls);
     recorder->setObjectName(QStringLiteral("calls"));
     model->set_actions(recorder);
+    model->set_folder_rules_actions(recorder);
     model->set_app_version(QStringLiteral("3.2.8"));
     model->set_window_icon(builtin_tray_picture());
     if (engine_) model->attach_globals(*engine_globals(*engine_, ui_context()));

@@ -6,8 +6,8 @@ import Korvelin.Testing
 
 // The settings window: the page list by pointer and keys with its focus ring, the page made
 // anew at each switch, the sidebar's width, chooser and notes, the columns with and without the
-// stage and mirrored, the all-menus notice, the stage's sample menu and help line, and pictures
-// at the smallest and the first size.
+// stage and mirrored, the all-menus notice, the stage's sample menu and help line, the colour
+// picker the model asks for, and pictures at the smallest and the first size.
 Item {
     id: stage
     width: 400
@@ -358,10 +358,10 @@ Item {
             win.settings.colour_picker_target = 4
             win.settings.colour_picker_popup = true
             const slot = part(win, "colour_picker_slot")
-            tryVerify(() => slot.item && slot.item.opened)
-            compare(slot.item.title, ColourPartNames.part_labels[4])
-            compare(slot.item.current_code, ColourText.colour_to_hex(Theme.part_colours[4]))
-            slot.item.close()
+            tryVerify(() => slot.item && slot.item.popup.opened)
+            compare(slot.item.popup.title, ColourPartNames.part_labels[4])
+            compare(slot.item.popup.target, 4)
+            slot.item.popup.close()
             tryVerify(() => !win.settings.colour_picker_popup, 2000, "closing it ends the choice")
         }
 
@@ -437,6 +437,112 @@ Item {
             compare(line.text, StageTexts.point_at_setting_hint, "a page switch clears what was pointed at")
         }
 
+        // The model asks for the picker as Settings does: target and mode, then the flag.
+        function open_picker(win, target, dark) {
+            win.settings.colour_picker_target = target
+            win.settings.colour_picker_dark = dark
+            win.settings.colour_picker_popup = true
+            const slot = part(win, "colour_picker_slot")
+            verify(slot.item !== null, "the picker is made")
+            const picker = slot.item.popup
+            tryVerify(() => picker.opened)
+            return picker
+        }
+        function picker_part(picker, name) { return findChild(picker.contentItem, name) }
+
+        function test_the_colour_picker_shows_the_asked_colour_over_the_page_column_data() {
+            return [
+                { tag: "accent", target: -1, dark: false, title: "Akzentfarbe" },
+                { tag: "background", target: 0, dark: false, title: ColourPartNames.part_labels[0] },
+                { tag: "a dark part", target: 5, dark: true, title: ColourPartNames.part_labels[5] },
+            ]
+        }
+        function test_the_colour_picker_shows_the_asked_colour_over_the_page_column(data) {
+            const win = open(model => model.current_page = 3)
+            const picker = open_picker(win, data.target, data.dark)
+            compare(picker.target, data.target)
+            compare(picker.dark, data.dark)
+            compare(picker.title, data.title)
+            compare(picker.code_text, ColourText.colour_to_hex(win.picker_start_colour(data.target)))
+            compare(picker.colour, Qt.color(picker.code_text), "the markers show the colour loaded")
+            const place = picker.parent.mapToItem(win.contentItem, picker.x, picker.y)
+            fuzzyCompare(place.x, win.page_area_x + (win.page_area_width - 300) / 2, 0.5)
+            compare(place.y, 34)
+            verify(picker_part(picker, "swatch_grid").activeFocus, "the swatches have the focus")
+            compare(SettingsWindowFixture.take_calls(win.settings), [])
+        }
+
+        function test_the_colour_picker_reports_previews_and_picks_and_closes_back_to_the_entry() {
+            const win = open(model => model.current_page = 3)
+            const entry = part(win, "page_slot").item
+            const opener = findChild(entry, "menu_colours")
+            const keys = findChild(opener, "keys")
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            const had_focus = win.activeFocusItem
+            const picker = open_picker(win, 2, true)
+
+            // A drag in the field is shown and stored as it is let go.
+            const field = picker_part(picker, "saturation_value_field")
+            mousePress(field, 275, 0)
+            mouseRelease(field, 275, 0)
+            const picked = ColourText.colour_to_hex(picker.colour)
+            compare(SettingsWindowFixture.take_calls(win.settings),
+                    ["colour_preview 2 1 " + picked,
+                     "colour_picked 2 1 " + picked])
+
+            // A typed code is stored as typed; the field shows what the settings hold again.
+            const code = picker_part(picker, "code_field")
+            mouseClick(code)
+            code.selectAll()
+            for (const c of "#12c4a0") keyClick(c)
+            keyClick(Qt.Key_Return)
+            compare(SettingsWindowFixture.take_calls(win.settings), ["colour_picked 2 1 #12c4a0"])
+            compare(picker.code_text, ColourText.colour_to_hex(win.picker_start_colour(2)))
+
+            const done = picker_part(picker, "done")
+            mouseClick(done)
+            tryVerify(() => !win.settings.colour_picker_popup, 2000, "the model hears of the close")
+            tryVerify(() => part(win, "colour_picker_slot").item === null)
+            compare(win.activeFocusItem, had_focus, "the focus is back on the entry")
+        }
+
+        function test_escape_or_a_click_outside_closes_the_picker_and_the_next_one_is_new_data() {
+            return [{ tag: "escape", escape: true }, { tag: "click outside", escape: false }]
+        }
+        function test_escape_or_a_click_outside_closes_the_picker_and_the_next_one_is_new(data) {
+            const win = open(model => model.current_page = 3)
+            const first = open_picker(win, -1, false)
+            if (data.escape) keyClick(Qt.Key_Escape)
+            else mouseClick(part(win, "sidebar_panel"), 10, win.height - 40)
+            tryVerify(() => !win.settings.colour_picker_popup)
+            const second = open_picker(win, 7, false)
+            verify(second !== first)
+            compare(second.target, 7)
+            compare(win.settings.current_page, 3, "the click outside reached nothing else")
+        }
+
+        function test_a_colour_target_of_the_stage_asks_for_the_picker() {
+            const win = open(model => model.current_page = 3)
+            const target = part(win, "header_text_target")
+            verify(target !== null, "the stage shows its colour targets on the Colours page")
+            mouseClick(target)
+            compare(SettingsWindowFixture.take_calls(win.settings), ["open_colour_picker_popup 3"])
+        }
+
+        // Settings asks anew for another part while one is open: the flag goes off and on.
+        function test_a_second_opening_replaces_the_open_picker() {
+            const win = open(model => model.current_page = 3)
+            const first = open_picker(win, 1, false)
+            win.settings.colour_picker_popup = false
+            const second = open_picker(win, 2, false)
+            verify(second !== first)
+            wait(50)
+            tryVerify(() => !first || !first.opened, 2000, "the first one closed")
+            verify(win.settings.colour_picker_popup, "the first one's end leaves the second open")
+            verify(second.opened)
+            compare(second.target, 2)
+        }
+
         function test_pictures_data() {
             return [
                 { tag: "settings_window_light", mode: 1, rtl: false, smallest: false },
@@ -445,6 +551,8 @@ Item {
                 { tag: "settings_window_smallest_light", mode: 1, rtl: false, smallest: true },
                 { tag: "settings_window_smallest_dark", mode: 2, rtl: false, smallest: true },
                 { tag: "settings_window_smallest_light_right_to_left", mode: 1, rtl: true, smallest: true },
+                { tag: "settings_window_colour_picker_light", mode: 1, rtl: false, smallest: false, picker: 4 },
+                { tag: "settings_window_colour_picker_dark", mode: 2, rtl: false, smallest: false, picker: -1 },
             ]
         }
         // The first size shows the plain window; the smallest one another menu edited on the Folder
@@ -460,6 +568,10 @@ Item {
                 model.current_page = 1
                 model.restart_on_close = true
             })
+            if (data.picker !== undefined) {
+                win.settings.current_page = 3
+                open_picker(win, data.picker, data.mode === 2)
+            }
             if (data.smallest) {
                 EditedMenu.editing_other_menu = true
                 compare(win.minimumHeight, 520)

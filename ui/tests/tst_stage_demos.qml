@@ -25,6 +25,11 @@ Item {
         }
     }
 
+    Component { id: entryIconComponent; StageEntryIcon {} }
+    Component { id: miniMenuComponent; StageMiniMenu {} }
+    Component { id: fileDropComponent; FileDropDemo {} }
+    Component { id: extraFolderComponent; ExtraFolderDemo {} }
+
     Component {
         id: sceneComponent
         Item {
@@ -300,6 +305,88 @@ Item {
             compare(values.overlapping_offset_pixels, 150)
         }
 
+        // --- the shared parts -------------------------------------------------------------------
+
+        function test_entry_icon_shows_one_of_its_three_parts_data() {
+            return [
+                { tag: "a picture", has_icon: true, is_folder: true, shown: "entry_picture" },
+                { tag: "a folder without a picture", has_icon: false, is_folder: true, shown: "folder_shape" },
+                { tag: "a file without a picture", has_icon: false, is_folder: false, shown: "page_shape" },
+            ]
+        }
+        function test_entry_icon_shows_one_of_its_three_parts(data) {
+            const icon = createTemporaryObject(entryIconComponent, host, { has_icon: data.has_icon, is_folder: data.is_folder,
+                                                                           icon: PictureCheck.test_picture(14, 14) })
+            for (const name of ["entry_picture", "folder_shape", "page_shape"])
+                compare(findChild(icon, name).visible, name === data.shown, name)
+        }
+
+        function test_small_menu_rows_name_their_prefix_and_mirror() {
+            const mini = createTemporaryObject(miniMenuComponent, host, {
+                rows: [{ name: "Brief.pdf", subpath: "" }, { name: "inner.txt", subpath: "Sub", is_folder: false }] })
+            compare(mini.height, 2 * 24 + 40)
+            const names = []
+            for (let i = 0; i < mini.children.length; ++i) {
+                const name = findChild(mini.children[i], "row_name")
+                if (name) names.push(name)
+            }
+            compare(names.map(t => t.text), ["Brief.pdf", "Sub \u203a inner.txt"])
+            compare(names[0].x, 28)
+            Look.right_to_left = true
+            compare(names[0].x, 8)
+            compare(names[0].parent.y, 32)
+            compare(names[1].parent.y, 56)
+            Look.reduce_motion = true
+            mini.removed = true
+            compare(names[0].parent.opacity, 0, "with reduced motion a removed row goes at once")
+            mini.rows = []
+            compare(mini.height, 64, "an empty menu is as high as one row")
+        }
+
+        function test_demo_panels_take_the_roomier_side_data() {
+            // Demo area 420 wide; the small menus stay 120..190 wide and 14 px inside.
+            return [
+                { tag: "menu at the left: panel right of it", sample_x: 12, sample_width: 160,
+                  file_x: 186, file_width: 190, extra_x: 228, extra_width: 178 },
+                { tag: "menu at the right: panel left of it", sample_x: 250, sample_width: 160,
+                  file_x: 46, file_width: 190, extra_x: 14, extra_width: 180 },
+                { tag: "a narrow stage keeps the least width", sample_x: 20, sample_width: 300,
+                  file_x: 286, file_width: 120, extra_x: 286, extra_width: 120 },
+            ]
+        }
+        function test_demo_panels_take_the_roomier_side(data) {
+            const values = { active: true, demo_width: 420, demo_height: 240, sample_x: data.sample_x,
+                             sample_width: data.sample_width }
+            const file = createTemporaryObject(fileDropComponent, host, values)
+            compare(file.menu_width, data.file_width)
+            compare(file.menu_x, data.file_x)
+            const extra = createTemporaryObject(extraFolderComponent, host, values)
+            compare(extra.panel_width, data.extra_width)
+            compare(extra.panel_x, data.extra_x)
+        }
+
+        function test_file_drop_source_point_mirrors() {
+            const file = createTemporaryObject(fileDropComponent, host, { active: true, demo_width: 420, demo_height: 240,
+                                                                           sample_x: 12, sample_width: 160 })
+            compare(file.source_x, file.menu_x + 38)
+            Look.right_to_left = true
+            compare(file.source_x, file.menu_x + file.menu_width - 38)
+            file.demo_cycle = 1
+            file.progress = 0
+            compare(file.pointer_x, 28, "the pointer comes in from the lower left corner")
+            compare(file.pointer_y, 240 - 24)
+        }
+
+        function test_header_slots_are_mirrored() {
+            const scene = make_scene("size_percent")
+            const level = findChild(scene.menu, "first_level")
+            level.unit = 12
+            level.level_width = 300
+            compare([level.slot_x(0), level.slot_x(1)], [264, 232])
+            Look.right_to_left = true
+            compare([level.slot_x(0), level.slot_x(1)], [10, 42])
+        }
+
         // --- the demos along the clock --------------------------------------------------------
 
         function test_file_drop_phases_data() {
@@ -414,11 +501,17 @@ Item {
                     out.push(copy)
                 }
             }
+            // Mirrored: the small menus, the pointer's way in and the flying rows' icons.
+            out.push({ tag: "stage_demo_file_drop_drag_light_right_to_left", key: "ask_on_file_drop", p: 0.3, mode: 1,
+                       rtl: true, settings: { ask_on_file_drop: true } })
+            out.push({ tag: "stage_demo_extra_folder_flight_light_right_to_left", key: "extra_paths", p: 0.4, mode: 1,
+                       rtl: true, settings: {} })
             return out
         }
         function test_demo_pictures(data) {
             Theme.colour_scheme_mode = data.mode
             Look.colour_scheme_mode = data.mode
+            Look.right_to_left = !!data.rtl
             const scene = make_scene(data.key, data.settings,
                                      { cycle: data.cycle === undefined ? 1 : data.cycle, progress: data.p })
             waitForRendering(scene)

@@ -70,6 +70,17 @@ void apply_config_change(App& app, const Config& changed) {
     apply_config_change(app, changed, read_policy_file(app.run.policy_path));
 }
 
+namespace {
+
+// The entries' own names and icons, which a level's rows and a search read as they are built.
+void take_entry_overrides(App& app, const Config& changed) {
+    const Config resolved = resolve_config_paths(clone_config(changed), app.run.config_path.parent_path());
+    app.run.entry_overrides.clear();
+    for (const auto& item : resolved.entry_override) app.run.entry_overrides.insert_or_assign(item.path, item);
+}
+
+}  // namespace
+
 void apply_config_change(App& app, const Config& changed, const Policy& policy) {
     Config installed = clone_config(*app.run.raw_config);
     Config pinned = clone_config(changed);
@@ -85,6 +96,7 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
 
     // From the policy-applied record: a pinned value can never come back through a change.
     copy_ui_fields(installed, pinned);
+    take_entry_overrides(app, pinned);
     const bool metrics_changed = apply_config_to_windows(app, replace_config(app, std::move(installed)));
 
     app.tray.set_title(main_tray_custom_title(*app.run.effective_config));
@@ -118,6 +130,8 @@ constexpr std::string_view listing_keys[] = {"sort",          "manual_order",   
                                              "separators",    "search_pattern",  "only_folders",  "exclude",
                                              "hide_gitignored", "resolve_links", "folder_filter"};
 constexpr std::string_view search_keys[] = {"search_subfolders", "search_fuzzy"};
+// Taken by the next level and search built: the entries' own names and icons.
+constexpr std::string_view entry_keys[] = {"entry_override"};
 
 bool listed(std::span<const std::string_view> keys, std::string_view key) {
     return std::ranges::find(keys, key) != keys.end();
@@ -193,7 +207,7 @@ void apply_watched_config(App& app, const ConfigPublisher::Published& published)
         const bool search = listed(search_keys, key);
         listing_changed = listing_changed || listing;
         search_changed = search_changed || search;
-        (listing || search || presentation_key(key) ? taken : waiting).push_back(std::move(key));
+        (listing || search || listed(entry_keys, key) || presentation_key(key) ? taken : waiting).push_back(std::move(key));
     }
     std::ranges::sort(taken);
     std::ranges::sort(waiting);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 
 #include "entry/menu_entry.h"
 #include "file_actions/file_action_run.h"
@@ -119,6 +120,7 @@ IoResult<fs::path> paste_one(const fs::path& path, const fs::path& target, bool 
 void copy_move_worker(PasteJob job) {
     PasteResult result;
     result.cut = job.cut;
+    std::unordered_set<PathKey> left_folders;
     for (const auto& path : job.paths) {
         if (job.cut && parent_is(path, job.target)) {
             ++result.skipped;  // already there: nothing to say
@@ -132,6 +134,10 @@ void copy_move_worker(PasteJob job) {
             continue;
         }
         log_line("{}{}", job.cut ? "Verschoben: " : "Kopiert: ", shown(*pasted));
+        if (job.cut) {
+            fs::path from = path.parent_path();
+            if (left_folders.insert(PathKey(from)).second) result.source_folders.push_back(std::move(from));
+        }
         result.done.emplace_back(path, *pasted);
     }
     if (job.cut && result.failed == 0 && result.skipped == 0 && job.release_clipboard)
@@ -152,17 +158,18 @@ std::string undo_item_label(const fs::path& first, std::size_t count) {
     return label;
 }
 
-void finish_paste(UndoableMenu& menu, const fs::path& folder, const PasteResult& result) {
-    std::vector<fs::path> folders{folder};
-    if (result.cut)
-        for (const auto& [from, to] : result.done) folders.push_back(from.parent_path());
+void finish_paste(UndoableMenu& menu, const fs::path& folder, PasteResult result) {
+    // The folders and the undo step's pairs were made on the worker: a paste of thousands
+    // copies none of them here.
+    std::vector<fs::path> folders = std::move(result.source_folders);
+    folders.insert(folders.begin(), folder);
     refresh_after_file_change(menu, folders);
 
     const std::size_t level = file_action_level(menu, folder);
     if (!result.done.empty()) {
         const QString label = QString::fromStdString(undo_item_label(result.done.front().second, result.done.size()));
         const QString into = QString::fromStdString(file_action_name(folder));
-        FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, result.done};
+        FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, std::move(result.done)};
         push_undo_step(menu, level,
                        tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                        std::move(step));
@@ -191,7 +198,9 @@ void paste_clipboard_files(UndoableMenu& menu, std::size_t level, ClipboardFiles
         [target_menu, folder, files = std::move(files)]() -> FileActionDone {
             PasteResult result;
             copy_move_worker(paste_job_for(files, folder, [&result](PasteResult done) { result = std::move(done); }));
-            return [target_menu, folder, result = std::move(result)] { finish_paste(*target_menu, folder, result); };
+            return [target_menu, folder, result = std::move(result)]() mutable {
+                finish_paste(*target_menu, folder, std::move(result));
+            };
         },
         paste_failed_text(count));
     if (!started) log_line("Einfügen nicht gestartet: {}", "Thread nicht gestartet");

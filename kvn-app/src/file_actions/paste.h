@@ -25,6 +25,7 @@ struct PasteResult {
     bool cut = false;
     std::size_t failed = 0;   // items that failed (each logged)
     std::size_t skipped = 0;  // cut items already in the folder
+    std::vector<std::filesystem::path> source_folders;  // of a cut, each folder items left once
 };
 
 struct PasteJob {
@@ -60,7 +61,7 @@ bool start_paste(PasteJob job);
 void paste_clipboard_files(UndoableMenu& menu, std::size_t level, ClipboardFiles files);
 
 // What a finished paste into `folder` shows and records.
-void finish_paste(UndoableMenu& menu, const std::filesystem::path& folder, const PasteResult& result);
+void finish_paste(UndoableMenu& menu, const std::filesystem::path& folder, PasteResult result);
 
 // A short name for `count` entries starting with `first`: "a.txt", or "a.txt +2" for three.
 std::string undo_item_label(const std::filesystem::path& first, std::size_t count);

@@ -13,6 +13,7 @@
 #include "cache/folder_cache.h"
 #include "cache/folder_refresh.h"
 #include "config/config.h"
+#include "lib/ordered_jobs.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "levels/level_fill.h"
@@ -93,15 +94,27 @@ std::vector<fs::path> distinct_paths(std::vector<fs::path> paths) {
     return distinct;
 }
 
+// A large batch is freed on a thread of its own once handled: its paths were allocated by the
+// watcher, which goes on allocating while a paste runs, and the UI thread would wait for the
+// allocator's lock to give them back.
+void free_watch_batch_off_ui(std::vector<fs::path> paths) {
+    constexpr std::size_t freed_here = 256;
+    if (paths.size() < freed_here) return;
+    // Never destroyed: its threads may outlive the event loop.
+    static OrderedJobs& freeing = *new OrderedJobs("watch-free");
+    (void)freeing.run("batch", [held = std::move(paths)] {});
+}
+
 // The changed paths go to the UI thread, where the open levels showing them are reloaded.
 ChangeCallback ui_notifier(const std::weak_ptr<FolderCache>& weak_cache, const QPointer<FolderWatching>& target) {
     return [weak_cache, target](std::vector<fs::path> changed) {
         std::vector<fs::path> paths = distinct_paths(std::move(changed));
-        post_timed_to_main_thread([weak_cache, target, paths = std::move(paths)] {
+        post_timed_to_main_thread([weak_cache, target, paths = std::move(paths)]() mutable {
             if (watch_trace_on()) {
                 if (auto cache = weak_cache.lock()) trace_changes(cache, paths);
             }
             if (target) target->reload_levels_under(paths);
+            free_watch_batch_off_ui(std::move(paths));
         });
     };
 }

@@ -517,10 +517,14 @@ void load_levels_of_folder(MenuLevels& menu, const fs::path& folder) {
     }
 }
 
-void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<std::vector<std::string>> order) {
-    if (!menu.folder_cache) return;
+void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<std::vector<std::string>> order,
+                              std::function<void()> done) {
+    if (!menu.folder_cache) {
+        if (done) done();
+        return;
+    }
     auto write = [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, cache = menu.folder_cache,
-                  folder = std::move(folder), order = std::move(order)]() mutable {
+                  folder = std::move(folder), order = std::move(order), done]() mutable {
         bool changed = true;
         if (order) {
             if (auto written = store_manual_order(*cache, folder, std::move(*order)); !written) {
@@ -532,14 +536,20 @@ void write_manual_order_later(MenuLevels& menu, fs::path folder, std::optional<s
         } else {
             changed = *removed;
         }
-        if (changed) post_to(owner, [shown, folder] { load_levels_of_folder(*shown, folder); });
+        post_to(owner, [shown, folder, changed, done = std::move(done)] {
+            if (changed) load_levels_of_folder(*shown, folder);
+            if (done) done();
+        });
     };
     // One folder's writes land in the order they were asked for: two quick undos (or a drag
     // and its undo) must not leave the older order on disk. Never destroyed: its threads may
     // outlive the event loop.
     static OrderedJobs& order_writes = *new OrderedJobs("order-write");
     const std::string key = PathKey(folder).str();
-    if (!order_writes.run(key, std::move(write))) log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
+    if (!order_writes.run(key, std::move(write))) {
+        log_line("Reihenfolge nicht gespeichert: {}", "Thread nicht gestartet");
+        if (done) done();
+    }
 }
 
 bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector<fs::path>& changed) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -52,9 +53,10 @@ void load_levels_of_folder(MenuLevels& menu, const std::filesystem::path& folder
 
 // Stores `order` as the folder's manual order, or removes it when empty, on an "order-write"
 // thread (the order files of the menu folders are written); the levels showing the folder
-// load again once something changed.
+// load again once something changed. `done`, when given, runs on the UI thread after the write,
+// whatever its outcome.
 void write_manual_order_later(MenuLevels& menu, std::filesystem::path folder,
-                              std::optional<std::vector<std::string>> order);
+                              std::optional<std::vector<std::string>> order, std::function<void()> done = {});
 
 // Keeps the icon waiters in step with a row inserted or removed at `row`.
 void shift_icon_waiters(std::unordered_map<std::string, std::vector<std::int32_t>>& waiters, std::int32_t row,

@@ -2,8 +2,6 @@
 
 #include <QQuickWindow>
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "entry/name_estimate.h"
 #include "level_ui/level_models.h"
 #include "level_ui/line_layout.h"
 #include "levels/entry_rows.h"
@@ -19,10 +18,10 @@
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
+#include "lib/path_key.h"
 #include "menu_window/menu_window.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
-#include "text/utf8.h"
 
 namespace kvn {
 
@@ -75,22 +74,6 @@ float content_height_from(const MenuLevels& menu, std::size_t index, std::pair<s
         height = std::max(height, menu.metrics.workarea_height * percent / 100.0f);
     }
     return height;
-}
-
-// Narrow, wide and capital letters weigh what they take on screen, roughly.
-float estimate_char_width(char32_t c) {
-    switch (c) {
-    case ' ': case '!': case '\'': case '(': case ')': case ',': case '.': case ':': case ';':
-    case 'I': case '[': case ']': case 'f': case 'i': case 'j': case 'l': case 'r': case 't': case '|':
-        return 0.3f;
-    case '@': case 'M': case 'W': case 'm': case 'w':
-        return 0.9f;
-    default: break;
-    }
-    if (c > 0x2E7F) return 1.0f;
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return 0.65f;
-    if (c > 0xBF && u_isupper(static_cast<UChar32>(c))) return 0.65f;
-    return 0.55f;
 }
 
 // Measuring a name lays out the window's measuring row: a refilled level must not do that
@@ -150,8 +133,26 @@ std::string_view shown_name_view(MenuLevels& menu, const MenuEntry& entry, HideE
     return entry_display_name(entry, hide_extension_cached(menu, memo, entry));
 }
 
+// The names of entries under `folder` that the user renamed (entry overrides), as block filter
+// hashes: a block that may hold one of them is read name by name.
+struct OverriddenNames {
+    SharedPath folder;
+    std::vector<std::uint64_t> hashes;
+};
+
+const std::vector<std::uint64_t>& overridden_name_hashes(const MenuLevels& menu, const SharedPath& folder,
+                                                         OverriddenNames& memo) {
+    if (memo.folder == folder) return memo.hashes;
+    memo.folder = folder;
+    memo.hashes.clear();
+    for (const auto& [path, item] : menu.run.entry_overrides) {
+        if (!item.name.empty() && same_path(path.parent_path(), *folder))
+            memo.hashes.push_back(EntryBlock::name_hash(path.filename().string()));
+    }
+    return memo.hashes;
+}
+
 float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
-    const Config& config = menu_config(menu);
     auto& memos = menu.name_widths;
     const std::weak_ptr<const void> entries_id = level.listing.entries;
     const std::weak_ptr<const void> config_id = menu.run.effective_config;
@@ -167,27 +168,46 @@ float widest_name_width(MenuLevels& menu, const MenuLevel& level) {
         bool folder;
     };
     std::vector<Candidate> candidates;
-    candidates.reserve(level.listing.entries->size());
     HideExtensionMemo hide_memo;
-    for (const auto& entry : *level.listing.entries) {
-        if (entry.only_in_search || entry_separator_text(entry)) continue;
-        const std::string_view name = shown_name_view(menu, entry, hide_memo);
-        const bool folder = entry.kind != DisplayKind::file;
-        candidates.push_back({estimate_name_width(name, folder), name, folder});
+    OverriddenNames overridden;
+    // Each block knows its widest names by the estimate; only a block it cannot answer for
+    // (dividers, mixed folders, renamed entries) is read name by name.
+    for (const auto& block : level.listing.entries->blocks()) {
+        const std::span<const MenuEntry> entries = block->entries;
+        const BlockWideNames& wide = block->wide_names;
+        bool whole = !wide.complete;
+        if (!whole && !menu.run.entry_overrides.empty()) {
+            for (const std::uint64_t hash : overridden_name_hashes(menu, entries.front().parent, overridden))
+                whole = whole || block->may_hold(hash);
+        }
+        if (whole) {
+            for (const auto& entry : entries) {
+                if (entry.only_in_search || entry_separator_text(entry)) continue;
+                const std::string_view name = shown_name_view(menu, entry, hide_memo);
+                const bool folder = entry.kind != DisplayKind::file;
+                candidates.push_back({estimate_name_width(name, folder), name, folder});
+            }
+            continue;
+        }
+        const bool hidden = hide_extension_cached(menu, hide_memo, entries.front());
+        for (const auto& named : (hidden ? wide.without_extensions : wide.with_extensions).view()) {
+            const MenuEntry& entry = entries[named.at];
+            candidates.push_back({named.estimate, shown_name_view(menu, entry, hide_memo), entry.kind != DisplayKind::file});
+        }
     }
     float width = 0;
     if (!candidates.empty()) {
         float largest = 0;
         for (const auto& c : candidates) largest = std::max(largest, c.estimate);
         std::erase_if(candidates, [&](const Candidate& c) { return c.estimate < 0.75f * largest; });
-        if (candidates.size() > 16) {
-            std::partial_sort(candidates.begin(), candidates.begin() + 16, candidates.end(),
+        constexpr std::size_t measured = BlockWideNames::kept;
+        if (candidates.size() > measured) {
+            std::partial_sort(candidates.begin(), candidates.begin() + measured, candidates.end(),
                               [](const Candidate& a, const Candidate& b) { return a.estimate > b.estimate; });
-            candidates.resize(16);
+            candidates.resize(measured);
         }
         for (const auto& c : candidates) width = std::max(width, measure_shown_name(menu, c.name, c.folder));
     }
-    (void)config;
     memos.push_back({entries_id, config_id, width});
     if (memos.size() > 8) memos.erase(memos.begin());
     return width;
@@ -356,18 +376,6 @@ float level_scrollbar_allowance(const MenuLevels& menu, std::size_t index, MenuL
     const float extent = level_extent(menu, index, level_line_count(level, menu.metrics.entries_per_line), level);
     if (extent <= layout_allowed_height(menu, menu_config(menu))) return 0;
     return menu.metrics.scroll_gap + menu.metrics.scroll_bar_width;
-}
-
-float estimate_name_width(std::string_view display_name, bool shown_as_folder) {
-    float width = shown_as_folder ? 1.2f : 0.0f;
-    std::size_t pos = 0;
-    while (pos < display_name.size()) {
-        const auto byte = static_cast<unsigned char>(display_name[pos]);
-        // Most names are plain ASCII: no decoding call per character for them.
-        const char32_t c = byte < 0x80 ? (++pos, char32_t{byte}) : decode_utf8(display_name, pos);
-        width += estimate_char_width(c);
-    }
-    return width;
 }
 
 std::string entry_shown_name(MenuLevels& menu, const MenuEntry& entry) {

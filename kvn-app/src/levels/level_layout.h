@@ -40,8 +40,6 @@ bool level_shows_search_row(const MenuLevel& level);
 std::pair<std::uint32_t, std::uint32_t> level_line_count(MenuLevel& level, std::uint32_t entries_per_line);
 std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level, std::uint32_t entries_per_line);
 
-// A name's width guessed from its characters, in character units.
-float estimate_name_width(std::string_view display_name, bool shown_as_folder);
 // The shown name of an entry: override, else the link's own name, else the name with
 // extensions hidden as configured.
 std::string entry_shown_name(MenuLevels& menu, const MenuEntry& entry);

@@ -279,7 +279,11 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     const Instant began = std::chrono::steady_clock::now();
     auto& show = menu.show;
     auto& look = menu.look;
+    // A showing reads the work area afresh; its refits until the closing reuse that read.
+    show.kept_workarea.reset();
     const KeepWorkareaRead one_workarea_read;
+    show.kept_workarea = std::make_unique<KeepWorkareaWhileShown>();
+    menu.placement.configured_place.reset();
 
     std::shared_ptr<const Config> cfg = menu.take_menu_config(path);
     if (cfg->use_fading && show_asks_desktop(menu)) (void)reduce_motion_wanted();
@@ -428,6 +432,7 @@ void close_menu(ShownMenu& menu) {
     show_stop(show.activation_timer);
 
     look.menu_shown = false;
+    show.kept_workarea.reset();
     look.pending_focus.reset();
     show.closed_at = std::chrono::steady_clock::now();
     show.activation_attempts = 0;

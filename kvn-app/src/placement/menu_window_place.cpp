@@ -161,8 +161,18 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     // system directly: a window it maps at a place of its own choosing is left to the window
     // manager's placement, and its next resize would move the window back to the place it knew.
     const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
-    if (window->geometry() != QRect(x, y, width, height)) window->setGeometry(x, y, width, height);
-    if (!menu.run.test_mode) move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height);
+    const bool toolkit_knew = window->geometry() == QRect(x, y, width, height);
+    if (!toolkit_knew) window->setGeometry(x, y, width, height);
+    if (!menu.run.test_mode) {
+        const PlacementState::ConfiguredPlace wanted{static_cast<std::uint64_t>(window->winId()), vertical.x, vertical.y,
+                                                     s, placement.window_width, vertical.height};
+        // Where the toolkit saw the window move or resize since, it is told again.
+        if (!toolkit_knew || placement.configured_place != wanted) {
+            placement.configured_place.reset();
+            if (move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height))
+                placement.configured_place = wanted;
+        }
+    }
 }
 
 }  // namespace kvn

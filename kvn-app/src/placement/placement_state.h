@@ -49,6 +49,19 @@ struct PlacementState {
     // The places given lately: the window system may report one after a newer one was given.
     std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 8> given_window_places;
     std::size_t next_given_place = 0;
+    // What the window system was last told of the shown window, physical: a refit that
+    // changes nothing tells it nothing (each telling reads the window's hints back, a round
+    // trip). Forgotten at each showing.
+    struct ConfiguredPlace {
+        std::uint64_t window = 0;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        double scale = 1;
+        float width = 0;
+        float height = 0;
+        bool operator==(const ConfiguredPlace&) const = default;
+    };
+    std::optional<ConfiguredPlace> configured_place;
     // The key of the open menu's saved position: none for the main menu, else its folder.
     std::optional<std::filesystem::path> position_key;
     bool menu_moving = false;

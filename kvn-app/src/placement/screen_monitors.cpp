@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "linux/root_property_changes.h"
+
 namespace kvn {
 
 std::vector<ScreenMonitor> screen_monitors() {
@@ -26,8 +28,11 @@ namespace {
 
 struct KeptWorkareaRead {
     int holders = 0;
+    int shown = 0;
     xcb_connection_t* connection = nullptr;
     std::optional<std::optional<WorkareaProperties>> read;
+    bool read_while_held = false;
+    std::optional<std::uint64_t> root_changes;  // counted when `read` was made
 };
 
 KeptWorkareaRead& kept_workarea_read() {
@@ -41,20 +46,34 @@ KeepWorkareaRead::KeepWorkareaRead() { ++kept_workarea_read().holders; }
 
 KeepWorkareaRead::~KeepWorkareaRead() {
     KeptWorkareaRead& kept = kept_workarea_read();
-    if (--kept.holders == 0) kept.read.reset();
+    if (--kept.holders > 0) return;
+    kept.read_while_held = false;
+    if (kept.shown == 0) kept.read.reset();
+}
+
+KeepWorkareaWhileShown::KeepWorkareaWhileShown() { ++kept_workarea_read().shown; }
+
+KeepWorkareaWhileShown::~KeepWorkareaWhileShown() {
+    KeptWorkareaRead& kept = kept_workarea_read();
+    if (--kept.shown == 0 && kept.holders == 0) kept.read.reset();
 }
 
 std::vector<PlaceMonitor> place_monitors(const std::vector<ScreenMonitor>& monitors, const X11Link* link) {
     std::optional<WorkareaProperties> properties;
     if (link) {
         KeptWorkareaRead& kept = kept_workarea_read();
-        if (kept.holders > 0 && kept.read && kept.connection == link->connection) {
+        const std::optional<std::uint64_t> changes =
+            kept.shown > 0 ? root_property_changes(*link) : std::optional<std::uint64_t>{};
+        const bool same_link = kept.read && kept.connection == link->connection;
+        if (same_link && ((kept.holders > 0 && kept.read_while_held) || (changes && kept.root_changes == changes))) {
             properties = *kept.read;
         } else {
             properties = read_workarea_properties(*link);
-            if (kept.holders > 0) {
+            if (kept.holders > 0 || kept.shown > 0) {
                 kept.connection = link->connection;
                 kept.read = properties;
+                kept.read_while_held = kept.holders > 0;
+                kept.root_changes = changes;
             }
         }
     }

@@ -37,6 +37,18 @@ public:
     KeepWorkareaRead& operator=(const KeepWorkareaRead&) = delete;
 };
 
+// Kept by a shown menu: its refits (a level growing while files arrive, a search narrowing
+// it) take the work area read before, until a property of the root window changes (where the
+// desktop publishes its work areas and current desktop) or the menu hides. A showing reads
+// anew: it may follow a change the program has not seen yet.
+class KeepWorkareaWhileShown {
+public:
+    KeepWorkareaWhileShown();
+    ~KeepWorkareaWhileShown();
+    KeepWorkareaWhileShown(const KeepWorkareaWhileShown&) = delete;
+    KeepWorkareaWhileShown& operator=(const KeepWorkareaWhileShown&) = delete;
+};
+
 // The position of `screen` in `monitors`, found by identity.
 std::optional<std::size_t> screen_monitor_index(const std::vector<ScreenMonitor>& monitors, const QScreen* screen);
 

@@ -39,6 +39,7 @@
 #include "texts/ui_context.h"
 #include "texts/ui_language.h"
 #include "update/update_feed.h"
+#include "update/update_install.h"
 #include "v1import/v1_settings.h"
 
 namespace kvn {
@@ -142,7 +143,8 @@ void Settings::check_updates() {
                           }};
     m.set_update_check_running(true);
     m.set_update_status(advanced_text(txt::checking_for_updates));
-    const bool started = start_detached_thread(
+    const auto start = setup_.start_update_thread ? setup_.start_update_thread : start_detached_thread;
+    const bool started = start(
         "update-check", [owner, target = *target, prereleases, install = std::move(install)] {
             UpdateCheckResult result = check_and_install_update(target, prereleases, install);
             post_to(owner, [owner, result = std::move(result)] {
@@ -155,6 +157,17 @@ void Settings::check_updates() {
         m.set_update_check_running(false);
         m.set_update_status(advanced_text(txt::update_check_failed, {QStringLiteral("Thread update-check nicht gestartet")}));
     }
+}
+
+// What the checks of this run found, from memory: the window asks no server as it opens.
+void Settings::show_known_update() {
+    SettingsWindowModel& m = *session_->model;
+    // A version waiting for the restart is installed already; a check says so at once.
+    if (ready_update_version()) return;
+    const auto known = known_newer_version();
+    if (!known) return;
+    m.set_available_version(advanced_qt(*known));
+    if (!m.update_check_running()) m.set_update_status(advanced_text(txt::version_available, {advanced_qt(*known)}));
 }
 
 void Settings::update_check_done(const UpdateCheckResult& result) {

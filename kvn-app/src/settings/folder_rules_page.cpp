@@ -1,9 +1,11 @@
 #include "settings/folder_rules_page.h"
 
+#include <QPointer>
 #include <QQuickWindow>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "config/hotkey.h"
@@ -12,6 +14,12 @@
 #include "lib/home_folder.h"
 #include "lib/path_key.h"
 #include "lib/path_text.h"
+#include "lib/thread.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "run/post_to.h"
+#include "settings/config_pictures.h"
+#include "settings/file_picker.h"
 #include "settings/settings.h"
 #include "settings/settings_session.h"
 #include "texts/text_ids.h"
@@ -78,8 +86,9 @@ std::optional<fs::path> rules_page_moved(const fs::path& stored, const fs::path&
 
 }  // namespace
 
-FolderRulesPage::FolderRulesPage(Settings& settings, std::function<std::vector<fs::path>()> manual_order_folders)
-    : settings_(settings), manual_order_folders_(std::move(manual_order_folders)) {}
+FolderRulesPage::FolderRulesPage(Settings& settings, std::function<std::vector<fs::path>()> manual_order_folders,
+                                 OrderReset reset_order)
+    : settings_(settings), manual_order_folders_(std::move(manual_order_folders)), reset_order_(std::move(reset_order)) {}
 
 SettingsSession* FolderRulesPage::session() const { return settings_.session(); }
 
@@ -101,7 +110,12 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
             detail += joint + rules_filter_description(config.folder_filter[*row.folder_filter]);
         if (!row.entry_overrides.empty()) detail += joint + rules_page_text(txt::rule_section_custom_names);
         if (row.custom_order) detail += joint + rules_page_text(txt::rule_section_custom_order);
-        shown.push_back(rules_page_row(rules_page_string(path_display_text(row.path)), detail));
+        QVariantMap shown_row = rules_page_row(rules_page_string(path_display_text(row.path)), detail);
+        const SettingsIcon icon = settings_.list_icon(row.path, std::nullopt, false);
+        shown_row.insert(QStringLiteral("icon"), icon.image);
+        shown_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
+        shown_row.insert(QStringLiteral("icon_key"), rules_page_string(icon.key));
+        shown.push_back(shown_row);
     }
     m.set_rule_folders(shown);
 
@@ -151,7 +165,12 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
         QString detail = rules_page_string(home_relative_text(entry.path, home));
         if (entry.icon) detail += joint + rules_page_text(txt::custom_icon);
         const std::string title = entry.name.empty() ? path_display_text(entry.path) : entry.name;
-        names.push_back(rules_page_row(rules_page_string(title), detail));
+        QVariantMap name_row = rules_page_row(rules_page_string(title), detail);
+        const SettingsIcon icon = settings_.list_icon(entry.path, entry.icon, false);
+        name_row.insert(QStringLiteral("icon"), icon.image);
+        name_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
+        name_row.insert(QStringLiteral("icon_key"), rules_page_string(icon.key));
+        names.push_back(name_row);
     }
     m.set_override_rows(names);
     if (m.selected_override() >= names.size()) m.set_selected_override(-1);
@@ -247,13 +266,21 @@ void FolderRulesPage::remove_folder_rules(int row) {
     SettingsSession* s = session();
     if (!s || row < 0 || static_cast<std::size_t>(row) >= s->rule_folders.size()) return;
     const fs::path folder = s->rule_folders[static_cast<std::size_t>(row)].path;
+    const bool custom_order = s->rule_folders[static_cast<std::size_t>(row)].custom_order;
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
+    // Listed for its order alone, the folder leaves the list once the order is gone.
+    if (custom_order && reset_order_) reset_order_(folder, [this] {
+        if (!session()) return;
+        const auto selected = selected_folder();
+        fill(selected ? std::optional(selected->path) : std::nullopt);
+    });
     const PathKey key(folder);
     std::erase_if(s->rules_listed, [&](const fs::path& p) { return PathKey(p) == key; });
     end_menu_hotkey_capture();
     s->model->set_selected_override(-1);
     s->model->set_confirm_remove(false);
+    settings_.fill_folders_page();
     fill(std::nullopt);
 }
 
@@ -283,6 +310,7 @@ void FolderRulesPage::separate_menu_toggled() {
         settings_.apply_and_save(true);
         end_menu_hotkey_capture();
     }
+    settings_.fill_folders_page();
     fill(folder->path);
 }
 
@@ -293,6 +321,7 @@ void FolderRulesPage::change_separate_menu(const std::function<void(OtherRoot&)>
     if (index < 0 || static_cast<std::size_t>(index) >= s->edited.other_roots.size()) return;
     change(s->edited.other_roots[static_cast<std::size_t>(index)]);
     settings_.apply_and_save(true);
+    settings_.fill_folders_page();
 }
 
 void FolderRulesPage::menu_tray_icon_toggled() {
@@ -311,7 +340,125 @@ void FolderRulesPage::menu_name_edited() {
 
 void FolderRulesPage::menu_icon_chosen(int choice) {
     const int kind = std::clamp(choice, 0, 2);
-    change_separate_menu([kind](OtherRoot& menu) { menu.icon = static_cast<MenuIcon>(kind); });
+    bool had_picture = true;
+    bool changed = false;
+    change_separate_menu([&](OtherRoot& menu) {
+        had_picture = menu.icon_file.has_value();
+        changed = true;
+        menu.icon = static_cast<MenuIcon>(kind);
+    });
+    if (changed && kind == 2 && !had_picture) pick_menu_icon_file();
+}
+
+void FolderRulesPage::pick_menu_icon() {
+    auto step = open_timed_step();
+    if (session()) pick_menu_icon_file();
+}
+
+void FolderRulesPage::pick_menu_icon_file() {
+    SettingsSession& s = *session();
+    PickRequest request;
+    request.dialog.kind = PickKind::image;
+    request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
+    request.dialog.title = rules_page_text(txt::choose_entry_image).toStdString();
+    request.dialog.labels = current_pick_labels();
+    request.extra = s.config_folder.string();
+    start_file_picker(
+        &settings_, std::move(request),
+        [this, owner = QPointer<QObject>(&settings_)](const fs::path& chosen, const std::string& config_folder) {
+            // The picture is copied even when the window was closed meanwhile, off the UI thread.
+            const bool started = start_detached_thread(
+                "menu-icon-copy", [owner, this, chosen, folder = fs::path(config_folder)] {
+                    auto copied = copy_icon_into_config_folder(chosen, folder);
+                    post_to(owner, [this, chosen, copied = std::move(copied)]() mutable {
+                        menu_icon_copied(chosen, std::move(copied));
+                    });
+                });
+            if (!started) log_line("Bild nicht übernommen ({}): Thread menu-icon-copy nicht gestartet", chosen.string());
+        },
+        [this] {
+            if (SettingsSession* now = session()) now->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::menu_icon_copied(const fs::path& chosen, IoResult<fs::path> copied) {
+    auto step = open_timed_step();
+    if (!copied) {
+        log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
+        return;
+    }
+    SettingsSession* s = session();
+    if (!s) return;
+    change_separate_menu([&copied](OtherRoot& menu) {
+        menu.icon = MenuIcon::custom;
+        menu.icon_file = *copied;
+    });
+    s->model->set_menu_icon_kind(2);
+}
+
+// --- the list's buttons ---
+
+void FolderRulesPage::pick_rules_folder() {
+    auto step = open_timed_step();
+    SettingsSession* s = session();
+    if (!s) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::folder;
+    request.dialog.start_folder = (s->config_folder / expand_path(s->edited.root)).string();
+    request.dialog.title = rules_page_text(txt::choose_rules_folder).toStdString();
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        &settings_, std::move(request),
+        [this](const fs::path& chosen, const std::string&) {
+            auto picked_step = open_timed_step();
+            add_rules_folder(chosen);
+        },
+        [this] {
+            if (SettingsSession* now = session()) now->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::add_programs_menu() {
+    auto step = open_timed_step();
+    if (!session()) return;
+    std::vector<fs::path> candidates =
+        applications_folder_candidates(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
+    // Whether a folder exists is asked on a worker: a data folder on a dead drive holds it.
+    const bool started = start_detached_thread(
+        "settings-apps", [this, owner = QPointer<QObject>(&settings_), candidates = std::move(candidates)] {
+            std::vector<fs::path> existing;
+            for (const fs::path& candidate : candidates) {
+                std::error_code ec;
+                if (fs::is_directory(candidate, ec)) existing.push_back(candidate);
+            }
+            post_to(owner, [this, existing = std::move(existing)] { programs_folders_found(existing); });
+        });
+    if (!started) log_line("Programme-Menü nicht angelegt: Thread settings-apps nicht gestartet");
+}
+
+void FolderRulesPage::programs_folders_found(const std::vector<fs::path>& existing) {
+    auto step = open_timed_step();
+    SettingsSession* s = session();
+    if (!s || existing.empty()) return;
+    const fs::path& folder = existing.front();
+    auto& menus = s->edited.other_roots;
+    if (std::none_of(menus.begin(), menus.end(), [](const OtherRoot& m) { return m.apps; })) {
+        const PathKey key(folder);
+        const auto same = std::find_if(menus.begin(), menus.end(), [&](const OtherRoot& m) { return PathKey(m.path) == key; });
+        if (same != menus.end()) {
+            same->apps = true;
+        } else {
+            OtherRoot programs;
+            programs.path = folder;
+            programs.name = rules_page_text(txt::programs).toStdString();
+            programs.apps = true;
+            menus.push_back(std::move(programs));
+        }
+    }
+    const auto selected = selected_folder();
+    settings_.apply_and_save(true);
+    settings_.fill_folders_page();
+    fill(selected ? std::optional(selected->path) : std::nullopt);
 }
 
 // --- the rule sections ---
@@ -394,6 +541,115 @@ void FolderRulesPage::override_removed() {
     settings_.apply_and_save(true);
     s->model->set_selected_override(-1);
     fill(selected ? std::optional(selected->path) : std::nullopt);
+}
+
+// --- the custom order ---
+
+void FolderRulesPage::custom_order_reset() {
+    SettingsSession* s = session();
+    const auto folder = selected_folder();
+    if (!s || !folder) return;
+    // The page is filled again once the order file is written, whatever came of it.
+    auto refill = [this, path = folder->path] {
+        if (!session()) return;
+        const auto selected = selected_folder();
+        fill(selected ? std::optional(selected->path) : std::optional(path));
+    };
+    if (!folder->custom_order || !reset_order_) {
+        refill();
+        return;
+    }
+    reset_order_(folder->path, std::move(refill));
+}
+
+// --- the names section's pickers ---
+
+void FolderRulesPage::pick_override_item() {
+    SettingsSession* s = session();
+    const auto folder = selected_folder();
+    if (!s || !folder || s->policy.contains("entry_override")) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::any_file;
+    request.dialog.start_folder = folder->path.string();
+    request.dialog.title = rules_page_text(txt::choose_override_entry).toStdString();
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        &settings_, std::move(request), [this](const fs::path& chosen, const std::string&) { add_entry_override(chosen); },
+        [this] {
+            if (SettingsSession* open = session()) open->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::add_entry_override(const fs::path& item) {
+    SettingsSession* s = session();
+    if (!s || item.empty() || s->policy.contains("entry_override")) return;
+    auto& overrides = s->edited.entry_override;
+    const PathKey key(item);
+    auto found = std::find_if(overrides.begin(), overrides.end(), [&](const EntryOverride& e) { return PathKey(e.path) == key; });
+    if (found == overrides.end()) {
+        EntryOverride added;
+        added.path = item;
+        overrides.push_back(std::move(added));
+        found = overrides.end() - 1;
+    }
+    const auto index = static_cast<std::size_t>(found - overrides.begin());
+    settings_.apply_and_save(true);
+    fs::path parent = item.parent_path();
+    if (parent.empty()) parent = item;
+    add_rules_folder(parent);
+    int row = -1;
+    if (const auto folder = selected_folder()) {
+        const auto at = std::find(folder->entry_overrides.begin(), folder->entry_overrides.end(), index);
+        if (at != folder->entry_overrides.end()) row = static_cast<int>(at - folder->entry_overrides.begin());
+    }
+    s->model->set_selected_override(row);
+    show_entry_override();
+}
+
+void FolderRulesPage::pick_override_icon() {
+    SettingsSession* s = session();
+    const auto index = selected_entry_override();
+    if (!s || !index || *index >= s->edited.entry_override.size() || s->policy.contains("entry_override")) return;
+    PickRequest request;
+    request.dialog.kind = PickKind::image;
+    request.dialog.start_folder = s->config_folder.string();
+    request.dialog.title = rules_page_text(txt::choose_entry_image).toStdString();
+    request.dialog.labels = current_pick_labels();
+    // The picture goes to the item chosen now, even when another row is selected meanwhile.
+    request.extra = s->edited.entry_override[*index].path.string();
+    start_file_picker(
+        &settings_, std::move(request),
+        [this](const fs::path& chosen, const std::string& item) { override_icon_picked(item, chosen); },
+        [this] {
+            if (SettingsSession* open = session()) open->model->set_file_chooser_notice(rules_page_text(txt::file_chooser_missing));
+        });
+}
+
+void FolderRulesPage::override_icon_picked(const fs::path& item, const fs::path& chosen) {
+    SettingsSession* s = session();
+    if (!s) return;
+    const bool started = start_detached_thread(
+        "override-icon-copy", [owner = QPointer<QObject>(&settings_), this, config_folder = s->config_folder, chosen, item] {
+            auto copied = copy_icon_into_config_folder(chosen, config_folder);
+            if (!copied) {
+                log_line("Bild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
+                return;
+            }
+            post_to(owner, [this, item, icon = std::move(*copied)] { override_icon_copied(item, icon); });
+        });
+    if (!started) log_line("Bild nicht übernommen ({}): Thread override-icon-copy nicht gestartet", chosen.string());
+}
+
+void FolderRulesPage::override_icon_copied(const fs::path& item, const fs::path& icon) {
+    SettingsSession* s = session();
+    if (!s || s->policy.contains("entry_override")) return;
+    const PathKey key(item);
+    auto& overrides = s->edited.entry_override;
+    const auto found = std::find_if(overrides.begin(), overrides.end(), [&](const EntryOverride& e) { return PathKey(e.path) == key; });
+    // Removed while the picture was chosen: nothing to give it to.
+    if (found == overrides.end()) return;
+    found->icon = icon;
+    save_and_fill();
 }
 
 }  // namespace kvn

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/locations.h"
+#include "io/io_error.h"
 #include "settings/folder_rules.h"
 #include "settings/settings_window_model.h"
 
@@ -20,8 +21,12 @@ struct SettingsSession;
 
 class FolderRulesPage : public FolderRulesActions {
 public:
+    // Drops a folder's manual order off the UI thread and then runs its second argument on it.
+    using OrderReset = std::function<void(const std::filesystem::path& folder, std::function<void()> done)>;
+
     // `manual_order_folders`: the folders the folder cache keeps a manual order for.
-    FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders);
+    FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders,
+                    OrderReset reset_order = {});
 
     // Rebuilds the rows and writes every property of the page; `selection` becomes the
     // selected row when it has one.
@@ -52,6 +57,24 @@ public:
     void override_name_edited() override;
     void override_icon_reset() override;
     void override_removed() override;
+    void custom_order_reset() override;
+    void pick_override_item() override;
+    void pick_override_icon() override;
+    // The chosen item gets an override (unless it has one) and is shown selected in its folder.
+    void add_entry_override(const std::filesystem::path& item);
+    // A picture chosen for the override of `item`: copied into the configuration folder's
+    // "icons" on a worker, then taken by override_icon_copied.
+    void override_icon_picked(const std::filesystem::path& item, const std::filesystem::path& chosen);
+    // The copy of a chosen picture (its path relative to the configuration folder) becomes the
+    // icon of the override of `item`.
+    void override_icon_copied(const std::filesystem::path& item, const std::filesystem::path& icon);
+    void pick_rules_folder() override;
+    void add_programs_menu() override;
+    void pick_menu_icon() override;
+
+    // Result steps, on the UI thread.
+    void programs_folders_found(const std::vector<std::filesystem::path>& existing);
+    void menu_icon_copied(const std::filesystem::path& chosen, IoResult<std::filesystem::path> copied);
 
 private:
     SettingsSession* session() const;
@@ -62,9 +85,11 @@ private:
     void change_separate_menu(const std::function<void(OtherRoot&)>& change);
     void change_entry_override(const std::function<void(EntryOverride&)>& change);
     void save_and_fill();
+    void pick_menu_icon_file();
 
     Settings& settings_;
     std::function<std::vector<std::filesystem::path>()> manual_order_folders_;
+    OrderReset reset_order_;
 };
 
 }  // namespace kvn

@@ -100,6 +100,15 @@ bool Settings::folders_page_editable(std::string_view key) const {
     return session_ && !session_->edited_menu && !session_->policy.contains(std::string(key));
 }
 
+SettingsIcon Settings::list_icon(const fs::path& path, const std::optional<fs::path>& own, bool known_folder) {
+    SettingsSession& s = *session_;
+    const QQuickWindow* window = s.window.window();
+    const std::uint32_t size = folders_page_icon_size(window ? window->devicePixelRatio() : 1.0);
+    std::optional<fs::path> own_file;
+    if (own) own_file = s.config_folder / expand_path(*own);
+    return s.icons->icon(s.config_folder / expand_path(path), own_file, size, known_folder);
+}
+
 void Settings::fill_folders_page() {
     if (!session_) return;
     SettingsSession& s = *session_;
@@ -144,11 +153,23 @@ void Settings::fill_folders_page() {
 
     std::string names;
     bool apps = false;
+    QVariantList menus;
     for (const OtherRoot& other : c.other_roots) {
         if (!names.empty()) names += ", ";
         names += other_root_display_name(other);
         apps = apps || other.apps;
+        // The rules editor's icon chooser shows the menu's own picture once it is loaded.
+        QVariantMap row{{QStringLiteral("title"), folders_page_text(path_display_text(other.path))},
+                        {QStringLiteral("icon_loaded"), false}};
+        if (other.icon == MenuIcon::custom && other.icon_file) {
+            const SettingsIcon icon = list_icon(other.path, other.icon_file, false);
+            row.insert(QStringLiteral("icon"), icon.image);
+            row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
+            row.insert(QStringLiteral("icon_key"), folders_page_text(icon.key));
+        }
+        menus.push_back(row);
     }
+    m.set_other_root_rows(menus);
     m.set_more_menu_folders_text(folders_page_text(names));
     m.set_any_menu_apps(apps);
     show_extra_folder_sample();
@@ -204,18 +225,24 @@ void Settings::folder_icon_arrived(const std::string& key, const QImage& image) 
         m.set_menu_folder_icon(image);
         m.set_menu_folder_has_icon(!image.isNull());
     }
-    QVariantList rows = m.extra_folder_rows();
-    bool changed = false;
     const QString wanted = folders_page_text(key);
-    for (QVariant& row : rows) {
-        QVariantMap fields = row.toMap();
-        if (fields.value(QStringLiteral("icon_key")).toString() != wanted) continue;
-        fields.insert(QStringLiteral("icon"), image);
-        fields.insert(QStringLiteral("icon_loaded"), !image.isNull());
-        row = fields;
-        changed = true;
-    }
-    if (changed) m.set_extra_folder_rows(rows);
+    const auto with_icon = [&wanted, &image](QVariantList rows) -> std::optional<QVariantList> {
+        bool changed = false;
+        for (QVariant& row : rows) {
+            QVariantMap fields = row.toMap();
+            if (fields.value(QStringLiteral("icon_key")).toString() != wanted) continue;
+            fields.insert(QStringLiteral("icon"), image);
+            fields.insert(QStringLiteral("icon_loaded"), !image.isNull());
+            row = fields;
+            changed = true;
+        }
+        if (!changed) return std::nullopt;
+        return rows;
+    };
+    if (auto rows = with_icon(m.extra_folder_rows())) m.set_extra_folder_rows(*rows);
+    if (auto rows = with_icon(m.other_root_rows())) m.set_other_root_rows(*rows);
+    if (auto rows = with_icon(m.rule_folders())) m.set_rule_folders(*rows);
+    if (auto rows = with_icon(m.override_rows())) m.set_override_rows(*rows);
 }
 
 void Settings::pick_folder(TextId title, bool for_root) {

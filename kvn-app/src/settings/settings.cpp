@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -39,6 +41,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "log/timing.h"
+#include "levels/level_fill.h"
 #include "menus/menus.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
@@ -133,8 +136,14 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 }
 
 // The state of the autostart entry as last known or asked for; one lock for every change and
-// check of the entry.
+// check of the entry. Workers may take the lock in any order: a change older than the newest one
+// writes nothing, and only the answer of the last worker through the lock is shown, so quick
+// flips end with the entry and the switch as last asked.
 bool autostart_shown = false;
+std::uint64_t autostart_newest_change = 0;  // under the lock
+std::uint64_t autostart_passes = 0;         // under the lock
+std::uint64_t autostart_pass_shown = 0;     // UI thread
+std::atomic<std::uint64_t> autostart_tickets{0};
 std::mutex& autostart_lock() {
     static auto* lock = new std::mutex;
     return *lock;
@@ -158,6 +167,8 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
             for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
         }
         return folders;
+    }, [this](const fs::path& folder, std::function<void()> done) {
+        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
     });
 }
 
@@ -242,6 +253,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
         session_ = std::move(*created);
         session_->model->set_current_page(last_page_.value_or(0));
         look_for_v1_files();
+        show_known_update();
     }
     // The window opens on the settings of the menu that was shown.
     if (menus_.menu_shown()) menus_.close_menu();
@@ -1168,14 +1180,21 @@ void Settings::remove_background_image() {
     });
 }
 
+// The row's thumbnail and the sample menu on the stage show the one picture read for the window.
+void Settings::show_background_picture(const QImage& picture) {
+    SettingsSession& s = *session_;
+    s.model->set_background_picture(picture);
+    s.model->set_background_picture_loaded(picture.width() > 0);
+    if (const auto& globals = s.window.root().globals(); globals && globals->theme) globals->theme->set_background_image(picture);
+}
+
 void Settings::load_background_picture(bool again) {
     SettingsSession& s = *session_;
     if (!again && s.background_shown == s.edited.background_image) return;
     s.background_shown = s.edited.background_image;
     const std::uint64_t asked = ++s.background_requests;
     if (!s.edited.background_image) {
-        s.model->set_background_picture({});
-        s.model->set_background_picture_loaded(false);
+        show_background_picture({});
         return;
     }
     Config wanted;
@@ -1191,15 +1210,13 @@ void Settings::load_background_picture(bool again) {
             post_to(owner, [owner, picture = std::move(picture), asked] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_ || self->session_->background_requests != asked) return;
-                self->session_->model->set_background_picture(picture);
-                self->session_->model->set_background_picture_loaded(picture.width() > 0);
+                self->show_background_picture(picture);
             });
         });
     if (!started) {
         log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
         s.background_shown.reset();
-        s.model->set_background_picture({});
-        s.model->set_background_picture_loaded(false);
+        show_background_picture({});
     }
 }
 
@@ -1236,6 +1253,8 @@ void Settings::open_colour_picker_popup(int target) {
     if (!session_ || target < -1 || target >= static_cast<int>(colour_role_count)) return;
     SettingsWindowModel& m = *session_->model;
     const auto& globals = session_->window.root().globals();
+    // An open picker goes first: every opening makes a new one for its target.
+    m.set_colour_picker_popup(false);
     m.set_colour_picker_target(target);
     m.set_colour_picker_dark(globals && globals->theme && globals->theme->dark());
     m.set_colour_picker_popup(true);
@@ -1311,22 +1330,32 @@ void Settings::set_autostart(int wish) {
         autostart_shown = wish == autostart_on;
     }
     const auto program = setup_.program_file;
-    start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program] {
+    const std::uint64_t ticket = ++autostart_tickets;
+    if (wish != autostart_check) {
+        const std::lock_guard lock(autostart_lock());
+        autostart_newest_change = ticket;
+    }
+    start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program, ticket] {
         const std::lock_guard lock(autostart_lock());
         bool failed = false;
-        if (wish != autostart_check) {
+        if (wish != autostart_check && ticket == autostart_newest_change) {
             auto file = program();
             Result<void> changed = file ? write_autostart_entry(*file, wish == autostart_on) : fail(file.error());
             if (!changed) log_line("Autostart nicht geändert: {}", changed.error());
             failed = !changed;
         }
         const bool exists = autostart_entry_exists();
-        post_to(owner, [owner, exists, failed] { static_cast<Settings*>(owner.data())->autostart_result(exists, failed); });
+        const std::uint64_t pass = ++autostart_passes;
+        post_to(owner, [owner, exists, failed, pass] {
+            static_cast<Settings*>(owner.data())->autostart_result(exists, failed, pass);
+        });
     });
 }
 
-void Settings::autostart_result(bool exists, bool change_failed) {
+void Settings::autostart_result(bool exists, bool change_failed, std::uint64_t pass) {
     auto step = open_timed_step();
+    if (pass < autostart_pass_shown) return;
+    autostart_pass_shown = pass;
     autostart_shown = exists;
     if (!session_) return;
     session_->model->set_autostart_enabled(exists);

@@ -21,6 +21,7 @@
 
 #include "config/config.h"
 #include "io/io_error.h"
+#include "settings/settings_icons.h"
 #include "settings/settings_session.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
@@ -47,6 +48,9 @@ struct SettingsSetup {
     std::function<Result<std::filesystem::path>()> program_file;
     // Whether the window system is Wayland's (modifier-only hot keys are X11's).
     std::function<bool()> wayland;
+    // Starts the update check's thread; false when the system refused it. Test seam:
+    // start_detached_thread when unset.
+    std::function<bool(std::string name, std::function<void()> body)> start_update_thread;
 };
 
 class Settings : public QObject, public SettingsWindowActions, public SettingsWindowEvents {
@@ -100,6 +104,12 @@ public:
     // The complete configuration the window's values amount to; when it cannot be made, the
     // failure is logged and shown in the window's save status, and the caller changes nothing.
     std::optional<Config> effective_settings();
+    // Writes the Folder page's values from the edited configuration.
+    void fill_folders_page();
+    // The icon of a row of the window's lists (a folder, or an own icon file), stored paths
+    // taken from the configuration folder; never waits.
+    SettingsIcon list_icon(const std::filesystem::path& path, const std::optional<std::filesystem::path>& own,
+                           bool known_folder);
     // The main menu (no index) or additional menu `index` is edited; the window is refilled.
     void select_menu_for_editing(std::optional<std::size_t> index);
 
@@ -166,7 +176,7 @@ public:
 
     void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
     // The state of the autostart entry a check found, after a change that failed or not.
-    void autostart_result(bool exists, bool change_failed);
+    void autostart_result(bool exists, bool change_failed, std::uint64_t pass);
     void menu_folder_picked(const std::filesystem::path& chosen);
     void extra_folder_picked(const std::filesystem::path& chosen);
     void applications_folders_found(const std::vector<std::filesystem::path>& folders);
@@ -179,6 +189,7 @@ public:
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
     void update_check_done(const UpdateCheckResult& result);
+    void show_known_update();
     void settings_exported(const std::filesystem::path& path, const IoResult<>& written);
     // The settings an import file holds, read by the configuration's own reader: shown as
     // the changes they would make, taken over only once the user says so.
@@ -226,8 +237,6 @@ private:
     using PictureStep = void (Settings::*)(const std::filesystem::path&, const std::filesystem::path&);
     void pick_picture_file(const QString& title, PictureStep picked);
     void set_autostart(int wish);
-    // Writes the Folder page's values from the edited configuration.
-    void fill_folders_page();
     void show_extra_folder_sample();
     bool folders_page_editable(std::string_view key) const;
     FolderReach folder_reach(const std::filesystem::path& folder);
@@ -237,6 +246,7 @@ private:
     // Reads the edited background picture for the window on a worker, unless the one shown is
     // of the same setting and `again` is false.
     void load_background_picture(bool again);
+    void show_background_picture(const QImage& picture);
     // The background pictures' file names that other menus than the edited one show.
     std::vector<std::string> background_pictures_in_use() const;
     void queue_save(const Config& base, const Config& state);

@@ -210,6 +210,12 @@ KVN_RULES_ACTION(override_selected)
 KVN_RULES_ACTION(override_name_edited)
 KVN_RULES_ACTION(override_icon_reset)
 KVN_RULES_ACTION(override_removed)
+KVN_RULES_ACTION(custom_order_reset)
+KVN_RULES_ACTION(pick_override_item)
+KVN_RULES_ACTION(pick_override_icon)
+KVN_RULES_ACTION(pick_rules_folder)
+KVN_RULES_ACTION(add_programs_menu)
+KVN_RULES_ACTION(pick_menu_icon)
 #undef KVN_RULES_CHOICE
 #undef KVN_RULES_ACTION
 

@@ -100,6 +100,14 @@ public:
     virtual void override_name_edited() = 0;
     virtual void override_icon_reset() = 0;
     virtual void override_removed() = 0;
+    // The custom order section and the names section's pickers.
+    virtual void custom_order_reset() = 0;
+    virtual void pick_override_item() = 0;
+    virtual void pick_override_icon() = 0;
+    // The page's list and the separate menu's icon: the pickers and the programs menu.
+    virtual void pick_rules_folder() = 0;
+    virtual void add_programs_menu() = 0;
+    virtual void pick_menu_icon() = 0;
 };
 
 // The window's own state beyond the setting values: X(type, name, initial value).
@@ -132,6 +140,7 @@ public:
     X(QString, captured_hotkey_text, {})                                                     \
     X(QString, menu_hotkey_text, {})                                                         \
     X(int, rules_menu_index, -1)                                                             \
+    X(QVariantList, other_root_rows, {})                                                     \
     X(int, app_icon_error, 0)                                                                \
     X(QImage, app_icon_image, {})                                                            \
     X(QImage, window_icon, {})                                                               \
@@ -300,6 +309,12 @@ public:
     Q_INVOKABLE void override_name_edited();
     Q_INVOKABLE void override_icon_reset();
     Q_INVOKABLE void override_removed();
+    Q_INVOKABLE void custom_order_reset();
+    Q_INVOKABLE void pick_override_item();
+    Q_INVOKABLE void pick_override_icon();
+    Q_INVOKABLE void pick_rules_folder();
+    Q_INVOKABLE void add_programs_menu();
+    Q_INVOKABLE void pick_menu_icon();
     // Why the first regular expression of a pattern text is not valid; empty when none fails.
     Q_INVOKABLE QString check_filter_lines(const QString& text) const;
     Q_INVOKABLE void pick_menu_folder();

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "entry/name_estimate.h"
+
 namespace kvn {
 
 namespace {
@@ -44,6 +46,16 @@ void visit_filter_bits(std::size_t bit_count, std::uint64_t hash, const Visit& v
 
 }  // namespace
 
+void BlockWideNames::Widest::offer(float estimate, std::uint32_t at) {
+    if (count == kept && estimate <= names[kept - 1].estimate) return;
+    std::size_t place = count < kept ? count++ : kept - 1;
+    while (place > 0 && names[place - 1].estimate < estimate) {
+        names[place] = names[place - 1];
+        --place;
+    }
+    names[place] = Name{estimate, at};
+}
+
 EntryBlock::EntryBlock(std::shared_ptr<const std::vector<MenuEntry>> from, std::size_t start, std::size_t count)
     : storage(std::move(from)), entries(storage->data() + start, count) {
     index_names();
@@ -60,6 +72,8 @@ void EntryBlock::index_names() {
     constexpr std::size_t ahead = 8;
     plain = true;
     folders = 0;
+    wide_names = {};
+    const SharedPath folder = entries.empty() ? SharedPath{} : entries.front().parent;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + ahead < entries.size()) __builtin_prefetch(entries[i + ahead].name.data());
         const MenuEntry& entry = entries[i];
@@ -67,6 +81,28 @@ void EntryBlock::index_names() {
                           [&](std::size_t word, std::uint64_t mask) { name_filter[word] |= mask; });
         if (entry.only_in_search || entry_may_be_divider(entry)) plain = false;
         if (entry.kind == DisplayKind::folder) ++folders;
+        if (!entry.parent || entry.parent != folder) wide_names.complete = false;
+        if (entry.only_in_search) continue;
+        if (entry_opens_like_divider(entry)) {
+            wide_names.complete = false;
+            continue;
+        }
+        const bool shown_as_folder = entry.kind != DisplayKind::file;
+        const auto at = static_cast<std::uint32_t>(i);
+        if (entry.link && entry.link->display_name) {
+            const float estimate = estimate_name_width(*entry.link->display_name, shown_as_folder);
+            wide_names.with_extensions.offer(estimate, at);
+            wide_names.without_extensions.offer(estimate, at);
+            continue;
+        }
+        // The name without its extension opens the name with it.
+        const std::string_view shown = entry_display_name(entry, false);
+        const std::string_view cut = entry_display_name(entry, true);
+        const float cut_estimate = estimate_name_width(cut, shown_as_folder);
+        wide_names.without_extensions.offer(cut_estimate, at);
+        wide_names.with_extensions.offer(
+            cut.size() == shown.size() ? cut_estimate : estimate_text_width(shown.substr(cut.size()), cut_estimate),
+            at);
     }
 }
 
@@ -217,6 +253,7 @@ EntryList EntryList::changed(std::optional<std::size_t> removed_at, std::optiona
         own->name_filter = shared.name_filter;
         own->plain = shared.plain;
         own->folders = shared.folders;
+        own->wide_names = shared.wide_names;
         out.blocks_[i] = std::move(own);
         break;
     }

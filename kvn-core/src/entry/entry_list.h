@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,31 @@
 
 namespace kvn {
 
+// The widest names of one block by estimate_name_width, widest first, as shown with their
+// extensions and without (entry_display_name, or a link's own name): a listing's widest names
+// are among those of its blocks, so a large level finds the names worth measuring without
+// reading every entry. Dividers and search-only entries are left out. `complete` is false when
+// the block holds an entry that may be a divider (entry_opens_like_divider), or entries not
+// all of one read's folder (whether a folder hides extensions is asked per folder): a caller
+// then reads that block's names itself.
+struct BlockWideNames {
+    static constexpr std::size_t kept = 16;
+    struct Name {
+        float estimate = 0;
+        std::uint32_t at = 0;  // in the block
+    };
+    struct Widest {
+        std::array<Name, kept> names{};
+        std::uint32_t count = 0;
+
+        void offer(float estimate, std::uint32_t at);
+        std::span<const Name> view() const { return {names.data(), count}; }
+    };
+    Widest with_extensions;
+    Widest without_extensions;
+    bool complete = true;
+};
+
 // One block of a listing: a run of entries in a storage it may share with other blocks
 // (those of one read share the read's entries), and a Bloom filter of their names (about a
 // byte per entry), so that a search by name reads only the blocks that may hold it.
@@ -26,6 +52,7 @@ struct EntryBlock {
     // search: the rows of a folder without dividers need not look at its entries.
     bool plain = true;
     std::uint32_t folders = 0;
+    BlockWideNames wide_names;
 
     EntryBlock() = default;
     // The run of `count` entries from `start`, with its filter built.

@@ -71,6 +71,36 @@ MenuEntry clone_entry_record(const MenuEntry& entry) {
     return MenuEntry(entry);
 }
 
+namespace {
+
+bool divider_lead_filler(char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '_'; }
+
+}  // namespace
+
+bool entry_opens_like_divider(const MenuEntry& entry) {
+    if (!entry_may_be_divider(entry)) return false;
+    // A file's divider counts its dashes without the extension: never more than here.
+    const std::string_view name = entry.name;
+    std::size_t i = 0;
+    while (i < name.size() && divider_lead_filler(name[i])) ++i;
+    std::size_t dashes = 0;
+    while (i < name.size() && name[i] == '-') ++i, ++dashes;
+    return dashes > 0 && dashes >= entry.separator_min;
+}
+
+std::string_view cut_name_extension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
+std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions) {
+    const std::string_view ext = entry.extension;
+    const bool link_like = ext == "lnk" || ext == "url" || ext == "webloc" || ext == "desktop";
+    if ((hide_extensions && entry.kind != DisplayKind::folder) || link_like) return cut_name_extension(entry.name);
+    return entry.name;
+}
+
 fs::path entry_path(const MenuEntry& entry) {
     if (entry.full_path) return *entry.full_path;
     if (entry.parent) return *entry.parent / entry.name;

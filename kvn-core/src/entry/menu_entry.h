@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,16 @@ inline bool entry_may_be_divider(const MenuEntry& entry) {
     const char first = entry.name.front();
     return (first >= '0' && first <= '9') || first == ' ' || first == '.' || first == '_' || first == '-';
 }
+
+// False when the entry cannot be a divider either: past its leading digits, spaces, dots and
+// underscores it lacks the dashes a divider opens with. Reads ASCII bytes only.
+bool entry_opens_like_divider(const MenuEntry& entry);
+
+// The name without its extension, unless the only dot opens the name.
+std::string_view cut_name_extension(std::string_view name);
+// The name shown for an entry: cut before its last '.' for files when extensions are hidden,
+// and always for link-like files (.lnk, .url, .webloc, .desktop). A view into `entry.name`.
+std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions);
 
 // A shared-form entry: `parent` is the listed folder, shared by all entries of one read.
 MenuEntry make_shared_entry(SharedPath parent, std::string name);

@@ -16,13 +16,6 @@ namespace kvn {
 
 namespace {
 
-// The name without its extension, unless the only dot opens the name.
-std::string_view cut_extension(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return name;
-    return name.substr(0, dot);
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lead_filler(char c) { return is_digit(c) || c == ' ' || c == '.' || c == '_'; }
 
@@ -30,21 +23,14 @@ constexpr std::size_t kMaxTextBytes = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions) {
-    const std::string_view ext = entry.extension;
-    const bool link_like = ext == "lnk" || ext == "url" || ext == "webloc" || ext == "desktop";
-    if ((hide_extensions && entry.kind != DisplayKind::folder) || link_like) return cut_extension(entry.name);
-    return entry.name;
-}
-
 std::optional<std::string_view> entry_separator_text(const MenuEntry& entry) {
-    if (!entry_may_be_divider(entry)) return std::nullopt;
+    if (!entry_opens_like_divider(entry)) return std::nullopt;
     std::string_view name = entry.name;
     std::size_t i = 0;
     while (i < name.size() && is_lead_filler(name[i])) ++i;
     if (i == name.size() || name[i] != '-') return std::nullopt;
 
-    if (entry.kind != DisplayKind::folder) name = cut_extension(name);
+    if (entry.kind != DisplayKind::folder) name = cut_name_extension(name);
     i = 0;
     while (i < name.size() && is_lead_filler(name[i])) ++i;
     std::size_t dashes = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "search/search_query.h"
 
@@ -17,11 +18,6 @@ namespace kvn {
 
 class EntryList;
 struct EntryOverride;
-struct MenuEntry;
-
-// The name shown for an entry: cut before its last '.' for files when extensions are hidden,
-// and always for link-like files (.lnk, .url, .webloc, .desktop). A view into `entry.name`.
-std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions);
 
 // The caption of an entry drawn as a divider line ("10 --- Bilder" gives "Bilder", "-----"
 // gives ""), or nothing when the entry is no divider. A view into `entry.name`.

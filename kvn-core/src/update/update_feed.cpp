@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::string_view running_version = KVN_VERSION;
 
+std::mutex known_version_mutex;
+std::optional<std::string> known_version;
+
 bool sodium_ready() {
     static const bool ready = sodium_init() >= 0;
     return ready;
@@ -185,7 +188,19 @@ std::optional<std::string> lookup_newer_version(const UpdateTarget& target, bool
     }
     const auto newest = newest_release(found);
     if (!newest) return std::nullopt;
+    remember_newer_version(newest->entry.version);
     return newest->entry.version;
+}
+
+void remember_newer_version(const std::string& version) {
+    if (!version_newer(version, running_version)) return;
+    const std::lock_guard lock(known_version_mutex);
+    if (!known_version || version_newer(version, *known_version)) known_version = version;
+}
+
+std::optional<std::string> known_newer_version() {
+    const std::lock_guard lock(known_version_mutex);
+    return known_version;
 }
 
 std::string sha256_hex(std::string_view bytes) {

@@ -85,6 +85,11 @@ std::optional<FeedRelease> newest_release(const std::vector<FeedRelease>& releas
 // when wanted); a feed that fails is skipped.
 std::optional<std::string> lookup_newer_version(const UpdateTarget& target, bool prereleases, const UpdateFeeds& feeds);
 
+// The newest version newer than the running one that a look at the feeds found in this run,
+// installed or not; kept in memory only, so the UI thread may ask.
+void remember_newer_version(const std::string& version);
+std::optional<std::string> known_newer_version();
+
 // The SHA-256 digest as 64 lower-case hexadecimal digits.
 std::string sha256_hex(std::string_view bytes);
 

@@ -248,6 +248,7 @@ UpdateCheckResult check_and_install_update(const UpdateTarget& target, bool prer
         return std::optional<std::string>{};
     }
     const ReleaseEntry& entry = chosen->entry;
+    remember_newer_version(entry.version);
 
     const UpdatePaths paths = update_paths(target.program_file);
     if (install.record) record_update_leftovers(*install.record, {paths.next, paths.unpack, paths.old});

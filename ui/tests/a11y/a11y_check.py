@@ -518,7 +518,7 @@ def settings_shell_checks(application, walk, element, actions, do, logged, log_l
     if has(element(pyatspi.ROLE_PAGE_TAB, "Allgemein"), pyatspi.STATE_SELECTED):
         fail("Allgemein still selected")
     element(pyatspi.ROLE_PANEL, "Ordner-Regeln")
-    element(pyatspi.ROLE_HEADING, "Ordner-Regeln")
+    element(pyatspi.ROLE_LIST, "Ordner-Regeln")
     do(element(pyatspi.ROLE_PAGE_TAB, "Darstellung"), "press")
     logged("page 2")
     element(pyatspi.ROLE_PANEL, "Darstellung")
@@ -678,6 +678,98 @@ def menu_pages_checks(application, walk, element, actions, do, logged, log_lines
         fail("a pinned row flipped")
 
 
+def folder_rules_checks(application, walk, element, actions, do, logged, log_lines):
+    """The Folder rules page: the list with its rows, the editor's head as a group of tabs, the
+    separate menu's switch and tab by role, name and help; a screen reader's press reaching the
+    model; the remove question and its answers; pinned keys refusing every action."""
+    import pyatspi
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def calls():
+        return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
+
+    def shown(role, name):
+        return any(n.getRole() == role and n.name == name and has(n, pyatspi.STATE_SHOWING) for n in walk(application, []))
+
+    element(pyatspi.ROLE_LIST, "Ordner-Regeln")
+    row = element(pyatspi.ROLE_LIST_ITEM, "Rechnungen")
+    if row.description != "~/Rechnungen · eigenes Menü" or not has(row, pyatspi.STATE_SELECTED):
+        fail("the chosen row: its rules as description and selected expected, got %r" % row.description)
+    element(pyatspi.ROLE_PUSH_BUTTON, "Programme-Menü hinzufügen")
+    tabs = element(pyatspi.ROLE_PANEL, "Regeln für „Rechnungen“")
+    menu = element(pyatspi.ROLE_RADIO_BUTTON, "Menü")
+    if not has(menu, pyatspi.STATE_CHECKED):
+        fail("the Menu tab: checked expected")
+    switch = element(pyatspi.ROLE_CHECK_BOX, "Als eigenes Menü")
+    if not has(switch, pyatspi.STATE_CHECKED) or switch.description != "Eigenes Symbol im Infobereich öffnet diesen Ordner":
+        fail("the separate-menu switch: checked with its help expected, got %r" % switch.description)
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if name.description != "Leer = Ordnername":
+        fail("Name: its help as the description expected, got %r" % name.description)
+    element(pyatspi.ROLE_COMBO_BOX, "Symbol")
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol")
+    hotkey = element(pyatspi.ROLE_PUSH_BUTTON, "Tastenkürzel: Strg+Alt+R")
+    settings = element(pyatspi.ROLE_PUSH_BUTTON, "Einstellungen dieses Menüs …")
+    do(tray, "toggle")
+    logged("menu_tray_icon_toggled")
+    do(hotkey, "press")
+    logged("menu_hotkey_capture")
+    do(settings, "press")
+    logged("edit_menu_settings")
+    do(switch, "toggle")
+    logged("separate_menu_toggled")
+    wait_until(lambda: not shown(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol"), "the menu's rows gone with the switch")
+    do(switch, "toggle")
+    wait_until(lambda: shown(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol"), "the menu's rows back with the switch")
+
+    # Another tab: the switch and the menu's rows go with the Menu tab.
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Namen"), "press")
+    wait_until(lambda: not shown(pyatspi.ROLE_CHECK_BOX, "Als eigenes Menü"), "the switch gone on the Names tab")
+    if shown(pyatspi.ROLE_PUSH_BUTTON, "Einstellungen dieses Menüs …"):
+        fail("the menu tab stayed on the Names tab")
+    do(element(pyatspi.ROLE_RADIO_BUTTON, "Menü"), "press")
+
+    # The list's remove asks first; Cancel answers without a call.
+    removes = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Entfernen"
+               and has(n, pyatspi.STATE_SHOWING)]
+    before = len(calls())
+    do(removes[0], "press")
+    cancel = element(pyatspi.ROLE_PUSH_BUTTON, "Abbrechen")
+    element(pyatspi.ROLE_STATIC, "~/Rechnungen · eigenes Menü") if shown(pyatspi.ROLE_STATIC, "~/Rechnungen · eigenes Menü") \
+        else element(pyatspi.ROLE_LABEL, "~/Rechnungen · eigenes Menü")
+    if shown(pyatspi.ROLE_RADIO_BUTTON, "Menü"):
+        fail("the head stayed beside the remove question")
+    do(cancel, "press")
+    wait_until(lambda: shown(pyatspi.ROLE_RADIO_BUTTON, "Menü"), "the head back after Cancel")
+    if len(calls()) != before:
+        fail("the question and Cancel called the window: %s" % calls()[before:])
+    do(removes[0], "press")
+    answers = [n for n in walk(application, []) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Entfernen"
+               and has(n, pyatspi.STATE_SHOWING)]
+    do(answers[-1], "press")
+    logged("remove_folder_rules 1")
+
+    # Pinned: the list, the switch and the menu's rows refuse a screen reader's actions.
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Sperren"), "press")
+    switch = element(pyatspi.ROLE_CHECK_BOX, "Als eigenes Menü")
+    wait_until(lambda: not has(switch, pyatspi.STATE_ENABLED), "the pinned switch disabled")
+    tray = element(pyatspi.ROLE_CHECK_BOX, "Eigenes Tray-Symbol")
+    before = len(calls())
+    for node, action in ((switch, "toggle"), (tray, "toggle"),
+                         (element(pyatspi.ROLE_PUSH_BUTTON, "Einstellungen dieses Menüs …"), "press"),
+                         (element(pyatspi.ROLE_PUSH_BUTTON, "Programme-Menü hinzufügen"), "press"),
+                         (element(pyatspi.ROLE_LIST_ITEM, "Projekte"), "press")):
+        if has(node, pyatspi.STATE_ENABLED):
+            fail("'%s' enabled while pinned" % node.name)
+        if action in actions(node):
+            do(node, action)
+    time.sleep(0.5)
+    if len(calls()) != before:
+        fail("a pinned control reached the window: %s" % calls()[before:])
+
+
 def settings_pages_checks(application, walk, element, actions, do, logged, log_lines):
     """The General and Folder pages: every control by its role and name, a screen reader's
     press reaching the model, and the pinned hot key's field and button refusing it."""
@@ -758,6 +850,71 @@ def settings_pages_checks(application, walk, element, actions, do, logged, log_l
     do(entry, "toggle")
     logged("setting_changed")
     do(element(pyatspi.ROLE_PUSH_BUTTON, "Ordner-Regeln …"), "press")
+
+
+def rules_sections_checks(application, walk, element, actions, do, logged, log_lines):
+    """The rules editor's sections: every control by role, name and help; the pinned folder
+    rules refuse a screen reader's press in the filter, search and appearance sections while
+    the custom order card and the names take theirs; the typed expression is checked."""
+    import pyatspi
+
+    def has(node, state):
+        return node.getState().contains(state)
+
+    def calls():
+        return [line for line in log_lines() if not line.startswith(("qt.", "Warning", "warning"))]
+
+    choices = ["Zeigen", "Ungenau suchen", "Auch in Unterordnern suchen", "Sortierung", "Dateiendungen",
+               "Ohne eigenes Symbol"]
+    for name in choices:
+        choice = element(pyatspi.ROLE_COMBO_BOX, name)
+        if has(choice, pyatspi.STATE_ENABLED):
+            fail("%s: disabled expected while the folder rules are pinned" % name)
+    if element(pyatspi.ROLE_COMBO_BOX, "Sortierung").description != "Reihenfolge der Einträge in diesem Ordner und darunter":
+        fail("Sortierung: its help as the description expected")
+    types = element(pyatspi.ROLE_TEXT, "Dateitypen")
+    if types.description != "Regulärer Ausdruck fehlerhaft: missing ): (a":
+        fail("Dateitypen: the expression's error as the description expected, got %r" % types.description)
+    if has(types, pyatspi.STATE_ENABLED):
+        fail("Dateitypen: disabled expected while pinned")
+    element(pyatspi.ROLE_TEXT, "Zusätzlich ausblenden")
+
+    # A pinned choice opens no list for a screen reader.
+    sorting = element(pyatspi.ROLE_COMBO_BOX, "Sortierung")
+    if "press" in actions(sorting):
+        do(sorting, "press")
+    time.sleep(0.5)
+    if any(n.getRole() == pyatspi.ROLE_LIST_ITEM and n.name == "Nach Häufigkeit" for n in walk(application, [])):
+        fail("the pinned sorting choice opened its list")
+
+    # The custom order card edits no key: its Reset is never locked.
+    reset = element(pyatspi.ROLE_PUSH_BUTTON, "Zurücksetzen")
+    if not has(reset, pyatspi.STATE_ENABLED):
+        fail("the custom order's Reset: enabled expected")
+    do(reset, "press")
+    logged("custom_order_reset")
+
+    # The names: a list of the items, its buttons and the editor of the chosen one.
+    names = element(pyatspi.ROLE_LIST, "Eigene Namen und Symbole")
+    if not has(names, pyatspi.STATE_SHOWING):
+        fail("the names list: showing expected")
+    row = element(pyatspi.ROLE_LIST_ITEM, "Rechnung")
+    if row.description != "~/Ablage/r.pdf":
+        fail("Rechnung: its path as the description expected, got %r" % row.description)
+    do(row, "press")
+    logged("override_selected")
+    wait_until(lambda: has(row, pyatspi.STATE_SELECTED), "the chosen row to be selected")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Hinzufügen …"), "press")
+    logged("pick_override_item")
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Entfernen"), "press")
+    logged("override_removed")
+    name = element(pyatspi.ROLE_TEXT, "Name")
+    if name.description != "Leer = Dateiname":
+        fail("Name: its help as the description expected, got %r" % name.description)
+    do(element(pyatspi.ROLE_PUSH_BUTTON, "Bild wählen …"), "press")
+    logged("pick_override_icon")
+    if any(line.startswith(("filter_", "rule_")) for line in calls()):
+        fail("a pinned section took a press: %s" % calls())
 
 
 def main():
@@ -843,7 +1000,9 @@ def main():
                   "PreviewWindows.qml": preview_window_checks,
                   "SettingsShellWindow.qml": settings_shell_checks,
                   "MenuPagesWindow.qml": menu_pages_checks,
-                  "SettingsPagesWindow.qml": settings_pages_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
+                  "SettingsPagesWindow.qml": settings_pages_checks,
+                  "FolderRulesWindow.qml": folder_rules_checks,
+                  "RulesSectionsWindow.qml": rules_sections_checks}.get(os.path.basename(sys.argv[2]), blocks_window_checks)
         checks(application, walk, element, actions, do, logged, log_lines)
         print("AT-SPI: roles, names, states and actions as expected")
         return 0

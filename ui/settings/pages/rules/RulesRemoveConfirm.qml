@@ -1,0 +1,49 @@
+import QtQuick
+import Korvelin
+import Korvelin.App
+
+// The question in the head's place before every rule of the chosen folder goes: the folder's
+// location and rules on the left, Remove and Cancel at the end of the row. It carries no key,
+// so nothing ever locks it.
+PageSection {
+    id: confirm
+    objectName: "rules_remove_confirm"
+
+    required property SettingsWindowModel settings
+    readonly property int row: settings.selected_rule_folder
+    readonly property var folder: row >= 0 && row < settings.rule_folders.length ? settings.rule_folders[row] : null
+
+    title: FolderRulesTexts.remove_question(folder ? folder.title : "")
+
+    LabelledControlRow {
+        id: question
+        objectName: "question_row"
+        width: parent.width
+        label: confirm.folder ? confirm.folder.detail : ""
+        group_width: remove_button.implicitWidth + 6 + cancel_button.implicitWidth
+
+        Row {
+            y: Math.max(question.shown_group_height - 22, 0) / 2
+            width: question.group_width
+            spacing: 6
+            layoutDirection: question.rtl ? Qt.RightToLeft : Qt.LeftToRight
+
+            PushButton {
+                id: remove_button
+                objectName: "remove_rules"
+                text: FolderRulesTexts.remove
+                onClicked: {
+                    const row = confirm.row
+                    confirm.settings.confirm_remove = false
+                    confirm.settings.remove_folder_rules(row)
+                }
+            }
+            PushButton {
+                id: cancel_button
+                objectName: "keep_rules"
+                text: FolderRulesTexts.cancel
+                onClicked: confirm.settings.confirm_remove = false
+            }
+        }
+    }
+}
