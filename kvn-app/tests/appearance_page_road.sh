@@ -198,7 +198,7 @@ click_on ROLE_TEXT Farbcode
 xdotool key ctrl+a
 xdotool type --delay 50 '#12c4a0'
 xdotool key Return
-wait_until setting_is color_background "#12c4a0" || fail "color_background after the picker: $(setting color_background)"
+wait_until config_setting_is color_background "#12c4a0" || fail "color_background after the picker: $(config_setting color_background)"
 menu_picked() { menu_picture picked >/dev/null && colours_close "$(fill picked)" 12c4a0; }
 wait_until menu_picked || fail "the menu's fill is $(fill picked) after the picker, not 12c4a0"
 focus_settings
