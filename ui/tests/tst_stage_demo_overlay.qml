@@ -91,6 +91,7 @@ Item {
             Look.reduce_motion = false
             Look.right_to_left = false
             Theme.colour_scheme_mode = 0
+            Look.colour_scheme_mode = 0
             Theme.solid_style = true
             Theme.classic_style = false
             Theme.retro_style = false
@@ -352,6 +353,23 @@ Item {
             verify(order.demos.reorder_done)
         }
 
+        function test_the_one_click_menu_opens_with_the_click() {
+            const scene = make_stage("open_dir_with_one_click")
+            const overlay = scene.demos.overlay
+            tryVerify(() => findChild(scene.demos, "one_click_menu"), 1000, "at rest the click is done")
+            const demo = findChild(scene.demos, "one_click_demo")
+            compare(demo.title, scene.stage.stage_level.open_folder_name)
+            compare(demo.row.name, scene.stage.sample_sub_row(0).name)
+            verify(demo.row.name !== "")
+            compare(demo.menu_x, Math.max(Math.min(scene.sample.first_x + (scene.sample.first_width - 190) / 2, 420 + 16 - 214), 8))
+            at(overlay, 0.3)
+            tryVerify(() => !findChild(scene.demos, "one_click_menu"), 1000, "not before the click")
+            at(overlay, 0.5)
+            tryVerify(() => findChild(scene.demos, "one_click_menu"))
+            scene.settings.open_dir_choice = 2
+            tryVerify(() => !findChild(scene.demos, "one_click_menu"), 1000, "a click that opens nothing shows nothing")
+        }
+
         // --- pictures -----------------------------------------------------------------------
 
         // The spotlight of a hovered setting (the scroll bar's width) in each menu style.
@@ -392,6 +410,7 @@ Item {
                 { tag: "mouse", key: "mouse_hotkey", p: 0.45 },
                 { tag: "drag", key: "manual_order", p: 0.6 },
                 { tag: "symbol", key: "file_manager_args", p: 0.5 },
+                { tag: "one_click", key: "open_dir_with_one_click", p: 0.8 },
             ]
             const out = []
             for (const shot of shots)
@@ -400,6 +419,8 @@ Item {
             return out
         }
         function test_demonstrations_match_the_reference(data) {
+            // The window's look and the stage's theme alike, as the settings window has them.
+            Look.colour_scheme_mode = data.mode
             Theme.colour_scheme_mode = data.mode
             const scene = make_stage(data.key)
             scene.settings.show_item_tooltips = true

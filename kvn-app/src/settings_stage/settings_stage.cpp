@@ -339,6 +339,11 @@ QString SettingsStage::sample_row_name(int index) const {
     return {};
 }
 
+StageRow SettingsStage::sample_sub_row(int index) const {
+    const auto& rows = second_rows_->rows();
+    return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)] : StageRow{};
+}
+
 void SettingsStage::stop() {
     clock_.stop();
 }

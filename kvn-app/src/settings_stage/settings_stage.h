@@ -115,6 +115,8 @@ public:
     // The name of the row shown at `index` in the first level, "" when none is (the row the
     // manual-order demonstration drags).
     Q_INVOKABLE QString sample_row_name(int index) const;
+    // The second level's row `index` as built, an empty row past its end.
+    Q_INVOKABLE kvn::StageRow sample_sub_row(int index) const;
     // The window closes: no step comes any more.
     void stop();
     void set_demo_texts(StageDemoTexts texts) { demo_texts_ = std::move(texts); }

@@ -105,6 +105,28 @@ Item {
         onReplay_requested: if (host.stage) host.stage.stage_demo_replay()
     }
 
+    // Opening folders with one click: the small menu the click opens, once the click is done
+    // (at once at rest), unless a click opens nothing.
+    Loader {
+        objectName: "one_click_slot"
+        active: host.stage !== null && host.sample !== null && host.hovered_key === "open_dir_with_one_click"
+                && host.settings.open_dir_choice !== 2
+                && (!host.demo_running || Look.reduce_motion || host.threshold_reached)
+        // qmllint disable unqualified
+        sourceComponent: OneClickDemo {
+            width: host.width
+            height: host.height
+            title: host.stage.stage_level.open_folder_name
+            // The level is published after its rows: a new level means new rows.
+            row: (host.stage.stage_level, host.stage.sample_sub_row(0))
+            level_x: host.sample.first_x
+            level_width: host.sample.first_width
+            band_centre_y: overlay.key_line
+            available_width: host.width
+        }
+        // qmllint enable unqualified
+    }
+
     // The demonstration groups lie here, above the overlay, each as large as the host.
     StageDemoGroups {
         id: groups
