@@ -23,8 +23,8 @@ Item {
         delegate: slot.body && slot.body.level ? slot.body.level.shown_row_component : null
     }
 
-    // The inline component of the Loader reaches the slot through the file's scope, unbound: Qt
-    // 6.4's Loader refuses bound components, so qmllint is told so.
+    // The inline component of the Loader reaches the slot through the file's scope, unbound: the
+    // Loader of the Qt we build on refuses bound components, so qmllint is told so.
     Loader {
         active: slot.body !== null && slot.body.drop_marker_shown && slot.line_index === slot.body.drop_line
         sourceComponent: ColumnDropMarker { body: slot.body; line_height: slot.line.height }  // qmllint disable unqualified

@@ -140,8 +140,8 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 // writes nothing, and only the answer of the last worker through the lock is shown, so quick
 // flips end with the entry and the switch as last asked.
 bool autostart_shown = false;
-std::uint64_t autostart_newest_change = 0;  // under the lock
-std::uint64_t autostart_passes = 0;         // under the lock
+std::atomic<std::uint64_t> autostart_newest_change{0};
+std::uint64_t autostart_passes = 0;  // under the lock
 std::uint64_t autostart_pass_shown = 0;     // UI thread
 std::atomic<std::uint64_t> autostart_tickets{0};
 std::mutex& autostart_lock() {
@@ -1335,10 +1335,8 @@ void Settings::set_autostart(int wish) {
     }
     const auto program = setup_.program_file;
     const std::uint64_t ticket = ++autostart_tickets;
-    if (wish != autostart_check) {
-        const std::lock_guard lock(autostart_lock());
-        autostart_newest_change = ticket;
-    }
+    // Not under the lock: a worker may hold it while it writes to the disk.
+    if (wish != autostart_check) autostart_newest_change = ticket;
     start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program, ticket] {
         const std::lock_guard lock(autostart_lock());
         bool failed = false;

@@ -7,7 +7,7 @@ Item {
     id: ring
     objectName: "stage_delay_ring"
 
-    // 0..1 of the delay passed.
+    // How much of the delay has run out, from none (0) to all (1): the ring fills with it.
     property real fraction: 0
     property double delay_ms: 0
     readonly property bool dark: Theme.dark
