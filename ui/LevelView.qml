@@ -90,6 +90,7 @@ LevelViewBase {
                 // qmllint disable unqualified
                 sourceComponent: ResizeStrip {
                     objectName: "far_edge_strip"
+                    screen_point_at: (p) => view.window_answer("screen_point_at", [p], undefined)
                     x: 0
                     y: view.from_bottom ? 0 : view.level_height - 4
                     width: view.level_width
@@ -106,6 +107,7 @@ LevelViewBase {
                 // qmllint disable unqualified
                 sourceComponent: ResizeStrip {
                     objectName: "side_strip"
+                    screen_point_at: (p) => view.window_answer("screen_point_at", [p], undefined)
                     x: view.opens_left ? 0 : view.level_width - 4
                     y: 0
                     width: 4

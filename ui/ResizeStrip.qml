@@ -5,12 +5,16 @@ import QtQuick
 MouseArea {
     property bool horizontal: false
     property real pressed_at: 0
+    // The screen place the window system gave with the event at a window point, if it knows one:
+    // the window's own place lags behind its refits while the window system carries them out.
+    property var screen_point_at: null
 
     signal dragged(real delta)
     signal double_clicked()
 
     function screen_offset(mouse) {
-        const point = mapToGlobal(mouse.x, mouse.y)
+        const given = screen_point_at ? screen_point_at(mapToItem(null, mouse.x, mouse.y)) : undefined
+        const point = given !== undefined ? given : mapToGlobal(mouse.x, mouse.y)
         return horizontal ? point.x : point.y
     }
 

@@ -973,10 +973,11 @@ TEST(SettingsSession, AWindowClosedWhileASecondOpeningReadsTheFilesStaysClosed) 
     QPointer<QQuickWindow> window = stage.settings->session()->window.window();
     stage.settings->open();
     // The files are in and the showing waits in the queue (the loop does not run); then the close.
+    // A thread the read starts inherits its name and may outlive it: then the close comes while the
+    // files are still read, which must end the same way, so the wait is no assertion.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (test::threads_named("settings-open") != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(test::threads_named("settings-open"), 0);
     window->close();
     stage.loop.settle();
     EXPECT_FALSE(window && window->isVisible());

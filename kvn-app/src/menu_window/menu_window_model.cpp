@@ -1,5 +1,6 @@
 #include "menu_window/menu_window_model.h"
 
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -164,6 +165,13 @@ bool MenuWindowModel::key(int qt_key, const QString& text, int modifiers) {
 
 bool MenuWindowModel::can_paste() {
     return paste_check_ && paste_check_->can_paste_files();
+}
+
+QVariant MenuWindowModel::screen_point_at(QPointF window_point) const {
+    if (!pointer_window_point_) return {};
+    const QPointF off = *pointer_window_point_ - window_point;
+    if (std::abs(off.x()) > 0.01 || std::abs(off.y()) > 0.01) return {};
+    return pointer_screen_point_;
 }
 
 int MenuWindowModel::request_row_tooltip(int level, int row, bool with_comment) {

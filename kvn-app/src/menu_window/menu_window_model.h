@@ -9,9 +9,11 @@
 
 #include <QAbstractItemModel>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqml.h>
 
 #include <cstdint>
@@ -175,6 +177,13 @@ public:
     Q_INVOKABLE bool key(int qt_key, const QString& text, int modifiers);
     Q_INVOKABLE bool can_paste();
     Q_INVOKABLE int request_row_tooltip(int level, int row, bool with_comment);
+    // The pointer's place on the screen as the window system gave it with the mouse event at
+    // `window_point`; undefined for any other event (a touch's mouse, no window).
+    Q_INVOKABLE QVariant screen_point_at(QPointF window_point) const;
+    void set_pointer_event(QPointF window_point, QPointF screen_point) {
+        pointer_window_point_ = window_point;
+        pointer_screen_point_ = screen_point;
+    }
 
     // What C++ asks of the window; the text a paste into the window takes ("" without a window).
     void focus_menu_keys();
@@ -269,6 +278,8 @@ private:
     QPointer<QAbstractItemModel> levels_;
     QPointer<QAbstractItemModel> level_frames_;
     double window_width_ = 300;
+    std::optional<QPointF> pointer_window_point_;
+    QPointF pointer_screen_point_;
     double window_height_ = 400;
     bool from_bottom_ = false;
     double max_level_height_ = 400;

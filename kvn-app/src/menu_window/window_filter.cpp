@@ -87,12 +87,16 @@ private:
             case QEvent::KeyPress:
             case QEvent::KeyRelease: return key(static_cast<QKeyEvent&>(event));
             case QEvent::InputMethod: return input_method(static_cast<QInputMethodEvent&>(event));
-            case QEvent::MouseMove: return pointer_moved(static_cast<QMouseEvent&>(event).position());
+            case QEvent::MouseMove:
+                note_pointer_event(static_cast<QMouseEvent&>(event));
+                return pointer_moved(static_cast<QMouseEvent&>(event).position());
             case QEvent::Enter: return pointer_inside(true);
             case QEvent::Leave: return pointer_inside(false);
             case QEvent::Wheel: return wheel(static_cast<QWheelEvent&>(event));
             case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease: return button(static_cast<QMouseEvent&>(event));
+            case QEvent::MouseButtonRelease:
+                note_pointer_event(static_cast<QMouseEvent&>(event));
+                return button(static_cast<QMouseEvent&>(event));
             case QEvent::TouchBegin:
             case QEvent::TouchUpdate:
             case QEvent::TouchEnd:
@@ -190,6 +194,12 @@ private:
             menu.update_ime_area(starts);
             return false;
         });
+    }
+
+    // The window's own place lags behind while the window system carries out a refit; the
+    // screen place an event came with does not, so a drag measures by that.
+    void note_pointer_event(const QMouseEvent& event) {
+        if (model_) model_->set_pointer_event(event.scenePosition(), event.globalPosition());
     }
 
     bool pointer_moved(QPointF position) {
