@@ -55,6 +55,28 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     app.menu.placement.move_timer->stop();
 }
 
+// The window manager takes the window on at a showing and reports its place inside its frame;
+// the toolkit, left believing that place, would map the pointer and popups wrongly.
+TEST(MenuMoveEvents, AReportedPlaceNoUserMoveMadeGivesTheToolkitTheGivenPlaceOnce) {
+    App app;
+    QQuickWindow* window = test::placement_menu_window(app);
+    ASSERT_TRUE(window);
+    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
+    place_menu_window(app.menu);
+    const QPoint given = window->position();
+    ASSERT_NE(given, QPoint(0, 0));
+
+    window->setPosition(0, 0);
+    follow_user_window_move(app.menu, QPoint(0, 0));
+    EXPECT_EQ(window->position(), given);
+    EXPECT_FALSE(app.menu.placement.menu_position) << "no move of the user's";
+
+    // Reported again for the same given place: the window manager keeps it there and has the last word.
+    window->setPosition(0, 0);
+    follow_user_window_move(app.menu, QPoint(0, 0));
+    EXPECT_EQ(window->position(), QPoint(0, 0));
+}
+
 TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     App app;
     QQuickWindow* window = test::placement_menu_window(app);

@@ -284,6 +284,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     const KeepWorkareaRead one_workarea_read;
     show.kept_workarea = std::make_unique<KeepWorkareaWhileShown>();
     menu.placement.configured_place.reset();
+    menu.placement.retold_window_place.reset();
 
     std::shared_ptr<const Config> cfg = menu.take_menu_config(path);
     if (cfg->use_fading && show_asks_desktop(menu)) (void)reduce_motion_wanted();

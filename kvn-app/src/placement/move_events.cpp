@@ -57,8 +57,18 @@ void follow_user_window_move(PlacedMenu& menu, QPoint position) {
     QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!window) return;
     // Without a drag of the user's and no button held, the report is a late one of the
-    // program's own placing.
-    if (!menu.placement.user_dragging && !pointer_button_held()) return;
+    // program's own placing, or the window manager's place inside its frame when it takes the
+    // window on at a showing. The toolkit then believes a wrong place and everything it maps
+    // through it goes astray (pointer places, accessibility, popups): it is told the given one.
+    if (!menu.placement.user_dragging && !pointer_button_held()) {
+        const auto& given = menu.placement.requested_window_place;
+        if (given && menu.placement.retold_window_place != given) {
+            menu.placement.retold_window_place = given;
+            const auto [gx, gy] = physical_to_toolkit(window->screen(), given->first, given->second);
+            window->setGeometry(QRect(QPoint(gx, gy), window->size()));
+        }
+        return;
+    }
     const auto [x, y] = toolkit_to_physical(window->screen(), position.x(), position.y());
     take_menu_window_move(menu, static_cast<std::int32_t>(std::lround(x)), static_cast<std::int32_t>(std::lround(y)));
 }

@@ -46,6 +46,9 @@ struct PlacementState {
     float window_max_height = std::numeric_limits<float>::infinity();
     // Where the last placement put the window; a moved report at exactly this place is its own.
     std::optional<std::pair<std::int32_t, std::int32_t>> requested_window_place;
+    // The given place the toolkit was told again after a report of another place that no move of
+    // the user's made; once per place, so a window manager that keeps the window elsewhere wins.
+    std::optional<std::pair<std::int32_t, std::int32_t>> retold_window_place;
     // The places given lately: the window system may report one after a newer one was given.
     std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 8> given_window_places;
     std::size_t next_given_place = 0;
