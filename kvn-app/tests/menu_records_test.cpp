@@ -230,6 +230,20 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     EXPECT_TRUE(seen.empty());
 }
 
+// A model's notices as "reset", "insert a-b", "remove a-b" and "change a-b".
+void record_line_notices(QAbstractItemModel& model, std::vector<std::string>& seen) {
+    const auto span = [&seen](const char* what, int a, int b) {
+        seen.push_back(std::string(what) + " " + std::to_string(a) + "-" + std::to_string(b));
+    };
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&seen] { seen.push_back("reset"); });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [span](const QModelIndex&, int a, int b) { span("insert", a, b); });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [span](const QModelIndex&, int a, int b) { span("remove", a, b); });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [span](const QModelIndex& a, const QModelIndex& b) { span("change", a.row(), b.row()); });
+}
+
 // A view's lines follow another folder's lines by rows added or taken at the end and the
 // others changed, never by a reset (which would drop the view's rows); a source that goes away
 // leaves no lines.
@@ -242,16 +256,7 @@ TEST(MenuLevelModels, ShownLinesFollowAnotherSourceWithoutReset) {
     auto seven = lines_of(7);
     ShownLines shown;
     std::vector<std::string> seen;
-    QObject::connect(&shown, &QAbstractItemModel::modelReset, [&] { seen.push_back("reset"); });
-    QObject::connect(&shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
-        seen.push_back("insert " + std::to_string(a) + "-" + std::to_string(b));
-    });
-    QObject::connect(&shown, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
-        seen.push_back("remove " + std::to_string(a) + "-" + std::to_string(b));
-    });
-    QObject::connect(&shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
-        seen.push_back("change " + std::to_string(a.row()) + "-" + std::to_string(b.row()));
-    });
+    record_line_notices(shown, seen);
     const int y = shown.roleNames().key("y");
     ASSERT_GT(y, 0);
 
@@ -359,15 +364,7 @@ TEST(MenuLevelModels, ARefillOfAGridTellsOnlyTheLinesFromItsFirstChangedRow) {
         shown.set_source(&lines);
         shown.set_view_end(100);
         std::vector<std::string> seen;
-        QObject::connect(&shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
-            seen.push_back("insert " + std::to_string(a) + "-" + std::to_string(b));
-        });
-        QObject::connect(&shown, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
-            seen.push_back("remove " + std::to_string(a) + "-" + std::to_string(b));
-        });
-        QObject::connect(&shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
-            seen.push_back("change " + std::to_string(a.row()) + "-" + std::to_string(b.row()));
-        });
+        record_line_notices(shown, seen);
         {
             const HeldLineChanges held(&lines, false);
             rows.insert_rows(c.insert_at, std::vector<EntryRow>(1));
