@@ -234,17 +234,17 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
         std::string selected;
         int inserted;  // rows built anew
         bool reset;
-        bool same_lines = false;  // the view keeps its lines
+        int first_told;  // the first line its view is told of again, -1 none (a reset tells all)
     };
     // The level shows a b c d e f with d selected; then its folder is read again.
     const std::vector<Case> cases = {
-        {"a run inserted", {"a", "b", "b1", "b2", "c", "d", "e", "f"}, "d", 2, false},
-        {"the first and the last removed", {"b", "c", "d", "e"}, "d", 0, false},
-        {"c became a folder", {"a", "b", "c/", "d", "e", "f"}, "d", 1, false},
-        {"the selected entry gone, one new", {"a", "b", "c", "c1", "e", "f"}, "", 1, false},
-        {"nothing changed", {"a", "b", "c", "d", "e", "f"}, "d", 0, false, true},
-        {"mostly new, in two runs", {"p", "q", "r", "s", "t", "d"}, "d", 5, false},
-        {"nothing kept: laid out afresh", {"p", "q"}, "", 0, true},
+        {"a run inserted", {"a", "b", "b1", "b2", "c", "d", "e", "f"}, "d", 2, false, 2},
+        {"the first and the last removed", {"b", "c", "d", "e"}, "d", 0, false, 0},
+        {"c became a folder", {"a", "b", "c/", "d", "e", "f"}, "d", 1, false, 2},
+        {"the selected entry gone, one new", {"a", "b", "c", "c1", "e", "f"}, "", 1, false, 3},
+        {"nothing changed", {"a", "b", "c", "d", "e", "f"}, "d", 0, false, -1},
+        {"mostly new, in two runs", {"p", "q", "r", "s", "t", "d"}, "d", 5, false, 0},
+        {"nothing kept: laid out afresh", {"p", "q"}, "", 0, true, -1},
     };
     const auto plain = [](std::vector<std::string> names) {
         for (auto& name : names)
@@ -262,8 +262,16 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
         QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
         QObject::connect(level(0).rows.get(), &QAbstractItemModel::rowsInserted,
                          [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+        // The lines before the first changed row keep what their view shows: it is never told of them.
         int line_resets = 0;
-        QObject::connect(level(0).lines_model.get(), &QAbstractItemModel::modelReset, [&] { ++line_resets; });
+        int first_told = -1;
+        const auto told = [&first_told](int line) { first_told = first_told < 0 ? line : std::min(first_told, line); };
+        LinesModel* lines = level(0).lines_model.get();
+        QObject::connect(lines, &QAbstractItemModel::modelReset, [&] { ++line_resets; });
+        QObject::connect(lines, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int) { told(a); });
+        QObject::connect(lines, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int) { told(a); });
+        QObject::connect(lines, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& a, const QModelIndex&) { told(a.row()); });
 
         FolderListing listing;
         listing.entries = level_entries(root_, c.names);
@@ -276,7 +284,8 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
         if (!c.reset) {
             EXPECT_EQ(inserted, c.inserted);
         }
-        EXPECT_EQ(line_resets == 0, c.same_lines);
+        EXPECT_EQ(line_resets > 0, c.reset);
+        if (!c.reset) EXPECT_EQ(first_told, c.first_told);
         for (std::size_t row = 0; row < level(0).rows->size(); ++row) {
             EXPECT_EQ(level(0).rows->at(row).line, static_cast<int>(row)) << "row " << row;
             EXPECT_EQ(level(0).rows->at(row).is_folder, c.names[row].ends_with('/')) << "row " << row;

@@ -230,6 +230,20 @@ TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     EXPECT_TRUE(seen.empty());
 }
 
+// A model's notices as "reset", "insert a-b", "remove a-b" and "change a-b".
+void record_line_notices(QAbstractItemModel& model, std::vector<std::string>& seen) {
+    const auto span = [&seen](const char* what, int a, int b) {
+        seen.push_back(std::string(what) + " " + std::to_string(a) + "-" + std::to_string(b));
+    };
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&seen] { seen.push_back("reset"); });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [span](const QModelIndex&, int a, int b) { span("insert", a, b); });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [span](const QModelIndex&, int a, int b) { span("remove", a, b); });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [span](const QModelIndex& a, const QModelIndex& b) { span("change", a.row(), b.row()); });
+}
+
 // A view's lines follow another folder's lines by rows added or taken at the end and the
 // others changed, never by a reset (which would drop the view's rows); a source that goes away
 // leaves no lines.
@@ -242,16 +256,7 @@ TEST(MenuLevelModels, ShownLinesFollowAnotherSourceWithoutReset) {
     auto seven = lines_of(7);
     ShownLines shown;
     std::vector<std::string> seen;
-    QObject::connect(&shown, &QAbstractItemModel::modelReset, [&] { seen.push_back("reset"); });
-    QObject::connect(&shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
-        seen.push_back("insert " + std::to_string(a) + "-" + std::to_string(b));
-    });
-    QObject::connect(&shown, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
-        seen.push_back("remove " + std::to_string(a) + "-" + std::to_string(b));
-    });
-    QObject::connect(&shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
-        seen.push_back("change " + std::to_string(a.row()) + "-" + std::to_string(b.row()));
-    });
+    record_line_notices(shown, seen);
     const int y = shown.roleNames().key("y");
     ASSERT_GT(y, 0);
 
@@ -331,6 +336,44 @@ TEST(MenuLevelModels, ARefillTellsItsLinesOnceAndPacesTheGrowthInView) {
     inserted.clear();
     set_line_layout(lines, steps, GridLines{60, 1, 24});
     EXPECT_EQ(inserted, (std::vector<std::string>{"40-59"}));
+}
+
+// A refill of a grid of the same shape changes the lines at the end and the ones whose rows
+// changed: the lines before the first changed row are never read again (every line in view
+// re-bound its row at each file of a paste). Another shape is laid out anew.
+TEST(MenuLevelModels, ARefillOfAGridTellsOnlyTheLinesFromItsFirstChangedRow) {
+    struct Case {
+        const char* what;
+        GridLines before;
+        std::size_t insert_at;
+        GridLines after;
+        std::vector<std::string> seen;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a row in the middle", {10, 1, 24}, 6, {11, 1, 24}, {"insert 10-10", "change 6-10"}},
+             {"a row on the last line", {7, 3, 24}, 6, {8, 3, 24}, {"change 2-2", "change 2-2"}},
+             {"a new shape", {10, 1, 24}, 6, {11, 2, 24}, {"remove 6-9", "change 0-5"}},
+         }) {
+        SCOPED_TRACE(c.what);
+        auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{c.before});
+        EntryRowModel rows;
+        rows.reset_rows(std::vector<EntryRow>(c.before.total));
+        LinesModel lines(cell, &rows);
+        LineStepsModel steps(cell);
+        ShownLines shown;
+        shown.set_source(&lines);
+        shown.set_view_end(100);
+        std::vector<std::string> seen;
+        record_line_notices(shown, seen);
+        {
+            const HeldLineChanges held(&lines, false);
+            rows.insert_rows(c.insert_at, std::vector<EntryRow>(1));
+            refill_line_layout(lines, steps, c.after);
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(shown.rowCount(), static_cast<int>(layout_line_count(c.after)));
+        EXPECT_EQ(steps.rowCount(), static_cast<int>(layout_step_count(c.after)));
+    }
 }
 
 // A hidden level whose rows are made ahead: the view takes only the lines its source lets in,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,6 @@
 #include "cache/folder_cache.h"
 #include "cache/folder_refresh.h"
 #include "config/config.h"
-#include "lib/ordered_jobs.h"
 #include "lib/thread.h"
 #include "log/log.h"
 #include "levels/level_fill.h"
@@ -78,8 +79,7 @@ void trace_changes(const std::shared_ptr<FolderCache>& cache, const std::vector<
 }
 
 // Each changed item comes with its folder: a paste of thousands of files names that folder
-// thousands of times. The UI thread gets each path once; what it is handed it also frees,
-// against the watcher's allocations.
+// thousands of times. The UI thread gets each path once.
 std::vector<fs::path> distinct_paths(std::vector<fs::path> paths) {
     std::unordered_set<std::string_view> seen;
     seen.reserve(paths.size());
@@ -94,27 +94,41 @@ std::vector<fs::path> distinct_paths(std::vector<fs::path> paths) {
     return distinct;
 }
 
-// A large batch is freed on a thread of its own once handled: its paths were allocated by the
-// watcher, which goes on allocating while a paste runs, and the UI thread would wait for the
-// allocator's lock to give them back.
-void free_watch_batch_off_ui(std::vector<fs::path> paths) {
-    constexpr std::size_t freed_here = 256;
-    if (paths.size() < freed_here) return;
-    // Never destroyed: its threads may outlive the event loop.
-    static OrderedJobs& freeing = *new OrderedJobs("watch-free");
-    (void)freeing.run("batch", [held = std::move(paths)] {});
-}
+// The batches handed to the UI thread stay here until it lets them go, and are freed by the
+// watcher at its next batch: their paths were allocated by the watcher, which goes on
+// allocating while a paste runs, and the UI thread freeing them waited for the allocator's lock.
+class WatchBatchKeeper {
+public:
+    using Batch = std::shared_ptr<const std::vector<fs::path>>;
+
+    Batch keep(std::vector<fs::path> paths) {
+        Batch batch = std::make_shared<const std::vector<fs::path>>(std::move(paths));
+        std::vector<Batch> done;
+        {
+            const std::lock_guard lock(mutex_);
+            // Held only here: nobody else can take it again.
+            const auto let_go = std::partition(kept_.begin(), kept_.end(),
+                                               [](const Batch& kept) { return kept.use_count() > 1; });
+            done.assign(std::make_move_iterator(let_go), std::make_move_iterator(kept_.end()));
+            kept_.erase(let_go, kept_.end());
+            kept_.push_back(batch);
+        }
+        return batch;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Batch> kept_;
+};
 
 // The changed paths go to the UI thread, where the open levels showing them are reloaded.
 ChangeCallback ui_notifier(const std::weak_ptr<FolderCache>& weak_cache, const QPointer<FolderWatching>& target) {
-    return [weak_cache, target](std::vector<fs::path> changed) {
-        std::vector<fs::path> paths = distinct_paths(std::move(changed));
-        post_timed_to_main_thread([weak_cache, target, paths = std::move(paths)]() mutable {
+    return [weak_cache, target, keeper = std::make_shared<WatchBatchKeeper>()](std::vector<fs::path> changed) {
+        post_timed_to_main_thread([weak_cache, target, paths = keeper->keep(distinct_paths(std::move(changed)))] {
             if (watch_trace_on()) {
-                if (auto cache = weak_cache.lock()) trace_changes(cache, paths);
+                if (auto cache = weak_cache.lock()) trace_changes(cache, *paths);
             }
-            if (target) target->reload_levels_under(paths);
-            free_watch_batch_off_ui(std::move(paths));
+            if (target) target->reload_levels_under(*paths);
         });
     };
 }

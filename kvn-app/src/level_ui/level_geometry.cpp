@@ -50,20 +50,23 @@ void ShownLines::set_source(QAbstractItemModel* source) {
     source_ = source;
     Q_EMIT source_changed();
     if (source) {
-        connect(source, &QAbstractItemModel::modelReset, this, &ShownLines::follow);
-        connect(source, &QAbstractItemModel::rowsInserted, this, &ShownLines::follow);
-        connect(source, &QAbstractItemModel::rowsRemoved, this, &ShownLines::follow);
-        connect(source, &QAbstractItemModel::layoutChanged, this, &ShownLines::follow);
+        // Lines come and go at their index: the kept lines before it show what they showed.
+        connect(source, &QAbstractItemModel::modelReset, this, [this] { follow(0); });
+        connect(source, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int) { follow(first); });
+        connect(source, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex&, int first, int) { follow(first); });
+        connect(source, &QAbstractItemModel::layoutChanged, this, [this] { follow(0); });
         connect(source, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& a, const QModelIndex& b, const QList<int>& roles) {
                     const int last = std::min(b.row(), count_ - 1);
                     if (a.row() >= 0 && a.row() <= last) Q_EMIT dataChanged(index(a.row()), index(last), roles);
                 });
-        connect(source, &QObject::destroyed, this, &ShownLines::follow);
+        connect(source, &QObject::destroyed, this, [this] { follow(0); });
         if (const auto* lines = qobject_cast<const LinesModel*>(source))
             connect(lines, &LinesModel::line_limit_changed, this, &ShownLines::take_to_limit);
     }
-    follow();
+    follow(0);
 }
 
 void ShownLines::set_view_end(int end) {
@@ -97,7 +100,7 @@ void ShownLines::take_to_limit() {
     if (count_ > before) Q_EMIT taken_ahead();
 }
 
-void ShownLines::follow() {
+void ShownLines::follow(int changed_from) {
     const int before = count_;
     const int after = source_count();
     const auto* lines = qobject_cast<const LinesModel*>(source_.data());
@@ -116,7 +119,8 @@ void ShownLines::follow() {
         paced_->stop();
     }
     const int kept = std::min(before, count_);
-    if (kept > 0) Q_EMIT dataChanged(index(0), index(kept - 1));
+    changed_from = std::max(changed_from, 0);
+    if (changed_from < kept) Q_EMIT dataChanged(index(changed_from), index(kept - 1));
 }
 
 // The lines already taken in are up to date: only the next few come in.

@@ -55,7 +55,8 @@ public:
     static constexpr int paced_interval_ms = 16;
 
 private:
-    void follow();
+    // The source's lines from `changed_from` on may show other rows now.
+    void follow(int changed_from);
     void grow_paced();
     void take_to_limit();
     void set_count(int count);

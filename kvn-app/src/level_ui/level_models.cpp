@@ -159,7 +159,11 @@ void LinesModel::rows_changed(int first, int last) {
     if (count <= 0) return;
     int from = 0;
     int to = count - 1;
-    if (last >= first && first >= 0 && last - first < 256) {
+    if (last < 0 && first > 0 && !std::holds_alternative<InterleavedLines>(cell_->layout)) {
+        // Row-major: the rows from `first` on lie on its line and the ones after it.
+        const auto place = layout_row_place(cell_->layout, static_cast<std::size_t>(first));
+        from = place ? std::min(static_cast<int>(place->line), count - 1) : count - 1;
+    } else if (last >= first && first >= 0 && last - first < 256) {
         from = count;
         to = -1;
         for (int row = first; row <= last; ++row) {
@@ -176,6 +180,26 @@ void LinesModel::rows_changed(int first, int last) {
 void LinesModel::end_reset() {
     endResetModel();
     held_first_ = -1;
+}
+
+void LinesModel::resize_grid(GridLines grid) {
+    const int before = rowCount();
+    const int after = static_cast<int>(layout_line_count(grid));
+    const int kept = std::min(before, after);
+    const std::optional<LevelLine> last_kept = kept > 0 ? line_of_level(cell_->layout, kept - 1) : std::nullopt;
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        cell_->layout = grid;
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        cell_->layout = grid;
+        endInsertRows();
+    } else {
+        cell_->layout = grid;
+    }
+    if (kept > 0 && line_of_level(cell_->layout, kept - 1) != last_kept)
+        Q_EMIT dataChanged(index(kept - 1), index(kept - 1));
 }
 
 void LinesModel::release_row_changes(bool pace_growth) {
@@ -257,6 +281,19 @@ void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout
     lines.cell()->layout = std::move(layout);
     steps.end_reset();
     lines.end_reset();
+}
+
+void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout) {
+    const auto* before = std::get_if<GridLines>(&lines.cell()->layout);
+    const auto* after = std::get_if<GridLines>(&layout);
+    if (!before || !after || std::max(before->per_line, 1u) != std::max(after->per_line, 1u) ||
+        before->line_height != after->line_height) {
+        set_line_layout(lines, steps, std::move(layout));
+        return;
+    }
+    steps.begin_reset();
+    lines.resize_grid(*after);
+    steps.end_reset();
 }
 
 // --- entry rows ---

@@ -34,6 +34,9 @@ public:
     const std::shared_ptr<LineLayoutCell>& cell() const { return cell_; }
     void begin_reset() { beginResetModel(); }
     void end_reset();
+    // A grid of the same shape with more or fewer lines: the lines past the kept ones come or go,
+    // and the last kept line is told if it changed. The steps model must be reset around it.
+    void resize_grid(GridLines grid);
     void show_rows(EntryRowModel* rows);
 
     // While held, the rows' changes are gathered and told once when the last hold ends (a reset
@@ -103,6 +106,10 @@ private:
 
 // Replaces the layout both models read and resets them.
 void set_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout);
+// The same for a refill: from a grid to a grid of the same shape the lines model only grows or
+// shrinks at its end, so that a view keeps its rows of unchanged lines without reading them
+// again; the rows' own changes name the lines that changed.
+void refill_line_layout(LinesModel& lines, LineStepsModel& steps, LineLayout layout);
 
 // A level's entry rows; may hold fewer rows than the level shows while the rest is built.
 // Role `entry` answers the whole record.

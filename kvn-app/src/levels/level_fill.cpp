@@ -264,7 +264,7 @@ bool level_fill_rows_in_place(MenuLevels& menu, std::size_t index, const ShownLi
     if (kept == total && total == before.visible.size() && shown && shown->total == grid.total &&
         shown->per_line == grid.per_line && shown->line_height == grid.line_height)
         return true;
-    set_line_layout(*level.lines_model, *level.steps_model, grid);
+    refill_line_layout(*level.lines_model, *level.steps_model, grid);
     std::vector<std::pair<int, int>> places;
     places.reserve(total);
     for (std::size_t row = 0; row < total; ++row) {
@@ -702,9 +702,9 @@ bool apply_folder_changes(MenuLevels& menu, std::size_t index, const std::vector
     }
     level->width = level->column_width + level_scrollbar_allowance(menu, index, *level);
     const MenuMetrics& metrics = menu.metrics;
-    set_line_layout(*level->lines_model, *level->steps_model,
-                    GridLines{static_cast<std::uint32_t>(level->visible.size()),
-                              std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
+    refill_line_layout(*level->lines_model, *level->steps_model,
+                       GridLines{static_cast<std::uint32_t>(level->visible.size()),
+                                 std::max<std::uint32_t>(metrics.entries_per_line, 1), metrics.row_height});
     if (first_changed_row) level_fill_replace_places(*level, *first_changed_row);
     held.reset();
     if (pending) level->selected_row = level_fill_row_of(*level, pending);
