@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -94,41 +95,43 @@ std::vector<fs::path> distinct_paths(std::vector<fs::path> paths) {
     return distinct;
 }
 
-// The batches handed to the UI thread stay here until it lets them go, and are freed by the
-// watcher at its next batch: their paths were allocated by the watcher, which goes on
-// allocating while a paste runs, and the UI thread freeing them waited for the allocator's lock.
+// A batch handed to the UI thread comes back here once handled and is freed by the watcher at
+// its next batch: its paths were allocated by the watcher, which goes on allocating while a
+// paste runs, and the UI thread freeing them waited for the allocator's lock.
 class WatchBatchKeeper {
 public:
     using Batch = std::shared_ptr<const std::vector<fs::path>>;
 
     Batch keep(std::vector<fs::path> paths) {
-        Batch batch = std::make_shared<const std::vector<fs::path>>(std::move(paths));
         std::vector<Batch> done;
         {
             const std::lock_guard lock(mutex_);
-            // Held only here: nobody else can take it again.
-            const auto let_go = std::partition(kept_.begin(), kept_.end(),
-                                               [](const Batch& kept) { return kept.use_count() > 1; });
-            done.assign(std::make_move_iterator(let_go), std::make_move_iterator(kept_.end()));
-            kept_.erase(let_go, kept_.end());
-            kept_.push_back(batch);
+            // The list keeps its room: the UI thread adding to it allocates nothing.
+            done.assign(std::make_move_iterator(let_go_.begin()), std::make_move_iterator(let_go_.end()));
+            let_go_.clear();
         }
-        return batch;
+        return std::make_shared<const std::vector<fs::path>>(std::move(paths));
+    }
+
+    void let_go(Batch batch) {
+        const std::lock_guard lock(mutex_);
+        let_go_.push_back(std::move(batch));
     }
 
 private:
     std::mutex mutex_;
-    std::vector<Batch> kept_;
+    std::vector<Batch> let_go_;
 };
 
 // The changed paths go to the UI thread, where the open levels showing them are reloaded.
 ChangeCallback ui_notifier(const std::weak_ptr<FolderCache>& weak_cache, const QPointer<FolderWatching>& target) {
     return [weak_cache, target, keeper = std::make_shared<WatchBatchKeeper>()](std::vector<fs::path> changed) {
-        post_timed_to_main_thread([weak_cache, target, paths = keeper->keep(distinct_paths(std::move(changed)))] {
+        post_timed_to_main_thread([weak_cache, target, keeper, paths = keeper->keep(distinct_paths(std::move(changed)))]() mutable {
             if (watch_trace_on()) {
                 if (auto cache = weak_cache.lock()) trace_changes(cache, *paths);
             }
             if (target) target->reload_levels_under(*paths);
+            keeper->let_go(std::move(paths));
         });
     };
 }
