@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "lib/freed_memory.h"
 #include "lib/thread.h"
 
 namespace kvn {
@@ -282,11 +283,16 @@ QHash<int, QByteArray> EntryRowModel::roleNames() const {
 namespace {
 
 // Tens of thousands of rows take milliseconds to free: a typed letter, or the next opening of
-// the level, must not wait for it.
-void release_rows(std::vector<EntryRow> old) {
+// the level, must not wait for it. Their names leave holes all over the UI thread's heap; with
+// `give_back` (the menu is hidden, nothing allocates in a hurry) those go back to the system.
+void release_rows(std::vector<EntryRow> old, bool give_back = false) {
     if (old.size() < 4096) return;
     auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
-    start_detached_thread("row-release", [held] { held->clear(); });
+    start_detached_thread("row-release", [held, give_back] {
+        held->clear();
+        held->shrink_to_fit();
+        if (give_back) give_back_freed_memory();
+    });
 }
 
 }  // namespace
@@ -300,6 +306,14 @@ void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
     std::vector<EntryRow> old = std::exchange(rows_, std::move(rows));
     endResetModel();
     release_rows(std::move(old));
+}
+
+void EntryRowModel::drop_rows() {
+    if (rows_.empty()) return;
+    beginResetModel();
+    std::vector<EntryRow> old = std::exchange(rows_, {});
+    endResetModel();
+    release_rows(std::move(old), true);
 }
 
 void EntryRowModel::append_rows(std::vector<EntryRow> rows) {

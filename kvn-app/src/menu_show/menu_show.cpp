@@ -185,8 +185,11 @@ void show_release_levels(ShownMenu& menu) {
             if (later->look.menu_shown) return;
             later->levels.clear();
             later->active_level.reset();
-            // The first level's component stays for the next opening, which replaces its record.
-            levels_model(*later).truncate(1);
+            // The first level's component stays for the next opening, which replaces its record
+            // and its rows: the hidden rows go now (a large level's are megabytes).
+            LevelsModel& shown = levels_model(*later);
+            shown.truncate(1);
+            if (shown.size() > 0 && shown.at(0).rows) shown.at(0).rows->drop_rows();
             later->show.level0_prepared = false;
         });
     }
