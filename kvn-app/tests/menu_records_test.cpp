@@ -177,6 +177,30 @@ TEST(MenuLevelModels, LineEntriesFollowTheirRows) {
     EXPECT_EQ(names(0), (QStringList{"", "", ""}));
 }
 
+// A hidden level keeps the rows its view may hold, untouched; the rest go, and a line past
+// them shows empty records. A level within the kept rows is left alone.
+TEST(MenuLevelModels, AHiddenLevelKeepsOnlyItsFirstRows) {
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{5000, 1, 24}});
+    EntryRowModel rows;
+    std::vector<EntryRow> entries(5000);
+    for (int i = 0; i < 5000; ++i) entries[static_cast<std::size_t>(i)].name = QString::number(i);
+    rows.reset_rows(std::move(entries));
+    LinesModel lines(cell, &rows);
+    std::vector<std::pair<int, int>> removed;
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int first, int last) { removed.emplace_back(first, last); });
+    rows.drop_rows_after(4096);
+    EXPECT_EQ(removed, (std::vector<std::pair<int, int>>{{4096, 4999}}));
+    ASSERT_EQ(rows.size(), 4096u);
+    EXPECT_EQ(rows.at(0).name, "0");
+    EXPECT_EQ(rows.at(4095).name, "4095");
+    const int role = lines.roleNames().key("entries");
+    EXPECT_EQ(lines.data(lines.index(4095), role).toList().value(0).value<EntryRow>().name, "4095");
+    EXPECT_EQ(lines.data(lines.index(4096), role).toList().value(0).value<EntryRow>().name, "");
+    rows.drop_rows_after(4096);
+    EXPECT_EQ(removed.size(), 1u);
+}
+
 // Scrolling a level touches its scroll bar and first line alone; a changed row its records.
 TEST(MenuLevelModels, LevelGeometryNotifiesByGroup) {
     auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{100, 1, 24}});

@@ -308,11 +308,14 @@ void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
     release_rows(std::move(old));
 }
 
-void EntryRowModel::drop_rows() {
-    if (rows_.empty()) return;
-    beginResetModel();
+void EntryRowModel::drop_rows_after(std::size_t kept) {
+    if (rows_.size() <= kept) return;
+    beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows_.size()) - 1);
+    // Only the kept rows move here; the rest leave with the old vector.
     std::vector<EntryRow> old = std::exchange(rows_, {});
-    endResetModel();
+    rows_.assign(std::make_move_iterator(old.begin()),
+                 std::make_move_iterator(old.begin() + static_cast<std::ptrdiff_t>(kept)));
+    endRemoveRows();
     release_rows(std::move(old), true);
 }
 
