@@ -138,14 +138,19 @@ TEST(MenuLevelModels, LineModelsResetTogetherAndRefuseWrites) {
     EXPECT_FALSE(steps.data(steps.index(9), Qt::DisplayRole).isValid());
 }
 
+// Rows named by their place: "0", "1", …
+std::vector<EntryRow> numbered_rows(int count) {
+    std::vector<EntryRow> rows(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)].name = QString::number(i);
+    return rows;
+}
+
 // A line's entries come as its role: a changed row notifies the line that shows it, rows
 // still to come show as empty records, and a line past the built rows asks for no row.
 TEST(MenuLevelModels, LineEntriesFollowTheirRows) {
     auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{InterleavedLines{5, 2, 20}});
     EntryRowModel rows;
-    std::vector<EntryRow> entries(4);
-    for (int i = 0; i < 4; ++i) entries[static_cast<std::size_t>(i)].name = QString::number(i);
-    rows.reset_rows(std::move(entries));
+    rows.reset_rows(numbered_rows(4));
     LinesModel lines(cell, &rows);
     const int role = lines.roleNames().key("entries");
     const auto names = [&](int line) {
@@ -182,9 +187,7 @@ TEST(MenuLevelModels, LineEntriesFollowTheirRows) {
 TEST(MenuLevelModels, AHiddenLevelKeepsOnlyItsFirstRows) {
     auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{5000, 1, 24}});
     EntryRowModel rows;
-    std::vector<EntryRow> entries(5000);
-    for (int i = 0; i < 5000; ++i) entries[static_cast<std::size_t>(i)].name = QString::number(i);
-    rows.reset_rows(std::move(entries));
+    rows.reset_rows(numbered_rows(5000));
     LinesModel lines(cell, &rows);
     std::vector<std::pair<int, int>> removed;
     QObject::connect(&rows, &QAbstractItemModel::rowsRemoved,
