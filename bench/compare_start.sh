@@ -5,7 +5,7 @@
 # ptrace scope to read a process's current system call. Arguments: runs (default 7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=build/default/bin/korvelin
+exe=${KVN_EXE:-build/default/bin/korvelin}
 if [[ ! -x $exe ]]; then
   echo "build it first: cmake --build --preset default --target korvelin" >&2
   exit 1

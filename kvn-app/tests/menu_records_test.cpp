@@ -138,14 +138,19 @@ TEST(MenuLevelModels, LineModelsResetTogetherAndRefuseWrites) {
     EXPECT_FALSE(steps.data(steps.index(9), Qt::DisplayRole).isValid());
 }
 
+// Rows named by their place: "0", "1", …
+std::vector<EntryRow> numbered_rows(int count) {
+    std::vector<EntryRow> rows(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)].name = QString::number(i);
+    return rows;
+}
+
 // A line's entries come as its role: a changed row notifies the line that shows it, rows
 // still to come show as empty records, and a line past the built rows asks for no row.
 TEST(MenuLevelModels, LineEntriesFollowTheirRows) {
     auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{InterleavedLines{5, 2, 20}});
     EntryRowModel rows;
-    std::vector<EntryRow> entries(4);
-    for (int i = 0; i < 4; ++i) entries[static_cast<std::size_t>(i)].name = QString::number(i);
-    rows.reset_rows(std::move(entries));
+    rows.reset_rows(numbered_rows(4));
     LinesModel lines(cell, &rows);
     const int role = lines.roleNames().key("entries");
     const auto names = [&](int line) {
@@ -175,6 +180,28 @@ TEST(MenuLevelModels, LineEntriesFollowTheirRows) {
     changed.clear();
     lines.show_rows(nullptr);
     EXPECT_EQ(names(0), (QStringList{"", "", ""}));
+}
+
+// A hidden level keeps the rows its view may hold, untouched; the rest go, and a line past
+// them shows empty records. A level within the kept rows is left alone.
+TEST(MenuLevelModels, AHiddenLevelKeepsOnlyItsFirstRows) {
+    auto cell = std::make_shared<LineLayoutCell>(LineLayoutCell{GridLines{5000, 1, 24}});
+    EntryRowModel rows;
+    rows.reset_rows(numbered_rows(5000));
+    LinesModel lines(cell, &rows);
+    std::vector<std::pair<int, int>> removed;
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int first, int last) { removed.emplace_back(first, last); });
+    rows.drop_rows_after(4096);
+    EXPECT_EQ(removed, (std::vector<std::pair<int, int>>{{4096, 4999}}));
+    ASSERT_EQ(rows.size(), 4096u);
+    EXPECT_EQ(rows.at(0).name, "0");
+    EXPECT_EQ(rows.at(4095).name, "4095");
+    const int role = lines.roleNames().key("entries");
+    EXPECT_EQ(lines.data(lines.index(4095), role).toList().value(0).value<EntryRow>().name, "4095");
+    EXPECT_EQ(lines.data(lines.index(4096), role).toList().value(0).value<EntryRow>().name, "");
+    rows.drop_rows_after(4096);
+    EXPECT_EQ(removed.size(), 1u);
 }
 
 // Scrolling a level touches its scroll bar and first line alone; a changed row its records.

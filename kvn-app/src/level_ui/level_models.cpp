@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "lib/freed_memory.h"
 #include "lib/thread.h"
 
 namespace kvn {
@@ -319,11 +320,16 @@ QHash<int, QByteArray> EntryRowModel::roleNames() const {
 namespace {
 
 // Tens of thousands of rows take milliseconds to free: a typed letter, or the next opening of
-// the level, must not wait for it.
-void release_rows(std::vector<EntryRow> old) {
+// the level, must not wait for it. Their names leave holes all over the UI thread's heap; with
+// `give_back` (the menu is hidden, nothing allocates in a hurry) those go back to the system.
+void release_rows(std::vector<EntryRow> old, bool give_back = false) {
     if (old.size() < 4096) return;
     auto held = std::make_shared<std::vector<EntryRow>>(std::move(old));
-    start_detached_thread("row-release", [held] { held->clear(); });
+    start_detached_thread("row-release", [held, give_back] {
+        held->clear();
+        held->shrink_to_fit();
+        if (give_back) give_back_freed_memory();
+    });
 }
 
 }  // namespace
@@ -337,6 +343,17 @@ void EntryRowModel::reset_rows(std::vector<EntryRow> rows) {
     std::vector<EntryRow> old = std::exchange(rows_, std::move(rows));
     endResetModel();
     release_rows(std::move(old));
+}
+
+void EntryRowModel::drop_rows_after(std::size_t kept) {
+    if (rows_.size() <= kept) return;
+    beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows_.size()) - 1);
+    // Only the kept rows move here; the rest leave with the old vector.
+    std::vector<EntryRow> old = std::exchange(rows_, {});
+    rows_.assign(std::make_move_iterator(old.begin()),
+                 std::make_move_iterator(old.begin() + static_cast<std::ptrdiff_t>(kept)));
+    endRemoveRows();
+    release_rows(std::move(old), true);
 }
 
 void EntryRowModel::append_rows(std::vector<EntryRow> rows) {

@@ -127,6 +127,9 @@ public:
     const std::vector<EntryRow>& rows() const { return rows_; }
 
     void reset_rows(std::vector<EntryRow> rows);
+    // Keeps the first `kept` rows of a hidden level, whose view may still hold them; the rest
+    // are freed on a thread, which then hands the freed memory back to the system.
+    void drop_rows_after(std::size_t kept);
     void append_rows(std::vector<EntryRow> rows);
     // Replaces one row, notifying the roles whose values changed; false out of range.
     bool set_row(std::size_t row, EntryRow value);

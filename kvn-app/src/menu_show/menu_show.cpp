@@ -177,6 +177,9 @@ void show_pointer_watch_tick(ShownMenu& menu) {
         show_stop(menu.show.pointer_watch_timer);
 }
 
+// More rows than a window of any height shows at the top of a level.
+constexpr std::size_t kept_hidden_rows = 4096;
+
 void show_release_levels(ShownMenu& menu) {
     // A show in between keeps them.
     if (menu.look.menu_shown) return;
@@ -186,7 +189,11 @@ void show_release_levels(ShownMenu& menu) {
             later->levels.clear();
             later->active_level.reset();
             // The first level's component stays for the next opening, which replaces its record.
-            levels_model(*later).truncate(1);
+            // Its view keeps the rows at the top, which a reopening finds unchanged; past them a
+            // large level's rows (megabytes) go now.
+            LevelsModel& shown = levels_model(*later);
+            shown.truncate(1);
+            if (shown.size() > 0 && shown.at(0).rows) shown.at(0).rows->drop_rows_after(kept_hidden_rows);
             later->show.level0_prepared = false;
         });
     }
