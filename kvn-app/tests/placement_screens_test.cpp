@@ -20,6 +20,7 @@
 
 #include "linux/qt_x11_link.h"
 #include "placement/screen_monitors.h"
+#include "linux/root_property_changes.h"
 
 namespace kvn {
 namespace {
@@ -133,22 +134,29 @@ TEST(PlacementScreens, TwoMonitorsOfDifferentScale) {
     EXPECT_EQ(saved->scale, 1.0);
     EXPECT_EQ(saved->layout.window_width, 300);
 
-    // A shown menu's refits keep the work area read before until a root property changes.
+    // Placements, shown or hidden, keep the work area read before until a root property other
+    // than the window manager's window lists changes.
     const auto work_height = [&] { return place_monitors(screens, &*link)[1].work.height; };
-    {
-        const KeepWorkareaWhileShown shown;
-        EXPECT_EQ(work_height(), 1040);
-        ASSERT_TRUE(display.run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0,0,3200,1000'"));
-        EXPECT_EQ(work_height(), 1040);  // the change's event not taken in yet
+    const auto taken_in = [&](float wanted) {
         float height = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while ((height = work_height()) != 1000 && std::chrono::steady_clock::now() < deadline)
+        while ((height = work_height()) != wanted && std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_EQ(height, 1000);
-    }
-    // Hidden, every placement reads anew.
+        return height;
+    };
+    EXPECT_EQ(work_height(), 1040);
+    ASSERT_TRUE(display.run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0,0,3200,1000'"));
+    EXPECT_EQ(work_height(), 1040);  // the change's event not taken in yet
+    EXPECT_EQ(taken_in(1000), 1000);
+    // A window shown or focused changes the lists only, which count for nothing: the events
+    // come in order, so once the work area's is taken in, theirs were before it.
+    const auto before = root_property_changes(*link);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(display.run("xprop -root -f _NET_CLIENT_LIST_STACKING 32x -set _NET_CLIENT_LIST_STACKING 0x1"));
+    ASSERT_TRUE(display.run("xprop -root -f _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW 0x1"));
     ASSERT_TRUE(display.run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0,0,3200,980'"));
-    EXPECT_EQ(work_height(), 980);
+    EXPECT_EQ(taken_in(980), 980);
+    EXPECT_EQ(root_property_changes(*link), *before + 1);
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST(WindowInputShape, SetAndClearedOnARealWindow) {
     xcb_flush(display->connection);
 }
 
-std::string look_xprop_opacity(xcb_window_t window) {
+// After a round trip of the display's own: the property requests were sent unchecked.
+std::string look_xprop_opacity(const test::X11TestDisplay& display, xcb_window_t window) {
+    std::free(xcb_get_input_focus_reply(display.connection, xcb_get_input_focus(display.connection), nullptr));
     return test::run_shell("xprop -id " + std::to_string(window) + " _NET_WM_WINDOW_OPACITY 2>&1").output;
 }
 
@@ -85,7 +87,7 @@ TEST(WindowOpacity, SetWhileACompositorRunsElseRemoved) {
 
     // No compositor: a translucent window would look opaque anyway, so nothing is set.
     ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.5));
-    EXPECT_NE(look_xprop_opacity(window).find("not found"), std::string::npos) << look_xprop_opacity(window);
+    EXPECT_NE(look_xprop_opacity(*display, window).find("not found"), std::string::npos) << look_xprop_opacity(*display, window);
 
     // Stand in for a compositing manager by holding its selection.
     const xcb_window_t compositor = look_new_window(*display, 1, 1);
@@ -106,12 +108,12 @@ TEST(WindowOpacity, SetWhileACompositorRunsElseRemoved) {
     xcb_flush(display->connection);
 
     ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.5));
-    EXPECT_NE(look_xprop_opacity(window).find("= 2147483648"), std::string::npos) << look_xprop_opacity(window);
+    EXPECT_NE(look_xprop_opacity(*display, window).find("= 2147483648"), std::string::npos) << look_xprop_opacity(*display, window);
     ASSERT_TRUE(set_window_opacity_x11(display->link, window, 0.0));
-    EXPECT_NE(look_xprop_opacity(window).find("= 0"), std::string::npos) << look_xprop_opacity(window);
+    EXPECT_NE(look_xprop_opacity(*display, window).find("= 0"), std::string::npos) << look_xprop_opacity(*display, window);
     // Fully opaque: the property goes.
     ASSERT_TRUE(set_window_opacity_x11(display->link, window, 1.0));
-    EXPECT_NE(look_xprop_opacity(window).find("not found"), std::string::npos) << look_xprop_opacity(window);
+    EXPECT_NE(look_xprop_opacity(*display, window).find("not found"), std::string::npos) << look_xprop_opacity(*display, window);
 
     xcb_destroy_window(display->connection, compositor);
     xcb_destroy_window(display->connection, window);

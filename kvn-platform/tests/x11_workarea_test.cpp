@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform_test_support.h"
 
@@ -114,6 +115,65 @@ TEST(WindowHints, ConfigureWindowMovesAndSizes) {
     EXPECT_EQ(geometry->width, 333);
     EXPECT_EQ(geometry->height, 222);
     xcb_destroy_window(c, window);
+    xcb_flush(c);
+}
+
+std::vector<std::uint32_t> hints_test_read(xcb_connection_t* c, xcb_window_t window) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+void hints_test_write(xcb_connection_t* c, xcb_window_t window, std::vector<std::uint32_t> hints) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                        static_cast<std::uint32_t>(hints.size()), hints.data());
+}
+
+// The kept hints stand in for the window's only while they fix its size: then whatever the
+// toolkit wrote in between is overwritten anyway; else the window's own are read.
+TEST(WindowHints, KeptHintsStandInOnlyForAFixedSize) {
+    auto display = test::open_x11_test_display();
+    if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    xcb_connection_t* c = display->connection;
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed size" : "free size");
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, display->link.root, 0, 0, 50, 50, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        std::vector<std::uint32_t> own(18, 0);
+        own[0] = 16 | 32 | 512;  // both limits and a gravity, as the toolkit writes them
+        own[5] = own[6] = own[7] = 50;
+        own[8] = fixed ? 50 : 90;
+        own[17] = 10;
+        hints_test_write(c, window, own);
+        WrittenSizeHints written;
+        ASSERT_TRUE(configure_window_x11(display->link, window, 120, 80, 333, 222, &written));
+        EXPECT_EQ(written.window, window);
+        EXPECT_EQ(hints_test_read(c, window), std::vector<std::uint32_t>(written.hints.begin(), written.hints.end()));
+
+        // The toolkit writes its own in between: another fixed size, or a new largest height.
+        if (fixed) {
+            own[5] = own[7] = 60;
+            own[6] = own[8] = 60;
+        } else {
+            own[8] = 700;
+        }
+        hints_test_write(c, window, own);
+        ASSERT_TRUE(configure_window_x11(display->link, window, 130, 90, 340, 230, &written));
+        const auto now = hints_test_read(c, window);
+        ASSERT_EQ(now.size(), 18u);
+        EXPECT_EQ(now[0], 16u | 32u | 512u | 1u | 2u);
+        EXPECT_EQ(now[1], 130u);
+        EXPECT_EQ(now[4], 230u);
+        EXPECT_EQ(now[17], 10u);
+        EXPECT_EQ(now[5], fixed ? 340u : 50u);
+        EXPECT_EQ(now[8], fixed ? 230u : 700u);
+        xcb_destroy_window(c, window);
+    }
     xcb_flush(c);
 }
 

@@ -278,11 +278,18 @@ BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::siz
     built.icon_key = std::move(icon.key);
     row.has_icon = !row.icon.isNull();
 
-    const fs::path full_path = entry_path(entry);
-    const auto override_found = menu.run.entry_overrides.find(full_path);
-    const std::string* override_name = override_found != menu.run.entry_overrides.end() && !override_found->second.name.empty()
-                                           ? &override_found->second.name
-                                           : nullptr;
+    // The full path is made only where it is asked for: a level of 100,000 rows makes them all.
+    std::optional<fs::path> full_path;
+    const auto path = [&]() -> const fs::path& {
+        if (!full_path) full_path = entry_path(entry);
+        return *full_path;
+    };
+    const std::string* override_name = nullptr;
+    if (!menu.run.entry_overrides.empty()) {
+        const auto override_found = menu.run.entry_overrides.find(path());
+        if (override_found != menu.run.entry_overrides.end() && !override_found->second.name.empty())
+            override_name = &override_found->second.name;
+    }
     std::string_view shown;
     if (const auto label = entry_separator_text(entry)) {
         row.separator = true;
@@ -308,9 +315,9 @@ BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::siz
                                      [&](const OtherRoot& other) { return entry_has_path(entry, other.path); });
     }
     row.starting = menu.pending_start && entry_names_program(entry, *menu.pending_start);
-    row.folded = row.separator && menu.folded.contains(full_path);
+    row.folded = row.separator && menu.folded.contains(path());
     row.plain_folder = row.is_folder && !custom_icon && entry.own_icon_flag == 0;
-    row.marked = !level.marked.empty() && level.marked.contains(PathKey(full_path));
+    row.marked = !level.marked.empty() && level.marked.contains(PathKey(path()));
     if (level_number_is_extra(level, number)) row.location = entry_row_text(extra_entry_location(entry, level.path));
 
     if (terms && !row.separator) {
@@ -362,13 +369,18 @@ void arm_row_slice(MenuLevels& menu, std::size_t index) {
     level.rows_building = true;
     // The level is found again by its index and its row model: a replaced level stops the chain.
     std::weak_ptr<EntryRowModel> rows = level.rows;
-    QTimer::singleShot(0, &menu.post_target(), [levels = &menu, index, rows] {
+    auto slice = [levels = &menu, index, rows] {
         if (index >= levels->levels.size()) return;
         auto& armed = levels->levels[index];
         if (armed.rows != rows.lock()) return;
         armed.rows_building = false;
         build_more_entry_rows(*levels, index);
-    });
+    };
+    if (menu.activity.waits_for_first_frame) {
+        menu.activity.after_first_frame.push_back(std::move(slice));
+        return;
+    }
+    QTimer::singleShot(0, &menu.post_target(), std::move(slice));
 }
 
 }  // namespace
@@ -380,6 +392,25 @@ void build_more_entry_rows(MenuLevels& menu, std::size_t index) {
     build_entry_rows_from(menu, index, true);
     if (level.rows->size() < level.visible.size()) arm_row_slice(menu, index);
     request_level_icons(menu, index);
+}
+
+void hold_entry_rows_for_frame(MenuLevels& menu) {
+    menu.activity.waits_for_first_frame = true;
+    QTimer::singleShot(std::chrono::milliseconds(100), &menu.post_target(), [levels = &menu] { resume_entry_rows(*levels); });
+}
+
+void resume_entry_rows(MenuLevels& menu) {
+    menu.activity.waits_for_first_frame = false;
+    for (auto& slice : std::exchange(menu.activity.after_first_frame, {}))
+        QTimer::singleShot(0, &menu.post_target(), std::move(slice));
+}
+
+void after_first_frame(MenuLevels& menu, std::function<void()> work) {
+    if (menu.activity.waits_for_first_frame) {
+        menu.activity.after_first_frame.push_back(std::move(work));
+        return;
+    }
+    QTimer::singleShot(0, &menu.post_target(), std::move(work));
 }
 
 void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::size_t> first_batch) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::si
 
 // Appends the next slice of rows and arms the next turn while rows remain.
 void build_more_entry_rows(MenuLevels& menu, std::size_t index);
+
+// From now until resume_entry_rows, slices of rows and the work given to after_first_frame
+// wait: a showing draws its first frame with the first screen of rows before the rest are
+// made. A frame that does not come within 100 ms holds them no longer.
+void hold_entry_rows_for_frame(MenuLevels& menu);
+void resume_entry_rows(MenuLevels& menu);
+// Runs `work` in a later turn of the event loop, once the awaited first frame is out.
+void after_first_frame(MenuLevels& menu, std::function<void()> work);
 
 // Byte ranges [start, end) of a name.
 struct MarkRange {

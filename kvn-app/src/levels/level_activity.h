@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "log/timing.h"
 
@@ -49,6 +51,10 @@ struct LevelActivity {
     // Refits asked by refills of a shown level: at most one per frame, the first in the next turn.
     bool refill_refit_pending = false;
     std::chrono::steady_clock::time_point last_refill_refit{};
+    // From a showing to its first frame: what it does not need (the slices of rows past the
+    // first screen, questions to the desktop) waits for it.
+    bool waits_for_first_frame = false;
+    std::vector<std::function<void()>> after_first_frame;
 };
 
 }  // namespace kvn

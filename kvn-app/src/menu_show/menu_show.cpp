@@ -29,6 +29,7 @@
 #include "linux/x11_window_properties.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "levels/entry_rows.h"
 #include "levels/level_fill.h"
 #include "levels/level_layout.h"
 #include "level_ui/level_models.h"
@@ -92,8 +93,9 @@ bool show_asks_desktop(const ShownMenu& menu) {
     return !menu.run.test_mode && !menu.run.keys_mode;
 }
 
+// The desktop's last answer: it is asked again after each showing's first frame.
 bool show_motion_reduced(const ShownMenu& menu) {
-    return show_asks_desktop(menu) && reduce_motion_wanted();
+    return show_asks_desktop(menu) && last_reduce_motion_wanted();
 }
 
 const Config& show_raw_config(const ShownMenu& menu) {
@@ -134,7 +136,7 @@ void show_switch_menu_key(ShownMenu& menu, const std::optional<std::filesystem::
 // again, off the UI thread, and the open levels follow.
 void show_follow_hidden_files(ShownMenu& menu, const Config& cfg) {
     if (cfg.hidden_files != HiddenFiles::system) return;
-    const bool shown = desktop_shows_hidden_files();
+    const bool shown = last_desktop_shows_hidden_files();
     auto& last = menu.show.shown_hidden_files;
     const bool changed = last && *last != shown;
     last = shown;
@@ -286,15 +288,20 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     const Instant began = std::chrono::steady_clock::now();
     auto& show = menu.show;
     auto& look = menu.look;
-    // A showing reads the work area afresh; its refits until the closing reuse that read.
-    show.kept_workarea.reset();
     const KeepWorkareaRead one_workarea_read;
-    show.kept_workarea = std::make_unique<KeepWorkareaWhileShown>();
     menu.placement.configured_place.reset();
     menu.placement.retold_window_place.reset();
 
     std::shared_ptr<const Config> cfg = menu.take_menu_config(path);
-    if (cfg->use_fading && show_asks_desktop(menu)) (void)reduce_motion_wanted();
+    if (!menu.run.test_mode) hold_entry_rows_for_frame(menu);
+    // Each question to the desktop starts a thread and a child process, which a first frame on
+    // a busy machine would wait for: this showing takes the last answers, the next the new ones.
+    if (show_asks_desktop(menu)) {
+        after_first_frame(menu, [hidden_files = cfg->hidden_files == HiddenFiles::system] {
+            (void)reduce_motion_wanted();
+            if (hidden_files) (void)desktop_shows_hidden_files();
+        });
+    }
 
     show_switch_menu_key(menu, menu_key_for(show_raw_config(menu), path));
     take_open_point(menu, cfg->appear_at_mouse_location);
@@ -440,7 +447,6 @@ void close_menu(ShownMenu& menu) {
     show_stop(show.activation_timer);
 
     look.menu_shown = false;
-    show.kept_workarea.reset();
     look.pending_focus.reset();
     show.closed_at = std::chrono::steady_clock::now();
     show.activation_attempts = 0;
@@ -448,6 +454,7 @@ void close_menu(ShownMenu& menu) {
     show.open_timing.reset();
     show.waiting_for_first_frame = false;
     show.first_frame_drawn = false;
+    if (menu.activity.waits_for_first_frame) resume_entry_rows(menu);
 
     look.focus_seen = false;
     look.has_focus = false;

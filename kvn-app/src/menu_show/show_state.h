@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "log/timing.h"
-#include "placement/screen_monitors.h"
 #include "state/places.h"
 
 class QTimer;
@@ -72,8 +71,6 @@ struct MenuShowState {
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;
-    // From a showing to the closing: the refits reuse the work area read at the showing.
-    std::unique_ptr<KeepWorkareaWhileShown> kept_workarea;
     std::shared_ptr<QTimer> close_timer;
     std::shared_ptr<QTimer> pointer_watch_timer;
     std::shared_ptr<QTimer> activation_timer;

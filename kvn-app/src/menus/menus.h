@@ -129,7 +129,7 @@ public:
     double row_height() const override { return metrics.row_height; }
     void set_window_shape() override;
     void frame_drawn() override;
-    void note_window_frame() override { Q_EMIT window_framed(); }
+    void note_window_frame() override;
 
     // Forgets the saved position of the shown menu, or of the main menu while none is shown.
     void forget_menu_position();

@@ -4,11 +4,13 @@
 #include <QEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include "config/hotkey.h"
 #include "feedback/feedback_window.h"
 #include "file_actions/drag_out.h"
 #include "file_actions/drop_menu.h"
+#include "levels/entry_rows.h"
 #include "log/log.h"
 #include "text/utf8.h"
 #include "globals/window_globals.h"
@@ -183,6 +185,15 @@ std::optional<QPointF> Menus::keyboard_row_position() const {
 
 void Menus::set_window_shape() {
     kvn::set_window_shape(*this);
+}
+
+void Menus::note_window_frame() {
+    // The rows past the first screen are made once a frame of the shown window is out: the
+    // frame of an expose is drawn as it is handled, any other once its update request is.
+    const QQuickWindow* window = menu_window ? menu_window->window() : nullptr;
+    if (activity.waits_for_first_frame && window && window->isExposed())
+        QTimer::singleShot(0, &post_target(), [this] { resume_entry_rows(*this); });
+    Q_EMIT window_framed();
 }
 
 void Menus::frame_drawn() {

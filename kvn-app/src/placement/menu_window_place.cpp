@@ -42,14 +42,14 @@ float window_place_first_level_height(const PlacedMenu& menu) {
 }  // namespace
 
 bool move_menu_window_x11(QWindow* window, std::int32_t x, std::int32_t y, double scale, float width,
-                          float height) {
+                          float height, WrittenSizeHints* written) {
     if (!window || window->devicePixelRatio() != scale || x < 0 || y < 0) return false;
     if (!qt_uses_x11()) return false;
     const auto link = qt_x11_link();
     if (!link) return false;
     const auto w = static_cast<std::uint32_t>(std::max(level_round(width * scale), 1));
     const auto h = static_cast<std::uint32_t>(std::max(level_round(height * scale), 1));
-    return configure_window_x11(*link, static_cast<std::uint32_t>(window->winId()), x, y, w, h);
+    return configure_window_x11(*link, static_cast<std::uint32_t>(window->winId()), x, y, w, h, written);
 }
 
 void note_given_window_place(PlacementState& placement, std::int32_t x, std::int32_t y) {
@@ -169,7 +169,8 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
         // Where the toolkit saw the window move or resize since, it is told again.
         if (!toolkit_knew || placement.configured_place != wanted) {
             placement.configured_place.reset();
-            if (move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height))
+            if (move_menu_window_x11(window, vertical.x, vertical.y, s, placement.window_width, vertical.height,
+                                     &placement.written_hints))
                 placement.configured_place = wanted;
         }
     }

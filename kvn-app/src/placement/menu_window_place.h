@@ -11,6 +11,7 @@ namespace kvn {
 
 struct PlacedMenu;
 struct PlacementState;
+struct WrittenSizeHints;
 
 // Notes (x, y), physical, as the place the program gives the window now.
 void note_given_window_place(PlacementState& placement, std::int32_t x, std::int32_t y);
@@ -26,8 +27,9 @@ void take_open_point(PlacedMenu& menu, bool at_pointer);
 void place_menu_window(PlacedMenu& menu, int attempt = 0);
 
 // Moves and sizes the window through X11 directly (width and height logical); false when
-// that route does not apply (other scale, not X11, negative place).
+// that route does not apply (other scale, not X11, negative place). `written` keeps the size
+// hints written, for the next move to build on.
 bool move_menu_window_x11(QWindow* window, std::int32_t x, std::int32_t y, double scale, float width,
-                          float height);
+                          float height, WrittenSizeHints* written = nullptr);
 
 }  // namespace kvn

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "linux/x11_workarea.h"
 #include "state/places.h"
 
 class QTimer;
@@ -53,8 +54,7 @@ struct PlacementState {
     std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 8> given_window_places;
     std::size_t next_given_place = 0;
     // What the window system was last told of the shown window, physical: a refit that
-    // changes nothing tells it nothing (each telling reads the window's hints back, a round
-    // trip). Forgotten at each showing.
+    // changes nothing tells it nothing. Forgotten at each showing.
     struct ConfiguredPlace {
         std::uint64_t window = 0;
         std::int32_t x = 0;
@@ -65,6 +65,8 @@ struct PlacementState {
         bool operator==(const ConfiguredPlace&) const = default;
     };
     std::optional<ConfiguredPlace> configured_place;
+    // The size hints last written with a place: the next telling builds on them.
+    WrittenSizeHints written_hints;
     // The key of the open menu's saved position: none for the main menu, else its folder.
     std::optional<std::filesystem::path> position_key;
     bool menu_moving = false;

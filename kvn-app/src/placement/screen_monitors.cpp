@@ -28,7 +28,6 @@ namespace {
 
 struct KeptWorkareaRead {
     int holders = 0;
-    int shown = 0;
     xcb_connection_t* connection = nullptr;
     std::optional<std::optional<WorkareaProperties>> read;
     bool read_while_held = false;
@@ -48,28 +47,24 @@ KeepWorkareaRead::~KeepWorkareaRead() {
     KeptWorkareaRead& kept = kept_workarea_read();
     if (--kept.holders > 0) return;
     kept.read_while_held = false;
-    if (kept.shown == 0) kept.read.reset();
+    if (!kept.root_changes) kept.read.reset();
 }
 
-KeepWorkareaWhileShown::KeepWorkareaWhileShown() { ++kept_workarea_read().shown; }
-
-KeepWorkareaWhileShown::~KeepWorkareaWhileShown() {
-    KeptWorkareaRead& kept = kept_workarea_read();
-    if (--kept.shown == 0 && kept.holders == 0) kept.read.reset();
-}
-
+// Kept from one placement to the next, shown or hidden, until a root property other than the
+// window lists changes: a showing's placements then ask the server nothing. A change made in
+// the moment before the hot key, whose event is not taken in yet, is followed from the next
+// placement on.
 std::vector<PlaceMonitor> place_monitors(const std::vector<ScreenMonitor>& monitors, const X11Link* link) {
     std::optional<WorkareaProperties> properties;
     if (link) {
         KeptWorkareaRead& kept = kept_workarea_read();
-        const std::optional<std::uint64_t> changes =
-            kept.shown > 0 ? root_property_changes(*link) : std::optional<std::uint64_t>{};
+        const std::optional<std::uint64_t> changes = root_property_changes(*link);
         const bool same_link = kept.read && kept.connection == link->connection;
         if (same_link && ((kept.holders > 0 && kept.read_while_held) || (changes && kept.root_changes == changes))) {
             properties = *kept.read;
         } else {
             properties = read_workarea_properties(*link);
-            if (kept.holders > 0 || kept.shown > 0) {
+            if (kept.holders > 0 || changes) {
                 kept.connection = link->connection;
                 kept.read = properties;
                 kept.read_while_held = kept.holders > 0;

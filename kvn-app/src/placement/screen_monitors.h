@@ -24,7 +24,8 @@ struct ScreenMonitor {
 // Every screen of the application, in its order.
 std::vector<ScreenMonitor> screen_monitors();
 
-// The monitors with the work area of each; without an X11 link the monitors themselves.
+// The monitors with the work area of each; without an X11 link the monitors themselves. The
+// work area read is kept until a root property that may hold it changes.
 std::vector<PlaceMonitor> place_monitors(const std::vector<ScreenMonitor>& monitors, const X11Link* link);
 
 // While one lives on this thread, place_monitors asks the X server for the work area only
@@ -35,18 +36,6 @@ public:
     ~KeepWorkareaRead();
     KeepWorkareaRead(const KeepWorkareaRead&) = delete;
     KeepWorkareaRead& operator=(const KeepWorkareaRead&) = delete;
-};
-
-// Kept by a shown menu: its refits (a level growing while files arrive, a search narrowing
-// it) take the work area read before, until a property of the root window changes (where the
-// desktop publishes its work areas and current desktop) or the menu hides. A showing reads
-// anew: it may follow a change the program has not seen yet.
-class KeepWorkareaWhileShown {
-public:
-    KeepWorkareaWhileShown();
-    ~KeepWorkareaWhileShown();
-    KeepWorkareaWhileShown(const KeepWorkareaWhileShown&) = delete;
-    KeepWorkareaWhileShown& operator=(const KeepWorkareaWhileShown&) = delete;
 };
 
 // The position of `screen` in `monitors`, found by identity.

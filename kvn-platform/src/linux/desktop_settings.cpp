@@ -275,6 +275,14 @@ bool reduce_motion_wanted() {
     return ask(reduce_motion);
 }
 
+bool last_desktop_shows_hidden_files() {
+    return current(shows_hidden);
+}
+
+bool last_reduce_motion_wanted() {
+    return current(reduce_motion);
+}
+
 bool desktop_settings_query_running() {
     return text_scale.running.load() || shows_hidden.running.load() || reduce_motion.running.load();
 }

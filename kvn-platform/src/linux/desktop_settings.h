@@ -43,6 +43,9 @@ float desktop_text_scale();
 bool desktop_shows_hidden_files();
 // Whether the desktop asks for animations to be switched off; false until it answered.
 bool reduce_motion_wanted();
+// The last answers alone: no query starts.
+bool last_desktop_shows_hidden_files();
+bool last_reduce_motion_wanted();
 
 // Whether XDG_CURRENT_DESKTOP, read now, holds `name` as one of its ":"-separated elements.
 bool current_desktop_is(std::string_view name);

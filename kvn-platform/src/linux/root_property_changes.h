@@ -2,7 +2,8 @@
 
 // Counts the property changes of the root window on the toolkit's connection, where the
 // desktop publishes its work areas and current desktop: a work area read while the count
-// stands is still the desktop's.
+// stands is still the desktop's. The window manager's lists of windows and its active window,
+// which change with every window shown or focused, do not count.
 
 #include <cstdint>
 #include <optional>

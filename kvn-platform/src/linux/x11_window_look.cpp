@@ -59,22 +59,24 @@ std::uint32_t opacity_cardinal(double opacity) {
     return static_cast<std::uint32_t>(std::round(opacity * 4294967295.0));
 }
 
+// Sent without waiting for the server: a showing sets the opacity on its way to the first
+// frame, and a refusal (a window gone) changes nothing the caller could mend.
 bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity) {
     if (!x11_link_usable(link) || window == 0) return false;
-    const auto atom = x11_intern_atom(link.connection, "_NET_WM_WINDOW_OPACITY", false);
+    const auto atom = x11_known_atom(link.connection, "_NET_WM_WINDOW_OPACITY", false);
     if (!atom) return false;
     const std::uint32_t value = opacity_cardinal(opacity);
     if (value == 0xFFFFFFFFu || !compositor_running(link)) {
-        return window_look_accepted(link.connection, xcb_delete_property_checked(link.connection, window, *atom));
+        xcb_delete_property(link.connection, window, *atom);
+    } else {
+        xcb_change_property(link.connection, XCB_PROP_MODE_REPLACE, window, *atom, XCB_ATOM_CARDINAL, 32, 1, &value);
     }
-    const auto cookie = xcb_change_property_checked(link.connection, XCB_PROP_MODE_REPLACE, window, *atom,
-                                                    XCB_ATOM_CARDINAL, 32, 1, &value);
-    return window_look_accepted(link.connection, cookie);
+    return xcb_flush(link.connection) > 0;
 }
 
 bool request_window_activation_x11(const X11Link& link, std::uint32_t window) {
     if (!x11_link_usable(link) || window == 0) return false;
-    const auto atom = x11_intern_atom(link.connection, "_NET_ACTIVE_WINDOW", false);
+    const auto atom = x11_known_atom(link.connection, "_NET_ACTIVE_WINDOW", false);
     if (!atom) return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

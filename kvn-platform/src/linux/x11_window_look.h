@@ -30,7 +30,8 @@ bool clear_input_shape_x11(const X11Link& link, std::uint32_t window);
 std::uint32_t opacity_cardinal(double opacity);
 
 // Sets _NET_WM_WINDOW_OPACITY while the opacity is below 1 and a compositor runs; otherwise
-// deletes it, as an opaque window carries none. False when the request could not be made.
+// deletes it, as an opaque window carries none. The server's answer is not awaited; false when
+// the request could not be sent.
 bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity);
 
 // Asks the window manager to give the window the keyboard focus (_NET_ACTIVE_WINDOW as a

@@ -77,7 +77,7 @@ bool compositor_running(const X11Link& link) {
         if (it.data->root == link.root) break;
         ++screen_number;
     }
-    const auto atom = x11_intern_atom(link.connection, "_NET_WM_CM_S" + std::to_string(screen_number), false);
+    const auto atom = x11_known_atom(link.connection, "_NET_WM_CM_S" + std::to_string(screen_number), false);
     if (!atom) return false;
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(link.connection, xcb_get_selection_owner(link.connection, *atom), nullptr),

@@ -20,6 +20,46 @@ std::optional<std::uint32_t> x11_intern_atom(xcb_connection_t* connection, std::
     return reply->atom;
 }
 
+namespace {
+
+// Atoms once known stay valid for the connection's life; names not known yet are asked again.
+class KnownAtoms {
+public:
+    std::optional<xcb_atom_t> find(xcb_connection_t* connection, std::string_view name) {
+        const std::lock_guard lock(mutex_);
+        for (const auto& known : atoms_)
+            if (known.connection == connection && known.name == name) return known.atom;
+        return std::nullopt;
+    }
+    void add(xcb_connection_t* connection, std::string_view name, xcb_atom_t atom) {
+        const std::lock_guard lock(mutex_);
+        atoms_.push_back({connection, std::string(name), atom});
+    }
+
+private:
+    struct Known {
+        xcb_connection_t* connection;
+        std::string name;
+        xcb_atom_t atom;
+    };
+    std::mutex mutex_;
+    std::vector<Known> atoms_;
+};
+
+KnownAtoms& known_x11_atoms() {
+    static KnownAtoms atoms;
+    return atoms;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> x11_known_atom(xcb_connection_t* connection, std::string_view name, bool only_if_exists) {
+    if (const auto atom = known_x11_atoms().find(connection, name)) return *atom;
+    const auto atom = x11_intern_atom(connection, name, only_if_exists);
+    if (atom) known_x11_atoms().add(connection, name, *atom);
+    return atom;
+}
+
 bool x11_link_usable(const X11Link& link) {
     return link.connection && !xcb_connection_has_error(link.connection);
 }
@@ -103,35 +143,6 @@ std::optional<std::vector<std::uint32_t>> read_root_cardinals(const X11Link& lin
 
 namespace {
 
-// Atoms once known stay valid for the connection's life; names not known yet are asked again.
-class KnownAtoms {
-public:
-    std::optional<xcb_atom_t> find(xcb_connection_t* connection, std::string_view name) {
-        const std::lock_guard lock(mutex_);
-        for (const auto& known : atoms_)
-            if (known.connection == connection && known.name == name) return known.atom;
-        return std::nullopt;
-    }
-    void add(xcb_connection_t* connection, std::string_view name, xcb_atom_t atom) {
-        const std::lock_guard lock(mutex_);
-        atoms_.push_back({connection, std::string(name), atom});
-    }
-
-private:
-    struct Known {
-        xcb_connection_t* connection;
-        std::string name;
-        xcb_atom_t atom;
-    };
-    std::mutex mutex_;
-    std::vector<Known> atoms_;
-};
-
-KnownAtoms& known_workarea_atoms() {
-    static KnownAtoms atoms;
-    return atoms;
-}
-
 // Root properties read in one round trip: every request is sent before the first answer is
 // awaited. A name whose atom is not known yet takes one round trip more when the server
 // knows it.
@@ -141,7 +152,7 @@ public:
 
     std::size_t ask(std::string name) {
         Asked asked{std::move(name)};
-        if (const auto atom = known_workarea_atoms().find(link_.connection, asked.name)) {
+        if (const auto atom = known_x11_atoms().find(link_.connection, asked.name)) {
             asked.property = property_request(*atom);
         } else {
             asked.atom = xcb_intern_atom(link_.connection, 1, static_cast<std::uint16_t>(asked.name.size()),
@@ -160,7 +171,7 @@ public:
                                                      &std::free);
             asked.interning = false;
             if (!reply || reply->atom == XCB_ATOM_NONE) continue;
-            known_workarea_atoms().add(link_.connection, asked.name, reply->atom);
+            known_x11_atoms().add(link_.connection, asked.name, reply->atom);
             asked.property = property_request(reply->atom);
         }
         std::vector<std::optional<std::vector<std::uint32_t>>> values;
@@ -227,12 +238,15 @@ WorkArea read_workarea(const X11Link* link, const MonitorRect& monitor) {
     return workarea_from_properties(monitor, read_workarea_properties(*link));
 }
 
+bool size_hints_fix_size(const std::array<std::uint32_t, 18>& hints) {
+    return (hints[0] & hint_min_size) && (hints[0] & hint_max_size) && hints[5] == hints[7] && hints[6] == hints[8];
+}
+
 std::array<std::uint32_t, 18> hints_for_window_place(const std::vector<std::uint32_t>& old_hints, std::int32_t x,
                                                      std::int32_t y, std::uint32_t width, std::uint32_t height) {
     std::array<std::uint32_t, 18> hints{};
     std::copy_n(old_hints.begin(), std::min<std::size_t>(old_hints.size(), hints.size()), hints.begin());
-    const bool fixed_size = (hints[0] & hint_min_size) && (hints[0] & hint_max_size) && hints[5] == hints[7] &&
-                            hints[6] == hints[8];
+    const bool fixed_size = size_hints_fix_size(hints);
     hints[0] |= hint_us_position | hint_us_size;
     hints[1] = static_cast<std::uint32_t>(x);
     hints[2] = static_cast<std::uint32_t>(y);
@@ -246,12 +260,17 @@ std::array<std::uint32_t, 18> hints_for_window_place(const std::vector<std::uint
 }
 
 bool configure_window_x11(const X11Link& link, std::uint32_t window, std::int32_t x, std::int32_t y,
-                          std::uint32_t width, std::uint32_t height) {
+                          std::uint32_t width, std::uint32_t height, WrittenSizeHints* written) {
     if (!x11_link_usable(link) || window == 0) return false;
-    const auto old = workarea_read_cardinals(link, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    std::optional<std::vector<std::uint32_t>> old;
+    if (written && written->window == window && size_hints_fix_size(written->hints))
+        old.emplace(written->hints.begin(), written->hints.end());
+    else
+        old = workarea_read_cardinals(link, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
     const auto hints = hints_for_window_place(old.value_or(std::vector<std::uint32_t>{}), x, y, width, height);
     xcb_change_property(link.connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(hints.size()), hints.data());
+    if (written) *written = {window, hints};
     const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), width, height};
     xcb_configure_window(link.connection, window,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |

@@ -34,6 +34,10 @@ struct WorkArea {
 // know the name.
 std::optional<std::uint32_t> x11_intern_atom(xcb_connection_t* connection, std::string_view name, bool only_if_exists);
 
+// The same, asked of the server once per connection and name: an atom stays valid for the
+// connection's life. A name the server did not know is asked again.
+std::optional<std::uint32_t> x11_known_atom(xcb_connection_t* connection, std::string_view name, bool only_if_exists);
+
 // Whether the link has a connection that has not failed.
 bool x11_link_usable(const X11Link& link);
 
@@ -74,8 +78,21 @@ WorkArea read_workarea(const X11Link* link, const MonitorRect& monitor);
 std::array<std::uint32_t, 18> hints_for_window_place(const std::vector<std::uint32_t>& old_hints, std::int32_t x,
                                                      std::int32_t y, std::uint32_t width, std::uint32_t height);
 
-// Writes the hints and sends ConfigureWindow; false when the connection is unusable.
+// The size hints configure_window_x11 last wrote to a window, kept by its caller. While they
+// fix the window's size, what the toolkit rewrites in between (place, size, the fixed limits)
+// is all written anew, so the next configure builds on them instead of reading the window's.
+struct WrittenSizeHints {
+    std::uint32_t window = 0;
+    std::array<std::uint32_t, 18> hints{};
+};
+
+// Whether the hints fix the size: both limits given and equal.
+bool size_hints_fix_size(const std::array<std::uint32_t, 18>& hints);
+
+// Writes the hints and sends ConfigureWindow; false when the connection is unusable. With
+// `written`, hints kept there for this window that fix its size stand for the window's own,
+// saving a round trip, and the hints written are kept there.
 bool configure_window_x11(const X11Link& link, std::uint32_t window, std::int32_t x, std::int32_t y,
-                          std::uint32_t width, std::uint32_t height);
+                          std::uint32_t width, std::uint32_t height, WrittenSizeHints* written = nullptr);
 
 }  // namespace kvn
