@@ -108,34 +108,44 @@ int main(int argc, char** argv) {
     bench_run_until([&] { return frame_at.size() > 3; });
     StageBenchPing ping;
 
-    // A change: the sample rebuilt at the other size, until the next frame.
+    // A change: the sample rebuilt at the other size, until the next frame. As the page's number
+    // field does it, the value is set and the change reported in one turn.
     std::vector<double> changes;
     std::vector<double> change_steps;
+    std::vector<double> change_turns;
+    std::vector<double> change_frames;
     for (int i = 0; i <= rounds; ++i) {
-        session->model->set_size_percent(i % 2 == 0 ? 120 : 100);
         const std::size_t frames_before = frame_at.size();
         ping.start();
         QElapsedTimer clock;
         clock.start();
+        session->model->set_size_percent(i % 2 == 0 ? 120 : 100);
         settings->setting_changed();
+        const double turn = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (!bench_run_until([&] { return frame_at.size() > frames_before; })) {
             std::fprintf(stderr, "no frame after the change\n");
             return 1;
         }
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        const double frame = frame_cost.back();
         // Let the save and the rest of the turn pass inside the measured stretch.
         bench_run_until([] { return false; }, 40);
         const double step = ping.stop();
         if (i == 0) continue;  // warm
         changes.push_back(ms);
         change_steps.push_back(step);
+        change_turns.push_back(turn);
+        change_frames.push_back(frame);
     }
-    std::sort(changes.begin(), changes.end());
-    std::sort(change_steps.begin(), change_steps.end());
+    for (auto* list : {&changes, &change_steps, &change_turns, &change_frames}) std::sort(list->begin(), list->end());
+    auto median_and_longest = [](const char* what, const std::vector<double>& list) {
+        std::printf("  %s: median %.2f ms, longest %.2f ms\n", what, list[list.size() / 2], list.back());
+    };
     std::printf("Stage rebuild after a change, %d rounds (goal: longest UI-thread step under 16 ms)\n", rounds);
-    std::printf("  change to next frame: median %.2f ms, longest %.2f ms\n", changes[changes.size() / 2], changes.back());
-    std::printf("  longest UI-thread step: median %.2f ms, longest %.2f ms\n", change_steps[change_steps.size() / 2],
-                change_steps.back());
+    median_and_longest("change to next frame", changes);
+    median_and_longest("longest UI-thread step", change_steps);
+    median_and_longest("  the change's turn (value set, change applied)", change_turns);
+    median_and_longest("  the frame after it (synchronisation to swap)", change_frames);
 
     // The demonstrations, each played twice as when the pointer rests on its setting.
     const char* keys[] = {"open_dir_with_one_click", "open_dir_with_title_double_click", "show_item_tooltips",

@@ -244,6 +244,40 @@ TEST(Appearance, NoCompositorWithoutAnX11Connection) {
     globals->theme->set_compositor(true);
     apply_look(*globals->theme, default_config());
     EXPECT_FALSE(globals->theme->compositor());
+    // Without the question the theme keeps what its window was told.
+    globals->theme->set_compositor(true);
+    apply_look_settings(*globals->theme, default_config());
+    EXPECT_TRUE(globals->theme->compositor());
+}
+
+// Every binding on the look hangs on one signal: writing the same settings again raises none
+// (a changed size touches neither), a changed value raises it once.
+TEST(Appearance, OnlyAChangedLookRaisesItsSignal) {
+    test::ui_test_application();
+    Window window;
+    int theme_signals = 0;
+    int look_signals = 0;
+    QObject::connect(&window.theme(), &Theme::changed, [&] { ++theme_signals; });
+    QObject::connect(&window.look(), &Look::changed, [&] { ++look_signals; });
+    Config config = default_config();
+    apply_appearance(*window.globals, config, std::nullopt, false);
+    theme_signals = look_signals = 0;
+
+    config.size_percent = 120;
+    apply_appearance(*window.globals, config, std::nullopt, false);
+    EXPECT_EQ(theme_signals, 0);
+    EXPECT_EQ(look_signals, 0);
+
+    config.accent_color = "#ff0000";
+    apply_window_look(*window.globals, config, config.appearance, false);
+    EXPECT_EQ(look_signals, 1);
+    EXPECT_EQ(theme_signals, 1);  // the theme's accent follows the look's
+
+    theme_signals = 0;
+    config.menu_style = MenuStyle::retro;
+    apply_look_settings(window.theme(), config);
+    EXPECT_EQ(theme_signals, 1);
+    EXPECT_TRUE(window.theme().retro_style());
 }
 
 }  // namespace

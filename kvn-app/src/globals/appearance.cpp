@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 #include "globals/look.h"
 #include "globals/theme.h"
@@ -81,12 +82,16 @@ void follow_desktop_appearance(QObject& owner, UiContext& context) {
 }
 
 void apply_look(Theme& theme, const Config& config) {
+    apply_look_settings(theme, config);
+    theme.set_compositor(compositor_running());
+}
+
+void apply_look_settings(Theme& theme, const Config& config) {
     theme.set_solid_style(config.menu_style != MenuStyle::glass);
     theme.set_classic_style(config.menu_style == MenuStyle::classic);
     theme.set_retro_style(config.menu_style == MenuStyle::retro);
     theme.set_paint_transparency(false);
     theme.set_sample_switch(false);
-    theme.set_compositor(compositor_running());
     theme.set_opacity_lift(0);
     theme.set_glass_radius(config.rounded_corners
                                ? std::clamp<std::uint32_t>(config.corner_radius_percent, 25, 200) / 100.0 * 16
@@ -109,24 +114,43 @@ void apply_look(Theme& theme, const Config& config) {
     theme.set_contrast_texts_dark(dark_texts);
 }
 
-void apply_colors(Look& look, std::string_view colour_name) {
+namespace {
+
+// What the Look's one signal announces: every binding of the window on the Look (and through
+// it on the Theme) is evaluated again when it is raised, so only a change raises it.
+auto appearance_look_fields(const Look& look) {
+    return std::tuple(look.accent_dark, look.accent_light, look.colour_scheme_mode, look.border_width,
+                      look.corner_factor, look.accent_text_dark, look.accent_text_light, look.reduce_motion,
+                      look.right_to_left);
+}
+
+void set_accent_colours(Look& look, std::string_view colour_name) {
     const ColourPair pair = named_colour(colour_name);
     look.accent_light = opaque_colour(pair.light);
     look.accent_dark = opaque_colour(pair.dark);
     look.accent_text_light = accent_text_for(look.accent_light);
     look.accent_text_dark = accent_text_for(look.accent_dark);
-    look.notify();
+}
+
+}  // namespace
+
+void apply_colors(Look& look, std::string_view colour_name) {
+    const auto before = appearance_look_fields(look);
+    set_accent_colours(look, colour_name);
+    if (appearance_look_fields(look) != before) look.notify();
 }
 
 void apply_window_look(UiGlobals& globals, const Config& config, Appearance appearance, bool reduce_motion) {
     const WindowLookValues values = window_look_values(config, appearance, reduce_motion);
     Look& look = *globals.look;
+    const auto before = appearance_look_fields(look);
     look.colour_scheme_mode = static_cast<int>(values.appearance);
     look.corner_factor = values.corner_factor;
     look.border_width = values.border_width;
     look.right_to_left = values.right_to_left;
     look.reduce_motion = values.reduce_motion;
-    apply_colors(look, values.accent_color);
+    set_accent_colours(look, values.accent_color);
+    if (appearance_look_fields(look) != before) look.notify();
 }
 
 void apply_appearance(UiGlobals& globals, const Config& config, const std::optional<ColourSet>& contrast,

@@ -22,7 +22,12 @@ ColourSet contrast_colour_set();
 // Whether a compositing manager runs on the X11 display; false without one (also under Wayland).
 bool compositor_running();
 
+// The Theme's inputs from the settings, and whether a compositing manager runs (asked of the X
+// server: a round trip).
 void apply_look(Theme& theme, const Config& config);
+// The same without asking the X server: the theme keeps the compositing state it has, which its
+// window follows from its context where the desktop is watched.
+void apply_look_settings(Theme& theme, const Config& config);
 // The accent colour setting (a name or #rrggbb) with the text colours drawn on it.
 void apply_colors(Look& look, std::string_view colour_name);
 // The Look's switches from the settings and the desktop's reduced-motion wish, then its accent

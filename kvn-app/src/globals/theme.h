@@ -101,7 +101,12 @@ public:
 
     QColor accent() const;
     QImage background_image() const { return background_image_; }
-    void set_background_image(const QImage& value) { background_image_ = value; Q_EMIT changed(); }
+    // Another picture is news even with the same pixels: its address in the markup is its key.
+    void set_background_image(const QImage& value) {
+        if (value.cacheKey() == background_image_.cacheKey()) return;
+        background_image_ = value;
+        Q_EMIT changed();
+    }
     bool has_background_image() const { return background_image_.width() > 0; }
     QColor scroll_track() const;
     QColor scroll_arrow() const;
@@ -112,32 +117,32 @@ public:
     QColor background() const;
     QColor shade() const;
     QColor dark_edge() const { return dark_edge_; }
-    void set_dark_edge(const QColor& value) { dark_edge_ = value; Q_EMIT changed(); }
+    void set_dark_edge(const QColor& value) { set_and_notify(dark_edge_, value); }
     QColor highlight_strong() const;
     QColor highlight_soft() const;
     double bevel_width() const;
     bool sample_switch() const { return sample_switch_; }
-    void set_sample_switch(const bool& value) { sample_switch_ = value; Q_EMIT changed(); }
+    void set_sample_switch(const bool& value) { set_and_notify(sample_switch_, value); }
     double cards_radius() const { return cards_radius_; }
-    void set_cards_radius(const double& value) { cards_radius_ = value; Q_EMIT changed(); }
+    void set_cards_radius(const double& value) { set_and_notify(cards_radius_, value); }
     bool solid_style() const { return solid_style_; }
-    void set_solid_style(const bool& value) { solid_style_ = value; Q_EMIT changed(); }
+    void set_solid_style(const bool& value) { set_and_notify(solid_style_, value); }
     bool classic_style() const { return classic_style_; }
-    void set_classic_style(const bool& value) { classic_style_ = value; Q_EMIT changed(); }
+    void set_classic_style(const bool& value) { set_and_notify(classic_style_, value); }
     bool compositor() const { return compositor_; }
-    void set_compositor(const bool& value) { compositor_ = value; Q_EMIT changed(); }
+    void set_compositor(const bool& value) { set_and_notify(compositor_, value); }
     bool background_dark() const;
     QVariantList part_colours() const;
     double opacity_lift() const { return opacity_lift_; }
-    void set_opacity_lift(const double& value) { opacity_lift_ = value; Q_EMIT changed(); }
+    void set_opacity_lift(const double& value) { set_and_notify(opacity_lift_, value); }
     QColor folder_icon() const;
     QColor folder_icon_custom() const;
     bool paint_transparency() const { return paint_transparency_; }
-    void set_paint_transparency(const bool& value) { paint_transparency_ = value; Q_EMIT changed(); }
+    void set_paint_transparency(const bool& value) { set_and_notify(paint_transparency_, value); }
     double glass_radius() const { return glass_radius_; }
-    void set_glass_radius(const double& value) { glass_radius_ = value; Q_EMIT changed(); }
+    void set_glass_radius(const double& value) { set_and_notify(glass_radius_, value); }
     double scroll_bar_gap() const { return scroll_bar_gap_; }
-    void set_scroll_bar_gap(const double& value) { scroll_bar_gap_ = value; Q_EMIT changed(); }
+    void set_scroll_bar_gap(const double& value) { set_and_notify(scroll_bar_gap_, value); }
     QColor header() const;
     bool header_dark() const;
     QColor header_fill() const;
@@ -148,20 +153,20 @@ public:
     QColor accent_text() const;
     QVariantList contrast_texts() const;
     QVariantList contrast_texts_dark() const { return contrast_texts_dark_; }
-    void set_contrast_texts_dark(const QVariantList& value) { contrast_texts_dark_ = value; Q_EMIT changed(); }
+    void set_contrast_texts_dark(const QVariantList& value) { set_and_notify(contrast_texts_dark_, value); }
     QVariantList contrast_texts_light() const { return contrast_texts_light_; }
-    void set_contrast_texts_light(const QVariantList& value) { contrast_texts_light_ = value; Q_EMIT changed(); }
+    void set_contrast_texts_light(const QVariantList& value) { set_and_notify(contrast_texts_light_, value); }
     QColor selected_text() const;
     QColor hover_background() const;
     QVariantList colour_overrides() const;
     bool custom_background() const;
     bool custom_border() const;
     QVariantList colour_overrides_dark() const { return colour_overrides_dark_; }
-    void set_colour_overrides_dark(const QVariantList& value) { colour_overrides_dark_ = value; Q_EMIT changed(); }
+    void set_colour_overrides_dark(const QVariantList& value) { set_and_notify(colour_overrides_dark_, value); }
     bool custom_header() const;
     bool custom_header_text() const;
     QVariantList colour_overrides_light() const { return colour_overrides_light_; }
-    void set_colour_overrides_light(const QVariantList& value) { colour_overrides_light_ = value; Q_EMIT changed(); }
+    void set_colour_overrides_light(const QVariantList& value) { set_and_notify(colour_overrides_light_, value); }
     bool custom_open_folder() const;
     bool custom_click_border() const;
     bool custom_text() const;
@@ -172,7 +177,7 @@ public:
     QColor click_border() const;
     double window_corner_radius() const;
     bool retro_style() const { return retro_style_; }
-    void set_retro_style(const bool& value) { retro_style_ = value; Q_EMIT changed(); }
+    void set_retro_style(const bool& value) { set_and_notify(retro_style_, value); }
     QColor border() const;
     double border_extra_width() const;
     double border_width() const;
@@ -183,17 +188,12 @@ public:
     double inset_length() const;
     QColor separator() const;
     int colour_scheme_mode() const { return colour_scheme_mode_; }
-    void set_colour_scheme_mode(const int& value) { colour_scheme_mode_ = value; Q_EMIT changed(); }
+    void set_colour_scheme_mode(const int& value) { set_and_notify(colour_scheme_mode_, value); }
     QColor window_background() const;
     QColor text() const;
     QColor secondary_text() const;
     double opacity() const { return opacity_; }
-    // Set at every showing of the menu: only a new value re-evaluates the look's bindings.
-    void set_opacity(const double& value) {
-        if (opacity_ == value) return;
-        opacity_ = value;
-        Q_EMIT changed();
-    }
+    void set_opacity(const double& value) { set_and_notify(opacity_, value); }
     bool classic_plain() const;
     double effective_opacity() const;
     QColor warning() const;
@@ -202,6 +202,14 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Every binding on the theme hangs on its one signal: only a new value may raise it, or
+    // each write re-evaluates the whole look of the window.
+    template <typename T>
+    void set_and_notify(T& member, const T& value) {
+        if (member == value) return;
+        member = value;
+        Q_EMIT changed();
+    }
     QColor override_colour(int part) const;
     bool is_set(int part) const;
     bool retro() const { return retro_style_; }

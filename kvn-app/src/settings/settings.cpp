@@ -604,7 +604,9 @@ bool Settings::apply_and_save(bool changed) {
     if (changed) s.model->set_restart_on_close(true);
     Q_EMIT config_applied(complete);
     if (s.edited_menu) s.edited_menu->complete = clone_config(complete);
-    if (const auto& globals = s.window.root().globals()) apply_look(*globals->theme, s.edited);
+    // Whether a compositor runs was asked when the window opened (and is followed where the
+    // desktop is watched): a change of a setting waits on no X round trip.
+    if (const auto& globals = s.window.root().globals()) apply_look_settings(*globals->theme, s.edited);
     update_section_states();
     fill_menu_chooser();
     return true;
@@ -1249,7 +1251,7 @@ void Settings::colour_preset_hover(int index) {
     }
     const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
     apply_window_look(*globals, shown, shown.appearance, ask_desktop && reduce_motion_wanted());
-    if (globals->theme) apply_look(*globals->theme, shown);
+    if (globals->theme) apply_look_settings(*globals->theme, shown);
 }
 
 void Settings::open_colour_picker_popup(int target) {
