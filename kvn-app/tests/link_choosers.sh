@@ -111,8 +111,10 @@ back_to_name
 press Return
 # The folder chosen last time for this menu folder is proposed again.
 wait_until test -f "$odd/Handbuch.url" || fail "no link saved with the icon: $(find "$desktop" -name '*.url' | tr '\n' ' ')"
+# The link is saved first; its icon is stored beside it and named in it after.
+wait_until grep -qF "IconFile=$odd/.symbole/Handbuch.ico" "$odd/Handbuch.url" ||
+  fail "the link names no icon: $(cat "$odd/Handbuch.url")"
 [ "$(head -c 4 "$odd/.symbole/Handbuch.ico" | od -An -tx1 | tr -d ' ')" = "00000100" ] || fail "no ICO beside the link"
-grep -qF "IconFile=$odd/.symbole/Handbuch.ico" "$odd/Handbuch.url" || fail "the link names no icon: $(cat "$odd/Handbuch.url")"
 
 # The portal fails: zenity chooses, started from the target folder, with each argument whole.
 printf '{"call_error": "kein Portal"}\n' >"$portal_state"

@@ -326,8 +326,10 @@ private:
         scale_maybe_changed();
         if (!window_.isExposed()) return false;
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
-            // No longer covered: only the visible levels take input.
+            // No longer covered: only the visible levels take input. The expose's frame is
+            // drawn as it is handled.
             menu.set_window_shape();
+            menu.frame_drawn();
             menu.note_window_frame();
             return false;
         });
@@ -341,7 +343,8 @@ private:
         if (!controller_) return false;
         menu_.set_window_shape();
         raise(WindowCounter::frame);
-        menu_.frame_drawn();
+        // A window not exposed yet draws nothing at its update request.
+        if (window_.isExposed()) menu_.frame_drawn();
         menu_.note_window_frame();
         drawing_frame_ = true;
         QCoreApplication::sendEvent(&window_, &event);
