@@ -178,9 +178,9 @@ TEST_F(MenuWindowEventsTest, TheFirstFrameAppliesTheConfigurationOnce) {
 
 TEST_F(WindowDispatchTest, ExposureAndFramesLetOnlyTheVisibleLevelsTakeInput) {
     window->show();
-    ASSERT_TRUE(loop.run_until([&] { return called("frame"); }));
+    // The expose's frame counts as drawn; the counter follows the update requests' frames.
+    ASSERT_TRUE(loop.run_until([&] { return called("frame") && counter(WindowCounter::frame) >= 1; }));
     EXPECT_TRUE(called("shape"));
-    EXPECT_GE(counter(WindowCounter::frame), 1);
 }
 
 TEST_F(WindowDispatchTest, SustainedMotionShowsHoverAgainUnlessThePointerRestsAtTheKeyRow) {
