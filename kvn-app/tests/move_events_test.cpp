@@ -20,12 +20,19 @@
 namespace kvn {
 namespace {
 
-TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
-    App app;
+// The menu window placed around one level of five entries.
+QQuickWindow* place_five_entries(App& app) {
     QQuickWindow* window = test::placement_menu_window(app);
-    ASSERT_TRUE(window);
+    if (!window) return nullptr;
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
     place_menu_window(app.menu);
+    return window;
+}
+
+TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
+    App app;
+    QQuickWindow* window = place_five_entries(app);
+    ASSERT_TRUE(window);
 
     // What the placement gave the window comes back as the echo, in the window's own pixels.
     EXPECT_EQ(given_window_position(app.menu), window->position());
@@ -59,10 +66,8 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
 // the toolkit, left believing that place, would map the pointer and popups wrongly.
 TEST(MenuMoveEvents, AReportedPlaceNoUserMoveMadeGivesTheToolkitTheGivenPlaceOnce) {
     App app;
-    QQuickWindow* window = test::placement_menu_window(app);
+    QQuickWindow* window = place_five_entries(app);
     ASSERT_TRUE(window);
-    test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app.menu);
     const QPoint given = window->position();
     ASSERT_NE(given, QPoint(0, 0));
 
@@ -97,8 +102,6 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     EXPECT_NE(window->geometry(), before);
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.placement.window_width)));
 }
-
-// The keyboard's row is where the hit test finds it, whichever edge the levels hang from.
 
 // The keyboard's row is where the hit test finds it, whichever edge the levels hang from.
 TEST(MenuMoveEvents, TheKeyboardRowPointHitsThatRow) {
