@@ -5,8 +5,11 @@
 // until a condition holds.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,7 +18,27 @@
 
 #include "app/app_state.h"
 #include "config/config_save.h"
+#include "linux/qt_main_thread.h"
 #include "settings/settings.h"
+
+// The application with the software renderer, work from other threads posted to it, and the
+// rounds the first argument asks for (`fallback` without one).
+struct SettingsBenchGui {
+    SettingsBenchGui(int& argc, char** argv, int fallback)
+        : application((qputenv("QT_QUICK_BACKEND", "software"), argc), argv),
+          rounds(argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback) {
+        kvn::install_qt_main_thread_poster(&application);
+    }
+    QGuiApplication application;
+    int rounds;
+};
+
+// The defaults in German, as the benchmarks' figures were taken.
+inline kvn::Config settings_bench_config() {
+    kvn::Config file = kvn::default_config();
+    file.language = "de";
+    return file;
+}
 
 struct SettingsBenchApp {
     std::filesystem::path dir;

@@ -45,13 +45,10 @@ struct StageBenchDemo {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication application(argc, argv);
-    kvn::install_qt_main_thread_poster(&application);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    SettingsBenchGui gui(argc, argv, 3);
+    const int rounds = gui.rounds;
 
-    kvn::Config file = kvn::default_config();
-    file.language = "de";
+    kvn::Config file = settings_bench_config();
     file.ask_on_file_drop = true;
     file.ask_on_link_drop = true;
     file.drag_drop_items = true;

@@ -67,13 +67,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication application(argc, argv);
-    kvn::install_qt_main_thread_poster(&application);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    SettingsBenchGui gui(argc, argv, 20);
+    const int rounds = gui.rounds;
 
-    kvn::Config file = kvn::default_config();
-    file.language = "de";
+    kvn::Config file = settings_bench_config();
     SettingsBenchApp bench;
     if (!bench.start("kvn-stage-rebuild-bench", file)) return 1;
     kvn::Settings* settings = bench.settings.get();
