@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "config/config_save.h"
 #include "linux/qt_main_thread.h"
 #include "settings/settings.h"
+#include "settings/settings_session.h"
 
 // The application with the software renderer, work from other threads posted to it, and the
 // rounds the first argument asks for (`fallback` without one).
@@ -65,6 +67,14 @@ struct SettingsBenchApp {
         settings_setup.wayland = [] { return false; };
         settings = std::make_unique<kvn::Settings>(app->run, app->menu, nullptr, std::move(settings_setup));
         return true;
+    }
+    // Opens the settings window; none (with a line on stderr) when it is not made.
+    QQuickWindow* open_window() {
+        settings->open();
+        kvn::SettingsSession* session = settings->session();
+        QQuickWindow* window = session ? session->window.window() : nullptr;
+        if (!window) std::fprintf(stderr, "the settings window did not open\n");
+        return window;
     }
     ~SettingsBenchApp() { stop(); }
     void stop() {

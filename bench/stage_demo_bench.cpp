@@ -56,13 +56,9 @@ int main(int argc, char** argv) {
     if (!bench.start("kvn-stage-bench", file)) return 1;
     kvn::Settings* settings = bench.settings.get();
 
-    settings->open();
+    QQuickWindow* window = bench.open_window();
+    if (!window) return 1;
     kvn::SettingsSession* session = settings->session();
-    QQuickWindow* window = session ? session->window.window() : nullptr;
-    if (!window) {
-        std::fprintf(stderr, "the settings window did not open\n");
-        return 1;
-    }
     QElapsedTimer since;
     since.start();
     qint64 frame_start = -1;

@@ -75,13 +75,9 @@ int main(int argc, char** argv) {
     if (!bench.start("kvn-stage-rebuild-bench", file)) return 1;
     kvn::Settings* settings = bench.settings.get();
 
-    settings->open();
+    QQuickWindow* window = bench.open_window();
+    if (!window) return 1;
     kvn::SettingsSession* session = settings->session();
-    QQuickWindow* window = session ? session->window.window() : nullptr;
-    if (!window) {
-        std::fprintf(stderr, "the settings window did not open\n");
-        return 1;
-    }
     std::vector<double> frame_at;
     std::vector<double> frame_cost;
     double frame_began = 0;

@@ -40,14 +40,10 @@ chmod +x "$work/bin/zenity"
 export PATH="$work/bin:$PATH"
 # No file-chooser portal answers on this bus: the dialog programs are tried.
 
-mkdir -p "$HOME/Schreibtisch"
-for name in Alpha Beta Gamma; do printf 'x\n' >"$HOME/Schreibtisch/$name.txt"; done
-printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+sample_desktop
 printf 'language = "de"\nclose_on_focus_lost = false\n' >"$config"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
-wait_for_log "$all_stages"
-wait_settings_window
+start_settings_window
 # The centre of a control of the settings window, on the screen, as a screen reader finds it.
 centre_of() {
   /usr/bin/python3 - "$1" "$2" <<'PY'

@@ -26,10 +26,8 @@ printf 'language = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n'
 # The picture a user chooses: blue, so the dialog's icon tile shows whether it took it.
 icon="$work/Bilder/mein \$(blau).png"
 square_png "$icon" 0000ff
-file_uri() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
 
 # The portal stand-in chooses the path it is told.
-portal_answers() { printf '{"response": {"code": 0, "uris": ["%s"]}}\n' "$(file_uri "$1")" >"$portal_state"; }
 portal_answers "$odd"
 start_portal_stand_in || report
 # The n-th chooser call the portal had, as "title|directory|start folder|filter names".

@@ -185,6 +185,12 @@ start_portal_stand_in() {
   for _ in $(seq 1 200); do portal_up && return 0; sleep 0.05; done
   fail "the portal stand-in did not start: $(cat "$work/portal.out")"
 }
+# The stand-in's next file choice: this path.
+portal_answers() {
+  local uri
+  uri=$(python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1")
+  printf '{"response": {"code": 0, "uris": ["%s"]}}\n' "$uri" >"$portal_state"
+}
 portal_up() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'
@@ -295,6 +301,21 @@ wait_settings_window() {
   done
   fail "the settings window did not show"
   report
+}
+# The Desktop folder the sample menu shows: three files and the sub-folders named, known to the
+# desktop's user-dirs.
+sample_desktop() {
+  local sub name
+  mkdir -p "$HOME/Schreibtisch"
+  for sub in "$@"; do mkdir -p "$HOME/Schreibtisch/$sub"; done
+  for name in Alpha Beta Gamma; do printf 'x\n' >"$HOME/Schreibtisch/$name.txt"; done
+  printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+}
+# The program started on its settings window, open to screen readers; the window in $sw.
+start_settings_window() {
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
+  wait_for_log "$all_stages"
+  wait_settings_window
 }
 focus_settings() {
   xdotool windowactivate --sync "$sw" 2>/dev/null || xdotool windowfocus --sync "$sw"

@@ -25,8 +25,7 @@ for name in Beleg.pdf Quittung.pdf Zettel.txt; do : >"$menu/Rechnungen/$name"; d
 printf 'Rechnungen = ["Zettel.txt", "Quittung.pdf", "Beleg.pdf"]\n' >"$menu/.kvn-reihenfolge.toml"
 printf 'language = "de"\nroot = "%s"\nhotkey = "control+KeyQ"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\norder_in_menu_folder = true\n' \
   "$menu" >"$config"
-file_uri() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
-printf '{"response": {"code": 0, "uris": ["%s"]}}\n' "$(file_uri "$menu/Rechnungen/Beleg.pdf")" >"$portal_state"
+portal_answers "$menu/Rechnungen/Beleg.pdf"
 start_portal_stand_in || report
 
 start_program

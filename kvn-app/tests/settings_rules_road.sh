@@ -24,8 +24,7 @@ mkdir -p "$menu/Rechnungen"
 : >"$menu/Rechnungen/Quittung.txt"
 printf 'language = "de"\nroot = "%s"\nhotkey = "control+KeyQ"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' \
   "$menu" >"$config"
-file_uri() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
-printf '{"response": {"code": 0, "uris": ["%s"]}}\n' "$(file_uri "$menu/Rechnungen")" >"$portal_state"
+portal_answers "$menu/Rechnungen"
 start_portal_stand_in || report
 
 start_program --settings

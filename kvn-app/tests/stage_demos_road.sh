@@ -14,14 +14,10 @@ window_manager --config-file /dev/null
 own_session_bus
 own_accessibility_bus
 
-mkdir -p "$HOME/Schreibtisch/Projekte"
-for name in Alpha Beta Gamma; do printf 'x\n' >"$HOME/Schreibtisch/$name.txt"; done
-printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+sample_desktop Projekte
 printf 'language = "de"\nclose_on_focus_lost = false\nappearance = "light"\nask_on_file_drop = true\nask_on_link_drop = true\ndrag_drop_items = true\n' >"$config"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
-wait_for_log "$all_stages"
-wait_settings_window
+start_settings_window
 focus_settings
 readable() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { readable | grep -q -- "$1"; }
