@@ -52,9 +52,7 @@ Window {
 
     // --- derived ---
     readonly property int level_count: levels_revision, levels ? levels.rowCount() : 0
-    readonly property LevelView active_level_view: (levels_revision, level_repeater.count,
-        active_level >= 0 && active_level < level_repeater.count ? level_repeater.itemAt(active_level) as LevelView
-                                                                 : null)
+    readonly property LevelView active_level_view: (levels_revision, level_repeater.count, level_view(active_level))
     readonly property string active_title: active_level_view ? active_level_view.title : ""
     readonly property string active_search_text: active_level_view ? active_level_view.search_text : ""
     readonly property int active_entry_count: active_level_view ? active_level_view.body.entry_count : 0
@@ -71,6 +69,7 @@ Window {
     readonly property real measured_entry_width: border_term + Math.max(entry_measure.implicitWidth, 0) + 4
     readonly property real measured_title_width: border_term + Math.max(title_measure.implicitWidth, 0)
     property int levels_revision: 0
+    readonly property int level_frame_count: frame_repeater.count
 
     // Every key the window passes on, before the model's answer.
     signal key_pressed(var event)
@@ -84,8 +83,14 @@ Window {
 
     // The answer to a request_row_tooltip question, for the level that asked.
     function row_tooltip_arrived(request, level, row, comment, path, wanted) {
-        const view = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) as LevelView : null
+        const view = level_view(level)
         if (view) view.body.tooltip_arrived(request, row, comment, path, wanted)
+    }
+
+    // The view of level `level` once it is made, else null.
+    function level_view(level: int): LevelView {
+        const slot = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) as LevelSlot : null
+        return slot ? slot.item as LevelView : null
     }
 
     // Passes a key to the model; true when it was consumed.
@@ -296,115 +301,7 @@ Window {
         Repeater {
             id: level_repeater
             model: win.levels
-            LevelView {
-                required property int index
-                required property var model
-                menu_window: win
-                level_index: index
-                rows: model.rows
-                lines: model.lines
-                line_steps: model.line_steps
-                level_x: model.x
-                level_y: model.anchor_y
-                level_width: model.width
-                content_height: model.content_height
-                lines_height: model.lines_height
-                columns: model.columns
-                is_root: model.is_root
-                loading: model.loading
-                overlapping: model.overlapping
-                opens_left: model.opens_left
-                is_active: model.is_active
-                notice_space: model.notice_space
-                search_text: model.search_text
-                composition_text: model.composition_text
-                search_open: model.search_open
-                selected_row: model.selected_row
-                open_row: model.open_row
-                open_row_clicked: model.open_row_clicked
-                edit_row: model.edit_row
-                edit_select_len: model.edit_select_len
-                notice_text: model.notice_text
-                notice_is_rating: model.notice_is_rating
-                notice_has_action: model.notice_has_action
-                notice_is_error: model.notice_is_error
-                search_selected: model.search_selected
-                entry_count: model.entry_count
-                folder_count: model.folder_count
-                filtered: model.filtered
-                status_text: model.status_text
-                can_reorder: model.can_reorder
-                has_marked: model.has_marked
-                has_manual_order: model.has_manual_order
-                title: model.title
-                title_tooltip: model.title_tooltip
-                title_variants: model.title_variants
-
-                from_bottom: win.from_bottom
-                window_height: win.window_height
-                max_level_height: win.max_level_height
-                levels_faded: win.levels_faded
-                level_frame_count: frame_repeater.count
-                measure_row_height: win.measure_row_height
-                base_row_height: win.row_height
-                icon_size: win.icon_size
-                active_level: win.active_level
-                header_focus: win.header_focus
-                drop_level: win.drop_level
-                window_drop_row: win.drop_row
-                context_menu_level: win.context_menu_level
-                context_menu_request: win.context_menu_request
-                dragged_level: win.dragged_level
-                dragged_row: win.dragged_row
-                focus_epoch: win.focus_epoch
-                resize_enabled: win.resize_enabled
-                keys_focused: win.active
-                scale_factor: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
-                window_font_size: win.font_size
-
-                onRow_clicked: (l, r) => win.window_model.row_clicked(l, r)
-                onRow_clicked_with_modifiers: (l, r, c, s) => win.window_model.row_clicked_with_modifiers(l, r, c, s)
-                onRow_opened: (l, r) => win.window_model.row_opened(l, r)
-                onRow_hovered: (l, r) => win.window_model.row_hovered(l, r)
-                onRow_unhovered: (l, r) => win.window_model.row_unhovered(l, r)
-                onRow_noop: (l, r) => win.window_model.row_noop(l, r)
-                onRow_reveal_requested: (l, r) => win.window_model.row_reveal_requested(l, r)
-                onDrag_out_started: (l, r, b) => win.window_model.drag_out_started(l, r, b)
-                onFolder_rules_requested: (l, r) => win.window_model.folder_rules_requested(l, r)
-                onEdit_committed: (l) => win.window_model.edit_committed(l)
-                onEdit_cancelled: (l) => win.window_model.edit_cancelled(l)
-                onOrder_reset_requested: (l) => win.window_model.order_reset_requested(l)
-                onReorder_drag_active: (a) => win.window_model.reorder_drag_active(a)
-                onPointer_pressed_changed: (p) => win.window_model.pointer_pressed_changed(p)
-                onRow_moved: (l, s, i) => win.window_model.row_moved(l, s, i)
-                onDrop_into_folder_requested: (l, s, f) => win.window_model.drop_into_folder_requested(l, s, f)
-                onDrag_left_list: (l, r) => win.window_model.drag_left_list(l, r)
-                onHover_cancelled: (l) => win.window_model.hover_cancelled(l)
-                onVisible_rows_changed: (l, f, c) => win.window_model.visible_rows_changed(l, f, c)
-                onList_origin_changed: (l, y) => win.window_model.list_origin_changed(l, y)
-                onAnchor_changed: (l, x, y) => win.window_model.anchor_changed(l, x, y)
-                onWindow_dragged: win.window_model.window_dragged()
-                onApp_menu_requested: (l, x, y, k) => win.window_model.app_menu_requested(l, x, y, k)
-                onNotice_action: (l) => win.window_model.notice_action(l)
-                onNotice_dismissed: (l) => win.window_model.notice_dismissed(l)
-                onResize_dragged: (dx, dy) => win.window_model.resize_dragged(dx, dy)
-                onResize_released: win.window_model.resize_released()
-                onResize_double_clicked: (w) => win.window_model.resize_double_clicked(w)
-                onHeader_pressed: (l, x, y, t) => win.window_model.header_pressed(l, x, y, t)
-                onCommand_chosen: (c) => win.window_model.command_chosen(c)
-                onCommand_menu_requested: (c, l, x, y) => win.window_model.command_menu_requested(c, l, x, y)
-                onApp_menu_button_clicked: (x, y, w, h) => win.window_model.app_menu_button_clicked(x, y, w, h)
-                onOpen_level_folder: (l) => win.window_model.open_level_folder(l)
-                onSearch_focus_requested: (l) => win.window_model.search_focus_requested(l)
-                onFeedback_requested: win.window_model.feedback_requested()
-                onNew_folder_requested: (l) => win.window_model.new_folder_requested(l)
-                onNew_divider_requested: (l) => win.window_model.new_divider_requested(l)
-                onPaste_requested: (l) => win.window_model.paste_requested(l)
-                onTouch_focus_requested: win.focus_search_input(level_index)
-                onMore_buttonChanged: { if (more_button) win.window_model.more_button = more_button }
-                onSearch_cleared: (l) => win.window_model.search_cleared(l)
-                onLevel_activated: (l) => win.window_model.level_activated(l)
-            }
+            LevelSlot { win: win }
         }
 
         Repeater {

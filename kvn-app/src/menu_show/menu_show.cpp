@@ -322,6 +322,8 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
         if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(true);
     }
 
+    // A first level the start still prepares is finished now, in this turn.
+    if (menu.menu_window) menu.menu_window->end_level_incubation();
     close_levels_after(menu, 0, false);
     menu.levels.clear();
     menu.active_level.reset();

@@ -83,9 +83,19 @@ bool prewarm_take_lines(ShownMenu& menu) {
     return true;
 }
 
+// Makes a part of level 0's view for as long as a turn may take; once it is whole, the window
+// makes its views at once again.
+PrewarmTurn prewarm_incubate_view(ShownMenu& menu) {
+    if (menu.menu_window && menu.menu_window->incubate_for(prewarm_rows_turn)) return PrewarmTurn::again;
+    if (menu.menu_window) menu.menu_window->end_level_incubation();
+    return PrewarmTurn::next_step;
+}
+
 PrewarmTurn prewarm_run_step(ShownMenu& menu, unsigned step) {
     switch (step) {
         case 1: {
+            // The level first, then its view in parts in the turns after it.
+            if (menu.show.prewarm_durations.size() > step) return prewarm_incubate_view(menu);
             const Config& cfg = menu_config(menu);
             const std::filesystem::path root = menu.run.raw_config ? menu.run.raw_config->root : cfg.root;
             if (!menu.folder_cache || !menu.folder_cache->lookup_cached_folder(root)) return PrewarmTurn::stop;
@@ -94,8 +104,9 @@ PrewarmTurn prewarm_run_step(ShownMenu& menu, unsigned step) {
             levels_model(menu).truncate(0);
             MenuLevel level = new_menu_level(root, starting_level_width(menu));
             set_level_header(level, menu_title_for_folder(cfg, root));
+            if (menu.menu_window) menu.menu_window->begin_level_incubation();
             push_level(menu, std::move(level));
-            return PrewarmTurn::next_step;
+            return PrewarmTurn::again;
         }
         case 2:
             if (!menu.levels.empty()) load_level(menu, 0);

@@ -4,10 +4,12 @@
 #include <QIcon>
 #include <QInputMethod>
 #include <QPixmap>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "config/menu_settings.h"
@@ -91,6 +93,29 @@ std::pair<float, float> MenuWindow::size() const {
 
 bool MenuWindow::clipboard_usable() const {
     return clipboard_ ? clipboard_->usable() : qt_uses_x11();
+}
+
+void MenuWindow::begin_level_incubation() {
+    QQmlEngine* engine = root_.engine();
+    if (!engine || (engine->incubationController() && engine->incubationController() != &incubation_)) return;
+    engine->setIncubationController(&incubation_);
+    model_.set_levels_incubated(true);
+}
+
+void MenuWindow::end_level_incubation() {
+    model_.set_levels_incubated(false);
+    QQmlEngine* engine = root_.engine();
+    if (!engine || engine->incubationController() != &incubation_) return;
+    // Whatever else was made over turns meanwhile is finished too.
+    std::atomic<bool> go_on{true};
+    incubation_.incubateWhile(&go_on);
+    engine->setIncubationController(nullptr);
+}
+
+bool MenuWindow::incubate_for(std::chrono::milliseconds budget) {
+    if (!incubation_.engine()) return false;
+    incubation_.incubateFor(static_cast<int>(budget.count()));
+    return incubation_.incubatingObjectCount() > 0;
 }
 
 Result<std::shared_ptr<MenuWindow>> build_menu_window() {

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QQmlIncubationController>
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -73,6 +75,15 @@ public:
     bool clipboard_usable() const;
     void set_clipboard(std::unique_ptr<MenuClipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
+    // From begin to end, a level's view made meanwhile is made in parts, by the caller's calls
+    // of `incubate_for` in turns of the event loop of its own; ending finishes a view still being
+    // made at once, so that an opening always finds its level whole. Elsewhere the window's
+    // engine makes every object at once.
+    void begin_level_incubation();
+    void end_level_incubation();
+    // Makes pending parts for at most `budget`; true while some are still pending.
+    bool incubate_for(std::chrono::milliseconds budget);
+
     // What the settings and the policy allow from the menu itself.
     bool drag_drop_allowed = true;
     bool settings_changes_allowed = true;
@@ -83,6 +94,8 @@ private:
     friend Result<std::shared_ptr<MenuWindow>> build_menu_window();
     // Before the root: the root's bindings read it until the root is gone.
     MenuWindowModel model_;
+    // Before the root as well: the engine lets go of it when it goes.
+    QQmlIncubationController incubation_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<MenuClipboard> clipboard_;  // none: the toolkit's own

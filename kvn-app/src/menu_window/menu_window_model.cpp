@@ -100,6 +100,10 @@ void MenuWindowModel::set_levels_faded(bool faded) {
     set_and_notify(*this, levels_faded_, faded, &MenuWindowModel::levels_faded_changed);
 }
 
+void MenuWindowModel::set_levels_incubated(bool incubated) {
+    set_and_notify(*this, levels_incubated_, incubated, &MenuWindowModel::levels_incubated_changed);
+}
+
 void MenuWindowModel::set_match_count(int count) {
     set_and_notify(*this, match_count_, count, &MenuWindowModel::match_count_changed);
 }

@@ -80,6 +80,9 @@ class MenuWindowModel : public QObject {
     // The focused notice button: 0 none, 1 the action, 2 the dismissal.
     Q_PROPERTY(int header_focus READ header_focus WRITE set_header_focus NOTIFY header_focus_changed)
     Q_PROPERTY(bool levels_faded READ levels_faded WRITE set_levels_faded NOTIFY levels_faded_changed)
+    // While set, a new level's view is made over several turns of the event loop (the start's
+    // warm-up); clearing it finishes a view still being made at once.
+    Q_PROPERTY(bool levels_incubated READ levels_incubated NOTIFY levels_incubated_changed)
     // The active search's matches for screen readers; -1 without a search.
     Q_PROPERTY(int match_count READ match_count WRITE set_match_count NOTIFY match_count_changed)
     // The name of the entry the preview shows, for screen readers; empty without a preview.
@@ -141,6 +144,8 @@ public:
     void set_header_focus(int button);
     bool levels_faded() const { return levels_faded_; }
     void set_levels_faded(bool faded);
+    bool levels_incubated() const { return levels_incubated_; }
+    void set_levels_incubated(bool incubated);
     int match_count() const { return match_count_; }
     void set_match_count(int count);
     QString preview_title() const { return preview_title_; }
@@ -208,6 +213,7 @@ Q_SIGNALS:
     void active_level_changed();
     void header_focus_changed();
     void levels_faded_changed();
+    void levels_incubated_changed();
     void match_count_changed();
     void preview_title_changed();
     void paste_offered_changed();
@@ -293,6 +299,7 @@ private:
     int active_level_ = 0;
     int header_focus_ = 0;
     bool levels_faded_ = false;
+    bool levels_incubated_ = false;
     int match_count_ = -1;
     QString preview_title_;
     bool paste_offered_ = false;
