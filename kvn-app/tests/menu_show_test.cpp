@@ -483,6 +483,13 @@ TEST(MenuShow, ThePreparationOfTheFirstOpeningStopsOnceTheMenuWasShown) {
     EXPECT_FALSE(app.menu.show.level0_prepared);
 }
 
+QQuickItem* show_test_find_item(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = show_test_find_item(child, name)) return found;
+    return nullptr;
+}
+
 // The preparation makes the first level's rows while the window stays hidden, a few lines at a
 // time, and ends with every line let in and laid out.
 TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
@@ -494,13 +501,7 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     ASSERT_TRUE(m.loop.run_until([&] { return app.menu.show.level0_prepared; }));
     QQuickWindow* window = app.menu.menu_window->window();
     EXPECT_FALSE(window->isVisible());
-    const auto find_item = [](QQuickItem* item, const QString& name, const auto& self) -> QQuickItem* {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = self(child, name, self)) return found;
-        return nullptr;
-    };
-    QQuickItem* viewport = find_item(window->contentItem(), "viewport", find_item);
+    QQuickItem* viewport = show_test_find_item(window->contentItem(), "viewport");
     ASSERT_NE(viewport, nullptr);
     EXPECT_EQ(viewport->property("count").toInt(), 42);
     QQuickItem* first_line = nullptr;
@@ -508,6 +509,37 @@ TEST(MenuShow, ThePreparationMakesTheFirstLevelsRowsWhileTheWindowIsHidden) {
     ASSERT_NE(first_line, nullptr);
     EXPECT_FALSE(first_line->childItems().isEmpty());
     EXPECT_EQ(app.menu.levels.front().lines_model->line_limit(), -1);
+}
+
+// The first level's view is made in parts while the start prepares it; a menu opened before
+// it is whole finishes it in the opening's own turn and shows its rows.
+TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
+    ShowStage m([](Config& config) {
+        for (int i = 0; i < 40; ++i) test::write_file(config.root / ("f" + std::to_string(i) + ".txt"), "");
+    });
+    App& app = m.a();
+    MenuWindowModel& model = app.menu.menu_window->model();
+    prewarm_first_open(app.menu, 0);
+    ASSERT_TRUE(m.loop.run_until([&] { return model.levels_incubated(); }));
+
+    open_main_menu(app.menu);
+    EXPECT_FALSE(model.levels_incubated());
+    QQuickItem* viewport = show_test_find_item(app.menu.menu_window->window()->contentItem(), "viewport");
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); }));
+    EXPECT_EQ(viewport->property("count").toInt(), 42);
+    QQuickItem* first_line = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(viewport, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first_line), Q_ARG(int, 0)));
+    ASSERT_NE(first_line, nullptr);
+    EXPECT_FALSE(first_line->childItems().isEmpty());
+
+    // The stopped preparation makes nothing later, and the next opening makes its view at once.
+    m.loop.settle();
+    EXPECT_FALSE(model.levels_incubated());
+    close_menu(app.menu);
+    ASSERT_TRUE(m.loop.run_until([&] { return m.hidden(); }));
+    open_main_menu(app.menu);
+    EXPECT_NE(show_test_find_item(app.menu.menu_window->window()->contentItem(), "viewport"), nullptr);
 }
 
 }  // namespace
