@@ -519,12 +519,17 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     });
     App& app = m.a();
     MenuWindowModel& model = app.menu.menu_window->model();
+    QQuickItem* content = app.menu.menu_window->window()->contentItem();
+    // The first step, then the level's own at once, without the loop's turns between them: its
+    // view is begun, not made.
     prewarm_first_open(app.menu, 0);
-    ASSERT_TRUE(m.loop.run_until([&] { return model.levels_incubated(); }));
+    prewarm_first_open(app.menu, 1);
+    ASSERT_TRUE(model.levels_incubated());
+    ASSERT_EQ(show_test_find_item(content, "viewport"), nullptr);
 
     open_main_menu(app.menu);
     EXPECT_FALSE(model.levels_incubated());
-    QQuickItem* viewport = show_test_find_item(app.menu.menu_window->window()->contentItem(), "viewport");
+    QQuickItem* viewport = show_test_find_item(content, "viewport");
     ASSERT_NE(viewport, nullptr);
     ASSERT_TRUE(m.loop.run_until([&] { return m.shown(); }));
     EXPECT_EQ(viewport->property("count").toInt(), 42);
@@ -539,7 +544,7 @@ TEST(MenuShow, AnOpeningDuringThePreparedViewsMakingFinishesItAtOnce) {
     close_menu(app.menu);
     ASSERT_TRUE(m.loop.run_until([&] { return m.hidden(); }));
     open_main_menu(app.menu);
-    EXPECT_NE(show_test_find_item(app.menu.menu_window->window()->contentItem(), "viewport"), nullptr);
+    EXPECT_NE(show_test_find_item(content, "viewport"), nullptr);
 }
 
 }  // namespace
