@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Window
-import Korvelin.App
 
 // One level's place in the menu window: the window's level repeater makes a slot for each level
 // record, the slot its view. While the start prepares the first opening (the window model's

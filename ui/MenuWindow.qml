@@ -87,8 +87,9 @@ Window {
         if (view) view.body.tooltip_arrived(request, row, comment, path, wanted)
     }
 
-    // The view of level `level` once it is made, else null.
-    function level_view(level: int): LevelView {
+    // The view of level `level` once it is made, else null. Untyped: Qt 6.4's compiled form of the
+    // typed function answered null for a made view.
+    function level_view(level) {
         const slot = level >= 0 && level < level_repeater.count ? level_repeater.itemAt(level) as LevelSlot : null
         return slot ? slot.item as LevelView : null
     }
