@@ -217,6 +217,21 @@ void show_surface_opacity(ShownMenu& menu, const Config& cfg) {
     menu.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
 }
 
+// A 32-bit window the program has not drawn into yet shows black where it maps (its visual
+// differs from the root's): the menu's own colour instead, while no compositor shows the window
+// clear. Sent only when it changed.
+void show_window_background(ShownMenu& menu, std::uint32_t window) {
+    const auto& globals = menu.menu_window->globals();
+    if (!globals || !globals->theme) return;
+    const Theme& theme = *globals->theme;
+    std::optional<std::uint32_t> rgb;
+    if (!theme.transparent_window()) rgb = static_cast<std::uint32_t>(theme.window_background().rgb()) & 0xFFFFFFu;
+    const std::pair wanted{window, rgb};
+    if (menu.show.background_sent == wanted) return;
+    const auto link = qt_x11_link();
+    if (link && set_window_background_x11(*link, window, rgb)) menu.show.background_sent = wanted;
+}
+
 void show_reduced_motion(ShownMenu& menu, bool reduced) {
     if (!menu.menu_window || !menu.menu_window->globals() || !menu.menu_window->globals()->look) return;
     Look& look = *menu.menu_window->globals()->look;
@@ -382,6 +397,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
     create_menu_native_window(*window);
+    if (qt_uses_x11()) show_window_background(menu, static_cast<std::uint32_t>(window->winId()));
     place_menu_window(menu, 0);
     sync_menu_window(menu);
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {
