@@ -179,6 +179,8 @@ void show_pointer_watch_tick(ShownMenu& menu) {
         show_stop(menu.show.pointer_watch_timer);
 }
 
+constexpr std::chrono::milliseconds show_desktop_question_delay{150};
+
 // More rows than a window of any height shows at the top of a level.
 constexpr std::size_t kept_hidden_rows = 4096;
 
@@ -311,10 +313,15 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     if (!menu.run.test_mode) hold_entry_rows_for_frame(menu);
     // Each question to the desktop starts a thread and a child process, which a first frame on
     // a busy machine would wait for: this showing takes the last answers, the next the new ones.
+    // They wait a little past the frame too: the X server still has to put it on the screen.
     if (show_asks_desktop(menu)) {
-        after_first_frame(menu, [hidden_files = cfg->hidden_files == HiddenFiles::system] {
-            (void)reduce_motion_wanted();
-            if (hidden_files) (void)desktop_shows_hidden_files();
+        after_first_frame(menu, [target = QPointer<QObject>(&menu.post_target()),
+                                 hidden_files = cfg->hidden_files == HiddenFiles::system] {
+            if (!target) return;
+            QTimer::singleShot(show_desktop_question_delay, target.data(), [hidden_files] {
+                (void)reduce_motion_wanted();
+                if (hidden_files) (void)desktop_shows_hidden_files();
+            });
         });
     }
 
