@@ -277,7 +277,7 @@ void open_main_menu(ShownMenu& menu, std::optional<Instant> requested) {
     show_menu(menu, show_raw_config(menu).root, requested);
 }
 
-void open_folder_menu(ShownMenu& menu, std::size_t n) {
+void open_folder_menu(ShownMenu& menu, std::size_t n, std::optional<Instant> requested) {
     const Config& config = show_raw_config(menu);
     const auto shown_root = is_menu_shown(menu) ? menu.show.shown_root : std::nullopt;
     switch (folder_menu_step(config, n, shown_root)) {
@@ -287,7 +287,7 @@ void open_folder_menu(ShownMenu& menu, std::size_t n) {
         case FolderMenuStep::open: break;
     }
     const std::filesystem::path path = config.other_roots[n].path;
-    show_menu(menu, path);
+    show_menu(menu, path, requested);
 }
 
 void create_menu_native_window(QQuickWindow& window) {
