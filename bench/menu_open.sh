@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Time from a request to open a menu to the first frame the menu window draws, with a warm
 # folder cache: a menu folder of 200 entries and one of 100,000, the program's own
-# "[timing] Hotkey bis erster Frame" line (from the request reaching the UI thread; the
-# second start that carries it is not counted). Then the program's memory with five menus
-# cached: idle after the openings with the menu closed, and the peak of the whole run; and the
-# longest UI-thread step of the run that the program's slow-step log names (16 ms and more).
+# "[timing] Hotkey bis erster Frame" line less its "Warten" (the line counts from the start of
+# the second start that carries the request; that start is not counted here). Then the
+# program's memory with five menus cached: idle after the openings with the menu closed, and
+# the peak of the whole run; and the longest UI-thread step of the run that the program's
+# slow-step log names (16 ms and more).
 # Under a private Xvfb with the software renderer (the program's only renderer). Arguments:
 # openings per folder (default 15). KVN_EXE names another build of the program to time.
 # KVN_COUNT_ROWS=1 runs the program under gdb and counts the row widgets each opening makes
@@ -110,7 +111,8 @@ open_and_close() {
   made=$(cat "$rows_file" 2>/dev/null || echo 0)
   "$exe" --task "menu:$1" 2>/dev/null
   wait_openings $((before + 1))
-  grep -- "$opening" "$log" | tail -n1 | sed -E 's/.*: ([0-9.]+) ms.*/\1/'
+  grep -- "$opening" "$log" | tail -n1 | sed -E 's/.*: ([0-9.]+) ms \(Warten ([0-9.]+),.*/\1 \2/' |
+    awk '{ printf "%.1f\n", $1 - $2 }'
   "$exe" --task "menu:$1" 2>/dev/null  # the same menu again closes it
   sleep 0.3
   if [[ -n ${KVN_COUNT_ROWS:-} ]]; then

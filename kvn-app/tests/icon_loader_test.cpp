@@ -73,6 +73,12 @@ TEST(IconLoader, DecodedIconsAreScaledDownNeverUp) {
         EXPECT_EQ(icon.size(), expected) << error;
         EXPECT_EQ(icon.format(), QImage::Format_ARGB32_Premultiplied);
     }
+    // A name that says another format: the content decides after all.
+    QImage picture(QSize(8, 8), QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "png-inside.jpg").native()), "png"));
+    std::string mislabelled_error;
+    EXPECT_EQ(decode_icon_file(dir / "png-inside.jpg", 32, mislabelled_error).size(), QSize(8, 8)) << mislabelled_error;
     test::write_file(dir / "broken.png", "not a picture");
     std::string error;
     EXPECT_TRUE(decode_icon_file(dir / "broken.png", 32, error).isNull());

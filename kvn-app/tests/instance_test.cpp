@@ -255,6 +255,30 @@ TEST(InstanceClaimEnd, AStoppedProcessIsToldFromARunningOne) {
     EXPECT_FALSE(process_stopped(-4));
 }
 
+// A second start's opening counts from the start itself: a process's start as /proc tells it
+// lies between the moment before it was made and now, to the kernel's tick.
+TEST(InstanceClaimEnd, AProcessStartLiesBetweenItsForkAndNow) {
+    const auto before = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (;;) ::pause();
+    }
+    ASSERT_GT(child, 0);
+    const auto started = process_started(child);
+    const auto after = std::chrono::steady_clock::now();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(started);
+    EXPECT_GE(*started, before - std::chrono::milliseconds(20));
+    EXPECT_LE(*started, after);
+    const auto own = process_started(::getpid());
+    ASSERT_TRUE(own);
+    EXPECT_LE(*own, before);
+    EXPECT_FALSE(process_started(child)) << "gone";
+    EXPECT_FALSE(process_started(0));
+    EXPECT_FALSE(process_started(-4));
+}
+
 TEST(InstanceClaimEnd, NeverEndsAnotherProgramOrItself) {
     // pid 1 runs another program; this process is never its own holder.
     EXPECT_FALSE(end_hung_instance(1));

@@ -91,7 +91,7 @@ protected:
 
     // Puts a listing into the cache as a read would have, at `version`.
     void cache_listing(const std::filesystem::path& folder, SharedEntries entries,
-                       std::uint64_t version, std::deque<EntryChange> log = {}) {
+                       std::uint64_t version, std::vector<EntryChange> log = {}) {
         auto& cache = *app_->menu.folder_cache;
         MapsWriter locked = FolderCacheState::maps(cache).write();
         CacheSlot& slot = locked->slots[PathKey(folder)];

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <deque>
 
 #include "fuse_drive.h"
 #include "read/read_step.h"
@@ -149,7 +148,7 @@ protected:
         level(0).shown_first_line = 1;
         QObject::connect(level(0).rows.get(), &QAbstractItemModel::modelReset, [this] { ++resets_; });
 
-        std::deque<EntryChange> log;
+        std::vector<EntryChange> log;
         auto now = std::make_shared<std::vector<MenuEntry>>(entries->copy_entries());
         std::uint64_t version = 1;
         for (const Change& change : changes) {

@@ -167,5 +167,22 @@ wait_menu hidden
 # A menu past the configured ones opens nothing.
 second_start --task menu:3
 stays_hidden "a request for a menu that does not exist"
+
+# An opening a second start asked for counts from that start, not from its request reaching the
+# program: a start held 600 ms before it speaks shows a wait of at least that long.
+openings=$(grep -Ec "$opening" "$log")
+sh -c 'kill -STOP $$; exec "$0"' "$exe" 2>"$work/stderr.run" &
+held=$!
+started_pids+=("$held")
+for _ in $(seq 1 600); do [ "$(awk '{print $3}' "/proc/$held/stat" 2>/dev/null)" = T ] && break; sleep 0.05; done
+[ "$(awk '{print $3}' "/proc/$held/stat" 2>/dev/null)" = T ] || fail "the held start did not stop"
+sleep 0.6  # the user's request is this much older than the program hears of it
+kill -CONT "$held"
+wait_menu shown
+wait_until test "$(grep -Ec "$opening" "$log")" -gt "$openings"
+waited=$(grep -E "$opening" "$log" | tail -n1 | sed -E 's/.*\(Warten ([0-9.]+),.*/\1/')
+awk -v w="$waited" 'BEGIN { exit !(w >= 590) }' || fail "a held second start's opening waited only $waited ms"
+xdotool windowactivate "$other" 2>/dev/null
+wait_menu hidden
 kill -0 "$first" 2>/dev/null || fail "the program ended"
 report

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,7 +81,7 @@ struct WatchCacheFixture {
     struct SlotView {
         SharedEntries entries;
         std::vector<std::string> hidden_desktop_names;
-        std::deque<EntryChange> change_log;
+        std::vector<EntryChange> change_log;
         std::uint64_t version = 0;
     };
     std::optional<SlotView> slot(const std::filesystem::path& folder) const {

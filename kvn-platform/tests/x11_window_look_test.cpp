@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -116,6 +118,62 @@ TEST(WindowOpacity, SetWhileACompositorRunsElseRemoved) {
     EXPECT_NE(look_xprop_opacity(*display, window).find("not found"), std::string::npos) << look_xprop_opacity(*display, window);
 
     xcb_destroy_window(display->connection, compositor);
+    xcb_destroy_window(display->connection, window);
+    xcb_flush(display->connection);
+}
+
+// A mapped window of the menu's kind: 32 bits deep, in a visual other than the root's.
+xcb_window_t look_new_argb_window(const test::X11TestDisplay& display) {
+    xcb_connection_t* c = display.connection;
+    xcb_visualid_t visual = 0;
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(c)); screen.rem && !visual; xcb_screen_next(&screen)) {
+        if (screen.data->root != display.link.root) continue;
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem && !visual; xcb_depth_next(&depth))
+            if (depth.data->depth == 32 && xcb_depth_visuals_length(depth.data) > 0)
+                visual = xcb_depth_visuals(depth.data)[0].visual_id;
+    }
+    if (!visual) return 0;
+    const xcb_colormap_t colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, display.link.root, visual);
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {0, 1, colormap};  // border pixel, override-redirect, colormap
+    xcb_create_window(c, 32, window, display.link.root, 0, 0, 40, 30, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                      XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    return window;
+}
+
+std::uint32_t look_pixel(const test::X11TestDisplay& display, xcb_window_t window) {
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(display.connection,
+                            xcb_get_image(display.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 20, 15, 1, 1, ~0u),
+                            nullptr),
+        &std::free);
+    if (!image || xcb_get_image_data_length(image.get()) < 4) return 0xDEADBEEF;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
+    return pixel;
+}
+
+TEST(WindowBackground, TheServerFillsWithTheGivenColourOrLeavesWhatWasThere) {
+    auto display = test::open_x11_test_display();
+    if (!display) GTEST_SKIP() << "no X display (scripts/test starts Xvfb)";
+    const xcb_window_t window = look_new_argb_window(*display);
+    if (!window) GTEST_SKIP() << "the display has no 32-bit visual";
+    ASSERT_TRUE(set_window_background_x11(display->link, window, 0x336699u));
+    xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+    EXPECT_EQ(look_pixel(*display, window), 0xFF336699u);
+    // A colour beyond 24 bits keeps the window opaque.
+    ASSERT_TRUE(set_window_background_x11(display->link, window, 0x12FEDCBAu));
+    xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+    EXPECT_EQ(look_pixel(*display, window), 0xFFFEDCBAu);
+    // None: a clear paints nothing, the last content stays.
+    ASSERT_TRUE(set_window_background_x11(display->link, window, std::nullopt));
+    xcb_clear_area(display->connection, 0, window, 0, 0, 0, 0);
+    EXPECT_EQ(look_pixel(*display, window), 0xFFFEDCBAu);
+    EXPECT_FALSE(set_window_background_x11(display->link, 0, 0x336699u));
+    EXPECT_FALSE(set_window_background_x11(X11Link{}, window, 0x336699u));
     xcb_destroy_window(display->connection, window);
     xcb_flush(display->connection);
 }

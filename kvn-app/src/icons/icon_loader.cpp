@@ -104,11 +104,9 @@ void IconDecodeGate::close(std::chrono::milliseconds grace) {
     idle_.wait(guard, [this] { return decoding_ == 0; });
 }
 
-QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+namespace {
+
+QImage icon_loader_read(QImageReader& reader, std::uint32_t edge) {
     reader.setAllocationLimit(static_cast<int>(thumbnail_decode_limit_bytes / (1024 * 1024)));
     const QSize size = reader.size();
     if (size.isValid() && edge > 0 &&
@@ -118,10 +116,32 @@ QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::strin
         // A drawing without its own size is rendered at the edge.
         reader.setScaledSize(QSize(static_cast<int>(edge), static_cast<int>(edge)));
     }
-    QImage image = reader.read();
+    return reader.read();
+}
+
+}  // namespace
+
+QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error, const QByteArray& format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImage image;
+    if (!format.isEmpty()) {
+        // Told the format, the reader asks only its handler; guessing from the content loads
+        // every picture plugin of the system (and the libraries behind them) for good.
+        QImageReader told(&buffer, format);
+        told.setAutoDetectImageFormat(false);
+        image = icon_loader_read(told, edge);
+        buffer.seek(0);
+    }
     if (image.isNull()) {
-        error = reader.errorString().toStdString();
-        return {};
+        // No format, or the name's was wrong: the content decides.
+        QImageReader reader(&buffer);
+        image = icon_loader_read(reader, edge);
+        if (image.isNull()) {
+            error = reader.errorString().toStdString();
+            return {};
+        }
     }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
@@ -135,7 +155,10 @@ QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, s
     }
     const IconDecodeTurn turn(gate);
     if (!turn.open()) return {};
-    return decode_icon_bytes(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), edge, error);
+    // The format the name says, lower case without the dot.
+    QByteArray format = QByteArray::fromStdString(path.extension().string()).toLower();
+    if (!format.isEmpty()) format.remove(0, 1);
+    return decode_icon_bytes(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), edge, error, format);
 }
 
 IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconDecodeGate& gate,

@@ -68,8 +68,10 @@ IconAnswer load_entry_icon(const IconRequest& request, std::string& error, IconD
                            const std::shared_ptr<const SiteIconWork>& site = nullptr);
 
 // Picture bytes decoded and scaled down (never up) to fit `edge`; null when undecodable.
-QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error);
-// The same for a file, read whole first (at most 64 MiB).
+// `format` (as a file name's extension says it, lower case) is tried first.
+QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::string& error,
+                         const QByteArray& format = {});
+// The same for a file, read whole first (at most 64 MiB), its extension the format tried first.
 QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                         IconDecodeGate* gate = nullptr);
 

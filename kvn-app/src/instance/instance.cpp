@@ -22,15 +22,17 @@ void Instance::serve(const std::shared_ptr<RequestDesk>& desk) {
     if (desk) desk->instance = this;
 }
 
-void Instance::run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id) {
+void Instance::run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id,
+                                std::optional<std::chrono::steady_clock::time_point> requested) {
     menus_.show.pending_startup_id = startup_id;
-    run_request(request);
+    run_request(request, RequestOrigin::second_start, requested);
     const auto left = std::exchange(menus_.show.pending_startup_id, std::nullopt);
     if (!left || run_.test_mode || !qt_uses_x11()) return;
     if (const auto link = qt_x11_link()) complete_startup_notification(*link, std::nullopt, *left);
 }
 
-void Instance::run_request(const InstanceRequest& request, RequestOrigin origin) {
+void Instance::run_request(const InstanceRequest& request, RequestOrigin origin,
+                           std::optional<std::chrono::steady_clock::time_point> requested) {
     using Kind = InstanceRequest::Kind;
     switch (request.kind) {
         case Kind::restart:
@@ -42,7 +44,7 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin)
             return;
         case Kind::menu:
             if (menus_.menu_shown()) return;
-            menus_.open_main_menu(std::chrono::steady_clock::now());
+            menus_.open_main_menu(requested.value_or(std::chrono::steady_clock::now()));
             return;
         case Kind::settings: windows_.open_settings_at(std::nullopt, std::nullopt); return;
         case Kind::folder:
@@ -53,7 +55,7 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin)
             return;
         case Kind::menu_at:
             if (request.index && run_.raw_config && *request.index < run_.raw_config->other_roots.size())
-                open_folder_menu(menus_, static_cast<std::size_t>(*request.index));
+                open_folder_menu(menus_, static_cast<std::size_t>(*request.index), requested);
             return;
         case Kind::reset: menus_.forget_menu_position(); return;
         case Kind::feedback: on_feedback(menus_, menus_.feedback); return;

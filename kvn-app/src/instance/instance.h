@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -42,10 +43,13 @@ public Q_SLOTS:
     // menu unless a menu is open (a second start never closes it); MenuAt opens another menu;
     // Folder opens the menu's folder in the file manager; Reset forgets the menu's position;
     // Settings opens the settings window; Feedback opens the feedback window.
-    void run_request(const InstanceRequest& request, RequestOrigin origin = RequestOrigin::second_start);
+    // A menu's opening counts from `requested` (now when none).
+    void run_request(const InstanceRequest& request, RequestOrigin origin = RequestOrigin::second_start,
+                     std::optional<std::chrono::steady_clock::time_point> requested = std::nullopt);
     // A second start's request with the start-up id its launcher gave it: a menu the request
     // shows ends the launcher's busy cursor; otherwise it ends once the request has run.
-    void run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id);
+    void run_second_start(const InstanceRequest& request, const std::optional<std::string>& startup_id,
+                          std::optional<std::chrono::steady_clock::time_point> requested = std::nullopt);
 
 private:
     RunState& run_;

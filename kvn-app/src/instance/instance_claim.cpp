@@ -276,15 +276,17 @@ struct RequestTask {
     InstanceRequest request;
     std::optional<std::string> startup_id;
     std::string info;
+    clock_type::time_point requested;
     bool ran = false;
 
     RequestTask(std::shared_ptr<HandOver> shared, std::shared_ptr<RequestDesk> where, InstanceRequest what,
-                std::optional<std::string> id, std::string text)
+                std::optional<std::string> id, std::string text, clock_type::time_point made)
         : hand_over(std::move(shared)),
           desk(std::move(where)),
           request(what),
           startup_id(std::move(id)),
-          info(std::move(text)) {}
+          info(std::move(text)),
+          requested(made) {}
     RequestTask(const RequestTask&) = delete;
     RequestTask& operator=(const RequestTask&) = delete;
     ~RequestTask() {
@@ -296,7 +298,7 @@ struct RequestTask {
 
     void run() {
         ran = true;
-        const std::string line = run_handed_request(desk->instance, request, info, startup_id);
+        const std::string line = run_handed_request(desk->instance, request, info, startup_id, requested);
         std::lock_guard guard(hand_over->mutex);
         if (!hand_over->abandoned) {
             send_without_waiting(hand_over->fd.get(), line);
@@ -307,8 +309,18 @@ struct RequestTask {
     }
 };
 
+// A second start's request counts from that start's own beginning: the user asked for it
+// then. A peer that ran long before asking, or one /proc cannot tell, counts from its line.
+clock_type::time_point request_made_at(int fd, clock_type::time_point line_read) {
+    const auto pid = peer_pid(fd);
+    const auto started = pid ? process_started(*pid) : std::nullopt;
+    if (!started || *started > line_read || line_read - *started > 10s) return line_read;
+    return *started;
+}
+
 void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& request,
                        const std::optional<std::string>& startup_id, clock_type::time_point line_read) {
+    const auto requested = request_made_at(fd.get(), line_read);
     auto shared = std::make_shared<HandOver>();
     shared->fd = std::move(fd);
     const auto give_up = line_read + hand_over_limit;
@@ -316,7 +328,8 @@ void hand_to_ui_thread(ServingState& state, UniqueFd fd, const InstanceRequest& 
     for (;;) {
         shared->dropped = false;
         lock.unlock();
-        auto task = std::make_shared<RequestTask>(shared, state.desk, request, startup_id, install_text(state.own));
+        auto task = std::make_shared<RequestTask>(shared, state.desk, request, startup_id, install_text(state.own),
+                                                  requested);
         const bool posted = post_timed_to_main_thread([task] { task->run(); });
         task.reset();
         lock.lock();
@@ -448,8 +461,9 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 std::string run_handed_request(Instance* instance, const InstanceRequest& request, const std::string& info,
-                               const std::optional<std::string>& startup_id) {
-    if (instance) instance->run_second_start(request, startup_id);
+                               const std::optional<std::string>& startup_id,
+                               std::optional<std::chrono::steady_clock::time_point> requested) {
+    if (instance) instance->run_second_start(request, startup_id, requested);
     // Without the instance the request did not happen, and the second start must not believe it did.
     return std::string(instance ? answer_ok : answer_failed) + " " + info + "\n";
 }

@@ -5,8 +5,10 @@
 #include <sodium.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -249,15 +251,54 @@ bool process_alive(std::int64_t pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-bool process_stopped(std::int64_t pid) {
-    if (pid < 1 || pid > INT32_MAX) return false;
+namespace {
+
+// The fields of /proc/<pid>/stat after the name, from the state on: the name may hold spaces
+// and parentheses, so they begin after the last ")".
+std::vector<std::string> process_stat_fields(std::int64_t pid) {
+    if (pid < 1 || pid > INT32_MAX) return {};
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // "pid (name) S …": the name may hold spaces and parentheses, the state follows the last ")".
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) return false;
-    const char state = text[close + 2];
-    return state == 'T' || state == 't';
+    if (close == std::string::npos) return {};
+    std::vector<std::string> fields;
+    std::size_t at = close + 1;
+    while (at < text.size()) {
+        const auto begin = text.find_first_not_of(" \n", at);
+        if (begin == std::string::npos) break;
+        const auto end = std::min(text.find_first_of(" \n", begin), text.size());
+        fields.emplace_back(text, begin, end - begin);
+        at = end;
+    }
+    return fields;
+}
+
+}  // namespace
+
+bool process_stopped(std::int64_t pid) {
+    const auto fields = process_stat_fields(pid);
+    if (fields.empty() || fields[0].size() != 1) return false;
+    return fields[0] == "T" || fields[0] == "t";
+}
+
+std::optional<std::chrono::steady_clock::time_point> process_started(std::int64_t pid) {
+    // The start is field 22 of the line, in ticks since boot (suspended time included).
+    constexpr std::size_t start_field = 22 - 3;
+    const auto fields = process_stat_fields(pid);
+    if (fields.size() <= start_field) return std::nullopt;
+    std::uint64_t ticks = 0;
+    const std::string& text = fields[start_field];
+    if (std::from_chars(text.data(), text.data() + text.size(), ticks).ec != std::errc{}) return std::nullopt;
+    const long per_second = ::sysconf(_SC_CLK_TCK);
+    timespec boot{};
+    if (per_second <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return std::nullopt;
+    const auto steady_now = std::chrono::steady_clock::now();
+    const auto since_boot = std::chrono::seconds(boot.tv_sec) + std::chrono::nanoseconds(boot.tv_nsec);
+    const auto started = std::chrono::nanoseconds(ticks / static_cast<std::uint64_t>(per_second) * 1'000'000'000ULL +
+                                                  ticks % static_cast<std::uint64_t>(per_second) * 1'000'000'000ULL /
+                                                      static_cast<std::uint64_t>(per_second));
+    if (started > since_boot) return std::nullopt;
+    return steady_now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(since_boot - started);
 }
 
 std::optional<std::string> read_line_timeout(int fd, std::chrono::milliseconds limit) {

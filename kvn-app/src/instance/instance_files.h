@@ -77,6 +77,9 @@ void write_instance_files(const std::filesystem::path& key_path, std::uint32_t p
 bool process_alive(std::int64_t pid);
 // The process is stopped (by a signal or a tracer), as /proc tells.
 bool process_stopped(std::int64_t pid);
+// When the process started, on the steady clock (to the kernel's 10 ms tick); none when /proc
+// does not tell.
+std::optional<std::chrono::steady_clock::time_point> process_started(std::int64_t pid);
 
 // One line of at most 1023 bytes within `limit`; invalid UTF-8 replaced. The end of the
 // stream ends a line; nothing read gives "". None on time-out, error or an over-long line.

@@ -131,6 +131,8 @@ public:
     // are freed on a thread, which then hands the freed memory back to the system.
     void drop_rows_after(std::size_t kept);
     void append_rows(std::vector<EntryRow> rows);
+    // Room for `count` rows, so that appending up to them never moves the rows made before.
+    void reserve_rows(std::size_t count) { rows_.reserve(count); }
     // Replaces one row, notifying the roles whose values changed; false out of range.
     bool set_row(std::size_t row, EntryRow value);
     void insert_row(std::size_t row, EntryRow value);

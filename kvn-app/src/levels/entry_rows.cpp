@@ -359,6 +359,9 @@ void build_entry_rows_from(MenuLevels& menu, std::size_t index, bool timed) {
         rows.push_back(std::move(built.row));
         ++position;
     } while (position < level.visible.size() && (!timed || std::chrono::steady_clock::now() - started < row_slice_budget));
+    // A level kept from its last showing holds only its first rows: the rest come in slices,
+    // and a growing vector would move every row made so far within one of them.
+    model.reserve_rows(level.visible.size());
     model.append_rows(std::move(rows));
     for (auto& [key, row] : keyed) level.icon_waiters[key].push_back(row);
 }
@@ -423,7 +426,9 @@ void start_entry_rows(MenuLevels& menu, std::size_t index, std::optional<std::si
     const auto terms = level_search_terms(menu, level);
     HideExtensionMemo memo;
     std::vector<EntryRow> rows;
-    rows.reserve(now);
+    // Room for the rows the slices add too: growing the vector would move every row made so far
+    // within one slice (tens of thousands of rows, tens of milliseconds).
+    rows.reserve(total);
     for (std::size_t position = 0; position < now; ++position) {
         auto built = build_entry_row(menu, level, position, terms ? &*terms : nullptr, memo);
         if (built.icon_key)

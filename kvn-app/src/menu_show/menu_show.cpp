@@ -179,6 +179,8 @@ void show_pointer_watch_tick(ShownMenu& menu) {
         show_stop(menu.show.pointer_watch_timer);
 }
 
+constexpr std::chrono::milliseconds show_desktop_question_delay{150};
+
 // More rows than a window of any height shows at the top of a level.
 constexpr std::size_t kept_hidden_rows = 4096;
 
@@ -215,6 +217,21 @@ void show_trim_icons(ShownMenu& menu) {
 void show_surface_opacity(ShownMenu& menu, const Config& cfg) {
     if (!menu.menu_window || !menu.menu_window->globals() || !menu.menu_window->globals()->theme) return;
     menu.menu_window->globals()->theme->set_opacity(1 - std::min<std::uint32_t>(cfg.transparency_percent, 100) / 100.0);
+}
+
+// A 32-bit window the program has not drawn into yet shows black where it maps (its visual
+// differs from the root's): the menu's own colour instead, while no compositor shows the window
+// clear. Sent only when it changed.
+void show_window_background(ShownMenu& menu, std::uint32_t window) {
+    const auto& globals = menu.menu_window->globals();
+    if (!globals || !globals->theme) return;
+    const Theme& theme = *globals->theme;
+    std::optional<std::uint32_t> rgb;
+    if (!theme.transparent_window()) rgb = static_cast<std::uint32_t>(theme.window_background().rgb()) & 0xFFFFFFu;
+    const std::pair wanted{window, rgb};
+    if (menu.show.background_sent == wanted) return;
+    const auto link = qt_x11_link();
+    if (link && set_window_background_x11(*link, window, rgb)) menu.show.background_sent = wanted;
 }
 
 void show_reduced_motion(ShownMenu& menu, bool reduced) {
@@ -260,7 +277,7 @@ void open_main_menu(ShownMenu& menu, std::optional<Instant> requested) {
     show_menu(menu, show_raw_config(menu).root, requested);
 }
 
-void open_folder_menu(ShownMenu& menu, std::size_t n) {
+void open_folder_menu(ShownMenu& menu, std::size_t n, std::optional<Instant> requested) {
     const Config& config = show_raw_config(menu);
     const auto shown_root = is_menu_shown(menu) ? menu.show.shown_root : std::nullopt;
     switch (folder_menu_step(config, n, shown_root)) {
@@ -270,7 +287,7 @@ void open_folder_menu(ShownMenu& menu, std::size_t n) {
         case FolderMenuStep::open: break;
     }
     const std::filesystem::path path = config.other_roots[n].path;
-    show_menu(menu, path);
+    show_menu(menu, path, requested);
 }
 
 void create_menu_native_window(QQuickWindow& window) {
@@ -296,10 +313,15 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     if (!menu.run.test_mode) hold_entry_rows_for_frame(menu);
     // Each question to the desktop starts a thread and a child process, which a first frame on
     // a busy machine would wait for: this showing takes the last answers, the next the new ones.
+    // They wait a little past the frame too: the X server still has to put it on the screen.
     if (show_asks_desktop(menu)) {
-        after_first_frame(menu, [hidden_files = cfg->hidden_files == HiddenFiles::system] {
-            (void)reduce_motion_wanted();
-            if (hidden_files) (void)desktop_shows_hidden_files();
+        after_first_frame(menu, [target = QPointer<QObject>(&menu.post_target()),
+                                 hidden_files = cfg->hidden_files == HiddenFiles::system] {
+            if (!target) return;
+            QTimer::singleShot(show_desktop_question_delay, target.data(), [hidden_files] {
+                (void)reduce_motion_wanted();
+                if (hidden_files) (void)desktop_shows_hidden_files();
+            });
         });
     }
 
@@ -384,6 +406,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     }
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
     create_menu_native_window(*window);
+    if (qt_uses_x11()) show_window_background(menu, static_cast<std::uint32_t>(window->winId()));
     place_menu_window(menu, 0);
     sync_menu_window(menu);
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {

@@ -21,7 +21,7 @@ void open_main_menu(ShownMenu& menu, std::optional<Instant> requested = std::nul
 
 // Additional menu n. A shown menu is closed first; when it was menu n, that is all (a second
 // request closes it). An index past the end does nothing.
-void open_folder_menu(ShownMenu& menu, std::size_t n);
+void open_folder_menu(ShownMenu& menu, std::size_t n, std::optional<Instant> requested = std::nullopt);
 
 // Shows the menu of `path` from level 0; while shown, rebuilds it in place.
 void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional<Instant> requested = std::nullopt);

@@ -244,7 +244,7 @@ bool update_cached_entry(FolderCache& cache, const fs::path& path) {
             change.removed_at = patched.patch.removed_at;
             if (const auto at = patched.patch.inserted_at)
                 change.inserted = EntryChange::Inserted{*at, clone_entry_record((*entries)[*at])};
-            if (slot.change_log.size() >= entry_change_log_capacity) slot.change_log.pop_front();
+            if (slot.change_log.size() >= entry_change_log_capacity) slot.change_log.erase(slot.change_log.begin());
             slot.change_log.push_back(std::move(change));
         }
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -42,7 +41,9 @@ struct CacheSlot {
     SharedEntries entries;
     std::vector<std::string> hidden_desktop_names;
     std::vector<std::filesystem::path> timed_out;  // unanswered drive prefixes of the read
-    std::deque<EntryChange> change_log;
+    // Oldest first. A vector: an empty deque still takes a block of its own, for each of the
+    // thousands of cached folders that never change.
+    std::vector<EntryChange> change_log;
     // Written through std::atomic_ref: lookups stamp concurrently under the shared lock.
     alignas(8) mutable std::uint64_t stamp = 0;
     std::uint64_t version = 0;

@@ -154,7 +154,7 @@ int InotifyTreeWatcher::add_one(const fs::path& folder, bool recursive, bool roo
     auto [it, inserted] = watches_.try_emplace(wd);
     Watch& watch = it->second;
     if (!inserted) by_path_.erase(PathKey(watch.path));
-    watch.path = folder;
+    watch.path = folder.native();
     watch.recursive = watch.recursive || recursive;
     watch.root = watch.root || root;
     by_path_[PathKey(folder)] = wd;
@@ -210,7 +210,7 @@ void InotifyTreeWatcher::move_below(const fs::path& from, const fs::path& to) {
         const PathKey key(watch.path);
         if (!key.is_at_or_below(top)) continue;
         if (auto found = by_path_.find(key); found != by_path_.end() && found->second == wd) by_path_.erase(found);
-        watch.path = moved_watch_path(to, top, key);
+        watch.path = moved_watch_path(to, top, key).native();
         by_path_[PathKey(watch.path)] = wd;
     }
 }
@@ -277,7 +277,7 @@ void InotifyTreeWatcher::handle_record(const InotifyRecord& record, std::vector<
         return;
     }
 
-    fs::path path = watch.path / record.name;
+    fs::path path = fs::path(watch.path) / record.name;
     if (mask & IN_CREATE) {
         out.push_back(make_watch_event(WatchEventKind::create, {path}));
         if (is_dir && watch.recursive) add_tree(path, false);

@@ -74,7 +74,9 @@ public:
 
 private:
     struct Watch {
-        std::filesystem::path path;
+        // Native form: a std::filesystem::path would also keep its components, several
+        // hundred bytes for each of many thousand folders.
+        std::string path;
         bool recursive = false;
         bool root = false;  // asked for by the owner, not added for a sub-folder
     };

@@ -70,7 +70,9 @@ std::expected<UniqueFd, int> connect_local(const LocalAddress& address, std::chr
     return owned;
 }
 
-std::optional<uid_t> peer_uid(int fd) {
+namespace {
+
+std::optional<ucred> local_peer_credentials(int fd) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
@@ -78,7 +80,21 @@ std::optional<uid_t> peer_uid(int fd) {
     }
     // An end that never connected has no credentials: pid 0.
     if (credentials.pid == 0) return std::nullopt;
-    return credentials.uid;
+    return credentials;
+}
+
+}  // namespace
+
+std::optional<uid_t> peer_uid(int fd) {
+    const auto credentials = local_peer_credentials(fd);
+    if (!credentials) return std::nullopt;
+    return credentials->uid;
+}
+
+std::optional<pid_t> peer_pid(int fd) {
+    const auto credentials = local_peer_credentials(fd);
+    if (!credentials) return std::nullopt;
+    return credentials->pid;
 }
 
 UniqueFd accept_connection(int listener) {

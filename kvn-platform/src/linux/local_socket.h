@@ -37,6 +37,8 @@ std::expected<UniqueFd, int> connect_local(const LocalAddress& address, std::chr
 // The uid of the process at the other end of a connected socket, as the kernel recorded it
 // when that end connected or listened; none when the kernel does not tell.
 std::optional<uid_t> peer_uid(int fd);
+// The pid of that process, recorded the same way.
+std::optional<pid_t> peer_pid(int fd);
 
 // The next connection on a listening socket; none on an error, which errno tells.
 UniqueFd accept_connection(int listener);

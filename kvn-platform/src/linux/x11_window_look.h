@@ -4,6 +4,7 @@
 // through the transparent space around the levels, and the window opacity a compositor fades.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "linux/pointer_button.h"
@@ -33,6 +34,11 @@ std::uint32_t opacity_cardinal(double opacity);
 // deletes it, as an opaque window carries none. The server's answer is not awaited; false when
 // the request could not be sent.
 bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity);
+
+// The colour the X server fills the window with wherever the program has not drawn yet (its
+// mapping, a resize): an opaque 0xRRGGBB, or none (the server then leaves what was there). A
+// request without an answer; false when it could not be sent.
+bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::optional<std::uint32_t> rgb);
 
 // Asks the window manager to give the window the keyboard focus (_NET_ACTIVE_WINDOW as a
 // direct user action, no timestamp). False when the request could not be made.
