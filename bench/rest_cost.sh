@@ -2,7 +2,8 @@
 # What the program costs at rest: processor time and wakeups (voluntary and forced context
 # switches, all threads) over SECONDS (default 60) with no menu shown, after one menu was shown
 # and closed; beside copyq (`copyq --start-server`, its server and helpers) at rest in the same
-# run on its own display. Each under its own Xvfb with openbox and a private session bus.
+# run on its own display, after the program's first automatic update check. Each under its own
+# Xvfb with openbox and a private session bus.
 # `bash bench/rest_cost.sh [SECONDS]`; KVN_EXE names another build of the program.
 set -u
 cd "$(dirname "$0")/.."
@@ -46,6 +47,7 @@ for i in $(seq 1 30); do : >"$HOME/Schreibtisch/eintrag-$i.txt"; done
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 : >"$config"
 start_program
+started=$SECONDS
 wait_for_log "$all_stages" || report
 wait_for_log '^Hotkey:        control\+super\+KeyM$' || report
 xdotool mousemove 0 0 key ctrl+super+m
@@ -53,7 +55,23 @@ wait_menu shown || report
 sleep 1
 xdotool key Escape
 wait_menu hidden || report
-sleep 3
+# The first automatic update check runs a minute after the start (its network wait wakes its
+# thread some 30-40 times), then hourly: the rest is measured once it is over.
+update_switches() {
+  local task
+  for task in /proc/"$pid"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = update-check ] &&
+      awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}' "$task/status"
+  done
+}
+until [ $((SECONDS - started)) -ge 62 ] || ! kill -0 "$pid" 2>/dev/null; do sleep 1; done
+last=$(update_switches)
+for _ in $(seq 1 120); do
+  sleep 3
+  now=$(update_switches)
+  [ "$now" = "$last" ] && break
+  last=$now
+done
 measure korvelin "echo $pid"
 kill "$pid"
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -33,6 +37,28 @@ TEST(NamedThread, DetachedThreadRuns) {
     ASSERT_TRUE(start_detached_thread("detached", [&] { ran = true; ran.notify_one(); }));
     ran.wait(false);
     EXPECT_TRUE(ran);
+}
+
+// The preload lowers its own thread and relies on its helpers inheriting that; the calling
+// thread (the UI thread, in the program) keeps its priority; nothing goes past 19.
+TEST(NamedThread, ALoweredPriorityReachesTheThreadsStartedAfterItOnly) {
+    const auto own_nice = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
+    const int caller = own_nice();
+    int lowered = 0, helper = 0, capped = 0;
+    auto worker = start_named_thread("lowered", [&] {
+        lower_current_thread_priority(10);
+        lowered = own_nice();
+        auto inner = start_named_thread("helper", [&] { helper = own_nice(); });
+        if (inner) inner->join();
+        lower_current_thread_priority(30);
+        capped = own_nice();
+    });
+    ASSERT_TRUE(worker.has_value());
+    worker->join();
+    EXPECT_EQ(lowered, std::min(caller + 10, 19));
+    EXPECT_EQ(helper, lowered);
+    EXPECT_EQ(capped, 19);
+    EXPECT_EQ(own_nice(), caller);
 }
 
 TEST(MainThreadHook, DropsTasksWhileNoLoopRunsAndForwardsOtherwise) {

@@ -3,12 +3,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -181,16 +175,6 @@ void finish_search_text(MenuLevels& menu, std::size_t index) {
     restart_count_timer(menu, index, searching);
 }
 
-// Lowers the calling worker's priority (and that of the threads it starts) a little, so that
-// the search parts never take the processor from the UI thread while the user types.
-void yield_to_ui_thread() {
-    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
-    errno = 0;
-    const int current = ::getpriority(PRIO_PROCESS, thread);
-    if (current == -1 && errno != 0) return;
-    ::setpriority(PRIO_PROCESS, thread, std::min(current + 5, 19));
-}
-
 bool run_search_levels(MenuLevels& menu, std::size_t index, bool keep_passes, bool typed);
 
 // A worker's result reaches the UI thread: taken only while the level still waits for this
@@ -236,7 +220,8 @@ bool start_search_worker(MenuLevels& menu, std::size_t index, std::shared_ptr<Le
     const bool started = start_detached_thread("level-search", [owner, levels = &menu, request, wanted, index,
                                                                 kept_subfolders, typed] {
         if (wanted.expired()) return;
-        yield_to_ui_thread();
+        // The search parts never take the processor from the UI thread while the user types.
+        lower_current_thread_priority(5);
         LevelSearchResult result = run_level_search(*request);
         if (wanted.expired()) return;
         post_to(owner, [levels, request, wanted, index, kept_subfolders, typed,

@@ -105,6 +105,9 @@ Sender<fs::path> start_preload_thread(std::shared_ptr<FolderCache> cache, std::u
     auto body = std::make_shared<Receiver<fs::path>>(std::move(receiver));
     start_detached_thread("preload", [body, depth, max_entries, cache = std::move(cache),
                                       hooks = std::move(hooks)]() mutable {
+        // The preload and its helpers run while the start prepares the first opening on the
+        // UI thread: they must not take its processor.
+        lower_current_thread_priority(10);
         preload_thread(std::move(*body), depth, max_entries, std::move(cache), std::move(hooks));
     });
     return sender;

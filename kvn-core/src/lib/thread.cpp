@@ -1,8 +1,13 @@
 #include "lib/thread.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 
 namespace kvn {
@@ -21,6 +26,15 @@ void set_current_thread_name(const std::string& name) {
     // The kernel keeps 15 bytes and a NUL; a longer name would make the call fail.
     std::string short_name = name.substr(0, 15);
     pthread_setname_np(pthread_self(), short_name.c_str());
+}
+
+void lower_current_thread_priority(int steps) {
+    // On Linux a nice value belongs to the thread, named by its kernel id.
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (current == -1 && errno != 0) return;
+    ::setpriority(PRIO_PROCESS, thread, std::min(current + steps, 19));
 }
 
 std::optional<std::thread> start_named_thread(std::string name, std::function<void()> body) {

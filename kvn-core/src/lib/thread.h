@@ -23,4 +23,8 @@ void set_thread_refusal_report(ThreadRefusalReport report);
 // Names the calling thread (truncated to the kernel's 15 bytes).
 void set_current_thread_name(const std::string& name);
 
+// Lowers the calling thread's priority by `steps` nice levels (at most to 19); threads it starts
+// afterwards inherit it. For background work that must not take the processor from the UI thread.
+void lower_current_thread_priority(int steps);
+
 }  // namespace kvn
