@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 

@@ -3,9 +3,9 @@
 // One instance per user: the start claims the instance's socket or hands its request to the
 // instance that holds it; the holder serves second starts on "single-serve".
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>

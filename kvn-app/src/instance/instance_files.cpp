@@ -294,9 +294,8 @@ std::optional<std::chrono::steady_clock::time_point> process_started(std::int64_
     if (per_second <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return std::nullopt;
     const auto steady_now = std::chrono::steady_clock::now();
     const auto since_boot = std::chrono::seconds(boot.tv_sec) + std::chrono::nanoseconds(boot.tv_nsec);
-    const auto started = std::chrono::nanoseconds(ticks / static_cast<std::uint64_t>(per_second) * 1'000'000'000ULL +
-                                                  ticks % static_cast<std::uint64_t>(per_second) * 1'000'000'000ULL /
-                                                      static_cast<std::uint64_t>(per_second));
+    const auto hz = static_cast<std::uint64_t>(per_second);
+    const auto started = std::chrono::seconds(ticks / hz) + std::chrono::nanoseconds(ticks % hz * 1'000'000'000ULL / hz);
     if (started > since_boot) return std::nullopt;
     return steady_now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(since_boot - started);
 }

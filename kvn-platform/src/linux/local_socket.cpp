@@ -29,6 +29,17 @@ std::optional<std::pair<sockaddr_un, socklen_t>> socket_address(const LocalAddre
     return std::pair{raw, static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + used)};
 }
 
+std::optional<ucred> local_peer_credentials(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
+        return std::nullopt;
+    }
+    // An end that never connected has no credentials: pid 0.
+    if (credentials.pid == 0) return std::nullopt;
+    return credentials;
+}
+
 }  // namespace
 
 std::size_t local_address_max_length() {
@@ -69,21 +80,6 @@ std::expected<UniqueFd, int> connect_local(const LocalAddress& address, std::chr
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return owned;
 }
-
-namespace {
-
-std::optional<ucred> local_peer_credentials(int fd) {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
-        return std::nullopt;
-    }
-    // An end that never connected has no credentials: pid 0.
-    if (credentials.pid == 0) return std::nullopt;
-    return credentials;
-}
-
-}  // namespace
 
 std::optional<uid_t> peer_uid(int fd) {
     const auto credentials = local_peer_credentials(fd);
