@@ -1,5 +1,7 @@
 #include "app/config_apply.h"
 
+#include <fmt/format.h>
+
 #include <QPointer>
 
 #include <algorithm>

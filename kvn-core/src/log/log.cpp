@@ -1,5 +1,7 @@
 #include "log/log.h"
 
+#include <fmt/format.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,7 +127,12 @@ void log_message(std::string_view message) {
     write_stderr(line);
 }
 
-namespace detail {
+namespace {
+
+struct LineBuffer {
+    fmt::memory_buffer text;
+    bool in_use = false;
+};
 
 LineBuffer& thread_line_buffer() {
     thread_local LineBuffer buffer;
@@ -138,6 +145,32 @@ void release_large_line_buffer(LineBuffer& buffer) {
         buffer.text.clear();
         std::swap(buffer.text, fresh);
     }
+}
+
+}  // namespace
+
+namespace detail {
+
+void log_formatted(fmt::string_view format, fmt::format_args args) {
+    auto& line = thread_line_buffer();
+    if (line.in_use) {
+        // A formatted value that logs while this thread formats a line.
+        fmt::memory_buffer nested;
+        fmt::vformat_to(std::back_inserter(nested), format, args);
+        log_message(std::string_view(nested.data(), nested.size()));
+        return;
+    }
+    line.in_use = true;
+    line.text.clear();
+    try {
+        fmt::vformat_to(std::back_inserter(line.text), format, args);
+    } catch (...) {
+        line.in_use = false;
+        throw;
+    }
+    line.in_use = false;
+    log_message(std::string_view(line.text.data(), line.text.size()));
+    release_large_line_buffer(line);
 }
 
 }  // namespace detail

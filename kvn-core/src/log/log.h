@@ -1,6 +1,6 @@
 #pragma once
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -59,37 +59,16 @@ void write_stderr(std::string_view bytes);
 void log_message(std::string_view message);
 
 namespace detail {
-struct LineBuffer {
-    fmt::memory_buffer text;
-    bool in_use = false;
-};
-LineBuffer& thread_line_buffer();
-void release_large_line_buffer(LineBuffer& buffer);
+// Formats into the thread's line buffer and hands the line to the log. Out of line, so a
+// file that logs does not build fmt's whole formatting engine into itself.
+void log_formatted(fmt::string_view format, fmt::format_args args);
 }  // namespace detail
 
 // The one call through which everything logs: a German message whose "{}" placeholders are
 // filled in order. Never fails and never waits for the disk.
 template <class... Args>
 void log_line(fmt::format_string<Args...> format, Args&&... args) {
-    auto& line = detail::thread_line_buffer();
-    if (line.in_use) {
-        // A formatted value that logs while this thread formats a line.
-        fmt::memory_buffer nested;
-        fmt::format_to(std::back_inserter(nested), format, std::forward<Args>(args)...);
-        log_message(std::string_view(nested.data(), nested.size()));
-        return;
-    }
-    line.in_use = true;
-    line.text.clear();
-    try {
-        fmt::format_to(std::back_inserter(line.text), format, std::forward<Args>(args)...);
-    } catch (...) {
-        line.in_use = false;
-        throw;
-    }
-    line.in_use = false;
-    log_message(std::string_view(line.text.data(), line.text.size()));
-    detail::release_large_line_buffer(line);
+    detail::log_formatted(format, fmt::make_format_args(args...));
 }
 
 // --- the log file ---
