@@ -5,7 +5,12 @@
 #include <QImage>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -264,6 +269,27 @@ TEST(IconWait, ASlowIconKeepsTheBuiltInOneUntilItArrives) {
     }
     loop.settle();
     EXPECT_FALSE(late);
+}
+
+// Tray and program icons load beside the start's preparation of the first opening: below the
+// caller's priority, which stays as it was.
+TEST(IconWait, TheLoadRunsBelowTheCallersPriority) {
+    test::UiLoop loop;
+    const auto own_nice = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
+    const int caller = own_nice();
+    std::atomic<int> loader{-100};
+    QObject context;
+    bool shown = false;
+    ASSERT_TRUE(start_icon_wait(
+        &context,
+        [&] {
+            loader = own_nice();
+            return IconAnswer(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
+        },
+        {}, [&](const QImage&) { shown = true; }));
+    ASSERT_TRUE(loop.run_until([&] { return shown; }));
+    EXPECT_EQ(loader.load(), std::min(caller + 10, 19));
+    EXPECT_EQ(own_nice(), caller);
 }
 
 TEST(IconWait, ProgramIconFromTheConfigurationFolder) {

@@ -5,6 +5,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <optional>
 #include <string>
 
@@ -17,6 +23,7 @@
 namespace kvn {
 namespace {
 
+namespace fs = std::filesystem;
 using test::FakeGsettings;
 using test::KeyfileDesktop;
 using test::PortalMock;
@@ -184,6 +191,19 @@ TEST_F(DesktopSettingsTest, HiddenFilesFromWhatGsettingsPrints) {
         forget_all();
         EXPECT_EQ(settled(desktop_shows_hidden_files), c.shown) << c.answers.begin()->second;
     }
+}
+
+// The questions run beside the start's preparation of the first opening: their threads, and
+// the gsettings they start, stay below the caller's priority.
+TEST_F(DesktopSettingsTest, QueriesRunBelowTheCallersPriority) {
+    const int caller = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    if (caller >= 19) GTEST_SKIP() << "the tests already run at the lowest priority";
+    const fs::path bin = dir.path() / "nice-gsettings";
+    test::write_file(bin / "gsettings", "#!/bin/sh\n[ \"$(nice)\" -gt " + std::to_string(caller) +
+                                            " ] && echo true || echo false\n");
+    fs::permissions(bin / "gsettings", fs::perms::owner_all);
+    const ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+    EXPECT_TRUE(settled(desktop_shows_hidden_files));
 }
 
 TEST_F(DesktopSettingsTest, HiddenFilesFromThePortalWithoutGsettings) {

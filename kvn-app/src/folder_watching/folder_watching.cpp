@@ -382,6 +382,9 @@ void FolderWatching::start(const std::shared_ptr<FolderCache>& cache, const std:
                                                         std::move(options), on_change);
     auto commands = std::make_shared<Receiver<WatchCommand>>(std::move(receiver));
     start_detached_thread("watcher", [thread, commands]() mutable {
+        // Setting up the watches of large menus walks their folders while the start prepares
+        // the first opening; a change reaches a menu a moment later at most.
+        lower_current_thread_priority(5);
         thread->run(std::move(*commands));
         commands.reset();
         thread.reset();

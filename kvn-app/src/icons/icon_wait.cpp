@@ -50,6 +50,9 @@ bool start_icon_wait(QObject* context, std::function<IconAnswer()> body, IconWai
         if (!picture.isNull() && done) done(picture);
     };
     const bool started = start_detached_thread("icon-wait", [mailbox, body = std::move(body), deliver]() mutable {
+        // The start loads several of these beside the first opening's preparation; the theme's
+        // lookup and its gsettings child must not take the processor from the UI thread.
+        lower_current_thread_priority(10);
         IconAnswer answer;
         try {
             answer = body();

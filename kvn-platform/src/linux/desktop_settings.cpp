@@ -163,7 +163,11 @@ void run_queries(Answer<T>& answer) {
 
 template <class T>
 void start_query(Answer<T>& answer) {
-    if (!start_detached_thread(answer.thread_name, [&answer] { run_queries(answer); })) {
+    // The answers refresh what is shown later; the child a query starts inherits the priority.
+    if (!start_detached_thread(answer.thread_name, [&answer] {
+            lower_current_thread_priority(5);
+            run_queries(answer);
+        })) {
         answer.running.store(false);
     }
 }
