@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Writes the program's link order: the functions of the program's own file that a start, the
+# openings of five menus and a few seconds at rest run, one mangled name a line, the most
+# executed first, as lld's --symbol-ordering-file takes it. The program runs under callgrind
+# (about 90 s) under its own Xvfb with openbox, the menus as bench/menu_open.sh
+# fills them. `bash bench/link_order.sh [OUT]` (default kvn-app/link-order.txt); KVN_EXE names
+# the build to record, which should be linked with lld from -ffunction-sections objects so that
+# its names are the ones the linker will order.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=${KVN_EXE:-$PWD/build/default/bin/korvelin}
+[[ -x $exe ]] || { echo "build it first: cmake --build --preset default --target korvelin" >&2; exit 1; }
+out=${1:-kvn-app/link-order.txt}
+command -v valgrind >/dev/null || { echo "needs valgrind" >&2; exit 1; }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true  # callgrind writes its last profile into the folder as it ends
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+       XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/korvelin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export USERNAME="kvn-order-$$"
+log="$XDG_STATE_HOME/Korvelin/Korvelin.log"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1080x24 >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=("$!")
+fi
+
+python3 bench/fill_folder.py "$HOME/Schreibtisch" 30 "$HOME/zweihundert" 200 "$HOME/hunderttausend" 100000 \
+  "$HOME/drei" 500 "$HOME/vier" 2000
+printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+cat >"$XDG_CONFIG_HOME/korvelin/config.toml" <<EOF2
+log_timing = true
+preload_max_entries = 200000
+
+[[other_roots]]
+path = "$HOME/zweihundert"
+
+[[other_roots]]
+path = "$HOME/hunderttausend"
+
+[[other_roots]]
+path = "$HOME/drei"
+
+[[other_roots]]
+path = "$HOME/vier"
+EOF2
+
+profile="$work/callgrind.out"
+valgrind --tool=callgrind --demangle=no --dump-instr=no --compress-strings=no --compress-pos=no \
+  --callgrind-out-file="$profile" "$exe" 2>"$work/stderr" &
+pid=$!
+pids+=("$pid")
+# Under callgrind everything takes 50-100 times as long: generous deadlines.
+wait_for() {  # PATTERN SECONDS
+  local until=$((SECONDS + $2))
+  while ((SECONDS < until)); do
+    grep -q -- "$1" "$log" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended; its errors:" >&2; cat "$work/stderr" >&2; exit 1; }
+    sleep 0.5
+  done
+  echo "no line \"$1\" after $2 s; the log:" >&2; cat "$log" >&2; exit 1
+}
+wait_for '^\[start\] ' 600
+wait_for '^\[preload\] ' 600
+opening='^\[timing\] Hotkey bis erster Frame: '
+count_openings() { grep -c -- "$opening" "$log" 2>/dev/null || true; }
+open_and_close() {
+  local before until
+  before=$(count_openings)
+  "$exe" --task "menu:$1" 2>/dev/null || true
+  until=$((SECONDS + 300))
+  while (($(count_openings) <= before)); do
+    ((SECONDS < until)) || { echo "menu $1 did not open in 300 s; the log:" >&2; cat "$log" >&2; exit 1; }
+    sleep 0.5
+  done
+  sleep 2
+  "$exe" --task "menu:$1" 2>/dev/null || true
+  sleep 5
+}
+for menu in 2 3 1 0 0 1; do open_and_close "$menu"; done
+sleep 10  # at rest
+# A dump while it runs leaves out the functions of the end; an idle program may not take
+# the request, and then its end writes the profile.
+if ! timeout 120 callgrind_control -d "$pid" >/dev/null 2>&1 || ! compgen -G "$profile.*" >/dev/null; then
+  kill "$pid"
+  wait "$pid" || true
+fi
+
+# Self cost per function of the program's own file; a recursion's levels ('2, '3) are one.
+real_exe=$(readlink -f "$exe")
+cat "$profile"* | awk -v exe="$real_exe" '
+  /^ob=/ { in_exe = (substr($0, 4) == exe); next }
+  /^fn=/ { fn = substr($0, 4); sub(/\047[0-9]+$/, "", fn); next }
+  /^(cob|cfi|cfl|cfn)=/ { next }
+  /^calls=/ { skip = 1; next }
+  /^[0-9+-]/ { if (skip) { skip = 0; next } if (in_exe && fn != "") cost[fn] += $2; next }
+  END { for (f in cost) printf "%d %s\n", cost[f], f }
+' | sort -k1,1nr -k2 | awk '{print $2}' >"$work/order"
+# Only names the file defines: the dump also names the places of the procedure linkage table.
+nm --defined-only "$exe" | awk '{print $3}' | sort -u >"$work/defined"
+awk 'NR == FNR { defined[$1] = 1; next } defined[$1]' "$work/defined" "$work/order" >"$out"
+echo "$(wc -l <"$out") functions written to $out"
