@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -376,6 +378,19 @@ TEST(MenuShow, AReopeningHandsTheKeptFirstLevelItsSuccessorLoaded) {
     QObject::disconnect(watch);
     EXPECT_EQ(m.level0(), m.dir / "music");
     EXPECT_EQ(line_counts, std::vector<int>{1});
+}
+
+// What the closed menu's scripts left behind is collected once it is hidden, not only when an
+// opening's allocations call for it.
+TEST(MenuShow, AClosedMenuCollectsItsScriptGarbage) {
+    ShowStage m;
+    open_main_menu(m.a().menu);
+    QQmlEngine* engine = qmlEngine(m.a().menu.menu_window->window());
+    ASSERT_NE(engine, nullptr);
+    QPointer<QObject> unreachable = new QObject;
+    (void)engine->newQObject(unreachable.data());  // the script owns it; nothing reaches it
+    close_menu(m.a().menu);
+    EXPECT_TRUE(m.loop.run_until([&] { return m.hidden() && m.a().menu.levels.empty() && !unreachable; }));
 }
 
 // The X server's own pointer, pressed and released with xdotool (XTEST), as the program asks

@@ -112,6 +112,10 @@ void MenuWindow::end_level_incubation() {
     engine->setIncubationController(nullptr);
 }
 
+void MenuWindow::collect_script_garbage() {
+    if (QQmlEngine* engine = root_.engine()) engine->collectGarbage();
+}
+
 bool MenuWindow::incubate_for(std::chrono::milliseconds budget) {
     if (!incubation_.engine()) return false;
     incubation_.incubateFor(static_cast<int>(budget.count()));

@@ -83,6 +83,8 @@ public:
     void end_level_incubation();
     // Makes pending parts for at most `budget`; true while some are still pending.
     bool incubate_for(std::chrono::milliseconds budget);
+    // Frees what the script heap holds that nothing reaches any more (about 1 ms).
+    void collect_script_garbage();
 
     // What the settings and the policy allow from the menu itself.
     bool drag_drop_allowed = true;
