@@ -5,9 +5,6 @@
 #include <QImage>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -275,21 +272,20 @@ TEST(IconWait, ASlowIconKeepsTheBuiltInOneUntilItArrives) {
 // caller's priority, which stays as it was.
 TEST(IconWait, TheLoadRunsBelowTheCallersPriority) {
     test::UiLoop loop;
-    const auto own_nice = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
-    const int caller = own_nice();
+    const int caller = test::own_thread_nice();
     std::atomic<int> loader{-100};
     QObject context;
     bool shown = false;
     ASSERT_TRUE(start_icon_wait(
         &context,
         [&] {
-            loader = own_nice();
+            loader = test::own_thread_nice();
             return IconAnswer(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
         },
         {}, [&](const QImage&) { shown = true; }));
     ASSERT_TRUE(loop.run_until([&] { return shown; }));
     EXPECT_EQ(loader.load(), std::min(caller + 10, 19));
-    EXPECT_EQ(own_nice(), caller);
+    EXPECT_EQ(test::own_thread_nice(), caller);
 }
 
 TEST(IconWait, ProgramIconFromTheConfigurationFolder) {

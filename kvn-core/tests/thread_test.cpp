@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
+
+#include "test_support.h"
 
 namespace kvn {
 namespace {
@@ -42,7 +41,7 @@ TEST(NamedThread, DetachedThreadRuns) {
 // The preload lowers its own thread and relies on its helpers inheriting that; the calling
 // thread (the UI thread, in the program) keeps its priority; nothing goes past 19.
 TEST(NamedThread, ALoweredPriorityReachesTheThreadsStartedAfterItOnly) {
-    const auto own_nice = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
+    const auto own_nice = test::own_thread_nice;
     const int caller = own_nice();
     int lowered = 0, helper = 0, capped = 0;
     auto worker = start_named_thread("lowered", [&] {

@@ -5,12 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <filesystem>
-
 #include <optional>
 #include <string>
 
@@ -196,7 +191,7 @@ TEST_F(DesktopSettingsTest, HiddenFilesFromWhatGsettingsPrints) {
 // The questions run beside the start's preparation of the first opening: their threads, and
 // the gsettings they start, stay below the caller's priority.
 TEST_F(DesktopSettingsTest, QueriesRunBelowTheCallersPriority) {
-    const int caller = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    const int caller = test::own_thread_nice();
     if (caller >= 19) GTEST_SKIP() << "the tests already run at the lowest priority";
     const fs::path bin = dir.path() / "nice-gsettings";
     test::write_file(bin / "gsettings", "#!/bin/sh\n[ \"$(nice)\" -gt " + std::to_string(caller) +

@@ -199,9 +199,9 @@ void show_release_levels(ShownMenu& menu) {
             shown.truncate(1);
             if (shown.size() > 0 && shown.at(0).rows) shown.at(0).rows->drop_rows_after(kept_hidden_rows);
             later->show.level0_prepared = false;
-            // The closed levels' script objects go now, while nobody waits, rather than stay in
-            // the script heap until an opening's allocations call for a collection: about
-            // 0.5 MB less at rest.
+            // The closed levels' script objects go now, while nobody waits for the menu, rather
+            // than hold their memory through the rest until an opening's allocations call for a
+            // collection.
             if (later->menu_window) later->menu_window->collect_script_garbage();
         });
     }

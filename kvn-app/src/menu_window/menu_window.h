@@ -83,7 +83,8 @@ public:
     void end_level_incubation();
     // Makes pending parts for at most `budget`; true while some are still pending.
     bool incubate_for(std::chrono::milliseconds budget);
-    // Frees what the script heap holds that nothing reaches any more (about 1 ms).
+    // Frees what the script heap holds that nothing reaches any more; a short pause of the UI
+    // thread, for moments nobody waits for the menu.
     void collect_script_garbage();
 
     // What the settings and the policy allow from the menu itself.

@@ -49,6 +49,9 @@ private:
     std::vector<std::unique_ptr<ScopedEnv>> vars_;
 };
 
+// The calling thread's nice value (on Linux a thread has its own).
+int own_thread_nice();
+
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> split_lines(std::string_view text);
