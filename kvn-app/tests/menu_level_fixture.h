@@ -147,7 +147,7 @@ protected:
         const MenuLevel& shown = level(index);
         for (std::size_t row = 0; row < shown.visible.size(); ++row) {
             const MenuEntry* entry = level_entry_at(shown, row);
-            names.push_back(entry ? entry->name : "<no entry>");
+            names.push_back(entry ? entry->name.str() : "<no entry>");
         }
         return names;
     }
@@ -155,7 +155,7 @@ protected:
         const MenuLevel& shown = level(index);
         if (shown.selected_row < 0) return {};
         const MenuEntry* entry = level_entry_at(shown, static_cast<std::size_t>(shown.selected_row));
-        return entry ? entry->name : std::string("?");
+        return entry ? entry->name.str() : std::string("?");
     }
 
     int qt_argc_ = 1;

@@ -303,7 +303,7 @@ TEST_F(LevelSearchTest, SubfolderHitsComeFromAWorkerAfterTheOwnHits) {
         ASSERT_TRUE(wait_for_search(app, 0));
         std::vector<std::string> names;
         for (std::size_t row = 0; row < app.menu.levels[0].visible.size(); ++row)
-            names.push_back(level_entry_at(app.menu.levels[0], row)->name);
+            names.emplace_back(level_entry_at(app.menu.levels[0], row)->name.view());
         EXPECT_EQ(names, c.names) << "depth " << c.depth;
 
         // A longer text narrows the sub-folder hits of the pass before without walking again.
@@ -325,7 +325,7 @@ TEST_F(LevelSearchTest, ThePreloadsEndSearchesTheShownLevelsAgainInWhatItRead) {
     const auto names = [&app] {
         std::vector<std::string> shown;
         for (std::size_t row = 0; row < app.menu.levels[0].visible.size(); ++row)
-            shown.push_back(level_entry_at(app.menu.levels[0], row)->name);
+            shown.emplace_back(level_entry_at(app.menu.levels[0], row)->name.view());
         return shown;
     };
     // The menu is shown and searched while the preload has read only its own folder.

@@ -68,7 +68,7 @@ struct OrderFixture {
         auto entries = cache->lookup_cached_folder(folder);
         if (!entries) return {"<not cached>"};
         Names names;
-        for (const MenuEntry& entry : **entries) names.push_back(entry.name);
+        for (const MenuEntry& entry : **entries) names.emplace_back(entry.name.view());
         return names;
     }
     ManualOrders orders() {

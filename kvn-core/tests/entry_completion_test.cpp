@@ -284,7 +284,7 @@ TEST(EntryCompletion, OnlyFoldersAndShowRules) {
     shown.probe.answers["/t/dir"] = answer_of(Type::regular, 1);  // a link to a file is a file
     const CompletedEntries pdf = shown.run(scans);
     std::vector<std::string> names;
-    for (const auto& e : pdf.entries) names.push_back(e.name);
+    for (const auto& e : pdf.entries) names.emplace_back(e.name.view());
     EXPECT_EQ(names, (std::vector<std::string>{"docs", "a.pdf"}));
 }
 
@@ -336,8 +336,8 @@ TEST(EntryCompletion, EntriesWithoutIcon) {
         });
         std::vector<std::string> listed, searched;
         for (const auto& e : done.entries) {
-            listed.push_back(e.name);
-            if (e.only_in_search) searched.push_back(e.name);
+            listed.emplace_back(e.name.view());
+            if (e.only_in_search) searched.emplace_back(e.name.view());
         }
         EXPECT_EQ(listed, k.listed) << k.rules.size();
         EXPECT_EQ(searched, k.only_in_search) << k.rules.size();
@@ -369,7 +369,7 @@ TEST(EntryCompletion, LocalizedNamesAndHiddenDesktopEntries) {
     // Without a desktop.ini the desktop is not asked.
     const CompletedEntries plain = c.run(scans());
     EXPECT_TRUE(c.platform.questions.empty());
-    EXPECT_FALSE(find(plain, "Pictures")->link);
+    EXPECT_FALSE(find(plain, "Pictures")->extras);
     EXPECT_EQ(plain.hidden_desktop_names, (std::vector<std::string>{"b.desktop", "a.desktop"}));
 
     std::vector<EntryScan> with_ini = scans();
@@ -377,13 +377,13 @@ TEST(EntryCompletion, LocalizedNamesAndHiddenDesktopEntries) {
     const CompletedEntries done = c.run(std::move(with_ini));
     EXPECT_EQ(c.platform.questions, std::vector<std::string>{"localized " + folder.native()});
     EXPECT_EQ(done.entries.size(), 5u);
-    EXPECT_EQ(find(done, "Pictures")->link->display_name, "Bilder");
-    EXPECT_FALSE(find(done, "PICTURES")->link);  // each name once, the first entry gets it
-    EXPECT_EQ(find(done, "Music")->link->display_name, "Eigene");
+    EXPECT_EQ(find(done, "Pictures")->extras->display_name, "Bilder");
+    EXPECT_FALSE(find(done, "PICTURES")->extras);  // each name once, the first entry gets it
+    EXPECT_EQ(find(done, "Music")->extras->display_name, "Eigene");
     const MenuEntry* docs = find(done, "Docs");
-    EXPECT_EQ(docs->link->display_name, "Dokumente");
-    EXPECT_EQ(docs->link->link_target, fs::path("/t/docs"));
-    EXPECT_EQ(find(done, "ÜBER")->link->display_name, "Oben");
+    EXPECT_EQ(docs->extras->display_name, "Dokumente");
+    EXPECT_EQ(docs->extras->link_target, fs::path("/t/docs"));
+    EXPECT_EQ(find(done, "ÜBER")->extras->display_name, "Oben");
     EXPECT_EQ(done.hidden_desktop_names, (std::vector<std::string>{"b.desktop", "a.desktop"}));
 
     // The Linux desktop knows no localized names: nothing changes.
@@ -393,8 +393,8 @@ TEST(EntryCompletion, LocalizedNamesAndHiddenDesktopEntries) {
     const CompletedEntries on_linux =
         localized_names(folder, c.config, linux_desktop, c.probe.function(), time_limit, c.filters,
                         std::move(linux_scans));
-    EXPECT_FALSE(find(on_linux, "Pictures")->link);
-    EXPECT_EQ(find(on_linux, "Music")->link->display_name, "Eigene");
+    EXPECT_FALSE(find(on_linux, "Pictures")->extras);
+    EXPECT_EQ(find(on_linux, "Music")->extras->display_name, "Eigene");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> names_of(const EntryList& list) {
     std::vector<std::string> names;
-    for (const MenuEntry& entry : list) names.push_back(entry.name);
+    for (const MenuEntry& entry : list) names.emplace_back(entry.name.view());
     return names;
 }
 
@@ -200,8 +200,8 @@ TEST(EntryList, TheBlocksKeepTheirWidestNames) {
                 if (block->wide_names.complete) {
                     for (const MenuEntry& entry : block->entries) {
                         if (entry.only_in_search) continue;
-                        const std::string_view shown = entry.link && entry.link->display_name
-                                                           ? std::string_view(*entry.link->display_name)
+                        const std::string_view shown = entry.extras && entry.extras->display_name
+                                                           ? std::string_view(*entry.extras->display_name)
                                                            : entry_display_name(entry, hidden);
                         complete_all.push_back(estimate_name_width(shown, entry.kind != DisplayKind::file));
                     }

@@ -76,7 +76,7 @@ struct EntryUpdate : ::testing::Test {
         auto read = read_folder_entries(*fx.cache, folder, std::chrono::seconds(2), false);
         std::vector<std::string> names;
         if (read) {
-            for (const MenuEntry& entry : read->entries) names.push_back(entry.name);
+            for (const MenuEntry& entry : read->entries) names.emplace_back(entry.name.view());
         }
         return names;
     }
@@ -189,7 +189,7 @@ TEST_F(EntryUpdate, ReadersOnAnotherThreadSeeOnlyWholeListings) {
             const auto held = fx.cache->lookup_cached_folder(m);
             if (!held) continue;
             std::vector<std::string> first;
-            for (const MenuEntry& entry : **held) first.push_back(entry.name);
+            for (const MenuEntry& entry : **held) first.emplace_back(entry.name.view());
             std::this_thread::yield();
             std::size_t i = 0;
             for (const MenuEntry& entry : **held) {
@@ -279,7 +279,7 @@ TEST_F(EntryUpdate, ManualOrderSortsTheWholeFolderAgain) {
     auto read = read_folder_entries(*fx.cache, m, std::chrono::seconds(2), false);
     ASSERT_TRUE(read);
     std::vector<std::string> expected;
-    for (const auto& e : read->entries) expected.push_back(e.name);
+    for (const auto& e : read->entries) expected.emplace_back(e.name.view());
     EXPECT_EQ(fx.names(m), expected);
     EXPECT_NE(expected, (std::vector<std::string>{"a.txt", "b.txt", "d.txt", "f.txt", "new.txt"}));
 }

@@ -374,7 +374,7 @@ TEST(FolderCache, ReadsTakeTheUsersOrderFromTheCache) {
         auto read = f.cache->read_folder_cached(f.dir / "f", foreground_time_limit, false);
         ASSERT_TRUE(read);
         std::vector<std::string> got;
-        for (const auto& e : *read->entries) got.push_back(e.name);
+        for (const auto& e : *read->entries) got.emplace_back(e.name.view());
         EXPECT_EQ(got, c.want) << static_cast<int>(c.mode) << " manual " << c.manual;
     }
 }

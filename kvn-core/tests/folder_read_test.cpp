@@ -56,7 +56,7 @@ struct Reader {
 
 std::vector<std::string> names(const FolderRead& read) {
     std::vector<std::string> out;
-    for (const auto& e : read.entries) out.push_back(e.name);
+    for (const auto& e : read.entries) out.emplace_back(e.name.view());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -160,7 +160,7 @@ TEST(FolderRead, LinksDanglingAndLinkedFolders) {
     const MenuEntry* a = find(read, "a.pdf");
     EXPECT_EQ(a->extension, "txt");  // the target's extension
     EXPECT_EQ(a->kind, DisplayKind::file);
-    EXPECT_FALSE(a->link);  // a symbolic link carries no link target
+    EXPECT_FALSE(a->extras);  // a symbolic link carries no link target
 
     // A link to an archive opens like one when its own name says ZIP.
     EXPECT_EQ(find(read, "link.Zip")->kind, DisplayKind::zip_folder);
@@ -203,13 +203,13 @@ TEST(FolderRead, DesktopEntries) {
 
     const MenuEntry* app = find(read, "app.desktop");
     EXPECT_TRUE(app->is_link && app->is_desktop_entry);
-    ASSERT_TRUE(app->link);
-    EXPECT_EQ(app->link->display_name, "Editor");
-    EXPECT_FALSE(app->link->link_target);
+    ASSERT_TRUE(app->extras);
+    EXPECT_EQ(app->extras->display_name, "Editor");
+    EXPECT_FALSE(app->extras->link_target);
 
     const MenuEntry* web = find(read, "web.desktop");
-    ASSERT_TRUE(web->link);
-    EXPECT_EQ(web->link->link_target, fs::path("https://example.org/"));
+    ASSERT_TRUE(web->extras);
+    EXPECT_EQ(web->extras->link_target, fs::path("https://example.org/"));
     EXPECT_EQ(link_target_extension(*web), "org");
 
     // Unreadable ones are plain link files: asked once more for their URL, never hidden.
@@ -217,7 +217,7 @@ TEST(FolderRead, DesktopEntries) {
         const MenuEntry* e = find(read, n);
         EXPECT_TRUE(e->is_link) << n;
         EXPECT_FALSE(e->is_desktop_entry) << n;
-        EXPECT_FALSE(e->link) << n;
+        EXPECT_FALSE(e->extras) << n;
         EXPECT_FALSE(e->target_unanswered) << n;
     }
     EXPECT_EQ(shortcut_resolve_calls.load() - calls_before, 2u);
@@ -361,11 +361,11 @@ TEST(FolderRead, LocalizedNamesOnlyWithDesktopIni) {
     write_file(r / "Pictures", "");
     write_file(r / "pictures.", "");
     r.platform->localized = {{"pictures", "Bilder"}};
-    EXPECT_FALSE(find(r.read(), "Pictures")->link);
+    EXPECT_FALSE(find(r.read(), "Pictures")->extras);
     write_file(r / "desktop.ini", "");
     const FolderRead read = r.read();
-    ASSERT_TRUE(find(read, "Pictures")->link);
-    EXPECT_EQ(find(read, "Pictures")->link->display_name, "Bilder");
+    ASSERT_TRUE(find(read, "Pictures")->extras);
+    EXPECT_EQ(find(read, "Pictures")->extras->display_name, "Bilder");
     EXPECT_FALSE(find(read, "desktop.ini"));
 }
 

@@ -23,7 +23,7 @@ std::vector<MenuEntry> listing(const std::vector<std::string>& names) {
 
 std::vector<std::string> names(const std::vector<MenuEntry>& entries) {
     std::vector<std::string> out;
-    for (const MenuEntry& e : entries) out.push_back(e.name);
+    for (const MenuEntry& e : entries) out.emplace_back(e.name.view());
     return out;
 }
 

@@ -42,16 +42,25 @@ TEST(MenuEntry, ExtensionRules) {
     for (auto [name, ext] : cases) EXPECT_EQ(lowercase_extension(name), ext) << name;
 }
 
-TEST(MenuEntry, LinkDataIsDroppedOnceBothFieldsAreGone) {
+TEST(MenuEntry, ExtrasAreDroppedOnceAllFieldsAreGone) {
     MenuEntry entry = make_shared_entry(std::make_shared<const fs::path>("/m"), "x.desktop");
     entry.set_display_name("Editor");
     entry.set_link_target(fs::path("/usr/bin/editor"));
     EXPECT_EQ(entry_effective_path(entry), fs::path("/usr/bin/editor"));
     entry.set_link_target(std::nullopt);
-    ASSERT_TRUE(entry.link);
+    ASSERT_TRUE(entry.extras);
     EXPECT_EQ(entry_effective_path(entry), fs::path("/m/x.desktop"));
     entry.set_display_name(std::nullopt);
-    EXPECT_FALSE(entry.link);
+    EXPECT_FALSE(entry.extras);
+
+    // A boxed entry keeps its exact path through its link data's coming and going.
+    MenuEntry boxed = make_boxed_entry(fs::path("/m/\xff.desktop"), "\uFFFD.desktop");
+    boxed.set_display_name("Editor");
+    boxed.set_display_name(std::nullopt);
+    ASSERT_TRUE(boxed.boxed());
+    EXPECT_EQ(entry_path(boxed).native(), "/m/\xff.desktop");
+    boxed.set_full_path(std::nullopt);
+    EXPECT_FALSE(boxed.extras);
 }
 
 TEST(MenuEntry, CloneSharesTheParentAndCopiesTheRest) {
@@ -60,8 +69,8 @@ TEST(MenuEntry, CloneSharesTheParentAndCopiesTheRest) {
     a.set_display_name("A");
     MenuEntry b = clone_entry_record(a);
     EXPECT_EQ(b.parent.get(), parent.get());
-    EXPECT_NE(b.link.get(), a.link.get());
-    EXPECT_EQ(*b.link->display_name, "A");
+    EXPECT_NE(b.extras.get(), a.extras.get());
+    EXPECT_EQ(*b.extras->display_name, "A");
 
     std::string raw = "/menu/\xff.txt";
     MenuEntry boxed = make_boxed_entry(fs::path(raw), lossy_utf8("\xff.txt"));
@@ -94,6 +103,40 @@ TEST(ShortText, InPlaceUpToSevenBytesOnTheHeapBeyondAndAlwaysTheSameText) {
     EXPECT_LT(ShortText("jpg"), ShortText("png"));
     EXPECT_LT(ShortText("torrent"), ShortText("torrents"));
     EXPECT_GT(ShortText("zip"), std::string_view("txt"));
+}
+
+TEST(NameText, InPlaceUpTo23BytesOnTheHeapBeyondZeroEndedAndAlwaysTheSameText) {
+    static_assert(sizeof(NameText) == 24);
+    const std::string texts[] = {"",
+                                 "a",
+                                 "IMG_20240101_123456.jpg",  // 23 bytes: the last in place
+                                 "IMG_20240101_123456.jpeg",
+                                 std::string(300, 'x'),
+                                 std::string("n\0l", 3),
+                                 "\uFFFD"};
+    for (const std::string& text : texts) {
+        NameText t(text);
+        EXPECT_EQ(t.view(), text);
+        EXPECT_EQ(t.size(), text.size());
+        EXPECT_EQ(t.empty(), text.empty());
+        EXPECT_EQ(t.c_str()[text.size()], '\0');
+        EXPECT_EQ(std::string(t.begin(), t.end()), text);
+        NameText copy = t;
+        NameText moved = std::move(t);
+        EXPECT_EQ(copy, moved);
+        EXPECT_EQ(moved, std::string_view(text));
+        EXPECT_TRUE(t.empty());  // a moved-from text is empty
+        copy = "report.pdf";
+        copy = moved;  // over a text in place and over one on the heap
+        EXPECT_EQ(copy.str(), text);
+        copy = std::string_view(copy).substr(copy.size() / 2);  // from a view of itself
+        EXPECT_EQ(copy.view(), std::string_view(text).substr(text.size() / 2));
+        copy.clear();
+        EXPECT_TRUE(copy.empty());
+        EXPECT_STREQ(copy.c_str(), "");
+    }
+    EXPECT_LT(NameText("a.txt"), NameText("b.txt"));
+    EXPECT_GT(NameText(std::string(30, 'b')), std::string_view("a"));
 }
 
 TEST(SharedPath, SharesTheObjectOfItsSharedPointerAndGivesItBack) {

@@ -45,7 +45,7 @@ struct ListingFixture {
 std::vector<std::string> describe(const EntryList& entries, const fs::path& root) {
     std::vector<std::string> out;
     for (const auto& e : entries) {
-        std::string text = e.name;
+        std::string text = e.name.str();
         const fs::path parent = entry_effective_path(e).parent_path();
         if (PathKey(parent) != PathKey(root)) text += "@" + parent.filename().string();
         if (e.only_in_search) text += "+";
@@ -86,7 +86,7 @@ TEST(MenuListing, DriveEntriesAreAddedOnceEach) {
     ASSERT_EQ(entries.size(), 3u);
     std::vector<std::string> names;
     for (const auto& e : entries) {
-        names.push_back(e.name);
+        names.emplace_back(e.name.view());
         EXPECT_EQ(e.kind, DisplayKind::folder);
         if (e.name != "stick") {
             EXPECT_TRUE(e.own_icon_flag) << e.name;

@@ -46,7 +46,7 @@ std::vector<MenuEntry> make_entries(const std::vector<Item>& items) {
 
 std::vector<std::string> names(const std::vector<MenuEntry>& entries) {
     std::vector<std::string> out;
-    for (const MenuEntry& e : entries) out.push_back(e.name);
+    for (const MenuEntry& e : entries) out.emplace_back(e.name.view());
     return out;
 }
 
@@ -213,7 +213,7 @@ TEST(SortEntriesByKey, AgreesWithTheRulesOnGeneratedFolders) {
             std::stable_sort(expected.begin(), expected.end(),
                              [&](const MenuEntry* a, const MenuEntry* b) { return reference_less(*a, *b, mode); });
             std::vector<std::string> expected_names;
-            for (const MenuEntry* e : expected) expected_names.push_back(e->name);
+            for (const MenuEntry* e : expected) expected_names.emplace_back(e->name.view());
             sort_entries_by_key(entries, mode);
             ASSERT_EQ(names(entries), expected_names) << count << " entries, mode " << int(mode);
         }

@@ -463,7 +463,7 @@ std::vector<MenuEntry> listing_of(const fs::path& folder, Names names) {
 
 Names names_of(const std::vector<MenuEntry>& entries) {
     Names names;
-    for (const MenuEntry& entry : entries) names.push_back(entry.name);
+    for (const MenuEntry& entry : entries) names.emplace_back(entry.name.view());
     return names;
 }
 

@@ -30,10 +30,10 @@ using namespace std::chrono_literals;
 
 std::string describe(const MenuEntry& e) {
     std::string out = fmt::format("{} | {}.{} | ext {} | ", e.name, e.mtime.seconds, e.mtime.nanos, e.extension);
-    out += e.boxed() ? "boxed " + e.full_path->native() : "in " + (e.parent ? e.parent->native() : "?");
-    if (e.link) {
-        out += fmt::format(" | link {} / {}", e.link->link_target ? e.link->link_target->native() : "-",
-                           e.link->display_name.value_or("-"));
+    out += e.boxed() ? "boxed " + e.full_path()->native() : "in " + (e.parent ? e.parent->native() : "?");
+    if (e.extras) {
+        out += fmt::format(" | link {} / {}", e.extras->link_target ? e.extras->link_target->native() : "-",
+                           e.extras->display_name.value_or("-"));
     }
     out += fmt::format(" | flags {}{}{}{}{}{}{}{}{} | kind {} | sep {}", e.is_link, e.hidden, e.only_in_search,
                        e.target_unanswered, e.own_icon_flag, e.icon_from_target, e.sample, e.is_desktop_entry,
@@ -256,7 +256,7 @@ TEST(ParallelRead, ItemsTheStreamFailsToDeliverLeaveGapsOnly) {
         const DirectoryScan scan = scan_items(stream, f.context, tuning);
         ::close(fd);
         std::vector<std::string> names;
-        for (const auto& s : scan.scans) names.push_back(std::get<EntryDetails>(s).entry.name);
+        for (const auto& s : scan.scans) names.emplace_back(std::get<EntryDetails>(s).entry.name.view());
         EXPECT_EQ(names, delivered);
     }
 }

@@ -104,7 +104,7 @@ struct WatchCacheFixture {
     std::vector<std::string> names(const std::filesystem::path& folder) const {
         std::vector<std::string> out;
         if (auto view = slot(folder)) {
-            for (const auto& e : *view->entries) out.push_back(e.name);
+            for (const auto& e : *view->entries) out.emplace_back(e.name.view());
         }
         return out;
     }

@@ -163,7 +163,7 @@ void create_new_divider(UndoableMenu& menu, std::size_t level) {
         const auto folder_config = config_for_path(*menu.folder_cache, *folder);
         if (folder_config ? folder_config->manual_order : config.manual_order) {
             order.emplace();
-            for (const MenuEntry& entry : *shown_level.listing.entries) order->push_back(entry.name);
+            for (const MenuEntry& entry : *shown_level.listing.entries) order->emplace_back(entry.name.view());
         }
     }
     const std::size_t dashes = divider_start_length(config.separators);

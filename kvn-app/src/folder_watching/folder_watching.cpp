@@ -55,7 +55,7 @@ std::string listing_names(FolderCache& cache, const fs::path& folder) {
     const auto entries = cache.lookup_cached_folder(folder);
     if (!entries) return "nicht im Cache";
     std::vector<std::string> names;
-    for (const auto& entry : **entries) names.push_back(entry.name);
+    for (const auto& entry : **entries) names.emplace_back(entry.name.view());
     std::sort(names.begin(), names.end());
     std::string text;
     for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;

@@ -25,7 +25,7 @@ namespace {
 
 fs::path entry_texts_parent(const MenuEntry& entry) {
     if (const fs::path* parent = entry.parent.get()) return *parent;
-    return entry.full_path ? entry.full_path->parent_path() : fs::path();
+    return entry.full_path() ? entry.full_path()->parent_path() : fs::path();
 }
 
 // At most `limit` bytes from the start of a regular file. Opening never waits for a writer
@@ -90,7 +90,7 @@ std::optional<LocationPlan> entry_location_plan(const MenuLevels& menu, std::int
     plan.is_link = entry->is_link != 0;
     if (plan.is_link) {
         plan.foreign_folder = foreign_parent_folder(menu, menu.levels[index].path, *entry);
-        if (entry->link && entry->link->link_target) plan.link_target = *entry->link->link_target;
+        if (entry->extras && entry->extras->link_target) plan.link_target = *entry->extras->link_target;
     }
     return plan;
 }

@@ -130,7 +130,7 @@ std::vector<StageRow> sample_level_rows(const std::vector<SampleItem>& items, co
         kept.push_back(sample_entry(parent, sample, as_folder));
     }
     std::vector<std::string> unsorted_names;
-    for (const MenuEntry& entry : kept) unsorted_names.push_back(entry.name);
+    for (const MenuEntry& entry : kept) unsorted_names.emplace_back(entry.name.view());
     sort_entries_by_key(kept, folder_sort_mode(config, folder));
 
     std::vector<StageRow> rows;

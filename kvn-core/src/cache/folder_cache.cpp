@@ -434,7 +434,7 @@ fs::path resolve_known_links(const FolderCache& cache, const fs::path& path) {
 }
 
 bool entry_has_path(const MenuEntry& entry, const fs::path& path) {
-    if (entry.full_path) return PathKey(*entry.full_path) == PathKey(path);
+    if (const fs::path* full = entry.full_path()) return PathKey(*full) == PathKey(path);
     if (!entry.parent) return false;
     const PathKey key(path);
     const auto split = split_parent_name(key.str());
@@ -452,13 +452,13 @@ bool same_entry(const MenuEntry& a, const MenuEntry& b) {
         return false;
     if (a.boxed() != b.boxed()) return false;
     if (a.boxed()) {
-        if (a.full_path->native() != b.full_path->native()) return false;
+        if (a.full_path()->native() != b.full_path()->native()) return false;
     } else if (a.parent != b.parent) {
         if (!a.parent || !b.parent || a.parent->native() != b.parent->native()) return false;
     }
-    const bool a_link = a.link != nullptr, b_link = b.link != nullptr;
+    const bool a_link = a.extras != nullptr, b_link = b.extras != nullptr;
     if (a_link != b_link) return false;
-    if (a_link && (a.link->link_target != b.link->link_target || a.link->display_name != b.link->display_name))
+    if (a_link && (a.extras->link_target != b.extras->link_target || a.extras->display_name != b.extras->display_name))
         return false;
     return true;
 }

@@ -62,7 +62,7 @@ ListingReader listing_job_reader(FolderCache& cache) {
 }
 
 std::uint64_t entry_merge_key(const MenuEntry& entry) {
-    std::string bytes = entry.name;
+    std::string bytes = entry.name.str();
     bytes.push_back('\xFF');
     bytes += PathKey(entry_effective_path(entry)).str();
     return siphash13(bytes);
@@ -103,7 +103,7 @@ std::expected<std::optional<SharedEntries>, FolderReadError> root_listing_with_e
     }
     for (const auto& name : listing.hidden_desktop_names) state.identifiers[lossy_utf8(name)] = std::nullopt;
     for (std::size_t i = 0; i < root_entries.size(); ++i) {
-        if (root_entries[i].is_desktop_entry) state.identifiers[root_entries[i].name] = i;
+        if (root_entries[i].is_desktop_entry) state.identifiers[root_entries[i].name.str()] = i;
     }
 
     for (const auto& extra : current->extra_paths) {
@@ -175,14 +175,14 @@ bool merge_folder_entries(FolderCache& cache, const ExtraPath& extra, const List
 
             for (const MenuEntry& entry : *listing.entries) {
                 const bool is_folder = entry.kind == DisplayKind::folder;
-                if (extra.recursive && is_folder) next.emplace_back(entry_effective_path(entry), prefix + entry.name + "-");
+                if (extra.recursive && is_folder) next.emplace_back(entry_effective_path(entry), prefix + entry.name.str() + "-");
                 if (extra.only_files && is_folder) continue;
                 ++considered;
                 const bool search_only = extra.search_only || entry.only_in_search;
 
                 std::optional<std::string> identifier;
                 if (entry.is_desktop_entry) {
-                    std::string id = prefix + entry.name;
+                    std::string id = prefix + entry.name.str();
                     if (auto it = state.identifiers.find(id); it != state.identifiers.end()) {
                         if (it->second) combine_search_only(state.result[*it->second], search_only);
                         continue;

@@ -274,7 +274,7 @@ bool extension_in_list(const TextList& items, std::string_view extension,
 
 bool extension_in_list(const TextList& items, const MenuEntry& entry) {
     static const std::optional<std::filesystem::path> no_target;
-    return extension_in_list(items, entry.extension, entry.link ? entry.link->link_target : no_target);
+    return extension_in_list(items, entry.extension, entry.extras ? entry.extras->link_target : no_target);
 }
 
 float menu_min_width(const Config& config) {

@@ -37,8 +37,8 @@ std::optional<std::string> link_target_extension(std::string_view extension,
 }
 
 std::optional<std::string> link_target_extension(const MenuEntry& entry) {
-    if (!entry.link) return std::nullopt;
-    return link_target_extension(entry.extension, entry.link->link_target);
+    if (!entry.extras) return std::nullopt;
+    return link_target_extension(entry.extension, entry.extras->link_target);
 }
 
 }  // namespace kvn

@@ -9,7 +9,7 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
-static_assert(sizeof(MenuEntry) == 88, "keep MenuEntry compact: a listing holds millions");
+static_assert(sizeof(MenuEntry) == 64, "keep MenuEntry compact: a listing holds millions");
 
 MenuEntry::MenuEntry(const MenuEntry& other)
     : mtime(other.mtime),
@@ -26,31 +26,39 @@ MenuEntry::MenuEntry(const MenuEntry& other)
       separator_min(other.separator_min),
       extension(other.extension),
       parent(other.parent),
-      full_path(other.full_path ? std::make_unique<fs::path>(*other.full_path) : nullptr),
       name(other.name),
-      link(other.link ? std::make_unique<LinkData>(*other.link) : nullptr) {}
+      extras(other.extras ? std::make_unique<EntryExtras>(*other.extras) : nullptr) {}
 
 MenuEntry& MenuEntry::operator=(const MenuEntry& other) {
     if (this != &other) *this = MenuEntry(other);
     return *this;
 }
 
-void MenuEntry::set_link_target(std::optional<fs::path> target) {
-    if (!link) {
-        if (!target) return;
-        link = std::make_unique<LinkData>();
+namespace {
+
+// Sets one field of the entry's extras, made when needed and dropped once empty.
+template <typename Field, typename Value>
+void set_extra(std::unique_ptr<EntryExtras>& extras, Field EntryExtras::*field, Value value) {
+    if (!extras) {
+        if (!value) return;
+        extras = std::make_unique<EntryExtras>();
     }
-    link->link_target = std::move(target);
-    if (link->empty()) link.reset();
+    (*extras).*field = std::move(value);
+    if (extras->empty()) extras.reset();
+}
+
+}  // namespace
+
+void MenuEntry::set_link_target(std::optional<fs::path> target) {
+    set_extra(extras, &EntryExtras::link_target, std::move(target));
 }
 
 void MenuEntry::set_display_name(std::optional<std::string> display) {
-    if (!link) {
-        if (!display) return;
-        link = std::make_unique<LinkData>();
-    }
-    link->display_name = std::move(display);
-    if (link->empty()) link.reset();
+    set_extra(extras, &EntryExtras::display_name, std::move(display));
+}
+
+void MenuEntry::set_full_path(std::optional<fs::path> path) {
+    set_extra(extras, &EntryExtras::full_path, std::move(path));
 }
 
 MenuEntry make_shared_entry(SharedPath parent, std::string name) {
@@ -62,7 +70,7 @@ MenuEntry make_shared_entry(SharedPath parent, std::string name) {
 
 MenuEntry make_boxed_entry(fs::path full_path, std::string name) {
     MenuEntry entry;
-    entry.full_path = std::make_unique<fs::path>(std::move(full_path));
+    entry.set_full_path(std::move(full_path));
     entry.name = std::move(name);
     return entry;
 }
@@ -102,13 +110,13 @@ std::string_view entry_display_name(const MenuEntry& entry, bool hide_extensions
 }
 
 fs::path entry_path(const MenuEntry& entry) {
-    if (entry.full_path) return *entry.full_path;
-    if (entry.parent) return *entry.parent / entry.name;
-    return fs::path(entry.name);
+    if (const fs::path* full = entry.full_path()) return *full;
+    if (entry.parent) return *entry.parent / entry.name.view();
+    return fs::path(entry.name.view());
 }
 
 fs::path entry_effective_path(const MenuEntry& entry) {
-    if (entry.link && entry.link->link_target) return *entry.link->link_target;
+    if (entry.extras && entry.extras->link_target) return *entry.extras->link_target;
     return entry_path(entry);
 }
 

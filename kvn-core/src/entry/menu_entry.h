@@ -24,37 +24,41 @@ struct [[gnu::packed, gnu::aligned(4)]] FileTime {
     bool operator==(const FileTime&) const = default;
 };
 
-struct LinkData {
+// What few entries have: the link data of links and desktop entries, and the exact path of a
+// boxed entry.
+struct EntryExtras {
     std::optional<std::filesystem::path> link_target;
     std::optional<std::string> display_name;
+    std::optional<std::filesystem::path> full_path;  // boxed form only
 
-    bool empty() const { return !link_target && !display_name; }
+    bool empty() const { return !link_target && !display_name && !full_path; }
 };
 
 enum class DisplayKind : std::uint8_t { folder = 0, file = 1, zip_folder = 2 };
 
 // One listed item of a menu. Entries of one read share their folder path (`parent`); an item
 // whose path cannot be rebuilt from the folder and its readable name keeps its exact path
-// in `full_path` instead (the boxed form). Laid out for size (88 bytes): a cache holds
-// millions of them.
+// in `extras` instead (the boxed form). Laid out for size (64 bytes): a cache holds millions
+// of them.
 struct MenuEntry {
     FileTime mtime;
-    std::uint8_t is_link = 0;
-    std::uint8_t hidden = 0;
-    std::uint8_t only_in_search = 0;
-    std::uint8_t target_unanswered = 0;
-    std::uint8_t own_icon_flag = 0;
-    std::uint8_t icon_from_target = 0;
-    std::uint8_t sample = 0;
-    std::uint8_t is_desktop_entry = 0;
-    std::uint8_t in_archive = 0;
+    // One bit each: a cache holds millions of entries. An entry is written by one thread at a
+    // time, as a whole.
+    bool is_link : 1 = false;
+    bool hidden : 1 = false;
+    bool only_in_search : 1 = false;
+    bool target_unanswered : 1 = false;
+    bool own_icon_flag : 1 = false;
+    bool icon_from_target : 1 = false;
+    bool sample : 1 = false;
+    bool is_desktop_entry : 1 = false;
+    bool in_archive : 1 = false;
     DisplayKind kind = DisplayKind::file;
     std::uint8_t separator_min = 3;
     ShortText extension;                               // lower case, without the dot
-    SharedPath parent;                                 // shared form; null when boxed
-    std::unique_ptr<std::filesystem::path> full_path;  // boxed form; null when shared
-    std::string name;                                  // readable name (U+FFFD for bad bytes)
-    std::unique_ptr<LinkData> link;                    // absent when both fields are
+    SharedPath parent;                    // shared form; null when boxed
+    NameText name;                        // readable name (U+FFFD for bad bytes)
+    std::unique_ptr<EntryExtras> extras;  // absent when all its fields are
 
     MenuEntry() = default;
     MenuEntry(MenuEntry&&) noexcept = default;
@@ -63,11 +67,14 @@ struct MenuEntry {
     MenuEntry(const MenuEntry& other);
     MenuEntry& operator=(const MenuEntry& other);
 
-    bool boxed() const { return full_path != nullptr; }
+    bool boxed() const { return extras && extras->full_path; }
+    // The exact path of a boxed entry, else null.
+    const std::filesystem::path* full_path() const { return boxed() ? &*extras->full_path : nullptr; }
 
-    // Sets or clears one field of the link data, dropping the record once both are absent.
+    // Sets or clears one field of the extras, dropping the record once all are absent.
     void set_link_target(std::optional<std::filesystem::path> target);
     void set_display_name(std::optional<std::string> display);
+    void set_full_path(std::optional<std::filesystem::path> path);
 };
 
 // False when the entry cannot be a divider: its name does not open with digits, spaces, dots,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <ostream>
 
 namespace kvn {
 
@@ -38,6 +39,34 @@ void ShortText::assign(std::string_view text) {
     }
     release();
     bytes_ = next;
+}
+
+void NameText::free_block() noexcept {
+    ::operator delete(const_cast<char*>(data()));
+}
+
+void NameText::assign(std::string_view text) {
+    char next[sizeof bytes_];
+    if (text.size() <= inline_room) {
+        if (!text.empty()) std::memcpy(next, text.data(), text.size());
+        next[text.size()] = 0;
+        next[inline_room] = static_cast<char>(inline_room - text.size());
+    } else {
+        auto* block = static_cast<char*>(::operator new(text.size() + 1));
+        std::memcpy(block, text.data(), text.size());
+        block[text.size()] = 0;
+        const std::size_t size = text.size();
+        std::memcpy(next, &block, sizeof block);
+        std::memcpy(next + 8, &size, sizeof size);
+        next[inline_room] = static_cast<char>(heap_tag);
+    }
+    // The text may be a view of this one.
+    release();
+    std::memcpy(bytes_, next, sizeof bytes_);
+}
+
+std::ostream& operator<<(std::ostream& out, const NameText& name) {
+    return out << name.view();
 }
 
 SharedPath::SharedPath(std::shared_ptr<const std::filesystem::path> path) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Two small value types that keep a MenuEntry compact: a listing of a million entries holds a
+// Small value types that keep a MenuEntry compact: a listing of a million entries holds a
 // million of each.
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,103 @@ private:
 
     std::uint64_t bytes_ = 0;
 };
+
+// An entry's name: up to 23 bytes held in place, longer names on the heap, in 24 bytes (a
+// std::string takes 32 and keeps only 15 in place, so most file names would cost a heap
+// block of their own). Always followed by a zero byte. Reads like a std::string_view.
+class NameText {
+public:
+    NameText() noexcept { set_empty(); }
+    explicit NameText(std::string_view text) {
+        set_empty();
+        assign(text);
+    }
+    NameText(const NameText& other) {
+        set_empty();
+        assign(other.view());
+    }
+    NameText(NameText&& other) noexcept {
+        __builtin_memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.set_empty();
+    }
+    NameText& operator=(const NameText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    NameText& operator=(NameText&& other) noexcept {
+        if (this != &other) {
+            release();
+            __builtin_memcpy(bytes_, other.bytes_, sizeof bytes_);
+            other.set_empty();
+        }
+        return *this;
+    }
+    NameText& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    ~NameText() { release(); }
+
+    const char* data() const noexcept {
+        if (!on_heap()) return bytes_;
+        const char* block;
+        __builtin_memcpy(&block, bytes_, sizeof block);
+        return block;
+    }
+    const char* c_str() const noexcept { return data(); }
+    std::size_t size() const noexcept {
+        if (!on_heap()) return inline_room - tag();
+        std::size_t size;
+        __builtin_memcpy(&size, bytes_ + 8, sizeof size);
+        return size;
+    }
+    std::size_t length() const noexcept { return size(); }
+    bool empty() const noexcept { return tag() == inline_room; }
+    std::string_view view() const noexcept { return {data(), size()}; }
+    operator std::string_view() const noexcept { return view(); }
+    std::string str() const { return std::string(view()); }
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
+    char front() const noexcept { return *data(); }
+    char back() const noexcept { return data()[size() - 1]; }
+    char operator[](std::size_t i) const noexcept { return data()[i]; }
+    void clear() noexcept {
+        release();
+        set_empty();
+    }
+
+    friend bool operator==(const NameText& a, const NameText& b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const NameText& a, std::string_view b) noexcept { return a.view() == b; }
+    friend std::strong_ordering operator<=>(const NameText& a, const NameText& b) noexcept {
+        return a.view() <=> b.view();
+    }
+    friend std::strong_ordering operator<=>(const NameText& a, std::string_view b) noexcept {
+        return a.view() <=> b;
+    }
+
+private:
+    static constexpr unsigned char inline_room = 23;
+    static constexpr unsigned char heap_tag = 0xFF;
+
+    // In place: the text in bytes 0..22 and 23 less its length in byte 23, so that a text of
+    // 23 bytes ends in the zero byte. On the heap: the block's address in bytes 0..7, the
+    // length in bytes 8..15 and 0xFF in byte 23.
+    unsigned char tag() const noexcept { return static_cast<unsigned char>(bytes_[inline_room]); }
+    bool on_heap() const noexcept { return tag() == heap_tag; }
+    void set_empty() noexcept {
+        bytes_[0] = 0;
+        bytes_[inline_room] = static_cast<char>(inline_room);
+    }
+    void assign(std::string_view text);
+    void release() noexcept {
+        if (on_heap()) free_block();
+    }
+    void free_block() noexcept;
+
+    alignas(8) char bytes_[24];
+};
+
+std::ostream& operator<<(std::ostream& out, const NameText& name);
 
 // A shared, immutable path (the listed folder of a read's entries) in one pointer; a
 // std::shared_ptr takes two. Made from a std::shared_ptr, whose object it shares, and turned

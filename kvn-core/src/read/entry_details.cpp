@@ -266,7 +266,7 @@ EntryScan entry_details(const ReadingContext& context, const DirItem& item) {
     } else {
         MenuEntry located = entry_from_path(std::move(name), path());
         entry.parent = std::move(located.parent);
-        entry.full_path = std::move(located.full_path);
+        entry.extras = std::move(located.extras);
         entry.name = std::move(located.name);
     }
 

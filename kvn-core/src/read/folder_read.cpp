@@ -123,7 +123,7 @@ std::expected<CompletedEntries, FolderReadError> read_archive_folder(FolderReadH
         entry.kind = row.is_folder ? DisplayKind::folder : DisplayKind::file;
         entry.separator_min = separator_min;
         if ((!filters.hide_name_patterns.empty() || !filters.hide_path_patterns.empty()) &&
-            matches_any_pattern(filters, entry.name, (*parent / entry.name).native()))
+            matches_any_pattern(filters, entry.name, (*parent / entry.name.view()).native()))
             continue;
         if (!row.is_folder &&
             (config.only_folders || !name_matches_rule(filters.show_patterns, entry.name, entry.extension)))
@@ -223,7 +223,7 @@ bool is_protected_folder(const FolderReadHost& host, const Config& config, const
 
 std::optional<fs::path> canonical_entry_target(const MenuEntry& entry) {
     if (!entry.is_link || entry.kind != DisplayKind::folder) return std::nullopt;
-    if (entry.link && entry.link->link_target) return std::nullopt;
+    if (entry.extras && entry.extras->link_target) return std::nullopt;
     const fs::path path = entry_path(entry);
     mark_read_step(ReadStep::canonicalize, path);
     std::error_code ec;
