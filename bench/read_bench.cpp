@@ -446,6 +446,9 @@ template <class Prepare, class Make>
 Memory measure_memory(const Prepare& prepare, const Make& make) {
     const auto values = in_fresh_process<6>([&] {
         prepare();
+        // What the parent had freed is still resident in this child until a read's trim hands
+        // it back: gone first, so that the growth counts the read alone.
+        kvn::give_back_freed_memory();
         const double resident_before = resident_bytes("VmRSS");
         counting::live = 0;
         counting::peak = 0;
