@@ -80,26 +80,31 @@ TEST(MenuEntry, CloneSharesTheParentAndCopiesTheRest) {
     EXPECT_TRUE(make_shared_entry(parent, "n").separator_min == 3 && !a.mtime.known());
 }
 
+// What both compact text types promise for each text: the same bytes back, through copies,
+// moves, assignments over texts in place and on the heap, and a clear.
+template <typename Text>
+void expect_same_text_throughout(const std::string& text, std::string_view other) {
+    Text t(text);
+    EXPECT_EQ(t.view(), text);
+    EXPECT_EQ(t.size(), text.size());
+    EXPECT_EQ(t.empty(), text.empty());
+    EXPECT_EQ(std::string(t.begin(), t.end()), text);
+    Text copy = t;
+    Text moved = std::move(t);
+    EXPECT_EQ(copy, moved);
+    EXPECT_EQ(moved, std::string_view(text));
+    EXPECT_TRUE(t.empty());  // a moved-from text is empty
+    copy = other;
+    copy = moved;  // over a text in place and over one on the heap
+    EXPECT_EQ(copy.view(), text);
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
+}
+
 TEST(ShortText, InPlaceUpToSevenBytesOnTheHeapBeyondAndAlwaysTheSameText) {
     static_assert(sizeof(ShortText) == 8);
     const std::string texts[] = {"", "a", "desktop", "torrent1", std::string(300, 'x'), std::string("n\0l", 3), "\uFFFD"};
-    for (const std::string& text : texts) {
-        ShortText t(text);
-        EXPECT_EQ(t.view(), text);
-        EXPECT_EQ(t.size(), text.size());
-        EXPECT_EQ(t.empty(), text.empty());
-        EXPECT_EQ(std::string(t.begin(), t.end()), text);
-        ShortText copy = t;
-        ShortText moved = std::move(t);
-        EXPECT_EQ(copy, moved);
-        EXPECT_EQ(moved, std::string_view(text));
-        EXPECT_TRUE(t.empty());  // a moved-from text is empty
-        copy = "pdf";
-        copy = moved;  // over a text in place and over one on the heap
-        EXPECT_EQ(copy.view(), text);
-        copy.clear();
-        EXPECT_TRUE(copy.empty());
-    }
+    for (const std::string& text : texts) expect_same_text_throughout<ShortText>(text, "pdf");
     EXPECT_LT(ShortText("jpg"), ShortText("png"));
     EXPECT_LT(ShortText("torrent"), ShortText("torrents"));
     EXPECT_GT(ShortText("zip"), std::string_view("txt"));
@@ -115,25 +120,14 @@ TEST(NameText, InPlaceUpTo23BytesOnTheHeapBeyondZeroEndedAndAlwaysTheSameText) {
                                  std::string("n\0l", 3),
                                  "\uFFFD"};
     for (const std::string& text : texts) {
+        expect_same_text_throughout<NameText>(text, "report.pdf");
         NameText t(text);
-        EXPECT_EQ(t.view(), text);
-        EXPECT_EQ(t.size(), text.size());
-        EXPECT_EQ(t.empty(), text.empty());
         EXPECT_EQ(t.c_str()[text.size()], '\0');
-        EXPECT_EQ(std::string(t.begin(), t.end()), text);
-        NameText copy = t;
-        NameText moved = std::move(t);
-        EXPECT_EQ(copy, moved);
-        EXPECT_EQ(moved, std::string_view(text));
-        EXPECT_TRUE(t.empty());  // a moved-from text is empty
-        copy = "report.pdf";
-        copy = moved;  // over a text in place and over one on the heap
-        EXPECT_EQ(copy.str(), text);
-        copy = std::string_view(copy).substr(copy.size() / 2);  // from a view of itself
-        EXPECT_EQ(copy.view(), std::string_view(text).substr(text.size() / 2));
-        copy.clear();
-        EXPECT_TRUE(copy.empty());
-        EXPECT_STREQ(copy.c_str(), "");
+        EXPECT_EQ(t.str(), text);
+        t = std::string_view(t).substr(t.size() / 2);  // from a view of itself
+        EXPECT_EQ(t.view(), std::string_view(text).substr(text.size() / 2));
+        t.clear();
+        EXPECT_STREQ(t.c_str(), "");
     }
     EXPECT_LT(NameText("a.txt"), NameText("b.txt"));
     EXPECT_GT(NameText(std::string(30, 'b')), std::string_view("a"));
