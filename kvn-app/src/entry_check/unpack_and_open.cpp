@@ -138,7 +138,7 @@ void check_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry
     }
     // A link entry's web address is no place on a drive: the opener follows it.
     const std::optional<fs::path> target =
-        entry.extras && entry.extras->link_target ? file_uri_to_path(entry.extras->link_target->native()) : std::nullopt;
+        entry.link_target() ? file_uri_to_path(entry.link_target()->native()) : std::nullopt;
     // The listing already found the target missing: no second look.
     if (!target || entry.target_unanswered) {
         open_checked_now(menu, level, entry, entry.target_unanswered ? 1 : 0, start);

@@ -90,7 +90,7 @@ std::optional<LocationPlan> entry_location_plan(const MenuLevels& menu, std::int
     plan.is_link = entry->is_link != 0;
     if (plan.is_link) {
         plan.foreign_folder = foreign_parent_folder(menu, menu.levels[index].path, *entry);
-        if (entry->extras && entry->extras->link_target) plan.link_target = *entry->extras->link_target;
+        if (entry->link_target()) plan.link_target = *entry->link_target();
     }
     return plan;
 }

@@ -201,7 +201,7 @@ std::string extra_entry_location(const MenuEntry& entry, const fs::path& level_f
 
 bool entry_names_program(const MenuEntry& entry, const fs::path& path) {
     if (entry_has_path(entry, path)) return true;
-    return entry.extras && entry.extras->link_target && PathKey(*entry.extras->link_target) == PathKey(path);
+    return entry.link_target() && PathKey(*entry.link_target()) == PathKey(path);
 }
 
 }  // namespace
@@ -296,8 +296,8 @@ BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::siz
         shown = *label;
     } else if (override_name) {
         shown = *override_name;
-    } else if (entry.extras && entry.extras->display_name) {
-        shown = *entry.extras->display_name;
+    } else if (entry.display_name()) {
+        shown = *entry.display_name();
     } else {
         shown = entry_display_name(entry, hide_extension);
     }
@@ -322,7 +322,7 @@ BuiltEntryRow build_entry_row(MenuLevels& menu, const MenuLevel& level, std::siz
 
     if (terms && !row.separator) {
         const std::string_view search_name = override_name                              ? std::string_view(*override_name)
-                                             : entry.extras && entry.extras->display_name ? std::string_view(*entry.extras->display_name)
+                                             : entry.display_name() ? std::string_view(*entry.display_name())
                                                                                       : entry_display_name(entry, false);
         const auto ranges = search_mark_ranges(*terms, search_name, shown.size());
         if (!ranges.empty()) {

@@ -77,7 +77,7 @@ IconRequest menu_icon_request(const MenuEntry& entry, const IconKeyResult& key, 
     request.thumbnail = key.key.starts_with("thumb:");
     request.hold = entry.target_unanswered != 0;
     request.in_archive = entry.in_archive != 0;
-    request.bare_shortcut = is_lnk && !(entry.extras && entry.extras->link_target);
+    request.bare_shortcut = is_lnk && !entry.link_target();
     request.from_level = true;
     return request;
 }

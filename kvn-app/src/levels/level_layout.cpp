@@ -129,7 +129,7 @@ std::string_view shown_name_view(MenuLevels& menu, const MenuEntry& entry, HideE
             found != menu.run.entry_overrides.end() && !found->second.name.empty())
             return found->second.name;
     }
-    if (entry.extras && entry.extras->display_name) return *entry.extras->display_name;
+    if (entry.display_name()) return *entry.display_name();
     return entry_display_name(entry, hide_extension_cached(menu, memo, entry));
 }
 

@@ -37,7 +37,7 @@ const MenuEntry* level_open_entry(const MenuLevel& level, std::int32_t row) {
 }
 
 std::string level_open_title(const MenuEntry& entry) {
-    if (entry.extras && entry.extras->display_name) return *entry.extras->display_name;
+    if (entry.display_name()) return *entry.display_name();
     return std::string(entry_display_name(entry, false));
 }
 

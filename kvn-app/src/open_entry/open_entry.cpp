@@ -95,7 +95,7 @@ void open_checked_file_entry(OpeningMenu& menu, std::size_t level, const MenuEnt
         case LinkState::usable: break;
     }
     std::optional<fs::path> target;
-    if (entry.extras && entry.extras->link_target) target = entry.extras->link_target;
+    if (const fs::path* link = entry.link_target()) target = *link;
     kvn::open_path(menu, path, target, path, click, OpenMode::default_route);
 }
 

@@ -24,7 +24,7 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 }
 
 QString display_name(const Config& config, const MenuEntry& entry) {
-    if (entry.extras && entry.extras->display_name) return QString::fromStdString(*entry.extras->display_name);
+    if (entry.display_name()) return QString::fromStdString(*entry.display_name());
     const bool hide = hide_extensions_for(config, entry_path(entry).parent_path());
     return QString::fromStdString(std::string(entry_display_name(entry, hide)));
 }

@@ -106,7 +106,7 @@ bool needs_full_sort(const FolderCache& cache, const Config& config, const fs::p
 // A link shown as a folder is what the link maps know about; once the link is deleted its
 // target can no longer be resolved, so the entry itself has to tell.
 bool is_linked_folder(const MenuEntry& entry) {
-    return entry.is_link && entry.kind == DisplayKind::folder && !(entry.extras && entry.extras->link_target);
+    return entry.is_link && entry.kind == DisplayKind::folder && !entry.link_target();
 }
 
 std::uint64_t patched_entry_total(std::uint64_t total, std::size_t old_length, std::size_t new_length) {

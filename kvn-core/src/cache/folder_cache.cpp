@@ -456,11 +456,8 @@ bool same_entry(const MenuEntry& a, const MenuEntry& b) {
     } else if (a.parent != b.parent) {
         if (!a.parent || !b.parent || a.parent->native() != b.parent->native()) return false;
     }
-    const bool a_link = a.extras != nullptr, b_link = b.extras != nullptr;
-    if (a_link != b_link) return false;
-    if (a_link && (a.extras->link_target != b.extras->link_target || a.extras->display_name != b.extras->display_name))
-        return false;
-    return true;
+    const auto same = [](const auto* x, const auto* y) { return x && y ? *x == *y : x == y; };
+    return same(a.link_target(), b.link_target()) && same(a.display_name(), b.display_name());
 }
 
 bool LazyIsDir::get() {

@@ -89,8 +89,8 @@ void EntryBlock::index_names() {
         }
         const bool shown_as_folder = entry.kind != DisplayKind::file;
         const auto at = static_cast<std::uint32_t>(i);
-        if (entry.extras && entry.extras->display_name) {
-            const float estimate = estimate_name_width(*entry.extras->display_name, shown_as_folder);
+        if (entry.display_name()) {
+            const float estimate = estimate_name_width(*entry.display_name(), shown_as_folder);
             wide_names.with_extensions.offer(estimate, at);
             wide_names.without_extensions.offer(estimate, at);
             continue;

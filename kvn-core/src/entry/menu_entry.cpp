@@ -116,7 +116,7 @@ fs::path entry_path(const MenuEntry& entry) {
 }
 
 fs::path entry_effective_path(const MenuEntry& entry) {
-    if (entry.extras && entry.extras->link_target) return *entry.extras->link_target;
+    if (entry.link_target()) return *entry.link_target();
     return entry_path(entry);
 }
 

@@ -67,14 +67,25 @@ struct MenuEntry {
     MenuEntry(const MenuEntry& other);
     MenuEntry& operator=(const MenuEntry& other);
 
-    bool boxed() const { return extras && extras->full_path; }
-    // The exact path of a boxed entry, else null.
-    const std::filesystem::path* full_path() const { return boxed() ? &*extras->full_path : nullptr; }
+    bool boxed() const { return full_path() != nullptr; }
+    // The exact path of a boxed entry, the link's target, the entry's own display name; each
+    // null when the entry has none.
+    const std::filesystem::path* full_path() const { return extra(&EntryExtras::full_path); }
+    const std::filesystem::path* link_target() const { return extra(&EntryExtras::link_target); }
+    const std::string* display_name() const { return extra(&EntryExtras::display_name); }
 
     // Sets or clears one field of the extras, dropping the record once all are absent.
     void set_link_target(std::optional<std::filesystem::path> target);
     void set_display_name(std::optional<std::string> display);
     void set_full_path(std::optional<std::filesystem::path> path);
+
+private:
+    template <typename T>
+    const T* extra(std::optional<T> EntryExtras::*field) const {
+        if (!extras) return nullptr;
+        const std::optional<T>& value = (*extras).*field;
+        return value ? &*value : nullptr;
+    }
 };
 
 // False when the entry cannot be a divider: its name does not open with digits, spaces, dots,

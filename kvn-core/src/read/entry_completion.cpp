@@ -31,7 +31,7 @@ bool keep_entry_generic_icon(const KeepContext& context, MenuEntry& entry, bool 
     const fs::path path = entry_path(entry);
     mark_read_step(ReadStep::generic_icon, path);
     std::optional<fs::path> target;
-    if (entry.extras && entry.extras->link_target) target = entry.extras->link_target;
+    if (const fs::path* link = entry.link_target()) target = *link;
     const bool generic = context.platform.needs_generic_icon(path, entry.extension, target);
     entry.only_in_search = generic;
     return !(generic && context.without_icon == WithoutIcon::hide);
@@ -104,7 +104,7 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
             const bool w = entry.icon_from_target;
             entry.icon_from_target = 0;
             const TargetAnswer answer = i < answers.size() ? answers[i] : TargetAnswer{};
-            const bool has_target = entry.extras && entry.extras->link_target;
+            const bool has_target = entry.link_target() != nullptr;
             switch (answer.kind) {
                 case TargetAnswer::Kind::no_answer: {
                     marks[position] = 1;
@@ -158,7 +158,7 @@ CompletedEntries localized_names(const fs::path& folder, const Config& config, c
         auto names = platform.folder_localized_names(folder);
         for (auto& entry : out.entries) {
             if (names.empty()) break;
-            if (entry.extras && entry.extras->display_name) continue;
+            if (entry.display_name()) continue;
             auto it = names.find(lowercase_text(entry.name));
             if (it == names.end()) continue;
             entry.set_display_name(std::move(it->second));

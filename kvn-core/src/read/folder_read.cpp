@@ -223,7 +223,7 @@ bool is_protected_folder(const FolderReadHost& host, const Config& config, const
 
 std::optional<fs::path> canonical_entry_target(const MenuEntry& entry) {
     if (!entry.is_link || entry.kind != DisplayKind::folder) return std::nullopt;
-    if (entry.extras && entry.extras->link_target) return std::nullopt;
+    if (entry.link_target()) return std::nullopt;
     const fs::path path = entry_path(entry);
     mark_read_step(ReadStep::canonicalize, path);
     std::error_code ec;

@@ -79,8 +79,8 @@ std::uint8_t entry_search_rank(const SearchQuery& query, const MenuEntry& entry,
                                std::optional<std::string_view> override_name) {
     if (override_name) return matches_search_text(query, *override_name);
     const std::string_view shown = entry_display_name(entry, false);
-    if (entry.extras && entry.extras->display_name) {
-        const std::uint8_t first = matches_search_text(query, *entry.extras->display_name);
+    if (entry.display_name()) {
+        const std::uint8_t first = matches_search_text(query, *entry.display_name());
         if (first == search_rank::starts_with_prefix) return first;
         return std::min(first, matches_search_text(query, shown));
     }
@@ -98,7 +98,7 @@ struct EntryTexts {
 
 EntryTexts entry_texts(const MenuEntry& entry, std::optional<std::string_view> override_name) {
     if (override_name) return {*override_name, std::nullopt};
-    if (entry.extras && entry.extras->display_name) return {*entry.extras->display_name, entry_display_name(entry, false)};
+    if (entry.display_name()) return {*entry.display_name(), entry_display_name(entry, false)};
     return {entry_display_name(entry, false), std::nullopt};
 }
 
@@ -135,7 +135,7 @@ SearchTexts fold_search_texts(const Entries& entries, const SearchOverrides& ove
     std::size_t expected = 0;  // lower-casing seldom changes a length
     for (const MenuEntry& entry : entries) {
         expected += entry.name.size();
-        if (entry.extras && entry.extras->display_name) expected += entry.extras->display_name->size();
+        if (entry.display_name()) expected += entry.display_name()->size();
     }
     texts.text.reserve(std::min(expected, kMaxTextBytes) + 16);
     texts.ends.reserve(entries.size());

@@ -10,7 +10,7 @@
 namespace kvn {
 
 std::string_view sort_name(const MenuEntry& entry) {
-    if (entry.extras && entry.extras->display_name) return *entry.extras->display_name;
+    if (entry.display_name()) return *entry.display_name();
     return entry.name;
 }
 
