@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Web links end to end: a ".url" file and a link desktop entry opened from the menu hand their
 # web address to the desktop's opener, never the file itself; a link of another scheme opens
-# nothing. The opener is a recorder on PATH that writes its arguments, one file per start.
+# nothing, and the address of a byte file that ends in letters that are not ASCII is never cut
+# short into another one. The opener is a recorder on PATH that writes its arguments, one file
+# per start.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -25,6 +27,8 @@ mkdir -p "$desktop"
 printf '[InternetShortcut]\nURL=https://example.org/a b?x=1\n' >"$desktop/Seite.url"
 printf '[Desktop Entry]\nType=Link\nName=Handbuch\nURL=https://example.com/handbuch\n' >"$desktop/Handbuch.desktop"
 printf '[InternetShortcut]\nURL=file:///etc/passwd\n' >"$desktop/Heimlich.url"
+# UTF-8 without a mark: read as bytes, the address ends in "Ã©".
+printf '[InternetShortcut]\r\nURL=https://a.de/caf\xc3\xa9\r\n' >"$desktop/Kaffee.url"
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 printf 'language = "de"\n' >"$config"
 
@@ -90,6 +94,12 @@ close_menu
 open_by_name heimlich
 wait_for_log '^Link nicht geöffnet \(.*Heimlich\.url\): Schema "file" nicht erlaubt$'
 [ "$(records_count)" -eq 2 ] || fail "a file link reached the opener: $(record 3)"
+
+# Its address whole, never cut before its last letter (a shorter address is another page).
+close_menu
+open_by_name kaffee
+wait_records 3 "Kaffee.url"
+[ "$(record 3)" = "https://a.de/caf%C3%A9" ] || fail "Kaffee.url opened as: $(record 3)"
 
 kill -TERM "$pid"
 wait_for_end

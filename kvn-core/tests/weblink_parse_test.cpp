@@ -207,6 +207,10 @@ TEST(LinkFiles, BrokenUrlFilesAreNoLinks) {
         {"onequote.url", "[InternetShortcut]\nURL=\"https://example.org/\n"},
         {"latin.url", "[InternetShortcut]\nURL=https://b\xfc" "cher.example/\n"},
         {"bom8.url", "\xEF\xBB\xBF[InternetShortcut]\nURL=https://b\xC3\xBC" "cher.example/\n"},
+        // Letters at the end are part of the address, never trimmed into a shorter one.
+        {"cafe.url", "[InternetShortcut]\r\nURL=https://a.de/caf\xC3\xA9\r\n"},
+        {"ae.url", "[InternetShortcut]\nURL=https://a.de/\xE4\n"},
+        {"nbsp.url", "[InternetShortcut]\nURL=https://a.de/x\xA0\n"},
         {"big16.url", std::string("\xFE\xFF\0[", 4)},
         {"zero.url", std::string("[InternetShortcut]\nURL=https://example.org/") + '\0'},
         {"ftp.url", "[InternetShortcut]\nURL=ftp://example.org/\n"},
@@ -218,6 +222,17 @@ TEST(LinkFiles, BrokenUrlFilesAreNoLinks) {
     }
     test::write_file(dir / "bom.url", "\xEF\xBB\xBF[InternetShortcut]\nURL=https://example.org/\n");
     EXPECT_EQ(read_web_link(dir / "bom.url"), "https://example.org/");
+    // Spaces and controls go at both ends, a C1 control of byte text too; letters stay.
+    test::write_file(dir / "controls.url", "[InternetShortcut]\n\tURL = \x85https://example.org/c\x7F \r\n");
+    EXPECT_EQ(read_web_link(dir / "controls.url"), "https://example.org/c");
+    const std::pair<std::string_view, std::string_view> trims[] = {
+        {" \t https://a.de/caf\u00E9 \r", "https://a.de/caf\u00E9"},
+        {"\u00E4bc\u00E4", "\u00E4bc\u00E4"},
+        {"\u0085x\u009F", "x"},
+        {"\u00A0x\u00A0", "\u00A0x\u00A0"},
+    };
+    for (const auto& [text, trimmed] : trims) EXPECT_EQ(trim_ini_text(text, false), trimmed) << text;
+    EXPECT_EQ(trim_ini_text("\u0085x ", true), "\u0085x");
     test::write_file(dir / "fits.url", "[InternetShortcut]\nURL=https://example.org/" + std::string(2083 - 20, 'a') + "\n");
     EXPECT_TRUE(read_web_link(dir / "fits.url"));
     const std::string head = "[InternetShortcut]\nURL=https://example.org/\n;";

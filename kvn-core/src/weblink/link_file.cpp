@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view latin1_utf8_mark = "\xC3\xAF\xC2\xBB\xC2\xBF";
+
 std::string link_quoted(const fs::path& path) {
     std::string out;
     append_debug_escaped(out, path.native());
@@ -161,8 +163,9 @@ std::optional<std::string> read_link_file_text(const fs::path& path) {
 }
 
 std::string_view trim_ini_text(std::string_view text, bool unicode) {
-    // Decides on whole characters: a multi-byte character is kept or cut as one.
-    const auto cut = [unicode](char32_t c) { return unicode ? c <= 0x20 : (c < 0x21 || c > 0x7F); };
+    // Only spaces and controls: a letter at the end of a value is part of it, so an address
+    // ending in "é" never shortens into another address. Decides on whole characters.
+    const auto cut = [unicode](char32_t c) { return c <= 0x20 || (!unicode && c >= 0x7F && c <= 0x9F); };
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t pos = start;
@@ -186,6 +189,8 @@ std::optional<InternetShortcutFields> read_internet_shortcut(std::string_view te
         text.remove_prefix(3);
         fields.unicode = true;
     }
+    // A UTF-8 byte-order mark read as Latin-1.
+    while (text.starts_with(latin1_utf8_mark)) text.remove_prefix(latin1_utf8_mark.size());
     enum class Section { none, main, ansi, wide, other };
     Section section = Section::none;
     bool seen_main = false, seen_ansi = false, seen_wide = false;

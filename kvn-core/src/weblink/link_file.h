@@ -40,6 +40,8 @@ std::optional<std::string> read_link_file_bytes(const std::filesystem::path& pat
 std::optional<std::string> decode_link_text(std::string_view bytes, bool latin1);
 std::optional<std::string> read_link_file_text(const std::filesystem::path& path);
 
+// Spaces and control characters off both ends (in byte text the C1 controls as well); every
+// other character stays, so a value keeps its non-ASCII letters for the checks to refuse.
 std::string_view trim_ini_text(std::string_view text, bool unicode);
 std::optional<InternetShortcutFields> read_internet_shortcut(std::string_view text);
 
