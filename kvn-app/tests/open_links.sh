@@ -3,12 +3,13 @@
 # web address to the desktop's opener, never the file itself; a link of another scheme opens
 # nothing, and the address of a byte file that ends in letters that are not ASCII is never cut
 # short into another one. The opener is a recorder on PATH that writes its arguments, one file
-# per start.
+# per start. A dropped address too long for a ".url" file is refused in the writer's own words.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xprop xwininfo
+need_python_xlib
 own_display links
 window_manager
 
@@ -30,7 +31,7 @@ printf '[InternetShortcut]\nURL=file:///etc/passwd\n' >"$desktop/Heimlich.url"
 # UTF-8 without a mark: read as bytes, the address ends in "Ã©".
 printf '[InternetShortcut]\r\nURL=https://a.de/caf\xc3\xa9\r\n' >"$desktop/Kaffee.url"
 printf 'XDG_DESKTOP_DIR="$HOME/Schreibtisch"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
-printf 'language = "de"\n' >"$config"
+printf 'language = "de"\nask_on_link_drop = false\n' >"$config"
 
 records_count() { ls "$records" | wc -l; }
 # The recorded arguments of the n-th start.
@@ -100,6 +101,17 @@ close_menu
 open_by_name kaffee
 wait_records 3 "Kaffee.url"
 [ "$(record 3)" = "https://a.de/caf%C3%A9" ] || fail "Kaffee.url opened as: $(record 3)"
+
+# A browser's drop of an address of 2084 characters, with its page's title: saved at once
+# (no question asked), it is refused for its length, in the writer's words, and no file is made.
+close_menu
+second_start
+wait_menu shown "before the drop"
+long="https://example.org/$(printf 'a%.0s' $(seq 1 2064))"
+/usr/bin/python3 "$tests/xdnd_source.py" "$win" 40 40 "$long" "Lange Seite" --type=text/x-moz-url >"$work/xdnd.out" 2>&1 ||
+  fail "the drop was not finished: $(cat "$work/xdnd.out")"
+wait_for_log '^Link konnte nicht gespeichert werden \(.*\): Web-Link zu lang für eine \.url-Datei \(Windows öffnet höchstens 2083 Zeichen\)$'
+[ -z "$(find "$desktop" -name 'Lange Seite*')" ] || fail "a link too long was saved"
 
 kill -TERM "$pid"
 wait_for_end

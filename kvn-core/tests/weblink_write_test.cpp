@@ -48,7 +48,7 @@ TEST(UrlFileWrite, NewLinksGetFreeNamesAndReplaceSwapsWhole) {
     const auto too_long = create_url_file(dir.path(), head + std::string(2084 - head.size(), 'a'), "long", false);
     ASSERT_FALSE(too_long);
     EXPECT_EQ(too_long.error().kind, IoErrorKind::invalid_input);
-    EXPECT_EQ(too_long.error().message.find("Windows"), std::string::npos);
+    EXPECT_EQ(too_long.error().message, "Web-Link zu lang für eine .url-Datei (Windows öffnet höchstens 2083 Zeichen)");
     EXPECT_EQ(*create_url_file(dir.path(), head, " . ", false), dir / "Link.url");
     EXPECT_EQ(*create_url_file(dir.path(), head, "con", false), dir / "con Link.url");
 }

@@ -131,7 +131,7 @@ IoResult<fs::path> create_url_file(const fs::path& folder, std::string_view url,
     if (!parts || !host_to_ascii(parts->host)) return invalid();
     if (canonical->size() > url_file_max_url_units) {
         return std::unexpected(url_file_error(
-            IoErrorKind::invalid_input, "Web-Link zu lang für eine .url-Datei (höchstens 2083 Zeichen)"));
+            IoErrorKind::invalid_input, "Web-Link zu lang für eine .url-Datei (Windows öffnet höchstens 2083 Zeichen)"));
     }
     const std::string base = file_name_from_text(name);
     const std::string content = "[InternetShortcut]\r\nURL=" + *canonical + "\r\n";
