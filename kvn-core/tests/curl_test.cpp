@@ -104,13 +104,14 @@ TEST_F(CurlDownload, BodiesErrorsAndLimits) {
     EXPECT_EQ(*body, std::string(1000, 'l'));
 
     const std::string missing = site_.url("/missing.txt");
+    // curl's own message names curl already: the name stands once.
     EXPECT_EQ(curl_download_args(missing, 1000, 30).error(),
-              missing + ": curl: curl: (22) The requested URL returned error: 404");
+              missing + ": curl: (22) The requested URL returned error: 404");
 
     // curl refuses the announced body itself; without that option the read limit holds.
     const auto big = curl_download_args(site_.url("/list.txt"), 999, 30);
     ASSERT_FALSE(big);
-    EXPECT_TRUE(big.error().starts_with(site_.url("/list.txt") + ": curl: curl: (63)")) << big.error();
+    EXPECT_TRUE(big.error().starts_with(site_.url("/list.txt") + ": curl: (63)")) << big.error();
     ToolCommand plain = curl_command();
     plain.args.insert(plain.args.end(), {"-sS", "--", site_.url("/list.txt")});
     EXPECT_EQ(run_curl(plain, 999).error(), "curl: mehr als 999 Bytes oder Lesefehler");
@@ -184,7 +185,9 @@ TEST(ServiceSettings, AddressesThatAreNotHttpsAreRefused) {
     settings.update_site = " https://127.0.0.1:4443/ ";
     settings.feedback_site = "http://127.0.0.1:8080";
     settings.report_dsn = "http://0123456789abcdef0123456789abcdef@127.0.0.1:9/1";
+    settings.web_site = "https://pages.example/";
     const Services services_read = read_services(settings);
+    EXPECT_EQ(services_read.web_site, "https://pages.example");
     EXPECT_EQ(services_read.update_site, "https://127.0.0.1:4443");
     EXPECT_EQ(services_read.feedback_site, std::nullopt);
     EXPECT_EQ(services_read.report_dsn, std::nullopt);
@@ -199,7 +202,7 @@ TEST(ServiceSettings, AddressesThatAreNotHttpsAreRefused) {
     }
     // The build's own placeholders are all accepted.
     const Services built = read_services(built_service_settings());
-    EXPECT_TRUE(built.update_site && built.feedback_site && built.report_dsn);
+    EXPECT_TRUE(built.update_site && built.feedback_site && built.report_dsn && built.web_site);
 }
 
 }  // namespace

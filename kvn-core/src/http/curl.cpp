@@ -208,7 +208,10 @@ Result<std::string> run_curl(const ToolCommand& command, std::uint64_t byte_limi
     auto run = run_tool(command, byte_limit);
     if (!run) return fail(run.error());
     if (!run->succeeded()) {
-        return fail(lossy_utf8(command.program) + ": " + std::string(trim_unicode_space(lossy_utf8(run->errors))));
+        const std::string prefix = lossy_utf8(command.program) + ": ";
+        const std::string said(trim_unicode_space(lossy_utf8(run->errors)));
+        // curl names itself in its own messages ("curl: (6) …"): once is enough.
+        return fail(said.starts_with(prefix) ? said : prefix + said);
     }
     return std::move(run->output);
 }
