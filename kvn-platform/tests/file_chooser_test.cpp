@@ -110,7 +110,9 @@ TEST_F(FileChooserPortal, AnswersBecomeOutcomes) {
              Case{R"({"code": 0, "uris": ["file:///x/a"], "uris_signature": "av"})", "cancelled"},
              Case{R"({"code": 0, "uris": ["https://example.org/a.png"]})", "cancelled"},
              Case{R"({"code": 1})", "cancelled"},
-             Case{R"({"code": 2})", "unavailable"},
+             // Escape in the portal's dialog: its answer 2 is no missing chooser.
+             Case{R"({"code": 2})", "cancelled"},
+             Case{R"({"code": 3})", "unavailable"},
              Case{R"({"signature": "s"})", "unavailable"},
          }) {
         portal.set_state(std::string(R"({"response": )") + c.response + "}");
@@ -305,9 +307,10 @@ TEST_F(FileChooserPortal, TheRealPortalAnswersWhenItsDialogIsClosed) {
     EXPECT_NE(WEXITSTATUS(status), 1) << "the dialog did not appear, yet the portal answered\n" << services_said();
     EXPECT_NE(WEXITSTATUS(status), 3) << "the dialog did not close";
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    // The GTK back-end reports a dialog closed by its window (not by its cancel button) as ended
-    // in some other way: the caller may ask a dialog program.
-    EXPECT_EQ(describe(outcome.get()), "unavailable");
+    // The GTK back-end reports a dialog closed by its window (not by its cancel button), as
+    // Escape does, as ended in some other way (answer 2): its dialog was there, so it is a cancel
+    // and no dialog program follows.
+    EXPECT_EQ(describe(outcome.get()), "cancelled");
 }
 
 }  // namespace

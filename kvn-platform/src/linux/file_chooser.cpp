@@ -149,6 +149,12 @@ PortalPick read_response(const QDBusMessage& message) {
     const QList<QVariant> arguments = message.arguments();
     const uint code = arguments.at(0).toUInt();
     if (code == 1) return PickCancelled{};
+    // 2: the dialog ended otherwise than by a choice (Escape, its window closed). The portal
+    // had it in hand, so no other dialog follows.
+    if (code == 2) {
+        log_line("Dateiauswahl des Portals ohne Wahl beendet (Antwort 2)");
+        return PickCancelled{};
+    }
     if (code != 0) return PickUnavailable{};
     const auto uri = first_uri(qdbus_cast<QVariantMap>(arguments.at(1)));
     if (!uri) return PickCancelled{};

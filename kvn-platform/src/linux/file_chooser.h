@@ -33,7 +33,8 @@ struct PortalFilter {
 struct PickChosen {
     std::filesystem::path path;
 };
-// The portal answered without a choice: the user cancelled. Nothing else is to be shown.
+// The portal answered without a choice: the user cancelled or closed its dialog (answers 1
+// and 2). Nothing else is to be shown.
 struct PickCancelled {};
 // The portal cannot serve the request: the caller tries a dialog program instead.
 struct PickUnavailable {};
