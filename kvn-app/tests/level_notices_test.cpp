@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "hotkeys/hotkeys.h"
+#include "http/service_settings.h"
 #include "menu_test_support.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
@@ -168,7 +169,7 @@ TEST_F(LevelNotices, RatingButtonOpensTheLocalisedPageAndEndsThePrompt) {
     ASSERT_TRUE(maybe_show_rating_prompt(app.menu, day));
     run_notice_action(app.menu, 0);
     EXPECT_EQ(app.run.recorded_actions.back(),
-              "würde öffnen: https://korvelin.de/korvelin/bewerten/en.html?ref=app-bewertung");
+              "würde öffnen: " + *services().web_site + "/korvelin/bewerten/en.html?ref=app-bewertung");
     EXPECT_FALSE(app.menu.notices.rating.has_value());
     EXPECT_EQ(level(0).notice_text, "");
 }
@@ -356,7 +357,7 @@ TEST(NoticeStart, StartNoticesQueueWithTheWhatIsNewNoticeAndCountTheStart) {
     EXPECT_EQ(app.menu.notices.queued[0].action, NoticeAction::reveal);
     EXPECT_EQ(app.menu.notices.queued[0].style, 1);
     EXPECT_EQ(app.menu.notices.queued[1].action, NoticeAction::open);
-    EXPECT_EQ(app.menu.notices.queued[1].payload, "https://korvelin.de/korvelin/neu/#v3.2.8");
+    EXPECT_EQ(app.menu.notices.queued[1].payload, *services().web_site + "/korvelin/neu/#v3.2.8");
     EXPECT_EQ(app.menu.notices.queued[1].text, "Aktualisiert auf 3.2.8 · Was ist neu?");
     EXPECT_EQ((*app.menu.notices.rating)[rating_field::starts], 3u);
 

@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 #include "globals/window_look.h"
+#include "http/service_settings.h"
 
 namespace kvn {
 namespace {
@@ -34,13 +35,19 @@ TEST(WindowLook, LanguagesAndPages) {
     EXPECT_TRUE(right_to_left_language("fa"));
     EXPECT_TRUE(right_to_left_language(""));  // the desktop's language counts
     EXPECT_FALSE(right_to_left_language("xx"));
-    EXPECT_EQ(localized_page_url(whats_new_page_base, "de"), whats_new_page_base);
-    EXPECT_EQ(localized_page_url(rating_page_base, "xx"), std::string(rating_page_base) + "en.html");
-    EXPECT_EQ(localized_page_url(rating_page_base, "zh"), std::string(rating_page_base) + "en.html");
-    EXPECT_EQ(help_page_url("zh"), std::string(help_page_base) + "zh.html");
-    EXPECT_EQ(help_page_url("de"), help_page_base);
-    EXPECT_EQ(help_page_url(""), std::string(help_page_base) + "en.html");
-    EXPECT_EQ(help_page_url("de-AT"), std::string(help_page_base) + "en.html");
+    // The pages lie on the site the build names.
+    const std::string site = *services().web_site;
+    const std::string help = site + "/korvelin/hilfe/", news = site + "/korvelin/neu/", rating = site + "/korvelin/bewerten/";
+    EXPECT_EQ(site_page_base(help_page_path), help);
+    EXPECT_EQ(site_page_base(whats_new_page_path), news);
+    EXPECT_EQ(site_page_base(rating_page_path), rating);
+    EXPECT_EQ(localized_page_url(news, "de"), news);
+    EXPECT_EQ(localized_page_url(rating, "xx"), rating + "en.html");
+    EXPECT_EQ(localized_page_url(rating, "zh"), rating + "en.html");
+    EXPECT_EQ(help_page_url(help, "zh"), help + "zh.html");
+    EXPECT_EQ(help_page_url(help, "de"), help);
+    EXPECT_EQ(help_page_url(help, ""), help + "en.html");
+    EXPECT_EQ(help_page_url(help, "de-AT"), help + "en.html");
 }
 
 }  // namespace

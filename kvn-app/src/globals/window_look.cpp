@@ -1,5 +1,7 @@
 #include "globals/window_look.h"
 
+#include "http/service_settings.h"
+#include "log/log.h"
 #include "texts/ui_language.h"
 
 #include <algorithm>
@@ -39,9 +41,18 @@ std::string localized_page_url(std::string_view base, std::string_view language_
     return url;
 }
 
-std::string help_page_url(std::string_view language_setting) {
-    if (language_code(std::string(language_setting)) == "zh") return std::string(help_page_base) + "zh.html";
-    return localized_page_url(help_page_base, language_setting);
+std::optional<std::string> site_page_base(std::string_view path) {
+    const auto& site = services().web_site;
+    if (!site) {
+        log_line("Seite nicht geöffnet, keine https-Adresse der Website gebaut: {}", path);
+        return std::nullopt;
+    }
+    return *site + std::string(path);
+}
+
+std::string help_page_url(std::string_view base, std::string_view language_setting) {
+    if (language_code(std::string(language_setting)) == "zh") return std::string(base) + "zh.html";
+    return localized_page_url(base, language_setting);
 }
 
 }  // namespace kvn

@@ -4,6 +4,7 @@
 // program's pages on its web site in the user's language.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,18 @@ float border_width(const Config& config);
 // The values of the table the window's Look global receives, in the order it receives them.
 WindowLookValues window_look_values(const Config& config, Appearance appearance, bool reduce_motion);
 
-inline constexpr std::string_view help_page_base = "https://korvelin.de/korvelin/hilfe/";
-inline constexpr std::string_view whats_new_page_base = "https://korvelin.de/korvelin/neu/";
-inline constexpr std::string_view rating_page_base = "https://korvelin.de/korvelin/bewerten/";
+// The pages' folders on the maker's site.
+inline constexpr std::string_view help_page_path = "/korvelin/hilfe/";
+inline constexpr std::string_view whats_new_page_path = "/korvelin/neu/";
+inline constexpr std::string_view rating_page_path = "/korvelin/bewerten/";
+
+// The folder's address on the site the build names (KVN_WEB_SITE); none, logged, when the
+// build's address was refused.
+std::optional<std::string> site_page_base(std::string_view path);
 
 // The base for German, else its English page.
 std::string localized_page_url(std::string_view base, std::string_view language_setting);
 // The help page: Chinese has one of its own.
-std::string help_page_url(std::string_view language_setting);
+std::string help_page_url(std::string_view base, std::string_view language_setting);
 
 }  // namespace kvn

@@ -138,7 +138,8 @@ void run_notice_action(NoticedMenu& menu, std::size_t level) {
         case NoticeAction::choose_menu_folder: choose_menu_folder_from_notice(menu); return;
         case NoticeAction::rating_prompt: {
             end_rating_prompt(menu);
-            open_notice_target(menu, localized_page_url(rating_page_base, notice_language(menu)) + "?ref=app-bewertung");
+            if (const auto base = site_page_base(rating_page_path))
+                open_notice_target(menu, localized_page_url(*base, notice_language(menu)) + "?ref=app-bewertung");
             return;
         }
         case NoticeAction::open_advanced_settings:
@@ -181,8 +182,10 @@ void show_whats_new_notice(NoticedMenu& menu) {
     QueuedNotice notice;
     notice.text = notice_catalogue_text(txt::updated_to, {QString::fromStdString(version)}) + " · " +
                   notice_catalogue_text(txt::whats_new);
-    notice.action = NoticeAction::open;
-    notice.payload = localized_page_url(whats_new_page_base, notice_language(menu)) + "#v" + version;
+    if (const auto base = site_page_base(whats_new_page_path)) {
+        notice.action = NoticeAction::open;
+        notice.payload = localized_page_url(*base, notice_language(menu)) + "#v" + version;
+    }
     menu.notices.queued.push_back(std::move(notice));
 }
 

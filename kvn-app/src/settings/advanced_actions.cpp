@@ -434,14 +434,15 @@ void Settings::open_web_page(const std::string& address) {
 
 void Settings::show_help() {
     auto step = open_timed_step();
-    if (session_) open_web_page(help_page_url(session_->edited.language));
+    if (!session_) return;
+    if (const auto base = site_page_base(help_page_path)) open_web_page(help_page_url(*base, session_->edited.language));
 }
 
 void Settings::show_whats_new() {
     auto step = open_timed_step();
-    if (session_)
-        open_web_page(localized_page_url(whats_new_page_base, session_->edited.language) + "#v" +
-                      std::string(program_version()));
+    if (!session_) return;
+    if (const auto base = site_page_base(whats_new_page_path))
+        open_web_page(localized_page_url(*base, session_->edited.language) + "#v" + std::string(program_version()));
 }
 
 void Settings::write_support_mail() {

@@ -14,6 +14,7 @@ ServiceSettings built_service_settings() {
         .feedback_site = KVN_BUILT_FEEDBACK_SITE,
         .report_dsn = KVN_BUILT_REPORT_DSN,
         .support_mail = KVN_BUILT_SUPPORT_MAIL,
+        .web_site = KVN_BUILT_WEB_SITE,
     };
 }
 
@@ -46,6 +47,7 @@ Services read_services(const ServiceSettings& settings) {
     result.feedback_site = checked(settings.feedback_site, false);
     result.report_dsn = checked(settings.report_dsn, true);
     result.support_mail = settings.support_mail;
+    result.web_site = checked(settings.web_site, false);
     return result;
 }
 

@@ -17,6 +17,7 @@ struct ServiceSettings {
     std::string feedback_site;         // the site that takes "/konto/rueckmeldung/senden.php"
     std::string report_dsn;            // the crash-report service: https://<key>@<host>/<project>
     std::string support_mail;
+    std::string web_site;              // the site with the pages "/korvelin/hilfe/", "/korvelin/neu/" and "/korvelin/bewerten/"
 };
 
 ServiceSettings built_service_settings();
@@ -29,6 +30,7 @@ struct Services {
     std::optional<std::string> feedback_site;
     std::optional<std::string> report_dsn;  // trimmed
     std::string support_mail;
+    std::optional<std::string> web_site;
 };
 
 // Checks the settings; each refused address is logged "Adresse verweigert, nicht https: …".
