@@ -116,6 +116,17 @@ Item {
             win.settings.update_status = "Version 3.2.8 ist aktuell"
             compare(part(win, "check_row").description, "Version 3.2.8 ist aktuell")
             compare(part(win, "check_row").note, "Version 3.2.8 ist aktuell")
+            // A failure names its address first: the reason after it wraps onto more lines and
+            // the row grows to hold them.
+            const row = part(win, "check_row")
+            const one_line = row.height
+            win.settings.update_status = "Update-Suche fehlgeschlagen: https://korvelin.example/korvelin/updates/SHA256SUMS.txt: "
+                + "curl: (6) Could not resolve host: korvelin.example – später erneut versuchen"
+            const description = findChild(row, "description")
+            tryVerify(() => description.lineCount >= 2)
+            verify(!description.truncated)
+            verify(row.height > one_line, "the row holds the wrapped lines")
+            verify(description.y + description.height <= row.height, "the reason inside the row")
         }
 
         function test_restore_turns_into_undo() {

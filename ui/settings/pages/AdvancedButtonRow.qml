@@ -30,9 +30,10 @@ Item {
     readonly property real second_width: second.item ? (second.item as PushButton).implicitWidth : 0
     readonly property real group_width: two_buttons ? first_width + 6 + second_width : first_width
     // Measured apart from the label's own row, whose size follows its width: one line of
-    // label, one of description.
+    // label, the description's lines (a long one, such as an error with its address, wraps
+    // rather than hide its end).
     readonly property real label_height: Math.ceil(label_font.height)
-                                         + (description !== "" ? Math.ceil(description_font.height) : 0)
+                                         + (description !== "" ? Math.ceil(description_font.height) * Math.max(1, description_text.lineCount) : 0)
     readonly property real label_width: Math.ceil(Math.max(label_metrics.advanceWidth,
                                                            description !== "" ? description_metrics.advanceWidth : 0))
     readonly property bool stacked: label_width + group_width + 28 > width
@@ -92,6 +93,7 @@ Item {
                 Accessible.name: row.label
             }
             Text {
+                id: description_text
                 objectName: "description"
                 visible: row.description !== ""
                 y: label_text.y + label_text.height
@@ -99,8 +101,7 @@ Item {
                 text: row.description
                 font.pixelSize: 11
                 color: Look.dark ? "#8cffffff" : "#80000000"
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 horizontalAlignment: row.rtl ? Text.AlignRight : Text.AlignLeft
                 Accessible.role: Accessible.StaticText
                 Accessible.name: row.description
