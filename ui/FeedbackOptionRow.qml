@@ -21,7 +21,7 @@ RowLayout {
     readonly property int rowState: !active ? 1 : pointer.pressed ? 2 : 0
     readonly property color boxFill: rowState === 2 ? (checked ? Look.accent : "#8e8e93")
         : checked && active ? Look.accent
-        : Look.dark ? "#636366" : "#f2f2f7"
+        : Look.dark ? "#636366" : "#ffffff"
     readonly property int motion: Look.reduce_motion ? 0 : 150
 
     spacing: 6
@@ -65,15 +65,15 @@ RowLayout {
                 Layout.preferredHeight: 14
                 Layout.alignment: Qt.AlignVCenter
 
-                // Off: the box and a faint frame.
+                // Off: the box and its frame, strong enough to stand out from the window.
                 Rectangle {
                     objectName: "emptyBox"
                     visible: !row.checked
                     anchors.fill: parent
                     radius: 4
                     color: row.boxFill
-                    border.width: 0.5
-                    border.color: Qt.rgba(row.foreground.r, row.foreground.g, row.foreground.b, 0.1)
+                    border.width: 1
+                    border.color: Qt.rgba(row.foreground.r, row.foreground.g, row.foreground.b, 0.45)
                     Behavior on color {
                         ColorAnimation { duration: row.motion }
                     }

@@ -339,13 +339,13 @@ ProgramWindow {
                 objectName: "buttonRow"
                 Layout.fillWidth: true
                 spacing: 8
+                // Wraps beside the buttons: the outcome of a send is read whole.
                 TextLine {
                     objectName: "statusLine"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
                     text: window.feedback.statusText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    wrapMode: Text.WordWrap
                     color: window.foreground
                 }
                 LauncherQuestionButton {

@@ -156,6 +156,9 @@ Item {
             verify(win.feedback.sendFailed)
             compare(part(win, "statusLine").text,
                     "Konnte nicht gesendet werden, der Text bleibt erhalten – später erneut senden.")
+            // Beside the buttons it wraps: read whole.
+            verify(!part(win, "statusLine").truncated)
+            verify(part(win, "statusLine").lineCount >= 2, "the failure fits one line beside the buttons")
             compare(part(win, "messageField").text, "Bitte mehr Farben")
             verify(shown(win, "imageTile0"))
             verify(part(win, "sendButton").enabled)
