@@ -26,6 +26,7 @@
 #include "log/safe_text.h"
 #include "run/post_to.h"
 #include "run/number_text.h"
+#include "settings/settings_session.h"
 
 namespace kvn {
 
@@ -165,8 +166,10 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     QObject::connect(app->v1_questions.get(), &V1Questions::tray_notice_wanted, &app->tray, &Tray::open_notice);
     // The Advanced page's version-1 row opens the same import window.
     QObject::connect(&app->windows->settings(), &Settings::v1_import_requested, app->v1_questions.get(),
-                     [questions = app->v1_questions.get()](const std::vector<FoundV1File>& found) {
-                         questions->open_v1import_window(found);
+                     [questions = app->v1_questions.get(), settings = &app->windows->settings()](
+                         const std::vector<FoundV1File>& found) {
+                         const SettingsSession* session = settings->session();
+                         questions->open_v1import_window(found, session ? session->window.window() : nullptr);
                      });
     app->folder_watching = std::make_unique<FolderWatching>(app->menu);
     app->instance = std::make_unique<Instance>(app->run, app->menu, *app->windows);

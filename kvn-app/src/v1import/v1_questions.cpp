@@ -15,6 +15,7 @@
 #include "log/log.h"
 #include "log/portable_place.h"
 #include "log/timed_step.h"
+#include "placement/window_over.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
@@ -131,7 +132,7 @@ void V1Questions::offer_v1_import(std::vector<FoundV1File> found, V1SearchMode m
     open_v1import_window(found);
 }
 
-void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found) {
+void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found, const QWindow* opener) {
     if (import_) {
         if (import_->window && import_->window->isVisible()) {
             import_->window->show();
@@ -169,6 +170,7 @@ void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found) {
     connect(model, &V1ImportModel::close_wanted, this, [this] { on_v1import_request_close(); });
     connect(model, &V1ImportModel::closing, this, step(&V1Questions::on_v1import_close_requested));
 
+    place_window_over(shown->window, opener);
     shown->window->show();
     if (!shown->window->isVisible()) {
         log_line("v1-Fenster nicht verfügbar: {}", "Fenster nicht gezeigt");

@@ -50,8 +50,9 @@ public:
 
     // The step the start's search posts in an offer mode.
     void offer_v1_import(std::vector<FoundV1File> found, V1SearchMode mode);
-    // Opens the import window with the files, or brings a shown one to the front.
-    void open_v1import_window(const std::vector<FoundV1File>& found);
+    // Opens the import window with the files, centred over `opener` when it is shown (else on
+    // the pointer's monitor), or brings a shown one to the front.
+    void open_v1import_window(const std::vector<FoundV1File>& found, const QWindow* opener = nullptr);
     // Hides and drops the import window and what it held.
     void close_v1import_window();
     // The step the start's search posts when it found files in look mode.
