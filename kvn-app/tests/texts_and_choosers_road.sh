@@ -128,16 +128,9 @@ wait_until opened "$site/korvelin/neu/#v$version" || fail "Was ist neu? opened: 
 # --- The import window opens centred over the settings window, inside the screen. ---
 swin=$(settings_window)
 [ -n "$swin" ] || fail "no settings window"
-xdotool windowmove "$swin" 40 30
-moved() { [ "$(client_box "$swin" | cut -d' ' -f1)" -le 60 ]; }
-wait_until moved || fail "the settings window did not move"
-press "page tab" "Erweitert"
-press "push button" "Übernehmen …"
 import_window() {
   xdotool search --onlyvisible --name '^Korvelin$' 2>/dev/null | grep -vx "$swin" | head -n1
 }
-wait_until test -n "$(import_window)" || { fail "no import window"; report; }
-iwin=$(import_window)
 screen_size=$(xwininfo -root | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w, h}')
 centred() {
   read -r sx sy sw sh < <(client_box "$swin")
@@ -147,10 +140,22 @@ centred() {
   [ "${dx#-}" -le 30 ] && [ "${dy#-}" -le 30 ] && [ "$ix" -ge 0 ] && [ "$iy" -ge 0 ] &&
     [ $((ix + iw)) -le "$W" ] && [ $((iy + ih)) -le "$H" ]
 }
-wait_until centred || fail "the import window stands at $(client_box "$iwin"), the settings window at $(client_box "$swin")"
-xdotool windowactivate --sync "$iwin" 2>/dev/null
-xdotool key --window "$iwin" Escape
-wait_until test -z "$(import_window)" || fail "Escape left the import window open"
+# Opened again after the settings window moved, it follows it there.
+for place in "40 30" "200 140"; do
+  # shellcheck disable=SC2086
+  xdotool windowmove "$swin" $place
+  moved() { [ "$(client_box "$swin" | cut -d' ' -f1)" -le $((${place%% *} + 20)) ] && [ "$(client_box "$swin" | cut -d' ' -f1)" -ge ${place%% *} ]; }
+  wait_until moved || fail "the settings window did not move to $place"
+  press "page tab" "Erweitert"
+  press "push button" "Übernehmen …"
+  wait_until test -n "$(import_window)" || { fail "no import window"; report; }
+  iwin=$(import_window)
+  wait_until centred || fail "the import window stands at $(client_box "$iwin"), the settings window at $(client_box "$swin")"
+  xdotool windowactivate --sync "$iwin" 2>/dev/null || xdotool windowfocus --sync "$iwin"
+  wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$iwin' ]" || fail "the import window has no focus"
+  xdotool key Escape
+  wait_until test -z "$(import_window)" || fail "Escape left the import window open"
+done
 
 # --- The feedback window: a failed send is told whole; the check boxes are seen. ---
 second_start --task feedback
