@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One instance per user with real processes: a second start hands its request over and ends,
 # the protocol spoken by hand over the instance's socket, wrong keys, another user, a stale pid
-# file, a stopped holder replaced, and two starts at the same moment.
+# file, a stopped holder continued and never ended, and two starts at the same moment.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -149,22 +149,61 @@ first=$pid
 wait_for_serving "$first"
 second_start
 
-# A holder stopped as a whole: the next start ends it and takes its place.
+# A holder stopped as a whole (Ctrl+Z in a terminal) loses nothing: the next start continues
+# it and hands its request over, and it runs on.
+state_of() { sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1; }
 touch -d '-30 seconds' "$pidfile"
 kill -STOP "$first"
-start_program
-replacement=$pid
-wait_for_serving "$replacement"
-grep -q "^Laufende Instanz (Prozess $first) antwortet nicht – beendet, starte neu$" "$work/stderr.run" "$log" ||
-  fail "no line about the stopped holder"
-pid=$first; wait_for_end
-kill -0 "$replacement" 2>/dev/null || fail "the replacement did not stay"
-pid=$replacement
-second_start --task quit
-pid=$replacement; wait_for_end
+for _ in $(seq 1 100); do [ "$(state_of "$first")" = T ] && break; sleep 0.05; done
+second_start
+grep -q "^Laufende Instanz (Prozess $first) war angehalten – fortgesetzt$" "$work/stderr.run" ||
+  fail "no line about the continued holder: $(cat "$work/stderr.run")"
+kill -0 "$first" 2>/dev/null || fail "the stopped holder was ended"
+[ "$(state_of "$first")" != T ] || fail "the holder is still stopped"
+second_start
 
-# A stopped holder that runs another program file (another installation) is never ended:
-# the next start runs beside it, without single instance, as the socket stays the holder's.
+# One that a debugger holds, every thread stopped, is left as it is: the next start says so
+# and ends, starting nothing beside it; once the debugger lets go, the holder serves again.
+touch -d '-30 seconds' "$pidfile"
+/usr/bin/python3 - "$first" >"$work/tracer.out" 2>&1 <<'PY' &
+import ctypes, os, sys, time
+libc = ctypes.CDLL(None, use_errno=True)
+libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+PTRACE_SEIZE, PTRACE_INTERRUPT, WALL = 0x4206, 0x4207, 0x40000000
+tids = [int(t) for t in os.listdir("/proc/%s/task" % sys.argv[1])]
+for tid in tids:
+    if libc.ptrace(PTRACE_SEIZE, tid, None, None) != 0 or libc.ptrace(PTRACE_INTERRUPT, tid, None, None) != 0:
+        print("no ptrace: %d" % ctypes.get_errno(), flush=True)
+        sys.exit(1)
+for tid in tids:
+    os.waitpid(tid, WALL)
+print("stopped", flush=True)
+time.sleep(600)
+PY
+tracer=$!
+started_pids+=("$tracer")
+wait_until grep -q 'stopped\|no ptrace' "$work/tracer.out"
+if grep -q stopped "$work/tracer.out"; then
+  start_program
+  wait_for_end
+  [ "$status" -ne 0 ] || fail "the start beside a held holder ended with 0"
+  grep -q "^Laufende Instanz (Prozess $first) wird von einem Debugger angehalten, dieser Start endet ohne zweites Menü$" \
+    "$work/stderr.run" || fail "no line about the held holder: $(cat "$work/stderr.run")"
+  [ "$(awk '{print $1}' "$pidfile")" = "$first" ] || fail "another instance took the place of the held one"
+  kill -KILL "$tracer"
+  wait "$tracer" 2>/dev/null
+  pid=$first
+  kill -0 "$first" 2>/dev/null || fail "the held holder was ended"
+  second_start
+else
+  kill -KILL "$tracer" 2>/dev/null
+  echo "SKIP: a debugger's hold needs ptrace: $(cat "$work/tracer.out")" >&2
+fi
+second_start --task quit
+pid=$first; wait_for_end
+
+# A stopped holder that runs another program file (another installation) is neither ended nor
+# continued: the next start says so and ends, starting nothing beside it.
 mkdir -p "$work/other"
 cp "$exe" "$work/other/korvelin"
 "$work/other/korvelin" 2>"$work/stderr.other" & other=$!; started_pids+=("$other")
@@ -172,14 +211,14 @@ wait_for_serving "$other"
 touch -d '-30 seconds' "$pidfile"
 kill -STOP "$other"
 start_program
-beside=$pid
-wait_for_stderr '^Kein Socket für die Einzelinstanz \(.*\), ein zweiter Start öffnet ein zweites Menü$'
-grep -q "^Instanz $other nicht beendet: der Prozess ist kein Korvelin$" "$work/stderr.run" "$log" ||
-  fail "no line about the other installation left running: $(cat "$work/stderr.run")"
-kill -0 "$other" 2>/dev/null || fail "a stopped instance of another installation was ended"
+wait_for_end
+[ "$status" -ne 0 ] || fail "the start beside a stopped other installation ended with 0"
+grep -q "^Instanz $other nicht fortgesetzt: der Prozess ist kein Korvelin$" "$work/stderr.run" ||
+  fail "no line about the other installation left stopped: $(cat "$work/stderr.run")"
+grep -q "^Laufende Instanz (Prozess $other) ist angehalten, dieser Start endet ohne zweites Menü" "$work/stderr.run" ||
+  fail "the start did not say why it ends: $(cat "$work/stderr.run")"
+[ "$(state_of "$other")" = T ] || fail "another installation's stopped instance was continued"
 kill -KILL "$other"
-kill -TERM "$beside"
-pid=$beside; wait_for_end
 
 # Two starts at the same moment: one instance stays, the other start hands over.
 "$exe" 2>"$work/stderr.a" & a=$!; started_pids+=("$a")

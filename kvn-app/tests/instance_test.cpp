@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -230,6 +231,7 @@ TEST(InstanceProtocol, ARequestWithoutTheInstanceIsNotAnsweredOk) {
 }
 
 // Only a holder stopped as a whole counts as hung; a running one that is slow to greet does not.
+// A stop signal's stop is told from a tracer's, which SIGCONT cannot end.
 TEST(InstanceClaimEnd, AStoppedProcessIsToldFromARunningOne) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -246,8 +248,18 @@ TEST(InstanceClaimEnd, AStoppedProcessIsToldFromARunningOne) {
     EXPECT_TRUE(settles(false));
     ::kill(child, SIGSTOP);
     EXPECT_TRUE(settles(true));
+    EXPECT_EQ(process_stop(child), ProcessStop::stopped);
     ::kill(child, SIGCONT);
     EXPECT_TRUE(settles(false));
+    EXPECT_EQ(process_stop(child), ProcessStop::running);
+    if (::ptrace(PTRACE_SEIZE, child, nullptr, nullptr) == 0) {
+        ASSERT_EQ(::ptrace(PTRACE_INTERRUPT, child, nullptr, nullptr), 0);
+        ASSERT_EQ(::waitpid(child, nullptr, __WALL), child);
+        EXPECT_TRUE(settles(true));
+        EXPECT_EQ(process_stop(child), ProcessStop::traced);
+        ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
+        EXPECT_TRUE(settles(false));
+    }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(process_stopped(child)) << "gone";
@@ -279,16 +291,16 @@ TEST(InstanceClaimEnd, AProcessStartLiesBetweenItsForkAndNow) {
     EXPECT_FALSE(process_started(-4));
 }
 
-TEST(InstanceClaimEnd, NeverEndsAnotherProgramOrItself) {
+TEST(InstanceClaimEnd, NeverContinuesAnotherProgramOrItself) {
     // pid 1 runs another program; this process is never its own holder.
-    EXPECT_FALSE(end_hung_instance(1));
-    EXPECT_FALSE(end_hung_instance(::getpid()));
-    EXPECT_FALSE(end_hung_instance(0));
-    EXPECT_FALSE(end_hung_instance(-3));
+    EXPECT_FALSE(continue_stopped_instance(1));
+    EXPECT_FALSE(continue_stopped_instance(::getpid()));
+    EXPECT_FALSE(continue_stopped_instance(0));
+    EXPECT_FALSE(continue_stopped_instance(-3));
 }
 
 // A holder of the instance in a process of its own that runs this very program file, so that
-// ending it would be allowed if it were hung. It holds lock and socket; its pid file is old.
+// continuing it is allowed when it is stopped. It holds lock and socket; its pid file is old.
 class FakeHolder {
 public:
     enum class Mode : std::uint8_t { stopped, greets_never_answers, answers_failed };
@@ -369,17 +381,16 @@ TEST(InstanceClaimHolder, AnAnsweringHolderLivesOn) {
     }
 }
 
-// One that is stopped as a whole never greets: it is ended, and its socket file, which nobody
-// listens on any more, makes way for this start's.
-TEST(InstanceClaimHolder, AStoppedHolderIsReplaced) {
+// One that is stopped as a whole never greets: it is never ended, but continued and asked
+// again. This one then runs without serving, as a busy holder, and is left alone too.
+TEST(InstanceClaimHolder, AStoppedHolderIsContinuedNeverEnded) {
     ClaimFolder place;
     FakeHolder holder(place.folder, FakeHolder::Mode::stopped);
     const auto claim = ensure_single_instance(InstanceRequest{}, false);
-    EXPECT_EQ(claim.kind, InstanceClaim::Kind::go_on);
-    EXPECT_TRUE(claim.desk);
-    EXPECT_FALSE(holder.alive());
-    EXPECT_TRUE(connect_local(instance_socket_address(place.folder, ::getuid()), std::chrono::seconds(5)));
-    stop_instance_server();
+    EXPECT_EQ(claim.kind, InstanceClaim::Kind::holder_busy);
+    EXPECT_FALSE(claim.desk);
+    EXPECT_TRUE(holder.alive());
+    EXPECT_EQ(process_stop(holder.pid()), ProcessStop::running);
 }
 
 // Through an abstract name another user can listen where we would: it never hears our key, and

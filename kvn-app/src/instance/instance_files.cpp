@@ -275,10 +275,16 @@ std::vector<std::string> process_stat_fields(std::int64_t pid) {
 
 }  // namespace
 
-bool process_stopped(std::int64_t pid) {
+ProcessStop process_stop(std::int64_t pid) {
     const auto fields = process_stat_fields(pid);
-    if (fields.empty() || fields[0].size() != 1) return false;
-    return fields[0] == "T" || fields[0] == "t";
+    if (fields.empty() || fields[0].size() != 1) return ProcessStop::running;
+    if (fields[0] == "T") return ProcessStop::stopped;
+    if (fields[0] == "t") return ProcessStop::traced;
+    return ProcessStop::running;
+}
+
+bool process_stopped(std::int64_t pid) {
+    return process_stop(pid) != ProcessStop::running;
 }
 
 std::optional<std::chrono::steady_clock::time_point> process_started(std::int64_t pid) {

@@ -75,7 +75,11 @@ void write_instance_files(const std::filesystem::path& key_path, std::uint32_t p
 
 // Signal 0 succeeds or is refused for permission.
 bool process_alive(std::int64_t pid);
-// The process is stopped (by a signal or a tracer), as /proc tells.
+// How /proc tells a process stopped: by a stop signal (SIGSTOP, Ctrl+Z), which SIGCONT ends, or
+// by a tracer such as a debugger, which alone lets it go.
+enum class ProcessStop : std::uint8_t { running, stopped, traced };
+ProcessStop process_stop(std::int64_t pid);
+// Stopped in either way.
 bool process_stopped(std::int64_t pid);
 // When the process started, on the steady clock (to the kernel's 10 ms tick); none when /proc
 // does not tell.
