@@ -238,51 +238,43 @@ wait_for_serving "$stayed"
 second_start --task quit
 pid=$stayed; wait_for_end
 
-# A folder path too long for a socket file: the instance listens at an abstract name, which
-# any local user can reach or take. Another user's connections are closed unanswered and do
-# not keep a second start out; a listener of another user at that name, greeting like us, never
-# gets our key, and the start runs without single instance.
+# A folder path too long for a socket file: the socket still lies in the private folder, never
+# at a name in the abstract namespace, which any local user can see and take first. Another
+# user who holds the name the program once fell back to, greeting like us, does not keep the
+# starts from finding each other, hears nothing, and cannot reach the socket.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   export XDG_RUNTIME_DIR="$work/$(printf 'r%.0s' $(seq 1 110))"
   mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
   folder="$XDG_RUNTIME_DIR/Korvelin"; keyfile="$folder/instanz.key"; pidfile="$folder/instanz.pid"
+  sock="$folder/instanz.sock"
+  predicted=$(/usr/bin/python3 -c 'import sys
+h = 14695981039346656037
+for b in sys.argv[2].encode():
+    h = ((h ^ b) * 1099511628211) % 2**64
+print("korvelin-%s-%016x" % (sys.argv[1], h))' "$(id -u)" "$folder")
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    socat -lf /dev/null "ABSTRACT-LISTEN:$predicted,fork" SYSTEM:"echo Korvelin $USERNAME 2>/dev/null; cat >&2" \
+    2>"$work/received" &
+  fake=$!; started_pids+=("$fake")
+  for _ in $(seq 1 600); do grep -q "@$predicted" /proc/net/unix && break; sleep 0.1; done
+  grep -q "@$predicted" /proc/net/unix || fail "the other user's listener did not start"
   start_program
   first=$pid
   wait_for_serving "$first"
-  name=$(grep -o "@korvelin-$(id -u)-[0-9a-f]*" /proc/net/unix | head -n1)
-  [ -n "$name" ] || fail "no abstract socket of the instance"
-  name=${name#@}
-  : >"$work/reply.other"
-  rejected='Anfragen? ohne gültigen Schlüssel am Instanz-Port ignoriert'
-  before=$(grep -Ec "$rejected" "$log")
-  others=()
-  for _ in $(seq 1 12); do
-    setpriv --reuid=65534 --regid=65534 --clear-groups \
-      socat -t 30 - "ABSTRACT-CONNECT:$name" < <(sleep 30) >>"$work/reply.other" 2>/dev/null &
-    others+=("$!"); started_pids+=("$!")
-  done
-  wait_for_count "$rejected" $((before + 1))
+  [ -S "$sock" ] || fail "no socket file in the instance folder"
+  grep -q '@korvelin-' /proc/net/unix && grep '@korvelin-' /proc/net/unix | grep -vq "@$predicted" &&
+    fail "the instance listens at an abstract name: $(grep '@korvelin-' /proc/net/unix)"
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    socat -t 5 - "UNIX-CONNECT:$sock" </dev/null >"$work/reply.other" 2>/dev/null && fail "another user connected"
   second_start --task reset
-  kill -0 "$first" 2>/dev/null || fail "the instance ended while another user connected"
-  [ -s "$work/reply.other" ] && fail "another user was greeted: $(cat "$work/reply.other")"
-  kill -KILL "${others[@]}" 2>/dev/null
+  second_start
+  kill -0 "$first" 2>/dev/null || fail "the instance ended"
+  [ -s "$work/received" ] && fail "another user's program received: $(cat "$work/received")"
   second_start --task quit
   pid=$first; wait_for_end
-
-  setpriv --reuid=65534 --regid=65534 --clear-groups \
-    socat -lf /dev/null "ABSTRACT-LISTEN:$name,fork" SYSTEM:"echo Korvelin $USERNAME 2>/dev/null; cat >&2" \
-    2>"$work/received" &
-  fake=$!; started_pids+=("$fake")
-  for _ in $(seq 1 600); do grep -q "@$name" /proc/net/unix && break; sleep 0.1; done
-  start_program
-  beside=$pid
-  wait_for_stderr '^Instanz-Socket belegt \(keine Begrüßung\), ein zweiter Start öffnet ein zweites Menü$'
-  [ -s "$work/received" ] && fail "another user's program received: $(cat "$work/received")"
-  kill -TERM "$beside"
-  pid=$beside; wait_for_end
   pkill -KILL -P "$fake"; kill -KILL "$fake"
 else
-  echo "SKIP: another user at an abstract name needs root and setpriv to act as nobody" >&2
+  echo "SKIP: another user at the name once predicted needs root and setpriv to act as nobody" >&2
 fi
 
 report

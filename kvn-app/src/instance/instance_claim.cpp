@@ -418,7 +418,7 @@ void instance_server(const std::shared_ptr<ServingState>& state) {
             continue;
         }
         if (state->stop->load()) break;
-        // Another user (only reachable through an abstract name) never gets a greeting, a
+        // Another user (whom the folder's rights keep out already) never gets a greeting, a
         // request thread or a look at the files.
         if (peer_uid(fd.get()) != ::getuid()) {
             report_rejection(*state);
@@ -532,7 +532,6 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
     contact.key_path = *folder / instance_key_name;
     contact.own = current_install();
     contact.startup_id = own_startup_id();
-    contact.address = instance_socket_address(*folder, ::getuid());
     // The socket, key and lock live there: in a folder another user controls, they are not ours.
     if (auto error = make_instance_folder(*folder)) {
         log_line("Ordner für den Instanz-Schlüssel nicht eingerichtet ({}): {}, ein zweiter Start öffnet ein zweites "
@@ -540,6 +539,7 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
                  contact.key_path.string(), *error);
         return {};
     }
+    contact.address = instance_socket_address(*folder, ::getuid());
 
     const auto lock_path = *folder / instance_lock_name;
     Contact result;

@@ -27,8 +27,10 @@ inline constexpr std::string_view instance_socket_name = "instanz.sock";
 // The error as text.
 std::optional<std::string> make_instance_folder(const std::filesystem::path& folder);
 
-// Where the instance listens: "instanz.sock" in the folder, which only this user can reach;
-// when that path is too long for a socket, an abstract name made of `uid` and the folder.
+// Where the instance listens: "instanz.sock" in the folder, which only this user can reach.
+// When that path is too long for a socket, the same file through the folder held open for the
+// run ("/proc/self/fd/<n>/instanz.sock"), once the folder is known to be `uid`'s alone (after
+// make_instance_folder).
 LocalAddress instance_socket_address(const std::filesystem::path& folder, uid_t uid);
 // The address as a text for log lines.
 std::string socket_address_text(const LocalAddress& address);
