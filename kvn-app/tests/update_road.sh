@@ -126,6 +126,8 @@ end_watcher() {
   for watcher in $(pgrep -f -- "^$bin/korvelin.old --update-watch="); do kill -TERM "$watcher" 2>/dev/null; done
 }
 exe_of() { readlink "/proc/$1/exe"; }
+# The last start found the running instance (its lines go to standard error before a log is set up).
+handed_over() { grep -qx 'Korvelin läuft bereits – Anfrage weitergegeben.' "$work/stderr.run"; }
 end_restarted() {
   kill -TERM "$restarted"
   pid=$restarted
@@ -179,10 +181,9 @@ tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--restarted --update-watch
   fail "the new version got: $(tr '\0' ' ' <"/proc/$restarted/cmdline")"
 grep -E 'Update-Wächter startet nicht|Neustart fehlgeschlagen|nicht zurückgelegt' "$log" && fail "the restart failed"
 wait_for_count "$all_stages" 2
-handed=$(grep -c 'läuft bereits – Anfrage weitergegeben' "$log")
 pid=$restarted
 second_start
-wait_for_count 'läuft bereits – Anfrage weitergegeben' $((handed + 1))
+handed_over || fail "the second start did not find the new version: $(cat "$work/stderr.run")"
 kill -0 "$restarted" 2>/dev/null || fail "the new version ended at the second start"
 end_restarted
 end_watcher
@@ -203,10 +204,9 @@ cmp -s "$variant" "$program" || fail "the previous version is not back in place"
 [ -e "$bin/korvelin.old" ] && fail "korvelin.old is left beside the restored program"
 tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--update-blocked=3.3.1' ||
   fail "the previous version runs without the update blocked: $(tr '\0' ' ' <"/proc/$restarted/cmdline")"
-handed=$(grep -c 'läuft bereits – Anfrage weitergegeben' "$log")
 pid=$restarted
 second_start
-wait_for_count 'läuft bereits – Anfrage weitergegeben' $((handed + 1))
+handed_over || fail "the second start did not find the restored version: $(cat "$work/stderr.run")"
 end_restarted
 
 report
