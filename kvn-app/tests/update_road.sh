@@ -71,6 +71,9 @@ line() { printf '%s  Korvelin-%s-linux-x64.tar.gz\n' "$1" "$2"; }
 bin="$work/bin"
 mkdir -p "$bin" "$HOME/Desktop"
 program="$bin/korvelin"
+# The previous version as installed, without its debug information (a smaller copy).
+previous="$work/previous"
+objcopy --strip-debug "$variant" "$previous" || { fail "the program was not copied"; report; }
 # Every start runs the installed program file, the one an update replaces.
 exe="$program"
 printf 'root = "%s"\nlanguage = "de"\nauto_update = false\n' "$HOME/Desktop" >"$config"
@@ -93,13 +96,13 @@ outdated() { reads_text "Du hast Version 3.2.8, aktuell ist $1." && button_shown
 offers_nothing() { ! button_shown Aktualisieren; }
 failed_with() { reads_text "Update-Suche fehlgeschlagen: $1 – später erneut versuchen"; }
 untouched() {
-  cmp -s "$variant" "$program" || fail "$1 changed the program file"
+  cmp -s "$previous" "$program" || fail "$1 changed the program file"
   [ -e "$bin/korvelin.new" ] || [ -e "$bin/korvelin.update" ] && fail "$1 left korvelin.new or korvelin.update"
   grep -q '^Update .* bereit' "$log" && fail "$1 installed an update"
 }
 # The previous version as the running program, its feedback window open on the newer version.
 start_previous() {
-  cp "$variant" "$program"
+  cp "$previous" "$program"
   rm -f "$bin/korvelin.old"
   start_watcher
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
@@ -175,7 +178,7 @@ install_and_restart 3.3.1
 wait_for_restarted "$first"
 [ -n "$restarted" ] || { fail "no new version runs after the restart"; report; }
 cmp -s "$work/released-3.3.1" "$program" || fail "the program file is not the new version"
-cmp -s "$variant" "$bin/korvelin.old" || fail "the previous version is not kept as korvelin.old during the watch"
+cmp -s "$previous" "$bin/korvelin.old" || fail "the previous version is not kept as korvelin.old during the watch"
 [ "$(exe_of "$restarted")" = "$program" ] || fail "the restarted process runs $(exe_of "$restarted")"
 tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--restarted --update-watched --update-version=3.3.1' ||
   fail "the new version got: $(tr '\0' ' ' <"/proc/$restarted/cmdline")"
@@ -200,7 +203,7 @@ wait_for_log '^Update 3\.3\.1 gleich nach dem Neustart abgestürzt \(Signal 11\)
 wait_for_count "$all_stages" $((starts + 2))
 wait_for_restarted "$first"
 [ -n "$restarted" ] || { fail "the previous version does not run again"; report; }
-cmp -s "$variant" "$program" || fail "the previous version is not back in place"
+cmp -s "$previous" "$program" || fail "the previous version is not back in place"
 [ -e "$bin/korvelin.old" ] && fail "korvelin.old is left beside the restored program"
 tr '\0' ' ' <"/proc/$restarted/cmdline" | grep -q -- '--update-blocked=3.3.1' ||
   fail "the previous version runs without the update blocked: $(tr '\0' ' ' <"/proc/$restarted/cmdline")"
