@@ -219,6 +219,7 @@ grep -q "^Laufende Instanz (Prozess $other) ist angehalten, dieser Start endet o
   fail "the start did not say why it ends: $(cat "$work/stderr.run")"
 [ "$(state_of "$other")" = T ] || fail "another installation's stopped instance was continued"
 kill -KILL "$other"
+pid=$other; wait_for_end
 
 # Two starts at the same moment: one instance stays, the other start hands over.
 "$exe" 2>"$work/stderr.a" & a=$!; started_pids+=("$a")
