@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One instance per user with real processes: a second start hands its request over and ends,
 # the protocol spoken by hand over the instance's socket, wrong keys, another user, a stale pid
-# file, a stopped holder replaced, and two starts at the same moment.
+# file, a stopped holder continued and never ended, and two starts at the same moment.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -149,22 +149,61 @@ first=$pid
 wait_for_serving "$first"
 second_start
 
-# A holder stopped as a whole: the next start ends it and takes its place.
+# A holder stopped as a whole (Ctrl+Z in a terminal) loses nothing: the next start continues
+# it and hands its request over, and it runs on.
+state_of() { sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1; }
 touch -d '-30 seconds' "$pidfile"
 kill -STOP "$first"
-start_program
-replacement=$pid
-wait_for_serving "$replacement"
-grep -q "^Laufende Instanz (Prozess $first) antwortet nicht – beendet, starte neu$" "$work/stderr.run" "$log" ||
-  fail "no line about the stopped holder"
-pid=$first; wait_for_end
-kill -0 "$replacement" 2>/dev/null || fail "the replacement did not stay"
-pid=$replacement
-second_start --task quit
-pid=$replacement; wait_for_end
+for _ in $(seq 1 100); do [ "$(state_of "$first")" = T ] && break; sleep 0.05; done
+second_start
+grep -q "^Laufende Instanz (Prozess $first) war angehalten – fortgesetzt$" "$work/stderr.run" ||
+  fail "no line about the continued holder: $(cat "$work/stderr.run")"
+kill -0 "$first" 2>/dev/null || fail "the stopped holder was ended"
+[ "$(state_of "$first")" != T ] || fail "the holder is still stopped"
+second_start
 
-# A stopped holder that runs another program file (another installation) is never ended:
-# the next start runs beside it, without single instance, as the socket stays the holder's.
+# One that a debugger holds, every thread stopped, is left as it is: the next start says so
+# and ends, starting nothing beside it; once the debugger lets go, the holder serves again.
+touch -d '-30 seconds' "$pidfile"
+/usr/bin/python3 - "$first" >"$work/tracer.out" 2>&1 <<'PY' &
+import ctypes, os, sys, time
+libc = ctypes.CDLL(None, use_errno=True)
+libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+PTRACE_SEIZE, PTRACE_INTERRUPT, WALL = 0x4206, 0x4207, 0x40000000
+tids = [int(t) for t in os.listdir("/proc/%s/task" % sys.argv[1])]
+for tid in tids:
+    if libc.ptrace(PTRACE_SEIZE, tid, None, None) != 0 or libc.ptrace(PTRACE_INTERRUPT, tid, None, None) != 0:
+        print("no ptrace: %d" % ctypes.get_errno(), flush=True)
+        sys.exit(1)
+for tid in tids:
+    os.waitpid(tid, WALL)
+print("stopped", flush=True)
+time.sleep(600)
+PY
+tracer=$!
+started_pids+=("$tracer")
+wait_until grep -q 'stopped\|no ptrace' "$work/tracer.out"
+if grep -q stopped "$work/tracer.out"; then
+  start_program
+  wait_for_end
+  [ "$status" -ne 0 ] || fail "the start beside a held holder ended with 0"
+  grep -q "^Laufende Instanz (Prozess $first) wird von einem Debugger angehalten, dieser Start endet ohne zweites Menü$" \
+    "$work/stderr.run" || fail "no line about the held holder: $(cat "$work/stderr.run")"
+  [ "$(awk '{print $1}' "$pidfile")" = "$first" ] || fail "another instance took the place of the held one"
+  kill -KILL "$tracer"
+  wait "$tracer" 2>/dev/null
+  pid=$first
+  kill -0 "$first" 2>/dev/null || fail "the held holder was ended"
+  second_start
+else
+  kill -KILL "$tracer" 2>/dev/null
+  echo "SKIP: a debugger's hold needs ptrace: $(cat "$work/tracer.out")" >&2
+fi
+second_start --task quit
+pid=$first; wait_for_end
+
+# A stopped holder that runs another program file (another installation) is neither ended nor
+# continued: the next start says so and ends, starting nothing beside it.
 mkdir -p "$work/other"
 cp "$exe" "$work/other/korvelin"
 "$work/other/korvelin" 2>"$work/stderr.other" & other=$!; started_pids+=("$other")
@@ -172,14 +211,15 @@ wait_for_serving "$other"
 touch -d '-30 seconds' "$pidfile"
 kill -STOP "$other"
 start_program
-beside=$pid
-wait_for_stderr '^Kein Socket für die Einzelinstanz \(.*\), ein zweiter Start öffnet ein zweites Menü$'
-grep -q "^Instanz $other nicht beendet: der Prozess ist kein Korvelin$" "$work/stderr.run" "$log" ||
-  fail "no line about the other installation left running: $(cat "$work/stderr.run")"
-kill -0 "$other" 2>/dev/null || fail "a stopped instance of another installation was ended"
+wait_for_end
+[ "$status" -ne 0 ] || fail "the start beside a stopped other installation ended with 0"
+grep -q "^Instanz $other nicht fortgesetzt: der Prozess ist kein Korvelin$" "$work/stderr.run" ||
+  fail "no line about the other installation left stopped: $(cat "$work/stderr.run")"
+grep -q "^Laufende Instanz (Prozess $other) ist angehalten, dieser Start endet ohne zweites Menü" "$work/stderr.run" ||
+  fail "the start did not say why it ends: $(cat "$work/stderr.run")"
+[ "$(state_of "$other")" = T ] || fail "another installation's stopped instance was continued"
 kill -KILL "$other"
-kill -TERM "$beside"
-pid=$beside; wait_for_end
+pid=$other; wait_for_end
 
 # Two starts at the same moment: one instance stays, the other start hands over.
 "$exe" 2>"$work/stderr.a" & a=$!; started_pids+=("$a")
@@ -199,51 +239,43 @@ wait_for_serving "$stayed"
 second_start --task quit
 pid=$stayed; wait_for_end
 
-# A folder path too long for a socket file: the instance listens at an abstract name, which
-# any local user can reach or take. Another user's connections are closed unanswered and do
-# not keep a second start out; a listener of another user at that name, greeting like us, never
-# gets our key, and the start runs without single instance.
+# A folder path too long for a socket file: the socket still lies in the private folder, never
+# at a name in the abstract namespace, which any local user can see and take first. Another
+# user who holds the name the program once fell back to, greeting like us, does not keep the
+# starts from finding each other, hears nothing, and cannot reach the socket.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   export XDG_RUNTIME_DIR="$work/$(printf 'r%.0s' $(seq 1 110))"
   mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
   folder="$XDG_RUNTIME_DIR/Korvelin"; keyfile="$folder/instanz.key"; pidfile="$folder/instanz.pid"
+  sock="$folder/instanz.sock"
+  predicted=$(/usr/bin/python3 -c 'import sys
+h = 14695981039346656037
+for b in sys.argv[2].encode():
+    h = ((h ^ b) * 1099511628211) % 2**64
+print("korvelin-%s-%016x" % (sys.argv[1], h))' "$(id -u)" "$folder")
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    socat -lf /dev/null "ABSTRACT-LISTEN:$predicted,fork" SYSTEM:"echo Korvelin $USERNAME 2>/dev/null; cat >&2" \
+    2>"$work/received" &
+  fake=$!; started_pids+=("$fake")
+  for _ in $(seq 1 600); do grep -q "@$predicted" /proc/net/unix && break; sleep 0.1; done
+  grep -q "@$predicted" /proc/net/unix || fail "the other user's listener did not start"
   start_program
   first=$pid
   wait_for_serving "$first"
-  name=$(grep -o "@korvelin-$(id -u)-[0-9a-f]*" /proc/net/unix | head -n1)
-  [ -n "$name" ] || fail "no abstract socket of the instance"
-  name=${name#@}
-  : >"$work/reply.other"
-  rejected='Anfragen? ohne gültigen Schlüssel am Instanz-Port ignoriert'
-  before=$(grep -Ec "$rejected" "$log")
-  others=()
-  for _ in $(seq 1 12); do
-    setpriv --reuid=65534 --regid=65534 --clear-groups \
-      socat -t 30 - "ABSTRACT-CONNECT:$name" < <(sleep 30) >>"$work/reply.other" 2>/dev/null &
-    others+=("$!"); started_pids+=("$!")
-  done
-  wait_for_count "$rejected" $((before + 1))
+  [ -S "$sock" ] || fail "no socket file in the instance folder"
+  grep -q '@korvelin-' /proc/net/unix && grep '@korvelin-' /proc/net/unix | grep -vq "@$predicted" &&
+    fail "the instance listens at an abstract name: $(grep '@korvelin-' /proc/net/unix)"
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    socat -t 5 - "UNIX-CONNECT:$sock" </dev/null >"$work/reply.other" 2>/dev/null && fail "another user connected"
   second_start --task reset
-  kill -0 "$first" 2>/dev/null || fail "the instance ended while another user connected"
-  [ -s "$work/reply.other" ] && fail "another user was greeted: $(cat "$work/reply.other")"
-  kill -KILL "${others[@]}" 2>/dev/null
+  second_start
+  kill -0 "$first" 2>/dev/null || fail "the instance ended"
+  [ -s "$work/received" ] && fail "another user's program received: $(cat "$work/received")"
   second_start --task quit
   pid=$first; wait_for_end
-
-  setpriv --reuid=65534 --regid=65534 --clear-groups \
-    socat -lf /dev/null "ABSTRACT-LISTEN:$name,fork" SYSTEM:"echo Korvelin $USERNAME 2>/dev/null; cat >&2" \
-    2>"$work/received" &
-  fake=$!; started_pids+=("$fake")
-  for _ in $(seq 1 600); do grep -q "@$name" /proc/net/unix && break; sleep 0.1; done
-  start_program
-  beside=$pid
-  wait_for_stderr '^Instanz-Socket belegt \(keine Begrüßung\), ein zweiter Start öffnet ein zweites Menü$'
-  [ -s "$work/received" ] && fail "another user's program received: $(cat "$work/received")"
-  kill -TERM "$beside"
-  pid=$beside; wait_for_end
   pkill -KILL -P "$fake"; kill -KILL "$fake"
 else
-  echo "SKIP: another user at an abstract name needs root and setpriv to act as nobody" >&2
+  echo "SKIP: another user at the name once predicted needs root and setpriv to act as nobody" >&2
 fi
 
 report

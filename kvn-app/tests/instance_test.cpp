@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -53,7 +55,7 @@ TEST(InstanceFiles, Greeting) {
     EXPECT_EQ(instance_greeting(), "Korvelin Bert");
 }
 
-TEST(InstanceFiles, SocketInTheFolderOrAbstractWhenTooLong) {
+TEST(InstanceFiles, SocketInTheFolderAlsoWhenItsPathIsTooLong) {
     const std::size_t max = local_address_max_length();
     const std::string tail = "/instanz.sock";
     const fs::path fits = "/" + std::string(max - tail.size() - 1, 'a');
@@ -61,15 +63,28 @@ TEST(InstanceFiles, SocketInTheFolderOrAbstractWhenTooLong) {
     EXPECT_EQ(instance_socket_address("/run/user/1000/Korvelin", 1000),
               (LocalAddress{"/run/user/1000/Korvelin/instanz.sock", false}));
 
-    const fs::path too_long = fits.string() + "b";
-    const auto abstract = instance_socket_address(too_long, 1000);
-    EXPECT_TRUE(abstract.abstract);
-    EXPECT_TRUE(abstract.name.starts_with("korvelin-1000-")) << abstract.name;
-    EXPECT_LE(abstract.name.size(), max);
-    // The same folder gives the same name; another user or folder another one.
-    EXPECT_EQ(instance_socket_address(too_long, 1000), abstract);
-    EXPECT_NE(instance_socket_address(too_long, 1001).name, abstract.name);
-    EXPECT_NE(instance_socket_address(too_long.string() + "c", 1000).name, abstract.name);
+    // Too long: the same file, reached through the folder held open; never an abstract name.
+    TempDir dir;
+    const fs::path deep = dir / std::string(max, 'd') / "Korvelin";
+    ASSERT_EQ(make_instance_folder(deep), std::nullopt);
+    const auto address = instance_socket_address(deep, ::getuid());
+    EXPECT_FALSE(address.abstract);
+    EXPECT_TRUE(address.name.starts_with("/proc/self/fd/")) << address.name;
+    EXPECT_LE(address.name.size(), max);
+    EXPECT_EQ(instance_socket_address(deep, ::getuid()), address) << "held once";
+    auto listener = listen_local(address);
+    ASSERT_TRUE(listener);
+    EXPECT_TRUE(fs::is_socket(deep / "instanz.sock"));
+    EXPECT_TRUE(connect_local(address, std::chrono::seconds(5)));
+
+    // Nor for a folder of another user or one others may enter: listening there fails.
+    EXPECT_FALSE(instance_socket_address(deep, ::getuid() + 1).name.starts_with("/proc/self/fd/"));
+    const fs::path open_to_all = dir / std::string(max, 'o');
+    fs::create_directories(open_to_all);
+    fs::permissions(open_to_all, fs::perms::all);
+    const auto refused = instance_socket_address(open_to_all, ::getuid());
+    EXPECT_EQ(refused.name, (open_to_all / "instanz.sock").string());
+    EXPECT_FALSE(listen_local(refused));
 }
 
 TEST(InstanceFiles, FolderOnlyWhenItIsThisUsers) {
@@ -230,6 +245,7 @@ TEST(InstanceProtocol, ARequestWithoutTheInstanceIsNotAnsweredOk) {
 }
 
 // Only a holder stopped as a whole counts as hung; a running one that is slow to greet does not.
+// A stop signal's stop is told from a tracer's, which SIGCONT cannot end.
 TEST(InstanceClaimEnd, AStoppedProcessIsToldFromARunningOne) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -246,8 +262,18 @@ TEST(InstanceClaimEnd, AStoppedProcessIsToldFromARunningOne) {
     EXPECT_TRUE(settles(false));
     ::kill(child, SIGSTOP);
     EXPECT_TRUE(settles(true));
+    EXPECT_EQ(process_stop(child), ProcessStop::stopped);
     ::kill(child, SIGCONT);
     EXPECT_TRUE(settles(false));
+    EXPECT_EQ(process_stop(child), ProcessStop::running);
+    if (::ptrace(PTRACE_SEIZE, child, nullptr, nullptr) == 0) {
+        ASSERT_EQ(::ptrace(PTRACE_INTERRUPT, child, nullptr, nullptr), 0);
+        ASSERT_EQ(::waitpid(child, nullptr, __WALL), child);
+        EXPECT_TRUE(settles(true));
+        EXPECT_EQ(process_stop(child), ProcessStop::traced);
+        ::ptrace(PTRACE_DETACH, child, nullptr, nullptr);
+        EXPECT_TRUE(settles(false));
+    }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(process_stopped(child)) << "gone";
@@ -279,16 +305,16 @@ TEST(InstanceClaimEnd, AProcessStartLiesBetweenItsForkAndNow) {
     EXPECT_FALSE(process_started(-4));
 }
 
-TEST(InstanceClaimEnd, NeverEndsAnotherProgramOrItself) {
+TEST(InstanceClaimEnd, NeverContinuesAnotherProgramOrItself) {
     // pid 1 runs another program; this process is never its own holder.
-    EXPECT_FALSE(end_hung_instance(1));
-    EXPECT_FALSE(end_hung_instance(::getpid()));
-    EXPECT_FALSE(end_hung_instance(0));
-    EXPECT_FALSE(end_hung_instance(-3));
+    EXPECT_FALSE(continue_stopped_instance(1));
+    EXPECT_FALSE(continue_stopped_instance(::getpid()));
+    EXPECT_FALSE(continue_stopped_instance(0));
+    EXPECT_FALSE(continue_stopped_instance(-3));
 }
 
 // A holder of the instance in a process of its own that runs this very program file, so that
-// ending it would be allowed if it were hung. It holds lock and socket; its pid file is old.
+// continuing it is allowed when it is stopped. It holds lock and socket; its pid file is old.
 class FakeHolder {
 public:
     enum class Mode : std::uint8_t { stopped, greets_never_answers, answers_failed };
@@ -369,22 +395,21 @@ TEST(InstanceClaimHolder, AnAnsweringHolderLivesOn) {
     }
 }
 
-// One that is stopped as a whole never greets: it is ended, and its socket file, which nobody
-// listens on any more, makes way for this start's.
-TEST(InstanceClaimHolder, AStoppedHolderIsReplaced) {
+// One that is stopped as a whole never greets: it is never ended, but continued and asked
+// again. This one then runs without serving, as a busy holder, and is left alone too.
+TEST(InstanceClaimHolder, AStoppedHolderIsContinuedNeverEnded) {
     ClaimFolder place;
     FakeHolder holder(place.folder, FakeHolder::Mode::stopped);
     const auto claim = ensure_single_instance(InstanceRequest{}, false);
-    EXPECT_EQ(claim.kind, InstanceClaim::Kind::go_on);
-    EXPECT_TRUE(claim.desk);
-    EXPECT_FALSE(holder.alive());
-    EXPECT_TRUE(connect_local(instance_socket_address(place.folder, ::getuid()), std::chrono::seconds(5)));
-    stop_instance_server();
+    EXPECT_EQ(claim.kind, InstanceClaim::Kind::holder_busy);
+    EXPECT_FALSE(claim.desk);
+    EXPECT_TRUE(holder.alive());
+    EXPECT_EQ(process_stop(holder.pid()), ProcessStop::running);
 }
 
-// Through an abstract name another user can listen where we would: it never hears our key, and
-// this start goes on without single instance.
-TEST(InstanceClaimHolder, AListenerOfAnotherUserNeverGetsTheKey) {
+// However long the folder's path, the socket lies in the private folder: another user can
+// neither listen there first nor connect, and the claim serves.
+TEST(InstanceClaimHolder, AnotherUserCannotTakeTheSocket) {
     if (::getuid() != 0) GTEST_SKIP() << "acting as another user needs root";
     TempDir dir{"kvn-claim"};
     const fs::path runtime = dir / std::string(120, 'r');
@@ -394,43 +419,25 @@ TEST(InstanceClaimHolder, AListenerOfAnotherUserNeverGetsTheKey) {
     ASSERT_EQ(make_instance_folder(folder), std::nullopt);
     test::write_file(folder / "instanz.key", "0123456789abcdef0123456789abcdef");
     const LocalAddress address = instance_socket_address(folder, ::getuid());
-    ASSERT_TRUE(address.abstract);
-
-    int ready[2], received[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe2(received, O_NONBLOCK), 0);
-    const std::string greeting = instance_greeting() + "\n";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        auto listener = listen_local(address);
-        if (!listener) ::_exit(3);
-        (void)!::write(ready[1], "x", 1);
-        for (;;) {
-            const int fd = ::accept4(listener->get(), nullptr, nullptr, 0);
-            if (fd < 0) continue;
-            (void)!::write(fd, greeting.data(), greeting.size());
-            char buffer[256];
-            ssize_t n = 0;
-            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) (void)!::write(received[1], buffer, n);
-            ::close(fd);
+    ASSERT_FALSE(address.abstract);
+    // 0: refused, as it must be.
+    const auto as_another_user = [](const std::function<bool()>& attempt) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            ::_exit(attempt() ? 1 : 0);
         }
-    }
-    ::close(ready[1]);
-    ::close(received[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(as_another_user([&] { return listen_local(address).has_value(); }), 0);
     const auto claim = ensure_single_instance(InstanceRequest{}, false);
     EXPECT_EQ(claim.kind, InstanceClaim::Kind::go_on);
-    EXPECT_FALSE(claim.desk);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    char buffer[256];
-    EXPECT_LE(::read(received[0], buffer, sizeof buffer), 0) << "another user received a request";
-    ::close(received[0]);
+    EXPECT_TRUE(claim.desk);
+    EXPECT_EQ(as_another_user([&] { return connect_local(address, std::chrono::seconds(1)).has_value(); }), 0);
+    EXPECT_TRUE(connect_local(address, std::chrono::seconds(5)));
+    stop_instance_server();
 }
 
 }  // namespace

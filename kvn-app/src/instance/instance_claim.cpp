@@ -40,10 +40,10 @@ struct Serving {
 };
 
 // The result of binding or contacting: serve, or end this start, or go on without a server.
-// holder_busy: the holder answers but will not take the request in time; it is left alone and
-// this start ends.
+// holder_busy: the holder answers but will not take the request in time; holder_stopped: it is
+// stopped and stays so. Either is left alone and this start ends.
 struct Contact {
-    enum class Kind : std::uint8_t { serving, handed_over, other_installation, no_server, holder_busy };
+    enum class Kind : std::uint8_t { serving, handed_over, other_installation, no_server, holder_busy, holder_stopped };
     Kind kind = Kind::no_server;
     Serving serving;
     std::optional<Install> other;
@@ -60,6 +60,31 @@ Contact other_installation(std::optional<Install> install) {
 
 Contact holder_busy(std::uint32_t pid) {
     return {Contact::Kind::holder_busy, {}, std::nullopt, pid};
+}
+
+Contact holder_stopped(std::uint32_t pid) {
+    return {Contact::Kind::holder_stopped, {}, std::nullopt, pid};
+}
+
+// A stopped holder is never ended: its unsaved state would go with it. Stopped by a signal, it
+// is continued once, and the caller asks it again; one a debugger holds, or that runs another
+// program file, stays as it is. False when it stays stopped.
+bool resume_stopped_holder(std::uint32_t pid, bool& continued) {
+    const ProcessStop stop = process_stop(pid);
+    if (!continued && stop == ProcessStop::stopped && continue_stopped_instance(pid)) {
+        log_line("Laufende Instanz (Prozess {}) war angehalten – fortgesetzt", pid);
+        continued = true;
+        return true;
+    }
+    if (stop == ProcessStop::traced) {
+        log_line("Laufende Instanz (Prozess {}) wird von einem Debugger angehalten, dieser Start endet ohne zweites Menü",
+                 pid);
+    } else {
+        log_line("Laufende Instanz (Prozess {}) ist angehalten, dieser Start endet ohne zweites Menü (fortsetzen mit "
+                 "„kill -CONT {}“)",
+                 pid, pid);
+    }
+    return false;
 }
 
 struct ServingState {
@@ -104,9 +129,10 @@ Contact bind_instance_socket(const LocalAddress& address, UniqueFd lock) {
     return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt, 0};
 }
 
-Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, bool wait, bool holder_ended) {
-    auto deadline = clock_type::now() + (wait ? 5s : 0s);
+Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, bool wait) {
+    const auto deadline = clock_type::now() + (wait ? 5s : 0s);
     bool empty_once = false;
+    bool continued = false;
     for (;;) {
         if (auto listener = listen_instance_socket(contact.address)) {
             return {Contact::Kind::serving, {std::move(*listener), std::move(lock)}, std::nullopt, 0};
@@ -139,14 +165,7 @@ Contact contact_running_instance(const InstanceContact& contact, UniqueFd lock, 
                 return other_installation(std::nullopt);
             case AnswerKind::unanswered: return holder_busy(answer.pid);
             case AnswerKind::hung:
-                if (holder_ended) {
-                    log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", answer.pid);
-                    return bind_instance_socket(contact.address, std::move(lock));
-                }
-                log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", answer.pid);
-                if (!end_hung_instance(answer.pid)) return bind_instance_socket(contact.address, std::move(lock));
-                deadline = clock_type::now() + 5s;
-                holder_ended = true;
+                if (!resume_stopped_holder(answer.pid, continued)) return holder_stopped(answer.pid);
                 continue;
         }
     }
@@ -159,20 +178,6 @@ std::optional<UniqueFd> lock_unless_held(const fs::path& lock_path) {
     return std::move(lock.fd);
 }
 
-// Only for a holder that never greeted: one whose serving thread answers is never ended.
-Contact acquire_instance_lock(const InstanceContact& contact, std::uint32_t pid) {
-    log_line("Laufende Instanz (Prozess {}) antwortet nicht – beendet, starte neu", pid);
-    if (!end_hung_instance(pid)) return bind_instance_socket(contact.address, UniqueFd());
-    const auto lock_path = sibling_path(contact.key_path, instance_lock_name);
-    const auto until = clock_type::now() + 5s;
-    while (clock_type::now() < until) {
-        if (auto lock = lock_unless_held(lock_path)) return contact_running_instance(contact, std::move(*lock), true, true);
-        std::this_thread::sleep_for(100ms);
-    }
-    log_line("Laufende Instanz (Prozess {}) hängt weiter, starte daneben", pid);
-    return bind_instance_socket(contact.address, UniqueFd());
-}
-
 // The holder keeps the lock: hand it the request, or find out that it is gone or hung.
 Contact wait_for_holder(const InstanceContact& contact, bool wait) {
     const auto lock_path = sibling_path(contact.key_path, instance_lock_name);
@@ -181,6 +186,7 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
     std::string status;
     bool empty_seen = false;
     bool greeted = false;
+    bool continued = false;
     // When the rejections in a row began; the epoch while there are none.
     clock_type::time_point first_rejection{};
     auto finish = [&](Contact result) {
@@ -192,7 +198,7 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
     };
     for (;;) {
         if (auto lock = lock_unless_held(lock_path)) {
-            return finish(contact_running_instance(contact, std::move(*lock), wait || empty_seen, false));
+            return finish(contact_running_instance(contact, std::move(*lock), wait || empty_seen));
         }
         auto answer = send_instance_request(contact);
         greeted = greeted || answer.greeted;
@@ -217,7 +223,9 @@ Contact wait_for_holder(const InstanceContact& contact, bool wait) {
                 first_rejection = {};
                 break;
             case AnswerKind::unanswered: return finish(holder_busy(answer.pid));
-            case AnswerKind::hung: return finish(acquire_instance_lock(contact, answer.pid));
+            case AnswerKind::hung:
+                if (!resume_stopped_holder(answer.pid, continued)) return finish(holder_stopped(answer.pid));
+                break;
             case AnswerKind::failed:
                 status = "Socket: " + answer.reason;
                 first_rejection = {};
@@ -410,7 +418,7 @@ void instance_server(const std::shared_ptr<ServingState>& state) {
             continue;
         }
         if (state->stop->load()) break;
-        // Another user (only reachable through an abstract name) never gets a greeting, a
+        // Another user (whom the folder's rights keep out already) never gets a greeting, a
         // request thread or a look at the files.
         if (peer_uid(fd.get()) != ::getuid()) {
             report_rejection(*state);
@@ -468,11 +476,11 @@ std::string run_handed_request(Instance* instance, const InstanceRequest& reques
     return std::string(instance ? answer_ok : answer_failed) + " " + info + "\n";
 }
 
-bool end_hung_instance(std::int64_t pid) {
+bool continue_stopped_instance(std::int64_t pid) {
     if (pid < 1 || pid > INT32_MAX || pid == ::getpid()) return false;
     const UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
     if (!pidfd) {
-        log_line("Instanz {} nicht beendet: {}", pid, std::strerror(errno));
+        log_line("Instanz {} nicht fortgesetzt: {}", pid, std::strerror(errno));
         return false;
     }
     // Checked after the pidfd is held: should the number be reused meanwhile, the signal
@@ -482,15 +490,15 @@ bool end_hung_instance(std::int64_t pid) {
     const bool same_program = ::stat("/proc/self/exe", &own) == 0 && ::stat((proc + "/exe").c_str(), &target) == 0 &&
                               same_file(own, target);
     if (!same_program) {
-        log_line("Instanz {} nicht beendet: der Prozess ist kein Korvelin", pid);
+        log_line("Instanz {} nicht fortgesetzt: der Prozess ist kein Korvelin", pid);
         return false;
     }
     if (::stat(proc.c_str(), &process) != 0 || process.st_uid != ::getuid()) {
-        log_line("Instanz {} nicht beendet: der Prozess gehört einem anderen Benutzer", pid);
+        log_line("Instanz {} nicht fortgesetzt: der Prozess gehört einem anderen Benutzer", pid);
         return false;
     }
-    if (::syscall(SYS_pidfd_send_signal, pidfd.get(), SIGKILL, nullptr, 0) != 0) {
-        log_line("Instanz {} nicht beendet: {}", pid, std::strerror(errno));
+    if (::syscall(SYS_pidfd_send_signal, pidfd.get(), SIGCONT, nullptr, 0) != 0) {
+        log_line("Instanz {} nicht fortgesetzt: {}", pid, std::strerror(errno));
         return false;
     }
     return true;
@@ -524,7 +532,6 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
     contact.key_path = *folder / instance_key_name;
     contact.own = current_install();
     contact.startup_id = own_startup_id();
-    contact.address = instance_socket_address(*folder, ::getuid());
     // The socket, key and lock live there: in a folder another user controls, they are not ours.
     if (auto error = make_instance_folder(*folder)) {
         log_line("Ordner für den Instanz-Schlüssel nicht eingerichtet ({}): {}, ein zweiter Start öffnet ein zweites "
@@ -532,19 +539,20 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
                  contact.key_path.string(), *error);
         return {};
     }
+    contact.address = instance_socket_address(*folder, ::getuid());
 
     const auto lock_path = *folder / instance_lock_name;
     Contact result;
     auto first = lock_instance_file(lock_path);
     if (first.state != LockState::held_elsewhere) {
-        result = contact_running_instance(contact, std::move(first.fd), wait, false);
+        result = contact_running_instance(contact, std::move(first.fd), wait);
     } else {
         std::optional<UniqueFd> lock;
         if (wait) {
             const auto until = clock_type::now() + 5s;
             while (!(lock = lock_unless_held(lock_path)) && clock_type::now() < until) std::this_thread::sleep_for(100ms);
         }
-        result = lock ? contact_running_instance(contact, std::move(*lock), true, false) : wait_for_holder(contact, wait);
+        result = lock ? contact_running_instance(contact, std::move(*lock), true) : wait_for_holder(contact, wait);
     }
     switch (result.kind) {
         case Contact::Kind::serving:
@@ -556,6 +564,8 @@ InstanceClaim ensure_single_instance(const InstanceRequest& request, bool wait) 
         case Contact::Kind::holder_busy:
             return {InstanceClaim::Kind::holder_busy, std::nullopt, nullptr,
                     result.pid != 0 ? std::optional<std::uint32_t>(result.pid) : std::nullopt};
+        case Contact::Kind::holder_stopped:
+            return {InstanceClaim::Kind::holder_stopped, std::nullopt, nullptr, result.pid};
         case Contact::Kind::no_server: return {};
     }
     return {};

@@ -17,14 +17,15 @@
 namespace kvn {
 
 struct InstanceClaim {
-    // holder_busy: the running instance answers but did not take the request in time; it is
-    // never ended, and this start ends without a second menu.
-    enum class Kind : std::uint8_t { go_on, handed_over, other_installation, holder_busy };
+    // holder_busy: the running instance answers but did not take the request in time;
+    // holder_stopped: it is stopped and stays so (a debugger holds it, or it runs another
+    // program file). Neither is ever ended, and this start ends without a second menu.
+    enum class Kind : std::uint8_t { go_on, handed_over, other_installation, holder_busy, holder_stopped };
     Kind kind = Kind::go_on;
     std::optional<Install> other;  // other_installation, when that instance told who it is
     // go_on while this start serves: give it to the Instance.
     std::shared_ptr<RequestDesk> desk;
-    std::optional<std::uint32_t> holder_pid;  // holder_busy, when its pid file tells
+    std::optional<std::uint32_t> holder_pid;  // holder_busy when its pid file tells, holder_stopped
 };
 
 // `wait`: the previous holder is expected to go away (a restart, or after a handed-over
@@ -41,8 +42,8 @@ std::string run_handed_request(Instance* instance, const InstanceRequest& reques
 // The notice that another installation holds the instance: title and message.
 std::pair<std::string, std::string> other_installation_notice(bool german, const std::optional<Install>& running);
 
-// Ends a hung holder, only when it runs this very program file as this user.
-bool end_hung_instance(std::int64_t pid);
+// Continues a stopped holder with SIGCONT, only when it runs this very program file as this user.
+bool continue_stopped_instance(std::int64_t pid);
 
 // Stops every serving thread of this process; their socket and lock are free afterwards.
 void stop_instance_server();

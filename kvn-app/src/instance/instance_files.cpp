@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include <fmt/format.h>
@@ -89,15 +91,47 @@ std::optional<std::string> make_instance_folder(const fs::path& folder) {
     return std::nullopt;
 }
 
+namespace {
+
+bool same_folder(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The folder held open for the run, when it is a folder of `uid` that nobody else may enter: a
+// path through the descriptor is short however deep the folder lies.
+std::optional<int> held_private_folder(const fs::path& folder, uid_t uid) {
+    static std::mutex mutex;
+    static std::map<std::string, UniqueFd> held;
+    std::lock_guard guard(mutex);
+    const auto private_to_uid = [uid](const struct stat& info) {
+        return info.st_uid == uid && (info.st_mode & 077) == 0;
+    };
+    struct stat now {}, kept {};
+    if (::lstat(folder.c_str(), &now) != 0) return std::nullopt;
+    // A folder made anew under the same name is opened anew.
+    if (auto found = held.find(folder.native());
+        found != held.end() && ::fstat(found->second.get(), &kept) == 0 && same_folder(now, kept)) {
+        if (!private_to_uid(kept)) return std::nullopt;
+        return found->second.get();
+    }
+    UniqueFd fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &kept) != 0 || !private_to_uid(kept)) return std::nullopt;
+    const int number = fd.get();
+    held.insert_or_assign(folder.native(), std::move(fd));
+    return number;
+}
+
+}  // namespace
+
 LocalAddress instance_socket_address(const fs::path& folder, uid_t uid) {
     const std::string path = (folder / instance_socket_name).string();
     if (path.size() <= local_address_max_length()) return {path, false};
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : folder.string()) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
+    // Never a name in the abstract namespace: anyone could see it and take it first.
+    if (auto fd = held_private_folder(folder, uid)) {
+        return {fmt::format("/proc/self/fd/{}/{}", *fd, instance_socket_name), false};
     }
-    return {fmt::format("korvelin-{}-{:016x}", uid, hash), true};
+    // Too long for an address: listening fails, and that is logged.
+    return {path, false};
 }
 
 std::string socket_address_text(const LocalAddress& address) {
@@ -275,10 +309,16 @@ std::vector<std::string> process_stat_fields(std::int64_t pid) {
 
 }  // namespace
 
-bool process_stopped(std::int64_t pid) {
+ProcessStop process_stop(std::int64_t pid) {
     const auto fields = process_stat_fields(pid);
-    if (fields.empty() || fields[0].size() != 1) return false;
-    return fields[0] == "T" || fields[0] == "t";
+    if (fields.empty() || fields[0].size() != 1) return ProcessStop::running;
+    if (fields[0] == "T") return ProcessStop::stopped;
+    if (fields[0] == "t") return ProcessStop::traced;
+    return ProcessStop::running;
+}
+
+bool process_stopped(std::int64_t pid) {
+    return process_stop(pid) != ProcessStop::running;
 }
 
 std::optional<std::chrono::steady_clock::time_point> process_started(std::int64_t pid) {

@@ -27,8 +27,10 @@ inline constexpr std::string_view instance_socket_name = "instanz.sock";
 // The error as text.
 std::optional<std::string> make_instance_folder(const std::filesystem::path& folder);
 
-// Where the instance listens: "instanz.sock" in the folder, which only this user can reach;
-// when that path is too long for a socket, an abstract name made of `uid` and the folder.
+// Where the instance listens: "instanz.sock" in the folder, which only this user can reach.
+// When that path is too long for a socket, the same file through the folder held open for the
+// run ("/proc/self/fd/<n>/instanz.sock"), once the folder is known to be `uid`'s alone (after
+// make_instance_folder).
 LocalAddress instance_socket_address(const std::filesystem::path& folder, uid_t uid);
 // The address as a text for log lines.
 std::string socket_address_text(const LocalAddress& address);
@@ -75,7 +77,11 @@ void write_instance_files(const std::filesystem::path& key_path, std::uint32_t p
 
 // Signal 0 succeeds or is refused for permission.
 bool process_alive(std::int64_t pid);
-// The process is stopped (by a signal or a tracer), as /proc tells.
+// How /proc tells a process stopped: by a stop signal (SIGSTOP, Ctrl+Z), which SIGCONT ends, or
+// by a tracer such as a debugger, which alone lets it go.
+enum class ProcessStop : std::uint8_t { running, stopped, traced };
+ProcessStop process_stop(std::int64_t pid);
+// Stopped in either way.
 bool process_stopped(std::int64_t pid);
 // When the process started, on the steady clock (to the kernel's 10 ms tick); none when /proc
 // does not tell.

@@ -213,6 +213,8 @@ SelfInstallStep install_self(const SelfInstallPlaces& places) {
 }
 
 std::expected<EarlyStartOutcome, StartError> early_start(std::vector<std::string> args, StartStages& stages) {
+    // Fixed before an update can replace the file: the restart and the roll-back start it.
+    static_cast<void>(program_file_path());
     load_appimage_display_libraries();
     const ConfigChoice config_choice = choose_config_path(args);
     install_panic_report_hook(PanicHookSetup{.config_file = config_choice.path});

@@ -232,6 +232,10 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
                      holder);
             return std::unexpected(StartError{"die laufende Instanz hat die Anfrage nicht angenommen", 1});
         }
+        // Why it stays stopped was logged by the claim.
+        if (claim.kind == InstanceClaim::Kind::holder_stopped) {
+            return std::unexpected(StartError{"die laufende Instanz ist angehalten", 1});
+        }
         request_desk = std::move(claim.desk);
     }
     mark_start_stage(stages, start_stage::single_instance);

@@ -1,22 +1,9 @@
 #include "http/service_settings.h"
 
-#include "http/service_settings_built.h"
 #include "log/log.h"
 #include "text/utf8.h"
 
 namespace kvn {
-
-ServiceSettings built_service_settings() {
-    return ServiceSettings{
-        .update_site = KVN_BUILT_UPDATE_SITE,
-        .update_public_key = KVN_BUILT_UPDATE_PUBLIC_KEY,
-        .update_signed_marker = KVN_BUILT_UPDATE_SIGNED_MARKER,
-        .feedback_site = KVN_BUILT_FEEDBACK_SITE,
-        .report_dsn = KVN_BUILT_REPORT_DSN,
-        .support_mail = KVN_BUILT_SUPPORT_MAIL,
-        .web_site = KVN_BUILT_WEB_SITE,
-    };
-}
 
 std::optional<std::string> https_site(std::string_view address) {
     std::string_view text = trim_unicode_space(address);

@@ -10,11 +10,18 @@ namespace kvn {
 
 namespace {
 
-Result<std::filesystem::path> running_executable() {
+Result<std::filesystem::path> read_running_executable() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return fail(ec.message());
     return path;
+}
+
+// Read once: after an update swapped the file in, the link names the moved file with
+// " (deleted)" appended, and restart and roll-back would start nothing.
+const Result<std::filesystem::path>& running_executable() {
+    static const Result<std::filesystem::path> exe = read_running_executable();
+    return exe;
 }
 
 // Decided once: an AppImage's mount point only exists while it runs.

@@ -7,7 +7,8 @@
 
 namespace kvn {
 
-// The file the user started: the AppImage when running from one, else the executable.
+// The file the user started: the AppImage when running from one, else the executable. Taken
+// at the first call, which the start makes before anything can replace the file.
 Result<std::filesystem::path> program_file_path();
 
 // The AppImage this program runs from; none when it does not run from one.
