@@ -275,14 +275,20 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
     // The files are read off the UI thread; the window shows once they are in.
     const std::uint64_t saves_before = session_->saves_queued;
     const std::uint64_t closes_before = closes_;
-    const fs::path config_path = run_.config_path, policy_path = run_.policy_path;
+    const fs::path config_path = run_.config_path, policy_path = run_.policy_path, places_path = run_.places_path;
     const bool started = start_detached_thread(
-        "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, saves_before, closes_before, menu_index] {
+        "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, places_path, saves_before,
+                          closes_before, menu_index] {
             Policy policy = read_policy_file(policy_path);
             std::optional<Config> config;
             if (auto loaded = load_or_repair_config(config_path)) config = std::move(loaded->config);
-            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), saves_before, closes_before,
-                            menu_index] {
+            // The place a close just queued for saving is waited for here, not on the UI thread.
+            std::optional<WindowPlace> stored;
+            if (!places_path.empty()) {
+                if (auto places = load_places(places_path)) stored = places->settings;
+            }
+            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), stored, saves_before,
+                            closes_before, menu_index] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_) return;
                 // Closed while the files were read: the user's close wins over this opening.
@@ -292,7 +298,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
                 if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
                 else if (menu_index) self->select_menu_for_editing(*menu_index);
                 self->show_hotkey_rows();
-                if (!self->session_->window.native()) self->place_window();
+                if (!self->session_->window.native()) self->place_window(stored);
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
                 self->menus_.settings_window_shown = true;
                 self->show_window(0);
@@ -339,31 +345,12 @@ void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Co
     refresh_window();
 }
 
-void Settings::place_window() {
-    SettingsSession& s = *session_;
-    QQuickWindow* window = s.window.window();
+void Settings::place_window(const std::optional<WindowPlace>& stored) {
+    QQuickWindow* window = session_->window.window();
     if (!window) return;
-    std::optional<WindowPlace> stored;
-    if (!run_.places_path.empty()) {
-        if (auto places = load_places(run_.places_path)) stored = places->settings;
-    }
-    std::optional<CenteredWindow> centred;
-    if (!stored) {
-        centred = center_window_on_monitor(menus_, window, std::nullopt);
-    } else if (stored->work) {
-        const auto work = saved_place_workarea(window, *stored);
-        if (!work || std::lround(work->width) != stored->work->width || std::lround(work->height) != stored->work->height)
-            centred = center_window_on_monitor(menus_, window, std::pair<double, double>(stored->width, stored->height));
-    }
-    if (centred) {
-        window->resize(static_cast<int>(centred->width), static_cast<int>(centred->height));
-        const auto [x, y] = physical_to_toolkit(window->screen(), centred->place.x, centred->place.y);
-        window->setPosition(x, y);
-    } else if (stored) {
-        window->resize(static_cast<int>(stored->width), static_cast<int>(stored->height));
-        const auto [x, y] = physical_to_toolkit(window->screen(), stored->x, stored->y);
-        window->setPosition(x, y);
-    }
+    // Saved as its frame's corner, put back by it: a window restored by its client's corner
+    // would creep up by its title bar at every opening.
+    restore_window_place(menus_, window, stored, std::nullopt);
 }
 
 void Settings::show_window(int attempt) {
