@@ -223,6 +223,8 @@ private:
     void connect_stage(SettingsSession& session);
     void set_edited_menu(std::size_t index, Config complete);
     void show_hotkey_rows();
+    bool hotkeys_live() const;
+    bool waits_for_restart(const Config& before, const Config& after) const;
     enum class CaptureRow { main, menu, link, mouse };
     void toggle_capture(CaptureRow row);
     void store_captured_hotkey(const std::string& text);
