@@ -85,6 +85,7 @@ round_trip() {
   local name="$1" title="$2" open="$3" first corner round
   wait_named "$title" "$name, first opening" || return 1
   first=$(settled_corner "$found")
+  first_seen=$first
   echo "$name: frame $(frame_of "$found"), at $first"
   for round in $(seq 1 "$rounds"); do
     close_window "$found"
@@ -101,6 +102,7 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
 wait_for_log "$all_stages"
 open_settings() { second_start --settings; }
 round_trip "the settings window" '^Einstellungen$' open_settings
+read -r _ _ settings_width settings_height <<<"$first_seen"
 
 # The import window, from the Advanced page of the open settings window.
 wait_until reads "page tab" "Erweitert" || fail "the settings window is not read out"
@@ -194,8 +196,8 @@ v1_look_done = true
 [settings]
 x = 300
 y = -12
-width = 900
-height = 600
+width = $settings_width
+height = $settings_height
 work = $work_area
 
 [feedback]
@@ -212,14 +214,13 @@ wait_until inside "$found" || fail "the settings window kept above the top shows
 close_window "$found"
 wait_until gone '^Einstellungen$' || fail "the settings window did not close"
 # Beyond the right edge, its top centre still on the screen.
-/usr/bin/python3 - "$places" "$screen_width" <<'PY'
+/usr/bin/python3 - "$places" $((screen_width - settings_width / 2 - 40)) <<'PY'
 import re, sys
-path, width = sys.argv[1], int(sys.argv[2])
+path, x = sys.argv[1], int(sys.argv[2])
 text = open(path, encoding="utf-8").read()
 settings = re.search(r"\[settings\][^\[]*", text).group(0)
-moved = re.sub(r"(?m)^x = .*$", "x = %d" % (width - 600), settings)
+moved = re.sub(r"(?m)^x = .*$", "x = %d" % x, settings)
 moved = re.sub(r"(?m)^y = .*$", "y = 100", moved)
-moved = re.sub(r"(?m)^width = .*$", "width = 900", moved)
 open(path, "w", encoding="utf-8").write(text.replace(settings, moved))
 PY
 second_start --settings

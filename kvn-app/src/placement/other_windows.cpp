@@ -174,13 +174,15 @@ void restore_window_place(const MenuLevels& menu, QWindow* window, const std::op
             put_window(window, std::pair<double, double>(centred->width, centred->height), centred->place);
     };
     if (!stored) return centre(first_size);
-    const std::pair<double, double> size(stored->width, stored->height);
+    // A window that cannot be smaller than it was kept grows to its least size at once.
+    const std::pair<double, double> size(std::max<double>(stored->width, window->minimumWidth()),
+                                         std::max<double>(stored->height, window->minimumHeight()));
     // Its scale is not known before it shows: the one of the monitor at its corner stands in.
     const auto found = other_windows_monitor_at(stored->x, stored->y);
     const auto& monitors = found.monitors;
     const double s = found.index ? monitors[*found.index].scale : window->devicePixelRatio();
-    const MonitorRect rect{static_cast<double>(stored->x), static_cast<double>(stored->y), stored->width * s,
-                           stored->height * s};
+    const MonitorRect rect{static_cast<double>(stored->x), static_cast<double>(stored->y), size.first * s,
+                           size.second * s};
     std::optional<std::size_t> on;
     double most = 0;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
@@ -198,7 +200,7 @@ void restore_window_place(const MenuLevels& menu, QWindow* window, const std::op
     if (stored->work && (whole(monitor.work.width) != stored->work->width || whole(monitor.work.height) != stored->work->height))
         return centre(size);
     const RestoredWindow kept =
-        restored_inside_workarea({stored->x, stored->y}, stored->width, stored->height, monitor.work, monitor.scale);
+        restored_inside_workarea({stored->x, stored->y}, size.first, size.second, monitor.work, monitor.scale);
     put_window(window, std::pair<double, double>(kept.width, kept.height), kept.place);
     settle_framed_window(window);
 }
