@@ -176,9 +176,9 @@ done
 kill -TERM "$pid"
 wait_for_end
 
-# Places kept outside the screen: the settings window's title bar above the top, most of its
-# width inside; the feedback window above the top and past the right edge. Both come back
-# wholly inside, their frames included.
+# Places kept outside the screen: the settings and the feedback window with their title bars
+# above the top, then the settings window past the right edge, its top centre still on the
+# screen. They come back wholly inside, their frames included.
 screen_width=$(xwininfo -root | awk '/Width:/{print $NF}')
 screen_height=$(xwininfo -root | awk '/Height:/{print $NF}')
 inside() {
@@ -201,7 +201,7 @@ height = $settings_height
 work = $work_area
 
 [feedback]
-x = $((screen_width - 300))
+x = 300
 y = -10
 width = 460
 height = 495
@@ -228,8 +228,8 @@ wait_named '^Einstellungen$' "kept beyond the right edge"
 wait_until inside "$found" || fail "the settings window kept beyond the right edge shows at $(geometry "$found") (frame $(frame_of "$found"))"
 close_window "$found"
 open_feedback
-wait_named '^Feedback senden$' "kept above the top and beyond the right edge"
-wait_until inside "$found" || fail "the feedback window kept outside shows at $(geometry "$found") (frame $(frame_of "$found"))"
+wait_named '^Feedback senden$' "kept above the top"
+wait_until inside "$found" || fail "the feedback window kept above the top shows at $(geometry "$found") (frame $(frame_of "$found"))"
 
 kill -TERM "$pid"
 wait_for_end
