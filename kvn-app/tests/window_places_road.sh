@@ -213,7 +213,10 @@ wait_named '^Einstellungen$' "kept above the top"
 wait_until inside "$found" || fail "the settings window kept above the top shows at $(geometry "$found") (frame $(frame_of "$found"))"
 close_window "$found"
 wait_until gone '^Einstellungen$' || fail "the settings window did not close"
-# Beyond the right edge, its top centre still on the screen.
+# The closed window's place saved first, then moved beyond the right edge, its top centre
+# still on the screen.
+place_saved_anew() { ! grep -qx 'y = -12' "$places"; }
+wait_until place_saved_anew || fail "the closed settings window's place was not saved"
 /usr/bin/python3 - "$places" $((screen_width - settings_width / 2 - 40)) <<'PY'
 import re, sys
 path, x = sys.argv[1], int(sys.argv[2])
