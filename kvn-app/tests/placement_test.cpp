@@ -327,5 +327,27 @@ TEST(PlacementWindows, CentredAndKeptInside) {
     EXPECT_EQ(shrunk->place, (WindowPoint{0, 0}));
 }
 
+TEST(PlacementWindows, RestoredPlaceComesBackInside) {
+    const WorkArea work{0, 24, 1600, 976};
+    struct Case {
+        WindowPoint corner;
+        double width, height, scale;
+        RestoredWindow kept;
+    };
+    const Case cases[] = {
+        {{200, 100}, 900, 600, 1, {900, 600, {200, 100}}},   // inside: unchanged
+        {{200, -19}, 900, 600, 1, {900, 600, {200, 24}}},    // its title bar above the top edge
+        {{1000, 100}, 900, 600, 1, {900, 600, {700, 100}}},  // beyond the right edge
+        {{-300, 900}, 900, 600, 1, {900, 600, {0, 400}}},    // beyond the left and bottom edges
+        {{5000, 3000}, 2400, 1400, 1, {1600, 936, {0, 64}}}, // from a larger monitor: the size too
+        {{400, 100}, 900, 600, 2, {800, 448, {0, 100}}},     // at twice the scale
+        {{200, 448}, 900, 552, 1, {900, 552, {200, 448}}},   // its bottom on the edge stays
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(restored_inside_workarea(c.corner, c.width, c.height, work, c.scale), c.kept)
+            << c.corner.x << "," << c.corner.y << " " << c.width << "x" << c.height << " @" << c.scale;
+    }
+}
+
 }  // namespace
 }  // namespace kvn

@@ -116,6 +116,52 @@ TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {
     EXPECT_FALSE(third_hotkeys.refused_hotkey());
 }
 
+TEST(RegisterHotkeys, HotKeysTakenByFolderAndChangedWhileRunning) {
+    // Taken by folder: a menu the other lacks keeps its own key.
+    Config running = hotkey_config();
+    Config saved = hotkey_config();
+    saved.other_roots.erase(saved.other_roots.begin() + 1);
+    saved.other_roots[0].hotkey = "alt+KeyB";
+    EXPECT_TRUE(hotkeys_differ(running, saved));
+    take_hotkeys(running, saved);
+    EXPECT_EQ(running.other_roots[0].hotkey, "alt+KeyB");
+    EXPECT_EQ(running.other_roots[2].hotkey, "shift+F5");
+    EXPECT_FALSE(hotkeys_differ(running, saved));
+
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test display";
+    test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);
+    test::ui_test_application();
+    App app;
+    Hotkeys hotkeys(app.run, app.menu);
+    EXPECT_FALSE(hotkeys.changes_live()) << "nothing registered yet";
+    // Combinations nothing else on the shared test display uses.
+    Config config;
+    config.hotkey = "control+alt+shift+super+KeyE";
+    config.link_hotkey = "control+alt+shift+super+KeyR";
+    static_cast<void>(test::logged([&] { hotkeys.register_hotkeys(false, config); }));
+    ASSERT_TRUE(hotkeys.changes_live());
+    const auto first = hotkeys.registrations();
+    static_cast<void>(test::logged([&] { hotkeys.change_hotkeys(config); }));
+    EXPECT_EQ(hotkeys.registrations(), first) << "the same keys stay as they are";
+
+    // The main key moves to one another program holds: refused, told in the window only; the
+    // link key, kept, is grabbed again, and the old main key is free.
+    auto other = X11HotkeyManager::create([](std::int32_t, bool) {});
+    ASSERT_TRUE(other.has_value()) << other.error();
+    ASSERT_TRUE((*other)->register_hotkey(*parse_grab_hotkey("control+alt+shift+super+KeyT")).has_value());
+    config.hotkey = "control+alt+shift+super+KeyT";
+    const std::string log = test::logged([&] { hotkeys.change_hotkeys(config); });
+    EXPECT_EQ(hotkeys.registrations(), first + 1);
+    EXPECT_TRUE(hotkeys.refused("control+alt+shift+super+KeyT"));
+    EXPECT_FALSE(hotkeys.refused("control+alt+shift+super+KeyR"));
+    EXPECT_EQ(hotkeys.refused_hotkey(), "control+alt+shift+super+KeyT");
+    EXPECT_TRUE(app.menu.notices.queued.empty()) << "no notice waits for the next opening";
+    EXPECT_NE(log.find("Hotkey:        control+alt+shift+super+KeyR"), std::string::npos) << log;
+    EXPECT_EQ(hotkeys.registered_ids().size(), 1u);
+    EXPECT_TRUE((*other)->register_hotkey(*parse_grab_hotkey("control+alt+shift+super+KeyE")).has_value())
+        << "the old main key is let go of";
+}
+
 TEST(RegisterHotkeys, TheMenuWindowClosesForTheArmedTriggerButtonAlone) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test display";
     test::ScopedEnv x11("WAYLAND_DISPLAY", std::nullopt);

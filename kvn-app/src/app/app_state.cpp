@@ -157,7 +157,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
     app->windows = std::make_unique<Windows>(app->run, app->menu, app->hotkeys.get(), std::move(settings_setup));
     // What the settings window saves, the program runs with at once.
     QObject::connect(&app->windows->settings(), &Settings::config_applied, app->windows.get(),
-                     [owner = app.get()](const Config& saved) { apply_config_change(*owner, saved); });
+                     [owner = app.get()](const Config& saved) { apply_settings_change(*owner, saved); });
     app->v1_questions = std::make_unique<V1Questions>(app->run);
     // A settled version-1 question starts the program anew with what it saved; a window that
     // went without taking anything over lets the tray notice show when it is due.

@@ -17,6 +17,8 @@
 #include "config/menu_settings.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
+#include "hotkeys/hotkeys.h"
+#include "hotkeys/register_hotkeys.h"
 #include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "lib/thread.h"
@@ -104,6 +106,18 @@ void apply_config_change(App& app, const Config& changed, const Policy& policy) 
     app.tray.set_title(main_tray_custom_title(*app.run.effective_config));
     refresh_level_title(app.menu, *app.run.effective_config);
     follow_applied_look(app.menu, metrics_changed);
+}
+
+void apply_settings_change(App& app, const Config& saved) {
+    Hotkeys* hotkeys = app.hotkeys.get();
+    if (hotkeys && hotkeys->changes_live() && app.run.raw_config && hotkeys_differ(*app.run.raw_config, saved)) {
+        // The running configuration says which keys are in force: the menu window's own check
+        // of the mouse trigger reads it.
+        Config raw = clone_config(*app.run.raw_config);
+        take_hotkeys(raw, saved);
+        hotkeys->change_hotkeys(*app.run.replace_raw_config(std::move(raw)));
+    }
+    apply_config_change(app, saved);
 }
 
 std::vector<std::string> changed_setting_keys(const Config& before, const Config& after) {

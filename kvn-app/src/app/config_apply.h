@@ -33,6 +33,10 @@ void show_menu_header(Menus& menu, const Config& config);
 void apply_config_change(App& app, const Config& changed);
 void apply_config_change(App& app, const Config& changed, const Policy& policy);
 
+// What the settings window applied: its hot keys registered anew at once where the desktop
+// lets them change while the program runs, then the re-apply of apply_config_change.
+void apply_settings_change(App& app, const Config& saved);
+
 // A configuration the "config-watch" thread published, on the UI thread: applied when it is
 // newer than the last one taken. Besides the presentation settings it takes those of the
 // folder listings (the cached folders are read again) and of the search; the log names the

@@ -153,24 +153,7 @@ void FeedbackDialog::place_and_show(const std::optional<WindowPlace>& saved) {
     placing_ = false;
     // Closed while its place was read: it stays hidden.
     if (!window_ || !show_wanted_) return;
-    const auto centre = [&](std::optional<std::pair<double, double>> size) {
-        if (const auto centred = center_window_on_monitor(menu_, window_, size)) {
-            put_window(window_, std::pair<double, double>(centred->width, centred->height), centred->place);
-        }
-    };
-    if (!saved) {
-        centre(std::pair<double, double>(preferred_width, preferred_height));
-    } else {
-        const std::pair<double, double> size(saved->width, saved->height);
-        const auto work = saved->work ? saved_place_workarea(window_, *saved) : std::nullopt;
-        const auto whole = [](float length) { return static_cast<std::uint32_t>(std::lround(length)); };
-        if (work && (whole(work->width) != saved->work->width || whole(work->height) != saved->work->height)) {
-            // The monitor changed since: the saved size, centred.
-            centre(size);
-        } else {
-            put_window(window_, size, WindowPoint{saved->x, saved->y});
-        }
-    }
+    restore_window_place(menu_, window_, saved, std::pair<double, double>(preferred_width, preferred_height));
     show_placed();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,18 @@ public:
     // button; reports only through the log.
     void start_mouse_button_trigger(const Config& config);
 
+    // Whether the hot keys can change while the program runs: not in a run that grabs nothing,
+    // nor under Wayland, where the desktop holds the bindings of the whole run.
+    bool changes_live() const;
+    // The hot keys and the mouse trigger of `config` in place of those in force, the old ones
+    // released first; nothing when they are the same. A refused key waits in refused() for the
+    // settings window, which tells it at once, and not at the next opening of the menu.
+    void change_hotkeys(const Config& config);
+    // Whether the desktop refused this hot key at the last registration.
+    bool refused(std::string_view text) const;
+    // Counts the registrations, the first one at start included.
+    std::uint64_t registrations() const { return registrations_; }
+
     // Whether a listener runs or a key is grabbed.
     bool in_force() const;
     // The grabbed keys' ids; empty when none is grabbed.
@@ -65,6 +78,13 @@ private:
     // Dropping them stops the listener threads and releases the grabs.
     std::unique_ptr<HotkeySlots> slots_;
     std::optional<std::string> refused_hotkey_;
+    // Every key the last registration could not have, the main one's among them.
+    std::vector<std::string> refused_;
+    // What the last registration was made from.
+    std::optional<Config> in_force_;
+    bool snapshot_ = false;
+    bool changing_ = false;
+    std::uint64_t registrations_ = 0;
 };
 
 }  // namespace kvn

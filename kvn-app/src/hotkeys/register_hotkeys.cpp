@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "hotkeys/hotkey_slots.h"
 #include "hotkeys/hotkeys.h"
 #include "key_input/hotkey_log.h"
+#include "lib/path_key.h"
 #include "lib/thread.h"
 #include "linux/session_kind.h"
 #include "linux/wayland_hotkey_route.h"
@@ -52,6 +54,30 @@ std::vector<HotkeyBinding> hotkey_bindings(const std::vector<HotkeyEntry>& entri
     return bindings;
 }
 
+void take_menu_hotkeys(std::vector<OtherRoot>& target, const std::vector<OtherRoot>& source) {
+    for (OtherRoot& menu : target) {
+        const auto same = std::ranges::find_if(source, [&](const OtherRoot& other) { return same_path(other.path, menu.path); });
+        if (same != source.end()) menu.hotkey = same->hotkey;
+    }
+}
+
+void take_hotkeys(Config& target, const Config& source) {
+    target.hotkey = source.hotkey;
+    target.link_hotkey = source.link_hotkey;
+    target.mouse_hotkey = source.mouse_hotkey;
+    take_menu_hotkeys(target.other_roots, source.other_roots);
+}
+
+bool hotkeys_differ(const Config& a, const Config& b) {
+    if (a.hotkey != b.hotkey || a.link_hotkey != b.link_hotkey || a.mouse_hotkey != b.mouse_hotkey) return true;
+    std::vector<OtherRoot> taken = a.other_roots;
+    take_menu_hotkeys(taken, b.other_roots);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (taken[i].hotkey != a.other_roots[i].hotkey) return true;
+    }
+    return false;
+}
+
 // The X11 route: every entry grabbed by the key-grab manager.
 void Hotkeys::register_with_key_grab(const std::vector<HotkeyEntry>& entries) {
     // Texts are read before anything is grabbed, so the manager's thread gets a complete
@@ -84,6 +110,7 @@ void Hotkeys::register_with_key_grab(const std::vector<HotkeyEntry>& entries) {
         const HotkeyEntry& entry = entries[i];
         if (auto done = (*manager)->register_hotkey(*parsed[i]); !done) {
             log_line("Hotkey {} nicht registriert: {}", entry.text, done.error());
+            refused_.push_back(entry.text);
             if (entry.action.kind == HotkeyAction::Kind::main_menu) queue_hotkey_taken(entry.text);
             continue;
         }
@@ -135,6 +162,9 @@ void Hotkeys::start_mouse_button_trigger(const Config& config) {
 }
 
 bool Hotkeys::register_hotkeys(bool snapshot, const Config& config) {
+    snapshot_ = snapshot;
+    in_force_ = clone_config(config);
+    ++registrations_;
     std::string main_text = config.hotkey;
     if (wayland_session() && parse_modifier_combo(main_text)) {
         log_line("Hotkey {} unter Wayland nicht möglich, stattdessen {}", config.hotkey, default_hotkey);
@@ -148,6 +178,7 @@ bool Hotkeys::register_hotkeys(bool snapshot, const Config& config) {
     if (modifier_only) {
         if (auto started = start_modifier_listener(main_text, *combination); !started) {
             log_line("Hotkey {} nicht registriert: {}", main_text, started.error());
+            refused_.push_back(main_text);
             queue_hotkey_taken(main_text);
         }
         start_mouse_button_trigger(config);
@@ -184,6 +215,26 @@ bool Hotkeys::register_hotkeys(bool snapshot, const Config& config) {
     }
     register_with_key_grab(entries);
     return false;
+}
+
+bool Hotkeys::changes_live() const {
+    return in_force_.has_value() && !snapshot_ && !wayland_session();
+}
+
+void Hotkeys::change_hotkeys(const Config& config) {
+    if (!changes_live() || !hotkeys_differ(*in_force_, config)) return;
+    // Released before anything is grabbed anew: a key kept from before is grabbed again.
+    slots_.reset();
+    menus_.input.mouse_trigger_armed = false;
+    refused_hotkey_.reset();
+    refused_.clear();
+    changing_ = true;
+    register_hotkeys(false, config);
+    changing_ = false;
+}
+
+bool Hotkeys::refused(std::string_view text) const {
+    return !text.empty() && std::ranges::find(refused_, text) != refused_.end();
 }
 
 }  // namespace kvn

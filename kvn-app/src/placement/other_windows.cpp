@@ -133,6 +133,78 @@ void put_window(QWindow* window, std::optional<std::pair<double, double>> size, 
     window->setFramePosition(QPoint(x, y));
 }
 
+namespace {
+
+// A restored window is placed before the window manager has framed it; once its frame is known
+// (the manager moves the client inside it), a frame that stands out of the work area is moved in.
+void settle_framed_window(QWindow* window) {
+    auto* watch = new QObject(window);
+    const auto settle = [window, watch] {
+        if (!window->isVisible()) {
+            watch->deleteLater();
+            return;
+        }
+        const QMargins margins = window->frameMargins();
+        if (margins.isNull()) return;
+        watch->deleteLater();
+        const double s = window->devicePixelRatio();
+        const QRect frame = window->frameGeometry();
+        const auto [x, y] = toolkit_to_physical(window->screen(), frame.x(), frame.y());
+        const auto under = other_windows_monitor_at(x + frame.width() * s / 2, y + frame.height() * s / 2);
+        if (!under.index) return;
+        const PlaceMonitor& monitor = under.monitors[*under.index];
+        const WindowPoint corner{level_round(x), level_round(y)};
+        const RestoredWindow kept = restored_inside_workarea(corner, frame.width(), frame.height(), monitor.work, s);
+        if (kept.place == corner) return;
+        const auto [tx, ty] = physical_to_toolkit(under.screens[*under.index].screen, kept.place.x, kept.place.y);
+        window->setFramePosition(QPoint(tx, ty));
+    };
+    QObject::connect(window, &QWindow::xChanged, watch, settle);
+    QObject::connect(window, &QWindow::yChanged, watch, settle);
+    QObject::connect(window, &QWindow::visibleChanged, watch, settle);
+}
+
+}  // namespace
+
+void restore_window_place(const MenuLevels& menu, QWindow* window, const std::optional<WindowPlace>& stored,
+                          std::optional<std::pair<double, double>> first_size) {
+    if (!window) return;
+    const auto centre = [&](std::optional<std::pair<double, double>> size) {
+        if (const auto centred = center_window_on_monitor(menu, window, size))
+            put_window(window, std::pair<double, double>(centred->width, centred->height), centred->place);
+    };
+    if (!stored) return centre(first_size);
+    // A window that cannot be smaller than it was kept grows to its least size at once.
+    const std::pair<double, double> size(std::max<double>(stored->width, window->minimumWidth()),
+                                         std::max<double>(stored->height, window->minimumHeight()));
+    // Its scale is not known before it shows: the one of the monitor at its corner stands in.
+    const auto found = other_windows_monitor_at(stored->x, stored->y);
+    const auto& monitors = found.monitors;
+    const double s = found.index ? monitors[*found.index].scale : window->devicePixelRatio();
+    const MonitorRect rect{static_cast<double>(stored->x), static_cast<double>(stored->y), size.first * s,
+                           size.second * s};
+    std::optional<std::size_t> on;
+    double most = 0;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const MonitorRect& m = monitors[i].rect;
+        const double w = std::min(rect.x + rect.width, m.x + m.width) - std::max(rect.x, m.x);
+        const double h = std::min(rect.y + rect.height, m.y + m.height) - std::max(rect.y, m.y);
+        if (w > 0 && h > 0 && w * h > most) {
+            most = w * h;
+            on = i;
+        }
+    }
+    if (!on) return centre(size);
+    const PlaceMonitor& monitor = monitors[*on];
+    const auto whole = [](float length) { return static_cast<std::uint32_t>(std::lround(length)); };
+    if (stored->work && (whole(monitor.work.width) != stored->work->width || whole(monitor.work.height) != stored->work->height))
+        return centre(size);
+    const RestoredWindow kept =
+        restored_inside_workarea({stored->x, stored->y}, size.first, size.second, monitor.work, monitor.scale);
+    put_window(window, std::pair<double, double>(kept.width, kept.height), kept.place);
+    settle_framed_window(window);
+}
+
 WorkareaFit center_window_in_workarea(QWindow* window) {
     if (!window || !window->handle() || !window->screen()) return {};
     const double s = window->devicePixelRatio();

@@ -38,6 +38,14 @@ std::optional<WorkArea> workarea_at_point(double x, double y);
 // The work area under a remembered place; none when that place lies on no monitor now.
 std::optional<WorkArea> saved_place_workarea(QWindow* window, const WindowPlace& place);
 
+// Puts a window that is not shown yet back where `stored` says, its frame's corner where it was
+// saved (window_place_of) and inside the work area of the monitor it overlaps most. Centred on
+// the menu's monitor instead at `first_size` (its own size when none) when nothing is stored,
+// and at the stored size when the place lies on no monitor now or that monitor's work area
+// changed size since.
+void restore_window_place(const MenuLevels& menu, QWindow* window, const std::optional<WindowPlace>& stored,
+                          std::optional<std::pair<double, double>> first_size);
+
 // Gives the window `size` (logical) when one is given, then puts its frame at `place`
 // (physical), converted on the monitor that holds that point.
 void put_window(QWindow* window, std::optional<std::pair<double, double>> size, WindowPoint place);

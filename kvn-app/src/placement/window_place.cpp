@@ -68,4 +68,16 @@ std::optional<WindowCorrection> keep_inside_workarea(double x, double y, double 
     return c;
 }
 
+RestoredWindow restored_inside_workarea(WindowPoint corner, double width, double height, const WorkArea& work,
+                                        double scale) {
+    double w = width, h = height;
+    if (w * scale > work.width) w = work.width / scale;
+    // The decorations' 40 logical pixels, as a centred window keeps them.
+    if (h * scale > work.height) h = std::max(work.height / scale - 40, 1.0);
+    double x = corner.x, y = corner.y;
+    x = std::max<double>(std::min(x, work.x + work.width - w * scale), work.x);
+    y = std::max<double>(std::min(y, work.y + work.height - h * scale), work.y);
+    return {window_place_u32(w), window_place_u32(h), {level_round(x), level_round(y)}};
+}
+
 }  // namespace kvn

@@ -39,4 +39,16 @@ struct WindowCorrection {
 std::optional<WindowCorrection> keep_inside_workarea(double x, double y, double width, double height,
                                                      const WorkArea& work, double scale, bool off_monitor);
 
+// A remembered window (its frame's corner physical, its size logical) brought back inside the
+// work area: the size no larger than the work area, then the corner moved in until the window
+// fits, the top and left edges last, so that its title bar can always be reached.
+struct RestoredWindow {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    WindowPoint place;
+    bool operator==(const RestoredWindow&) const = default;
+};
+RestoredWindow restored_inside_workarea(WindowPoint corner, double width, double height, const WorkArea& work,
+                                        double scale);
+
 }  // namespace kvn

@@ -27,6 +27,7 @@
 #include "http/service_settings.h"
 #include "hotkeys/hotkey_notice.h"
 #include "hotkeys/hotkeys.h"
+#include "hotkeys/register_hotkeys.h"
 #include "icons/icon_wait.h"
 #include "lib/home_folder.h"
 #include "lib/install.h"
@@ -275,14 +276,20 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
     // The files are read off the UI thread; the window shows once they are in.
     const std::uint64_t saves_before = session_->saves_queued;
     const std::uint64_t closes_before = closes_;
-    const fs::path config_path = run_.config_path, policy_path = run_.policy_path;
+    const fs::path config_path = run_.config_path, policy_path = run_.policy_path, places_path = run_.places_path;
     const bool started = start_detached_thread(
-        "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, saves_before, closes_before, menu_index] {
+        "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, places_path, saves_before,
+                          closes_before, menu_index] {
             Policy policy = read_policy_file(policy_path);
             std::optional<Config> config;
             if (auto loaded = load_or_repair_config(config_path)) config = std::move(loaded->config);
-            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), saves_before, closes_before,
-                            menu_index] {
+            // The place a close just queued for saving is waited for here, not on the UI thread.
+            std::optional<WindowPlace> stored;
+            if (!places_path.empty()) {
+                if (auto places = load_places(places_path)) stored = places->settings;
+            }
+            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), stored, saves_before,
+                            closes_before, menu_index] {
                 auto* self = static_cast<Settings*>(owner.data());
                 if (!self->session_) return;
                 // Closed while the files were read: the user's close wins over this opening.
@@ -292,7 +299,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
                 if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
                 else if (menu_index) self->select_menu_for_editing(*menu_index);
                 self->show_hotkey_rows();
-                if (!self->session_->window.native()) self->place_window();
+                if (!self->session_->window.native()) self->place_window(stored);
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
                 self->menus_.settings_window_shown = true;
                 self->show_window(0);
@@ -339,31 +346,12 @@ void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Co
     refresh_window();
 }
 
-void Settings::place_window() {
-    SettingsSession& s = *session_;
-    QQuickWindow* window = s.window.window();
+void Settings::place_window(const std::optional<WindowPlace>& stored) {
+    QQuickWindow* window = session_->window.window();
     if (!window) return;
-    std::optional<WindowPlace> stored;
-    if (!run_.places_path.empty()) {
-        if (auto places = load_places(run_.places_path)) stored = places->settings;
-    }
-    std::optional<CenteredWindow> centred;
-    if (!stored) {
-        centred = center_window_on_monitor(menus_, window, std::nullopt);
-    } else if (stored->work) {
-        const auto work = saved_place_workarea(window, *stored);
-        if (!work || std::lround(work->width) != stored->work->width || std::lround(work->height) != stored->work->height)
-            centred = center_window_on_monitor(menus_, window, std::pair<double, double>(stored->width, stored->height));
-    }
-    if (centred) {
-        window->resize(static_cast<int>(centred->width), static_cast<int>(centred->height));
-        const auto [x, y] = physical_to_toolkit(window->screen(), centred->place.x, centred->place.y);
-        window->setPosition(x, y);
-    } else if (stored) {
-        window->resize(static_cast<int>(stored->width), static_cast<int>(stored->height));
-        const auto [x, y] = physical_to_toolkit(window->screen(), stored->x, stored->y);
-        window->setPosition(x, y);
-    }
+    // Saved as its frame's corner, put back by it: a window restored by its client's corner
+    // would creep up by its title bar at every opening.
+    restore_window_place(menus_, window, stored, std::nullopt);
 }
 
 void Settings::show_window(int attempt) {
@@ -551,7 +539,7 @@ void Settings::apply_window_changes() {
         const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
         apply_window_look(*globals, s.edited, s.edited.appearance, ask_desktop && reduce_motion_wanted());
     }
-    const bool changed = config_differs(before, s.edited);
+    const bool changed = waits_for_restart(before, s.edited);
     update_window_after_config();
     apply_and_save(changed);
     // Whatever the window moved off a pinned value shows that value again.
@@ -592,17 +580,21 @@ bool Settings::apply_and_save(bool changed) {
     const Config complete = std::move(*folded);
     Config to_save = clone_config(complete);
     drop_policy_overrides(s.policy, to_save, s.on_disk);
-    if (!changed && s.edited_menu && !std::equal(complete.other_roots.begin(), complete.other_roots.end(),
-                                                  s.edited_menu->complete.other_roots.begin(),
-                                                  s.edited_menu->complete.other_roots.end(), other_root_eq)) {
-        changed = true;
+    if (!changed && s.edited_menu) {
+        std::vector<OtherRoot> held = s.edited_menu->complete.other_roots;
+        if (hotkeys_live()) take_menu_hotkeys(held, complete.other_roots);
+        changed = !std::equal(complete.other_roots.begin(), complete.other_roots.end(), held.begin(), held.end(),
+                              other_root_eq);
     }
     queue_save(s.on_disk, to_save);
     // While the file could not be read the base stays the record the window started from.
     if (!run_.config_reload_due) s.on_disk = clone_config(to_save);
     apply_policy(s.policy, s.edited);
     if (changed) s.model->set_restart_on_close(true);
+    const std::uint64_t registrations = hotkeys_ ? hotkeys_->registrations() : 0;
     Q_EMIT config_applied(complete);
+    // Hot keys registered anew: a key the desktop refused is told in its row at once.
+    if (hotkeys_ && hotkeys_->registrations() != registrations) show_hotkey_rows();
     if (s.edited_menu) s.edited_menu->complete = clone_config(complete);
     // Whether a compositor runs was asked when the window opened (and is followed where the
     // desktop is watched): a change of a setting waits on no X round trip.
@@ -720,7 +712,7 @@ void Settings::section_reset(int id) {
     // Pinned keys keep their value: a reset never moves them.
     copy_section(section, s.edited, source);
     apply_policy(s.policy, s.edited);
-    apply_and_save(config_differs(before, s.edited));
+    apply_and_save(waits_for_restart(before, s.edited));
     if (!undo) s.pending_reset = PendingSectionReset{section, std::move(before)};
     refresh_window();
 }
@@ -770,12 +762,22 @@ void Settings::show_captured_hotkey(const QString& message) {
 
 void Settings::show_hotkey_rows() {
     if (!session_) return;
+    SettingsSession& s = *session_;
+    SettingsWindowModel& m = *s.model;
     const auto* refused = hotkeys_ ? &hotkeys_->refused_hotkey() : nullptr;
-    if (refused && *refused && **refused == session_->edited.hotkey) {
-        session_->model->set_hotkey_status(text(txt::shortcut_taken, {display_text(**refused)}));
+    if (refused && *refused && **refused == s.edited.hotkey) {
+        m.set_hotkey_status(text(txt::shortcut_taken, {display_text(**refused)}));
     } else {
-        session_->model->set_hotkey_status({});
+        m.set_hotkey_status({});
     }
+    // The other rows tell a refusal too; a row that captures keeps its message.
+    const auto refusal = [&](const std::string& hotkey) {
+        return hotkeys_ && hotkeys_->refused(hotkey) ? text(txt::shortcut_taken, {display_text(hotkey)}) : QString();
+    };
+    if (!m.link_hotkey_capturing()) m.set_link_hotkey_status(refusal(s.edited.link_hotkey));
+    const int index = m.rules_menu_index();
+    if (!m.menu_hotkey_capturing() && index >= 0 && static_cast<std::size_t>(index) < s.edited.other_roots.size())
+        m.set_captured_hotkey_text(refusal(s.edited.other_roots[static_cast<std::size_t>(index)].hotkey));
 }
 
 // A click on a row starts its capture and ends any other; a second click on the row stops it.
@@ -861,19 +863,33 @@ void Settings::mouse_button_remove() {
     apply_mouse_hotkey("");
 }
 
+// Where they can change while the program runs, a new hot key works at once: no restart.
+bool Settings::hotkeys_live() const {
+    return hotkeys_ && hotkeys_->changes_live();
+}
+
+// A change waits for a restart when it touches what the running program takes over only at
+// its start; the hot keys it takes over at once where they can change.
+bool Settings::waits_for_restart(const Config& before, const Config& after) const {
+    if (!hotkeys_live()) return config_differs(before, after);
+    Config taken = clone_config(before);
+    take_hotkeys(taken, after);
+    return config_differs(taken, after);
+}
+
 // Settings the administrator pins are never changed here, whatever the window sends.
 void Settings::apply_main_hotkey(const std::string& hotkey) {
     if (session_->policy.contains("hotkey")) return;
     session_->model->set_hotkey_text(display_text(hotkey));
     session_->edited.hotkey = hotkey;
-    apply_and_save(true);
+    apply_and_save(!hotkeys_live());
 }
 
 void Settings::apply_link_hotkey(const std::string& hotkey) {
     if (session_->policy.contains("link_hotkey")) return;
     session_->model->set_link_hotkey_text(display_text(hotkey));
     session_->edited.link_hotkey = hotkey;
-    apply_and_save(true);
+    apply_and_save(!hotkeys_live());
 }
 
 void Settings::apply_menu_hotkey(const std::string& hotkey) {
@@ -881,7 +897,7 @@ void Settings::apply_menu_hotkey(const std::string& hotkey) {
     const int index = s.model->rules_menu_index();
     if (index < 0 || static_cast<std::size_t>(index) >= s.edited.other_roots.size()) return;
     s.edited.other_roots[static_cast<std::size_t>(index)].hotkey = hotkey;
-    apply_and_save(true);
+    apply_and_save(!hotkeys_live());
     s.model->set_menu_hotkey_text(display_text(hotkey));
 }
 
@@ -892,7 +908,7 @@ void Settings::apply_mouse_hotkey(const std::string& hotkey) {
     m.set_mouse_button(mouse_button_index(hotkey));
     m.set_mouse_trigger_available(true);
     session_->edited.mouse_hotkey = hotkey;
-    apply_and_save(true);
+    apply_and_save(!hotkeys_live());
 }
 
 void Settings::store_captured_hotkey(const std::string& hotkey) {
@@ -1025,7 +1041,7 @@ void Settings::outside_file_read(std::uint64_t saves_before, IoResult<Config> re
     clear_pending_reset();
     const Config old_disk = clone_config(s.on_disk);
     reset_session(*read);
-    const bool restart = config_differs(old_disk, s.on_disk);
+    const bool restart = waits_for_restart(old_disk, s.on_disk);
     if (menu) {
         select_menu_for_editing(menu);
     } else {

@@ -25,6 +25,7 @@
 #include "settings/settings_session.h"
 #include "settings/settings_window.h"
 #include "settings/settings_window_model.h"
+#include "state/places.h"
 #include "update/update_install.h"
 #include "v1import/v1_search.h"
 #include "texts/text_id.h"
@@ -209,7 +210,7 @@ private:
     Result<std::unique_ptr<SettingsSession>> create_session();
     void apply_opened_files(std::optional<Policy> policy, std::optional<Config> config);
     void show_wanted_folder_rules();
-    void place_window();
+    void place_window(const std::optional<WindowPlace>& stored);
     void show_window(int attempt);
     void drop_hidden_session(const SettingsSession* closed);
     void end_captures();
@@ -222,6 +223,8 @@ private:
     void connect_stage(SettingsSession& session);
     void set_edited_menu(std::size_t index, Config complete);
     void show_hotkey_rows();
+    bool hotkeys_live() const;
+    bool waits_for_restart(const Config& before, const Config& after) const;
     enum class CaptureRow { main, menu, link, mouse };
     void toggle_capture(CaptureRow row);
     void store_captured_hotkey(const std::string& text);

@@ -87,6 +87,11 @@ void stop_x11_listener(X11Listener& listener) {
         message.window = listener.helper_window;
         message.type = XCB_ATOM_NONE;
         xcb_connection_t* c = listener.connection->get();
+        // The grabs would go with the connection, but the server may grant the same keys to a
+        // new connection before it has seen this one close: let go of them here, and the
+        // checked message's round trip below waits until the server has.
+        xcb_ungrab_key(c, XCB_GRAB_ANY, listener.connection->root(), XCB_MOD_MASK_ANY);
+        xcb_ungrab_button(c, XCB_BUTTON_INDEX_ANY, listener.connection->root(), XCB_MOD_MASK_ANY);
         const auto cookie = xcb_send_event_checked(c, 0, listener.helper_window, XCB_EVENT_MASK_NO_EVENT,
                                                    reinterpret_cast<const char*>(&message));
         xcb_generic_error_t* error = xcb_request_check(c, cookie);

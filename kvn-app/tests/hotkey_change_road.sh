@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A new hot key captured on the settings window's General page works at once, with the window
+# still open: pressed with xdotool it opens and closes the menu, and the old key opens nothing
+# any more. A key that another program holds in part is told in the row as soon as it is
+# captured. Closing the window afterwards restarts nothing. The row is pressed where a screen
+# reader presses it (AT-SPI on a bus of the test's own).
+set -u
+exe="$1"
+. "$(dirname "$0")/run_support.sh"
+tests="$(cd "$(dirname "$0")" && pwd)"
+need_tools Xvfb openbox xdotool dbus-daemon
+need_python_xlib
+own_display hotkey-change
+window_manager
+own_session_bus
+own_accessibility_bus
+
+mkdir -p "$HOME/Desktop"
+printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$HOME/Desktop" >"$config"
+read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
+reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
+# The hot-key row's button, named after the key it shows.
+hotkey_row() { read_out | awk -F'\t' -v shown=": $1" '$1 == "push button" && substr($2, length($2) - length(shown) + 1) == shown { print $2; exit }'; }
+capture_into_row() {
+  local row
+  row=$(wait_until hotkey_row "$1") || { fail "no hot-key row showing $1: $(read_out)"; return 1; }
+  wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "push button" "$row" || fail "the row $row cannot be pressed"
+  focus_settings
+  xdotool key "$2"
+}
+
+start_settings_window
+wait_for_log '^Hotkey:        control\+super\+KeyM$'
+focus_settings
+capture_into_row "Strg+Win+M" ctrl+alt+k
+wait_until config_setting_is hotkey "control+alt+KeyK" || fail "the captured key is not saved: $(config_setting hotkey)"
+wait_for_log '^Hotkey:        control\+alt\+KeyK$'
+wait_until hotkey_row "Strg+Alt+K" >/dev/null || fail "the row does not show the new key"
+
+# The new key opens the menu and closes it again, the settings window still open.
+xdotool key ctrl+alt+k
+wait_menu shown "with the new key"
+xdotool key ctrl+alt+k
+wait_menu hidden "with the new key again"
+# A press within 150 ms of the close it caused counts as that press.
+sleep 0.3
+# The old key, then the new one: had the old one opened the menu, the new one would close it.
+xdotool key ctrl+super+m
+xdotool key ctrl+alt+k
+wait_menu shown "after the old key and the new one"
+xdotool key ctrl+alt+k
+wait_menu hidden "closed by the new key"
+[ -n "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ] || fail "the settings window closed"
+
+# Another program holds Ctrl+Alt+T with Num Lock on: the window still sees the key, the grab of
+# every lock variant is refused, and the row says so at once. The key before it is let go.
+cat >"$work/grab.py" <<'PY'
+from Xlib import X, XK, display
+d = display.Display()
+root = d.screen().root
+root.grab_key(d.keysym_to_keycode(XK.string_to_keysym("t")), X.ControlMask | X.Mod1Mask | X.Mod2Mask, True,
+              X.GrabModeAsync, X.GrabModeAsync)
+d.sync()
+print("grabbed", flush=True)
+while True:
+    d.next_event()
+PY
+/usr/bin/python3 "$work/grab.py" >"$work/grab.out" 2>&1 &
+started_pids+=("$!")
+wait_until grep -q grabbed "$work/grab.out" || fail "the other program did not grab its key"
+capture_into_row "Strg+Alt+K" ctrl+alt+t
+wait_until config_setting_is hotkey "control+alt+KeyT" || fail "Ctrl+Alt+T is not saved: $(config_setting hotkey)"
+wait_for_log '^Hotkey control\+alt\+KeyT nicht registriert: '
+wait_until reads label "Strg+Alt+T ist belegt – anderes Kürzel wählen" || fail "the row does not tell the refused key: $(read_out)"
+capture_into_row "Strg+Alt+T" ctrl+alt+j
+wait_until config_setting_is hotkey "control+alt+KeyJ" || fail "Ctrl+Alt+J is not saved"
+wait_for_log '^Hotkey:        control\+alt\+KeyJ$'
+refusal_gone() { ! read_out | grep -q 'ist belegt'; }
+wait_until refusal_gone || fail "the refusal stays after a free key"
+xdotool key ctrl+alt+k
+xdotool key ctrl+alt+j
+wait_menu shown "after Ctrl+Alt+K and Ctrl+Alt+J"
+xdotool key ctrl+alt+j
+wait_menu hidden "with Ctrl+Alt+J again"
+
+# Closed, the window restarts nothing: the same program opens it again.
+/usr/bin/python3 "$tests/x11_close.py" "$sw"
+closed() { [ -z "$(xdotool search --onlyvisible --name '^Einstellungen$' 2>/dev/null)" ]; }
+wait_until closed || fail "the settings window did not close"
+second_start --settings
+wait_settings_window
+kill -0 "$pid" 2>/dev/null || fail "the program ended on the close"
+[ "$(awk '{print $1}' "$XDG_RUNTIME_DIR/Korvelin/instanz.pid" 2>/dev/null)" = "$pid" ] || fail "another program runs"
+grep -q 'Beendet' "$work/stderr.run" "$log" && fail "the close restarted the program: $(grep 'Beendet' "$work/stderr.run" "$log")"
+xdotool key ctrl+alt+j
+wait_menu shown "after the close"
+
+kill -TERM "$pid"
+wait_for_end
+report
