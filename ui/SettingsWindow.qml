@@ -531,6 +531,7 @@ ProgramWindow {
                 stage_sample_sub_rows: stage.stage_sample_sub_rows
                 stage_search_rows: stage.stage_search_rows
                 stage_search_frames: stage.stage_search_frames
+                search_in_second_level: stage.stage_search_in_rule
                 stage_drop: stage.stage_drop
                 folder_unanswered: stage.stage_folder_unanswered
                 clock_line1_text: stage.clock_line1_text

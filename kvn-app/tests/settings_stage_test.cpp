@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "config/config.h"
 #include "fake_platform.h"
 #include "fuse_drive.h"
+#include "icons/icon_loader.h"
 #include "menu_test_support.h"
 #include "probe/probe_registry.h"
 #include "settings_stage/settings_stage.h"
@@ -464,11 +467,9 @@ TEST_F(StageOwner, AFolderOutsideTheCacheIsReadOnAWorkerAndTheStageFollows) {
 
     stage.rebuild(context(root_), true);
     EXPECT_TRUE(stage.stage_level().is_sample) << "the sample meanwhile";
-    ASSERT_TRUE(loop_.run_until([&] { return stage.reads_in_flight() == 0; }));
-    EXPECT_TRUE(stage.stage_level().is_sample) << "the opened folder is not cached yet";
-
-    stage.rebuild(context(root_), true);
+    // The menu folder's read goes on to the folder it opens: no change of the user's needed.
     ASSERT_TRUE(loop_.run_until([&] { return !stage.stage_level().is_sample; }));
+    EXPECT_EQ(stage.reads_in_flight(), 0u);
     EXPECT_EQ(names(stage.first_rows().rows()), (std::vector<std::string>{"Alpha", "z.txt"}));
     EXPECT_EQ(names(stage.second_rows().rows()), (std::vector<std::string>{"inside.txt"}));
     EXPECT_EQ(stage.second_rows().rows()[0].state, 2) << "a single row is the selected one";
@@ -537,6 +538,84 @@ TEST_F(StageOnADeadDrive, TheStageShowsAnEmptyLevelWithItsNoticeAndTheWindowKeep
         },
         60s));
     EXPECT_TRUE(stage.stage_level().is_sample);
+}
+
+TEST_F(StageOwner, TheRowsTakeTheMenusIconsAndAreBuiltAgainWhenTheyArrive) {
+    auto cache = make_cache();
+    cache_listing(*cache, root_, {"Alpha/", "b.txt", "c.txt"});
+    cache_listing(*cache, root_ / "Alpha", {"x.txt"});
+    std::map<std::string, QImage> cached;
+    std::vector<std::string> asked;
+    StageSources sources{cache, {}, {}, false};
+    sources.icons = [&](const MenuEntry& entry) {
+        const std::string key = "icon:" + std::string(entry.name.view());
+        const auto found = cached.find(key);
+        if (found == cached.end()) asked.push_back(key);
+        return StageEntryIcon{key, found == cached.end() ? QImage() : found->second};
+    };
+    sources.icon_loader = std::make_shared<IconLoader>();
+    QImage red(16, 16, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    cached["icon:b.txt"] = red;
+    SettingsStage stage(sources);
+    stage.rebuild(context(root_), false);
+    const auto ready = [&] {
+        std::vector<bool> out;
+        for (const StageRow& row : stage.first_rows().rows()) out.push_back(row.icon_ready);
+        return out;
+    };
+    EXPECT_EQ(ready(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(stage.first_rows().rows()[1].icon.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(asked, (std::vector<std::string>{"icon:Alpha", "icon:c.txt", "icon:x.txt"})) << "the missing ones are asked for";
+    EXPECT_EQ(stage.waiting_icons(), (std::set<std::string>{"icon:Alpha", "icon:c.txt", "icon:x.txt"}));
+
+    // An icon nobody waits for changes nothing; one the rows wait for builds them again.
+    cached["icon:Alpha"] = red;
+    Q_EMIT sources.icon_loader->icon_arrived("icon:other", red);
+    loop_.settle();
+    EXPECT_EQ(ready(), (std::vector<bool>{false, true, false}));
+    Q_EMIT sources.icon_loader->icon_arrived("icon:Alpha", red);
+    ASSERT_TRUE(loop_.run_until([&]() -> bool { return ready()[0]; }));
+    EXPECT_EQ(stage.waiting_icons(), (std::set<std::string>{"icon:c.txt", "icon:x.txt"}));
+}
+
+// The additional folder merged into the menu folder: its entries are the level's own rows, not
+// inserted a second time, whatever their shown names.
+TEST_F(StageOwner, TheMergedAdditionalFoldersEntriesAreMarkedNotInsertedAgain) {
+    const fs::path extra = dir_ / "Extra";
+    auto cache = make_cache();
+    cache_listing(*cache, extra, {"ExtraSub/", "b.txt"});
+    {
+        MapsWriter locked = FolderCacheState::maps(*cache).write();
+        CacheSlot& slot = locked->slots[PathKey(root_)];
+        slot.entries = test::menu_listing(root_, {"Alpha/", "c.txt"}, [&](std::vector<MenuEntry>& entries) {
+                           const SharedPath parent(std::make_shared<const fs::path>(extra));
+                           MenuEntry folder = make_shared_entry(parent, "ExtraSub");
+                           folder.kind = DisplayKind::folder;
+                           entries.push_back(std::move(folder));
+                           MenuEntry file = make_shared_entry(parent, "b.txt");
+                           file.extension = ShortText("txt");
+                           entries.push_back(std::move(file));
+                       }).entries;
+        slot.version = 1;
+    }
+    cache_listing(*cache, root_ / "Alpha", {"x.txt"});
+    Config config;
+    config.hide_file_extensions = true;
+    StageContext shown = sample_context(std::move(config));
+    shown.menu_folder = root_;
+    SettingsStage stage({cache, {}, {}, false});
+    stage.rebuild(shown, false);
+    // Written with a trailing separator, the folder is the same.
+    stage.show_extra_folder(StageExtraFolder{extra / "", false, false, false});
+    stage.setting_hovered("extra_paths", false, false);
+    ASSERT_FALSE(stage.stage_level().is_sample);
+    std::vector<int> states;
+    for (const StageRow& row : stage.first_rows().rows()) states.push_back(row.state);
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 3, 3}));
+    EXPECT_EQ(stage.stage_drop().row_count, stage.stage_level().row_count) << "nothing is inserted";
+    EXPECT_EQ(names(static_cast<StageRowModel*>(stage.stage_inserted_rows())->rows()),
+              (std::vector<std::string>{"ExtraSub", "b"}));
 }
 
 // --- the demonstration clock ----------------------------------------------------------------

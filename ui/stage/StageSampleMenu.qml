@@ -101,11 +101,12 @@ Item {
     readonly property string search_text: search_steps_shown > 0 ? stage_search_frames[search_steps_shown - 1] : ""
     readonly property bool search_done: search_steps_shown > 0 && search_steps_shown === search_step_count
     readonly property bool results_in_first: search_done && !search_in_second_level
-    readonly property int search_row_count: stage_search_rows ? stage_search_rows.rowCount() : 0
+    // The model's count notifies; rowCount() would be read once.
+    readonly property int search_row_count: stage_search_rows ? stage_search_rows.count : 0
     readonly property bool footer_line_shown: icon_only ? stage_level.open_folder_name !== ""
                                                         : MenuGlobals.show_count_of_elements_below
     readonly property real bottom_bar_height: function_keys_at_bottom && first.button_count > 0 ? head + 4
-        : footer_line_shown || (search_bar_shown && search_bar_at_bottom) ? 22 * size_factor : 0
+        : footer_line_shown || (search_bar_shown && search_bar_at_bottom) || first.show_feedback_button ? 22 * size_factor : 0
     readonly property int first_rows_count: results_in_first ? search_row_count
         : drop_rows_shown ? stage_drop.row_count - (demo_kind === 15 || drop_row_arrived ? 0 : 1)
         : stage_level.row_count - (row_dragged_out ? 1 : 0)

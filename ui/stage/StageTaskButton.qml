@@ -12,8 +12,15 @@ Item {
     property bool show_task_label: false
     readonly property bool rtl: Look.right_to_left
 
-    implicitWidth: show_task_label && task_label !== "" ? 48 + Math.min(96, Math.ceil(label.implicitWidth)) : 40
+    // Measured apart from the label, whose width follows the button's.
+    implicitWidth: show_task_label && task_label !== "" ? 48 + Math.min(96, Math.ceil(label_metrics.advanceWidth)) : 40
     width: implicitWidth
+
+    TextMetrics {
+        id: label_metrics
+        font: label.font
+        text: button.task_label
+    }
     height: 40
 
     Rectangle {

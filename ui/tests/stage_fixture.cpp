@@ -15,14 +15,31 @@ SettingsStage* StageFixture::sample_stage(const QVariantMap& settings) {
     if (settings.value("separators_off").toBool()) config.separators = Separators::off;
     if (settings.value("hide_extensions").toBool()) config.hide_file_extensions = true;
     if (settings.value("only_folders").toBool()) config.only_folders = true;
+    const QString rule_folder = settings.value("rule_folder").toString();
+    if (!rule_folder.isEmpty()) {
+        FolderFilter rule;
+        rule.path = rule_folder.toStdString();
+        rule.sort = SortMode::date;
+        rule.hide_extensions = true;
+        config.folder_filter.push_back(std::move(rule));
+    }
     StageContext context;
     context.edited = std::make_shared<const Config>(std::move(config));
     context.menu_folder = "/home/user/Menu";
     context.sample_folders = {"Bilder", "Dokumente", "Programme", "Archiv"};
+    if (!rule_folder.isEmpty()) {
+        context.current_page = stage_page_folder_rules;
+        context.rule_folder = rule_folder.toStdString();
+        context.rule_folder_text = rule_folder;
+    }
     const std::string key = settings.value("hovered_key").toString().toStdString();
     stage->rebuild(context, false);
     if (!key.empty()) stage->setting_hovered(key, false, false);
     return stage;
+}
+
+void StageFixture::hover(SettingsStage* stage, const QString& key) {
+    if (stage) stage->setting_hovered(key.toStdString(), false, false);
 }
 
 void StageFixture::play(SettingsStage* stage, double speed) {
@@ -45,6 +62,18 @@ QObject* StageFixture::rows(const QVariantList& rows) {
         row.is_folder = map.value("is_folder").toBool();
         row.is_picture = map.value("is_picture").toBool();
         row.is_link = map.value("is_link").toBool();
+        const QColor colour(map.value("icon_colour").toString());
+        if (colour.isValid()) {
+            row.icon = QImage(32, 32, QImage::Format_ARGB32_Premultiplied);
+            row.icon.fill(Qt::transparent);
+            QPainter painter(&row.icon);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+            painter.end();
+            row.icon_ready = true;
+        }
         list.push_back(std::move(row));
     }
     model->update_rows(std::move(list));

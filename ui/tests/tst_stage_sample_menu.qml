@@ -67,6 +67,7 @@ Item {
             MenuGlobals.extra_row = true
             MenuGlobals.open_folder_key_shown = true
             MenuGlobals.show_function_key_feedback = false
+            MenuGlobals.show_count_of_elements_below = true
             MenuGlobals.names_shown = true
             UiContext.language = 0
             HoverState.reset()
@@ -303,6 +304,56 @@ Item {
             compare(icon.x, 219 - 28)
         }
 
+        // Without the count the level keeps a bottom bar for the key, below its last row.
+        function test_the_feedback_icon_keeps_below_the_rows_data() {
+            return [{ tag: "count shown", count: true }, { tag: "count off", count: false }]
+        }
+        function test_the_feedback_icon_keeps_below_the_rows(data) {
+            MenuGlobals.show_function_key_feedback = true
+            MenuGlobals.show_count_of_elements_below = data.count
+            const menu = make_menu({})
+            const level = first(menu)
+            const icon = findChild(level, "stage_feedback_icon")
+            // The rows end where the bottom bar begins.
+            const rows_end = level.level_height - menu.bottom_bar_height
+            verify(icon.y >= rows_end, "the icon at " + icon.y + " covers the rows ending at " + rows_end)
+            verify(icon.y + icon.height <= level.level_height)
+            MenuGlobals.show_function_key_feedback = false
+            compare(menu.bottom_bar_height, data.count ? 22 : 0, "no key and no count: no bottom bar")
+        }
+
+        // --- the taskbar ----------------------------------------------------------------------
+
+        // The running window gives the label and its switch after the button is made.
+        function test_the_program_button_takes_its_label_when_it_arrives() {
+            const menu = make_menu({ show_in_taskbar: true, app_label: "" })
+            const button = findChild(menu, "program_task_button")
+            compare(button.width, 40)
+            menu.app_label = "Korvelin"
+            compare(button.width, 40, "no label while labels are off")
+            menu.show_taskbar_label = true
+            verify(button.width > 48 + 30, "the button is " + button.width + " wide")
+            verify(button.width <= 48 + 96)
+            menu.show_taskbar_label = false
+            compare(button.width, 40)
+        }
+
+        // --- search ---------------------------------------------------------------------------
+
+        // The hits arrive in the models the window already holds.
+        function test_the_search_hits_fill_the_level_when_they_arrive() {
+            const stage = StageFixture.sample_stage({})
+            const menu = make_menu({ stage_search_rows: stage.stage_search_rows })
+            StageFixture.hover(stage, "search_subfolders")
+            menu.stage_search_frames = stage.stage_search_frames
+            menu.demo_kind = stage.demo_kind
+            menu.search_progress = 1
+            verify(stage.stage_search_rows.count > 0)
+            compare(menu.search_row_count, stage.stage_search_rows.count)
+            compare(menu.first_rows_count, stage.stage_search_rows.count)
+            compare(first(menu).level_height, menu.bottom_bar_height + 30 + 12 + 24 * stage.stage_search_rows.count)
+        }
+
         // --- rows -----------------------------------------------------------------------------
 
         function test_the_sample_rows_are_the_menus_own_rows() {
@@ -529,6 +580,47 @@ Item {
             MenuGlobals.app_menu_row_model = one_command
             ColourPartNames.pointed_part = data.pointed
             const menu = make_menu(data.props, {}, true)
+            waitForRendering(menu)
+            grabImage(menu).save(PictureCheck.grab_path(data.tag))
+            compare(PictureCheck.compare(data.tag), "")
+        }
+
+        // The Folder rules page with a rule folder selected (its rule sorts by date and hides
+        // extensions); rows from the user's folder with their icons; the feedback key without
+        // the count; the program's button given its label once the taskbar shows.
+        function test_stage_contexts_match_the_reference_data() {
+            const real = [
+                { name: "Projekte", is_folder: true, state: 1, icon_colour: "#2f7de1" },
+                { name: "Rot", icon_colour: "#e0281e" },
+                { name: "Notizen.txt", icon_colour: "#8a8a8a" },
+                { name: "Gelb.png", icon_colour: "#f2c230" },
+            ]
+            const inner = [{ name: "Plan.txt", icon_colour: "#8a8a8a" }, { name: "Grün", state: 2, icon_colour: "#2aa84a" }]
+            return [
+                { tag: "stage_rule_context_light", settings: { rule_folder: "/home/user/Musik" }, props: {} },
+                { tag: "stage_real_icons_light", settings: {}, real: real, inner: inner, props: {} },
+                { tag: "stage_feedback_count_off_light", settings: {}, feedback: true, props: {} },
+                { tag: "stage_task_button_label_light", settings: {}, label_later: true,
+                  props: { show_in_taskbar: true, app_label: "", second_level_suppressed: true } },
+            ]
+        }
+        function test_stage_contexts_match_the_reference(data) {
+            Theme.colour_scheme_mode = 1
+            MenuGlobals.app_menu_row_model = one_command
+            MenuGlobals.show_function_key_feedback = !!data.feedback
+            MenuGlobals.show_count_of_elements_below = !data.feedback
+            const menu = make_menu(data.props, data.settings, true)
+            if (data.real) {
+                menu.stage_sample_rows = StageFixture.rows(data.real)
+                menu.stage_sample_sub_rows = StageFixture.rows(data.inner)
+                menu.stage_level = StageFixture.level({ open_folder_name: "Projekte", open_folder_position: 0,
+                                                        first_file_position: 1, folder_count: 1, file_count: 3,
+                                                        row_count: 4, sub_row_count: 2, is_sample: false })
+            }
+            if (data.label_later) {
+                menu.app_label = "Korvelin"
+                menu.show_taskbar_label = true
+            }
             waitForRendering(menu)
             grabImage(menu).save(PictureCheck.grab_path(data.tag))
             compare(PictureCheck.compare(data.tag), "")

@@ -121,6 +121,16 @@ LevelEntryIcon level_entry_icon(const MenuLevels& menu, const MenuEntry& entry) 
     return icon;
 }
 
+LevelEntryIcon request_entry_icon(MenuLevels& menu, const MenuEntry& entry) {
+    LevelEntryIcon icon = level_entry_icon(menu, entry);
+    if (!menu.icons || !icon.picture.isNull()) return icon;
+    IconLoader& loader = *menu.icons;
+    const std::uint32_t edge = menu_icons_edge(menu);
+    loader.state().icon_edge = edge;
+    loader.request(menu_icon_request(entry, menu_entry_icon_key(menu, entry), edge));
+    return icon;
+}
+
 void request_level_icons(MenuLevels& menu, std::size_t index) {
     if (!menu.icons) return;
     IconLoader& loader = *menu.icons;

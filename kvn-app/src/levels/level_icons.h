@@ -27,6 +27,11 @@ struct LevelEntryIcon {
 };
 LevelEntryIcon level_entry_icon(const MenuLevels& menu, const MenuEntry& entry);
 
+// An entry shown outside the open levels (the settings stage) asks for its icon as a row of
+// theirs does: its key, and its picture when the cache holds it; otherwise the load is queued
+// unless it is under way or held back.
+LevelEntryIcon request_entry_icon(MenuLevels& menu, const MenuEntry& entry);
+
 // Queues the missing icons of the lines level `index` shows, nearest first.
 void request_level_icons(MenuLevels& menu, std::size_t index);
 void request_all_level_icons(MenuLevels& menu);

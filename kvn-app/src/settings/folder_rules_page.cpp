@@ -178,6 +178,7 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
 
     s->rule_folders = std::move(rows);
     show_entry_override();
+    settings_.rule_folder_shown();
 }
 
 void FolderRulesPage::refresh() {

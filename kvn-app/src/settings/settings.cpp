@@ -32,6 +32,7 @@
 #include "lib/home_folder.h"
 #include "lib/install.h"
 #include "lib/path_key.h"
+#include "lib/path_text.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
 #include "linux/autostart.h"
@@ -43,6 +44,7 @@
 #include "log/timed_step.h"
 #include "log/timing.h"
 #include "levels/level_fill.h"
+#include "levels/level_icons.h"
 #include "menus/menus.h"
 #include "placement/other_windows.h"
 #include "placement/screen_monitors.h"
@@ -190,6 +192,17 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_window_icon(builtin_tray_picture());
     StageSources sources;
     sources.cache = menus_.folder_cache;
+    sources.open_menu_listing = [menus = &menus_](const fs::path& folder) -> std::optional<SharedEntries> {
+        if (!menus->menu_is_shown() || menus->levels.empty()) return std::nullopt;
+        const MenuLevel& first = menus->levels.front();
+        if (PathKey(first.path.lexically_normal()) != PathKey(folder.lexically_normal())) return std::nullopt;
+        return first.listing.entries;
+    };
+    sources.icons = [menus = &menus_](const MenuEntry& entry) {
+        LevelEntryIcon icon = request_entry_icon(*menus, entry);
+        return StageEntryIcon{std::move(icon.key), std::move(icon.picture)};
+    };
+    sources.icon_loader = menus_.icons;
     session->stage = std::make_unique<SettingsStage>(std::move(sources));
     model.set_stage(session->stage.get());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
@@ -469,16 +482,26 @@ void Settings::rebuild_stage() {
     if (!s.stage) return;
     StageContext context;
     context.edited = std::make_shared<const Config>(clone_config(s.edited));
-    if (s.edited_menu) {
-        context.effective = std::make_shared<const Config>(clone_config(s.edited_menu->complete));
-        const auto& roots = s.edited_menu->complete.other_roots;
-        if (s.edited_menu->index < roots.size()) context.menu_folder = roots[s.edited_menu->index].path;
-    } else {
-        context.effective = context.edited;
-        context.menu_folder = s.edited.root;
-    }
+    // The folders as the running menus take them: absolute, against the configuration folder.
+    auto effective = std::make_shared<const Config>(
+        resolve_config_paths(clone_config(s.edited_menu ? s.edited_menu->complete : s.edited), s.config_folder));
+    context.menu_folder = effective->root;
+    if (s.edited_menu && s.edited_menu->index < effective->other_roots.size())
+        context.menu_folder = effective->other_roots[s.edited_menu->index].path;
+    context.effective = std::move(effective);
     context.current_page = s.model->current_page();
+    if (context.current_page == stage_page_folder_rules) {
+        if (const auto rule = folder_rules_->selected_folder()) {
+            context.rule_folder = rule->path;
+            context.rule_folder_text = QString::fromStdString(path_display_text(rule->path));
+        }
+    }
+    context.system_shows_hidden = last_desktop_shows_hidden_files();
     s.stage->rebuild(std::move(context), true);
+}
+
+void Settings::rule_folder_shown() {
+    if (session_ && session_->model->current_page() == stage_page_folder_rules) rebuild_stage();
 }
 
 // The stage follows the page and the setting under the pointer; its demonstrations play only
@@ -488,6 +511,11 @@ void Settings::connect_stage(SettingsSession& session) {
     connect(session.model.get(), &SettingsWindowModel::current_page_changed, stage, [this] {
         auto step = open_timed_step();
         if (session_) rebuild_stage();
+    });
+    // The Folder rules page's selection is the stage's rule folder.
+    connect(session.model.get(), &SettingsWindowModel::selected_rule_folder_changed, stage, [this] {
+        auto step = open_timed_step();
+        rule_folder_shown();
     });
     const auto& globals = session.window.root().globals();
     if (!globals || !globals->setting_notes_bus) return;

@@ -113,6 +113,8 @@ public:
                            bool known_folder);
     // The main menu (no index) or additional menu `index` is edited; the window is refilled.
     void select_menu_for_editing(std::optional<std::size_t> index);
+    // The Folder rules page was filled again: while it shows, the stage takes its selection.
+    void rule_folder_shown();
 
     // --- the window's callbacks ---
 

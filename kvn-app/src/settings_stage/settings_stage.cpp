@@ -1,9 +1,11 @@
 #include "settings_stage/settings_stage.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "cache/folder_cache.h"
 #include "cache/menu_listing.h"
 #include "entry/menu_entry.h"
+#include "icons/icon_loader.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
 #include "linux/wallpaper.h"
@@ -47,6 +50,28 @@ SettingsStage::SettingsStage(StageSources sources, QObject* parent)
     clock_.step_length = [this] { return demo_step_length_ms(demo_kind_, demo_texts_.delay_ms); };
     connect(&clock_, &DemoClock::timeline_changed, this, &SettingsStage::timeline_changed);
     connect(&clock_, &DemoClock::step_started, this, [this] { step_started(); });
+    icon_rebuild_.setSingleShot(true);
+    icon_rebuild_.setInterval(0);
+    connect(&icon_rebuild_, &QTimer::timeout, this, [this] {
+        if (context_) rebuild(*context_, false);
+    });
+    minute_timer_.setSingleShot(true);
+    minute_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&minute_timer_, &QTimer::timeout, this, [this] { set_clock(clock_language_); });
+    if (const auto& loader = sources_.icon_loader) {
+        connect(loader.get(), &IconLoader::icon_arrived, this, [this](const std::string& key, const QImage&) {
+            icon_arrived(key);
+        });
+        // A load held back after a failure may be asked for again.
+        connect(loader.get(), &IconLoader::retry_due, this, [this] {
+            if (!waiting_icons_.empty()) icon_arrived(*waiting_icons_.begin());
+        });
+    }
+}
+
+// Icons arriving together rebuild the rows once.
+void SettingsStage::icon_arrived(const std::string& key) {
+    if (waiting_icons_.contains(key) && !icon_rebuild_.isActive()) icon_rebuild_.start();
 }
 
 SettingsStage::~SettingsStage() = default;
@@ -115,7 +140,7 @@ void SettingsStage::rebuild(StageContext context, bool may_read) {
     if (!context.effective) context.effective = context.edited;
     // The stage keeps the additional folder's sample itself: each rebuild takes it afresh.
     if (extra_folder_ && sources_.cache && !sources_.demo_mode) {
-        context.extra_rows = extra_folder_rows(*extra_folder_, *context.edited, may_read);
+        context.extra_rows = extra_folder_rows(*extra_folder_, *context.effective, may_read);
         context.extra_path = context.extra_rows.empty() ? fs::path() : extra_folder_->path;
         context.extra_search_only = extra_search_only_ || (!context.extra_rows.empty() && extra_folder_->search_only);
     }
@@ -144,7 +169,9 @@ void SettingsStage::rebuild(StageContext context, bool may_read) {
     std::optional<StageBuild> real;
     if (!sample_page && !sources_.demo_mode && sources_.cache) real = real_stage(context, may_read, unanswered);
     set_unanswered(unanswered);
+    waiting_icons_.clear();
     if (real) {
+        waiting_icons_.insert(real->waiting_icons.begin(), real->waiting_icons.end());
         publish(std::move(*real));
     } else if (unanswered) {
         StageBuild empty;
@@ -164,7 +191,9 @@ SettingsStage::Listing SettingsStage::listing_of(const fs::path& folder, bool ma
     }
     if (listing.entries) return listing;
     listing.unanswered = unanswered_folders_.contains(folder_key(folder));
-    if (may_read) start_read(folder);
+    // The rebuild after a read goes on to the next folder it needs (the opened one), so the
+    // user's folder shows without another change; one that gave no answer waits.
+    if (may_read || (rebuilding_after_read_ && !listing.unanswered)) start_read(folder);
     return listing;
 }
 
@@ -192,7 +221,10 @@ void SettingsStage::read_done(const fs::path& folder, bool read, bool no_answer)
     } else {
         return;  // an unreadable folder: the sample stays until the next rebuild that may read
     }
-    if (context_) rebuild(*context_, false);
+    if (!context_) return;
+    rebuilding_after_read_ = true;
+    rebuild(*context_, false);
+    rebuilding_after_read_ = false;
 }
 
 std::optional<StageBuild> SettingsStage::real_stage(const StageContext& context, bool may_read, bool& unanswered) {
@@ -346,9 +378,14 @@ StageRow SettingsStage::sample_sub_row(int index) const {
 
 void SettingsStage::stop() {
     clock_.stop();
+    minute_timer_.stop();
 }
 
 void SettingsStage::set_clock(const std::string& language) {
+    clock_language_ = language;
+    // Just past the next minute of the wall clock, as a taskbar's clock turns.
+    const qint64 now_ms = QDateTime::currentMSecsSinceEpoch();
+    minute_timer_.start(static_cast<int>(60'000 - now_ms % 60'000 + 50));
     const ClockLines lines = clock_lines_now(language);
     if (lines.date == clock_line1_ && lines.time == clock_line2_) return;
     clock_line1_ = lines.date;

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqml.h>
 
 #include <cstdint>
@@ -29,14 +30,18 @@
 namespace kvn {
 
 class FolderCache;
+class IconLoader;
 
 // Where the stage finds the user's folders and their icons.
 struct StageSources {
     std::shared_ptr<FolderCache> cache;  // none: the stage always shows the sample
     // The listing an open menu shows for the folder, when one does.
     std::function<std::optional<SharedEntries>(const std::filesystem::path&)> open_menu_listing;
+    // The menu's icons: the rows take theirs from its cache and ask it for the missing ones.
     StageIconLookup icons;
     bool demo_mode = false;  // the program runs with --demo: always the sample
+    // The loader behind `icons`: the rows are built again when an icon they wait for arrives.
+    std::shared_ptr<IconLoader> icon_loader;
 };
 
 // The additional folder whose entries the stage's sample shows, with its options.
@@ -120,7 +125,8 @@ public:
     // The window closes: no step comes any more.
     void stop();
     void set_demo_texts(StageDemoTexts texts) { demo_texts_ = std::move(texts); }
-    // The sample clock's lines for the local time now, in the edited language's order.
+    // The sample clock's lines for the local time now, in the edited language's order; they
+    // follow the time of day at each new minute until the window closes.
     void set_clock(const std::string& language);
     // The picture of the link that demonstration 14 drops.
     void set_link_icon(QImage icon) { link_icon_ = std::move(icon); }
@@ -168,6 +174,8 @@ public:
     DemoClock& demo_clock() { return clock_; }
     // How many "stage-read" workers run now.
     std::size_t reads_in_flight() const { return reads_in_flight_.size(); }
+    // The icon keys the rows from the user's folder wait for.
+    const std::set<std::string>& waiting_icons() const { return waiting_icons_; }
 
 Q_SIGNALS:
     void stage_level_changed();
@@ -195,6 +203,7 @@ private:
     void run_row_demo();
     void step_started();
     void set_unanswered(bool unanswered);
+    void icon_arrived(const std::string& key);
 
     StageSources sources_;
     std::optional<StageContext> context_;
@@ -211,6 +220,9 @@ private:
     bool folder_unanswered_ = false;
     std::set<std::string> reads_in_flight_;
     std::set<std::string> unanswered_folders_;
+    bool rebuilding_after_read_ = false;
+    std::set<std::string> waiting_icons_;
+    QTimer icon_rebuild_;
 
     std::string hovered_key_;
     int demo_kind_ = 0;
@@ -225,6 +237,8 @@ private:
 
     QString clock_line1_;
     QString clock_line2_;
+    std::string clock_language_;
+    QTimer minute_timer_;
     QImage wallpaper_;
     QImage wallpaper_blurred_;
     QImage tray_picture_;

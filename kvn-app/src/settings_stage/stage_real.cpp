@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "entry/menu_entry.h"
+#include "lib/path_key.h"
 #include "search/entry_search.h"
 
 namespace kvn {
@@ -18,9 +19,9 @@ bool opens_as_folder(const MenuEntry& entry) {
     return entry.kind != DisplayKind::file;
 }
 
-// The same folder, component by component.
+// The same folder, component by component; a trailing separator names the same folder.
 bool same_folder(const fs::path& a, const fs::path& b) {
-    return a.lexically_normal() == b.lexically_normal();
+    return PathKey(a.lexically_normal()) == PathKey(b.lexically_normal());
 }
 
 QString display_name(const Config& config, const MenuEntry& entry) {
@@ -42,11 +43,13 @@ std::vector<const MenuEntry*> shown_stage_entries(const EntryList& listing) {
 
 bool is_extra_folder_entry(const StageContext& context, const MenuEntry& entry) {
     if (context.extra_search_only || context.extra_rows.empty()) return false;
-    const fs::path path = entry_path(entry);
-    const QString file_name = QString::fromStdString(path.filename().string());
+    const fs::path parent = entry_path(entry).parent_path();
+    // The additional folder's rows carry the names their entries show, built as these are.
+    const QString name = display_name(*context.effective, entry);
     return std::any_of(context.extra_rows.begin(), context.extra_rows.end(), [&](const StageRow& row) {
-        return row.name == file_name && row.is_folder == opens_as_folder(entry) &&
-               same_folder(context.extra_path / row.subpath.toStdString(), path.parent_path());
+        const fs::path folder =
+            row.subpath.isEmpty() ? context.extra_path : context.extra_path / row.subpath.toStdString();
+        return row.name == name && row.is_folder == opens_as_folder(entry) && same_folder(folder, parent);
     });
 }
 
@@ -62,7 +65,7 @@ std::optional<std::size_t> opened_stage_entry(const StageContext& context, const
 }
 
 StageRow stage_row_for_entry(const Config& config, const MenuEntry& entry, std::int32_t index, std::int32_t state,
-                             const StageIconLookup& icons) {
+                             const StageIconLookup& icons, std::vector<std::string>* waiting) {
     StageRow row;
     row.name = display_name(config, entry);
     row.is_folder = opens_as_folder(entry);
@@ -71,10 +74,10 @@ StageRow stage_row_for_entry(const Config& config, const MenuEntry& entry, std::
     row.position = index;
     row.state = state;
     if (icons) {
-        if (auto icon = icons(entry)) {
-            row.icon = std::move(*icon);
-            row.icon_ready = true;
-        }
+        StageEntryIcon icon = icons(entry);
+        row.icon_ready = !icon.picture.isNull();
+        row.icon = std::move(icon.picture);
+        if (!row.icon_ready && waiting && !icon.key.empty()) waiting->push_back(std::move(icon.key));
     }
     return row;
 }
@@ -87,13 +90,15 @@ StageBuild real_folder_stage(const StageContext& context, const std::vector<cons
     const std::size_t first_count = std::min(first.size(), first_level_rows);
     for (std::size_t i = 0; i < first_count; ++i) {
         const std::int32_t state = i == opened ? 1 : is_extra_folder_entry(context, *first[i]) ? 3 : 0;
-        build.first.push_back(stage_row_for_entry(config, *first[i], static_cast<std::int32_t>(i), state, icons));
+        build.first.push_back(
+            stage_row_for_entry(config, *first[i], static_cast<std::int32_t>(i), state, icons, &build.waiting_icons));
     }
     const std::size_t second_count = std::min(second.size(), second_level_rows);
     const std::size_t selected = second_count >= 2 ? 1 : 0;
     for (std::size_t j = 0; j < second_count; ++j) {
         const std::int32_t state = j == selected ? 2 : 0;
-        build.second.push_back(stage_row_for_entry(config, *second[j], static_cast<std::int32_t>(j), state, icons));
+        build.second.push_back(
+            stage_row_for_entry(config, *second[j], static_cast<std::int32_t>(j), state, icons, &build.waiting_icons));
     }
 
     StageLevel& level = build.level;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "entry/entry_list.h"
@@ -14,8 +15,13 @@
 
 namespace kvn {
 
-// An entry's icon when the menu's icon cache holds it; nothing while it loads.
-using StageIconLookup = std::function<std::optional<QImage>(const MenuEntry&)>;
+// An entry's icon key, and its picture when the menu's icon cache holds it (null while it
+// loads: the lookup has asked for it then).
+struct StageEntryIcon {
+    std::string key;
+    QImage picture;
+};
+using StageIconLookup = std::function<StageEntryIcon(const MenuEntry&)>;
 
 // The entries a level shows of a listing: those whose link target answered, without dividers.
 std::vector<const MenuEntry*> shown_stage_entries(const EntryList& listing);
@@ -27,10 +33,12 @@ bool is_extra_folder_entry(const StageContext& context, const MenuEntry& entry);
 // not one of the additional folder's, else the first folder; nothing without a folder.
 std::optional<std::size_t> opened_stage_entry(const StageContext& context, const std::vector<const MenuEntry*>& shown);
 
+// The row of a real entry; the key of an icon still loading goes to `waiting` when given.
 StageRow stage_row_for_entry(const Config& config, const MenuEntry& entry, std::int32_t index, std::int32_t state,
-                             const StageIconLookup& icons);
+                             const StageIconLookup& icons, std::vector<std::string>* waiting = nullptr);
 
-// Both levels from the listings; `opened` is the opened entry's place among `first`.
+// Both levels from the listings, with the keys of the icons they wait for; `opened` is the
+// opened entry's place among `first`.
 StageBuild real_folder_stage(const StageContext& context, const std::vector<const MenuEntry*>& first,
                              std::size_t opened, const std::vector<const MenuEntry*>& second,
                              const StageIconLookup& icons);

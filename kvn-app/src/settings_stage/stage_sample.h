@@ -88,11 +88,12 @@ struct StageSearch {
 };
 StageSearch stage_search(const StageContext& context);
 
-// Both levels and their summary.
+// Both levels and their summary; from the user's folder, the icon keys its rows wait for.
 struct StageBuild {
     std::vector<StageRow> first;
     std::vector<StageRow> second;
     StageLevel level;
+    std::vector<std::string> waiting_icons;
 };
 StageBuild sample_stage(const StageContext& context);
 
