@@ -66,4 +66,16 @@ kill -TERM "$first"
 pid=$first
 wait_for_end
 [ "$status" -eq 0 ] || fail "exit status $status"
+
+# With no program running the start itself runs on, with the pinned folder, and its menu says so.
+start_program --set-root "$mine"
+wait_for_count "$all_stages" 2
+wait_for_count "^Menüordner von der Firma festgelegt, nicht geändert: $mine\$" 1
+cmp -s "$config" "$work/config.before" || fail "config.toml was written by the first start"
+second_start
+wait_menu shown || fail "the menu did not open"
+wait_until reads "Von der Firma festgelegt, hier nicht änderbar." \
+  || fail "the first start's menu does not say that the folder is pinned: $(readable | tr '\n' '|')"
+kill -TERM "$pid"
+wait_for_end
 report

@@ -182,7 +182,9 @@ void set_menu_folder(StartInfo& info, Config& config, std::string_view argument)
         return;
     }
     if (read_policy_file(system_policy_path()).contains("root")) {
-        log_line("Menüordner von der Firma festgelegt, nicht geändert: {}", escaped_for_log(folder.native()));
+        // Logged once the log is open, or with the hand-over.
+        info.ignored_args.push_back(
+            "Menüordner von der Firma festgelegt, nicht geändert: " + escaped_for_log(folder.native()));
         info.set_root_pinned = true;
         return;
     }
