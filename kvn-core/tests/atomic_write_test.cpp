@@ -287,5 +287,52 @@ TEST(AtomicWrite, SurvivesKillAtRandomPoints) {
     EXPECT_GT(saw_new, 0);
 }
 
+// Saves killed halfway leave their temporary files; the next start, after the kill, takes
+// them all, and nothing of a live writer or of this run.
+TEST(AtomicWrite, KilledSavesLeaveNothingAfterTheStartSweep) {
+    TempDir dir;
+    const fs::path target = dir / "config.toml";
+    const std::string big(4 << 20, 'k');
+    write_file(target, "alt");
+    std::size_t left = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) (void)write_file_atomic(target, big, true);
+        }
+        const std::string prefix = ".config.toml." + std::to_string(child) + "-";
+        for (int wait = 0; wait < 20'000; ++wait) {
+            const auto names = names_in(dir.path());
+            if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(prefix); }))
+                break;
+            ::usleep(50);
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        left += names_in(dir.path()).size() > 1;
+    }
+    EXPECT_GT(left, 0u) << "no kill met a save under way";
+
+    const LiveProcess live;
+    const std::string running = ".config.toml." + std::to_string(live.pid()) + "-1.tmp";
+    write_file(dir / running, "x");
+    const std::string own = ".config.toml." + std::to_string(::getpid()) + "-2.tmp";
+    write_file(dir / own, "x");
+    const std::string dead = std::to_string(test::ended_process_id());
+    const std::string later = ".config.toml." + dead + "-3.tmp";
+    write_file(dir / later, "written after the start");
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / later).c_str(), times, 0), 0);
+
+    const auto start = std::chrono::system_clock::now() + std::chrono::seconds(1);
+    remove_earlier_write_leftovers(dir.path(), atomic_write_leftovers(target), start);
+    std::vector<std::string> expected = {"config.toml", running, own, later};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(dir.path()), expected);
+    const std::string text = read_file(target);
+    EXPECT_TRUE(text == "alt" || text == big);
+}
+
 }  // namespace
 }  // namespace kvn

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_table.h"
+
 namespace kvn {
 namespace {
 
@@ -60,6 +62,24 @@ TEST(Colour, RolesOfAConfiguration) {
     EXPECT_EQ(roles[0], (RoleColours{0xffffff, std::nullopt}));
     EXPECT_EQ(roles[16], (RoleColours{std::nullopt, 0x123456}));
     EXPECT_EQ(roles[5], RoleColours{});
+}
+
+TEST(Colour, RoleKeyNamesAreTheKeysOfTheRoles) {
+    const auto names = colour_role_key_names();
+    EXPECT_EQ(names[0].light, "color_background");
+    EXPECT_EQ(names[0].dark, "color_dark_mode_background");
+    EXPECT_EQ(names[16].light, "color_slider_dragging");
+    EXPECT_EQ(names[16].dark, "color_slider_dragging_dark_mode");
+    for (std::size_t i = 0; i < colour_role_count; ++i) {
+        Config config;
+        config.*colour_role_keys[i].light = "#010203";
+        config.*colour_role_keys[i].dark = "#040506";
+        const auto made = config_to_table(config);
+        ASSERT_TRUE(made.has_value());
+        const toml::table& table = *made;
+        EXPECT_EQ(table[names[i].light].value<std::string>(), "#010203") << i;
+        EXPECT_EQ(table[names[i].dark].value<std::string>(), "#040506") << i;
+    }
 }
 
 TEST(Colour, Presets) {

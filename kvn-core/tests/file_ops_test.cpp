@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -510,6 +515,84 @@ TEST(FileOpsErrors, FullDriveLeavesTheSourceIntact) {
     EXPECT_EQ(read_file(dir / "big2.bin"), big);
     EXPECT_EQ(read_file(full.path() / "big2.bin"), "alt");
     EXPECT_EQ(names_in(full.path()), std::vector<std::string>{"big2.bin"});
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+void set_written(const std::filesystem::path& path, std::time_t when) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Copies killed at random moments leave their temporary copies; the sweep before the next
+// transfer into the folder takes exactly those, never a user's file of a similar name.
+TEST(FileOpsLeftovers, KilledCopiesAreSweptBeforeTheNextTransfer) {
+    TempDir dir;
+    const fs::path source_folder = dir / "quelle";
+    const fs::path target = dir / "ziel";
+    fs::create_directories(source_folder / "Ordner" / "tief");
+    fs::create_directory(target);
+    write_file(source_folder / "Gross.bin", std::string(24 << 20, 'g'));
+    for (int i = 0; i < 200; ++i) write_file(source_folder / "Ordner" / "tief" / std::to_string(i), "x");
+    write_file(target / "Gross.bin", "alt");
+    int left = 0;
+    for (int round = 0; round < 12; ++round) {
+        const bool folder = round % 2 == 1;
+        const fs::path source = source_folder / (folder ? "Ordner" : "Gross.bin");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct stat st{};
+            ::lstat(source.c_str(), &st);
+            (void)transfer_path(source, target / (folder ? "Ordner" : "Gross.bin"), st.st_mode, false, true, true);
+            ::_exit(0);
+        }
+        // Killed when its temporary copy is there, or when it has finished.
+        for (int wait = 0; wait < 20'000; ++wait) {
+            if (exists_plain(target / (folder ? ".Ordner.kvn-tmp" : ".Gross.bin.kvn-tmp"))) break;
+            if (::waitpid(child, nullptr, WNOHANG) == child) break;
+            ::usleep(50);
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        std::error_code ignored;
+        fs::remove_all(target / "Ordner", ignored);
+        left += exists_plain(target / ".Gross.bin.kvn-tmp") || exists_plain(target / ".Ordner.kvn-tmp");
+        // The next run starts after the kill.
+        const auto next_start = std::chrono::system_clock::now() + std::chrono::seconds(1);
+        remove_transfer_leftovers(target, next_start);
+        const std::vector<std::string> expected = {"Gross.bin"};
+        ASSERT_EQ(names_in(target), expected) << "round " << round;
+    }
+    EXPECT_GT(left, 0) << "no kill met a copy under way";
+
+    const std::vector<std::string> kept = {"Bericht.pdf.kvn-tmp", ".Bericht.pdf.kvn-tmp.bak", ".kvn-tmp", "..kvn-tmp",
+                                           ".Bericht.pdf.kvn-tmpx"};
+    for (const auto& name : kept) write_file(target / name, "x");
+    write_file(target / ".Neu.pdf.kvn-tmp", "this run's own copy");
+    write_file(target / ".Bericht.pdf.kvn-tmp", "left");
+    write_file(target / ".Bericht.pdf.3.kvn-tmp", "left");
+    fs::create_symlink(source_folder / "Gross.bin", target / ".Link.kvn-tmp");
+    const std::time_t before = std::time(nullptr) - 3600;
+    for (const auto& name : kept) set_written(target / name, before);
+    set_written(target / ".Bericht.pdf.kvn-tmp", before);
+    set_written(target / ".Bericht.pdf.3.kvn-tmp", before);
+    set_written(target / ".Link.kvn-tmp", before);
+    const std::string log = test::logged([&] {
+        EXPECT_EQ(remove_transfer_leftovers(target, std::chrono::system_clock::now() - std::chrono::minutes(1)), 3u);
+    });
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"Gross.bin", ".Neu.pdf.kvn-tmp"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(target), expected);
+    EXPECT_TRUE(fs::exists(source_folder / "Gross.bin")) << "a link is removed, never followed";
+    EXPECT_NE(log.find("Übrig gebliebene Datei entfernt: " + (target / ".Bericht.pdf.kvn-tmp").string()),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -60,6 +60,28 @@ TEST(SettingsSections, StatesAgainstTheDefaultsAndTheResetThatCanBeUndone) {
     EXPECT_EQ(states[3], 2);
 }
 
+// A reset never moves a pinned key: a section that differs only there offers none.
+TEST(SettingsSections, PinnedKeysOfferNoReset) {
+    const Config defaults = default_config();
+    Config edited = default_config();
+    edited.color_arrow = "#ff0000";    // 7, pinned
+    edited.color_slider = "#00aa00";   // 7, pinned
+    edited.color_text = "#123456";     // 6, the user's
+    edited.size_percent = 130;         // 9, pinned beside an unpinned change
+    edited.icon_size_percent = 120;
+    const std::vector<std::string> pinned = {"color_arrow", "color_slider", "size_percent"};
+    const SectionStates states = section_states(edited, defaults, std::nullopt, pinned);
+    EXPECT_EQ(states[6], 1);
+    EXPECT_EQ(states[7], 0);
+    EXPECT_EQ(states[9], 1);
+    EXPECT_EQ(section_states(edited, defaults, std::nullopt)[7], 1) << "without the policy";
+
+    const std::vector<std::string> all_of_two = {"hotkey", "mouse_hotkey", "color_arrow"};
+    EXPECT_TRUE(section_all_pinned(2, all_of_two));
+    EXPECT_FALSE(section_all_pinned(7, all_of_two));
+    EXPECT_FALSE(section_all_pinned(section_count, all_of_two));
+}
+
 TEST(SettingsSections, AResetCopiesItsSectionAndPressedAgainBringsTheValuesBack) {
     const Config defaults = default_config();
     Config edited = default_config();

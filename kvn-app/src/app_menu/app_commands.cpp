@@ -59,6 +59,7 @@ std::optional<std::string_view> app_command_id(const InstanceRequest& request) {
         case Kind::feedback: return "feedback";
         case Kind::restart: return "restart";
         case Kind::quit: return "quit";
+        case Kind::root_pinned: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -83,6 +84,7 @@ std::string_view app_command_icon(const InstanceRequest& request) {
         case Kind::feedback: return app_icon::beetle;
         case Kind::restart: return app_icon::circular_arrow;
         case Kind::quit: return app_icon::power;
+        case Kind::root_pinned: return {};
     }
     return {};
 }
@@ -103,6 +105,7 @@ std::string app_command_label(const InstanceRequest& request, const std::vector<
         case Kind::feedback: return app_command_text(txt::send_feedback_ellipsis);
         case Kind::restart: return app_command_text(txt::restart);
         case Kind::quit: return app_command_text(txt::quit);
+        case Kind::root_pinned: return {};
     }
     return {};
 }

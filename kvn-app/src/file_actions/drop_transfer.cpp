@@ -127,6 +127,7 @@ TransferResult transfer_entries(TransferRequest request) {
     result.target = request.target;
     result.tally = std::move(request.tally);
     result.folders_to_refresh.push_back(request.target);
+    remove_transfer_leftovers(request.target);
     for (const fs::path& source : request.sources) {
         bool replaces = false;
         if (request.choice == ConflictChoice::Replace) {

@@ -121,6 +121,7 @@ void copy_move_worker(PasteJob job) {
     PasteResult result;
     result.cut = job.cut;
     std::unordered_set<PathKey> left_folders;
+    remove_transfer_leftovers(job.target);
     for (const auto& path : job.paths) {
         if (job.cut && parent_is(path, job.target)) {
             ++result.skipped;  // already there: nothing to say

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "config/colour.h"
 #include "texts/text_ids.h"
 
 namespace kvn {
@@ -62,6 +63,18 @@ QStringList ColourPartNames::part_labels() const {
     QStringList labels;
     for (const TextId part : colour_part_labels) labels.append(kvn::tr(context_, part));
     return labels;
+}
+
+QStringList ColourPartNames::light_keys() const {
+    QStringList keys;
+    for (const ColourRoleKeyNames& names : colour_role_key_names()) keys.append(QString::fromUtf8(names.light));
+    return keys;
+}
+
+QStringList ColourPartNames::dark_keys() const {
+    QStringList keys;
+    for (const ColourRoleKeyNames& names : colour_role_key_names()) keys.append(QString::fromUtf8(names.dark));
+    return keys;
 }
 
 void ColourPartNames::set_pointed_part(int part) {

@@ -78,12 +78,17 @@ class ColourPartNames : public kvn::UiGlobal {
     Q_PROPERTY(QStringList part_names READ part_names NOTIFY language_changed)
     Q_PROPERTY(int pointed_part READ pointed_part WRITE set_pointed_part NOTIFY pointed_part_changed)
     Q_PROPERTY(QStringList part_labels READ part_labels NOTIFY language_changed)
+    // The key each part's colour has in config.toml, in light and in dark mode.
+    Q_PROPERTY(QStringList light_keys READ light_keys CONSTANT)
+    Q_PROPERTY(QStringList dark_keys READ dark_keys CONSTANT)
 
 public:
     explicit ColourPartNames(UiContext& context, QObject* parent = nullptr);
 
     QStringList part_names() const;
     QStringList part_labels() const;
+    QStringList light_keys() const;
+    QStringList dark_keys() const;
     int pointed_part() const { return pointed_part_; }
     void set_pointed_part(int part);
 

@@ -7,7 +7,9 @@
 #include "linux/qt_x11_link.h"
 #include "linux/x11_window_properties.h"
 #include "menu_show/menu_show.h"
+#include "log/log.h"
 #include "menus/menus.h"
+#include "notices/level_notices.h"
 #include "run/run_end.h"
 #include "run/run_state.h"
 #include "windows/windows.h"
@@ -59,6 +61,12 @@ void Instance::run_request(const InstanceRequest& request, RequestOrigin origin,
             return;
         case Kind::reset: menus_.forget_menu_position(); return;
         case Kind::feedback: on_feedback(menus_, menus_.feedback); return;
+        case Kind::root_pinned:
+            log_line("Menüordner von der Firma festgelegt: --set-root nicht übernommen");
+            queue_root_pinned_notice(menus_);
+            if (menus_.menu_shown()) return;
+            menus_.open_main_menu(requested.value_or(std::chrono::steady_clock::now()));
+            return;
     }
 }
 

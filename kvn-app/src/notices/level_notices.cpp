@@ -195,6 +195,12 @@ void queue_version_available_notice(NoticedMenu& menu, const std::string& versio
     menu.notices.queued.push_back(std::move(notice));
 }
 
+void queue_root_pinned_notice(NoticedMenu& menu) {
+    QueuedNotice notice;
+    notice.text = notice_catalogue_text(txt::locked_by_organization);
+    menu.notices.queued.push_back(std::move(notice));
+}
+
 bool queue_hotkey_taken_notice(NoticedMenu& menu, const std::string& shown) {
     if (wayland_session()) return false;
     QueuedNotice notice;

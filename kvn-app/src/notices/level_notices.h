@@ -56,4 +56,7 @@ void queue_version_available_notice(NoticedMenu& menu, const std::string& versio
 // owns the hot keys: false then (nothing is kept for the settings either).
 bool queue_hotkey_taken_notice(NoticedMenu& menu, const std::string& shown);
 
+// The menu folder a start asked for is pinned by the administrator's policy.
+void queue_root_pinned_notice(NoticedMenu& menu);
+
 }  // namespace kvn

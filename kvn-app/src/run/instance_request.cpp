@@ -11,7 +11,7 @@ constexpr std::pair<std::string_view, InstanceRequest::Kind> words[] = {
     {"menu", InstanceRequest::Kind::menu},         {"settings", InstanceRequest::Kind::settings},
     {"folder", InstanceRequest::Kind::folder},     {"reset", InstanceRequest::Kind::reset},
     {"feedback", InstanceRequest::Kind::feedback}, {"restart", InstanceRequest::Kind::restart},
-    {"quit", InstanceRequest::Kind::quit},
+    {"quit", InstanceRequest::Kind::quit},         {"root-pinned", InstanceRequest::Kind::root_pinned},
 };
 
 std::optional<std::uint64_t> parse_digits(std::string_view text) {
@@ -38,6 +38,7 @@ std::string format_instance_request(const InstanceRequest& request) {
         case Kind::feedback: return "feedback";
         case Kind::restart: return "restart";
         case Kind::quit: return "quit";
+        case Kind::root_pinned: return "root-pinned";
     }
     return "menu";
 }

@@ -14,7 +14,9 @@ namespace kvn {
 enum class RequestOrigin : unsigned char { second_start, app_menu, tray };
 
 struct InstanceRequest {
-    enum class Kind : std::uint8_t { menu, menu_at, settings, folder, reset, feedback, restart, quit };
+    // root_pinned: a start asked for a menu folder the administrator's policy pins; the menu
+    // opens and says so.
+    enum class Kind : std::uint8_t { menu, menu_at, settings, folder, reset, feedback, restart, quit, root_pinned };
     Kind kind = Kind::menu;
     // The other menu's position for menu_at; for folder, none means the main menu folder.
     std::optional<std::uint64_t> index;
@@ -23,7 +25,7 @@ struct InstanceRequest {
 };
 
 // "menu", "menu:<n>", "settings", "folder", "folder:<n>", "reset", "feedback", "restart",
-// "quit"; n in decimal without a sign.
+// "quit", "root-pinned"; n in decimal without a sign.
 std::string format_instance_request(const InstanceRequest& request);
 
 // Exact and case-sensitive: a number only after "menu" and "folder", one or more ASCII

@@ -79,6 +79,13 @@ QString display_text(std::string_view hotkey) {
 
 QColor opaque(Colour colour) { return QColor::fromRgb(static_cast<QRgb>(0xff000000u | colour)); }
 
+// The key a colour picker for `target` edits in the shown mode: -1 the accent, else a part.
+std::string_view colour_target_key(int target, bool dark) {
+    if (target < 0) return "accent_color";
+    const ColourRoleKeyNames names = colour_role_key_names()[static_cast<std::size_t>(target)];
+    return dark ? names.dark : names.light;
+}
+
 double channel_luminance(int value) {
     const double c = value / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -426,7 +433,7 @@ void Settings::update_section_states() {
     SettingsSession& s = *session_;
     const std::optional<std::uint8_t> pending =
         s.pending_reset ? std::optional<std::uint8_t>(s.pending_reset->section) : std::nullopt;
-    const SectionStates states = section_states(s.edited, s.defaults, pending);
+    const SectionStates states = section_states(s.edited, s.defaults, pending, policy_keys(s.policy));
     s.model->set_section_states(QList<int>(states.begin(), states.end()));
 }
 
@@ -733,6 +740,8 @@ void Settings::section_reset(int id) {
     if (!session_ || id < 0 || id >= section_count) return;
     SettingsSession& s = *session_;
     const auto section = static_cast<std::uint8_t>(id);
+    // Nothing to reset: a reset never moves a pinned key.
+    if (section_all_pinned(section, policy_keys(s.policy))) return;
     std::optional<PendingSectionReset> pending = std::exchange(s.pending_reset, std::nullopt);
     const bool undo = pending && pending->section == section;
     const Config source = undo ? std::move(pending->before) : clone_config(s.defaults);
@@ -1303,10 +1312,15 @@ void Settings::open_colour_picker_popup(int target) {
     if (!session_ || target < -1 || target >= static_cast<int>(colour_role_count)) return;
     SettingsWindowModel& m = *session_->model;
     const auto& globals = session_->window.root().globals();
+    const bool dark = globals && globals->theme && globals->theme->dark();
+    if (std::string_view key = colour_target_key(target, dark); session_->policy.contains(key)) {
+        log_line("Farbe von der Firma festgelegt, nicht änderbar: {}", key);
+        return;
+    }
     // An open picker goes first: every opening makes a new one for its target.
     m.set_colour_picker_popup(false);
     m.set_colour_picker_target(target);
-    m.set_colour_picker_dark(globals && globals->theme && globals->theme->dark());
+    m.set_colour_picker_dark(dark);
     m.set_colour_picker_popup(true);
 }
 

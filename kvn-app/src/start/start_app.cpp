@@ -322,6 +322,7 @@ std::expected<void, StartError> start_app(int& argc, char** argv) {
 
     if (!info.keys_mode) {
         start_zip_sweep();
+        start_config_folder_sweep(info.config_path);
         // An empty step: a slow first pass of the event loop shows in the slow-step table.
         post_timed_to_main_thread([] {});
     }

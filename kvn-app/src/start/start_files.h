@@ -5,6 +5,7 @@
 // notices. (The crash-report folder and running marker: lib/running_marker.h; the central
 // order and usage files: load_order_stores.)
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,5 +32,13 @@ struct StartHints {
 };
 
 StartHints start_hints(const Places& places, const Config& config, bool config_missing);
+
+// The temporary files that writes of the configuration folder's own files left when their
+// process was killed: removed when written before this start by a process that is gone.
+// Returns how many were removed.
+std::size_t sweep_config_folder_leftovers(const std::filesystem::path& config_path);
+
+// Runs that sweep on the thread "leftover-sweep".
+void start_config_folder_sweep(const std::filesystem::path& config_path);
 
 }  // namespace kvn

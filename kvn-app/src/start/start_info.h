@@ -24,6 +24,7 @@ struct StartInfo {
     std::vector<std::string> ignored_args;  // log lines naming the arguments nobody reads
     std::optional<InstanceRequest> pending_request;
     bool set_root_given = false;
+    bool set_root_pinned = false;  // the folder asked for stays: the policy pins the menu folder
     bool installed_given = false;
     std::filesystem::path config_path;
     std::optional<std::filesystem::path> custom_config_path;

@@ -61,6 +61,7 @@ void show_start_notices(const StartInfo& info, App& app, std::uint8_t folder_hin
         app.menu.notices.queued.push_back(std::move(queued));
     }
     if (info.show_whats_new) show_whats_new_notice(app.menu);
+    if (info.set_root_pinned) queue_root_pinned_notice(app.menu);
     if (info.keys_mode) return;
     app.tray.set_notice_due(folder_hint == 1 && info.config_missing && app.tray.main_tray() &&
                             tray_host_registered().value_or(false));

@@ -5,6 +5,7 @@
 
 #include "config/config_save.h"
 #include "config/locations.h"
+#include "config/policy.h"
 #include "lib/path_text.h"
 #include "text/utf8.h"
 #include "log/log.h"
@@ -173,11 +174,18 @@ namespace {
 
 // "--path"/"--set-root" with a usable folder: it becomes the menu folder, saved unless the
 // settings file could not be read (it would be overwritten with defaults).
-void set_menu_folder(const StartInfo& info, Config& config, std::string_view argument) {
+void set_menu_folder(StartInfo& info, Config& config, std::string_view argument) {
     std::error_code error;
     const fs::path folder = fs::canonical(fs::path(argument), error);
     if (error || !is_valid_utf8(folder.native()) || !fs::is_directory(folder, error)) {
         log_line("Kein Ordner: {}", escaped_for_log(argument));
+        return;
+    }
+    if (read_policy_file(system_policy_path()).contains("root")) {
+        // Logged once the log is open, or with the hand-over.
+        info.ignored_args.push_back(
+            "Menüordner von der Firma festgelegt, nicht geändert: " + escaped_for_log(folder.native()));
+        info.set_root_pinned = true;
         return;
     }
     config.root = folder;
@@ -197,8 +205,8 @@ void apply_start_switches(StartInfo& info, Config& config) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--path" && args[i] != "--set-root") continue;
         if (i + 1 < args.size()) {
-            info.set_root_given = true;
             set_menu_folder(info, config, args[i + 1]);
+            info.set_root_given = !info.set_root_pinned;
         }
         break;
     }
@@ -229,6 +237,7 @@ InstanceRequest choose_instance_request(const StartInfo& info) {
     using Kind = InstanceRequest::Kind;
     if (info.custom_config_path) return InstanceRequest{Kind::quit, std::nullopt};
     if (info.set_root_given || info.installed_given) return InstanceRequest{Kind::restart, std::nullopt};
+    if (info.set_root_pinned) return InstanceRequest{Kind::root_pinned, std::nullopt};
     if (info.pending_request) return *info.pending_request;
     if (has_switch(info.args, "--settings")) return InstanceRequest{Kind::settings, std::nullopt};
     return InstanceRequest{};

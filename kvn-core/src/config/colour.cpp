@@ -1,5 +1,7 @@
 #include "config/colour.h"
 
+#include <type_traits>
+
 #include "text/utf8.h"
 
 #include <fmt/format.h>
@@ -28,6 +30,35 @@ const std::array<ColourRoleKeys, colour_role_count> colour_role_keys = {{
     {&Config::color_slider, &Config::color_slider_dark_mode},
     {&Config::color_slider_dragging, &Config::color_slider_dragging_dark_mode},
 }};
+
+namespace {
+
+template <class T>
+bool same_text_member(std::string Config::*member, T Config::*other) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return member == other;
+    } else {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::array<ColourRoleKeyNames, colour_role_count> colour_role_key_names() {
+    std::array<ColourRoleKeyNames, colour_role_count> names{};
+    const auto name_of = [](std::string Config::*member) {
+        std::string_view found;
+#define KVN_COLOUR_KEY_NAME(name, type, default_value, kind, group) \
+    if (same_text_member(member, &Config::name)) found = #name;
+        KVN_CONFIG_KEYS(KVN_COLOUR_KEY_NAME)
+#undef KVN_COLOUR_KEY_NAME
+        return found;
+    };
+    for (std::size_t i = 0; i < colour_role_count; ++i) {
+        names[i] = {name_of(colour_role_keys[i].light), name_of(colour_role_keys[i].dark)};
+    }
+    return names;
+}
 
 namespace {
 

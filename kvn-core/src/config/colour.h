@@ -38,6 +38,13 @@ struct ColourRoleKeys {
 };
 extern const std::array<ColourRoleKeys, colour_role_count> colour_role_keys;
 
+// The names of those keys in config.toml.
+struct ColourRoleKeyNames {
+    std::string_view light;
+    std::string_view dark;
+};
+std::array<ColourRoleKeyNames, colour_role_count> colour_role_key_names();
+
 // The eight accent names in the order the settings window offers them.
 inline constexpr std::array<std::string_view, 8> accent_colour_names = {
     "blue", "purple", "pink", "red", "orange", "yellow", "green", "graphite"};

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -111,6 +112,14 @@ IoResult<> transfer_path(const std::filesystem::path& source, const std::filesys
 // failure stays (callers go through `transfer_path` to have it removed).
 IoResult<> copy_tree(const std::filesystem::path& source, const std::filesystem::path& destination,
                      mode_t source_mode, bool top_level);
+
+// Before a transfer into `folder`: removes the temporary copies ".<name>.kvn-tmp" that an
+// interrupted transfer of an earlier run left there, only this user's and only those last
+// written before this process started (or `started`); never through a link. Returns how many
+// it removed.
+std::size_t remove_transfer_leftovers(const std::filesystem::path& folder);
+std::size_t remove_transfer_leftovers(const std::filesystem::path& folder,
+                                      std::chrono::system_clock::time_point started);
 
 // Puts an entry back where it was (undo); never over an entry that took the place.
 IoResult<> move_back(const std::filesystem::path& current, const std::filesystem::path& former);

@@ -2,16 +2,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "file_ops/copy_work.h"
 #include "file_ops/file_ops.h"
+#include "lib/process_start.h"
 #include "lib/unique_fd.h"
+#include "log/log.h"
 
 namespace kvn {
 
@@ -21,6 +28,20 @@ namespace {
 
 // How many temporary names are tried beside a destination before giving up.
 constexpr int temporary_name_tries = 99;
+
+constexpr std::string_view temporary_suffix = ".kvn-tmp";
+
+struct ListingCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Leftovers lie among the first entries of most folders; a huge folder is not read whole
+// before every drop.
+constexpr std::size_t max_leftover_scan = 4096;
+
+bool is_temporary_name(std::string_view name) {
+    return name.size() > temporary_suffix.size() + 1 && name.starts_with('.') && name.ends_with(temporary_suffix);
+}
 
 bool same_file_content(const fs::path& a, const fs::path& b) {
     UniqueFd first(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -44,7 +65,7 @@ bool same_file_content(const fs::path& a, const fs::path& b) {
 fs::path temporary_name(const fs::path& folder, const fs::path& name, int n) {
     std::string text = "." + name.native();
     if (n > 1) text += "." + std::to_string(n);
-    return folder / (text + ".kvn-tmp");
+    return folder / (text + std::string(temporary_suffix));
 }
 
 IoResult<> rename_over(const fs::path& from, const fs::path& to) {
@@ -217,6 +238,39 @@ IoResult<> transfer_path(const fs::path& source, const fs::path& destination, mo
     auto copied = copy_into_place(source, destination, source_mode, top_level, replace, move);
     if (!copied || !move) return copied;
     return remove_copied_source(source, destination);
+}
+
+std::size_t remove_transfer_leftovers(const fs::path& folder) {
+    return remove_transfer_leftovers(folder, process_start_time());
+}
+
+std::size_t remove_transfer_leftovers(const fs::path& folder, std::chrono::system_clock::time_point cutoff) {
+    std::unique_ptr<DIR, ListingCloser> dir(::opendir(folder.c_str()));
+    if (!dir) return 0;
+    const uid_t user = ::geteuid();
+    const auto started = cutoff.time_since_epoch();
+    std::vector<std::string> names;
+    for (std::size_t scanned = 0; scanned < max_leftover_scan; ++scanned) {
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) break;
+        if (!is_temporary_name(entry->d_name)) continue;
+        struct stat st{};
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const auto written = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+        if (st.st_uid != user || written >= started) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+        names.emplace_back(entry->d_name);
+    }
+    std::size_t removed = 0;
+    for (const std::string& name : names) {
+        const fs::path path = folder / name;
+        remove_own_tree(path);
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) == 0) continue;
+        log_line("Übrig gebliebene Datei entfernt: {}", path.string());
+        ++removed;
+    }
+    return removed;
 }
 
 IoResult<> move_back(const fs::path& current, const fs::path& former) {

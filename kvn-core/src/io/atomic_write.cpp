@@ -100,9 +100,9 @@ std::optional<pid_t> leftover_writer(std::string_view name, std::span<const Left
     return std::nullopt;
 }
 
-bool is_stale(const struct stat& info) {
+bool written_before(const struct stat& info, std::chrono::system_clock::time_point cutoff) {
     const auto written = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return std::chrono::system_clock::now().time_since_epoch() - written >= leftover_min_age;
+    return written < cutoff.time_since_epoch();
 }
 
 // Only "no such process" means gone; a process of another user answers EPERM.
@@ -117,7 +117,8 @@ std::vector<LeftoverName> atomic_write_leftovers(const fs::path& target) {
     return {{temp_prefix(name), ".tmp"}, {temp_prefix(name + ".fehlerhaft"), ".tmp"}};
 }
 
-std::size_t remove_write_leftovers(const fs::path& folder, std::span<const LeftoverName> names) {
+static std::size_t remove_leftovers_before(const fs::path& folder, std::span<const LeftoverName> names,
+                                           std::chrono::system_clock::time_point cutoff) {
     UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return 0;
     DIR* dir = ::fdopendir(fd.get());
@@ -133,13 +134,23 @@ std::size_t remove_write_leftovers(const fs::path& folder, std::span<const Lefto
         if (!writer) continue;
         struct stat info {};
         if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(info.st_mode) || info.st_uid != user || !is_stale(info) || !writer_is_gone(*writer)) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != user || !written_before(info, cutoff) || !writer_is_gone(*writer))
+            continue;
         if (::unlinkat(::dirfd(dir), entry->d_name, 0) != 0) continue;
         log_line("Übrig gebliebene Datei entfernt: {}", (folder / entry->d_name).string());
         ++removed;
     }
     ::closedir(dir);
     return removed;
+}
+
+std::size_t remove_write_leftovers(const fs::path& folder, std::span<const LeftoverName> names) {
+    return remove_leftovers_before(folder, names, std::chrono::system_clock::now() - leftover_min_age);
+}
+
+std::size_t remove_earlier_write_leftovers(const fs::path& folder, std::span<const LeftoverName> names,
+                                           std::chrono::system_clock::time_point started) {
+    return remove_leftovers_before(folder, names, started);
 }
 
 fs::path atomic_temp_path(const fs::path& target, std::uint64_t counter) {

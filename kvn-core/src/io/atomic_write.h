@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -38,6 +39,12 @@ std::vector<LeftoverName> atomic_write_leftovers(const std::filesystem::path& ta
 // out of reach: a process of another user counts as alive). Looks at no more than the first
 // few thousand entries of the folder and never follows a link. Returns how many it removed.
 std::size_t remove_write_leftovers(const std::filesystem::path& folder, std::span<const LeftoverName> names);
+
+// At start: removes from `folder` each file that has one of `names` exactly, is a regular file
+// of this user, was last written before `started` and whose writer process is gone. Otherwise
+// as `remove_write_leftovers`.
+std::size_t remove_earlier_write_leftovers(const std::filesystem::path& folder, std::span<const LeftoverName> names,
+                                           std::chrono::system_clock::time_point started);
 
 // The temporary sibling that a write of `target` by this process uses for `counter`:
 // ".<name>.<pid>-<counter>.tmp" (no second dot before a name that starts with one).

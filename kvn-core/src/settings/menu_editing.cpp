@@ -30,10 +30,15 @@ std::string joined_keys(std::span<const Text> keys) {
 std::string key_list_text(std::span<const std::string_view> keys) { return joined_keys(keys); }
 std::string key_list_text(std::span<const std::string> keys) { return joined_keys(keys); }
 
-std::string policy_key_list_text(const Policy& policy) {
+std::vector<std::string> policy_keys(const Policy& policy) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : policy) keys.emplace_back(key.str());
     std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::string policy_key_list_text(const Policy& policy) {
+    const std::vector<std::string> keys = policy_keys(policy);
     return key_list_text(std::span<const std::string>(keys));
 }
 

@@ -29,6 +29,8 @@ std::string key_list_text(std::span<const std::string_view> keys);
 std::string key_list_text(std::span<const std::string> keys);
 // The policy's pinned keys in that form, in the policy's key order.
 std::string policy_key_list_text(const Policy& policy);
+// The policy's pinned keys, sorted.
+std::vector<std::string> policy_keys(const Policy& policy);
 
 // The record the window shows for additional menu `index` of `complete`: its own values over
 // the main ones, the pinned keys left out; the main values when it has none of its own.

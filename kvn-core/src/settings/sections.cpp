@@ -105,15 +105,29 @@ void copy_section(std::uint8_t id, Config& target, const Config& source) {
     });
 }
 
-SectionStates section_states(const Config& edited, const Config& defaults, std::optional<std::uint8_t> pending) {
+bool section_all_pinned(std::uint8_t id, std::span<const std::string> pinned) {
+    const auto keys = section_keys(id);
+    return !keys.empty() && std::all_of(keys.begin(), keys.end(), [&](std::string_view key) {
+        return std::find(pinned.begin(), pinned.end(), key) != pinned.end();
+    });
+}
+
+SectionStates section_states(const Config& edited, const Config& defaults, std::optional<std::uint8_t> pending,
+                             std::span<const std::string> pinned) {
     SectionStates states{};
     for (std::uint8_t id = 0; id < section_count; ++id) {
         if (pending && *pending == id) {
             states[id] = static_cast<std::uint8_t>(SectionState::just_reset);
-        } else {
-            states[id] = static_cast<std::uint8_t>(section_differs(id, edited, defaults) ? SectionState::differs
-                                                                                         : SectionState::same);
+            continue;
         }
+        bool differs = false;
+        visit_field_pairs(edited, defaults, [&](std::string_view name, const auto& x, const auto& y) {
+            if constexpr (comparable_field<std::remove_cvref_t<decltype(x)>>) {
+                if (differs || !in_section(id, name) || x == y) return;
+                differs = std::find(pinned.begin(), pinned.end(), name) == pinned.end();
+            }
+        });
+        states[id] = static_cast<std::uint8_t>(differs ? SectionState::differs : SectionState::same);
     }
     return states;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kvn {
@@ -35,7 +36,12 @@ bool section_differs(std::uint8_t id, const Config& a, const Config& b);
 void copy_section(std::uint8_t id, Config& target, const Config& source);
 
 // Every section against the defaults; `pending` (the section of the reset that can still be
-// undone) shows just_reset without being compared.
-SectionStates section_states(const Config& edited, const Config& defaults, std::optional<std::uint8_t> pending);
+// undone) shows just_reset without being compared. The keys in `pinned` (the policy's) are
+// left out: no reset moves them, so they offer none.
+SectionStates section_states(const Config& edited, const Config& defaults, std::optional<std::uint8_t> pending,
+                             std::span<const std::string> pinned = {});
+
+// True when every key of section `id` is in `pinned`.
+bool section_all_pinned(std::uint8_t id, std::span<const std::string> pinned);
 
 }  // namespace kvn

@@ -4,7 +4,8 @@ import Korvelin.App
 
 // One colour part of the menu: a swatch of its colour on the menu's background, its name and
 // its value ("Default" or the colour code of the edited mode). A click, Space or Return, or a
-// screen reader's press report it; pointed at or focused, the stage rings its part.
+// screen reader's press report it; pointed at or focused, the stage rings its part. A colour
+// the administrator's policy pins shows as locked and opens nothing.
 Item {
     id: entry
     // Mirrored by itself in right-to-left languages, not by the window.
@@ -29,6 +30,8 @@ Item {
     readonly property string value_text: set_colour.a > 0 ? ColourText.colour_to_hex(set_colour) : SettingsTexts.standard
     readonly property bool name_too_long: measure.implicitWidth > width - 42
     readonly property bool active: pointer.containsMouse || keys.show_focus
+    readonly property string colour_key: (Theme.dark ? ColourPartNames.dark_keys : ColourPartNames.light_keys)[slot] || ""
+    readonly property bool locked: colour_key !== "" && PolicyLocks.locked_keys.indexOf(" " + colour_key + " ") >= 0
 
     signal clicked()
 
@@ -52,17 +55,19 @@ Item {
         anchors.fill: parent
         radius: 7
         color: pointer.containsMouse ? (Look.dark ? "#1affffff" : "#0d000000") : "transparent"
+        enabled: !entry.locked
         Accessible.role: Accessible.Button
         Accessible.name: entry.label
-        Accessible.description: entry.value_text
-        Accessible.onPressAction: entry.clicked()
+        Accessible.description: entry.locked ? SettingsTexts.locked_by_organization : entry.value_text
+        Accessible.onPressAction: if (!entry.locked) entry.clicked()
     }
 
     KeyPressArea {
         id: keys
         objectName: "keys"
         anchors.fill: parent
-        onActivated: entry.clicked()
+        enabled: !entry.locked
+        onActivated: if (!entry.locked) entry.clicked()
     }
 
     MouseArea {
@@ -70,7 +75,9 @@ Item {
         objectName: "pointer"
         anchors.fill: parent
         hoverEnabled: true
+        opacity: entry.locked ? 0.45 : 1
         onClicked: {
+            if (entry.locked) return
             keys.take_focus()
             entry.clicked()
         }
@@ -147,10 +154,20 @@ Item {
         }
     }
 
+    // Takes the clicks of a locked colour.
+    MouseArea {
+        id: locked_overlay
+        objectName: "locked_overlay"
+        anchors.fill: parent
+        enabled: entry.locked
+        hoverEnabled: true
+        cursorShape: Qt.ForbiddenCursor
+    }
+
     SettingNote {
         anchors.fill: parent
-        note: ColourPartNames.part_names[entry.slot] || ""
-        pointer_hover: pointer.containsMouse
+        note: entry.locked ? SettingsTexts.locked_by_organization : ColourPartNames.part_names[entry.slot] || ""
+        pointer_hover: pointer.containsMouse || locked_overlay.containsMouse
     }
 
     FocusHalo {
