@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "key_input/hotkey_log.h"
@@ -110,6 +111,9 @@ private:
 
     bool moved(QPoint position) {
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            // A level that opened under a resting drag moved the window: the row under the
+            // drag is the one now at its screen point.
+            if (drag_screen_point_) menu.update_drag_hover(window_.mapFromGlobal(*drag_screen_point_));
             if (!menu.menu_shown() || !window_.isVisible()) return false;
             const auto given = menu.last_given_position();
             // The echo of the program's own move.
@@ -121,6 +125,7 @@ private:
     }
 
     bool drag_left() {
+        drag_screen_point_.reset();
         return with_menu([](MenuWindowEvents& menu, MenuInputState&) {
             menu.update_drag_hover(std::nullopt);
             return false;
@@ -129,6 +134,7 @@ private:
 
     // Qt delivers a drop only when the drag was accepted on its way in.
     bool dragged_over(QDragMoveEvent& event) {
+        drag_screen_point_ = window_.mapToGlobal(event.position());
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             menu.update_drag_hover(event.position());
             if (!event.mimeData() || !dropped_content(*event.mimeData())) return false;
@@ -138,12 +144,15 @@ private:
     }
 
     bool dropped(QDropEvent& event) {
+        // Qt places a drop where the drag last moved, in the window as it stood then.
+        const QPointF point = drag_screen_point_ ? window_.mapFromGlobal(*drag_screen_point_) : event.position();
+        drag_screen_point_.reset();
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             menu.update_drag_hover(std::nullopt);
             auto content = event.mimeData() ? dropped_content(*event.mimeData()) : std::nullopt;
             if (!content) return false;
             // The drop runs outside the event dispatch.
-            in_next_pass([point = event.position(), content = std::move(*content)](MenuWindowEvents& later) {
+            in_next_pass([point, content = std::move(*content)](MenuWindowEvents& later) {
                 later.handle_drop(point, content);
             });
             event.acceptProposedAction();
@@ -358,6 +367,9 @@ private:
     // The menu's controller: events reach the menu only while it lives.
     QPointer<QObject> controller_;
     MenuWindowEventState state_;
+    // Where a drag over the window last moved, on the screen (logical pixels): levels opened
+    // under it can move the window while the drag rests.
+    std::optional<QPointF> drag_screen_point_;
     bool composing_ = false;
     bool sending_own_wheel_ = false;
     bool drawing_frame_ = false;
