@@ -77,6 +77,7 @@ struct MenuInputState {
     bool touch_input = false;
     bool mouse_trigger_armed = false;  // the mouse trigger's listener runs
     bool pointer_pressed = false;      // a button is down on a row of the menu window
+    bool reorder_drag = false;         // an entry is being dragged inside its level
     bool moved_while_pressed = false;
     // A press of the menu window ended: the drop tick after the release still counts it,
     // though the row has reported the release by then.
