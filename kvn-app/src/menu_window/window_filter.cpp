@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -21,6 +22,7 @@
 #include <utility>
 
 #include "key_input/hotkey_log.h"
+#include "linux/x11_clipboard.h"
 #include "log/timed_step.h"
 #include "menu_window/menu_window_model.h"
 #include "menu_window/window_events.h"
@@ -151,6 +153,7 @@ private:
             menu.update_drag_hover(std::nullopt);
             auto content = event.mimeData() ? dropped_content(*event.mimeData()) : std::nullopt;
             if (!content) return false;
+            add_page_title(*content);
             // The drop runs outside the event dispatch.
             in_next_pass([point, content = std::move(*content)](MenuWindowEvents& later) {
                 later.handle_drop(point, content);
@@ -158,6 +161,16 @@ private:
             event.acceptProposedAction();
             return true;
         });
+    }
+
+    // Qt hands a browser's "text/x-moz-url" on as a URI list, without the page's title beside
+    // the address: the drag source is asked for it while it still serves the drop.
+    static void add_page_title(DroppedContent& content) {
+        if (!content.web_link || content.title || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        const auto offered = convert_drop_target("text/x-moz-url");
+        if (!offered) return;
+        const auto link = parse_clipboard_content("text/x-moz-url", offered->data);
+        if (link && link->web_link == content.web_link) content.title = link->title;
     }
 
     bool focus_changed(bool focused) {
