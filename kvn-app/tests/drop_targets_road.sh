@@ -128,8 +128,12 @@ for name in Foto.png Brief.txt; do
   drag_hold 40 "$projekte_y" "$src/$name"
   grown() { [ "$(geometry Height:)" -gt "$height" ]; }
   wait_until grown || fail "Projekte did not open under $name"
-  shift_y=$(( top - $(geometry 'Absolute upper-left Y:') ))
-  wait_until has_frame $(( projekte_y + shift_y )) ||
+  # The menu grew upward: level 0's rows stand lower in the window by as much as it moved up.
+  projekte_framed() {
+    shift_y=$(( top - $(geometry 'Absolute upper-left Y:') ))
+    has_frame $(( projekte_y + shift_y ))
+  }
+  wait_until projekte_framed ||
     fail "no drop frame on the Projekte row under $name ($(accent_pixels $(( projekte_y + shift_y ))) pixels)"
   has_frame $(( notiz_y + shift_y )) && fail "a drop frame on the Notiz.txt row while $name rests on Projekte"
   release
