@@ -89,7 +89,10 @@ TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
 
 TEST_F(WindowHandlers, AnEntryDraggedInsideTheLevelHoversNoRowNorTheOneItIsLetGoOver) {
     open_names({"a", "b", "c"});
-    const auto opening = [&] { return app().menu.activity.open_delay_timer && app().menu.activity.open_delay_timer->isActive(); };
+    const auto opening = [&] {
+        const auto& timer = app().menu.activity.open_delay_timer;
+        return timer && timer->isActive();
+    };
     app().menu.input.pointer_moved = true;
     on_row_entered(app().menu, 0, 1);
     ASSERT_TRUE(opening());

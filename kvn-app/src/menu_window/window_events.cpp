@@ -66,7 +66,8 @@ std::optional<DroppedContent> dropped_content(const QMimeData& data) {
         const QString name = QString::fromLatin1(type);
         if (!data.hasFormat(name)) return std::nullopt;
         const QByteArray bytes = data.data(name);
-        return parse_clipboard_content(type, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return parse_clipboard_content(type,
+                                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     };
     // Files come whole from the URI list. A browser offers a link there too, but its page's
     // title only beside it, as "text/x-moz-url".
