@@ -70,6 +70,8 @@ Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(L
     if (!window) return fail(window.error());
     dialog->window_ = *window;
     keep_dialog_above_menu(menu, *window);
+    // Placed by its own height alone, the title bar still to come: kept inside once it has one.
+    follow_dialog_growth(*window);
     LauncherQuestionWindow* answers = dialog.get();
     LauncherQuestionModel* question = &dialog->question_;
     QObject::connect(question, &LauncherQuestionModel::cancel, answers,
