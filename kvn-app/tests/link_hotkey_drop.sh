@@ -5,7 +5,7 @@
 # saves it under the page's title; text that is no web address (another scheme, hidden
 # characters) gives the menu's notice instead, read as a screen reader reads it, or the open
 # dialog's own note. A drop of such text is refused; a browser's drop of an address with its
-# title opens the link dialog.
+# title opens the link dialog under that title.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -86,14 +86,14 @@ done
 dialog_hidden || fail "a refused drop opened the link dialog"
 
 # A browser's drop on the menu: the address and the title the browser shows for it. The
-# dialog opens for the level's folder, and as the address has no query the page's own title is
-# proposed; Return saves the link there.
+# dialog opens for the level's folder and proposes that title (it stands before the page's own);
+# Return saves the link there.
 drag_in --type=text/x-moz-url "$site/anleitung" "Anleitung im Browser" || fail "the drop of $site/anleitung: $(cat "$work/xdnd.out")"
 wait_until dialog_shown || fail "the dropped address opened no link dialog"
-wait_until name_field_holds "Die Anleitung" || fail "the page's title is not proposed: $(read_out | grep -i name)"
+wait_until name_field_holds "Anleitung im Browser" || fail "the browser's title is not proposed: $(read_out | grep -i name)"
 xdotool windowactivate --sync "$(dialog_window)" 2>/dev/null
 press Return
-saved="$desktop/Die Anleitung.url"
+saved="$desktop/Anleitung im Browser.url"
 wait_until test -f "$saved" || fail "Return saved no dropped link: $(find "$desktop" -name '*.url' | tr '\n' ' ')"
 [ "$(url_of "$saved")" = "$site/anleitung" ] || fail "the dropped link holds $(url_of "$saved")"
 

@@ -87,6 +87,32 @@ TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
     EXPECT_EQ(level(0).selected_row, 2);
 }
 
+TEST_F(WindowHandlers, AnEntryDraggedInsideTheLevelHoversNoRowNorTheOneItIsLetGoOver) {
+    open_names({"a", "b", "c"});
+    const auto opening = [&] {
+        const auto& timer = app().menu.activity.open_delay_timer;
+        return timer && timer->isActive();
+    };
+    app().menu.input.pointer_moved = true;
+    on_row_entered(app().menu, 0, 1);
+    ASSERT_TRUE(opening());
+    on_hover_cancelled(app().menu);
+    EXPECT_FALSE(opening()) << "the folder row under the drag changed";
+
+    on_reorder_drag_active(app().menu, true);
+    on_row_entered(app().menu, 0, 2);
+    EXPECT_EQ(level(0).selected_row, 1);
+    EXPECT_FALSE(opening());
+    on_reorder_drag_active(app().menu, false);
+    on_row_entered(app().menu, 0, 2);
+    EXPECT_EQ(level(0).selected_row, 1) << "the row the entry was let go over";
+    EXPECT_FALSE(opening());
+
+    app().menu.input.pointer_moved = true;
+    on_row_entered(app().menu, 0, 2);
+    EXPECT_EQ(level(0).selected_row, 2) << "once the pointer moves again";
+}
+
 TEST_F(WindowHandlers, CtrlAndShiftPressesMarkEntries) {
     open_names({"a", "b", "c", "d", "---"});
     struct Press {

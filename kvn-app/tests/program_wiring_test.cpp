@@ -70,8 +70,6 @@ TEST(ProgramWiring, EverySignalTheProgramEmitsHasAReceiver) {
                           "row_tooltip_arrived"});
     // A secondary click on a row does nothing by design.
     notifications.insert("row_noop");
-    // The list's own drag states.
-    notifications.insert({"reorder_drag_active", "hover_cancelled"});
     EXPECT_EQ(joined(unreceived(model, notifications)), "") << "the menu window's signals";
 
     const struct {

@@ -423,6 +423,19 @@ TEST(DroppedContent, FilesOrElseOneWebAddress) {
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->web_link, "https://example.org/seite");
     EXPECT_EQ(dropped->title, "Die Seite");
+
+    // Browsers offer the address as a URI list as well: the title still comes. Files keep the
+    // whole list, whatever the single link beside it says.
+    link.setUrls({QUrl("https://example.org/seite")});
+    const auto both = dropped_content(link);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->web_link, "https://example.org/seite");
+    EXPECT_EQ(both->title, "Die Seite");
+    link.setUrls({QUrl::fromLocalFile("/m/a"), QUrl::fromLocalFile("/m/b")});
+    const auto listed = dropped_content(link);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->paths, (std::vector<fs::path>{"/m/a", "/m/b"}));
+    EXPECT_FALSE(listed->web_link);
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Drags files onto a window as another program's XDND drag source would.
 
-    xdnd_source.py WINDOW X Y PATH... [--action=move] [--type=MIME]
+    xdnd_source.py WINDOW X Y PATH... [--action=move] [--type=MIME | --browser] [--hold=FILE]
+                   [--from=X,Y]
 
 WINDOW is the target's X11 id, X and Y a point in it. Offers the paths as "text/uri-list"
 through XdndSelection, sends Enter, Position and, once the target accepts, Drop, and serves
 the selection until the target says Finished. With --type the arguments after the point are
 the lines of data of that type instead, as a browser offers a dragged address (UTF-16 for
-"text/x-moz-url"). Prints "accepted", "finished" or what failed; exits 0 only when the drop
-was finished.
+"text/x-moz-url"). With --browser they are an address and its page title, offered as a
+browser offers a dragged link: "text/x-moz-url" with both, "text/uri-list" and "text/plain"
+with the address alone. With --hold the drag rests over the point until FILE exists, and only
+then drops. With --from the drag comes from that point of the window (or from outside it)
+and moves to X Y in small steps, as a hand moves it. Prints "accepted", "finished" or what failed; exits 0 only when the drop was
+finished.
 """
+import os
 import sys
 import time
 import urllib.parse
@@ -20,14 +26,18 @@ from Xlib.protocol import event
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 action = "move" if "--action=move" in sys.argv else "copy"
 given = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--type=")]
-offered = given[0] if given else "text/uri-list"
+held = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--hold=")]
+start = [tuple(map(int, a.split("=", 1)[1].split(","))) for a in sys.argv[1:] if a.startswith("--from=")]
 target_id, x, y, paths = int(args[0], 0), int(args[1]), int(args[2]), args[3:]
-if not given:
-    data = "".join("file://" + urllib.parse.quote(p) + "\r\n" for p in paths).encode()
-elif offered == "text/x-moz-url":
-    data = "\n".join(paths).encode("utf-16-le")
+if "--browser" in sys.argv:
+    offers = {"text/x-moz-url": "\n".join(paths).encode("utf-16-le"), "text/uri-list": (paths[0] + "\r\n").encode(),
+              "text/plain": paths[0].encode()}
+elif not given:
+    offers = {"text/uri-list": "".join("file://" + urllib.parse.quote(p) + "\r\n" for p in paths).encode()}
+elif given[0] == "text/x-moz-url":
+    offers = {given[0]: "\n".join(paths).encode("utf-16-le")}
 else:
-    data = "\r\n".join(paths).encode()
+    offers = {given[0]: "\r\n".join(paths).encode()}
 
 d = display.Display()
 root = d.screen().root
@@ -49,8 +59,9 @@ def send(kind, data):
 def serve(request):
     prop = request.property or request.target
     if request.target == atom("TARGETS"):
-        request.requestor.change_property(prop, Xatom.ATOM, 32, [atom("TARGETS"), atom(offered)])
-    elif request.target == atom(offered):
+        request.requestor.change_property(prop, Xatom.ATOM, 32, [atom("TARGETS")] + [atom(t) for t in offers])
+    elif request.target in [atom(t) for t in offers]:
+        data = next(offers[t] for t in offers if atom(t) == request.target)
         request.requestor.change_property(prop, request.target, 8, data)
     else:
         prop = X.NONE
@@ -74,7 +85,15 @@ def wait_for(kind, seconds):
     return None
 
 
-send("XdndEnter", [source.id, 5 << 24, atom(offered), 0, 0])
+types = [atom(t) for t in offers] + [0, 0, 0]
+send("XdndEnter", [source.id, 5 << 24, types[0], types[1], types[2]])
+if start:
+    (x0, y0), steps = start[0], 12
+    for step in range(steps):
+        px, py = x0 + (x - x0) * step // steps, y0 + (y - y0) * step // steps
+        send("XdndPosition", [source.id, 0, ((px - where.x) << 16) | (py - where.y), X.CurrentTime, action_atom])
+        wait_for("XdndStatus", 2)
+        time.sleep(0.03)
 status = None
 for attempt in range(40):
     send("XdndPosition", [source.id, 0, (root_x << 16) | root_y, X.CurrentTime, action_atom])
@@ -86,6 +105,9 @@ if not status or not status[1] & 1:
     print("not accepted")
     sys.exit(1)
 print("accepted", flush=True)
+if held:
+    while not os.path.exists(held[0]):
+        wait_for("XdndStatus", 0.05)
 send("XdndDrop", [source.id, 0, X.CurrentTime, 0, 0])
 finished = wait_for("XdndFinished", 20)
 if finished is None:

@@ -120,6 +120,7 @@ Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMen
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
+    keep_dialog_above_menu(menu, *window);
     follow_dialog_growth(*window);
     CopyMoveDialogWindow* self = dialog.get();
     auto answer = [self](CopyMoveAnswer given) {

@@ -16,6 +16,7 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "open_entry/open_path.h"
+#include "placement/other_windows.h"
 #include "run/run_state.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
@@ -68,6 +69,9 @@ Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(L
                                      launcher_menu_window(menu));
     if (!window) return fail(window.error());
     dialog->window_ = *window;
+    keep_dialog_above_menu(menu, *window);
+    // Placed by its own height alone, the title bar still to come: kept inside once it has one.
+    follow_dialog_growth(*window);
     LauncherQuestionWindow* answers = dialog.get();
     LauncherQuestionModel* question = &dialog->question_;
     QObject::connect(question, &LauncherQuestionModel::cancel, answers,

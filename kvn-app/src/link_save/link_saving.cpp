@@ -334,6 +334,7 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, 
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
     dialog->window_ = *window;
+    keep_dialog_above_menu(menu, *window);
     follow_dialog_growth(*window);
     LinkDialogWindow* self = dialog.get();
     LinkDialogModel* body = &dialog->body_;

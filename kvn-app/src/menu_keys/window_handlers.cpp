@@ -88,7 +88,8 @@ void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
     menu.keys.pointer_row = std::pair(index, row);
     if (!menu.input.pointer_moved || menu.placement.menu_moving) return;
-    if (menu.drag_over_menu()) return;
+    // A drag over the menu hovers its rows itself; one inside or out of it hovers none.
+    if (menu.drag_over_menu() || menu.input.reorder_drag || menu.drag_out_running()) return;
     hover_row(menu, index, row);
 }
 
@@ -172,6 +173,19 @@ void on_pointer_pressed(KeyedMenu& menu, bool pressed) {
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
 }
 
+void on_reorder_drag_active(KeyedMenu& menu, bool active) {
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    menu.input.reorder_drag = active;
+    if (active) return;
+    // The row the entry was let go over must not open: rows hover again once the pointer moves.
+    menu.input.pointer_moved = false;
+    menu.input.motion.reset();
+}
+
+void on_hover_cancelled(KeyedMenu& menu) {
+    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+}
+
 void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
@@ -215,6 +229,8 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::visible_rows_changed, receiver, &S::visible_rows_changed);
     QObject::connect(&model, &M::pointer_pressed_changed, receiver,
                      [keyed = &menu](bool pressed) { on_pointer_pressed(*keyed, pressed); });
+    QObject::connect(&model, &M::reorder_drag_active, receiver, &S::reorder_drag_active);
+    QObject::connect(&model, &M::hover_cancelled, receiver, &S::hover_cancelled);
     model.set_key_answer(receiver);
     window->installEventFilter(receiver);
     install_row_tooltips(model, menu);

@@ -36,6 +36,11 @@ void on_pointer_pressed(KeyedMenu& menu, bool pressed);
 void on_size_dragged(KeyedMenu& menu, double dx, double dy);
 void on_size_drag_finished(KeyedMenu& menu);
 void on_size_limits_reset(KeyedMenu& menu, bool width);
+// A drag of an entry inside its level starts or ends: no row opens on hover meanwhile, nor the
+// one it ends over.
+void on_reorder_drag_active(KeyedMenu& menu, bool active);
+// The folder row under such a drag changed: its pending opening stops.
+void on_hover_cancelled(KeyedMenu& menu);
 // The lines a level shows: their icons are loaded (after the window's layout pass).
 void on_visible_lines(KeyedMenu& menu, std::int32_t level, std::int32_t first, std::int32_t count);
 

@@ -148,6 +148,14 @@ void MenuWindowSignals::drag_left_list(int level, int row) {
     run([&](KeyedMenu& menu) { menu.request_drag_out(level, row); });
 }
 
+void MenuWindowSignals::reorder_drag_active(bool active) {
+    run([&](KeyedMenu& menu) { on_reorder_drag_active(menu, active); });
+}
+
+void MenuWindowSignals::hover_cancelled(int) {
+    run([](KeyedMenu& menu) { on_hover_cancelled(menu); });
+}
+
 void MenuWindowSignals::feedback_requested() {
     run([](KeyedMenu& menu) { menu.open_feedback_window(); });
 }

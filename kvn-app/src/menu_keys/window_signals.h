@@ -54,6 +54,8 @@ public:
     void drop_into_folder_requested(int level, int source_row, int folder_row);
     void drag_out_started(int level, int row, bool right_button);
     void drag_left_list(int level, int row);
+    void reorder_drag_active(bool active);
+    void hover_cancelled(int level);
     void feedback_requested();
     void visible_rows_changed(int level, int first_row, int row_count);
 

@@ -62,12 +62,19 @@ double wheel_line_pixels(double lines, double row_height) {
 }
 
 std::optional<DroppedContent> dropped_content(const QMimeData& data) {
-    for (const char* type : {"text/uri-list", "text/x-moz-url"}) {
+    const auto read = [&data](const char* type) -> std::optional<DroppedContent> {
         const QString name = QString::fromLatin1(type);
-        if (!data.hasFormat(name)) continue;
+        if (!data.hasFormat(name)) return std::nullopt;
         const QByteArray bytes = data.data(name);
-        return parse_clipboard_content(type, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    }
+        return parse_clipboard_content(type,
+                                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    };
+    // Files come whole from the URI list. A browser offers a link there too, but its page's
+    // title only beside it, as "text/x-moz-url".
+    std::optional<DroppedContent> listed = read("text/uri-list");
+    if (listed && !listed->paths.empty()) return listed;
+    if (auto link = read("text/x-moz-url")) return link;
+    if (listed) return listed;
     if (!data.hasText()) return std::nullopt;
     const QByteArray text = data.text().toUtf8();
     return parse_clipboard_content("text/plain", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));

@@ -63,8 +63,8 @@ double wheel_line_pixels(double lines, double row_height);
 // What another program drops on the menu: files, or else one web address with its title.
 using DroppedContent = PastedContent;
 
-// The files of a drop (its URI list, or text naming them), or else its web address; none for
-// anything else.
+// The files of a drop (its URI list, or text naming them), or else its web address with the
+// page's title when the drag offers one; none for anything else.
 std::optional<DroppedContent> dropped_content(const QMimeData& data);
 
 // What the menu window's events note for the menu to read.
@@ -77,6 +77,7 @@ struct MenuInputState {
     bool touch_input = false;
     bool mouse_trigger_armed = false;  // the mouse trigger's listener runs
     bool pointer_pressed = false;      // a button is down on a row of the menu window
+    bool reorder_drag = false;         // an entry is being dragged inside its level
     bool moved_while_pressed = false;
     // A press of the menu window ended: the drop tick after the release still counts it,
     // though the row has reported the release by then.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -17,9 +18,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "key_input/hotkey_log.h"
+#include "linux/x11_clipboard.h"
 #include "log/timed_step.h"
 #include "menu_window/menu_window_model.h"
 #include "menu_window/window_events.h"
@@ -110,6 +113,9 @@ private:
 
     bool moved(QPoint position) {
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
+            // A level that opened under a resting drag moved the window: the row under the
+            // drag is the one now at its screen point.
+            if (drag_screen_point_) menu.update_drag_hover(window_.mapFromGlobal(*drag_screen_point_));
             if (!menu.menu_shown() || !window_.isVisible()) return false;
             const auto given = menu.last_given_position();
             // The echo of the program's own move.
@@ -121,6 +127,7 @@ private:
     }
 
     bool drag_left() {
+        drag_screen_point_.reset();
         return with_menu([](MenuWindowEvents& menu, MenuInputState&) {
             menu.update_drag_hover(std::nullopt);
             return false;
@@ -129,6 +136,7 @@ private:
 
     // Qt delivers a drop only when the drag was accepted on its way in.
     bool dragged_over(QDragMoveEvent& event) {
+        drag_screen_point_ = window_.mapToGlobal(event.position());
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             menu.update_drag_hover(event.position());
             if (!event.mimeData() || !dropped_content(*event.mimeData())) return false;
@@ -138,17 +146,31 @@ private:
     }
 
     bool dropped(QDropEvent& event) {
+        // Qt places a drop where the drag last moved, in the window as it stood then.
+        const QPointF point = drag_screen_point_ ? window_.mapFromGlobal(*drag_screen_point_) : event.position();
+        drag_screen_point_.reset();
         return with_menu([&](MenuWindowEvents& menu, MenuInputState&) {
             menu.update_drag_hover(std::nullopt);
             auto content = event.mimeData() ? dropped_content(*event.mimeData()) : std::nullopt;
             if (!content) return false;
+            add_page_title(*content);
             // The drop runs outside the event dispatch.
-            in_next_pass([point = event.position(), content = std::move(*content)](MenuWindowEvents& later) {
+            in_next_pass([point, content = std::move(*content)](MenuWindowEvents& later) {
                 later.handle_drop(point, content);
             });
             event.acceptProposedAction();
             return true;
         });
+    }
+
+    // Qt hands a browser's "text/x-moz-url" on as a URI list, without the page's title beside
+    // the address: the drag source is asked for it while it still serves the drop.
+    static void add_page_title(DroppedContent& content) {
+        if (!content.web_link || content.title || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        const auto offered = convert_drop_target("text/x-moz-url");
+        if (!offered) return;
+        const auto link = parse_clipboard_content("text/x-moz-url", offered->data);
+        if (link && link->web_link == content.web_link) content.title = link->title;
     }
 
     bool focus_changed(bool focused) {
@@ -358,6 +380,9 @@ private:
     // The menu's controller: events reach the menu only while it lives.
     QPointer<QObject> controller_;
     MenuWindowEventState state_;
+    // Where a drag over the window last moved, on the screen (logical pixels): levels opened
+    // under it can move the window while the drag rests.
+    std::optional<QPointF> drag_screen_point_;
     bool composing_ = false;
     bool sending_own_wheel_ = false;
     bool drawing_frame_ = false;

@@ -131,6 +131,11 @@ void Menus::update_drag_hover(std::optional<QPointF> position) {
 }
 
 void Menus::handle_drop(QPointF position, const DroppedContent& content) {
+    // The row under the drop opens nothing: rows hover again once the pointer moves.
+    if (menu_is_shown()) {
+        input.pointer_moved = false;
+        input.motion.reset();
+    }
     kvn::handle_drop(*this, drops, position, content,
                      [this](const std::filesystem::path& folder, const std::string& address,
                             const std::optional<std::string>& title) {

@@ -71,6 +71,14 @@ void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu
     dialog->setPosition(x, y);
 }
 
+void keep_dialog_above_menu(const MenuLevels& menu, QWindow* dialog) {
+    QQuickWindow* shown = menu.menu_window ? menu.menu_window->window() : nullptr;
+    if (!dialog || !shown) return;
+    // Only a dialog's window tells the window manager whom it belongs to.
+    dialog->setFlag(Qt::Dialog);
+    dialog->setTransientParent(shown);
+}
+
 void keep_grown_dialog_inside(QWindow* dialog) {
     if (!dialog || !dialog->isVisible()) return;
     const double s = dialog->devicePixelRatio();

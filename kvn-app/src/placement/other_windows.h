@@ -20,6 +20,10 @@ struct RunState;
 // Positions the dialog beside the menu's levels; nothing unless the menu is shown.
 void place_dialog_beside_menu(const MenuLevels& menu, QWindow* dialog, bool menu_shown);
 
+// A dialog the menu opens stands above the menu window, which keeps itself above the other
+// windows: the dialog is made a dialog of it, and window managers stack a dialog over its owner.
+void keep_dialog_above_menu(const MenuLevels& menu, QWindow* dialog);
+
 // A shown dialog that grows past the bottom of its monitor's work area (notes that arrive after
 // it was placed) moves up until it fits, never above the work area's top.
 void keep_grown_dialog_inside(QWindow* dialog);

@@ -266,9 +266,18 @@ void release_clipboard_after_cut(std::uint32_t owner_window) {
     xcb_flush(c);
 }
 
-std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
-    ClipboardService* service = clipboard_service();
-    if (!service) return std::nullopt;
+namespace {
+
+std::optional<std::uint32_t> clipboard_atom_named(xcb_connection_t* c, std::string_view name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
+        &std::free);
+    if (!reply || reply->atom == XCB_ATOM_NONE) return std::nullopt;
+    return reply->atom;
+}
+
+std::optional<PropertyReply> convert_selection_target(ClipboardService* service, std::uint32_t selection,
+                                                      std::uint32_t target) {
     std::lock_guard paste(service->paste_lock);
     NotificationChannel& channel = *service->channel;
     {
@@ -277,7 +286,7 @@ std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
     }
     xcb_connection_t* c = service->connection->get();
     const ClipboardAtoms& atoms = service->atoms;
-    xcb_convert_selection(c, service->helper_window, atoms.clipboard, target, atoms.own_property, XCB_CURRENT_TIME);
+    xcb_convert_selection(c, service->helper_window, selection, target, atoms.own_property, XCB_CURRENT_TIME);
     if (xcb_flush(c) <= 0) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + clipboard_answer_wait;
     {
@@ -306,6 +315,24 @@ std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
     const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
     return PropertyReply{std::string(value, length), reply->type, reply->format};
+}
+
+}  // namespace
+
+std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
+    ClipboardService* service = clipboard_service();
+    if (!service) return std::nullopt;
+    return convert_selection_target(service, service->atoms.clipboard, target);
+}
+
+std::optional<PropertyReply> convert_drop_target(std::string_view target) {
+    ClipboardService* service = clipboard_service();
+    if (!service) return std::nullopt;
+    xcb_connection_t* c = service->connection->get();
+    const auto selection = clipboard_atom_named(c, "XdndSelection");
+    const auto wanted = clipboard_atom_named(c, target);
+    if (!selection || !wanted) return std::nullopt;
+    return convert_selection_target(service, *selection, *wanted);
 }
 
 ClipboardRead read_clipboard() {

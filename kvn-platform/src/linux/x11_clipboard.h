@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/result.h"
@@ -69,6 +70,10 @@ void release_clipboard_after_cut(std::uint32_t owner_window);
 
 // Asks the owner of CLIPBOARD for `target` and waits up to half a second for the data.
 std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target);
+
+// Asks the source of the drag and drop under way for its data of type `target` (a MIME type)
+// and waits up to half a second for it; none when it offers no such data.
+std::optional<PropertyReply> convert_drop_target(std::string_view target);
 
 // What the clipboard offers: its files, from the program's own content or from another owner,
 // else its text. Waits on the X server and the owner: never call it on the UI thread.
