@@ -243,44 +243,37 @@ ProgramWindow {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
                                 }
-                                Repeater {
-                                    model: win.preview.picture_size_text !== "" ? 1 : 0
-                                    delegate: PictureSizeBadge {
-                                        objectName: "pictureSizeBadge"
-                                        preview: win.preview
-                                    }
+                                // The cells that come and go are hidden, never destroyed: Qt 6.4
+                                // lays out a changed layout that is resized before its own polish
+                                // with the children it listed, a destroyed one among them.
+                                PictureSizeBadge {
+                                    objectName: "pictureSizeBadge"
+                                    visible: win.preview.picture_size_text !== ""
+                                    preview: win.preview
                                 }
-                                Repeater {
-                                    model: win.page_count > 0 ? 1 : 0
-                                    delegate: PageCounterBadge {
-                                        objectName: "pageCounterBadge"
-                                        current_page: win.preview.current_page
-                                        page_count: win.page_count
-                                    }
+                                PageCounterBadge {
+                                    objectName: "pageCounterBadge"
+                                    visible: win.page_count > 0
+                                    current_page: win.preview.current_page
+                                    page_count: win.page_count
                                 }
-                                Repeater {
-                                    model: win.preview.page_zoom > 0 ? 1 : 0
-                                    delegate: ZoomBadge {
-                                        objectName: "zoomBadge"
-                                        zoom: win.preview.page_zoom
-                                    }
+                                ZoomBadge {
+                                    objectName: "zoomBadge"
+                                    visible: win.preview.page_zoom > 0
+                                    zoom: win.preview.page_zoom
                                 }
-                                Repeater {
-                                    model: win.preview.can_open ? 1 : 0
-                                    delegate: PreviewOpenButton {
-                                        objectName: "openButton"
-                                        preview: win.preview
-                                        Layout.preferredWidth: implicitWidth
-                                        Layout.minimumWidth: implicitWidth
-                                        Layout.maximumWidth: implicitWidth
-                                    }
+                                PreviewOpenButton {
+                                    objectName: "openButton"
+                                    visible: win.preview.can_open
+                                    preview: win.preview
+                                    Layout.preferredWidth: implicitWidth
+                                    Layout.minimumWidth: implicitWidth
+                                    Layout.maximumWidth: implicitWidth
                                 }
-                                Repeater {
-                                    model: win.preview.view_mode !== 0 ? 1 : 0
-                                    delegate: PreviewCopyButton {
-                                        objectName: "copyButton"
-                                        preview: win.preview
-                                    }
+                                PreviewCopyButton {
+                                    objectName: "copyButton"
+                                    visible: win.preview.view_mode !== 0
+                                    preview: win.preview
                                 }
                                 IconButton {
                                     objectName: "closeButton"
@@ -298,15 +291,13 @@ ProgramWindow {
                             Layout.maximumHeight: 1
                             color: win.edge
                         }
-                        Repeater {
-                            model: win.cut_note_shown ? 1 : 0
-                            delegate: PreviewCutNote {
-                                objectName: "cutNote"
-                                preview: win.preview
-                                Layout.fillWidth: true
-                                Layout.minimumHeight: 26
-                                Layout.maximumHeight: 26
-                            }
+                        PreviewCutNote {
+                            objectName: "cutNote"
+                            visible: win.cut_note_shown
+                            preview: win.preview
+                            Layout.fillWidth: true
+                            Layout.minimumHeight: 26
+                            Layout.maximumHeight: 26
                         }
                         Item {
                             id: content_area
@@ -471,23 +462,19 @@ ProgramWindow {
                                         }
                                     }
                                 }
-                                Repeater {
-                                    model: win.preview.media_shown ? 1 : 0
-                                    delegate: MediaPlayerRow {
-                                        objectName: "mediaPlayer"
-                                        preview: win.preview
-                                        Layout.fillWidth: true
-                                        Layout.minimumHeight: 30
-                                        Layout.maximumHeight: 30
-                                    }
+                                MediaPlayerRow {
+                                    objectName: "mediaPlayer"
+                                    visible: win.preview.media_shown
+                                    preview: win.preview
+                                    Layout.fillWidth: true
+                                    Layout.minimumHeight: 30
+                                    Layout.maximumHeight: 30
                                 }
-                                Repeater {
-                                    model: win.notice_shown ? 1 : 0
-                                    delegate: PreviewNoticeLine {
-                                        objectName: "noticeLine"
-                                        preview: win.preview
-                                        Layout.fillWidth: true
-                                    }
+                                PreviewNoticeLine {
+                                    objectName: "noticeLine"
+                                    visible: win.notice_shown
+                                    preview: win.preview
+                                    Layout.fillWidth: true
                                 }
                                 PreviewInfoColumn {
                                     objectName: "infoColumn"

@@ -33,7 +33,8 @@ Item {
             return rows(lines.map(line => ({ text: line })))
         }
         function line(kind, text, marker, level, gap) {
-            return { marker: marker || "", text: text, kind: kind, level: level || 0, gap_before: gap || false }
+            return { marker: marker || "", text: text, kind: kind, level: level || 0, gap_before: gap || false,
+                     bold: false, plain: kind === 4 || kind === 5 || kind === 6 }
         }
 
         // Models outlive the windows that show them: they stay until the stage goes.
@@ -77,7 +78,7 @@ Item {
             verify(shown(win, "contentStack"))
             verify(!shown(win, "noticeLine"), "notice 1 waits for the loading flag")
             for (const badge of ["pictureSizeBadge", "pageCounterBadge", "zoomBadge", "copyButton"])
-                verify(part(win, badge) === null, badge + " absent")
+                verify(!shown(win, badge), badge + " absent")
             verify(shown(win, "openButton"))
             verify(shown(win, "closeButton"))
             win.preview.entry_name = "Brief.txt"
@@ -107,8 +108,8 @@ Item {
             compare(shown(win, "lineArea"), data.line, "line view")
             compare(shown(win, "pageArea"), data.page, "page view")
             compare(shown(win, "contentStack"), data.stack, "content stack")
-            compare(part(win, "copyButton") !== null, data.copy, "copy button")
-            compare(part(win, "pageCounterBadge") !== null, data.pages > 0, "page counter")
+            compare(shown(win, "copyButton"), data.copy, "copy button")
+            compare(shown(win, "pageCounterBadge"), data.pages > 0, "page counter")
             if (data.text && data.page)
                 verify(part(win, "pageArea").z >= part(win, "textArea").z && part(win, "pageArea").parent === part(win, "textArea").parent,
                        "the page view lies over the text view")
@@ -124,7 +125,7 @@ Item {
         }
         function test_cut_note_conditions(data) {
             const win = open_window({ view_mode: data.mode, cut_line_limit: data.limit, cut_size_text: data.size })
-            compare(part(win, "cutNote") !== null, data.note)
+            compare(shown(win, "cutNote"), data.note)
             const area = part(win, "contentArea")
             compare(window_point(area).y, 48 + 1 + (data.note ? 26 : 0))
         }
@@ -152,22 +153,22 @@ Item {
 
         function test_badges_in_the_header() {
             const win = open_window({ picture_size_text: "800 × 600", can_open: false })
-            verify(part(win, "pictureSizeBadge") !== null)
-            verify(part(win, "openButton") === null, "no open button for a gone entry")
+            verify(shown(win, "pictureSizeBadge"))
+            verify(!shown(win, "openButton"), "no open button for a gone entry")
             compare(part(win, "pictureSizeBadge").text, "800 × 600")
             win.preview.picture_size_text = ""
             win.preview.pages = rows([{ image_source: "", height_ratio: 1 }, { image_source: "", height_ratio: 1 }])
             win.preview.current_page = 2
-            tryVerify(() => part(win, "pageCounterBadge") !== null)
+            tryVerify(() => shown(win, "pageCounterBadge"))
             compare(part(win, "pageCounterBadge").text, "Seite 2 von 2")
-            verify(part(win, "zoomBadge") === null, "fit to width: no zoom badge")
+            verify(!shown(win, "zoomBadge"), "fit to width: no zoom badge")
             win.preview.page_zoom = 1.5
-            tryVerify(() => part(win, "zoomBadge") !== null)
+            tryVerify(() => shown(win, "zoomBadge"))
             compare(part(win, "zoomBadge").text, "150 %")
             tryVerify(() => window_point(part(win, "zoomBadge")).x > window_point(part(win, "pageCounterBadge")).x, 5000,
                       "the zoom follows the page counter")
             win.preview.pages = rows([])
-            tryVerify(() => part(win, "pageCounterBadge") === null)
+            tryVerify(() => !shown(win, "pageCounterBadge"))
         }
 
         function test_keys_close_it_data() {

@@ -45,7 +45,8 @@ inline constexpr std::uint64_t preview_zip_member_limit = 67108864;
 inline constexpr std::size_t preview_plain_text_columns = 10000;
 inline constexpr std::size_t preview_code_text_columns = 2000;
 
-// One Markdown row: its styled text stays Markdown for the window's text element.
+// One Markdown row: its styled text stays Markdown for the window's text element, unless the
+// row is plain: a code line, a table line or a rule shows its characters as they are.
 struct PreviewLine {
     std::string marker;
     std::string text;
@@ -53,6 +54,7 @@ struct PreviewLine {
     std::int32_t level = 0;
     bool gap_before = false;
     bool bold = false;  // the whole row is strong (a heading, a table's header line)
+    bool plain = false;
 };
 
 struct PreviewText {

@@ -93,10 +93,13 @@ QVariantList line_list(const std::vector<PreviewLine>& rows) {
     for (const PreviewLine& line : rows) {
         lines.push_back(QVariantMap{
             {QStringLiteral("marker"), QString::fromStdString(line.marker)},
-            {QStringLiteral("text"), QString::fromStdString(line.bold ? "**" + line.text + "**" : line.text)},
+            {QStringLiteral("text"),
+             QString::fromStdString(line.bold && !line.plain ? "**" + line.text + "**" : line.text)},
             {QStringLiteral("kind"), line.kind},
             {QStringLiteral("level"), line.level},
             {QStringLiteral("gap_before"), line.gap_before},
+            {QStringLiteral("bold"), line.bold},
+            {QStringLiteral("plain"), line.plain},
         });
     }
     return lines;
