@@ -444,7 +444,8 @@ Item {
                 { tag: "no access", index: 4, text: "Kein Zugriff auf diesen Eintrag" },
                 { tag: "target missing", index: 5, text: "Ziel nicht gefunden – verschoben oder gelöscht?" },
                 { tag: "picture codec", index: 9, text: "Bild lässt sich hier nicht zeigen – fehlt ein Codec (etwa HEVC)?" },
-                { tag: "out of range", index: 10, text: "" },
+                { tag: "target not responding", index: 10, text: "Ziel antwortet nicht – Netzlaufwerk nicht erreichbar?" },
+                { tag: "out of range", index: 11, text: "" },
             ]
         }
         function test_notice_texts(data) {

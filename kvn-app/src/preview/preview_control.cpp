@@ -168,6 +168,10 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<
                       [this] {
                           if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::NoAccess));
                       },
+                  .target_silent =
+                      [this] {
+                          if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::TargetNotResponding));
+                      },
                   .still_loading =
                       [this] { return model_ && model_->notice_index() == static_cast<int>(PreviewNotice::Loading); },
               },
