@@ -130,6 +130,12 @@ int digits_of(std::size_t count) {
 
 }  // namespace
 
+void prepare_desktop_previewer(const RunState& run, PreviewerLink& link) {
+    const auto& config = run.effective_config ? run.effective_config : run.raw_config;
+    if (run.test_mode || (config && config->space_preview != SpacePreview::automatic)) return;
+    link.listener_once();
+}
+
 std::string preview_file_uri(const fs::path& path) {
     static constexpr std::string_view kept = "!$&'()*+,-./:=@_~";
     static constexpr char hex[] = "0123456789ABCDEF";
