@@ -106,6 +106,47 @@ ProgramWindow {
         page_list.contentY = page_list.originY + y
     }
 
+    // One corner of the frame over the content: outside the arc the window's own colour, on it
+    // the frame's border again.
+    component PreviewCorner: Item {
+        id: corner
+        property bool at_right: false
+        property bool at_bottom: false
+        readonly property real radius: win.corner_radius
+        // Wide enough to reach the piece's far corner from the arc.
+        readonly property real band: Math.ceil(radius * 0.42) + 1
+        readonly property real centre_x: at_right ? 0 : radius
+        readonly property real centre_y: at_bottom ? 0 : radius
+
+        x: at_right ? win.width - radius : 0
+        y: at_bottom ? win.height - radius : 0
+        width: radius
+        height: radius
+        clip: true
+        visible: radius > 0
+
+        Rectangle {
+            x: corner.centre_x - corner.radius - corner.band
+            y: corner.centre_y - corner.radius - corner.band
+            width: 2 * (corner.radius + corner.band)
+            height: width
+            radius: corner.radius + corner.band
+            color: "transparent"
+            border.width: corner.band
+            border.color: win.color
+        }
+        Rectangle {
+            x: corner.centre_x - corner.radius
+            y: corner.centre_y - corner.radius
+            width: 2 * corner.radius
+            height: width
+            radius: corner.radius
+            color: "transparent"
+            border.width: 1
+            border.color: win.edge
+        }
+    }
+
     Connections {
         target: win.preview
         function onScroll_pages_requested(pages: int) { win.scroll_pages(pages) }
@@ -485,6 +526,13 @@ ProgramWindow {
                         }
                     }
                 }
+
+                // The software renderer clips only to rectangles: the content's corners are
+                // cut round by pieces drawn over them.
+                PreviewCorner { objectName: "topLeftCorner" }
+                PreviewCorner { objectName: "topRightCorner"; at_right: true }
+                PreviewCorner { objectName: "bottomLeftCorner"; at_bottom: true }
+                PreviewCorner { objectName: "bottomRightCorner"; at_right: true; at_bottom: true }
 
                 ResizeHandle {
                     objectName: "leftStrip"

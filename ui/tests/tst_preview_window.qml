@@ -400,7 +400,8 @@ Item {
         // --- pictures ---
 
         function test_pictures_data() {
-            const kinds = ["text", "table", "markdown", "mail", "picture", "zip", "media", "cut", "loading", "no_answer"]
+            const kinds = ["text", "table", "markdown", "mail", "picture", "zip", "media", "cut", "loading", "no_answer",
+                           "corners"]
             const modes = [{ suffix: "light", mode: 1 }, { suffix: "dark", mode: 2 }]
             const cases = []
             for (const kind of kinds)
@@ -411,6 +412,8 @@ Item {
         function test_pictures(data) {
             Look.colour_scheme_mode = data.mode
             Theme.colour_scheme_mode = data.mode
+            if (data.kind === "corners")
+                Look.corner_factor = 2
             const win = open_window(fill(data.kind))
             fill_models(win.preview, data.kind)
             if (data.kind === "picture") {
@@ -418,10 +421,19 @@ Item {
                 win.preview.picture_viewport_x = -180
                 win.preview.picture_viewport_y = -60
             }
+            // Text scrolled under the bottom corners: they stay round.
+            if (data.kind === "corners")
+                part(win, "textList").contentX = 160
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)
             image.save(PictureCheck.grab_path(data.tag))
             compare(PictureCheck.compare(data.tag), "")
+            if (data.kind === "corners") {
+                // Outside the rounded frame the window's colour, not the text under it.
+                const face = data.mode === 1 ? "#f9f9f9" : "#2c2c2c"
+                for (const point of [[3, image.height - 3], [image.width - 4, image.height - 3]])
+                    verify(Qt.colorEqual(image.pixel(point[0], point[1]), face), "corner at " + point)
+            }
         }
 
         // The window's properties for each picture, as the logic sets them.
@@ -444,6 +456,8 @@ Item {
                        line_number_digits: 1, longest_line: 88 },
                 loading: { entry_name: "archiv", kind: 0, notice_index: 1, show_loading_notice: true, size_pending: true },
                 no_answer: { entry_name: "Server", kind: 0, notice_index: 4, location_text: "/mnt/netz" },
+                corners: { entry_name: "breit.txt", kind: 2, size_text: "9 KB", view_mode: 2, line_number_digits: 2,
+                           longest_line: 120 },
             }
             const set = sets[kind]
             for (const key in set)
@@ -452,7 +466,12 @@ Item {
         }
 
         function fill_models(preview, kind) {
-            if (kind === "text") {
+            if (kind === "corners") {
+                const rows = []
+                for (let i = 0; i < 40; ++i)
+                    rows.push("█".repeat(120))
+                preview.text_rows = text_rows(rows)
+            } else if (kind === "text") {
                 preview.text_rows = text_rows(["Einkaufsliste für das Wochenende, bevor der Markt um zwölf Uhr schließt:", "",
                                                "Brot, Käse, Äpfel und ein Strauß Tulpen für Oma."])
             } else if (kind === "table") {
