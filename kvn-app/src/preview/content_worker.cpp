@@ -192,7 +192,7 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     // A path the hang guard re-checks, or a drive that already holds too many blocked
     // threads, is refused without another thread.
     const bool pending = registry_ && registry_->is_pending(normalized);
-    if (!pending) silent_links_.erase(normalized.native());
+    if (!pending && !paths_->started(normalized)) silent_links_.erase(normalized.native());
     if (registry_ && (pending || registry_->stuck_probes(drive.path()) >= registry_->timings().max_stuck_per_prefix)) {
         if (pending && silent_links_.contains(normalized.native()) && sink_.target_silent)
             sink_.target_silent();
@@ -255,11 +255,13 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     });
     QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered, link_answered, ticket, generation] {
         const auto started = paths_->started(normalized);
-        const bool silent_link = !answered->load() && link_answered->load();
+        // A request queued behind the link's blocked thread has not read the link itself.
+        const bool silent_link =
+            !answered->load() && (link_answered->load() || silent_links_.contains(normalized.native()));
+        if (silent_link) silent_links_.insert(normalized.native());
         if (started && std::chrono::steady_clock::now() - *started >= timings_.no_answer) {
             if (ticket) ticket->abandon();
             if (registry_) probe_again(registry_, normalized);
-            if (silent_link) silent_links_.insert(normalized.native());
         }
         if (generation != generation_->load() || answered->load() || !sink_.still_loading || !sink_.still_loading())
             return;
