@@ -284,37 +284,91 @@ ProgramWindow {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
                                 }
-                                // The cells that come and go are hidden, never destroyed: Qt 6.4
-                                // lays out a changed layout that is resized before its own polish
-                                // with the children it listed, a destroyed one among them.
-                                PictureSizeBadge {
-                                    objectName: "pictureSizeBadge"
-                                    visible: win.preview.picture_size_text !== ""
-                                    preview: win.preview
+                                // The cells that come and go are made inside holders that stay:
+                                // Qt 6.4 lays out a changed layout that is resized before its own
+                                // polish with the children it listed, a destroyed one among them.
+                                Item {
+                                    visible: cell_1.count > 0
+                                    implicitWidth: cell_1.count > 0 ? (cell_1.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: cell_1.count > 0 ? (cell_1.itemAt(0) as Item).implicitHeight : 0
+                                    Repeater {
+                                        id: cell_1
+                                        model: win.preview.picture_size_text !== "" ? 1 : 0
+                                        delegate: PictureSizeBadge {
+                                            objectName: "pictureSizeBadge"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
+                                    }
                                 }
-                                PageCounterBadge {
-                                    objectName: "pageCounterBadge"
-                                    visible: win.page_count > 0
-                                    current_page: win.preview.current_page
-                                    page_count: win.page_count
+                                Item {
+                                    visible: cell_2.count > 0
+                                    implicitWidth: cell_2.count > 0 ? (cell_2.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: cell_2.count > 0 ? (cell_2.itemAt(0) as Item).implicitHeight : 0
+                                    Repeater {
+                                        id: cell_2
+                                        model: win.page_count > 0 ? 1 : 0
+                                        delegate: PageCounterBadge {
+                                            objectName: "pageCounterBadge"
+                                            current_page: win.preview.current_page
+                                            page_count: win.page_count
+                                            width: parent.width
+                                            height: parent.height
+                                        }
+                                    }
                                 }
-                                ZoomBadge {
-                                    objectName: "zoomBadge"
-                                    visible: win.preview.page_zoom > 0
-                                    zoom: win.preview.page_zoom
+                                Item {
+                                    visible: cell_3.count > 0
+                                    implicitWidth: cell_3.count > 0 ? (cell_3.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: cell_3.count > 0 ? (cell_3.itemAt(0) as Item).implicitHeight : 0
+                                    Repeater {
+                                        id: cell_3
+                                        model: win.preview.page_zoom > 0 ? 1 : 0
+                                        delegate: ZoomBadge {
+                                            objectName: "zoomBadge"
+                                            zoom: win.preview.page_zoom
+                                            width: parent.width
+                                            height: parent.height
+                                        }
+                                    }
                                 }
-                                PreviewOpenButton {
-                                    objectName: "openButton"
-                                    visible: win.preview.can_open
-                                    preview: win.preview
+                                Item {
+                                    visible: cell_4.count > 0
+                                    implicitWidth: cell_4.count > 0 ? (cell_4.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: cell_4.count > 0 ? (cell_4.itemAt(0) as Item).implicitHeight : 0
                                     Layout.preferredWidth: implicitWidth
                                     Layout.minimumWidth: implicitWidth
                                     Layout.maximumWidth: implicitWidth
+                                    Repeater {
+                                        id: cell_4
+                                        model: win.preview.can_open ? 1 : 0
+                                        delegate: PreviewOpenButton {
+                                            objectName: "openButton"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
+                                    }
                                 }
-                                PreviewCopyButton {
-                                    objectName: "copyButton"
-                                    visible: win.preview.view_mode !== 0
-                                    preview: win.preview
+                                Item {
+                                    visible: cell_5.count > 0
+                                    implicitWidth: cell_5.count > 0 ? (cell_5.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: cell_5.count > 0 ? (cell_5.itemAt(0) as Item).implicitHeight : 0
+                                    Layout.minimumWidth: 28
+                                    Layout.maximumWidth: 28
+                                    Layout.minimumHeight: 28
+                                    Layout.maximumHeight: 28
+                                    Repeater {
+                                        id: cell_5
+                                        model: win.preview.view_mode !== 0 ? 1 : 0
+                                        delegate: PreviewCopyButton {
+                                            objectName: "copyButton"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
+                                    }
                                 }
                                 IconButton {
                                     objectName: "closeButton"
@@ -332,13 +386,23 @@ ProgramWindow {
                             Layout.maximumHeight: 1
                             color: win.edge
                         }
-                        PreviewCutNote {
-                            objectName: "cutNote"
-                            visible: win.cut_note_shown
-                            preview: win.preview
+                        Item {
+                            visible: cell_6.count > 0
+                            implicitWidth: cell_6.count > 0 ? (cell_6.itemAt(0) as Item).implicitWidth : 0
+                            implicitHeight: cell_6.count > 0 ? (cell_6.itemAt(0) as Item).implicitHeight : 0
                             Layout.fillWidth: true
                             Layout.minimumHeight: 26
                             Layout.maximumHeight: 26
+                            Repeater {
+                                id: cell_6
+                                model: win.cut_note_shown ? 1 : 0
+                                delegate: PreviewCutNote {
+                                    objectName: "cutNote"
+                                    preview: win.preview
+                                    width: parent.width
+                                    height: parent.height
+                                }
+                            }
                         }
                         Item {
                             id: content_area
@@ -503,19 +567,39 @@ ProgramWindow {
                                         }
                                     }
                                 }
-                                MediaPlayerRow {
-                                    objectName: "mediaPlayer"
-                                    visible: win.preview.media_shown
-                                    preview: win.preview
+                                Item {
+                                    visible: cell_7.count > 0
+                                    implicitWidth: cell_7.count > 0 ? (cell_7.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: cell_7.count > 0 ? (cell_7.itemAt(0) as Item).implicitHeight : 0
                                     Layout.fillWidth: true
                                     Layout.minimumHeight: 30
                                     Layout.maximumHeight: 30
+                                    Repeater {
+                                        id: cell_7
+                                        model: win.preview.media_shown ? 1 : 0
+                                        delegate: MediaPlayerRow {
+                                            objectName: "mediaPlayer"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
+                                    }
                                 }
-                                PreviewNoticeLine {
-                                    objectName: "noticeLine"
-                                    visible: win.notice_shown
-                                    preview: win.preview
+                                Item {
+                                    visible: cell_8.count > 0
+                                    implicitWidth: cell_8.count > 0 ? (cell_8.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: cell_8.count > 0 ? (cell_8.itemAt(0) as Item).implicitHeight : 0
                                     Layout.fillWidth: true
+                                    Repeater {
+                                        id: cell_8
+                                        model: win.notice_shown ? 1 : 0
+                                        delegate: PreviewNoticeLine {
+                                            objectName: "noticeLine"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
+                                    }
                                 }
                                 PreviewInfoColumn {
                                     objectName: "infoColumn"
