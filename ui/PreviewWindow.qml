@@ -288,11 +288,11 @@ ProgramWindow {
                                 // Qt 6.4 lays out a changed layout that is resized before its own
                                 // polish with the children it listed, a destroyed one among them.
                                 Item {
-                                    visible: cell_1.count > 0
-                                    implicitWidth: cell_1.count > 0 ? (cell_1.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: cell_1.count > 0 ? (cell_1.itemAt(0) as Item).implicitHeight : 0
+                                    visible: size_badge_cell.count > 0
+                                    implicitWidth: size_badge_cell.count > 0 ? (size_badge_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: size_badge_cell.count > 0 ? (size_badge_cell.itemAt(0) as Item).implicitHeight : 0
                                     Repeater {
-                                        id: cell_1
+                                        id: size_badge_cell
                                         model: win.preview.picture_size_text !== "" ? 1 : 0
                                         delegate: PictureSizeBadge {
                                             objectName: "pictureSizeBadge"
@@ -303,11 +303,11 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
-                                    visible: cell_2.count > 0
-                                    implicitWidth: cell_2.count > 0 ? (cell_2.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: cell_2.count > 0 ? (cell_2.itemAt(0) as Item).implicitHeight : 0
+                                    visible: page_counter_cell.count > 0
+                                    implicitWidth: page_counter_cell.count > 0 ? (page_counter_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: page_counter_cell.count > 0 ? (page_counter_cell.itemAt(0) as Item).implicitHeight : 0
                                     Repeater {
-                                        id: cell_2
+                                        id: page_counter_cell
                                         model: win.page_count > 0 ? 1 : 0
                                         delegate: PageCounterBadge {
                                             objectName: "pageCounterBadge"
@@ -319,11 +319,11 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
-                                    visible: cell_3.count > 0
-                                    implicitWidth: cell_3.count > 0 ? (cell_3.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: cell_3.count > 0 ? (cell_3.itemAt(0) as Item).implicitHeight : 0
+                                    visible: zoom_badge_cell.count > 0
+                                    implicitWidth: zoom_badge_cell.count > 0 ? (zoom_badge_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: zoom_badge_cell.count > 0 ? (zoom_badge_cell.itemAt(0) as Item).implicitHeight : 0
                                     Repeater {
-                                        id: cell_3
+                                        id: zoom_badge_cell
                                         model: win.preview.page_zoom > 0 ? 1 : 0
                                         delegate: ZoomBadge {
                                             objectName: "zoomBadge"
@@ -334,14 +334,14 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
-                                    visible: cell_4.count > 0
-                                    implicitWidth: cell_4.count > 0 ? (cell_4.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: cell_4.count > 0 ? (cell_4.itemAt(0) as Item).implicitHeight : 0
+                                    visible: open_button_cell.count > 0
+                                    implicitWidth: open_button_cell.count > 0 ? (open_button_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: open_button_cell.count > 0 ? (open_button_cell.itemAt(0) as Item).implicitHeight : 0
                                     Layout.preferredWidth: implicitWidth
                                     Layout.minimumWidth: implicitWidth
                                     Layout.maximumWidth: implicitWidth
                                     Repeater {
-                                        id: cell_4
+                                        id: open_button_cell
                                         model: win.preview.can_open ? 1 : 0
                                         delegate: PreviewOpenButton {
                                             objectName: "openButton"
@@ -352,15 +352,15 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
-                                    visible: cell_5.count > 0
-                                    implicitWidth: cell_5.count > 0 ? (cell_5.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: cell_5.count > 0 ? (cell_5.itemAt(0) as Item).implicitHeight : 0
+                                    visible: copy_button_cell.count > 0
+                                    implicitWidth: copy_button_cell.count > 0 ? (copy_button_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: copy_button_cell.count > 0 ? (copy_button_cell.itemAt(0) as Item).implicitHeight : 0
                                     Layout.minimumWidth: 28
                                     Layout.maximumWidth: 28
                                     Layout.minimumHeight: 28
                                     Layout.maximumHeight: 28
                                     Repeater {
-                                        id: cell_5
+                                        id: copy_button_cell
                                         model: win.preview.view_mode !== 0 ? 1 : 0
                                         delegate: PreviewCopyButton {
                                             objectName: "copyButton"
@@ -387,14 +387,14 @@ ProgramWindow {
                             color: win.edge
                         }
                         Item {
-                            visible: cell_6.count > 0
-                            implicitWidth: cell_6.count > 0 ? (cell_6.itemAt(0) as Item).implicitWidth : 0
-                            implicitHeight: cell_6.count > 0 ? (cell_6.itemAt(0) as Item).implicitHeight : 0
+                            visible: cut_note_cell.count > 0
+                            implicitWidth: cut_note_cell.count > 0 ? (cut_note_cell.itemAt(0) as Item).implicitWidth : 0
+                            implicitHeight: cut_note_cell.count > 0 ? (cut_note_cell.itemAt(0) as Item).implicitHeight : 0
                             Layout.fillWidth: true
                             Layout.minimumHeight: 26
                             Layout.maximumHeight: 26
                             Repeater {
-                                id: cell_6
+                                id: cut_note_cell
                                 model: win.cut_note_shown ? 1 : 0
                                 delegate: PreviewCutNote {
                                     objectName: "cutNote"
@@ -568,14 +568,14 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
-                                    visible: cell_7.count > 0
-                                    implicitWidth: cell_7.count > 0 ? (cell_7.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: cell_7.count > 0 ? (cell_7.itemAt(0) as Item).implicitHeight : 0
+                                    visible: media_player_cell.count > 0
+                                    implicitWidth: media_player_cell.count > 0 ? (media_player_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: media_player_cell.count > 0 ? (media_player_cell.itemAt(0) as Item).implicitHeight : 0
                                     Layout.fillWidth: true
                                     Layout.minimumHeight: 30
                                     Layout.maximumHeight: 30
                                     Repeater {
-                                        id: cell_7
+                                        id: media_player_cell
                                         model: win.preview.media_shown ? 1 : 0
                                         delegate: MediaPlayerRow {
                                             objectName: "mediaPlayer"
@@ -586,12 +586,12 @@ ProgramWindow {
                                     }
                                 }
                                 Item {
-                                    visible: cell_8.count > 0
-                                    implicitWidth: cell_8.count > 0 ? (cell_8.itemAt(0) as Item).implicitWidth : 0
-                                    implicitHeight: cell_8.count > 0 ? (cell_8.itemAt(0) as Item).implicitHeight : 0
+                                    visible: notice_line_cell.count > 0
+                                    implicitWidth: notice_line_cell.count > 0 ? (notice_line_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: notice_line_cell.count > 0 ? (notice_line_cell.itemAt(0) as Item).implicitHeight : 0
                                     Layout.fillWidth: true
                                     Repeater {
-                                        id: cell_8
+                                        id: notice_line_cell
                                         model: win.notice_shown ? 1 : 0
                                         delegate: PreviewNoticeLine {
                                             objectName: "noticeLine"
