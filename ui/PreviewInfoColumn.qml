@@ -1,11 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Korvelin.App
 
 // What the preview knows of the entry, one row each: kind, size, what a folder or an archive
 // holds, the change date, the facts read from the file, a link's target and the location.
-ColumnLayout {
+// A column and not a layout: its rows come and go with the entry, and Qt 6.4 may lay out a
+// changed layout with a row already destroyed.
+Column {
     id: column
 
     required property PreviewModel preview
@@ -17,7 +18,7 @@ ColumnLayout {
     spacing: 6
 
     component Row: PreviewInfoRow {
-        Layout.fillWidth: true
+        width: column.width
         label_color: column.label_color
         value_color: column.value_color
     }

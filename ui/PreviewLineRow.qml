@@ -3,7 +3,8 @@ import Korvelin.App
 
 // One typed line of a formatted document (Markdown, a mail): a paragraph, a heading, a list
 // item or task, a quote, a code or table line, a rule or a labelled header field. Its text is
-// styled text; links keep the accent colour and are not followed.
+// styled text, or plain text shown as it is (a code or table line); links keep the accent
+// colour and are not followed.
 Item {
     id: row
 
@@ -12,6 +13,8 @@ Item {
     required property int kind
     required property int level
     required property bool gap_before
+    required property bool bold
+    required property bool plain
     required property int index
     property real view_width: 0
     property string default_family: ""
@@ -30,6 +33,17 @@ Item {
 
     width: view_width
     height: row_height
+
+    // The text element reads its text anew only when the text changes, not its format: both
+    // are set here, in this order.
+    function show_text() {
+        line_text.text = ""
+        line_text.textFormat = plain ? TextEdit.PlainText : TextEdit.MarkdownText
+        line_text.text = text
+    }
+    onTextChanged: show_text()
+    onPlainChanged: show_text()
+    Component.onCompleted: show_text()
 
     Rectangle {
         objectName: "codeBox"
@@ -121,15 +135,14 @@ Item {
         readOnly: true
         selectByMouse: true
         activeFocusOnPress: false
-        textFormat: TextEdit.MarkdownText
         wrapMode: row.kind === 6 ? TextEdit.NoWrap : TextEdit.WordWrap
         font.family: row.is_code ? "monospace" : row.default_family
+        font.bold: row.plain && row.bold
         font.pixelSize: row.kind === 1 ? (row.level === 1 ? 22 : row.level === 2 ? 19 : row.level === 3 ? 16 : 14)
                       : row.is_code ? 13 : 14
         color: row.kind === 3 ? row.muted_ink : row.ink
         selectionColor: DesktopPalette.accent
         selectedTextColor: DesktopPalette.accent_text
-        text: row.text
         Accessible.role: Accessible.StaticText
         Accessible.name: getText(0, length)
 

@@ -106,6 +106,47 @@ ProgramWindow {
         page_list.contentY = page_list.originY + y
     }
 
+    // One corner of the frame over the content: outside the arc the window's own colour, on it
+    // the frame's border again.
+    component PreviewCorner: Item {
+        id: corner
+        property bool at_right: false
+        property bool at_bottom: false
+        readonly property real radius: win.corner_radius
+        // Wide enough to reach the piece's far corner from the arc.
+        readonly property real band: Math.ceil(radius * 0.42) + 1
+        readonly property real centre_x: at_right ? 0 : radius
+        readonly property real centre_y: at_bottom ? 0 : radius
+
+        x: at_right ? win.width - radius : 0
+        y: at_bottom ? win.height - radius : 0
+        width: radius
+        height: radius
+        clip: true
+        visible: radius > 0
+
+        Rectangle {
+            x: corner.centre_x - corner.radius - corner.band
+            y: corner.centre_y - corner.radius - corner.band
+            width: 2 * (corner.radius + corner.band)
+            height: width
+            radius: corner.radius + corner.band
+            color: "transparent"
+            border.width: corner.band
+            border.color: win.color
+        }
+        Rectangle {
+            x: corner.centre_x - corner.radius
+            y: corner.centre_y - corner.radius
+            width: 2 * corner.radius
+            height: width
+            radius: corner.radius
+            color: "transparent"
+            border.width: 1
+            border.color: win.edge
+        }
+    }
+
     Connections {
         target: win.preview
         function onScroll_pages_requested(pages: int) { win.scroll_pages(pages) }
@@ -243,43 +284,90 @@ ProgramWindow {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
                                 }
-                                Repeater {
-                                    model: win.preview.picture_size_text !== "" ? 1 : 0
-                                    delegate: PictureSizeBadge {
-                                        objectName: "pictureSizeBadge"
-                                        preview: win.preview
+                                // The cells that come and go are made inside holders that stay:
+                                // Qt 6.4 lays out a changed layout that is resized before its own
+                                // polish with the children it listed, a destroyed one among them.
+                                Item {
+                                    visible: size_badge_cell.count > 0
+                                    implicitWidth: size_badge_cell.count > 0 ? (size_badge_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: size_badge_cell.count > 0 ? (size_badge_cell.itemAt(0) as Item).implicitHeight : 0
+                                    Repeater {
+                                        id: size_badge_cell
+                                        model: win.preview.picture_size_text !== "" ? 1 : 0
+                                        delegate: PictureSizeBadge {
+                                            objectName: "pictureSizeBadge"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
                                     }
                                 }
-                                Repeater {
-                                    model: win.page_count > 0 ? 1 : 0
-                                    delegate: PageCounterBadge {
-                                        objectName: "pageCounterBadge"
-                                        current_page: win.preview.current_page
-                                        page_count: win.page_count
+                                Item {
+                                    visible: page_counter_cell.count > 0
+                                    implicitWidth: page_counter_cell.count > 0 ? (page_counter_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: page_counter_cell.count > 0 ? (page_counter_cell.itemAt(0) as Item).implicitHeight : 0
+                                    Repeater {
+                                        id: page_counter_cell
+                                        model: win.page_count > 0 ? 1 : 0
+                                        delegate: PageCounterBadge {
+                                            objectName: "pageCounterBadge"
+                                            current_page: win.preview.current_page
+                                            page_count: win.page_count
+                                            width: parent.width
+                                            height: parent.height
+                                        }
                                     }
                                 }
-                                Repeater {
-                                    model: win.preview.page_zoom > 0 ? 1 : 0
-                                    delegate: ZoomBadge {
-                                        objectName: "zoomBadge"
-                                        zoom: win.preview.page_zoom
+                                Item {
+                                    visible: zoom_badge_cell.count > 0
+                                    implicitWidth: zoom_badge_cell.count > 0 ? (zoom_badge_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: zoom_badge_cell.count > 0 ? (zoom_badge_cell.itemAt(0) as Item).implicitHeight : 0
+                                    Repeater {
+                                        id: zoom_badge_cell
+                                        model: win.preview.page_zoom > 0 ? 1 : 0
+                                        delegate: ZoomBadge {
+                                            objectName: "zoomBadge"
+                                            zoom: win.preview.page_zoom
+                                            width: parent.width
+                                            height: parent.height
+                                        }
                                     }
                                 }
-                                Repeater {
-                                    model: win.preview.can_open ? 1 : 0
-                                    delegate: PreviewOpenButton {
-                                        objectName: "openButton"
-                                        preview: win.preview
-                                        Layout.preferredWidth: implicitWidth
-                                        Layout.minimumWidth: implicitWidth
-                                        Layout.maximumWidth: implicitWidth
+                                Item {
+                                    visible: open_button_cell.count > 0
+                                    implicitWidth: open_button_cell.count > 0 ? (open_button_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: open_button_cell.count > 0 ? (open_button_cell.itemAt(0) as Item).implicitHeight : 0
+                                    Layout.preferredWidth: implicitWidth
+                                    Layout.minimumWidth: implicitWidth
+                                    Layout.maximumWidth: implicitWidth
+                                    Repeater {
+                                        id: open_button_cell
+                                        model: win.preview.can_open ? 1 : 0
+                                        delegate: PreviewOpenButton {
+                                            objectName: "openButton"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
                                     }
                                 }
-                                Repeater {
-                                    model: win.preview.view_mode !== 0 ? 1 : 0
-                                    delegate: PreviewCopyButton {
-                                        objectName: "copyButton"
-                                        preview: win.preview
+                                Item {
+                                    visible: copy_button_cell.count > 0
+                                    implicitWidth: copy_button_cell.count > 0 ? (copy_button_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: copy_button_cell.count > 0 ? (copy_button_cell.itemAt(0) as Item).implicitHeight : 0
+                                    Layout.minimumWidth: 28
+                                    Layout.maximumWidth: 28
+                                    Layout.minimumHeight: 28
+                                    Layout.maximumHeight: 28
+                                    Repeater {
+                                        id: copy_button_cell
+                                        model: win.preview.view_mode !== 0 ? 1 : 0
+                                        delegate: PreviewCopyButton {
+                                            objectName: "copyButton"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
                                     }
                                 }
                                 IconButton {
@@ -298,14 +386,22 @@ ProgramWindow {
                             Layout.maximumHeight: 1
                             color: win.edge
                         }
-                        Repeater {
-                            model: win.cut_note_shown ? 1 : 0
-                            delegate: PreviewCutNote {
-                                objectName: "cutNote"
-                                preview: win.preview
-                                Layout.fillWidth: true
-                                Layout.minimumHeight: 26
-                                Layout.maximumHeight: 26
+                        Item {
+                            visible: cut_note_cell.count > 0
+                            implicitWidth: cut_note_cell.count > 0 ? (cut_note_cell.itemAt(0) as Item).implicitWidth : 0
+                            implicitHeight: cut_note_cell.count > 0 ? (cut_note_cell.itemAt(0) as Item).implicitHeight : 0
+                            Layout.fillWidth: true
+                            Layout.minimumHeight: 26
+                            Layout.maximumHeight: 26
+                            Repeater {
+                                id: cut_note_cell
+                                model: win.cut_note_shown ? 1 : 0
+                                delegate: PreviewCutNote {
+                                    objectName: "cutNote"
+                                    preview: win.preview
+                                    width: parent.width
+                                    height: parent.height
+                                }
                             }
                         }
                         Item {
@@ -471,22 +567,38 @@ ProgramWindow {
                                         }
                                     }
                                 }
-                                Repeater {
-                                    model: win.preview.media_shown ? 1 : 0
-                                    delegate: MediaPlayerRow {
-                                        objectName: "mediaPlayer"
-                                        preview: win.preview
-                                        Layout.fillWidth: true
-                                        Layout.minimumHeight: 30
-                                        Layout.maximumHeight: 30
+                                Item {
+                                    visible: media_player_cell.count > 0
+                                    implicitWidth: media_player_cell.count > 0 ? (media_player_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: media_player_cell.count > 0 ? (media_player_cell.itemAt(0) as Item).implicitHeight : 0
+                                    Layout.fillWidth: true
+                                    Layout.minimumHeight: 30
+                                    Layout.maximumHeight: 30
+                                    Repeater {
+                                        id: media_player_cell
+                                        model: win.preview.media_shown ? 1 : 0
+                                        delegate: MediaPlayerRow {
+                                            objectName: "mediaPlayer"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
                                     }
                                 }
-                                Repeater {
-                                    model: win.notice_shown ? 1 : 0
-                                    delegate: PreviewNoticeLine {
-                                        objectName: "noticeLine"
-                                        preview: win.preview
-                                        Layout.fillWidth: true
+                                Item {
+                                    visible: notice_line_cell.count > 0
+                                    implicitWidth: notice_line_cell.count > 0 ? (notice_line_cell.itemAt(0) as Item).implicitWidth : 0
+                                    implicitHeight: notice_line_cell.count > 0 ? (notice_line_cell.itemAt(0) as Item).implicitHeight : 0
+                                    Layout.fillWidth: true
+                                    Repeater {
+                                        id: notice_line_cell
+                                        model: win.notice_shown ? 1 : 0
+                                        delegate: PreviewNoticeLine {
+                                            objectName: "noticeLine"
+                                            preview: win.preview
+                                            width: parent.width
+                                            height: parent.height
+                                        }
                                     }
                                 }
                                 PreviewInfoColumn {
@@ -498,6 +610,13 @@ ProgramWindow {
                         }
                     }
                 }
+
+                // The software renderer clips only to rectangles: the content's corners are
+                // cut round by pieces drawn over them.
+                PreviewCorner { objectName: "topLeftCorner" }
+                PreviewCorner { objectName: "topRightCorner"; at_right: true }
+                PreviewCorner { objectName: "bottomLeftCorner"; at_bottom: true }
+                PreviewCorner { objectName: "bottomRightCorner"; at_right: true; at_bottom: true }
 
                 ResizeHandle {
                     objectName: "leftStrip"

@@ -33,7 +33,8 @@ using namespace std::chrono_literals;
 
 ContentHandles fresh_handles() {
     auto counter = std::make_shared<std::atomic<std::uint64_t>>(1);
-    return ContentHandles{GenerationCheck{counter, 1}, std::make_shared<std::atomic<bool>>(false), {}};
+    return ContentHandles{GenerationCheck{counter, 1}, std::make_shared<std::atomic<bool>>(false), {},
+                          std::make_shared<std::atomic<bool>>(false), {}};
 }
 
 PreviewContent content_of(const fs::path& path) {
@@ -222,6 +223,7 @@ struct CountingWorker {
     std::vector<ContentResult> results;
     int loading = 0;
     int no_access = 0;
+    int target_silent = 0;
     PreviewContentWorker worker;
 
     explicit CountingWorker(std::shared_ptr<ProbeRegistry> registry, ContentTimings timings = {})
@@ -230,6 +232,7 @@ struct CountingWorker {
                      .content = [this](std::uint64_t, ContentResult result) { results.push_back(std::move(result)); },
                      .loading_visible = [this] { ++loading; },
                      .no_access = [this] { ++no_access; },
+                     .target_silent = [this] { ++target_silent; },
                      .still_loading = [this] { return results.empty(); },
                  },
                  timings) {}
@@ -531,6 +534,23 @@ TEST(PreviewFolderSize, AStaleWalkIsAbandoned) {
     FolderSizeProgress progress;
     EXPECT_EQ(folder_size_walk(dir.path(), progress, GenerationCheck{counter, 5}).files, 200u);
     EXPECT_EQ(folder_size_walk(dir.path(), progress, GenerationCheck{counter, 4}).status, FolderSizeStatus::Abandoned);
+}
+
+TEST(PreviewFolderSize, ALinkToAFolderCountsItsTargetButNoLinkBelow) {
+    TempDir dir("kvn-preview");
+    fs::create_directories(dir / "target" / "inner");
+    for (int i = 0; i < 3; ++i) write_file(dir / "target" / ("f" + std::to_string(i)), "xy");
+    fs::create_directories(dir / "elsewhere");
+    write_file(dir / "elsewhere" / "g", "z");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "target" / "inner" / "away");
+    fs::create_directory_symlink(dir / "target", dir / "link");
+    auto counter = std::make_shared<std::atomic<std::uint64_t>>(1);
+    FolderSizeProgress progress;
+    const FolderSizeResult counted = folder_size_walk(dir / "link", progress, GenerationCheck{counter, 1});
+    EXPECT_EQ(counted.status, FolderSizeStatus::Complete);
+    EXPECT_EQ(counted.folders, 1u);
+    // The link below counts as an entry of its own, not as the folder it points to.
+    EXPECT_EQ(counted.files, 4u);
 }
 
 class PreviewDeadDrive : public PreviewWorker {

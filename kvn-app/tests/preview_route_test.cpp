@@ -68,17 +68,21 @@ TEST_F(PreviewRoute, ShowFollowCloseAndAGoneService) {
                                   "v2 ShowFile file:///m/c.txt x11:1f false",
                               }));
 
-    // The service goes away while its preview is open: Space still closes, and opens again.
+    // The service goes away while its preview is open: Space still closes, and once the
+    // bus told of the leave the built-in preview shows the next file.
     mock_.reset();
     EXPECT_TRUE(control.toggle_preview(0, fs::path("/m/c.txt")));
     EXPECT_FALSE(control.preview_is_open());
+    ASSERT_TRUE(run_loop_until([&] { return !link.previewer_present(); }));
     EXPECT_TRUE(control.toggle_preview(0, fs::path("/m/f.txt")));
-    EXPECT_TRUE(control.preview_is_open());
+    EXPECT_TRUE(control.builtin_open());
+    EXPECT_FALSE(control.desktop_preview_active());
     EXPECT_TRUE(control.toggle_preview(0, fs::path("/m/f.txt")));
     EXPECT_FALSE(control.preview_is_open());
 
     // Back again: it gets the next file.
     mock_.emplace(bus_, "previewer", "v2", /*announce=*/true);
+    ASSERT_TRUE(run_loop_until([&] { return link.previewer_present(); }));
     ASSERT_TRUE(control.toggle_preview(0, fs::path("/m/g.txt")));
     ASSERT_TRUE(run_loop_until([&] {
         const auto calls = mock_->calls();

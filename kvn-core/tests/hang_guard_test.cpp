@@ -172,6 +172,25 @@ TEST(ProbeGroups, AbandonedThreadsAreCountedUntilTheyReturn) {
     EXPECT_TRUE(eventually([&] { return stuck->count(PathKey("/media/user")) == 0; }));
 }
 
+TEST(ProbeGroups, AThreadMovedToAnotherDriveCountsThereOnly) {
+    auto stuck = StuckProbes::create();
+    const auto ticket = stuck->begin(PathKey("/home/user"));
+    ticket->abandon();
+    // A link of the home folder whose target lies on a drive that stopped answering.
+    ticket->move_to(PathKey("/media/user"));
+    EXPECT_EQ(stuck->count(PathKey("/home/user")), 0u);
+    EXPECT_EQ(stuck->count(PathKey("/media/user")), 1u);
+    ticket->finish();
+    EXPECT_EQ(stuck->count(PathKey("/media/user")), 0u);
+    // Moved before its waiter gave up, it counts where it waits.
+    const auto early = stuck->begin(PathKey("/home/user"));
+    early->move_to(PathKey("/media/user"));
+    early->abandon();
+    EXPECT_EQ(stuck->count(PathKey("/home/user")), 0u);
+    EXPECT_EQ(stuck->count(PathKey("/media/user")), 1u);
+    early->finish();
+}
+
 TEST(ProbeBatches, SplitFrom512PathsOnWithinTheBudget) {
     struct Case {
         std::size_t count, budget;

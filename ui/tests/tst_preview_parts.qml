@@ -125,7 +125,8 @@ Item {
         // --- line rows ---
 
         function line(properties) {
-            const values = { marker: "", text: "Text", kind: 0, level: 0, gap_before: false, index: 0, view_width: 440 }
+            const values = { marker: "", text: "Text", kind: 0, level: 0, gap_before: false, bold: false, plain: false,
+                             index: 0, view_width: 440 }
             for (const key in properties)
                 values[key] = properties[key]
             return make(lineRowComponent, values)
@@ -163,6 +164,29 @@ Item {
             }
             if (data.kind === 3)
                 compare(text.color, Qt.color("#90000000"))
+        }
+
+        // Code and table lines show their characters; only styled rows read Markdown.
+        function test_plain_and_styled_text_data() {
+            const source = "# x **y** a*b*c ![p](q.png)"
+            return [
+                { tag: "code line", kind: 4, plain: true, bold: false, text: source, shown: source },
+                { tag: "table header line", kind: 6, plain: true, bold: true, text: "| **a** | b*c*d |", shown: "| **a** | b*c*d |" },
+                { tag: "paragraph", kind: 0, plain: false, bold: false, text: "a **b** c", shown: "a b c" },
+            ]
+        }
+        function test_plain_and_styled_text(data) {
+            const row = line({ kind: data.kind, plain: data.plain, bold: data.bold, text: data.text })
+            const text = part(row, "line")
+            compare(text.getText(0, text.length), data.shown)
+            compare(text.font.bold, data.plain && data.bold)
+            // The same row turned into the other kind reads its text by the new rule.
+            row.plain = !data.plain
+            const other = text.getText(0, text.length)
+            if (data.plain)
+                verify(other !== data.text, "styled again: " + other)
+            else
+                compare(other, data.text)
         }
 
         function test_task_boxes_data() {
@@ -420,7 +444,8 @@ Item {
                 { tag: "no access", index: 4, text: "Kein Zugriff auf diesen Eintrag" },
                 { tag: "target missing", index: 5, text: "Ziel nicht gefunden – verschoben oder gelöscht?" },
                 { tag: "picture codec", index: 9, text: "Bild lässt sich hier nicht zeigen – fehlt ein Codec (etwa HEVC)?" },
-                { tag: "out of range", index: 10, text: "" },
+                { tag: "target not responding", index: 10, text: "Ziel antwortet nicht – Netzlaufwerk nicht erreichbar?" },
+                { tag: "out of range", index: 11, text: "" },
             ]
         }
         function test_notice_texts(data) {

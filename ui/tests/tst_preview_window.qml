@@ -33,7 +33,8 @@ Item {
             return rows(lines.map(line => ({ text: line })))
         }
         function line(kind, text, marker, level, gap) {
-            return { marker: marker || "", text: text, kind: kind, level: level || 0, gap_before: gap || false }
+            return { marker: marker || "", text: text, kind: kind, level: level || 0, gap_before: gap || false,
+                     bold: false, plain: kind === 4 || kind === 5 || kind === 6 }
         }
 
         // Models outlive the windows that show them: they stay until the stage goes.
@@ -77,7 +78,7 @@ Item {
             verify(shown(win, "contentStack"))
             verify(!shown(win, "noticeLine"), "notice 1 waits for the loading flag")
             for (const badge of ["pictureSizeBadge", "pageCounterBadge", "zoomBadge", "copyButton"])
-                verify(part(win, badge) === null, badge + " absent")
+                verify(!shown(win, badge), badge + " absent")
             verify(shown(win, "openButton"))
             verify(shown(win, "closeButton"))
             win.preview.entry_name = "Brief.txt"
@@ -107,8 +108,8 @@ Item {
             compare(shown(win, "lineArea"), data.line, "line view")
             compare(shown(win, "pageArea"), data.page, "page view")
             compare(shown(win, "contentStack"), data.stack, "content stack")
-            compare(part(win, "copyButton") !== null, data.copy, "copy button")
-            compare(part(win, "pageCounterBadge") !== null, data.pages > 0, "page counter")
+            compare(shown(win, "copyButton"), data.copy, "copy button")
+            compare(shown(win, "pageCounterBadge"), data.pages > 0, "page counter")
             if (data.text && data.page)
                 verify(part(win, "pageArea").z >= part(win, "textArea").z && part(win, "pageArea").parent === part(win, "textArea").parent,
                        "the page view lies over the text view")
@@ -124,7 +125,7 @@ Item {
         }
         function test_cut_note_conditions(data) {
             const win = open_window({ view_mode: data.mode, cut_line_limit: data.limit, cut_size_text: data.size })
-            compare(part(win, "cutNote") !== null, data.note)
+            compare(shown(win, "cutNote"), data.note)
             const area = part(win, "contentArea")
             compare(window_point(area).y, 48 + 1 + (data.note ? 26 : 0))
         }
@@ -152,22 +153,22 @@ Item {
 
         function test_badges_in_the_header() {
             const win = open_window({ picture_size_text: "800 × 600", can_open: false })
-            verify(part(win, "pictureSizeBadge") !== null)
-            verify(part(win, "openButton") === null, "no open button for a gone entry")
+            verify(shown(win, "pictureSizeBadge"))
+            verify(!shown(win, "openButton"), "no open button for a gone entry")
             compare(part(win, "pictureSizeBadge").text, "800 × 600")
             win.preview.picture_size_text = ""
             win.preview.pages = rows([{ image_source: "", height_ratio: 1 }, { image_source: "", height_ratio: 1 }])
             win.preview.current_page = 2
-            tryVerify(() => part(win, "pageCounterBadge") !== null)
+            tryVerify(() => shown(win, "pageCounterBadge"))
             compare(part(win, "pageCounterBadge").text, "Seite 2 von 2")
-            verify(part(win, "zoomBadge") === null, "fit to width: no zoom badge")
+            verify(!shown(win, "zoomBadge"), "fit to width: no zoom badge")
             win.preview.page_zoom = 1.5
-            tryVerify(() => part(win, "zoomBadge") !== null)
+            tryVerify(() => shown(win, "zoomBadge"))
             compare(part(win, "zoomBadge").text, "150 %")
             tryVerify(() => window_point(part(win, "zoomBadge")).x > window_point(part(win, "pageCounterBadge")).x, 5000,
                       "the zoom follows the page counter")
             win.preview.pages = rows([])
-            tryVerify(() => part(win, "pageCounterBadge") === null)
+            tryVerify(() => !shown(win, "pageCounterBadge"))
         }
 
         function test_keys_close_it_data() {
@@ -399,7 +400,8 @@ Item {
         // --- pictures ---
 
         function test_pictures_data() {
-            const kinds = ["text", "table", "markdown", "mail", "picture", "zip", "media", "cut", "loading", "no_answer"]
+            const kinds = ["text", "table", "markdown", "mail", "picture", "zip", "media", "cut", "loading", "no_answer",
+                           "corners"]
             const modes = [{ suffix: "light", mode: 1 }, { suffix: "dark", mode: 2 }]
             const cases = []
             for (const kind of kinds)
@@ -410,6 +412,8 @@ Item {
         function test_pictures(data) {
             Look.colour_scheme_mode = data.mode
             Theme.colour_scheme_mode = data.mode
+            if (data.kind === "corners")
+                Look.corner_factor = 2
             const win = open_window(fill(data.kind))
             fill_models(win.preview, data.kind)
             if (data.kind === "picture") {
@@ -417,10 +421,19 @@ Item {
                 win.preview.picture_viewport_x = -180
                 win.preview.picture_viewport_y = -60
             }
+            // Text scrolled under the bottom corners: they stay round.
+            if (data.kind === "corners")
+                part(win, "textList").contentX = 160
             waitForRendering(win.contentItem)
             const image = grabImage(win.contentItem)
             image.save(PictureCheck.grab_path(data.tag))
             compare(PictureCheck.compare(data.tag), "")
+            if (data.kind === "corners") {
+                // Outside the rounded frame the window's colour, not the text under it.
+                const face = data.mode === 1 ? "#f9f9f9" : "#2c2c2c"
+                for (const point of [[3, image.height - 3], [image.width - 4, image.height - 3]])
+                    verify(Qt.colorEqual(image.pixel(point[0], point[1]), face), "corner at " + point)
+            }
         }
 
         // The window's properties for each picture, as the logic sets them.
@@ -443,6 +456,8 @@ Item {
                        line_number_digits: 1, longest_line: 88 },
                 loading: { entry_name: "archiv", kind: 0, notice_index: 1, show_loading_notice: true, size_pending: true },
                 no_answer: { entry_name: "Server", kind: 0, notice_index: 4, location_text: "/mnt/netz" },
+                corners: { entry_name: "breit.txt", kind: 2, size_text: "9 KB", view_mode: 2, line_number_digits: 2,
+                           longest_line: 120 },
             }
             const set = sets[kind]
             for (const key in set)
@@ -451,7 +466,12 @@ Item {
         }
 
         function fill_models(preview, kind) {
-            if (kind === "text") {
+            if (kind === "corners") {
+                const rows = []
+                for (let i = 0; i < 40; ++i)
+                    rows.push("█".repeat(120))
+                preview.text_rows = text_rows(rows)
+            } else if (kind === "text") {
                 preview.text_rows = text_rows(["Einkaufsliste für das Wochenende, bevor der Markt um zwölf Uhr schließt:", "",
                                                "Brot, Käse, Äpfel und ein Strauß Tulpen für Oma."])
             } else if (kind === "table") {

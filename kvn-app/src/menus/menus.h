@@ -61,6 +61,8 @@ public:
     // The preview of the menus' entries, made on first use (preview_calls.cpp).
     std::unique_ptr<PreviewControl> previews;
     PreviewControl& preview_control();
+    // The desktop previewer's link is set up before the first Space needs it.
+    void prepare_desktop_previewer();
     FeedbackWindows feedback;
     // Drops on the menu and the copy-or-move question.
     DropState drops;

@@ -132,6 +132,10 @@ PreviewControl& Menus::preview_control() {
     return *previews;
 }
 
+void Menus::prepare_desktop_previewer() {
+    kvn::prepare_desktop_previewer(run, previewer_link());
+}
+
 bool Menus::toggle_preview(std::size_t level, std::int32_t row) {
     std::optional<std::filesystem::path> path;
     if (level < levels.size() && row >= 0) {

@@ -1,7 +1,9 @@
 #include "preview/content_worker.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -111,6 +113,16 @@ ContentResult zip_member_content(const fs::path& path, const fs::path& archive, 
     return {path, sizes.media_width, sizes.media_height, std::move(content), {}};
 }
 
+// Where a symbolic link points, resolved against its folder; none when it cannot be read.
+std::optional<fs::path> link_destination(const fs::path& path) {
+    std::array<char, 4096> buffer{};
+    const ssize_t got = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (got <= 0) return std::nullopt;
+    const fs::path target(std::string(buffer.data(), static_cast<std::size_t>(got)));
+    if (target.is_absolute()) return target;
+    return (path.has_parent_path() ? path.parent_path() : path) / target;
+}
+
 ContentResult content_of(const fs::path& path, const ContentHandles& handles, const ContentSizes& sizes,
                          KnownModified known_modified, bool quick_switch) {
     // A path into an archive names a member; the archive's own path is a file like any other.
@@ -118,9 +130,14 @@ ContentResult content_of(const fs::path& path, const ContentHandles& handles, co
         return zip_member_content(path, split->first, split->second, handles, sizes, known_modified, quick_switch);
     struct stat own {};
     const bool known = ::lstat(path.c_str(), &own) == 0;
-    handles.answer();
+    // A link has answered only once its target has: the content's own look-up follows it.
+    if (const auto target = known && S_ISLNK(own.st_mode) ? link_destination(path) : std::nullopt)
+        handles.answer_as_link(*target);
+    else
+        handles.answer();
     if (known && !S_ISDIR(own.st_mode) && !S_ISLNK(own.st_mode) && preview_extension(path) == "desktop") {
         if (auto entry = load_desktop_entry(path); entry && entry->link_target && entry->link_target->is_absolute()) {
+            handles.answer_as_link(*entry->link_target);
             struct stat target {};
             if (::stat(entry->link_target->c_str(), &target) == 0) {
                 PreviewContent content =
@@ -174,9 +191,13 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     const PathKey drive(drive_prefix(normalized));
     // A path the hang guard re-checks, or a drive that already holds too many blocked
     // threads, is refused without another thread.
-    if (registry_ &&
-        (registry_->is_pending(normalized) || registry_->stuck_probes(drive.path()) >= registry_->timings().max_stuck_per_prefix)) {
-        if (sink_.no_access) sink_.no_access();
+    const bool pending = registry_ && registry_->is_pending(normalized);
+    if (!pending && !paths_->started(normalized)) silent_links_.erase(normalized.native());
+    if (registry_ && (pending || registry_->stuck_probes(drive.path()) >= registry_->timings().max_stuck_per_prefix)) {
+        if (pending && silent_links_.contains(normalized.native()) && sink_.target_silent)
+            sink_.target_silent();
+        else if (sink_.no_access)
+            sink_.no_access();
         return;
     }
 
@@ -185,11 +206,16 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     std::shared_ptr<StuckProbes::Ticket> ticket = registry_ ? registry_->stuck()->begin(drive) : nullptr;
     // The job's end, or its loss unrun (replaced while queued, or no thread), finishes the ticket.
     auto release = std::make_shared<StuckProbes::Release>(ticket);
-    PathJob job = [path, sizes, known_modified, quick_switch, slot, answered, release,
+    auto link_answered = std::make_shared<std::atomic<bool>>(false);
+    PathJob job = [path, sizes, known_modified, quick_switch, slot, answered, link_answered, release, ticket,
                    check = GenerationCheck{generation_, generation}](PathJobGuard guard) mutable {
         auto registration = std::make_shared<PathRegistration>();
         registration->guard.emplace(std::move(guard));
-        ContentHandles handles{check, answered, [registration] { registration->release(); }};
+        ContentHandles handles{check, answered, [registration] { registration->release(); }, link_answered,
+                               [ticket](const fs::path& target) {
+                                   // A dead target's drive, not the link's, holds the thread.
+                                   if (ticket) ticket->move_to(PathKey(drive_prefix(target.lexically_normal())));
+                               }};
         ContentResult result = preview_content_worker(path, handles, sizes, known_modified, quick_switch);
         registration->release();
         slot->hand_over(std::move(result));
@@ -227,14 +253,21 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
         if (ticket && !answered->load()) ticket->abandon();
         if (generation == generation_->load() && sink_.loading_visible) sink_.loading_visible();
     });
-    QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered, ticket, generation] {
+    QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered, link_answered, ticket, generation] {
         const auto started = paths_->started(normalized);
+        // A request queued behind the link's blocked thread has not read the link itself.
+        const bool silent_link =
+            !answered->load() && (link_answered->load() || silent_links_.contains(normalized.native()));
+        if (silent_link) silent_links_.insert(normalized.native());
         if (started && std::chrono::steady_clock::now() - *started >= timings_.no_answer) {
             if (ticket) ticket->abandon();
             if (registry_) probe_again(registry_, normalized);
         }
-        if (generation == generation_->load() && !answered->load() && sink_.still_loading && sink_.still_loading() &&
-            sink_.no_access)
+        if (generation != generation_->load() || answered->load() || !sink_.still_loading || !sink_.still_loading())
+            return;
+        if (silent_link && sink_.target_silent)
+            sink_.target_silent();
+        else if (sink_.no_access)
             sink_.no_access();
     });
 }

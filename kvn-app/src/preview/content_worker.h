@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "preview/preview_content.h"
 #include "preview/preview_pictures.h"
@@ -51,6 +53,7 @@ public:
         std::function<void(std::uint64_t generation, ContentResult result)> content;
         std::function<void()> loading_visible;  // the loading notice may show now
         std::function<void()> no_access;        // refused at once, or silent for too long
+        std::function<void()> target_silent;    // the same for a link whose target is silent
         std::function<bool()> still_loading;    // the notice still says Loading
     };
 
@@ -75,6 +78,8 @@ private:
     std::shared_ptr<BusyPathTable> paths_;
     Sink sink_;
     ContentTimings timings_;
+    // Links whose target the hang guard re-checks: asked again, they are refused as silent.
+    std::unordered_set<std::string> silent_links_;
 };
 
 }  // namespace kvn

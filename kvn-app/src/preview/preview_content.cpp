@@ -96,6 +96,8 @@ void fill_text(const fs::path& path, const std::string& extension, std::uint64_t
             line.gap_before = block.gap_before;
             line.bold = block.kind == MarkdownBlockKind::Heading ||
                         (block.kind == MarkdownBlockKind::TableLine && block.level == 1);
+            line.plain = block.kind == MarkdownBlockKind::CodeLine || block.kind == MarkdownBlockKind::TableLine ||
+                         block.kind == MarkdownBlockKind::Rule;
             text.rich_lines.push_back(std::move(line));
         }
         text.mode = TextMode::Rich;

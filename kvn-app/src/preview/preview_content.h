@@ -35,6 +35,7 @@ enum class PreviewNotice : std::int32_t {
     CodecMissing = 7,
     PasswordProtected = 8,
     PictureCodecMissing = 9,
+    TargetNotResponding = 10,  // a link's target did not answer in time
 };
 
 enum class TextMode : std::uint8_t { Plain = 1, Code = 2, Table = 3, Rich = 4 };
@@ -45,7 +46,8 @@ inline constexpr std::uint64_t preview_zip_member_limit = 67108864;
 inline constexpr std::size_t preview_plain_text_columns = 10000;
 inline constexpr std::size_t preview_code_text_columns = 2000;
 
-// One Markdown row: its styled text stays Markdown for the window's text element.
+// One Markdown row: its styled text stays Markdown for the window's text element, unless the
+// row is plain: a code line, a table line or a rule shows its characters as they are.
 struct PreviewLine {
     std::string marker;
     std::string text;
@@ -53,6 +55,7 @@ struct PreviewLine {
     std::int32_t level = 0;
     bool gap_before = false;
     bool bold = false;  // the whole row is strong (a heading, a table's header line)
+    bool plain = false;
 };
 
 struct PreviewText {
@@ -101,11 +104,20 @@ struct ContentHandles {
     GenerationCheck generation;
     std::shared_ptr<std::atomic<bool>> answered = std::make_shared<std::atomic<bool>>(false);
     std::function<void()> mark_answered;  // once per request; may be empty
+    // Set when the entry answered as a link and its target has yet to: a silence from now on
+    // is the target's.
+    std::shared_ptr<std::atomic<bool>> link_answered = std::make_shared<std::atomic<bool>>(false);
+    std::function<void(const std::filesystem::path& target)> link_target_known;  // may be empty
 
     bool current() const { return generation.current(); }
     void answer() const {
         answered->store(true, std::memory_order_release);
         if (mark_answered) mark_answered();
+    }
+    // The entry is a link to `target`; the request answers once the target does.
+    void answer_as_link(const std::filesystem::path& target) const {
+        link_answered->store(true, std::memory_order_release);
+        if (link_target_known) link_target_known(target);
     }
 };
 

@@ -93,10 +93,13 @@ QVariantList line_list(const std::vector<PreviewLine>& rows) {
     for (const PreviewLine& line : rows) {
         lines.push_back(QVariantMap{
             {QStringLiteral("marker"), QString::fromStdString(line.marker)},
-            {QStringLiteral("text"), QString::fromStdString(line.bold ? "**" + line.text + "**" : line.text)},
+            {QStringLiteral("text"),
+             QString::fromStdString(line.bold && !line.plain ? "**" + line.text + "**" : line.text)},
             {QStringLiteral("kind"), line.kind},
             {QStringLiteral("level"), line.level},
             {QStringLiteral("gap_before"), line.gap_before},
+            {QStringLiteral("bold"), line.bold},
+            {QStringLiteral("plain"), line.plain},
         });
     }
     return lines;
@@ -126,6 +129,12 @@ int digits_of(std::size_t count) {
 }
 
 }  // namespace
+
+void prepare_desktop_previewer(const RunState& run, PreviewerLink& link) {
+    const auto& config = run.effective_config ? run.effective_config : run.raw_config;
+    if (run.test_mode || (config && config->space_preview != SpacePreview::automatic)) return;
+    link.listener_once();
+}
 
 std::string preview_file_uri(const fs::path& path) {
     static constexpr std::string_view kept = "!$&'()*+,-./:=@_~";
@@ -164,6 +173,10 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<
                   .no_access =
                       [this] {
                           if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::NoAccess));
+                      },
+                  .target_silent =
+                      [this] {
+                          if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::TargetNotResponding));
                       },
                   .still_loading =
                       [this] { return model_ && model_->notice_index() == static_cast<int>(PreviewNotice::Loading); },

@@ -217,6 +217,10 @@ private:
     std::optional<std::filesystem::path> last_applied_;
 };
 
+// Starts setting up the link to the desktop previewer (on its own thread) when Space may hand
+// files to it, so that the first Space finds it ready.
+void prepare_desktop_previewer(const RunState& run, PreviewerLink& link);
+
 // "file://" and the path with every byte but letters, digits and !$&'()*+,-./:=@_~
 // percent-encoded.
 std::string preview_file_uri(const std::filesystem::path& path);

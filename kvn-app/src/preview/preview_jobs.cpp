@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linux/thumbnails.h"
@@ -112,12 +113,15 @@ FolderSizeResult folder_size_walk(const std::filesystem::path& folder, FolderSiz
         return now;
     };
     std::vector<std::string> stack{folder.string()};
+    bool at_top = true;
     while (!stack.empty()) {
         const std::string current = std::move(stack.back());
         stack.pop_back();
         if (!publish(progress, progress_counts(), generation)) return ended(FolderSizeStatus::Abandoned);
         if (std::chrono::steady_clock::now() >= deadline) return ended(FolderSizeStatus::Partial);
-        const int fd = ::open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        // The previewed folder may be a link to one; below it no link is followed.
+        const int follow = std::exchange(at_top, false) ? 0 : O_NOFOLLOW;
+        const int fd = ::open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
         if (fd < 0) continue;
         DIR* dir = ::fdopendir(fd);
         if (!dir) {

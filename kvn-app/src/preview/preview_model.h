@@ -121,7 +121,7 @@ public:
     // Fields: text.
     QStringList text_rows() const { return own_text_rows_.strings(); }
     void set_text_rows(const QStringList& value);
-    // Fields: marker, text, kind, level, gap_before.
+    // Fields: marker, text, kind, level, gap_before, bold, plain.
     QVariantList lines() const { return own_lines_.maps(); }
     void set_lines(const QVariantList& value);
     // Fields: key, text.
@@ -312,7 +312,7 @@ private:
     QString kind_text_{};
     int view_mode_{0};
     PreviewRows own_text_rows_{{"text"}};
-    PreviewRows own_lines_{{"marker", "text", "kind", "level", "gap_before"}};
+    PreviewRows own_lines_{{"marker", "text", "kind", "level", "gap_before", "bold", "plain"}};
     PreviewRows own_facts_{{"key", "text"}};
     PreviewRows own_listing_{{"name", "size_text"}};
     PreviewRows own_pages_{{"image_source", "height_ratio"}};

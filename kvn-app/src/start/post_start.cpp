@@ -41,6 +41,7 @@ SettingsAtStart settings_at_start(const std::vector<std::string>& args, const St
 }
 
 void post_start_menu(const StartInfo& info, Menus& menus, Instance& instance) {
+    post_to(&menus, [&menus] { menus.prepare_desktop_previewer(); });
     if (info.keys_mode || has_switch(info.args, "--open")) {
         post_to(&menus, [&menus, requested = std::chrono::steady_clock::now()] { menus.open_main_menu(requested); });
     }

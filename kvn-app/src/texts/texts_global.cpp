@@ -333,7 +333,7 @@ QStringList Texts::preview_notice_texts() const {
     QStringList notices{QString()};
     notices.append(texts({txt::loading, txt::online_only, txt::no_longer_there, txt::no_access, txt::target_not_found,
                           txt::from_internet, txt::cannot_play_codec, txt::password_protected,
-                          txt::cannot_show_image_codec}));
+                          txt::cannot_show_image_codec, txt::target_not_responding}));
     return notices;
 }
 

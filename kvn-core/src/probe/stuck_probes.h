@@ -21,6 +21,8 @@ public:
         void abandon();
         // The thread has returned (or never started).
         void finish();
+        // The thread waits on another drive than the one it began with (a link's target).
+        void move_to(PathKey key);
 
     private:
         friend class StuckProbes;
@@ -67,6 +69,17 @@ inline void StuckProbes::Ticket::abandon() {
     if (finished_ || abandoned_) return;
     abandoned_ = true;
     ++owner_->counts_[key_];
+}
+
+inline void StuckProbes::Ticket::move_to(PathKey key) {
+    std::lock_guard lock(owner_->mutex_);
+    if (key == key_) return;
+    if (abandoned_ && !finished_) {
+        auto it = owner_->counts_.find(key_);
+        if (it != owner_->counts_.end() && --it->second == 0) owner_->counts_.erase(it);
+        ++owner_->counts_[key];
+    }
+    key_ = std::move(key);
 }
 
 inline void StuckProbes::Ticket::finish() {

@@ -32,13 +32,14 @@ QDBusMessage ask_bus_daemon(const QDBusConnection& bus, const QString& member, c
     return bus.call(message, QDBus::Block, timeout_ms);
 }
 
-// A previewer that is not running yet but can be started by the bus counts as there.
-bool previewer_reachable(const QDBusConnection& bus, int timeout_ms) {
+bool previewer_running(const QDBusConnection& bus, int timeout_ms) {
     QDBusMessage owned = ask_bus_daemon(bus, QStringLiteral("NameHasOwner"), {QString(previewer_service)}, timeout_ms);
-    if (owned.type() == QDBusMessage::ReplyMessage && owned.arguments().size() == 1 &&
-        owned.arguments()[0].metaType() == QMetaType::fromType<bool>() && owned.arguments()[0].toBool()) {
-        return true;
-    }
+    return owned.type() == QDBusMessage::ReplyMessage && owned.arguments().size() == 1 &&
+           owned.arguments()[0].metaType() == QMetaType::fromType<bool>() && owned.arguments()[0].toBool();
+}
+
+// A previewer that is not running yet but can be started by the bus counts as there.
+bool previewer_startable(const QDBusConnection& bus, int timeout_ms) {
     QDBusMessage startable = ask_bus_daemon(bus, QStringLiteral("ListActivatableNames"), {}, timeout_ms);
     if (startable.type() != QDBusMessage::ReplyMessage || startable.arguments().size() != 1) return false;
     return startable.arguments()[0].toStringList().contains(previewer_service, Qt::CaseSensitive);
@@ -54,15 +55,22 @@ void forward_previewer_arrows(const PreviewerShared& shared, const QDBusMessage&
     if (auto arrow = read_previewer_arrow(message)) shared.forward_arrow(*arrow);
 }
 
-// One signal of the previewer, received on a thread of its own that runs an event loop.
+// One signal, received on a thread of its own that runs an event loop: by default one of the
+// previewer's.
 class SignalListener {
 public:
-    SignalListener(QDBusConnection bus, QString interface, QString member)
-        : bus_(std::move(bus)), interface_(std::move(interface)), member_(std::move(member)) {}
+    SignalListener(QDBusConnection bus, QString interface, QString member, QString service = previewer_service,
+                   QString path = previewer_path, QStringList arguments = {})
+        : bus_(std::move(bus)),
+          interface_(std::move(interface)),
+          member_(std::move(member)),
+          service_(std::move(service)),
+          path_(std::move(path)),
+          arguments_(std::move(arguments)) {}
 
     ~SignalListener() {
         if (receiver_) {
-            bus_.disconnect(previewer_service, previewer_path, interface_, member_, receiver_.get(),
+            bus_.disconnect(service_, path_, interface_, member_, arguments_, QString(), receiver_.get(),
                             SLOT(deliver(QDBusMessage)));
         }
         thread_.quit();
@@ -83,7 +91,7 @@ public:
         }
         auto receiver = std::make_unique<DBusSignalForwarder>(std::move(callback));
         receiver->moveToThread(&thread_);
-        if (!bus_.connect(previewer_service, previewer_path, interface_, member_, receiver.get(),
+        if (!bus_.connect(service_, path_, interface_, member_, arguments_, QString(), receiver.get(),
                           SLOT(deliver(QDBusMessage)))) {
             return false;
         }
@@ -95,15 +103,28 @@ private:
     QDBusConnection bus_;
     QString interface_;
     QString member_;
+    QString service_;
+    QString path_;
+    QStringList arguments_;
     QThread thread_;
     std::unique_ptr<DBusSignalForwarder> receiver_;
 };
 
 class PreviewerListeners {
 public:
-    PreviewerListeners(const QDBusConnection& bus, const std::shared_ptr<PreviewerShared>& shared)
+    // `present` follows whether the previewer holds its name on the bus.
+    PreviewerListeners(const QDBusConnection& bus, const std::shared_ptr<PreviewerShared>& shared,
+                       std::atomic<bool>& present)
         : visible_(bus, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged")),
-          arrows_(bus, previewer_v2_interface, QStringLiteral("SelectionEvent")) {
+          arrows_(bus, previewer_v2_interface, QStringLiteral("SelectionEvent")),
+          owner_(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 {QString(previewer_service)}) {
+        owner_.start("sushi-owner", [&present](const QDBusMessage& message) {
+            const QVariantList arguments = message.arguments();
+            if (arguments.size() == 3 && arguments[0].toString() == QString(previewer_service))
+                present.store(!arguments[2].toString().isEmpty());
+        });
         // Without the visibility signal the previewer is taken to send no arrows either.
         if (!visible_.start("sushi-visible", [shared](const QDBusMessage& message) {
                 watch_previewer_visibility(*shared, message);
@@ -117,6 +138,7 @@ public:
 private:
     SignalListener visible_;
     SignalListener arrows_;
+    SignalListener owner_;
 };
 
 std::string parent_handle_for(std::uint32_t window) {
@@ -160,8 +182,13 @@ void PreviewerLink::run(Receiver<PreviewerCommand>& commands) {
         private_name = QStringLiteral("kvn-previewer-%1").arg(++connections);
         bus = QDBusConnection::connectToBus(QString::fromStdString(options_.bus_address), private_name);
     }
-    if (bus.isConnected() && previewer_reachable(bus, options_.setup_timeout_ms)) {
-        PreviewerListeners listeners(bus, shared_);
+    const bool startable = bus.isConnected() && previewer_startable(bus, options_.setup_timeout_ms);
+    if (bus.isConnected() && (startable || previewer_running(bus, options_.setup_timeout_ms))) {
+        // One the bus can start again counts as there when it left; another only while it runs.
+        startable_.store(startable);
+        running_.store(true);
+        PreviewerListeners listeners(bus, shared_, running_);
+        if (!startable && !previewer_running(bus, options_.setup_timeout_ms)) running_.store(false);
         state_.store(PreviewerLinkState::available);
         previewer_worker(std::move(commands), bus, shared_, options_.worker);
     } else {
@@ -176,9 +203,14 @@ bool PreviewerLink::send(PreviewerCommand command) {
     return commands_.send(std::move(command));
 }
 
+bool PreviewerLink::previewer_present() const {
+    return state() == PreviewerLinkState::available && (startable_.load() || running_.load());
+}
+
 bool PreviewerLink::show_file(std::string uri, std::uint32_t menu_window) {
     listener_once();
-    if (state() != PreviewerLinkState::available) return false;
+    // Gone from the bus: the built-in preview shows the file until it is back.
+    if (!previewer_present()) return false;
     PreviewerShared& shared = *shared_;
     std::uint64_t seq = std::max(shared.previewer_shown_seq.load(std::memory_order_relaxed),
                                  shared.previewer_closed_seq.load(std::memory_order_relaxed)) + 1;

@@ -44,6 +44,8 @@ public:
     // Starts the set-up on the first call; returns at once.
     void listener_once();
     PreviewerLinkState state() const { return state_.load(); }
+    // Available and, unless the bus can start it, holding its name on the bus now.
+    bool previewer_present() const;
 
     // Hands `uri` ("file://" and the percent-encoded path) to the previewer, parented to the
     // X11 menu window `menu_window` (0 when there is none). False: the built-in preview must
@@ -63,6 +65,8 @@ private:
     std::shared_ptr<PreviewerShared> shared_;
     const PreviewerLinkOptions options_;
     std::atomic<PreviewerLinkState> state_{PreviewerLinkState::not_started};
+    std::atomic<bool> startable_{false};  // the bus starts it when asked
+    std::atomic<bool> running_{false};    // it holds its name on the bus, as the listener last heard
     std::mutex mutex_;  // serialises the senders and the start of the set-up
     Sender<PreviewerCommand> commands_;
     std::optional<std::thread> worker_;
