@@ -92,6 +92,8 @@ TEST(PreviewContent, ExtensionsAndKinds) {
         EXPECT_EQ(content.kind, c.kind) << c.name;
         EXPECT_EQ(content.text.has_value(), c.has_text) << c.name;
         EXPECT_EQ(content.notice, PreviewNotice::None) << c.name;
+        // The renderer that is asked for a document's pages has none to give.
+        EXPECT_FALSE(content.pdf_pages.has_value()) << c.name;
     }
     EXPECT_EQ(preview_extension("/x/notes.TXT"), "txt");
     EXPECT_EQ(preview_extension("/x/.bashrc"), "");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The preview walked through every kind of entry in every order with the real program: a long
 # text with the note on its start, a short text, a table, Markdown, a mail, a picture, an
-# archive, a folder, a program, a song and a link whose file is gone. From each entry the
+# archive, a folder, a program, a song, a link whose file is gone and a PDF. From each entry the
 # selection goes to each other one and the preview follows, its window staying up and the
 # program running (the layout of the content stack once met a row it had destroyed). The
 # Markdown preview shows its code block and table as written, read as a screen reader does.
@@ -57,7 +57,8 @@ PY
 cp /bin/true "$menu_folder/h-werkzeug"
 printf 'ID3\3\0\0\0\0\0\0' >"$menu_folder/i-lied.mp3"
 ln -s "$work/weg.txt" "$menu_folder/j-fehlt.txt"
-names=(Fach a-lang.txt b-kurz.txt c-tabelle.csv d-notiz.md e-brief.eml f-bild.png g-archiv.zip h-werkzeug i-lied.mp3 j-fehlt.txt)
+printf '%%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%%%EOF\n' >"$menu_folder/k-dokument.pdf"
+names=(Fach a-lang.txt b-kurz.txt c-tabelle.csv d-notiz.md e-brief.eml f-bild.png g-archiv.zip h-werkzeug i-lied.mp3 j-fehlt.txt k-dokument.pdf)
 printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nhide_file_extensions = false\nclose_delay_ms = 600000\nclose_on_focus_lost = false\n' \
   "$menu_folder" >"$config"
 

@@ -240,6 +240,12 @@ PreviewContent build_preview_content(const fs::path& path, const ContentHandles&
     else if (open_failed)
         content.notice = PreviewNotice::NoAccess;
 
+    if (readable && content.kind == PreviewKind::Pdf && handles.current()) {
+        PdfPageOutcome pdf = request_pdf_pages(path, handles.generation, sizes.text_area_width);
+        content.pdf_pages = std::move(pdf.pages);
+        if (pdf.is_protected && content.notice == PreviewNotice::None) content.notice = PreviewNotice::PasswordProtected;
+    }
+
     if (!handles.current()) return content;
     if (known_modified.cached && known_modified.stamp == content.modified) content.unchanged = true;
 

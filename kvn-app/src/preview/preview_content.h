@@ -19,6 +19,7 @@
 #include "preview/generation_check.h"
 #include "preview/mail_reader.h"
 #include "preview/markdown.h"
+#include "preview/pdf_pages.h"
 #include "preview/preview_text.h"
 #include "preview/signer.h"
 
@@ -95,6 +96,7 @@ struct PreviewContent {
     std::int32_t picture_is_pixels = 0;
     std::uint32_t picture_width = 0;
     std::uint32_t picture_height = 0;
+    std::optional<PdfPages> pdf_pages;  // a document's pages, when its renderer had any
     PreviewNotice notice = PreviewNotice::None;
 };
 

@@ -13,7 +13,7 @@
 
 namespace kvn {
 
-struct PictureSource;  // a picture to show; only passed along here
+struct PdfPagePicture;  // a rendered page, as the renderer makes it; only passed along here
 
 // The page view's request for further pages: page indexes and the width to render at.
 struct PdfPageRequest {
@@ -24,7 +24,7 @@ struct PdfPageRequest {
 struct PdfDocumentReply {
     std::vector<float> page_ratios;
     float page_width = 0;
-    std::shared_ptr<const PictureSource> first_page;
+    std::shared_ptr<const PdfPagePicture> first_page;
 };
 
 struct PdfNoDocumentReply {
@@ -38,7 +38,7 @@ using PdfReply = std::variant<PdfDocumentReply, PdfNoDocumentReply>;
 struct PdfPages {
     Sender<PdfPageRequest> renderer;
     std::vector<float> page_ratios;
-    std::shared_ptr<const PictureSource> first_page;
+    std::shared_ptr<const PdfPagePicture> first_page;
     float page_width = 0;
     std::uint32_t text_area_width = 0;
 };
