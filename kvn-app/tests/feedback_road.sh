@@ -18,29 +18,7 @@ need_python_xlib
 window_manager
 own_accessibility_bus
 
-# The site under the build's name: curl keeps checking the certificate, which the site's own
-# test CA made for that name, and is led to the site's port on 127.0.0.1.
-authority="${site#https://}"
-authority="${authority%%/*}"
-host="${authority%%:*}"
-site_port=443
-[ "$host" != "$authority" ] && site_port="${authority##*:}"
-/usr/bin/python3 "$tests/../../kvn-core/tests/support/https_site.py" "$work/site" "$host" >"$work/site.out" 2>/dev/null &
-started_pids+=("$!")
-wait_until test -s "$work/site.out" || { fail "the local HTTPS site did not start"; report; }
-port=$(cut -d' ' -f1 "$work/site.out")
-export CURL_CA_BUNDLE="$work/site/ca.pem"
-real_curl=$(command -v curl)
-mkdir -p "$work/bin"
-# The program's first argument stays first: with it curl reads no configuration file.
-cat >"$work/bin/curl" <<SH
-#!/bin/sh
-first="\$1"
-shift
-exec "$real_curl" "\$first" --connect-to "$host:$site_port:127.0.0.1:$port" "\$@"
-SH
-chmod 755 "$work/bin/curl"
-export PATH="$work/bin:$PATH"
+serve_build_site
 # The first feedback is refused, the next one taken.
 printf '500\n200\n' >"$work/site/statuses"
 posts="$work/site/posts"

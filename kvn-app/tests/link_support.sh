@@ -86,3 +86,31 @@ PY
 read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 # Whether it reads an element of that role, name and text.
 reads() { read_out | grep -qxF "$(printf '%s\t%s\t%s' "$1" "$2" "$3")"; }
+
+# The HTTPS site under the build's name in $site, served from $work/site/www: curl keeps
+# checking the certificate, which the site's own test CA made for that name, and is led to the
+# site's port on 127.0.0.1. Sets $authority; puts a curl that does so first on the PATH.
+serve_build_site() {
+  local host site_port port real_curl
+  authority="${site#https://}"
+  authority="${authority%%/*}"
+  host="${authority%%:*}"
+  site_port=443
+  [ "$host" != "$authority" ] && site_port="${authority##*:}"
+  /usr/bin/python3 "$tests/../../kvn-core/tests/support/https_site.py" "$work/site" "$host" >"$work/site.out" 2>/dev/null &
+  started_pids+=("$!")
+  wait_until test -s "$work/site.out" || { fail "the local HTTPS site did not start"; report; }
+  port=$(cut -d' ' -f1 "$work/site.out")
+  export CURL_CA_BUNDLE="$work/site/ca.pem"
+  real_curl=$(command -v curl)
+  mkdir -p "$work/site-tools"
+  # The program's first argument stays first: with it curl reads no configuration file.
+  cat >"$work/site-tools/curl" <<SH
+#!/bin/sh
+first="\$1"
+shift
+exec "$real_curl" "\$first" --connect-to "$host:$site_port:127.0.0.1:$port" "\$@"
+SH
+  chmod 755 "$work/site-tools/curl"
+  export PATH="$work/site-tools:$PATH"
+}

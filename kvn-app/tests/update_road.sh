@@ -20,29 +20,7 @@ need_tools Xvfb openbox xdotool openssl curl tar objcopy
 window_manager
 own_accessibility_bus
 
-# The site under the build's name: curl keeps checking the certificate, which the site's own
-# test CA made for that name, and is led to the site's port on 127.0.0.1.
-authority="${site#https://}"
-authority="${authority%%/*}"
-host="${authority%%:*}"
-site_port=443
-[ "$host" != "$authority" ] && site_port="${authority##*:}"
-/usr/bin/python3 "$tests/../../kvn-core/tests/support/https_site.py" "$work/site" "$host" >"$work/site.out" 2>/dev/null &
-started_pids+=("$!")
-wait_until test -s "$work/site.out" || { fail "the local HTTPS site did not start"; report; }
-port=$(cut -d' ' -f1 "$work/site.out")
-export CURL_CA_BUNDLE="$work/site/ca.pem"
-real_curl=$(command -v curl)
-mkdir -p "$work/tools"
-# The program's first argument stays first: with it curl reads no configuration file.
-cat >"$work/tools/curl" <<SH
-#!/bin/sh
-first="\$1"
-shift
-exec "$real_curl" "\$first" --connect-to "$host:$site_port:127.0.0.1:$port" "\$@"
-SH
-chmod 755 "$work/tools/curl"
-export PATH="$work/tools:$PATH"
+serve_build_site
 
 feed="$work/site/www${site#https://$authority}/korvelin/updates"
 mkdir -p "$feed"
