@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The menu from the keyboard, with the real window under a window manager: a second start
 # opens the menu, typing narrows the level, arrows and Enter open a folder as the next level,
-# the footer's function keys reach their actions, and Escape clears the search, then closes.
+# the footer's function keys reach their actions, Escape clears the search, then closes, and
+# Ctrl+"," opens the settings window.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
@@ -102,6 +103,16 @@ press Escape
 wait_until hidden || fail "the last Escape did not close the menu"
 # The window went away between the key's press and release.
 xdotool keyup Escape
+
+# Ctrl+"," opens the settings window, as the app menu's row does.
+second_start
+wait_until shown || fail "the menu did not open again"
+win=$(menu_window)
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+press ctrl+comma
+# The window's title is in the UI language, which this test leaves to the environment.
+settings_shown() { [ -n "$(xdotool search --onlyvisible --name '^(Einstellungen|Settings)$' 2>/dev/null)" ]; }
+wait_until settings_shown || fail "Ctrl+\",\" opened no settings window: $(grep -a 'Noch nicht' "$log")"
 
 # The program ends at once while its menu is shown.
 second_start

@@ -25,6 +25,7 @@
 #include "menu_keys/menu_keys.h"
 #include "menu_level_fixture.h"
 #include "menu_show/menu_show.h"
+#include "menus/menus.h"
 #include "globals/window_globals.h"
 #include "ui_loop_support.h"
 #include "../../kvn-platform/tests/clipboard_test_support.h"
@@ -598,16 +599,18 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     type("ab");
     EXPECT_TRUE(key_text("A", true, true));
     EXPECT_TRUE(level(0).search_selected);
-    // Without windowing the feedback window cannot be made, and the settings window is not in
-    // this program yet: asking for them is logged.
+    // Without windowing the feedback window cannot be made: asking for it is logged. The
+    // settings window is only asked for here (it needs a display).
+    QObject::disconnect(&app().menu, &Menus::settings_requested, nullptr, nullptr);
+    int settings_asked = 0;
+    const auto asked = QObject::connect(&app().menu, &Menus::settings_requested, [&] { ++settings_asked; });
     const std::string ran = test::logged([&] {
         for (const char* text : {"r", "\x02", "P", ",", "\x0f"}) EXPECT_TRUE(key_text(text, true)) << text;
     });
-    const auto feedback = ran.find("Feedback-Fenster nicht verfügbar: keine grafische Oberfläche");
-    const auto settings = ran.find("Noch nicht verfügbar: Einstellungen");
-    EXPECT_NE(feedback, std::string::npos) << ran;
-    EXPECT_NE(settings, std::string::npos) << ran;
-    EXPECT_LT(feedback, settings) << ran;
+    QObject::disconnect(asked);
+    EXPECT_NE(ran.find("Feedback-Fenster nicht verfügbar: keine grafische Oberfläche"), std::string::npos) << ran;
+    EXPECT_EQ(settings_asked, 1);
+    EXPECT_EQ(ran.find("Noch nicht verfügbar"), std::string::npos) << ran;
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
     EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu"})) << ran;
@@ -625,6 +628,8 @@ TEST(MenuKeyText, ToolkitKeysBecomeKeyText) {
     EXPECT_EQ(key_event_text(Qt::Key_Backtab, {}, Qt::ShiftModifier), "\x19");
     EXPECT_EQ(key_event_text(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier), "\x01");
     EXPECT_EQ(key_event_text(Qt::Key_A, {}, Qt::ControlModifier), "a");
+    EXPECT_EQ(key_event_text(Qt::Key_Comma, {}, Qt::ControlModifier), ",");
+    EXPECT_EQ(key_event_text(Qt::Key_Comma, {}, Qt::NoModifier), "");
     EXPECT_EQ(key_event_text(Qt::Key_Odiaeresis, QStringLiteral("ö"), Qt::NoModifier), "ö");
     EXPECT_EQ(key_event_text(Qt::Key_Shift, {}, Qt::ShiftModifier), "");
 }

@@ -35,6 +35,12 @@ void connect_menus(App& app) {
         restart.kind = InstanceRequest::Kind::restart;
         owner->instance->run_request(restart, RequestOrigin::app_menu);
     });
+    // As the app menu's row does: the settings window, unless the settings are locked.
+    QObject::connect(menus, &Menus::settings_requested, menus, [owner] {
+        InstanceRequest settings;
+        settings.kind = InstanceRequest::Kind::settings;
+        owner->instance->run_request(settings, RequestOrigin::app_menu);
+    });
     // The part menus' options, and the undo of hiding a part with them.
     QObject::connect(&app.app_menu, &AppMenu::part_action_chosen, menus,
                      [owner](const AppMenuItem& item, std::size_t level) { run_app_menu_action(*owner, item, level); });

@@ -49,6 +49,9 @@ std::string key_event_text(int qt_key, const QString& text, Qt::KeyboardModifier
     if (const char32_t named = key_codes_named(qt_key)) return key_char_text(named);
     if (text.isEmpty() && modifiers.testFlag(Qt::ControlModifier) && qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z)
         return key_char_text(U'a' + static_cast<char32_t>(qt_key - Qt::Key_A));
+    // Ctrl with a sign key (Ctrl+",") comes without text: the key is its sign.
+    if (text.isEmpty() && modifiers.testFlag(Qt::ControlModifier) && qt_key > Qt::Key_Space && qt_key <= Qt::Key_AsciiTilde)
+        return key_char_text(static_cast<char32_t>(qt_key));
     return text.toStdString();
 }
 

@@ -3,7 +3,7 @@
 // The shown menu with what its key and window handlers keep between calls and what the menu
 // window's events note for them, and what the keys ask of the parts above them (entry actions,
 // previews, clipboard paste, dialogs, the settings and feedback windows, a restart); the menus'
-// controller answers, logging a part not in this program yet as not available.
+// controller answers.
 
 #include <QPointF>
 

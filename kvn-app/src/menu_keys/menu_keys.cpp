@@ -273,10 +273,6 @@ bool keys_is_function_char(char32_t key) {
 
 }  // namespace
 
-void log_key_action_unavailable(std::string_view action) {
-    log_line("Noch nicht verfügbar: {}", action);
-}
-
 bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool shift) {
     if (key_text.empty()) return false;
     char32_t key = first_key_char(key_text);

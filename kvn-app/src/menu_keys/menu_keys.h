@@ -50,7 +50,4 @@ void set_preedit_text(MenuLevels& menu, std::string_view text);
 // Where a level sits on the screen: the window's position plus the level's reported place.
 QPointF level_screen_position(const KeyedMenu& menu, std::size_t level);
 
-// Logs that an action of a part not in this program yet was asked for.
-void log_key_action_unavailable(std::string_view action);
-
 }  // namespace kvn

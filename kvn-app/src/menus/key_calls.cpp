@@ -46,7 +46,7 @@ void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
 }
 
 void Menus::open_settings() {
-    log_key_action_unavailable("Einstellungen");
+    Q_EMIT settings_requested();
 }
 
 void Menus::open_feedback_window() {

@@ -37,8 +37,7 @@ public:
 
     QObject& post_target() override { return *this; }
 
-    // What the entry actions ask of the rest of the program (action_calls.cpp). A part not in
-    // this program yet answers as if absent, its action logged as not available.
+    // What the entry actions ask of the rest of the program (action_calls.cpp).
     void reveal_path(const std::filesystem::path& path) override;
     void open_settings_page(std::int32_t page) override;
     void choose_menu_folder() override;
@@ -70,8 +69,7 @@ public:
     LinkSaving links;
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
-    // key_calls.cpp). A part not in this program yet answers as if absent: nothing open,
-    // nothing done, its action logged as not available.
+    // key_calls.cpp).
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     void shown_changed(bool shown) override;
     void commit_rename_on_close() override { commit_rename(); }
@@ -179,6 +177,8 @@ Q_SIGNALS:
     void app_menu_inactive_changed(bool inactive);
     // Ctrl+R in the menu.
     void restart_requested();
+    // Ctrl+"," in the menu.
+    void settings_requested();
     // The menu opens with a configuration other than the one in force: it is applied to the
     // windows before the opening goes on (connect it directly).
     void menu_config_taken(std::shared_ptr<const Config> config);
