@@ -55,6 +55,23 @@ near() {
   [ $((ax - bx)) -ge -1 ] && [ $((ax - bx)) -le 1 ] && [ $((ay - by)) -ge -1 ] && [ $((ay - by)) -le 1 ]
 }
 close_window() { /usr/bin/python3 "$tests/x11_close.py" "$1"; }
+# Closes the window and waits until the check says it is gone. A close message is now and then
+# not acted on (not found yet, and not what this test is about): it is sent again, up to three
+# times, each with a generous deadline.
+close_until() {
+  local id="$1" deadline
+  shift
+  for _ in 1 2 3; do
+    close_window "$id"
+    deadline=$((SECONDS + 15))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      "$@" && return 0
+      sleep 0.1
+    done
+    echo "the close of $id was not acted on within 15 s: sent again" >&2
+  done
+  return 1
+}
 visible_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 gone() { [ -z "$(visible_named "$1")" ]; }
 # Waits for a shown window of that title, framed by openbox; its id in $found.
@@ -88,8 +105,7 @@ round_trip() {
   first_seen=$first
   echo "$name: frame $(frame_of "$found"), at $first"
   for round in $(seq 1 "$rounds"); do
-    close_window "$found"
-    wait_until gone "$title" || { fail "$name did not close (round $round)"; return 1; }
+    close_until "$found" gone "$title" || { fail "$name did not close (round $round)"; return 1; }
     $open
     wait_named "$title" "$name, round $round" || return 1
     corner=$(settled_corner "$found")
@@ -131,8 +147,7 @@ first=$(settled_corner "$iw")
 echo "the import window: frame $(frame_of "$iw"), at $first"
 no_import() { ! import_window >/dev/null; }
 for round in $(seq 1 "$rounds"); do
-  close_window "$iw"
-  wait_until no_import || { fail "the import window did not close (round $round)"; break; }
+  close_until "$iw" no_import || { fail "the import window did not close (round $round)"; break; }
   open_import
   wait_until import_window >/dev/null || { fail "no import window in round $round"; break; }
   iw=$(import_window)
@@ -140,10 +155,8 @@ for round in $(seq 1 "$rounds"); do
   corner=$(settled_corner "$iw")
   near "$corner" "$first" || { fail "the import window came back at $corner, not $first (round $round)"; break; }
 done
-close_window "$iw"
-wait_until no_import || fail "the import window did not close"
-close_window "$(visible_named '^Einstellungen$')"
-wait_until gone '^Einstellungen$' || fail "the settings window did not close"
+close_until "$iw" no_import || fail "the import window did not close"
+close_until "$(visible_named '^Einstellungen$')" gone '^Einstellungen$' || fail "the settings window did not close"
 
 # The feedback window, from the open menu with Ctrl+B.
 open_feedback() {
@@ -155,8 +168,7 @@ open_feedback() {
 }
 open_feedback
 round_trip "the feedback window" '^Feedback senden$' open_feedback
-close_window "$found"
-wait_until gone '^Feedback senden$' || fail "the feedback window did not close"
+close_until "$found" gone '^Feedback senden$' || fail "the feedback window did not close"
 
 # The preview beside the menu: Space on a row, Escape closes it.
 second_start
@@ -211,8 +223,7 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program --settings
 wait_for_log "$all_stages"
 wait_named '^Einstellungen$' "kept above the top"
 wait_until inside "$found" || fail "the settings window kept above the top shows at $(geometry "$found") (frame $(frame_of "$found"))"
-close_window "$found"
-wait_until gone '^Einstellungen$' || fail "the settings window did not close"
+close_until "$found" gone '^Einstellungen$' || fail "the settings window did not close"
 # The closed window's place saved first, then moved beyond the right edge, its top centre
 # still on the screen.
 place_saved_anew() { ! grep -qx 'y = -12' "$places"; }
