@@ -81,6 +81,20 @@ still_picture() {
   done
   return 1
 }
+# Points at the check box of that name and waits (10 s at most) until the stage differs from
+# the picture taken at rest (REST, named like extra_rest): its demo has begun.
+point_for_demo() {
+  local name="$1" rest="$2" place px py
+  place=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "check box" "$name") ||
+    { fail "no check box '$name' on the page"; return 1; }
+  read -r px py <<<"$place"
+  xdotool mousemove "$px" "$py"
+  for _ in $(seq 1 100); do
+    stage_picture "${rest%_rest}_moving" && ! same "$rest" "${rest%_rest}_moving" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # The sample's first level stands 12 px in and 36 px down in the stage; its rows begin below
 # its 30 px header, 24 px each at the default size.
 level_x=$((stage_x + 12))
@@ -132,16 +146,7 @@ xdotool mousemove "$px" "$py" click 1
 rest_pointer
 wait_until reads "Nur Dateien" || fail "the additional folder's options did not show"
 still_picture extra_rest || fail "the stage does not stand still"
-place=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "check box" "Nur Dateien") \
-  || fail "no option 'Nur Dateien' on the page"
-read -r px py <<<"$place"
-xdotool mousemove "$px" "$py"
-moved=0
-for _ in $(seq 1 100); do
-  stage_picture extra_moving && ! same extra_rest extra_moving && { moved=1; break; }
-  sleep 0.1
-done
-[ "$moved" = 1 ] || fail "pointing at the additional folders shows no demo"
+point_for_demo "Nur Dateien" extra_rest || fail "pointing at the additional folders shows no demo"
 # Through both plays of the demo the level never grows.
 rest_reach=$(panel_run extra_rest)
 widest=$rest_reach
@@ -178,16 +183,8 @@ end_pose() {
   return 1
 }
 still_picture search_rest || fail "the stage does not stand still"
-place=$(wait_until /usr/bin/python3 "$tests/atspi_element.py" Korvelin "check box" "Auch in Unterordnern suchen") \
-  || fail "no row 'Auch in Unterordnern suchen' on the page"
-read -r px py <<<"$place"
-xdotool mousemove "$px" "$py"
-moved=0
-for _ in $(seq 1 100); do
-  stage_picture search_moving && ! same search_rest search_moving && { moved=1; break; }
-  sleep 0.1
-done
-[ "$moved" = 1 ] || fail "pointing at 'Auch in Unterordnern suchen' shows no demo"
+point_for_demo "Auch in Unterordnern suchen" search_rest ||
+  fail "pointing at 'Auch in Unterordnern suchen' shows no demo"
 end_pose search || fail "the search demo does not come to its end pose"
 # "rech" finds "Rechnung.pdf": one row above the bottom bar the feedback key keeps.
 [ "$(panel_run search)" -ge $((24 + 22)) ] || fail "the search demo's hits do not show: the level ends $(panel_run search) px below its header"
