@@ -32,7 +32,7 @@
 #include "cache/folder_cache.h"
 #include "config/config.h"
 #include "lib/main_thread.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/level_search.h"

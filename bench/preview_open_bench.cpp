@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "preview/preview_control.h"
 #include "run/run_state.h"
 

@@ -19,7 +19,7 @@
 
 #include "app/app_state.h"
 #include "config/config_save.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "settings/settings.h"
 #include "settings/settings_session.h"
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "settings_bench_app.h"
 #include "settings/settings.h"
 

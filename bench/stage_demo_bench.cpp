@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "frame_times.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "settings_bench_app.h"
 #include "settings/settings.h"
 #include "settings/settings_window_model.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "settings_bench_app.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "settings/settings.h"
 #include "settings/settings_session.h"
 #include "settings_stage/settings_stage.h"

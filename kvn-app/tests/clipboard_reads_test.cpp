@@ -9,7 +9,7 @@
 #include "../../kvn-platform/tests/clipboard_test_support.h"
 #include "clipboard/clipboard_reads.h"
 #include "clipboard/paste_check.h"
-#include "linux/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 #include "ui_loop_support.h"
 
 namespace kvn {

@@ -28,7 +28,7 @@
 #include "config/config_save.h"
 #include "file_ops/file_ops.h"
 #include "globals/window_globals.h"
-#include "linux/trash.h"
+#include "desktop/trash.h"
 #include "menu_level_fixture.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"

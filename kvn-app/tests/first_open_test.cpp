@@ -7,7 +7,7 @@
 #include "cache/preload.h"
 #include "menu_show/first_open.h"
 #include "start/folder_probe.h"
-#include "linux/desktop_hooks.h"
+#include "desktop/desktop_hooks.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 

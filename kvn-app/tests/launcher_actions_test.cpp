@@ -25,7 +25,7 @@
 #include "file_manager/file_manager_actions.h"
 #include "file_manager/reveal.h"
 #include "launcher/launcher_question.h"
-#include "linux/launch_desktop.h"
+#include "desktop/launch_desktop.h"
 #include "levels/menu_level.h"
 #include "menu_window/menu_window.h"
 #include "open_entry/open_path.h"

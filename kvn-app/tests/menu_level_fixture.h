@@ -24,7 +24,7 @@
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "fake_platform.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "levels/level_fill.h"
 #include "levels/level_layout.h"
 #include "level_ui/level_models.h"

@@ -20,7 +20,7 @@
 #include "app_test_support.h"
 #include "fake_platform.h"
 #include "lib/main_thread.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "levels/menu_level.h"
 #include "menu_show/first_open.h"
 #include "search/search_parts.h"

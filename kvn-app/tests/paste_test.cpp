@@ -16,7 +16,7 @@
 
 #include "../../kvn-platform/tests/clipboard_test_support.h"
 #include "file_actions/paste.h"
-#include "linux/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 #include "placement/screen_monitors.h"
-#include "linux/root_property_changes.h"
+#include "x11/root_property_changes.h"
 
 namespace kvn {
 namespace {

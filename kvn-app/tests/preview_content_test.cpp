@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuse_drive.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "log/timing.h"
 #include "preview/content_worker.h"
 #include "preview/preview_control.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/thumbnails.h"
+#include "desktop/thumbnails.h"
 #include "preview/mail_rows.h"
 #include "preview/preview_jobs.h"
 #include "preview/preview_pictures.h"

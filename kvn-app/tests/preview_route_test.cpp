@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dbus_test_support.h"
-#include "linux/previewer_link.h"
+#include "dbus/previewer_link.h"
 #include "preview/preview_control.h"
 #include "run/run_state.h"
 

@@ -8,7 +8,7 @@
 #include "hotkeys/hotkeys.h"
 #include "hotkeys/register_hotkeys.h"
 #include "notices/level_notices.h"
-#include "linux/x11_key_grab.h"
+#include "x11/x11_key_grab.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 

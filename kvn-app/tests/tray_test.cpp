@@ -10,7 +10,7 @@
 #include "app_test_support.h"
 #include "test_support.h"
 #include "cache/folder_cache.h"
-#include "linux/desktop_hooks.h"
+#include "desktop/desktop_hooks.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "start/folder_probe.h"

@@ -17,7 +17,7 @@
 
 #include "app/app_state.h"
 #include "config/config.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 
 namespace kvn::test {
 

@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
-#include "linux/desktop_hooks.h"
+#include "desktop/desktop_hooks.h"
 #include "menu_window/menu_window.h"
 #include "start/folder_probe.h"
 

@@ -1,4 +1,4 @@
-#include "linux/autostart.h"
+#include "desktop/autostart.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

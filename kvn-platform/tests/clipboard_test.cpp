@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "clipboard_test_support.h"
-#include "linux/clipboard_content.h"
-#include "linux/x11_clipboard.h"
+#include "x11/clipboard_content.h"
+#include "x11/x11_clipboard.h"
 #include "platform_test_support.h"
 
 namespace kvn {

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "linux/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 
 namespace kvn::test {
 

@@ -1,4 +1,4 @@
-#include "linux/command_output.h"
+#include "base/command_output.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "linux/default_app.h"
+#include "desktop/default_app.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/mime_data.h"
+#include "desktop/mime_data.h"
 #include "platform_test_support.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "linux/desktop_appearance.h"
+#include "dbus/desktop_appearance.h"
 
 #include <gtest/gtest.h>
 

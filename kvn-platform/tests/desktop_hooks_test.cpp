@@ -1,4 +1,4 @@
-#include "linux/desktop_hooks.h"
+#include "desktop/desktop_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linux/desktop_settings.h"
+#include "dbus/desktop_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "desktop_stand_ins.h"
 #include "read/folder_read.h"
 #include "platform/linux_platform.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -1,4 +1,4 @@
-#include "linux/exec_line.h"
+#include "desktop/exec_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linux/file_chooser.h"
+#include "dbus/file_chooser.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "desktop_stand_ins.h"
-#include "linux/desktop_settings.h"
+#include "dbus/desktop_settings.h"
 #include "platform_test_support.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/file_dialog.h"
+#include "dbus/file_dialog.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -1,4 +1,4 @@
-#include "linux/file_utils.h"
+#include "base/file_utils.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "desktop/desktop_entry.h"
-#include "linux/exec_line.h"
-#include "linux/launch_desktop.h"
+#include "desktop/exec_line.h"
+#include "desktop/launch_desktop.h"
 #include "program_recorder.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "linux/icon_lookup.h"
+#include "desktop/icon_lookup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "linux/icon_theme.h"
+#include "desktop/icon_theme.h"
 #include "platform_test_support.h"
 
 namespace kvn {

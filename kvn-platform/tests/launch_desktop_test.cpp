@@ -1,4 +1,4 @@
-#include "linux/launch_desktop.h"
+#include "desktop/launch_desktop.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/exec_line.h"
+#include "desktop/exec_line.h"
 #include "program_recorder.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "linux/local_socket.h"
+#include "base/local_socket.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

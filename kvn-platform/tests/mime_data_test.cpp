@@ -1,4 +1,4 @@
-#include "linux/mime_data.h"
+#include "desktop/mime_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linux/open_default.h"
+#include "desktop/open_default.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

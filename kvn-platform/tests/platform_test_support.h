@@ -15,7 +15,7 @@
 #include <string_view>
 #include <thread>
 
-#include "linux/pointer_button.h"
+#include "x11/pointer_button.h"
 #include "test_support.h"
 
 namespace kvn::test {

@@ -1,4 +1,4 @@
-#include "linux/pointer_button.h"
+#include "x11/pointer_button.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>

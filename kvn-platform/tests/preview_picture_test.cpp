@@ -1,4 +1,4 @@
-#include "linux/preview_picture.h"
+#include "desktop/preview_picture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "linux/thumbnails.h"
+#include "desktop/thumbnails.h"
 #include "platform_test_support.h"
 #include "png_chunks.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "linux/previewer_link.h"
+#include "dbus/previewer_link.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dbus_test_support.h"
-#include "linux/previewer_signals.h"
+#include "dbus/previewer_signals.h"
 
 namespace kvn {
 namespace {

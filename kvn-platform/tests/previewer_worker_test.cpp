@@ -1,4 +1,4 @@
-#include "linux/previewer_worker.h"
+#include "dbus/previewer_worker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 
 #include <gtest/gtest.h>
 

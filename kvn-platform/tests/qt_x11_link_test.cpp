@@ -1,4 +1,4 @@
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "linux/x11_workarea.h"
+#include "x11/x11_workarea.h"
 #include "platform_test_support.h"
 
 namespace kvn {

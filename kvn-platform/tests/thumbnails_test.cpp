@@ -1,4 +1,4 @@
-#include "linux/thumbnails.h"
+#include "desktop/thumbnails.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

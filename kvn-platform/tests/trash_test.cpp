@@ -1,5 +1,5 @@
-#include "linux/trash.h"
-#include "linux/file_utils.h"
+#include "base/file_utils.h"
+#include "desktop/trash.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "file_ops/file_ops.h"
-#include "linux/exec_line.h"
+#include "desktop/exec_line.h"
 #include "platform_test_support.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "linux/tray_host_check.h"
+#include "dbus/tray_host_check.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dbus_test_support.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "platform_test_support.h"
 
 namespace kvn {

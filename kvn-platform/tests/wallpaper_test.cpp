@@ -1,4 +1,4 @@
-#include "linux/wallpaper.h"
+#include "desktop/wallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "desktop_stand_ins.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "png_chunks.h"
 #include "test_support.h"
 

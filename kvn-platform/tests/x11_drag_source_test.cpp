@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "linux/x11_drag_source.h"
+#include "x11/x11_drag_source.h"
 
 namespace kvn {
 namespace {

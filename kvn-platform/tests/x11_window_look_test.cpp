@@ -1,4 +1,4 @@
-#include "linux/x11_window_look.h"
+#include "x11/x11_window_look.h"
 
 #include <gtest/gtest.h>
 #include <xcb/shape.h>

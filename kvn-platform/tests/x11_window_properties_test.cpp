@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "linux/x11_window_properties.h"
-#include "linux/x11_workarea.h"
+#include "x11/x11_window_properties.h"
+#include "x11/x11_workarea.h"
 #include "platform_test_support.h"
 
 namespace kvn {

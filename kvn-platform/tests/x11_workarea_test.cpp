@@ -1,4 +1,4 @@
-#include "linux/x11_workarea.h"
+#include "x11/x11_workarea.h"
 
 #include <gtest/gtest.h>
 

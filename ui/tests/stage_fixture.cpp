@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QQmlEngine>
 
-#include "linux/wallpaper.h"
+#include "desktop/wallpaper.h"
 
 namespace kvn {
 

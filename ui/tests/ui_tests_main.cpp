@@ -11,7 +11,7 @@
 
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "preview/preview_picture_source.h"
 #include "preview/preview_window.h"
 #include "texts/ui_context.h"

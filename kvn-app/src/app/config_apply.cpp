@@ -22,7 +22,7 @@
 #include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "lib/thread.h"
-#include "linux/desktop_settings.h"
+#include "dbus/desktop_settings.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "tray/tray_rules.h"

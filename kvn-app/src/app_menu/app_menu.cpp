@@ -8,7 +8,7 @@
 #include "app_menu/app_menu_view.h"
 #include "globals/window_globals.h"
 #include "lib/path_key.h"
-#include "linux/tray_host_check.h"
+#include "dbus/tray_host_check.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"

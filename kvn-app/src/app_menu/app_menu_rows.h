@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app_menu/app_commands.h"
-#include "linux/x11_workarea.h"
+#include "x11/x11_workarea.h"
 #include "placement/window_place.h"
 
 namespace kvn {

@@ -16,7 +16,7 @@
 #include "globals/appearance.h"
 #include "globals/look.h"
 #include "globals/window_globals.h"
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menu_fade/menu_fade.h"

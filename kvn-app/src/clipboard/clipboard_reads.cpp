@@ -4,7 +4,7 @@
 
 #include "clipboard/paste_check.h"
 #include "lib/thread.h"
-#include "linux/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 #include "log/timed_step.h"
 
 namespace kvn {

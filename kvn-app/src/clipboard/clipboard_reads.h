@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "linux/clipboard_content.h"
+#include "x11/clipboard_content.h"
 
 namespace kvn {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "linux/file_dialog.h"
+#include "dbus/file_dialog.h"
 
 namespace kvn {
 

@@ -12,7 +12,7 @@
 #include "level_actions/entry_texts.h"
 #include "levels/level_row.h"
 #include "lib/path_key.h"
-#include "linux/x11_drag_source.h"
+#include "x11/x11_drag_source.h"
 #include "log/log.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"

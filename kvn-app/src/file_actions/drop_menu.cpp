@@ -17,7 +17,7 @@
 #include "levels/level_row.h"
 #include "levels/row_select.h"
 #include "lib/thread.h"
-#include "linux/launch_desktop.h"
+#include "desktop/launch_desktop.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"

@@ -22,7 +22,7 @@
 #include "file_actions/drop_transfer.h"
 #include "levels/level_layout.h"
 #include "lib/result.h"
-#include "linux/clipboard_content.h"
+#include "x11/clipboard_content.h"
 #include "window/window_root.h"
 
 namespace kvn {

@@ -13,7 +13,7 @@
 #include "file_ops/file_ops.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
-#include "linux/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 #include "log/log.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"

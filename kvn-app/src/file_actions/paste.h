@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "io/io_error.h"
-#include "linux/clipboard_content.h"
+#include "x11/clipboard_content.h"
 
 namespace kvn {
 

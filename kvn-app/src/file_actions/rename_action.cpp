@@ -20,7 +20,7 @@
 #include "globals/window_globals.h"
 #include "levels/hidden_extensions.h"
 #include "levels/level_row.h"
-#include "linux/file_utils.h"
+#include "base/file_utils.h"
 #include "log/log.h"
 #include "menu_keys/keyed_menu.h"
 #include "menu_window/menu_window.h"

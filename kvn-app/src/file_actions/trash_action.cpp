@@ -13,7 +13,7 @@
 #include "file_actions/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "lib/path_key.h"
-#include "linux/trash.h"
+#include "desktop/trash.h"
 #include "log/log.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/keyed_menu.h"

@@ -7,7 +7,7 @@
 
 #include "lib/home_folder.h"
 #include "lib/program_file.h"
-#include "linux/file_utils.h"
+#include "base/file_utils.h"
 #include "log/log.h"
 
 namespace kvn {

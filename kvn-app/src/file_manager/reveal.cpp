@@ -5,7 +5,7 @@
 #include "config/config.h"
 #include "entry/menu_entry.h"
 #include "lib/thread.h"
-#include "linux/open_default.h"
+#include "desktop/open_default.h"
 #include "log/log.h"
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"

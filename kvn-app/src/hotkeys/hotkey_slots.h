@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "linux/x11_key_grab.h"
-#include "linux/x11_listener.h"
+#include "x11/x11_key_grab.h"
+#include "x11/x11_listener.h"
 
 namespace kvn {
 

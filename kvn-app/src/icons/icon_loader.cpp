@@ -13,8 +13,8 @@
 #include "icons/site_icons.h"
 #include "io/whole_file.h"
 #include "lib/thread.h"
-#include "linux/icon_lookup.h"
-#include "linux/thumbnails.h"
+#include "desktop/icon_lookup.h"
+#include "desktop/thumbnails.h"
 #include "icons/link_icon_roots.h"
 #include "log/log.h"
 

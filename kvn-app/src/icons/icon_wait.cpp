@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "lib/thread.h"
-#include "linux/icon_lookup.h"
+#include "desktop/icon_lookup.h"
 #include "log/log.h"
 
 namespace kvn {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "feedback/feedback_window.h"
-#include "linux/qt_x11_link.h"
-#include "linux/x11_window_properties.h"
+#include "x11/qt_x11_link.h"
+#include "x11/x11_window_properties.h"
 #include "menu_show/menu_show.h"
 #include "log/log.h"
 #include "menus/menus.h"

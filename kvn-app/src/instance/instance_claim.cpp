@@ -20,7 +20,7 @@
 #include "instance/instance_protocol.h"
 #include "lib/thread.h"
 #include "lib/unique_fd.h"
-#include "linux/local_socket.h"
+#include "base/local_socket.h"
 #include "text/utf8.h"
 #include "log/log.h"
 #include "log/timed_step.h"

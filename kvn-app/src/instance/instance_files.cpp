@@ -23,7 +23,7 @@
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
 #include "lib/home_folder.h"
-#include "linux/local_socket.h"
+#include "base/local_socket.h"
 #include "text/utf8.h"
 #include "log/log.h"
 

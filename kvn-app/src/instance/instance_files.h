@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "lib/unique_fd.h"
-#include "linux/local_socket.h"
+#include "base/local_socket.h"
 
 namespace kvn {
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "instance/instance_files.h"
-#include "linux/local_socket.h"
+#include "base/local_socket.h"
 #include "log/log.h"
 #include "text/utf8.h"
 

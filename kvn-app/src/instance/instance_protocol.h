@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "lib/install.h"
-#include "linux/local_socket.h"
+#include "base/local_socket.h"
 #include "run/instance_request.h"
 
 namespace kvn {

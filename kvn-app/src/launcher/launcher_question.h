@@ -16,7 +16,7 @@
 
 #include "launcher/launcher_question_model.h"
 #include "lib/result.h"
-#include "linux/launch_desktop.h"
+#include "desktop/launch_desktop.h"
 #include "window/window_root.h"
 
 namespace kvn {

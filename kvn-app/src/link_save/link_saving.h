@@ -19,7 +19,7 @@
 
 #include "lib/result.h"
 #include "link_save/link_dialog_model.h"
-#include "linux/file_dialog.h"
+#include "dbus/file_dialog.h"
 #include "weblink/link_save.h"
 #include "window/window_root.h"
 

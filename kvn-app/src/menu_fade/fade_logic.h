@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "linux/x11_window_look.h"
+#include "x11/x11_window_look.h"
 
 namespace kvn {
 

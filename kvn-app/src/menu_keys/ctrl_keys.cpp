@@ -10,7 +10,7 @@
 
 #include "clipboard/clipboard_reads.h"
 #include "entry/menu_entry.h"
-#include "linux/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 #include "lib/path_key.h"
 #include "log/log.h"
 #include "levels/level_layout.h"

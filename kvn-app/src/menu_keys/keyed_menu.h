@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "linux/clipboard_content.h"
+#include "x11/clipboard_content.h"
 #include "menu_keys/key_state.h"
 #include "level_actions/level_action_menu.h"
 #include "menu_window/window_events.h"

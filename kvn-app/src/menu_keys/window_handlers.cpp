@@ -12,7 +12,7 @@
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
 #include "level_actions/row_tooltip.h"
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 #include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "levels/level_open.h"

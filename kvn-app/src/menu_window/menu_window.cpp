@@ -15,7 +15,7 @@
 #include "config/menu_settings.h"
 #include "globals/window_globals.h"
 #include "level_ui/input_method_keys.h"
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 #include "texts/ui_context.h"
 #include "window/program_picture.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "linux/clipboard_content.h"
+#include "x11/clipboard_content.h"
 #include "key_input/modifier_chord.h"
 
 class QMimeData;

@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "key_input/hotkey_log.h"
-#include "linux/x11_clipboard.h"
+#include "x11/x11_clipboard.h"
 #include "log/timed_step.h"
 #include "menu_window/menu_window_model.h"
 #include "menu_window/window_events.h"

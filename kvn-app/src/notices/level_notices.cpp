@@ -6,7 +6,7 @@
 
 #include "entry/menu_entry.h"
 #include "lib/install.h"
-#include "linux/session_kind.h"
+#include "base/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "levels/level_row.h"

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "entry/menu_entry.h"
-#include "linux/open_default.h"
+#include "desktop/open_default.h"
 #include "log/log.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "lib/path_text.h"
-#include "linux/launch_desktop.h"
+#include "desktop/launch_desktop.h"
 
 namespace kvn {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "linux/launch_desktop.h"
+#include "desktop/launch_desktop.h"
 #include "menu_show/shown_menu.h"
 #include "open_entry/open_entry_state.h"
 

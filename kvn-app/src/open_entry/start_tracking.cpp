@@ -12,8 +12,8 @@
 #include "menu_show/menu_show.h"
 #include "open_entry/open_path.h"
 #include "open_entry/opening_menu.h"
-#include "linux/qt_x11_link.h"
-#include "linux/x11_window_properties.h"
+#include "x11/qt_x11_link.h"
+#include "x11/x11_window_properties.h"
 
 namespace kvn {
 

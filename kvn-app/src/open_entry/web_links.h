@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "linux/open_default.h"
+#include "desktop/open_default.h"
 
 namespace kvn {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "linux/x11_workarea.h"
+#include "x11/x11_workarea.h"
 #include "placement/cascade.h"
 #include "placement/monitors.h"
 #include "placement/placement_state.h"

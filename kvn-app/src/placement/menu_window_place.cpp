@@ -13,7 +13,7 @@
 #include "config/config.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/relayout.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "linux/x11_workarea.h"
+#include "x11/x11_workarea.h"
 
 namespace kvn {
 

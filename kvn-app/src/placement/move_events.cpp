@@ -7,7 +7,7 @@
 
 #include "menu_window/menu_window.h"
 #include "menu_window/window_events.h"
-#include "linux/pointer_button.h"
+#include "x11/pointer_button.h"
 #include "levels/level_icons.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"

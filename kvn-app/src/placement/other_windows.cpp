@@ -10,7 +10,7 @@
 #include "levels/menu_levels.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 #include "state/places_file.h"
 #include "placement/monitors.h"
 #include "placement/screen_monitors.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "linux/x11_workarea.h"
+#include "x11/x11_workarea.h"
 #include "state/places.h"
 
 class QTimer;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "linux/root_property_changes.h"
+#include "x11/root_property_changes.h"
 
 namespace kvn {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "linux/pointer_button.h"
+#include "x11/pointer_button.h"
 #include "placement/menu_place.h"
 
 class QScreen;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "linux/x11_workarea.h"
+#include "x11/x11_workarea.h"
 
 namespace kvn {
 

@@ -11,8 +11,8 @@
 
 #include "desktop/desktop_entry.h"
 #include "entry/menu_entry.h"
-#include "linux/icon_lookup.h"
-#include "linux/mime_data.h"
+#include "desktop/icon_lookup.h"
+#include "desktop/mime_data.h"
 #include "log/log.h"
 #include "probe/guarded_job.h"
 #include "probe/probe_registry.h"

@@ -12,7 +12,7 @@
 
 #include "desktop/desktop_entry.h"
 #include "lib/unique_fd.h"
-#include "linux/mime_data.h"
+#include "desktop/mime_data.h"
 #include "text/utf8.h"
 #include "weblink/link_file.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "linux/preview_picture.h"
+#include "desktop/preview_picture.h"
 #include "preview/archive_summary.h"
 #include "preview/generation_check.h"
 #include "preview/mail_reader.h"

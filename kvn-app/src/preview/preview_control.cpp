@@ -20,7 +20,7 @@
 #include "config/config_save.h"
 #include "config/save_queue.h"
 #include "entry/menu_entry.h"
-#include "linux/previewer_link.h"
+#include "dbus/previewer_link.h"
 #include "log/log.h"
 #include "log/timing.h"
 #include "preview/mail_rows.h"

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "linux/default_app.h"
+#include "desktop/default_app.h"
 #include "preview/content_worker.h"
 #include "preview/preview_drag.h"
 #include "preview/preview_jobs.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "linux/thumbnails.h"
+#include "desktop/thumbnails.h"
 #include "preview/preview_format.h"
 
 namespace kvn {

@@ -6,7 +6,7 @@
 
 #include "icons/icon_files.h"
 #include "io/whole_file.h"
-#include "linux/icon_lookup.h"
+#include "desktop/icon_lookup.h"
 #include "preview/preview_format.h"
 
 namespace kvn {

@@ -16,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-#include "linux/preview_picture.h"
+#include "desktop/preview_picture.h"
 #include "preview/signer.h"
 
 namespace kvn {

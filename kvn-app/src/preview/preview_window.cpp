@@ -18,7 +18,7 @@
 #include "config/config.h"
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
-#include "linux/qt_x11_link.h"
+#include "x11/qt_x11_link.h"
 #include "placement/screen_monitors.h"
 #include "preview/preview_drag.h"
 #include "preview/preview_model.h"

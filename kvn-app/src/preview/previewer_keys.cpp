@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "linux/previewer_link.h"
+#include "dbus/previewer_link.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keyed_menu.h"
 #include "menu_keys/menu_keys.h"

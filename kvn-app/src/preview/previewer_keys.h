@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "linux/previewer_worker.h"
+#include "dbus/previewer_worker.h"
 
 namespace kvn {
 

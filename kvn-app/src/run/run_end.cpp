@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "lib/thread.h"
-#include "linux/open_default.h"
+#include "desktop/open_default.h"
 #include "log/log.h"
 #include "run/run_state.h"
 

@@ -22,7 +22,7 @@
 #include "lib/path_text.h"
 #include "lib/program_file.h"
 #include "lib/thread.h"
-#include "linux/open_default.h"
+#include "desktop/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QQuickWindow>
 
-#include "linux/key_codes.h"
+#include "base/key_codes.h"
 #include "texts/ui_context.h"
 
 namespace kvn {

@@ -16,7 +16,7 @@
 #include "icons/icon_loader.h"
 #include "lib/path_key.h"
 #include "lib/thread.h"
-#include "linux/wallpaper.h"
+#include "desktop/wallpaper.h"
 #include "run/post_to.h"
 #include "settings_stage/stage_demos.h"
 #include "settings_stage/stage_help.h"

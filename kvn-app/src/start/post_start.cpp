@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "instance/instance.h"
-#include "linux/tray_host_check.h"
+#include "dbus/tray_host_check.h"
 #include "log/timed_step.h"
 #include "menus/menus.h"
 #include "run/post_to.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/app_state.h"
-#include "linux/tray_host_check.h"
+#include "dbus/tray_host_check.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
 #include "start/start_switches.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lib/thread.h"
-#include "linux/qt_x11_link.h"
-#include "linux/tray_host_check.h"
+#include "dbus/tray_host_check.h"
+#include "x11/qt_x11_link.h"
 #include "log/log.h"
 #include "run/post_to.h"
 

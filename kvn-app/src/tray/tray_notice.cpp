@@ -10,7 +10,7 @@
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "hotkeys/hotkey_notice.h"
-#include "linux/session_kind.h"
+#include "base/session_kind.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "run/run_state.h"

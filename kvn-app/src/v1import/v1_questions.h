@@ -17,7 +17,7 @@
 
 #include "config/config.h"
 #include "io/io_error.h"
-#include "linux/file_dialog.h"
+#include "dbus/file_dialog.h"
 #include "v1import/v1_import_model.h"
 #include "v1import/v1_search.h"
 #include "v1import/v1_settings.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "linux/qt_main_thread.h"
+#include "base/qt_main_thread.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 

@@ -1,0 +1,135 @@
+#include "base/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "lib/thread.h"
+
+extern char** environ;
+
+namespace kvn {
+
+namespace {
+
+// A posix_spawn object set up in its constructor and released in its destructor.
+template <class T, int (*Init)(T*), int (*Destroy)(T*)>
+class SpawnObject {
+public:
+    SpawnObject() { ok_ = Init(&object_) == 0; }
+    ~SpawnObject() {
+        if (ok_) Destroy(&object_);
+    }
+    SpawnObject(const SpawnObject&) = delete;
+    SpawnObject& operator=(const SpawnObject&) = delete;
+    bool ok() const { return ok_; }
+    T* get() { return &object_; }
+
+private:
+    T object_{};
+    bool ok_ = false;
+};
+
+using SpawnActions = SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
+                                 posix_spawn_file_actions_destroy>;
+using SpawnAttributes = SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+
+int wait_for_child(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
+}
+
+}  // namespace
+
+IoResult<pid_t> spawn_child(const ChildCommand& command) {
+    if (command.program.empty()) return io_fail(IoErrorKind::invalid_input, "kein Programm angegeben");
+    SpawnActions actions;
+    SpawnAttributes attributes;
+    if (!actions.ok() || !attributes.ok()) return io_fail_errno(ENOMEM);
+
+    int error = 0;
+    if (command.null_stdio) {
+        error = ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+        if (!error) error = ::posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
+        if (!error) error = ::posix_spawn_file_actions_addopen(actions.get(), 2, "/dev/null", O_WRONLY, 0);
+    }
+    // The started program must not keep our sockets, locks or pipes alive.
+    if (!error) error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+    if (!error && command.working_dir) {
+        error = ::posix_spawn_file_actions_addchdir_np(actions.get(), command.working_dir->c_str());
+    }
+
+    // A program of its own: its own session, every signal at its default and none blocked,
+    // whatever this process ignores or blocks for its threads.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (!error) error = ::posix_spawnattr_setsigmask(attributes.get(), &none);
+    if (!error) error = ::posix_spawnattr_setsigdefault(attributes.get(), &all);
+    if (!error) {
+        error = ::posix_spawnattr_setflags(attributes.get(),
+                                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    }
+    if (error) return io_fail_errno(error);
+
+    std::vector<char*> argv;
+    argv.reserve(command.args.size() + 2);
+    argv.push_back(const_cast<char*>(command.program.c_str()));
+    for (const auto& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    error = ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    if (error) return io_fail_errno(error);
+    return pid;
+}
+
+void reap_children(std::vector<pid_t> children) {
+    if (children.empty()) return;
+    start_detached_thread("reap", [children = std::move(children)] {
+        for (const pid_t pid : children) wait_for_child(pid);
+    });
+}
+
+IoResult<> spawn_and_reap(const ChildCommand& command) {
+    auto pid = spawn_child(command);
+    if (!pid) return std::unexpected(pid.error());
+    reap_children({*pid});
+    return {};
+}
+
+IoResult<int> run_and_wait(const ChildCommand& command) {
+    auto pid = spawn_child(command);
+    if (!pid) return std::unexpected(pid.error());
+    const int status = wait_for_child(*pid);
+    if (status < 0) return io_fail_errno(errno);
+    return status;
+}
+
+std::optional<std::filesystem::path> program_on_path(std::string_view path_value, std::string_view program) {
+    while (!path_value.empty()) {
+        const auto colon = path_value.find(':');
+        const auto folder = path_value.substr(0, colon);
+        if (!folder.empty() && folder[0] == '/') {
+            std::filesystem::path candidate = std::filesystem::path(folder) / program;
+            struct stat st{};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        if (colon == std::string_view::npos) break;
+        path_value.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace kvn

@@ -1,0 +1,150 @@
+#include "desktop/preview_picture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QImageReader>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "lib/unique_fd.h"
+#include "desktop/thumbnails.h"
+#include "preview/picture_header.h"
+#include "preview/preview_format.h"
+#include "text/utf8.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Up to `limit` bytes of an open file; none on a read error.
+std::optional<std::string> guard_read_up_to(int fd, std::size_t limit) {
+    std::string bytes;
+    std::size_t got = 0;
+    while (got < limit) {
+        bytes.resize(std::min(limit, got + 65536));
+        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool is_svg_extension(std::string_view extension) { return equal_ignoring_ascii_case(extension, "svg"); }
+
+// Opens a regular file only: a named pipe with a picture's name would block its reader.
+UniqueFd open_picture_file(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return UniqueFd();
+    return fd;
+}
+
+std::optional<PictureSize> picture_size_of_file(const fs::path& path) {
+    const UniqueFd fd = open_picture_file(path);
+    if (!fd) return std::nullopt;
+    return picture_header_size(fd.get());
+}
+
+}  // namespace
+
+std::optional<PicturePixels> decode_picture_to_fit(const fs::path& path, std::uint32_t box_width, std::uint32_t box_height,
+                                                   const StillCurrent& still_current) {
+    QImageReader reader(QFile::decodeName(path.c_str()));
+    reader.setAllocationLimit(picture_decode_limit_mib);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    PicturePixels pixels;
+    pixels.width = static_cast<std::uint32_t>(image.width());
+    pixels.height = static_cast<std::uint32_t>(image.height());
+    const int box_w = static_cast<int>(std::clamp<std::uint32_t>(box_width, 1, 65535));
+    const int box_h = static_cast<int>(std::clamp<std::uint32_t>(box_height, 1, 65535));
+    if (image.width() > box_w || image.height() > box_h) {
+        image = image.scaled(box_w, box_h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    pixels.image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (pixels.image.isNull()) return std::nullopt;
+    if (still_current && !still_current()) return std::nullopt;
+    return pixels;
+}
+
+bool picture_too_large(const fs::path& path, std::string_view extension) {
+    const UniqueFd fd = open_picture_file(path);
+    if (!fd) return false;
+    if (is_svg_extension(extension)) {
+        const auto bytes = guard_read_up_to(fd.get(), svg_guard_read_bytes);
+        if (!bytes) return true;
+        if (bytes->starts_with("\x1F\x8B")) return true;
+        return svg_entity_expansion_size(*bytes) >= svg_guard_read_bytes;
+    }
+    std::optional<std::uint64_t> file_size;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && info.st_size >= 0) file_size = static_cast<std::uint64_t>(info.st_size);
+    const auto size = picture_header_size(fd.get());
+    if (!size) return false;
+    const std::uint64_t pixels = std::uint64_t{size->width} * size->height;
+    if (pixels > picture_pixel_limit || std::max(size->width, size->height) > picture_side_limit) return true;
+    return file_size && *file_size < (std::uint64_t{1} << 50) && pixels > picture_pixels_per_byte_limit * *file_size;
+}
+
+PictureSource resolve_preview_picture(const fs::path& path, std::string_view extension, bool is_picture, bool readable,
+                                      std::uint32_t media_width, std::uint32_t media_height,
+                                      const StillCurrent& still_current) {
+    if (!readable) return {};
+    if (is_picture && picture_too_large(path, extension)) return {};
+    if (is_svg_extension(extension)) return PictureSvgFile{path};
+    if (is_picture) {
+        if (auto pixels = decode_picture_to_fit(path, media_width, media_height, still_current)) return std::move(*pixels);
+        if (still_current && !still_current()) return {};
+    }
+    const std::uint32_t size = std::min(std::max(media_width, media_height), preview_thumbnail_size_limit);
+    if (auto thumbnail = thumbnail_path(path, size)) return PictureThumbnail{std::move(*thumbnail)};
+    return {};
+}
+
+PicturePlan plan_preview_picture(const PictureRequest& request) {
+    PicturePlan plan;
+    if (!request.is_folder && request.readable) {
+        bool resolve = true;
+        if (request.quick_switch) {
+            plan.picture_job_path = request.path;
+            resolve = false;
+        } else if (request.is_picture) {
+            const auto size = picture_size_of_file(request.path);
+            if (size && std::uint64_t{size->width} * size->height > preview_worker_pixel_limit) {
+                plan.picture_job_path = request.path;
+                resolve = false;
+            }
+        }
+        if (resolve) {
+            plan.picture = resolve_preview_picture(request.path, request.extension, request.is_picture, true,
+                                                   request.media_width, request.media_height, request.still_current);
+            plan.picture_resolved = !std::holds_alternative<std::monostate>(plan.picture);
+        }
+    }
+    if (std::holds_alternative<std::monostate>(plan.picture)) {
+        if (request.quick_switch || plan.picture_job_path) {
+            plan.icon_job = PreviewIconJob{request.path, request.is_folder};
+        } else {
+            plan.picture = PictureIcons{icon_names_for_path(request.path, request.is_folder), request.icon_size};
+        }
+    }
+    return plan;
+}
+
+}  // namespace kvn

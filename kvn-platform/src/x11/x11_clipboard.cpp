@@ -1,0 +1,391 @@
+#include "x11/x11_clipboard.h"
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+#include "lib/thread.h"
+#include "x11/x11_listener.h"
+#include "log/log.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr auto clipboard_answer_wait = std::chrono::milliseconds(500);
+
+struct SelectionNotification {
+    std::uint32_t time = 0;
+    std::uint32_t requestor = 0;
+    std::uint32_t selection = 0;
+    std::uint32_t target = 0;
+    std::uint32_t property = 0;
+};
+
+// The thread's answers to our own conversion requests; closed when the thread ends.
+struct NotificationChannel {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<SelectionNotification> queue;
+    bool closed = false;
+
+    void send(const SelectionNotification& notification) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(notification);
+        }
+        arrived.notify_all();
+    }
+    void close() {
+        {
+            std::lock_guard lock(mutex);
+            closed = true;
+        }
+        arrived.notify_all();
+    }
+};
+
+struct ClipboardService {
+    std::shared_ptr<X11Connection> connection;
+    std::uint32_t helper_window = 0;
+    std::shared_ptr<ClipboardSlot> slot;
+    std::shared_ptr<NotificationChannel> channel;
+    std::mutex paste_lock;
+    ClipboardAtoms atoms;
+};
+
+Result<ClipboardAtoms> clipboard_request_atoms(xcb_connection_t* c) {
+    static constexpr const char* names[] = {"CLIPBOARD",        "KVN_CLIPBOARD", "TARGETS",
+                                            "INCR",             "UTF8_STRING",   "text/plain;charset=utf-8",
+                                            "text/uri-list",    "x-special/gnome-copied-files",
+                                            "application/x-kde-cutselection"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    }
+    std::uint32_t values[std::size(names)] = {};
+    std::optional<std::string> failure;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (failure) {
+            xcb_discard_reply(c, cookies[i].sequence);
+            continue;
+        }
+        xcb_generic_error_t* error = nullptr;
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], &error);
+        if (!reply) {
+            failure = error ? x11_error_text(error->error_code) : x11_connection_error_text(c);
+            std::free(error);
+            continue;
+        }
+        values[i] = reply->atom;
+        std::free(reply);
+    }
+    if (failure) return fail(std::move(*failure));
+    return ClipboardAtoms{values[0], values[1], values[2], values[3], values[4],
+                          values[5], values[6], values[7], values[8]};
+}
+
+void clipboard_thread_loop(std::shared_ptr<X11Connection> connection, std::uint32_t helper, ClipboardAtoms atoms,
+                           std::shared_ptr<ClipboardSlot> slot, std::shared_ptr<NotificationChannel> channel) {
+    xcb_connection_t* c = connection->get();
+    while (true) {
+        xcb_generic_event_t* event = xcb_wait_for_event(c);
+        if (!event) {
+            log_line("Zwischenablage: Verbindung zum X-Server verloren: {}", x11_connection_error_text(c));
+            break;
+        }
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> held(event, &std::free);
+        if (is_x11_stop_message(*event, helper)) break;
+        switch (event->response_type & 0x7f) {
+            case XCB_SELECTION_NOTIFY: {
+                const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(*event);
+                channel->send({notify.time, notify.requestor, notify.selection, notify.target, notify.property});
+                break;
+            }
+            case XCB_SELECTION_REQUEST: {
+                const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(*event);
+                if (auto answered = answer_selection_request(c, atoms, atoms.clipboard, request, *slot); !answered) {
+                    log_line("Zwischenablage: Anfrage nicht beantwortet: {}", answered.error());
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+    channel->close();
+}
+
+ClipboardService* open_clipboard_service() {
+    auto connected = x11_connect();
+    if (!connected) {
+        log_line("Zwischenablage nicht geöffnet: {}", connected.error());
+        return nullptr;
+    }
+    auto connection = std::move(*connected);
+    auto helper = create_x11_helper_window(*connection);
+    if (!helper) {
+        log_line("Zwischenablage nicht geöffnet: {}", helper.error());
+        return nullptr;
+    }
+    auto atoms = clipboard_request_atoms(connection->get());
+    if (!atoms) {
+        log_line("Zwischenablage nicht geöffnet: {}", atoms.error());
+        return nullptr;
+    }
+    auto service = std::make_unique<ClipboardService>();
+    service->connection = connection;
+    service->helper_window = *helper;
+    service->slot = std::make_shared<ClipboardSlot>();
+    service->channel = std::make_shared<NotificationChannel>();
+    service->atoms = *atoms;
+    // The thread lives as long as the process; so does the service it shares.
+    if (!start_detached_thread("clipboard", [connection, window = *helper, atoms = *atoms, slot = service->slot,
+                                             channel = service->channel] {
+            clipboard_thread_loop(connection, window, atoms, slot, channel);
+        })) {
+        log_line("Zwischenablage nicht geöffnet: {}", "Thread nicht gestartet");
+        return nullptr;
+    }
+    return service.release();
+}
+
+ClipboardService* clipboard_service() {
+    static ClipboardService* const service = open_clipboard_service();
+    return service;
+}
+
+}  // namespace
+
+Result<ClipboardAtoms> intern_clipboard_atoms(xcb_connection_t* connection) {
+    return clipboard_request_atoms(connection);
+}
+
+Result<void> answer_selection_request(xcb_connection_t* c, const ClipboardAtoms& atoms, std::uint32_t served_selection,
+                                      const xcb_selection_request_event_t& request, ClipboardSlot& slot) {
+    const std::uint32_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
+    std::optional<std::string> built;
+    std::uint32_t type = request.target;
+    std::uint8_t format = 8;
+    {
+        std::lock_guard lock(slot.mutex);
+        if (request.selection == served_selection && slot.content) {
+            const ClipboardContent& content = *slot.content;
+            const std::uint32_t target = request.target;
+            if (target == atoms.targets) {
+                std::vector<std::uint32_t> offered{atoms.targets, atoms.gnome_copied_files, atoms.uri_list,
+                                                   atoms.utf8_string, atoms.text_plain_utf8};
+                if (content.cut) offered.push_back(atoms.kde_cut_selection);
+                built = std::string(reinterpret_cast<const char*>(offered.data()), offered.size() * 4);
+                type = XCB_ATOM_ATOM;
+                format = 32;
+            } else if (target == atoms.gnome_copied_files) {
+                built = served_clipboard_data(ServedFormat::gnome_copied_files, content);
+            } else if (target == atoms.uri_list) {
+                built = served_clipboard_data(ServedFormat::uri_list, content);
+            } else if (target == atoms.kde_cut_selection) {
+                built = served_clipboard_data(ServedFormat::kde_cut_selection, content);
+            } else if (target == atoms.utf8_string || target == atoms.text_plain_utf8) {
+                built = served_clipboard_data(ServedFormat::text, content);
+            }
+        }
+    }
+    const std::uint64_t max_request_bytes = std::uint64_t{xcb_get_maximum_request_length(c)} * 4;
+    const bool served = built && built->size() + 64 < max_request_bytes;
+    const std::string data = served ? std::move(*built) : std::string();
+    if (served) {
+        const auto count = static_cast<std::uint32_t>(data.size() / (format / 8));
+        auto changed = x11_request_result(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, request.requestor,
+                                                                         property, type, format, count, data.data()));
+        if (!changed) return changed;
+    }
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = served ? property : std::uint32_t{XCB_ATOM_NONE};
+    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    if (xcb_flush(c) <= 0) return fail(x11_connection_error_text(c));
+    return {};
+}
+
+bool clipboard_service_running() {
+    return clipboard_service() != nullptr;
+}
+
+std::optional<ClipboardAtoms> clipboard_service_atoms() {
+    if (const ClipboardService* service = clipboard_service()) return service->atoms;
+    return std::nullopt;
+}
+
+bool put_files_on_clipboard(const std::vector<std::string>& paths, bool cut) {
+    ClipboardContent content{paths, cut};
+    ClipboardService* service = clipboard_service();
+    if (!service) return false;
+    {
+        std::lock_guard lock(service->slot->mutex);
+        service->slot->content = std::move(content);
+    }
+    xcb_connection_t* c = service->connection->get();
+    xcb_set_selection_owner(c, service->helper_window, service->atoms.clipboard, XCB_CURRENT_TIME);
+    if (xcb_flush(c) <= 0) return false;
+    return selection_owner_window() == service->helper_window;
+}
+
+std::optional<std::uint32_t> selection_owner_window() {
+    ClipboardService* service = clipboard_service();
+    if (!service) return std::nullopt;
+    xcb_connection_t* c = service->connection->get();
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, service->atoms.clipboard), nullptr);
+    if (!reply) return std::nullopt;
+    const std::uint32_t owner = reply->owner;
+    std::free(reply);
+    if (owner == XCB_WINDOW_NONE) return std::nullopt;
+    return owner;
+}
+
+void release_clipboard_after_cut(std::uint32_t owner_window) {
+    ClipboardService* service = clipboard_service();
+    if (!service || owner_window == 0) return;
+    if (owner_window == service->helper_window) {
+        std::lock_guard lock(service->slot->mutex);
+        service->slot->content.reset();
+    }
+    // Another owner may have taken the clipboard since the read: its content stays.
+    if (selection_owner_window() != owner_window) return;
+    xcb_connection_t* c = service->connection->get();
+    xcb_set_selection_owner(c, XCB_WINDOW_NONE, service->atoms.clipboard, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+namespace {
+
+std::optional<std::uint32_t> clipboard_atom_named(xcb_connection_t* c, std::string_view name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
+        &std::free);
+    if (!reply || reply->atom == XCB_ATOM_NONE) return std::nullopt;
+    return reply->atom;
+}
+
+std::optional<PropertyReply> convert_selection_target(ClipboardService* service, std::uint32_t selection,
+                                                      std::uint32_t target) {
+    std::lock_guard paste(service->paste_lock);
+    NotificationChannel& channel = *service->channel;
+    {
+        std::lock_guard lock(channel.mutex);
+        channel.queue.clear();
+    }
+    xcb_connection_t* c = service->connection->get();
+    const ClipboardAtoms& atoms = service->atoms;
+    xcb_convert_selection(c, service->helper_window, selection, target, atoms.own_property, XCB_CURRENT_TIME);
+    if (xcb_flush(c) <= 0) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + clipboard_answer_wait;
+    {
+        std::unique_lock lock(channel.mutex);
+        while (true) {
+            if (!channel.arrived.wait_until(lock, deadline, [&] { return channel.closed || !channel.queue.empty(); })) {
+                return std::nullopt;
+            }
+            if (channel.queue.empty()) return std::nullopt;  // closed
+            const SelectionNotification notification = channel.queue.front();
+            channel.queue.pop_front();
+            if (notification.target != target) continue;
+            if (notification.property == XCB_ATOM_NONE) return std::nullopt;
+            break;
+        }
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, service->helper_window, atoms.own_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0xFFFFFFFFu),
+        nullptr);
+    if (!reply) return std::nullopt;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> held(reply, &std::free);
+    if (reply->type == atoms.incr) {
+        log_line("Zwischenablage: Inhalt zu groß (INCR)");
+        return std::nullopt;
+    }
+    const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+    return PropertyReply{std::string(value, length), reply->type, reply->format};
+}
+
+}  // namespace
+
+std::optional<PropertyReply> convert_clipboard_target(std::uint32_t target) {
+    ClipboardService* service = clipboard_service();
+    if (!service) return std::nullopt;
+    return convert_selection_target(service, service->atoms.clipboard, target);
+}
+
+std::optional<PropertyReply> convert_drop_target(std::string_view target) {
+    ClipboardService* service = clipboard_service();
+    if (!service) return std::nullopt;
+    xcb_connection_t* c = service->connection->get();
+    const auto selection = clipboard_atom_named(c, "XdndSelection");
+    const auto wanted = clipboard_atom_named(c, target);
+    if (!selection || !wanted) return std::nullopt;
+    return convert_selection_target(service, *selection, *wanted);
+}
+
+ClipboardRead read_clipboard() {
+    ClipboardRead read;
+    ClipboardService* service = clipboard_service();
+    if (!service) return read;
+    const auto owner = selection_owner_window();
+    if (!owner) return read;
+    if (*owner == service->helper_window) {
+        std::lock_guard lock(service->slot->mutex);
+        if (!service->slot->content) return read;
+        ClipboardFiles files;
+        for (const auto& path : service->slot->content->paths) files.paths.emplace_back(path);
+        files.cut = service->slot->content->cut;
+        files.owner_window = *owner;
+        read.files = std::move(files);
+        return read;
+    }
+    const ClipboardAtoms& atoms = service->atoms;
+    const auto targets = convert_clipboard_target(atoms.targets);
+    if (!targets || targets->format != 32) return read;
+    const auto offered = atoms_from_bytes(targets->data);
+    std::optional<ClipboardFiles> files;
+    if (atom_list_contains(offered, atoms.gnome_copied_files)) {
+        if (const auto list = convert_clipboard_target(atoms.gnome_copied_files)) files = decode_copied_files_list(list->data);
+    } else if (atom_list_contains(offered, atoms.uri_list)) {
+        const auto list = convert_clipboard_target(atoms.uri_list);
+        auto content = list ? parse_clipboard_content("text/uri-list", list->data) : std::nullopt;
+        if (content && !content->paths.empty()) {
+            files = ClipboardFiles{std::move(content->paths), false, 0};
+            if (atom_list_contains(offered, atoms.kde_cut_selection)) {
+                const auto mark = convert_clipboard_target(atoms.kde_cut_selection);
+                files->cut = mark && !mark->data.empty() && mark->data.front() == '1';
+            }
+        }
+    }
+    if (files) {
+        files->owner_window = *owner;
+        read.files = std::move(files);
+        return read;
+    }
+    for (const std::uint32_t text_target : {atoms.utf8_string, atoms.text_plain_utf8}) {
+        if (!atom_list_contains(offered, text_target)) continue;
+        if (auto text = convert_clipboard_target(text_target); text && text->format == 8) {
+            read.text = std::move(text->data);
+            break;
+        }
+    }
+    return read;
+}
+
+std::optional<ClipboardFiles> read_clipboard_files() {
+    return read_clipboard().files;
+}
+
+}  // namespace kvn

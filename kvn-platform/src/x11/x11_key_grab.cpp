@@ -1,0 +1,131 @@
+#include "x11/x11_key_grab.h"
+
+#include <xcb/xcb.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "lib/thread.h"
+#include "x11/x11_input_listeners.h"
+
+namespace kvn {
+
+namespace {
+
+constexpr std::uint16_t grab_relevant_modifiers =
+    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
+std::vector<xcb_keycode_t> keycodes_of_keysym(xcb_connection_t* connection, std::uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const std::uint8_t first = setup->min_keycode;
+    const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> reply(
+        xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, first, count), nullptr),
+        &std::free);
+    std::vector<xcb_keycode_t> found;
+    if (!reply || reply->keysyms_per_keycode == 0) return found;
+    const unsigned per_key = reply->keysyms_per_keycode;
+    const int length = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
+    // The unshifted and shifted columns of each key; a key found in the first column wins.
+    for (unsigned column = 0; column < std::min(per_key, 2u) && found.empty(); ++column) {
+        for (int i = 0; i * static_cast<int>(per_key) + static_cast<int>(column) < length; ++i) {
+            if (keysyms[i * per_key + column] == keysym) found.push_back(static_cast<xcb_keycode_t>(first + i));
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+struct X11HotkeyManager::Shared {
+    std::mutex mutex;
+    // (keycode, modifier mask) of every grab, to its id.
+    std::map<std::pair<xcb_keycode_t, std::uint16_t>, std::int32_t> grabs;
+    std::set<std::int32_t> registered;
+    PressHandler handler;
+};
+
+Result<GrabbedHotkey> parse_grab_hotkey(std::string_view text) {
+    auto combination = parse_hotkey_combination(text);
+    if (!combination) return fail(std::move(combination.error()));
+    GrabbedHotkey hotkey;
+    hotkey.modifiers = combination->modifiers;
+    hotkey.keysym = combination->keysym;
+    hotkey.id = static_cast<std::int32_t>((static_cast<std::uint32_t>(hotkey.modifiers) << 28) |
+                                          (hotkey.keysym & 0x0fffffff));
+    return hotkey;
+}
+
+Result<std::unique_ptr<X11HotkeyManager>> X11HotkeyManager::create(PressHandler handler) {
+    auto connection = x11_connect();
+    if (!connection) return fail(connection.error());
+    auto helper = create_x11_helper_window(**connection);
+    if (!helper) return fail(helper.error());
+    std::unique_ptr<X11HotkeyManager> manager(new X11HotkeyManager);
+    manager->shared_ = std::make_shared<Shared>();
+    manager->shared_->handler = std::move(handler);
+    manager->listener_.connection = *connection;
+    manager->listener_.helper_window = *helper;
+    manager->listener_.thread = start_named_thread(
+        "hotkey-grab", [connection = *connection, helper = *helper, shared = manager->shared_] {
+            xcb_connection_t* c = connection->get();
+            while (true) {
+                std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_wait_for_event(c), &std::free);
+                if (!event || is_x11_stop_message(*event, helper)) return;
+                const std::uint8_t type = event->response_type & 0x7f;
+                if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) continue;
+                const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
+                std::int32_t id = 0;
+                {
+                    std::lock_guard lock(shared->mutex);
+                    const auto grab = shared->grabs.find({key->detail, key->state & grab_relevant_modifiers});
+                    if (grab == shared->grabs.end()) continue;
+                    id = grab->second;
+                }
+                shared->handler(id, type == XCB_KEY_PRESS);
+            }
+        });
+    if (!manager->listener_.thread) return fail("Thread hotkey-grab nicht gestartet");
+    return manager;
+}
+
+X11HotkeyManager::~X11HotkeyManager() {
+    stop_x11_listener(listener_);
+}
+
+Result<void> X11HotkeyManager::register_hotkey(const GrabbedHotkey& hotkey) {
+    xcb_connection_t* c = listener_.connection->get();
+    const std::string name = fmt::format("{:#x}/{:#x}", hotkey.modifiers, hotkey.keysym);
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->registered.contains(hotkey.id)) return fail("HotKey already registered: " + name);
+    }
+    const std::vector<xcb_keycode_t> keycodes = keycodes_of_keysym(c, hotkey.keysym);
+    if (keycodes.empty()) return fail("Unable to register hotkey: " + name + " (keine Taste der Tastaturbelegung)");
+    const std::uint16_t mask = x11_modifier_mask(hotkey.modifiers);
+    std::vector<std::pair<xcb_keycode_t, std::uint16_t>> made;
+    for (xcb_keycode_t keycode : keycodes) {
+        for (std::uint16_t variant : x11_lock_variants(mask)) {
+            const auto cookie = xcb_grab_key_checked(c, 1, listener_.connection->root(), variant, keycode,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+                const std::string text = x11_error_text(error->error_code);
+                std::free(error);
+                for (const auto& [code, modifiers] : made) xcb_ungrab_key(c, code, listener_.connection->root(), modifiers);
+                xcb_flush(c);
+                return fail("Unable to register hotkey: " + name + " (" + text + ")");
+            }
+            made.emplace_back(keycode, variant);
+        }
+    }
+    std::lock_guard lock(shared_->mutex);
+    shared_->registered.insert(hotkey.id);
+    for (const auto& grab : made) shared_->grabs[{grab.first, static_cast<std::uint16_t>(grab.second & grab_relevant_modifiers)}] = hotkey.id;
+    return {};
+}
+
+}  // namespace kvn

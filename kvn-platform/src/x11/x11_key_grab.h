@@ -1,0 +1,48 @@
+#pragma once
+
+// Global key combinations on X11: grabbed on the root window of a connection of their own,
+// with the Caps Lock and Num Lock variants, and reported from the thread "hotkey-grab" by id.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "config/hotkey.h"
+#include "x11/x11_listener.h"
+
+namespace kvn {
+
+struct GrabbedHotkey {
+    ModifierSet modifiers = 0;
+    std::uint32_t keysym = 0;
+    // The same for every text naming the same combination.
+    std::int32_t id = 0;
+};
+
+// Modifier words first, then exactly one key (a key code name or a typed character).
+Result<GrabbedHotkey> parse_grab_hotkey(std::string_view text);
+
+class X11HotkeyManager {
+public:
+    // Called on the manager's thread with the id and whether the key went down.
+    using PressHandler = std::function<void(std::int32_t id, bool pressed)>;
+
+    // Connects and starts the thread; the failure text when either fails.
+    static Result<std::unique_ptr<X11HotkeyManager>> create(PressHandler handler);
+    ~X11HotkeyManager();
+
+    // Grabs the combination; waits for the server's verdict.
+    Result<void> register_hotkey(const GrabbedHotkey& hotkey);
+
+private:
+    struct Shared;
+    X11HotkeyManager() = default;
+    std::shared_ptr<Shared> shared_;
+    X11Listener listener_;
+};
+
+}  // namespace kvn

@@ -1,0 +1,101 @@
+#include "x11/x11_window_look.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "x11/x11_window_properties.h"
+#include "x11/x11_workarea.h"
+
+namespace kvn {
+
+namespace {
+
+bool window_look_shape_present(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+// Waits for the server's verdict on one request.
+bool window_look_accepted(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
+}
+
+}  // namespace
+
+bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects) {
+    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+    std::vector<xcb_rectangle_t> wire;
+    wire.reserve(rects.size());
+    for (const auto& r : rects) {
+        wire.push_back({static_cast<std::int16_t>(std::clamp(r.x, -32768, 32767)),
+                        static_cast<std::int16_t>(std::clamp(r.y, -32768, 32767)),
+                        static_cast<std::uint16_t>(std::clamp(r.width, 0, 65535)),
+                        static_cast<std::uint16_t>(std::clamp(r.height, 0, 65535))});
+    }
+    const auto cookie = xcb_shape_rectangles_checked(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                                     XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                                                     static_cast<std::uint32_t>(wire.size()), wire.data());
+    return window_look_accepted(link.connection, cookie);
+}
+
+bool clear_input_shape_x11(const X11Link& link, std::uint32_t window) {
+    if (!x11_link_usable(link) || window == 0 || !window_look_shape_present(link.connection)) return false;
+    const auto cookie =
+        xcb_shape_mask_checked(link.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_PIXMAP_NONE);
+    return window_look_accepted(link.connection, cookie);
+}
+
+std::uint32_t opacity_cardinal(double opacity) {
+    if (!(opacity > 0)) return 0;  // also not a number
+    if (opacity >= 1) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(std::round(opacity * 4294967295.0));
+}
+
+// Sent without waiting for the server: a showing sets the opacity on its way to the first
+// frame, and a refusal (a window gone) changes nothing the caller could mend.
+bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity) {
+    if (!x11_link_usable(link) || window == 0) return false;
+    const auto atom = x11_known_atom(link.connection, "_NET_WM_WINDOW_OPACITY", false);
+    if (!atom) return false;
+    const std::uint32_t value = opacity_cardinal(opacity);
+    if (value == 0xFFFFFFFFu || !compositor_running(link)) {
+        xcb_delete_property(link.connection, window, *atom);
+    } else {
+        xcb_change_property(link.connection, XCB_PROP_MODE_REPLACE, window, *atom, XCB_ATOM_CARDINAL, 32, 1, &value);
+    }
+    return xcb_flush(link.connection) > 0;
+}
+
+bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::optional<std::uint32_t> rgb) {
+    if (!x11_link_usable(link) || window == 0) return false;
+    // Opaque in a 32-bit visual's premultiplied pixel; a 24-bit visual ignores the top byte.
+    const std::uint32_t value = rgb ? (0xFF000000u | (*rgb & 0xFFFFFFu)) : XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(link.connection, window, rgb ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP, &value);
+    return xcb_flush(link.connection) > 0;
+}
+
+bool request_window_activation_x11(const X11Link& link, std::uint32_t window) {
+    if (!x11_link_usable(link) || window == 0) return false;
+    const auto atom = x11_known_atom(link.connection, "_NET_ACTIVE_WINDOW", false);
+    if (!atom) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = *atom;
+    message.data.data32[0] = 2;  // a pager or a direct user action
+    const auto cookie = xcb_send_event_checked(
+        link.connection, 0, link.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    return window_look_accepted(link.connection, cookie);
+}
+
+}  // namespace kvn

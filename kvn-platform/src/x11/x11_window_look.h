@@ -1,0 +1,47 @@
+#pragma once
+
+// The two X11 window properties behind the menu's look: the input shape that lets clicks pass
+// through the transparent space around the levels, and the window opacity a compositor fades.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "x11/pointer_button.h"
+
+namespace kvn {
+
+// A rectangle in physical pixels relative to the window's top-left corner.
+struct X11ShapeRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const X11ShapeRect&) const = default;
+};
+
+// Makes only these rectangles take pointer input (the drawn window is unchanged). False when
+// the server lacks the SHAPE extension or refuses the request.
+bool set_input_shape_x11(const X11Link& link, std::uint32_t window, const std::vector<X11ShapeRect>& rects);
+
+// Gives the whole window its input back. False as above.
+bool clear_input_shape_x11(const X11Link& link, std::uint32_t window);
+
+// The _NET_WM_WINDOW_OPACITY value of an opacity: the range 0..1 spread over 32 bits.
+std::uint32_t opacity_cardinal(double opacity);
+
+// Sets _NET_WM_WINDOW_OPACITY while the opacity is below 1 and a compositor runs; otherwise
+// deletes it, as an opaque window carries none. The server's answer is not awaited; false when
+// the request could not be sent.
+bool set_window_opacity_x11(const X11Link& link, std::uint32_t window, double opacity);
+
+// The colour the X server fills the window with wherever the program has not drawn yet (its
+// mapping, a resize): an opaque 0xRRGGBB, or none (the server then leaves what was there). A
+// request without an answer; false when it could not be sent.
+bool set_window_background_x11(const X11Link& link, std::uint32_t window, std::optional<std::uint32_t> rgb);
+
+// Asks the window manager to give the window the keyboard focus (_NET_ACTIVE_WINDOW as a
+// direct user action, no timestamp). False when the request could not be made.
+bool request_window_activation_x11(const X11Link& link, std::uint32_t window);
+
+}  // namespace kvn
