@@ -613,7 +613,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_EQ(ran.find("Noch nicht verfügbar"), std::string::npos) << ran;
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
-    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu"})) << ran;
+    EXPECT_EQ(done(), (std::vector<std::string>{"open menu"})) << ran;
 }
 
 TEST(MenuKeyText, PasteAndControlCharacters) {
