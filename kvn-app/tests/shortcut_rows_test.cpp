@@ -1,7 +1,8 @@
 // Every shortcut that a row of the app menu shows, in each of its lists (the button menu of the
 // main and of another menu, the part menus, the header-button menus), does what choosing the
-// row does: pressed in the open menu and pressed in the open app menu. The table is read from
-// the rows the app menu's window is given, so a row added later is checked too.
+// row does: pressed in the open menu and pressed in the open app menu; and so does the shortcut
+// in the tooltip of a command the header shows as a button. The table is read from the rows
+// the app menu's window and the header are given, so a row added later is checked too.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ struct ShownRow {
     std::string key_text;
     int index = 0;
     std::string modifier;  // the name of Ctrl in the language the row was shown in
+    std::optional<std::string> head_command;  // a header button's, clicked instead of a row chosen
 };
 
 // One way the app menu opens, replayed on a fresh program for each path compared.
@@ -146,7 +148,7 @@ protected:
             const QModelIndex at = model->index(i, 0);
             rows.push_back({model->data(at, role("label")).toString().toStdString(),
                             model->data(at, role("key_text")).toString().toStdString(),
-                            model->data(at, role("row_index")).toInt(), modifier});
+                            model->data(at, role("row_index")).toInt(), modifier, std::nullopt});
         }
         return rows;
     }
@@ -210,14 +212,21 @@ protected:
 
         ASSERT_TRUE(start(config, folder));
         const Effect nothing = observe(test::StderrTap());
-        ASSERT_TRUE(open_app_menu(menu));
-        const Effect chosen = effect_of([&] { app().app_menu.choose_row(row.index); }, nothing);
+        Effect chosen;
+        if (row.head_command) {
+            // What a click on the button runs.
+            chosen = effect_of([&] { app().app_menu.run_head_command(*row.head_command); }, nothing);
+        } else {
+            ASSERT_TRUE(open_app_menu(menu));
+            chosen = effect_of([&] { app().app_menu.choose_row(row.index); }, nothing);
+        }
         EXPECT_NE(chosen, nothing) << "choosing the row did nothing";
 
         QQuickWindow* window = start(config, folder);
         ASSERT_TRUE(window);
         const Effect in_menu = effect_of([&] { press(window, *key); }, nothing, chosen);
         EXPECT_EQ(in_menu, chosen) << "pressed in the open menu: " << describe(in_menu) << "\nchosen: " << describe(chosen);
+        if (row.head_command) return;
 
         ASSERT_TRUE(start(config, folder));
         ASSERT_TRUE(open_app_menu(menu));
@@ -239,6 +248,14 @@ protected:
         }
         std::vector<std::pair<MenuCase, std::vector<ShownRow>>> shown;
         if (!start(config, folder)) return shown;
+        // The header's buttons, as the header is given them; their tooltips read "label (Ctrl+key)".
+        std::vector<ShownRow> buttons;
+        const std::string modifier = kvn::tr(ui_context(), txt::key_ctrl).toStdString();
+        for (const HeadButton& button : header_button_rows(*app().run.effective_config)) {
+            if (!button.key.empty())
+                buttons.push_back({button.label, modifier + "+" + button.key, -1, modifier, button.id});
+        }
+        shown.emplace_back(MenuCase{"header", [](AppMenu&) {}}, std::move(buttons));
         for (const AppCommand& command : app().app_menu.head_commands()) {
             menus.push_back({"header button " + command.id,
                              [id = command.id](AppMenu& m) { m.command_menu_requested(id, 0, 40, 40); }});
@@ -295,8 +312,9 @@ TEST_F(ShortcutRows, EachShownShortcutDoesWhatItsRowDoes) {
             }
         }
     }
-    // Pin, folder, settings, feedback and restart in the three full button menus, two in the other.
-    EXPECT_GE(checked, 17);
+    // Pin, folder, settings, feedback and restart in the three full button menus; in the other,
+    // folder and feedback in its button menu and pin, settings and restart in the header.
+    EXPECT_GE(checked, 20);
 }
 
 }  // namespace
