@@ -17,11 +17,11 @@ for name in Anton Berta Cäsar Dora Emil Friedrich; do : >"$menu_folder/$name.tx
 : >"$menu_folder/Alpha/eins.txt"
 : >"$menu_folder/Alpha/zwei.txt"
 # Closing by itself (pointer away, focus lost) is another test's matter: here only keys close.
-# The file manager is a recorder: Ctrl+O must show it the active level's folder, as one argument.
+# The file manager is a recorder: Ctrl+O must open the active level's folder in it, as one argument.
 recorder="$work/file-manager"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$work/shown-folder" >"$recorder"
 chmod +x "$recorder"
-printf 'root = "%s"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nfile_manager = "%s"\nfile_manager_reveal = true\n' "$menu_folder" "$recorder" >"$config"
+printf 'root = "%s"\nclose_delay_ms = 600000\nclose_on_focus_lost = false\nfile_manager = "%s"\n' "$menu_folder" "$recorder" >"$config"
 
 window_manager --config-file /dev/null
 

@@ -24,6 +24,7 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_level_fixture.h"
+#include "stderr_tap.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
 #include "globals/window_globals.h"
@@ -522,39 +523,6 @@ TEST_F(MenuKeysInWindow, PasteTypesTheClipboardsFirstLineIntoTheSearch) {
     EXPECT_TRUE(level(0).search_selected);
 }
 
-// Standard error in a file of its own while the tap lives, readable meanwhile: the log of a
-// worker's hand-back can be waited for.
-class StderrTap {
-public:
-    StderrTap() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
-        std::fflush(stderr);
-        ::dup2(::fileno(file_), STDERR_FILENO);
-    }
-    ~StderrTap() {
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        std::fclose(file_);
-    }
-    StderrTap(const StderrTap&) = delete;
-    StderrTap& operator=(const StderrTap&) = delete;
-
-    std::string text() const {
-        std::string all;
-        char buffer[4096];
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(::fileno(file_), buffer, sizeof buffer, at);
-            if (got <= 0) return all;
-            all.append(buffer, static_cast<std::size_t>(got));
-            at += got;
-        }
-    }
-
-private:
-    std::FILE* file_;
-    int saved_;
-};
-
 // The menu window's clipboard as an X11 one whose text is "ab"; its files lie on the test's
 // own display.
 struct StandInClipboard : MenuClipboard {
@@ -572,7 +540,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     // Files on the clipboard are pasted into the level's folder (these do not exist: each
     // fails on its own and is logged), and the search takes no text.
     {
-        const StderrTap tap;
+        const test::StderrTap tap;
         EXPECT_TRUE(key_text("v", true));
         ASSERT_TRUE(spin_until([&] { return log_count(tap.text(), "/m/b c nicht verschoben nach ") == 1; }))
             << tap.text();
@@ -587,7 +555,7 @@ TEST_F(MenuKeysInWindow, PasteTakesClipboardFilesOrElseTheText) {
     const auto own = selection_owner_window();
     test::XclipOwner other(display->name(), dir / "text", "UTF8_STRING");
     ASSERT_TRUE(test::wait_for_other_clipboard_owner(own));
-    const StderrTap tap;
+    const test::StderrTap tap;
     EXPECT_TRUE(key_text("v", true));
     ASSERT_TRUE(spin_until([&] { return level(0).search_text == "xy"; })) << level(0).search_text;
     EXPECT_EQ(log_count(tap.text(), "nicht verschoben nach"), 0u) << tap.text();
@@ -613,7 +581,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_EQ(ran.find("Noch nicht verfügbar"), std::string::npos) << ran;
     EXPECT_TRUE(take_restart_wish());
     EXPECT_TRUE(app().menu.look.pinned);
-    EXPECT_EQ(done(), (std::vector<std::string>{"reveal menu"})) << ran;
+    EXPECT_EQ(done(), (std::vector<std::string>{"open menu"})) << ran;
 }
 
 TEST(MenuKeyText, PasteAndControlCharacters) {

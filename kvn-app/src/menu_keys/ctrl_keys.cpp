@@ -22,6 +22,7 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
+#include "open_entry/open_path.h"
 #include "run/run_state.h"
 #include "search/entry_search.h"
 #include "texts/text_ids.h"
@@ -128,9 +129,8 @@ bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selec
         case U'z': undo_last(menu, level); return true;
         case U'p': toggle_pin(menu); return true;
         case U',': menu.open_settings(); return true;
-        case U'o':
-            menu.reveal_path(menu.levels[level].path);
-            return true;
+        // The folder itself, as the app menu's row and the level's own button open it.
+        case U'o': open_level_folder(menu, level); return true;
         case U'r': menu.request_restart(); return true;
         case U'b': menu.open_feedback_window(); return true;
         default: return false;

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "config/config.h"
+#include "lib/path_text.h"
 #include "lib/thread.h"
 #include "desktop/open_default.h"
 #include "log/log.h"
 #include "run/run_state.h"
+#include "text/utf8.h"
 
 namespace kvn {
 
@@ -40,13 +42,26 @@ std::optional<std::filesystem::path> requested_menu_folder(const Config& config,
 }
 
 // The file manager may take its time, and the folder may lie on a drive that hangs: never on
-// the UI thread. A failure stays silent, as a click on a folder that is gone would.
+// the UI thread. A failure stays silent, as a click on a folder that is gone would. The file
+// manager of the settings goes first, as for every other folder the menu opens.
 void open_folder_in_file_manager(const RunState& run, const std::filesystem::path& folder) {
+    const Config* config = run.effective_config ? run.effective_config.get() : run.raw_config.get();
+    const std::string program = config ? std::string(trim_ascii_space(config->file_manager)) : std::string();
+    const std::string arguments = config ? config->file_manager_args : std::string();
     if (run.test_mode) {
-        log_line("würde öffnen: {}", folder.string());
+        if (program.empty()) log_line("würde öffnen: {}", folder.string());
+        else log_line("würde öffnen in {}: {}", program_display_name(program), folder.string());
         return;
     }
-    start_detached_thread("open-folder", [folder] { (void)open_with_default_app(folder); });
+    start_detached_thread("open-folder", [folder, program, arguments] {
+        if (!program.empty()) {
+            const auto ran = run_command_template(program, arguments, folder.native());
+            if (ran) return;
+            log_line("Dateimanager {} nicht gestartet, öffne im System ({}): {}", program, folder.string(),
+                     ran.error().message);
+        }
+        (void)open_with_default_app(folder);
+    });
 }
 
 }  // namespace kvn
