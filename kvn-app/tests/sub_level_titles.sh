@@ -2,16 +2,16 @@
 # Deeper levels show their titles whole with the real program: a folder "Programme 300" and a
 # link "Dokumente (Link)" to a folder hold only short names, yet each level opened from them is
 # as wide as its header needs, so the title drawn in it ends in its last letter, not in the dots
-# of an ellipsis. Opened, left and opened again in another order. The test runs its own display,
-# window manager and session bus. With KVN_PICTURE_DIR set, the pictures are kept there.
+# of an ellipsis. Opened, left and opened again in another order; then the same in the menu of
+# another folder opened from its own tray icon. The test runs its own display, window manager,
+# session bus and tray watcher. With KVN_PICTURE_DIR set, the pictures are kept there.
 set -u
 exe="$1"
 . "$(dirname "$0")/run_support.sh"
 tests="$(cd "$(dirname "$0")" && pwd)"
 need_tools Xvfb openbox xdotool xwininfo dbus-daemon
-own_display sub-level-titles
+. "$tests/tray_support.sh"
 window_manager
-own_session_bus
 
 menu_folder="$work/menu"
 mkdir -p "$menu_folder/Programme 300" "$work/elsewhere/Dokumente"
@@ -21,20 +21,38 @@ for name in eins zwei drei; do
 done
 ln -s "$work/elsewhere/Dokumente" "$menu_folder/Dokumente (Link)"
 printf 'x\n' >"$menu_folder/Brief.txt"
+other_folder="$work/Ablage"
+mkdir -p "$other_folder/Documents"
+for name in eins zwei; do printf 'x\n' >"$other_folder/Documents/$name.txt"; done
 # Only keys change the menu here: it never closes by itself.
 cat >"$config" <<TOML
 root = "$menu_folder"
 language = "de"
 close_delay_ms = 600000
 close_on_focus_lost = false
+other_roots = [{ path = "$other_folder", tray_icon = true }]
 TOML
 
 width() { xwininfo -id "$win" | awk '/^  Width:/ {print $2}'; }
 press() { xdotool key --window "$win" --delay 60 "$@"; }
 
+start_watcher
 start_program
 wait_for_log "$all_stages"
-second_start
+wait_for_items 2
+# The tray item whose tool tip names the menu ("KVN" or "KVN – Ablage").
+item_of() {
+  local n name
+  for n in 1 2; do
+    name=$(tray_item "$n")
+    [ "$(tray title "$name" | sed -n 2p)" = "$1" ] && { echo "$name"; return 0; }
+  done
+  fail "no tray item \"$1\""
+  report
+}
+main_item=$(item_of KVN)
+other_item=$(item_of "KVN – Ablage")
+tray activate "$main_item"
 wait_menu shown || report
 focus_menu
 one_level=$(width)
@@ -74,6 +92,16 @@ press Down
 check_title "Programme 300" folder
 press Up
 check_title "Dokumente (Link)" link_again
+
+# The other folder's menu, from its own tray icon.
+press Escape Escape
+wait_menu hidden "after Escape"
+tray activate "$other_item"
+wait_menu shown || report
+focus_menu
+one_level=$(width)
+press Down
+check_title "Documents" other_menu
 
 kill -TERM "$pid"
 wait_for_end
