@@ -78,7 +78,13 @@ shown_before=""
 # Left gives the keys back to level 0; the deeper level stays until the next one opens.
 check_title() {
   press Right
-  wait_until whole_title ||
+  # 30 s at most: four cut titles on a slow machine still end within the test's time.
+  local deadline=$((SECONDS + 30))
+  until whole_title; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  whole_title ||
     fail "the level of \"$1\" shows its title cut (title LEFT RIGHT TALL: $(cat "$work/title" 2>/dev/null), menu $(width) px, level 0 $one_level px)"
   shown_before=$(cut -d' ' -f2-3 "$work/title" 2>/dev/null)
   [ -n "${KVN_PICTURE_DIR:-}" ] && cp "$work/menu.png" "$KVN_PICTURE_DIR/sub_level_titles_$2.png"
