@@ -21,9 +21,6 @@ Window {
     property int focus_epoch: 0
     property bool resize_enabled: true
     property bool search_input_active: false
-    // Measuring (read back through the measured widths).
-    property bool measure_title_first_level: false
-    property var measure_title_variants: []
 
     // --- what the model shows, as the levels read it ---
     readonly property var levels: window_model.levels
@@ -37,6 +34,8 @@ Window {
     readonly property real measure_row_height: window_model.measure_row_height
     readonly property string measure_entry_text: window_model.measure_entry_text
     readonly property bool measure_entry_flag: window_model.measure_entry_flag
+    readonly property bool measure_title_first_level: window_model.measure_title_first_level
+    readonly property var measure_title_variants: window_model.measure_title_variants
     readonly property real icon_size: window_model.icon_size
     readonly property int active_level: window_model.active_level
     readonly property int header_focus: window_model.header_focus
@@ -224,12 +223,17 @@ Window {
         }
     }
 
-    // 5a, 6a: measuring instances, never visible. The entry width goes back to the model, which
-    // sizes the levels by it.
+    // 5a, 6a: measuring instances, never visible. The widths go back to the model, which sizes
+    // the levels by them.
     Binding {
         target: win.window_model
         property: "measured_entry_width"
         value: win.measured_entry_width
+    }
+    Binding {
+        target: win.window_model
+        property: "measured_title_width"
+        value: win.measured_title_width
     }
     Item {
         width: 0

@@ -104,6 +104,51 @@ TEST(MenuLevelLayout, NameFittedWidths) {
     EXPECT_EQ(level_column_width(app.menu, 0, shorts), 300);
 }
 
+// A deeper level is as wide as its header needs to show the title whole, within the same
+// limits as its names; level 0 keeps the menu's width, and a hidden title counts for nothing.
+TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
+    class Measure final : public NameMeasure {
+    public:
+        std::optional<float> name_width(std::string_view name, bool) const override {
+            return 7.0f * static_cast<float>(name.size());
+        }
+        std::optional<float> title_width(std::string_view title) const override {
+            return 88.5f + 8.0f * static_cast<float>(title.size());
+        }
+    };
+    App app;
+    plain_metrics(app);
+    app.menu.name_measure = std::make_shared<const Measure>();
+    Config config = plain_config();
+    config.width_fit_names = true;  // 150 to 300
+    config.show_directory_title = true;
+    test::set_menu_config(app, config);
+    auto& root = test::open_test_level(app, "/m", test::menu_listing("/m", {"a"}));
+    struct Case {
+        std::string title;
+        std::string name;
+        float width;
+    };
+    for (const auto& [title, name, width] : std::vector<Case>{
+             {"kurz", "a", 150},                                    // 120.5: the starting width
+             {"Programme 300", "a", 193},                           // 192.5, rounded up
+             {"Programme 300", std::string(30, 'x'), 210},          // the names are wider
+             {std::string(40, 'T'), "a", 300},                      // at most the widest level
+             {"", "a", 150}}) {
+        root.title = title;
+        EXPECT_EQ(level_column_width(app.menu, 0, root), 150) << title;
+        MenuLevel deeper = new_menu_level("/m/x", starting_level_width(app.menu));
+        deeper.title = title;
+        deeper.listing = test::menu_listing("/m/x", {name});
+        EXPECT_EQ(level_column_width(app.menu, 1, deeper), width) << title;
+        config.show_directory_title = false;
+        test::set_menu_config(app, config);
+        EXPECT_EQ(level_column_width(app.menu, 1, deeper), std::max(150.0f, 7.0f * static_cast<float>(name.size()))) << title;
+        config.show_directory_title = true;
+        test::set_menu_config(app, config);
+    }
+}
+
 TEST(MenuLevelLayout, OnlyTheWidestEstimatesAreMeasured) {
     App app;
     plain_metrics(app);

@@ -152,15 +152,16 @@ Item {
             verify(empty_entry > 4)
             win.window_model.measure_entry_text = "Ein ziemlich langer Dateiname.txt"
             verify(win.measured_entry_width > empty_entry + 100)
-            win.measure_title_variants = ["Dokumente"]
+            win.window_model.measure_title_variants = ["Dokumente"]
             const title = win.measured_title_width
             verify(title > 16 + 44)
             const entry = win.measured_entry_width
             Look.border_width = 3
             compare(win.measured_entry_width, entry + 4)
             compare(win.measured_title_width, title + 4)
-            // The model reads the entry width back.
+            // The model reads both widths back.
             compare(win.window_model.measured_entry_width, win.measured_entry_width)
+            compare(win.window_model.measured_title_width, win.measured_title_width)
         }
 
         // A level record as the menu logic fills it, with a fixture's models.
@@ -178,6 +179,34 @@ Item {
                      notice_text: "", notice_is_rating: false, notice_has_action: false, status_text: "",
                      can_reorder: false, has_marked: false, has_manual_order: false, title: title,
                      title_tooltip: "", title_variants: null }
+        }
+
+        // The width the window measures for a deeper level's title is the width at which that
+        // level's own header shows it whole: one pixel less and it is cut.
+        function test_sub_level_as_wide_as_its_measured_title_shows_it_whole() {
+            const model = createTemporaryObject(levelsComponent, stage)
+            model.append(level_record(0, 0, ["Programme 300", "Brief.txt"], "Start"))
+            const win = open_window({ levels: model, window_width: 400, window_height: 160, max_level_height: 160,
+                                      row_height: 26, measure_row_height: 26, icon_size: 16, font_size: 12 })
+            win.window_model.measure_title_variants = ["Programme 300"]
+            const needed = Math.ceil(win.window_model.measured_title_width)
+            // The paddings beside the search button and the open-folder button, and the text.
+            verify(needed > 44 + 44 + 60, needed)
+            const record = level_record(1, 200, ["eins.txt", "zwei.txt"], "Programme 300")
+            record.width = needed
+            model.append(record)
+            win.window_model.window_width = 200 + needed
+            win.visible = true
+            waitForRendering(win.contentItem)
+            const level = win.level_view(1)
+            const text = findChild(level, "title_text")
+            compare(text.text, "Programme 300")
+            verify(!text.truncated, text.width + " for " + text.implicitWidth)
+            // The whole window: grabImage places an item by its own x, not by its place in the window.
+            grabImage(win.contentItem).save(PictureCheck.grab_path("window_sub_level_title_light"))
+            model.setProperty(1, "width", needed - 1)
+            verify(text.truncated)
+            compare(PictureCheck.compare("window_sub_level_title_light"), "")
         }
 
         function test_whole_window_matches_the_reference_data() {

@@ -123,6 +123,19 @@ float measure_shown_name(MenuLevels& menu, std::string_view name, bool folder) {
     return estimate_name_width(name, folder) * 8.0f * layout_size_factor(menu_config(menu));
 }
 
+// The width a deeper level needs for its header to show the title whole; 0 when nothing can
+// measure it.
+float measure_level_title(MenuLevels& menu, const std::string& title) {
+    if (title.empty()) return 0;
+    std::optional<double> measured;
+    if (menu.name_measure) {
+        measured = menu.name_measure->title_width(title);
+    } else if (menu.menu_window && menu.menu_window->window()) {
+        measured = menu.menu_window->model().measure_title(QString::fromStdString(title), false);
+    }
+    return measured ? static_cast<float>(*measured) : 0.0f;
+}
+
 std::string_view shown_name_view(MenuLevels& menu, const MenuEntry& entry, HideExtensionMemo& memo) {
     if (!menu.run.entry_overrides.empty()) {
         if (const auto found = menu.run.entry_overrides.find(entry_path(entry));
@@ -232,11 +245,18 @@ float level_fit_width(MenuLevels& menu, const MenuLevel& level) {
     return level.listing.entries ? widest_name_width(menu, level) : 0;
 }
 
-float level_column_width(MenuLevels& menu, std::size_t, const MenuLevel& level) {
+float level_column_width(MenuLevels& menu, std::size_t index, const MenuLevel& level) {
     const Config& config = menu_config(menu);
     const float base = menu.metrics.base_level_width;
     if (!config.width_fit_names || config.icon_only) return base;
-    return std::min(std::max(widest_name_width(menu, level), starting_level_width(menu)), base);
+    float needed = widest_name_width(menu, level);
+    // A deeper level is as wide as what it shows, its title too; the first level's width is the
+    // menu's, and its title takes a shorter form or is cut.
+    if (index > 0 && config.show_directory_title) {
+        const float columns = static_cast<float>(std::max<std::uint32_t>(level.columns, 1));
+        needed = std::max(needed, std::ceil(measure_level_title(menu, level.title)) / columns);
+    }
+    return std::min(std::max(needed, starting_level_width(menu)), base);
 }
 
 std::pair<std::uint32_t, std::uint32_t> count_level_lines(const MenuLevel& level, std::uint32_t entries_per_line) {

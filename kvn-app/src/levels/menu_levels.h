@@ -62,14 +62,17 @@ struct MenuMetrics {
     bool touch_mode = false;  // touch input was seen: larger rows and scroll bars
 };
 
-// Test seam: the width a row needs to show a display name whole. The program asks the menu
-// window's measuring row (none set here); a test without a window puts a stand-in in
+// Test seam: the width a row needs to show a display name whole, and the width a deeper
+// level's header needs to show its title whole. The program asks the menu window's measuring
+// row and title line (none set here); a test without a window puts a stand-in in
 // `MenuLevels::name_measure`.
 class NameMeasure {
 public:
     virtual ~NameMeasure() = default;
     // Logical pixels; none when nothing can measure (the levels then estimate the width).
     virtual std::optional<float> name_width(std::string_view name, bool folder) const = 0;
+    // Logical pixels; none when nothing can measure (the title then does not size the level).
+    virtual std::optional<float> title_width(std::string_view) const { return std::nullopt; }
 };
 
 // The widest measured name of one listing under one configuration.

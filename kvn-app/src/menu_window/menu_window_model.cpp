@@ -88,6 +88,25 @@ std::optional<double> MenuWindowModel::measure_entry(const QString& name, bool f
     return measured_entry_width_;
 }
 
+void MenuWindowModel::set_measure_title_first_level(bool first_level) {
+    set_and_notify(*this, measure_title_first_level_, first_level, &MenuWindowModel::measure_title_changed);
+}
+
+void MenuWindowModel::set_measure_title_variants(const QStringList& variants) {
+    set_and_notify(*this, measure_title_variants_, variants, &MenuWindowModel::measure_title_changed);
+}
+
+void MenuWindowModel::set_measured_title_width(double width) {
+    set_and_notify(*this, measured_title_width_, width, &MenuWindowModel::measured_title_width_changed);
+}
+
+std::optional<double> MenuWindowModel::measure_title(const QString& title, bool first_level) {
+    set_measure_title_first_level(first_level);
+    set_measure_title_variants(QStringList{title});
+    if (measured_title_width_ <= 0) return std::nullopt;
+    return measured_title_width_;
+}
+
 void MenuWindowModel::set_active_level(int level) {
     set_and_notify(*this, active_level_, level, &MenuWindowModel::active_level_changed);
 }

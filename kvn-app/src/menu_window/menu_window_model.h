@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqml.h>
 
@@ -76,6 +77,14 @@ class MenuWindowModel : public QObject {
     Q_PROPERTY(bool measure_entry_flag READ measure_entry_flag WRITE set_measure_entry_flag NOTIFY measure_entry_changed)
     Q_PROPERTY(double measured_entry_width READ measured_entry_width WRITE set_measured_entry_width NOTIFY
                    measured_entry_width_changed)
+    // The hidden title line: a level's title forms (longest first) and whether it is the first
+    // level go in, the width its header needs to show the shortest form whole comes back.
+    Q_PROPERTY(bool measure_title_first_level READ measure_title_first_level WRITE set_measure_title_first_level
+                   NOTIFY measure_title_changed)
+    Q_PROPERTY(QStringList measure_title_variants READ measure_title_variants WRITE set_measure_title_variants
+                   NOTIFY measure_title_changed)
+    Q_PROPERTY(double measured_title_width READ measured_title_width WRITE set_measured_title_width NOTIFY
+                   measured_title_width_changed)
     Q_PROPERTY(int active_level READ active_level WRITE set_active_level NOTIFY active_level_changed)
     // The focused notice button: 0 none, 1 the action, 2 the dismissal.
     Q_PROPERTY(int header_focus READ header_focus WRITE set_header_focus NOTIFY header_focus_changed)
@@ -138,6 +147,15 @@ public:
     // The width a row of the window needs to show `name` whole, logical pixels; none while no
     // window measures.
     std::optional<double> measure_entry(const QString& name, bool folder);
+    bool measure_title_first_level() const { return measure_title_first_level_; }
+    void set_measure_title_first_level(bool first_level);
+    QStringList measure_title_variants() const { return measure_title_variants_; }
+    void set_measure_title_variants(const QStringList& variants);
+    double measured_title_width() const { return measured_title_width_; }
+    void set_measured_title_width(double width);
+    // The width a level needs for its header to show `title` whole, logical pixels; none while
+    // no window measures.
+    std::optional<double> measure_title(const QString& title, bool first_level);
     int active_level() const { return active_level_; }
     void set_active_level(int level);
     int header_focus() const { return header_focus_; }
@@ -210,6 +228,8 @@ Q_SIGNALS:
     void icon_size_changed();
     void measure_entry_changed();
     void measured_entry_width_changed();
+    void measure_title_changed();
+    void measured_title_width_changed();
     void active_level_changed();
     void header_focus_changed();
     void levels_faded_changed();
@@ -296,6 +316,9 @@ private:
     QString measure_entry_text_;
     bool measure_entry_flag_ = false;
     double measured_entry_width_ = 0;  // 0: no window measured yet
+    bool measure_title_first_level_ = false;
+    QStringList measure_title_variants_;
+    double measured_title_width_ = 0;  // 0: no window measured yet
     int active_level_ = 0;
     int header_focus_ = 0;
     bool levels_faded_ = false;
