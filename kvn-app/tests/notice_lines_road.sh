@@ -51,7 +51,8 @@ notice_whole() {
     { why="the notice has no box"; return 1; }
   [ "$((fy + fh))" -le "$screen_height" ] || why="$why; the footer ends at $((fy + fh)), below the screen"
   python3 "$tests/x11_grab.py" "$work/screen.png" || { why="no picture of the screen"; return 1; }
-  lines=$(python3 "$tests/ink_rows.py" "$work/screen.png" "$fx" "$fy" "$fw" "$fh" | cut -d' ' -f1)
+  # Within the box, off the level's frame below it.
+  lines=$(python3 "$tests/ink_rows.py" "$work/screen.png" "$fx" $((fy + 2)) "$fw" $((fh - 4)) | cut -d' ' -f1)
   xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
   sleep 0.1
   xdotool mousemove $((fx + fw / 2 + 2)) $((fy + fh / 2))
