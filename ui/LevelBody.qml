@@ -103,6 +103,15 @@ LevelBodyBase {
         level.list_origin_changed(level.level_index, list_origin_y)
     }
 
+    // How much higher than one line the footer's notice shows, for the menu to grow the level by;
+    // told once the values of a change have settled, so that a passing width grows nothing.
+    Timer {
+        id: notice_report
+        interval: 0
+        onTriggered: if (body.level && body.level_width > 0)
+            body.level.notice_height_changed(body.level.level_index, footer.extra_height)
+    }
+
     // --- the lines ---
     // The list view lays its lines end to end from its own estimate of where the first one it
     // makes lies; the lines' own y counts. The shift between the two is taken from the first
@@ -262,7 +271,10 @@ LevelBodyBase {
             level: body.level
             has_focus: body.focus_row === 1
             alignment: !body.footer_buttons_shown ? 3 : (Look.right_to_left ? 4 : 2)
+            whole_notice: true
             onActivated: body.level.notice_action(body.level.level_index)
+            onExtra_heightChanged: notice_report.restart()
+            onNotice_textChanged: notice_report.restart()
         }
         Loader {
             active: body.badge_width > 0

@@ -69,9 +69,10 @@ Item {
     readonly property bool header_buttons_shown: button_count > 0 && !MenuGlobals.function_keys_at_bottom && !search_in_header
     readonly property real inner_width: level_width - 2 * (b - 1)
     readonly property real body_padding_top: (b - 1) + (header_shown ? 6 : 4)
+    // A notice's further lines are added once the menu has grown the level by them.
     readonly property real footer_height: LevelParts.footer_height(footer_buttons_shown,
         MenuGlobals.show_count_of_elements_below, names_shown, level ? level.notice_space : false,
-        search_at_bottom, base_row_height)
+        search_at_bottom, base_row_height) + (level ? Math.max(level.notice_extra, 0) : 0)
     readonly property real hairline: RowPictures.hairline(scale_factor)
     readonly property real scale_factor: level ? level.scale_factor : 1
     // The header's content row, its separator line and a spacer.

@@ -43,6 +43,7 @@ Loader {
         edit_row: slot.model.edit_row
         edit_select_len: slot.model.edit_select_len
         notice_text: slot.model.notice_text
+        notice_extra: slot.model.notice_extra
         notice_is_rating: slot.model.notice_is_rating
         notice_has_action: slot.model.notice_has_action
         notice_is_error: slot.model.notice_is_error
@@ -100,6 +101,7 @@ Loader {
         onHover_cancelled: (l) => slot.win.window_model.hover_cancelled(l)
         onVisible_rows_changed: (l, f, c) => slot.win.window_model.visible_rows_changed(l, f, c)
         onList_origin_changed: (l, y) => slot.win.window_model.list_origin_changed(l, y)
+        onNotice_height_changed: (l, e) => slot.win.window_model.notice_height_changed(l, e)
         onAnchor_changed: (l, x, y) => slot.win.window_model.anchor_changed(l, x, y)
         onWindow_dragged: slot.win.window_model.window_dragged()
         onApp_menu_requested: (l, x, y, k) => slot.win.window_model.app_menu_requested(l, x, y, k)

@@ -36,6 +36,7 @@ Item {
     property int edit_row: -1
     property int edit_select_len: 0
     property string notice_text: ""
+    property real notice_extra: 0       // the footer's room for notice lines beyond the first
     property bool notice_is_rating: false
     property bool notice_has_action: false
     property string status_text: ""
@@ -109,6 +110,7 @@ Item {
     signal hover_cancelled(int level)
     signal visible_rows_changed(int level, int first_row, int row_count)
     signal list_origin_changed(int level, real y)
+    signal notice_height_changed(int level, real extra)
     signal anchor_changed(int level, real x, real y)
     signal window_dragged()
     signal app_menu_requested(int level, real x, real y, int kind)

@@ -1,8 +1,10 @@
 import QtQuick
 import Korvelin.App
 
-// The one-line footer of a level: the level's note, else its counts. A note with an action is a
-// link that a click or a screen reader's default action runs.
+// The footer of a level: the level's note, else its counts, on one line. A note with an action
+// is a link that a click or a screen reader's default action runs. With `whole_notice` a note
+// too long for the line goes on to more lines (`extra_height` says how much more the footer
+// needs) and shows whole as the tooltip too.
 Text {
     id: footer
 
@@ -10,6 +12,7 @@ Text {
     property bool has_focus: false
     // 2 left, 3 centred, 4 right.
     property int alignment: 3
+    property bool whole_notice: false
 
     signal activated()
 
@@ -19,10 +22,17 @@ Text {
         level ? level.filtered : false, level ? level.entry_count : 0, level ? level.folder_count : 0,
         UiContext.language)
 
+    // A note that fits keeps the one line untouched. Measured apart from the text, whose own
+    // width follows its wrapping.
+    readonly property bool wraps: whole_notice && notice_text !== "" && width > 0 && one_line.advanceWidth > width
+    readonly property real extra_height: wraps && lineCount > 1 ? Math.ceil(contentHeight - contentHeight / lineCount) : 0
+
     text: footer_text
     font.pixelSize: 11
     textFormat: Text.PlainText
-    elide: Text.ElideRight
+    wrapMode: wraps ? Text.Wrap : Text.NoWrap
+    // Eliding would count only the lines the present height holds.
+    elide: wraps ? Text.ElideNone : Text.ElideRight
     verticalAlignment: Text.AlignVCenter
     horizontalAlignment: alignment === 2 ? Text.AlignLeft : alignment === 4 ? Text.AlignRight : Text.AlignHCenter
     color: {
@@ -32,6 +42,12 @@ Text {
         }
         if (notice_text !== "" && level.notice_is_error) return Theme.warning
         return Theme.secondary_text
+    }
+
+    TextMetrics {
+        id: one_line
+        font: footer.font
+        text: footer.whole_notice ? footer.notice_text : ""
     }
 
     // The Loaders' inline components reach the footer through the file's scope, unbound: Qt 6.4's
@@ -83,5 +99,12 @@ Text {
         hoverEnabled: footer.is_link
         cursorShape: footer.is_link ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: footer.activated()
+    }
+    // Above the link's pointer area, whose hover would keep it from the tooltip's.
+    TooltipHoverArea {
+        objectName: "footer_tooltip_area"
+        anchors.fill: parent
+        label: footer.notice_text
+        enabled_tips: footer.whole_notice && footer.notice_text !== ""
     }
 }

@@ -34,5 +34,8 @@ Rectangle {
         font.pixelSize: 11
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
+        // What a screen reader reads of the tooltip.
+        Accessible.role: Accessible.ToolTip
+        Accessible.name: text
     }
 }

@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Window
 
 // Shows a tooltip window once the pointer has rested 500 ms over the area, 8 px below the
-// pointer; closes it when the pointer leaves. Watches the pointer only: presses reach the owner.
+// pointer (above it where the screen ends below, and kept inside the screen's right edge);
+// closes it when the pointer leaves. Watches the pointer only: presses reach the owner.
 Item {
     id: area
 
@@ -24,8 +26,16 @@ Item {
         tooltip_popup = tooltip_component.createObject(area, {
             label: area.label, key_hint: area.key_hint, with_modifier: area.with_modifier,
             transientParent: area.Window.window, x: place.x, y: place.y })
-        if (tooltip_popup) tooltip_popup.visible = true
+        if (!tooltip_popup) return
+        const screen = area.Screen
+        if (tooltip_popup.y + tooltip_popup.height > screen.virtualY + screen.height)
+            tooltip_popup.y = place.y - 16 - tooltip_popup.height
+        const right = screen.virtualX + screen.width
+        if (tooltip_popup.x + tooltip_popup.width > right)
+            tooltip_popup.x = Math.max(right - tooltip_popup.width, screen.virtualX)
+        tooltip_popup.visible = true
     }
+    onLabelChanged: if (tooltip_popup) tooltip_popup.label = label
 
     HoverHandler {
         id: hover

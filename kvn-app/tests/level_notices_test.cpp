@@ -6,12 +6,15 @@
 #include <atomic>
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <thread>
 
 #include "app/app_state.h"
 #include "hotkeys/hotkeys.h"
 #include "http/service_settings.h"
+#include "levels/level_layout.h"
+#include "levels/level_row.h"
 #include "menu_test_support.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
@@ -84,6 +87,28 @@ TEST_F(LevelNotices, TimedNoticesExpireNoticesWithAButtonStay) {
     EXPECT_EQ(level(1).notice_text, "");
     EXPECT_TRUE(level(1).notice_space) << "the room stays once a notice was seen";
     EXPECT_EQ(level(0).notice_text, "Anderen Menüordner wählen");
+}
+
+// The window reports how much higher than its line a notice shows, wrapped to the level's
+// width: the level and the record the window binds grow by it, and keep that room while the
+// level is open, so that its rows do not move back when the notice goes.
+TEST_F(LevelNotices, AWrappedNoticeGrowsItsLevelWhichKeepsTheRoom) {
+    show_level_notice_timed(app.menu, 0, "Eine Frage, die nicht in die Zeile passt", 0);
+    const float one_line = level_content_height(app.menu, 0, level(0));
+    set_level_notice_extra(app.menu, 0, 26);
+    EXPECT_EQ(level_content_height(app.menu, 0, level(0)), one_line + 26);
+    EXPECT_EQ(build_level_row(app.menu, 0, level(0)).notice_extra, 26);
+    set_level_notice_extra(app.menu, 0, 13);
+    expire_level_notices(app.menu);
+    ASSERT_TRUE(level(0).notice_text.empty());
+    EXPECT_EQ(level_content_height(app.menu, 0, level(0)), one_line + 26);
+
+    // Nonsense grows nothing; a level that is not open is left alone.
+    for (const float bad : {-13.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        set_level_notice_extra(app.menu, 1, bad);
+    EXPECT_EQ(level(1).notice_extra, 0);
+    set_level_notice_extra(app.menu, 7, 13);
+    EXPECT_EQ(app.menu.levels.size(), 2u);
 }
 
 TEST_F(LevelNotices, QueuedNoticesOnePerOpeningBeforeTheRatingPrompt) {

@@ -36,6 +36,22 @@ Item {
         }
     }
 
+    // A first level of the width the program gives a desktop of short names.
+    Component {
+        id: narrowLevelComponent
+        LevelView {
+            level_width: 160
+            max_level_height: 400
+            window_height: 500
+            measure_row_height: 26
+            base_row_height: 26
+            icon_size: 16
+            is_active: true
+            scale_factor: 1
+            notice_space: true
+        }
+    }
+
     SignalSpy { id: activatedSpy; signalName: "activated" }
 
     TestCase {
@@ -50,8 +66,14 @@ Item {
             return footer
         }
 
+        property bool feedback_before: true
+        function initTestCase() { feedback_before = MenuGlobals.show_function_key_feedback }
+
         function cleanup() {
             MenuGlobals.show_count_of_elements_below = true
+            MenuGlobals.show_function_key_feedback = feedback_before
+            Theme.colour_scheme_mode = 0
+            Look.reduce_motion = false
             Look.border_width = 1
             MenuGlobals.search_bar_at_bottom = false
         }
@@ -124,9 +146,109 @@ Item {
             verify(findChild(footer, "footer_label_node"))
         }
 
-        function test_long_text_is_elided() {
-            const footer = make({ notice_text: "Dieser Ordner antwortet seit einer langen Weile nicht mehr auf Anfragen" })
-            verify(footer.truncated)
+        // Alone (as in the settings' sample menu) the footer keeps its one line; a level's footer
+        // lets a note too long for it go on to more lines, and a note that fits as it was.
+        function test_long_notes_data() {
+            const long_note = "Dieser Ordner antwortet seit einer langen Weile nicht mehr auf Anfragen"
+            return [
+                { tag: "one line only", text: long_note, whole: false, wraps: false },
+                { tag: "note that fits", text: "Ordner antwortet nicht", whole: true, wraps: false },
+                { tag: "long note", text: long_note, whole: true, wraps: true },
+                { tag: "long link", text: long_note, link: true, whole: true, wraps: true },
+            ]
+        }
+        function test_long_notes(data) {
+            const footer = make({ notice_text: data.text, notice_has_action: data.link === true },
+                                { whole_notice: data.whole })
+            compare(footer.wraps, data.wraps)
+            compare(footer.truncated, !data.wraps && footer.implicitWidth > footer.width)
+            if (!data.wraps) {
+                compare(footer.wrapMode, Text.NoWrap)
+                compare(footer.extra_height, 0)
+                return
+            }
+            verify(footer.lineCount >= 2)
+            // Every line beyond the first, in whole pixels.
+            compare(footer.extra_height, Math.ceil(footer.contentHeight * (footer.lineCount - 1) / footer.lineCount))
+            // The counts never wrap: they are no note.
+            footer.level.notice_text = ""
+            compare(footer.wraps, false)
+            compare(footer.extra_height, 0)
+        }
+
+        // Resting the pointer on a note shows it whole as the tooltip, and a changed note changes it.
+        function test_note_tooltip_data() {
+            return [{ tag: "note", link: false }, { tag: "link", link: true }]
+        }
+        function test_note_tooltip(data) {
+            const text = "Dieser Ordner antwortet seit einer langen Weile nicht mehr auf Anfragen"
+            const footer = make({ notice_text: text, notice_has_action: data.link }, { whole_notice: true })
+            const area = findChild(footer, "footer_tooltip_area")
+            verify(area)
+            mouseMove(footer, 40, 10)
+            mouseMove(footer, 42, 10)
+            tryVerify(() => area.tooltip_shown, 5000, "the tooltip shows")
+            compare(area.tooltip_popup.label, text)
+            footer.level.notice_text = "Ordner antwortet nicht"
+            compare(area.tooltip_popup.label, "Ordner antwortet nicht")
+            footer.level.notice_text = ""
+            tryVerify(() => !area.tooltip_shown, 5000, "no note, no tooltip")
+            verify(!findChild(make({ entry_count: 2 }), "footer_tooltip_area").enabled_tips, "counts have no tooltip")
+        }
+
+        // In a level of the program's default width the trash question and the offer to undo a
+        // paste do not fit the footer's line: the level reports the further lines, the menu
+        // grows it by them, and the notice shows whole. A note that fits asks for nothing.
+        function test_long_notices_in_a_level_data() {
+            return [
+                { tag: "notice_trash_question_light", mode: 1, link: false,
+                  text: "Move “Einkaufsliste.txt” to the trash? Press the key again" },
+                { tag: "notice_paste_offer_light", mode: 1, link: true,
+                  text: "“Paste Test.txt” copied to “Schreibtisch” · Undo (Ctrl+Z)" },
+                { tag: "notice_paste_offer_dark", mode: 2, link: true,
+                  text: "“Paste Test.txt” copied to “Schreibtisch” · Undo (Ctrl+Z)" },
+                { tag: "fits", mode: 1, link: false, text: "Copied" },
+            ]
+        }
+        function test_long_notices_in_a_level(data) {
+            Theme.colour_scheme_mode = data.mode
+            Look.reduce_motion = true
+            MenuGlobals.show_count_of_elements_below = false
+            MenuGlobals.show_function_key_feedback = true
+            const fixture = LevelFixture.level(3, 26)
+            const names = ["Einkaufsliste.txt", "Notizen.txt", "Zettel.txt"]
+            for (let i = 0; i < names.length; ++i) fixture.set_row(i, { name: names[i] })
+            const base_height = 143
+            const level = createTemporaryObject(narrowLevelComponent, stage, {
+                rows: fixture.rows, lines: fixture.lines, line_steps: fixture.line_steps,
+                lines_height: fixture.lines_height, entry_count: 3, content_height: base_height })
+            verify(level)
+            // What the menu does with the report.
+            const reports = []
+            level.notice_height_changed.connect((index, extra) => {
+                reports.push(extra)
+                level.notice_extra = extra
+                level.content_height = base_height + extra
+            })
+            const footer = findChild(level, "footer")
+            compare(footer.height, 20)
+            level.notice_has_action = data.link
+            level.notice_text = data.text
+            if (data.tag === "fits") {
+                tryVerify(() => reports.length > 0)
+                compare(reports, [0])
+                compare(footer.height, 20)
+                verify(!footer.wraps)
+                return
+            }
+            tryVerify(() => level.notice_extra > 0, 5000, "the level reports the notice's further lines")
+            compare(level.notice_extra, footer.extra_height)
+            compare(footer.height, 20 + footer.extra_height)
+            verify(footer.contentHeight <= footer.height, "every line shows")
+            compare(findChild(level, "footer_cell").y + footer.height, level.height - (Look.border_width - 1))
+            waitForRendering(level)
+            grabImage(level).save(PictureCheck.grab_path(data.tag))
+            compare(PictureCheck.compare(data.tag), "")
         }
 
         // The level places the footer and the bottom search line.

@@ -22,7 +22,7 @@ namespace {
 // so a level view never sizes its line slots by a new level height and a stale lines' height.
 #define KVN_LEVEL_ROW_ROLES(X) \
     X(composition_text) X(status_text) X(search_text) X(notice_text) X(title) X(path_text) X(lines_height) \
-    X(content_height) X(entry_count) X(folder_count) X(anchor_y) X(open_row) X(edit_row) X(edit_select_len) X(selected_row) \
+    X(notice_extra) X(content_height) X(entry_count) X(folder_count) X(anchor_y) X(open_row) X(edit_row) X(edit_select_len) X(selected_row) \
     X(columns) X(row_count) X(width) X(x) X(is_active) X(opens_left) X(can_reorder) X(overlapping) \
     X(search_selected) X(filtered) X(is_root) X(open_row_clicked) X(notice_is_rating) X(notice_has_action) \
     X(notice_space) X(notice_is_error) X(has_manual_order) X(loading) X(has_marked) X(search_open)

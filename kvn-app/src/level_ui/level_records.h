@@ -109,6 +109,7 @@ struct LevelRow {
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString path_text MEMBER path_text)
     Q_PROPERTY(float content_height MEMBER content_height)
+    Q_PROPERTY(float notice_extra MEMBER notice_extra)
     Q_PROPERTY(int entry_count MEMBER entry_count)
     Q_PROPERTY(int folder_count MEMBER folder_count)
     Q_PROPERTY(float lines_height MEMBER lines_height)
@@ -150,6 +151,7 @@ public:
     QString title;
     QString path_text;
     float content_height = 0;
+    float notice_extra = 0;  // the room the footer keeps for notice lines beyond its first
     std::int32_t entry_count = 0;
     std::int32_t folder_count = 0;  // of the entries, folders
     float lines_height = 0;

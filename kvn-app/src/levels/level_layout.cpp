@@ -62,7 +62,8 @@ float level_extent(const MenuLevels& menu, std::size_t index, std::pair<std::uin
         separator_lines = 0;
     }
     return level_content_extent(menu, lines, separator_lines, level.notice_space, index == 0,
-                                level_shows_search_row(level));
+                                level_shows_search_row(level)) +
+           level_notice_extra(level);
 }
 
 float content_height_from(const MenuLevels& menu, std::size_t index, std::pair<std::uint32_t, std::uint32_t> counts,
@@ -363,6 +364,8 @@ float level_footer_extra(const MenuLevels& menu, bool is_root, bool notice_space
     return 20;
 }
 
+float level_notice_extra(const MenuLevel& level) { return std::max(level.notice_extra, 0.0f); }
+
 std::uint32_t level_column_count(const MenuLevels& menu, std::size_t index, MenuLevel& level) {
     const Config& config = menu_config(menu);
     const auto& m = menu.metrics;
@@ -467,7 +470,8 @@ std::optional<LevelRowHit> point_to_level_row(const MenuLevels& menu, float x, f
         const float y1 = y - top;
         if (y1 < level_top_offset(menu, root, search_row)) return std::nullopt;
         if (y1 >= height - (bottom_search_bar_height(menu, search_row) +
-                            level_footer_extra(menu, root, level.notice_space, search_row) + b) - 2)
+                            level_footer_extra(menu, root, level.notice_space, search_row) +
+                            level_notice_extra(level) + b) - 2)
             return std::nullopt;
         const float offset = i < menu.top_offsets.size() ? menu.top_offsets[i] : level_top_offset(menu, root, search_row);
         const float y2 = y1 - offset;

@@ -31,6 +31,8 @@ float level_content_extent(const MenuLevels& menu, std::uint32_t lines, std::uin
 float level_top_offset(const MenuLevels& menu, bool is_root, bool search_row);
 float bottom_search_bar_height(const MenuLevels& menu, bool search_row);
 float level_footer_extra(const MenuLevels& menu, bool is_root, bool notice_space, bool search_row);
+// What the level's footer keeps for notices that took more than one line.
+float level_notice_extra(const MenuLevel& level);
 
 // Whether the level shows its search row.
 bool level_shows_search_row(const MenuLevel& level);

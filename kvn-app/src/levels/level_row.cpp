@@ -109,6 +109,7 @@ LevelRow build_level_row(const MenuLevels& menu, std::size_t index, const MenuLe
     row.has_manual_order = !searching && config.manual_order && folder_has_manual_order(menu, level.path);
 
     row.content_height = level_content_height(menu, index, level);
+    row.notice_extra = level_notice_extra(level);
     row.anchor_y = level.anchor_y;
     row.open_row = level.open_row;
     row.selected_row = level.selected_row;

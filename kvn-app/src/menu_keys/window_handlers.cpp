@@ -25,6 +25,7 @@
 #include "menu_keys/window_signals.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "notices/level_notices.h"
 #include "open_entry/open_entry.h"
 #include "placement/menu_move.h"
 #include "placement/menu_size.h"
@@ -120,6 +121,10 @@ void on_level_list_top(KeyedMenu& menu, std::int32_t level, double y) {
     if (menu.edit && menu.edit->level == index) handler_commit_rename(menu);
 }
 
+void on_notice_height(KeyedMenu& menu, std::int32_t level, double extra) {
+    set_level_notice_extra(menu, handler_level(level), static_cast<float>(extra));
+}
+
 bool on_key_pressed(KeyedMenu& menu, const std::string& text, bool ctrl, bool shift) {
     if (menu.input.bare_modifier_key) return false;
     return run_key_command(menu, text, ctrl, shift);
@@ -200,6 +205,7 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::row_unhovered, receiver, &S::row_unhovered);
     QObject::connect(&model, &M::anchor_changed, receiver, &S::anchor_changed);
     QObject::connect(&model, &M::list_origin_changed, receiver, &S::list_origin_changed);
+    QObject::connect(&model, &M::notice_height_changed, receiver, &S::notice_height_changed);
     QObject::connect(&model, &M::level_activated, receiver, &S::level_activated);
     // A tap on a level counts as focusing it.
     QObject::connect(&model, &M::level_tapped, receiver, &S::level_activated);

@@ -23,6 +23,8 @@ void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row);
 void on_row_left(KeyedMenu& menu, std::int32_t level, std::int32_t row);
 void on_level_position(KeyedMenu& menu, std::int32_t level, double x, double y);
 void on_level_list_top(KeyedMenu& menu, std::int32_t level, double y);
+// How much higher than one line the level's notice shows.
+void on_notice_height(KeyedMenu& menu, std::int32_t level, double extra);
 bool on_key_pressed(KeyedMenu& menu, const std::string& text, bool ctrl, bool shift);
 void on_level_activated(KeyedMenu& menu, std::int32_t level);
 void on_input_method_allowed(KeyedMenu& menu);

@@ -56,6 +56,10 @@ void MenuWindowSignals::list_origin_changed(int level, double y) {
     run([&](KeyedMenu& menu) { on_level_list_top(menu, level, y); });
 }
 
+void MenuWindowSignals::notice_height_changed(int level, double extra) {
+    run([&](KeyedMenu& menu) { on_notice_height(menu, level, extra); });
+}
+
 void MenuWindowSignals::level_activated(int level) {
     run([&](KeyedMenu& menu) { on_level_activated(menu, level); });
 }

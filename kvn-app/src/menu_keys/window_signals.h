@@ -31,6 +31,7 @@ public:
     void row_unhovered(int level, int row);
     void anchor_changed(int level, double x, double y);
     void list_origin_changed(int level, double y);
+    void notice_height_changed(int level, double extra);
     void level_activated(int level);
     void ime_area_changed();
     void composition_changed(const QString& text);

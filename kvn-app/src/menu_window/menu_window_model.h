@@ -273,6 +273,8 @@ Q_SIGNALS:
     void pointer_pressed_changed(bool pressed);
     void visible_rows_changed(int level, int first_row, int row_count);
     void list_origin_changed(int level, double y);
+    // How much higher than one line the level's notice shows, wrapped to its width.
+    void notice_height_changed(int level, double extra);
     void anchor_changed(int level, double x, double y);
     void level_activated(int level);
     // A touch tap on a level's header: the window's hidden search input takes the keys.

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <cmath>
 #include <utility>
 
 #include "entry/menu_entry.h"
@@ -119,6 +120,18 @@ void refresh_level_after_notice(NoticedMenu& menu, std::size_t level) {
     const bool relayout = !(config && (config->show_count_of_elements_below || config->icon_only));
     refresh_level_row(menu, level);
     if (relayout) relayout_level_columns(menu);
+}
+
+void set_level_notice_extra(NoticedMenu& menu, std::size_t level, float extra) {
+    if (level >= menu.levels.size()) return;
+    MenuLevel& target = menu.levels[level];
+    if (!std::isfinite(extra) || extra < 0) extra = 0;
+    // Kept, like the notice's line, while the level stays open: its rows do not jump back and
+    // forth under the pointer as passing notices come and go.
+    if (extra <= target.notice_extra) return;
+    target.notice_extra = extra;
+    refresh_level_row(menu, level);
+    if (menu.menu_is_shown()) menu.refit_menu_window();
 }
 
 void dismiss_level_notice(NoticedMenu& menu, std::size_t level) {

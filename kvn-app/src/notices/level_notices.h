@@ -31,6 +31,11 @@ void expire_level_notices(NoticedMenu& menu);
 
 void refresh_level_after_notice(NoticedMenu& menu, std::size_t level);
 
+// The window's report of how much higher than one line the level's notice shows, wrapped to
+// the level's width: the level grows by it (and keeps that room while it is open) and the
+// window is placed again.
+void set_level_notice_extra(NoticedMenu& menu, std::size_t level, float extra);
+
 // The notice's close control: only the rating prompt answers (it is then done for good).
 void dismiss_level_notice(NoticedMenu& menu, std::size_t level);
 
