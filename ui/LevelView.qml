@@ -18,7 +18,7 @@ LevelViewBase {
         if (background_menu) background_menu.close_menu()
         const at = mapToGlobal(x, y)
         const menu = background_menu_component.createObject(view, {
-            level: view, paste_enabled: body.empty_menu_flag, transientParent: view.Window.window })
+            level: view, paste_enabled: body.empty_menu_flag, transientParent: view.Window.window }) as BackgroundMenu
         if (!menu) return
         const right = Screen.virtualX + Screen.width
         const bottom = Screen.virtualY + Screen.height
