@@ -50,10 +50,17 @@ Window {
             if (entries[next].enabled) { current = next; return }
         }
     }
-    function close_menu() {
+    // Closed by a choice, Escape or a new request the keys go back to the menu window; closed
+    // because another window took the focus (`focus_taken`) they stay there.
+    function close_menu(focus_taken) {
         if (!visible) return
         visible = false
-        if (level && level.background_menu === menu) level.background_menu = null
+        if (level) {
+            if (level.background_menu === menu) level.background_menu = null
+            level.background_menu_shown(false)
+        }
+        const owner = transientParent
+        if (!focus_taken && owner && owner.visible) owner.requestActivate()
         destroy()
     }
 
@@ -62,7 +69,12 @@ Window {
         font.pixelSize: 13
     }
 
-    onActiveChanged: if (!active && visible) close_menu()
+    onActiveChanged: if (!active && visible) close_menu(true)
+    // It belongs to the shown menu: it goes when the menu window goes.
+    Connections {
+        target: menu.transientParent
+        function onVisibleChanged() { if (!menu.transientParent.visible) menu.close_menu(true) }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -82,10 +94,14 @@ Window {
             event.accepted = true
         }
 
-        // A press outside the entries closes the menu.
+        // A primary press outside the entries closes the menu; every other press inside it is
+        // taken here, so that none reaches past the popup.
         MouseArea {
             anchors.fill: parent
-            onPressed: (mouse) => { if (!column.contains(mapToItem(column, mouse.x, mouse.y))) menu.close_menu() }
+            acceptedButtons: Qt.AllButtons
+            onPressed: (mouse) => {
+                if (mouse.button === Qt.LeftButton && !column.contains(mapToItem(column, mouse.x, mouse.y))) menu.close_menu()
+            }
         }
 
         Column {

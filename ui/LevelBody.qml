@@ -147,9 +147,39 @@ LevelBodyBase {
         onTriggered: body.place_view()
     }
 
+    // The level's background menu at (x, y) of the body, which is the level's own place; the
+    // clipboard's answer is asked just before.
+    function request_background_menu(x, y) {
+        if (!level || !MenuInteraction.own_context_menu) return
+        const answer = level.window_answer("can_paste", [], false)
+        const window = level.menu_window
+        empty_menu_flag = window && window.paste_offered !== undefined ? Qt.binding(() => window.paste_offered) : answer
+        level.background_menu_requested(level.level_index, x, y)
+    }
+    // Whether a row widget of the list lies under (x, y) of the body.
+    function row_at(x, y) {
+        const p = mapToItem(viewport, x, y)
+        if (p.x < 0 || p.y < 0 || p.x >= viewport.width || p.y >= viewport.height) return false
+        const line = viewport.itemAt(p.x + viewport.contentX, p.y + viewport.contentY)
+        if (!line) return false
+        const q = mapToItem(line, x, y)
+        return line.childAt(q.x, q.y) !== null
+    }
+
     // --- element tree ---
     // The inline components of the Loaders and Repeaters reach the body through the file's scope,
     // unbound: Qt 6.4's Loader refuses bound components, so qmllint is told so at each.
+
+    // Under every part: a secondary press that no part above takes (the empty-folder line, the
+    // padding, the scroll bar, beside a short line of columns) asks for the background menu. A
+    // row without a menu of its own (a divider) stays a row.
+    MouseArea {
+        objectName: "background_press"
+        width: body.level_width
+        height: body.body_height
+        acceptedButtons: Qt.RightButton
+        onPressed: (mouse) => { if (!body.row_at(mouse.x, mouse.y)) body.request_background_menu(mouse.x, mouse.y) }
+    }
     Loader {
         active: body.header_shown
         sourceComponent: LevelHeaderBackdrop { body: body_item }  // qmllint disable unqualified
@@ -256,6 +286,11 @@ LevelBodyBase {
             drag_enabled: body.window_drag_enabled
             onDrag_started: body.level.window_dragged()
             onContext_requested: (x, y) => {
+                // A footer that shows nothing is the level's padding.
+                if (footer.footer_text === "" && !body.footer_buttons_shown) {
+                    body.request_background_menu(footer_cell.x + x, footer_cell.y + y)
+                    return
+                }
                 if (!MenuInteraction.header_footer_changes_allowed) return
                 const kind = MenuGlobals.show_count_of_elements_below && body.level.notice_text === "" ? 2 : 4
                 body.level.app_menu_requested(body.level.level_index, body.level.x + footer_cell.x + x,
@@ -302,14 +337,7 @@ LevelBodyBase {
             hoverEnabled: true
             onDrag_started: body.level.window_dragged()
             onContainsMouseChanged: body.level.empty_area_hover_changed(containsMouse && height > 0)
-            onContext_requested: (x, y) => {
-                if (!MenuInteraction.own_context_menu) return
-                const answer = body.level.window_answer("can_paste", [], false)
-                const window = body.level.menu_window
-                body.empty_menu_flag = window && window.paste_offered !== undefined
-                    ? Qt.binding(() => window.paste_offered) : answer
-                body.level.background_menu_requested(body.level.level_index, x, y)
-            }
+            onContext_requested: (x, y) => body.request_background_menu(x, body.empty_area_top + y)
         }
     }
 

@@ -124,6 +124,7 @@ Loader {
         onMore_buttonChanged: { if (more_button) slot.win.window_model.more_button = more_button }
         onSearch_cleared: (l) => slot.win.window_model.search_cleared(l)
         onLevel_activated: (l) => slot.win.window_model.level_activated(l)
+        onBackground_menu_shown: (s) => slot.win.window_model.background_menu_shown(s)
     }
     // qmllint enable unqualified
 }

@@ -12,16 +12,22 @@ LevelViewBase {
     // next run, and every row slot made after that (a search, a scroll) would stay empty.
     default_row_component: MenuItemRow {}
 
-    // One background menu per level: a new request closes the one still open.
+    // One background menu per level: a new request closes the one still open. (x, y) is in the
+    // level's coordinates; the menu opens there, to the left or above where the screen ends.
     function open_background_context_menu(x, y) {
         if (background_menu) background_menu.close_menu()
         const at = mapToGlobal(x, y)
-        background_menu = background_menu_component.createObject(view, {
-            level: view, paste_enabled: body.empty_menu_flag, transientParent: view.Window.window,
-            x: at.x, y: at.y })
-        if (!background_menu) return
-        background_menu.visible = true
-        background_menu.requestActivate()
+        const menu = background_menu_component.createObject(view, {
+            level: view, paste_enabled: body.empty_menu_flag, transientParent: view.Window.window }) as BackgroundMenu
+        if (!menu) return
+        const right = Screen.virtualX + Screen.width
+        const bottom = Screen.virtualY + Screen.height
+        menu.x = at.x + menu.width > right ? Math.max(at.x - menu.width, Screen.virtualX) : at.x
+        menu.y = at.y + menu.height > bottom ? Math.max(at.y - menu.height, Screen.virtualY) : at.y
+        background_menu = menu
+        background_menu_shown(true)
+        menu.visible = true
+        menu.requestActivate()
     }
     onBackground_menu_requested: (level, x, y) => open_background_context_menu(x, y)
     Component {

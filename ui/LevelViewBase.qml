@@ -115,6 +115,8 @@ Item {
     signal window_dragged()
     signal app_menu_requested(int level, real x, real y, int kind)
     signal background_menu_requested(int level, real x, real y)
+    // The background menu's own window opened or closed: the menu stays open meanwhile.
+    signal background_menu_shown(bool shown)
     signal notice_action(int level)
     signal notice_dismissed(int level)
     signal resize_dragged(real dx, real dy)

@@ -270,7 +270,10 @@ Item {
             compare(level.background_menu.entries.map(e => e.key), ["new_folder", "paste", "show_in_file_manager"])
             level.background_menu.activate(1)
             compare(asked, [["folder", 2]])
-            level.background_menu.close_menu()
+            // Closed as when another window takes the focus: no activation of the stage is left
+            // for the tests after this one.
+            level.background_menu.close_menu(true)
+            compare(level.background_menu, null)
         }
     }
 }

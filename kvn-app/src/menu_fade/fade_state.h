@@ -22,6 +22,8 @@ struct MenuWindowLookState {
     bool has_focus = false;
     bool pinned = false;
     bool app_menu_open = false;
+    // Background menus of the levels now open: popup windows that take the focus and the pointer.
+    int background_menus_open = 0;
     bool button_recheck_running = false;
     double opacity = 1.0;  // last set on the window
     bool fade_restart_pending = false;
@@ -30,5 +32,10 @@ struct MenuWindowLookState {
     FadeCourse fade;
     AfterFade after_fade = AfterFade::nothing;
 };
+
+// A menu of the menu's own is open over it: losing the focus or the pointer to it is no leaving.
+inline bool own_menu_open(const MenuWindowLookState& look) {
+    return look.app_menu_open || look.background_menus_open > 0;
+}
 
 }  // namespace kvn

@@ -75,7 +75,7 @@ void update_active_look(FadedMenu& menu) {
     const auto& look = menu.look;
     const InactiveLookFacts facts{look.menu_shown,    look.focus_seen,
                                   look.has_focus,     look.pinned,
-                                  look.app_menu_open, look.button_recheck_running,
+                                  own_menu_open(look), look.button_recheck_running,
                                   menu.pending_start.has_value()};
     const bool inactive = menu_looks_inactive(facts);
     if (menu_fade_window(menu)) menu.menu_window->model().set_levels_faded(inactive);

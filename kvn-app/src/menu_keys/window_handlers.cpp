@@ -233,6 +233,7 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::drag_left_list, receiver, &S::drag_left_list);
     QObject::connect(&model, &M::feedback_requested, receiver, &S::feedback_requested);
     QObject::connect(&model, &M::visible_rows_changed, receiver, &S::visible_rows_changed);
+    QObject::connect(&model, &M::background_menu_shown, receiver, &S::background_menu_shown);
     QObject::connect(&model, &M::pointer_pressed_changed, receiver,
                      [keyed = &menu](bool pressed) { on_pointer_pressed(*keyed, pressed); });
     QObject::connect(&model, &M::reorder_drag_active, receiver, &S::reorder_drag_active);

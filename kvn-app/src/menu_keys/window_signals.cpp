@@ -7,6 +7,7 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keyed_menu.h"
 #include "menu_keys/window_handlers.h"
+#include "menu_show/menu_show.h"
 
 namespace kvn {
 
@@ -166,6 +167,10 @@ void MenuWindowSignals::feedback_requested() {
 
 void MenuWindowSignals::visible_rows_changed(int level, int first_row, int row_count) {
     run([&](KeyedMenu& menu) { on_visible_lines(menu, level, first_row, row_count); });
+}
+
+void MenuWindowSignals::background_menu_shown(bool shown) {
+    run([&](KeyedMenu& menu) { kvn::background_menu_shown(menu, shown); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {

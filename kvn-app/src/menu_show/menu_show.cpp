@@ -458,6 +458,7 @@ void close_menu(ShownMenu& menu) {
     menu.close_preview();
     if (look.app_menu_open) menu.close_app_menu();
     look.app_menu_open = false;
+    look.background_menus_open = 0;
 
     QQuickWindow* window = show_window(menu);
     if (show.head_button_focus != 0) {
@@ -575,7 +576,7 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
     }
     const bool close_on_focus_lost = menu_config(menu).close_on_focus_lost;
     const FocusLossFacts facts{look.menu_shown,         look.focus_seen,          close_on_focus_lost,
-                               show.pointer_inside,      menu.drag_out_running(), look.app_menu_open,
+                               show.pointer_inside,      menu.drag_out_running(), own_menu_open(look),
                                menu.dialog_open()};
     if (focus_loss_closes(facts)) {
         if (defer_close_while_button_held(menu)) return;
@@ -596,7 +597,7 @@ void set_pointer_inside(ShownMenu& menu, bool inside) {
                              look.has_focus,
                              look.pinned,
                              menu.drag_out_running(),
-                             look.app_menu_open,
+                             own_menu_open(look),
                              menu.placement.menu_moving,
                              menu.pending_start.has_value(),
                              menu.preview_shown(),
@@ -616,6 +617,19 @@ void set_pointer_inside(ShownMenu& menu, bool inside) {
     } else {
         show_stop(show.pointer_watch_timer);
     }
+}
+
+void background_menu_shown(ShownMenu& menu, bool shown) {
+    auto& look = menu.look;
+    if (shown) {
+        show_stop(menu.show.close_timer);
+        show_stop(menu.show.pointer_watch_timer);
+        ++look.background_menus_open;
+    } else if (look.background_menus_open > 0) {
+        --look.background_menus_open;
+    }
+    update_active_look(menu);
+    if (look.menu_shown) set_pointer_inside(menu, menu.show.pointer_inside);
 }
 
 void toggle_pin(ShownMenu& menu) {

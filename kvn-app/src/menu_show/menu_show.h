@@ -39,6 +39,8 @@ void on_focus_lost(ShownMenu& menu, bool focused);
 void set_pointer_inside(ShownMenu& menu, bool inside);
 
 void toggle_pin(ShownMenu& menu);
+// A level's background menu opened or closed: while one is open the menu stays.
+void background_menu_shown(ShownMenu& menu, bool shown);
 
 // Neither the menu nor the settings or feedback window is visible.
 bool no_window_open(const ShownMenu& menu);

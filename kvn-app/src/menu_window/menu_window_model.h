@@ -279,6 +279,8 @@ Q_SIGNALS:
     void level_activated(int level);
     // A touch tap on a level's header: the window's hidden search input takes the keys.
     void level_tapped(int level);
+    // A level's background menu, a popup window of its own, opened (true) or closed.
+    void background_menu_shown(bool shown);
     void search_cleared(int level);
     void search_focus_requested(int level);
     void edit_committed(int level);
