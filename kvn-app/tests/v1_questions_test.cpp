@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <string>
@@ -101,24 +100,10 @@ TEST(V1Offer, ModesDecideWhetherTheWindowOpens) {
     EXPECT_FALSE(stage.questions->import_window()->isVisible());
     EXPECT_EQ(stage.tray_notices, 1);
     EXPECT_EQ(stage.places().v1_offer, true);
-    stage.questions->offer_v1_import({file}, V1SearchMode::offer);
+    stage.questions->offer_v1_import({}, V1SearchMode::offer);
     ASSERT_NE(stage.questions->import_window(), nullptr);
     EXPECT_TRUE(stage.questions->import_window()->isVisible());
-    EXPECT_EQ(stage.model().found_count(), 1);
-}
-
-// Where nothing was found there is nothing to offer: no window is built in either mode, and a
-// decided offer stays for a later start.
-TEST(V1Offer, NothingFoundBuildsNoWindow) {
-    for (const V1SearchMode mode : {V1SearchMode::offer, V1SearchMode::offer_if_found}) {
-        Stage stage;
-        const std::size_t windows = QGuiApplication::allWindows().size();
-        stage.questions->offer_v1_import({}, mode);
-        stage.loop.settle();
-        EXPECT_EQ(stage.questions->import_window(), nullptr);
-        EXPECT_EQ(QGuiApplication::allWindows().size(), windows);
-        EXPECT_EQ(stage.places().v1_offer, mode == V1SearchMode::offer ? std::nullopt : std::optional<bool>(false));
-    }
+    EXPECT_EQ(stage.model().found_count(), 0) << "offered with nothing found";
 }
 
 TEST(V1Offer, ACleanFileIsSavedAndTheProgramRestarts) {
@@ -275,24 +260,6 @@ TEST(V1Look, AnswersKeepOrSetTheClassicLook) {
     EXPECT_EQ(broken.questions->look_window(), nullptr);
     EXPECT_FALSE(fs::exists(broken.run.places_path));
     EXPECT_EQ(broken.restarts, 0);
-}
-
-// The start's search with nothing to find hands the UI thread nothing: the offer modes' thread
-// body, run here in place of the "v1-search" thread, posts no step.
-TEST(V1Start, NothingFoundPostsNothingToTheUiThread) {
-    for (const bool decided : {true, false}) {
-        Stage stage;
-        const std::size_t windows = QGuiApplication::allWindows().size();
-        const std::string log = test::logged([&] {
-            v1_search_offer(QPointer<QObject>(stage.questions.get()), stage.questions.get(), stage.run.places_path,
-                            decided);
-            stage.loop.settle();
-        });
-        EXPECT_EQ(stage.questions->import_window(), nullptr);
-        EXPECT_EQ(QGuiApplication::allWindows().size(), windows);
-        EXPECT_EQ(log.find("v1-Fenster"), std::string::npos) << log;
-        if (!decided) EXPECT_EQ(stage.places().v1_offer, false);
-    }
 }
 
 TEST(V1Start, TheStartDecidesAndTheLookSearchSettlesWhenNothingIsFound) {

@@ -125,9 +125,10 @@ QQuickWindow* V1Questions::import_window() const { return import_ ? import_->win
 QQuickWindow* V1Questions::look_window() const { return look_ ? look_->window.data() : nullptr; }
 
 void V1Questions::offer_v1_import(std::vector<FoundV1File> found, V1SearchMode mode) {
-    if (mode == V1SearchMode::offer_if_found) set_v1_offer(run_.places_path, !found.empty());
-    // Nothing to offer: no window is built, and the offer stays for a later start.
-    if (found.empty()) return;
+    if (mode == V1SearchMode::offer_if_found) {
+        set_v1_offer(run_.places_path, !found.empty());
+        if (found.empty()) return;
+    }
     open_v1import_window(found);
 }
 

@@ -30,7 +30,7 @@ struct RunState;
 // How the start's search was asked for.
 enum class V1SearchMode : std::uint8_t {
     look_question,   // the import was declined or not offered: ask about the look when files exist
-    offer,           // the offer stands: the window opens when something was found
+    offer,           // the offer stands: the window opens, also with nothing found
     offer_if_found,  // undecided: the offer stands only when something was found
 };
 

@@ -20,14 +20,8 @@ void v1_search_look(const QPointer<QObject>& owner, V1Questions* questions, cons
     post_to(owner, [questions] { questions->open_v1look_window(); });
 }
 
-void v1_search_offer(const QPointer<QObject>& owner, V1Questions* questions, const fs::path& places_path,
-                     bool decided) {
+void v1_search_offer(const QPointer<QObject>& owner, V1Questions* questions, bool decided) {
     auto found = std::make_shared<std::vector<FoundV1File>>(v1_search_main());
-    // Nothing found, nothing to offer: the UI thread is left alone and builds no window.
-    if (found->empty()) {
-        if (!decided) set_v1_offer(places_path, false);
-        return;
-    }
     post_to(owner, [questions, found, decided] {
         questions->offer_v1_import(std::move(*found), decided ? V1SearchMode::offer : V1SearchMode::offer_if_found);
     });
@@ -46,9 +40,7 @@ void start_v1_search(V1Questions& questions, const fs::path& places_path, const 
     }
     const bool decided = state.folder_hint == 1;
     if (decided && !state.v1_offer) set_v1_offer(places_path, true);
-    start_detached_thread("v1-search", [owner, target, places_path, decided] {
-        v1_search_offer(owner, target, places_path, decided);
-    });
+    start_detached_thread("v1-search", [owner, target, decided] { v1_search_offer(owner, target, decided); });
 }
 
 }  // namespace kvn

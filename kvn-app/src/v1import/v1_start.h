@@ -26,9 +26,8 @@ struct V1StartState {
 void start_v1_search(V1Questions& questions, const std::filesystem::path& places_path, const V1StartState& state);
 
 // The thread bodies: search, then settle the question or post the step to `questions` while
-// `owner` (the same object, taken on the UI thread) lives. With nothing found nothing is posted.
+// `owner` (the same object, taken on the UI thread) lives.
 void v1_search_look(const QPointer<QObject>& owner, V1Questions* questions, const std::filesystem::path& places_path);
-void v1_search_offer(const QPointer<QObject>& owner, V1Questions* questions,
-                     const std::filesystem::path& places_path, bool decided);
+void v1_search_offer(const QPointer<QObject>& owner, V1Questions* questions, bool decided);
 
 }  // namespace kvn
