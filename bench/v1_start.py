@@ -3,7 +3,8 @@
 Ereignisschleife" line, then until its "v1-search" thread has ended and its main thread has sat
 in poll for IDLE seconds on end, and prints one line of figures: the start line's total, the
 main thread's processor time since exec (its schedstat, in ms), the main thread's processor
-time after the start line, and the windows it has shown (xdotool). Reading another process's
+time after the start line, the windows it has shown (xdotool), and the longest UI-thread step
+of 16 ms or more its log names ("[langsam]" lines; 0 when none) with its place. Reading another process's
 current system call needs root or a relaxed ptrace scope."""
 
 import os
@@ -78,7 +79,10 @@ def main():
     if start_line is None:
         print("no start line")
         return 1
-    print(f"{start_line:.1f} {total:.1f} {total - at_line:.1f} {len(shown)}")
+    slow = [(float(m.group(2)), os.path.basename(m.group(1)))
+            for m in re.finditer(r"^\[langsam\] UI-Thread (\S+) ([0-9.]+) ms", read(log), re.M)]
+    longest = max(slow, default=(0.0, "-"))
+    print(f"{start_line:.1f} {total:.1f} {total - at_line:.1f} {len(shown)} {longest[0]:.1f} {longest[1]}")
     return 0
 
 

@@ -7,7 +7,8 @@
 #   old settings    a first start with a version-1 settings file in ~/Dropbox (the window shows)
 # Per start (bench/v1_start.py): the "[start] bis Ereignisschleife" total, the main thread's
 # processor time from exec until it has been idle for 0.5 s with the search done, and the
-# windows shown; medians per program and case, then the load.
+# windows shown, and the longest UI-thread step of 16 ms or more the program logged ("[langsam]");
+# medians per program and case (the step also as its range), then the load.
 # `bash bench/v1_start.sh [ROUNDS] [EXE...]` (default: this build's korvelin). Needs root or a
 # relaxed ptrace scope.
 set -u
@@ -58,11 +59,12 @@ path, exes = sys.argv[1], sys.argv[2:]
 rows = {}
 for line in open(path):
     parts = line.split()
-    if len(parts) != 6:
+    if len(parts) != 8:
         continue
-    rows.setdefault((int(parts[0]), parts[1]), []).append([float(x) for x in parts[2:]])
+    rows.setdefault((int(parts[0]), parts[1]), []).append([float(x) for x in parts[2:7]] + [parts[7]])
 names = {"first": "first start", "offer": "offer stands", "old": "old settings"}
-print(f"{'case':14} {'program':40} {'runs':>4} {'start line ms':>14} {'UI CPU ms':>16} {'windows':>8}")
+print(f"{'case':14} {'program':40} {'runs':>4} {'start line ms':>14} {'UI CPU ms':>16} {'windows':>8} "
+      f"{'slow step ms':>16}")
 for case in ("first", "offer", "old"):
     for index, exe in enumerate(exes):
         got = rows.get((index, case), [])
@@ -72,7 +74,10 @@ for case in ("first", "offer", "old"):
         line = statistics.median(r[0] for r in got)
         cpu = [r[1] for r in got]
         windows = statistics.median(r[3] for r in got)
+        slow = [r[4] for r in got]
         print(f"{names[case]:14} {exe[-40:]:40} {len(got):4} {line:14.1f} "
-              f"{statistics.median(cpu):7.1f} ({min(cpu):.0f}-{max(cpu):.0f}) {windows:8.0f}")
+              f"{statistics.median(cpu):7.1f} ({min(cpu):.0f}-{max(cpu):.0f}) {windows:8.0f} "
+              f"{statistics.median(slow):7.1f} ({min(slow):.0f}-{max(slow):.0f}) "
+              f"{','.join(sorted(set(r[5] for r in got if r[5] != '-'))) or '-'}")
 PY
 echo "load (1, 5, 15 min): before $load_before, after $load_after"

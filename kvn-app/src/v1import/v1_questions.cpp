@@ -150,7 +150,11 @@ void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found, co
             import_->window->requestActivate();
             return;
         }
-        close_v1import_window();
+        // Gone before the new one is made, engine and all: the request never comes from the
+        // hidden window itself, and the new engine's loader thread then meets none of its types.
+        std::unique_ptr<ImportWindow> hidden = std::move(import_);
+        if (hidden->window) hidden->window->hide();
+        hidden.reset();
     }
     for (const FoundV1File& file : found) log_line("v1-Einstellungen gefunden: {}", lossy_utf8(file.path.native()));
     auto held = std::make_unique<ImportWindow>();
