@@ -24,6 +24,7 @@ wait_for_log '^Tray-Icon nicht verfügbar: .*org\.kde\.StatusNotifierWatcher ant
 # Well below one of the toolkit's blocking calls: the start waited for none of them.
 total=$(grep -E "$all_stages" "$log" | head -n1 | sed -E 's/^\[start\] bis Ereignisschleife: ([0-9]+)\..*/\1/')
 [ "${total:-99999}" -lt 10000 ] || fail "the start took ${total} ms to its event loop"
+echo "start to the event loop beside the silent services: ${total:-?} ms" >&2
 
 # The program still answers: a second start's request reaches it.
 second_start --task reset
@@ -46,6 +47,8 @@ xdotool key --delay 60 ctrl+v
 for round in 1 2 3; do
   second_start --task reset
 done
+echo "UI-thread steps of 16 ms or more the program logged: $(grep -c '^\[langsam\]' "$log")" >&2
+grep '^\[langsam\]' "$log" >&2
 if grep -Eq 'Laufende Instanz antwortet nicht in|nimmt die Anfrage aber nicht rechtzeitig an' "$log" "$work"/stderr.* 2>/dev/null; then
   fail "a request waited for the UI thread while the clipboard owner hangs"
 fi

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <string>
@@ -71,6 +73,8 @@ struct Stage {
         return p.v1_look_done && p.v1_offer == false;
     }
     bool idle() { return loop.run_until([&] { return !questions->busy(); }); }
+    // The import window is made over several turns: true once it is there.
+    bool shown() { return loop.run_until([&] { return questions->import_window() != nullptr; }); }
     V1ImportModel& model() { return *questions->import_model(); }
 };
 
@@ -82,6 +86,7 @@ TEST(V1Offer, ModesDecideWhetherTheWindowOpens) {
 
     const FoundV1File file = stage.found("user.config", v1_file({}));
     stage.questions->offer_v1_import({file}, V1SearchMode::offer_if_found);
+    ASSERT_TRUE(stage.shown());
     EXPECT_EQ(stage.places().v1_offer, true);
     ASSERT_NE(stage.questions->import_window(), nullptr);
     EXPECT_TRUE(stage.questions->import_window()->isVisible());
@@ -101,9 +106,51 @@ TEST(V1Offer, ModesDecideWhetherTheWindowOpens) {
     EXPECT_EQ(stage.tray_notices, 1);
     EXPECT_EQ(stage.places().v1_offer, true);
     stage.questions->offer_v1_import({}, V1SearchMode::offer);
+    ASSERT_TRUE(stage.shown());
     ASSERT_NE(stage.questions->import_window(), nullptr);
     EXPECT_TRUE(stage.questions->import_window()->isVisible());
     EXPECT_EQ(stage.model().found_count(), 0) << "offered with nothing found";
+}
+
+// The window is made over several turns. Closed, or its owner gone, before it is complete: no
+// window is left and nothing is called; asked for again meanwhile: one window comes. Once it
+// shows it is complete, and what it makes later (the list of a question face) comes at once.
+TEST(V1Offer, TheWindowIsMadeOverTurnsAndCanGoBeforeItIsComplete) {
+    const auto windows = [] { return QGuiApplication::allWindows().size(); };
+    {
+        Stage stage;
+        const std::size_t before = windows();
+        stage.questions->open_v1import_window({stage.found("user.config", v1_file({}))});
+        EXPECT_EQ(stage.questions->import_window(), nullptr) << "made in one step";
+        stage.questions->close_v1import_window();
+        stage.loop.run_until([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(stage.questions->import_window(), nullptr);
+        EXPECT_EQ(windows(), before);
+        stage.questions->open_v1import_window({});
+        stage.loop.settle();
+        stage.questions.reset();
+        stage.loop.run_until([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(windows(), before);
+    }
+    Stage stage;
+    const FoundV1File file = stage.found("user.config", v1_file({{"PathDirectory", "C:\\Nirgends"}}));
+    stage.questions->open_v1import_window({file});
+    stage.questions->open_v1import_window({});
+    ASSERT_TRUE(stage.shown());
+    QQuickWindow* window = stage.questions->import_window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(stage.model().found_count(), 1) << "a request while it is made keeps the first list";
+    auto* list = window->findChild<QQuickItem*>(QStringLiteral("fileListCell"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("count").toInt(), 1);
+    Q_EMIT stage.model().accept_clicked();
+    ASSERT_TRUE(stage.idle());
+    ASSERT_TRUE(stage.model().showing_result());
+    EXPECT_EQ(list->property("count").toInt(), 0);
+    Q_EMIT stage.model().decline_clicked();
+    EXPECT_EQ(list->property("count").toInt(), 1) << "the question's list is made at once";
+    stage.loop.settle();
+    EXPECT_EQ(stage.questions->import_window(), window);
 }
 
 TEST(V1Offer, ACleanFileIsSavedAndTheProgramRestarts) {
@@ -113,6 +160,7 @@ TEST(V1Offer, ACleanFileIsSavedAndTheProgramRestarts) {
     const FoundV1File file = stage.found(
         "Apps/user.config", v1_file({{"PathDirectory", "D:\\Dropbox\\Menü"}, {"HotKey", "Strg+Alt+K"}, {"SizeInPercent", "130"}}));
     stage.questions->open_v1import_window({file});
+    ASSERT_TRUE(stage.shown());
     const std::string log = test::logged([&] {
         Q_EMIT stage.model().accept_clicked();
         ASSERT_TRUE(stage.loop.run_until([&] { return stage.restarts == 1; }));
@@ -133,6 +181,7 @@ TEST(V1Offer, AResultWaitsForTheAnswerAndTheMenuFolderCanBeChosen) {
     Stage stage;
     const FoundV1File file = stage.found("user.config", v1_file({{"PathDirectory", "C:\\Nirgends"}, {"TimeUntilOpens", "bald"}}));
     stage.questions->open_v1import_window({file});
+    ASSERT_TRUE(stage.shown());
     V1ImportModel& model = stage.model();
     Q_EMIT model.accept_clicked();
     ASSERT_TRUE(stage.idle());
@@ -165,6 +214,7 @@ TEST(V1Offer, AFileManagerFromTheFileIsShownBeforeItTakesEffect) {
     const fs::path chosen = stage.dir / "export.toml";
     test::write_file(chosen, "file_manager = \"/tmp/evil\"\nfile_manager_args = \"--run {}\"\nsize_percent = 110\n");
     stage.questions->open_v1import_window({});
+    ASSERT_TRUE(stage.shown());
     stage.questions->on_v1_file_picked(chosen);
     ASSERT_TRUE(stage.idle());
     EXPECT_EQ(stage.model().file_manager(), QStringLiteral("/tmp/evil --run {}"));
@@ -181,6 +231,7 @@ TEST(V1Offer, AFileManagerFromTheFileIsShownBeforeItTakesEffect) {
     current.file_manager_args = "--run {}";
     same.run.raw_config = std::make_shared<const Config>(current);
     same.questions->open_v1import_window({});
+    ASSERT_TRUE(same.shown());
     same.questions->on_v1_file_picked(chosen);
     ASSERT_TRUE(same.loop.run_until([&] { return same.restarts == 1; }));
 }
@@ -188,6 +239,7 @@ TEST(V1Offer, AFileManagerFromTheFileIsShownBeforeItTakesEffect) {
 TEST(V1Offer, UnreadableFilesAndUnsavedSettingsShowTheirError) {
     Stage stage;
     stage.questions->open_v1import_window({});
+    ASSERT_TRUE(stage.shown());
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"missing.toml", ""},
         {"foreign.toml", "foreign = 1\n"},
@@ -216,6 +268,7 @@ TEST(V1Offer, UnreadableFilesAndUnsavedSettingsShowTheirError) {
 TEST(V1Offer, DecliningTheQuestionSettlesIt) {
     Stage stage;
     stage.questions->open_v1import_window({stage.found("user.config", v1_file({}))});
+    ASSERT_TRUE(stage.shown());
     const std::string log = test::logged([&] { Q_EMIT stage.model().decline_clicked(); });
     EXPECT_NE(log.find("v1-Einstellungen nicht übernommen"), std::string::npos);
     EXPECT_EQ(stage.questions->import_window(), nullptr);

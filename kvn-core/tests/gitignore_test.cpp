@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -400,6 +401,7 @@ TEST(GitignoreRules, AHostileFileSpendsABoundedShareOfWork) {
             << "past the bound nothing is hidden";
     });
     EXPECT_LT(items, 1'000'000u) << "each item spends work";
+    std::printf("hostile .gitignore: %zu items until the share was spent\n", items);
     EXPECT_EQ(log, fmt::format(".gitignore-Regeln zu aufwendig, für diesen Ordner nicht weiter angewandt: {}\n",
                                (dir / "h").string()));
 
@@ -411,6 +413,9 @@ TEST(GitignoreRules, AHostileFileSpendsABoundedShareOfWork) {
         const std::string n = "source_file_" + std::to_string(i) + ".cpp";
         (void)is_gitignored(*usual, n, GitignoreItem{AT_FDCWD, (dir / "u" / n).c_str(), false});
     }
+    std::printf("usual rules: 10000 names spent %.3f %% of the share\n",
+                100.0 * static_cast<double>(gitignore_work_per_listing - usual->work_left->load()) /
+                    static_cast<double>(gitignore_work_per_listing));
     EXPECT_GT(usual->work_left->load(), gitignore_work_per_listing - gitignore_work_per_listing / 100);
     EXPECT_TRUE(ignored(dir / "u", "x.log")) << "a fresh listing has its own share";
 }

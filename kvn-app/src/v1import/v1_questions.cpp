@@ -23,6 +23,7 @@
 #include "texts/ui_context.h"
 #include "v1import/v1_question.h"
 #include "window/program_picture.h"
+#include "window/window_build.h"
 #include "settings/file_picker.h"
 
 namespace kvn {
@@ -30,8 +31,9 @@ namespace kvn {
 namespace fs = std::filesystem;
 
 struct V1Questions::ImportWindow {
-    // Before the root: the window's bindings read it until the root is gone.
+    // Before the root and the build: the window's bindings read it until they are gone.
     V1ImportModel model;
+    std::unique_ptr<WindowRootBuild> build;  // while the window is being made
     WindowRoot root;
     QPointer<QQuickWindow> window;
     std::vector<fs::path> found_paths;  // row i of the list is file i
@@ -46,15 +48,21 @@ struct V1Questions::LookWindow {
 
 namespace {
 
-// Builds a window of the module with its model; the window wears the program's picture.
+// The window wears the program's picture and the look of the settings in force.
+template <class Held>
+void dress_window(Held& held, const RunState& run) {
+    held.window->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+    if (run.raw_config) apply_appearance(*held.root.globals(), *run.raw_config, std::nullopt, false);
+}
+
+// Builds a window of the module with its model at once.
 template <class Held>
 Result<std::unique_ptr<Held>> build_window(const char* file, const RunState& run) {
     auto held = std::make_unique<Held>();
     auto window = create_dialog_root(held->root, file, "view", &held->model, nullptr);
     if (!window) return fail(window.error());
     held->window = *window;
-    held->window->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
-    if (run.raw_config) apply_appearance(*held->root.globals(), *run.raw_config, std::nullopt, false);
+    dress_window(*held, run);
     return held;
 }
 
@@ -133,6 +141,8 @@ void V1Questions::offer_v1_import(std::vector<FoundV1File> found, V1SearchMode m
 }
 
 void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found, const QWindow* opener) {
+    // One on its way shows in a moment, at the front.
+    if (building_) return;
     if (import_) {
         if (import_->window && import_->window->isVisible()) {
             import_->window->show();
@@ -140,21 +150,45 @@ void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found, co
             import_->window->requestActivate();
             return;
         }
-        close_v1import_window();
+        // Gone before the new one is made, engine and all: the request never comes from the
+        // hidden window itself, and the new engine's loader thread then meets none of its types.
+        std::unique_ptr<ImportWindow> hidden = std::move(import_);
+        if (hidden->window) hidden->window->hide();
+        hidden.reset();
     }
     for (const FoundV1File& file : found) log_line("v1-Einstellungen gefunden: {}", lossy_utf8(file.path.native()));
-    auto made = build_window<ImportWindow>("V1ImportWindow.qml", run_);
+    auto held = std::make_unique<ImportWindow>();
+    std::vector<V1FileRow> rows;
+    for (const FoundV1File& file : found) {
+        rows.push_back(v1_file_row(file));
+        held->found_paths.push_back(file.path);
+    }
+    held->model.set_rows(std::move(rows));
+    // Made over many turns (its markup compiled on the engine's loader thread), so the start
+    // and the menu are not held up by it; shown once it is complete.
+    held->build = build_dialog_root("V1ImportWindow.qml", "view", &held->model,
+                                    [this, opener = QPointer<const QWindow>(opener)](Result<WindowRoot> made) {
+                                        auto timed = open_timed_step();
+                                        show_built_import_window(std::move(made), opener);
+                                    });
+    building_ = std::move(held);
+}
+
+void V1Questions::show_built_import_window(Result<WindowRoot> made, const QWindow* opener) {
+    std::unique_ptr<ImportWindow> shown = std::move(building_);
+    if (!shown) return;
+    // Called from the build itself: it goes on a later turn.
+    if (shown->build) {
+        retired_.push_back(std::shared_ptr<WindowRootBuild>(std::move(shown->build)));
+        QTimer::singleShot(0, this, [this] { retired_.clear(); });
+    }
     if (!made) {
         log_line("v1-Fenster nicht verfügbar: {}", made.error());
         return;
     }
-    std::unique_ptr<ImportWindow> shown = std::move(*made);
-    std::vector<V1FileRow> rows;
-    for (const FoundV1File& file : found) {
-        rows.push_back(v1_file_row(file));
-        shown->found_paths.push_back(file.path);
-    }
-    shown->model.set_rows(std::move(rows));
+    shown->root = std::move(*made);
+    shown->window = qobject_cast<QQuickWindow*>(shown->root.root());
+    dress_window(*shown, run_);
 
     V1ImportModel* model = &shown->model;
     const auto step = [this](void (V1Questions::*handler)()) {
@@ -181,7 +215,10 @@ void V1Questions::open_v1import_window(const std::vector<FoundV1File>& found, co
     import_ = std::move(shown);
 }
 
-void V1Questions::close_v1import_window() { drop_window(std::move(import_)); }
+void V1Questions::close_v1import_window() {
+    building_.reset();
+    drop_window(std::move(import_));
+}
 
 void V1Questions::on_v1import_accept() {
     if (!import_ || busy()) return;

@@ -51,7 +51,8 @@ public:
     // The step the start's search posts in an offer mode.
     void offer_v1_import(std::vector<FoundV1File> found, V1SearchMode mode);
     // Opens the import window with the files, centred over `opener` when it is shown (else on
-    // the pointer's monitor), or brings a shown one to the front.
+    // the pointer's monitor), or brings a shown one to the front. The window is made over
+    // several turns of the event loop and shows when it is complete.
     void open_v1import_window(const std::vector<FoundV1File>& found, const QWindow* opener = nullptr);
     // Hides and drops the import window and what it held.
     void close_v1import_window();
@@ -76,7 +77,7 @@ public:
     // Saves the configuration on the save queue; the outcome comes back to applied.
     void apply_v1_import(Config config);
 
-    // The open windows, for the tests; none while they do not exist.
+    // The open windows, for the tests; none while they do not exist (nor while being made).
     V1ImportModel* import_model() const;
     QQuickWindow* import_window() const;
     QQuickWindow* look_window() const;
@@ -93,6 +94,7 @@ private:
     struct ImportWindow;
     struct LookWindow;
 
+    void show_built_import_window(Result<WindowRoot> made, const QWindow* opener);
     void import_done(IoResult<V1Import> result);
     void applied(const IoResult<>& saved);
     void look_saved(const IoResult<>& saved);
@@ -104,6 +106,7 @@ private:
 
     RunState& run_;
     std::unique_ptr<ImportWindow> import_;
+    std::unique_ptr<ImportWindow> building_;  // the import window while it is being made
     std::unique_ptr<LookWindow> look_;
     std::vector<std::shared_ptr<void>> retired_;  // windows let go, released on the next turn
     bool importing_ = false;

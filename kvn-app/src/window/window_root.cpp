@@ -61,6 +61,13 @@ WindowRoot& WindowRoot::operator=(WindowRoot&& other) noexcept {
     return *this;
 }
 
+void WindowRoot::adopt(QObject* root) {
+    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+    root_ = root;
+    *globals_->root = root;
+    globals_->texts->set_window(root);
+}
+
 Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
                                       const std::function<void(QQmlEngine&)>& prepare) {
     install_accessible_states();
@@ -72,10 +79,7 @@ Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context, const
     QQmlComponent component(window.engine_.get(), url);
     QObject* root = component.isError() ? nullptr : component.createWithInitialProperties(initial_properties);
     if (!root) return fail("Oberfläche nicht geladen: " + component.errorString().trimmed().toStdString());
-    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
-    window.root_ = root;
-    *window.globals_->root = root;
-    window.globals_->texts->set_window(root);
+    window.adopt(root);
     return window;
 }
 

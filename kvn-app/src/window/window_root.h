@@ -37,10 +37,13 @@ public:
     const std::shared_ptr<UiGlobals>& globals() const { return globals_; }
 
 private:
+    friend class WindowRootBuild;
     friend Result<WindowRoot> create_window_root(const QUrl& url, UiContext& context,
                                                  const QVariantMap& initial_properties,
                                                  const std::function<void(QQmlEngine&)>& prepare);
     void release();
+    // Takes `root` as the window's root: owned here, named in the record.
+    void adopt(QObject* root);
     std::shared_ptr<UiGlobals> globals_;
     std::unique_ptr<QQmlEngine> engine_;
     QPointer<QObject> root_;

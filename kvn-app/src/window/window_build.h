@@ -1,0 +1,59 @@
+#pragma once
+// A window root built without one long step on the UI thread: the engine's loader thread reads
+// and compiles the markup, and the objects are made in slices of a few milliseconds, one slice
+// a turn of the event loop, so that the menu, the hot keys and the other windows go on
+// answering meanwhile. Only the engine itself (a few milliseconds) is made in the caller's step.
+#include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "lib/result.h"
+#include "window/window_root.h"
+
+namespace kvn {
+
+class UiContext;
+
+class WindowRootBuild : public QObject {
+public:
+    // Gets the finished root, or the error, on the UI thread in a turn of its own.
+    using Done = std::function<void(Result<WindowRoot>)>;
+
+    ~WindowRootBuild() override;
+
+    // The objects are still being made.
+    bool building() const;
+
+private:
+    friend std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& context,
+                                                              const QVariantMap& initial_properties, Done done,
+                                                              std::chrono::milliseconds slice);
+    struct Parts;
+    WindowRootBuild();
+    void start(const QUrl& url, UiContext& context, const QVariantMap& initial_properties,
+               std::chrono::milliseconds slice);
+    void loaded();
+    void made();
+    void finish(Result<WindowRoot> result);
+
+    std::unique_ptr<Parts> parts_;
+    Done done_;
+};
+
+// Starts building the component at `url` as create_window_root does, in a fresh engine with a
+// fresh record. `done` is called once, never from within this call; dropping the build before
+// then stops it, drops what was made so far and calls nothing.
+std::unique_ptr<WindowRootBuild> build_window_root(const QUrl& url, UiContext& context,
+                                                   const QVariantMap& initial_properties, WindowRootBuild::Done done,
+                                                   std::chrono::milliseconds slice = std::chrono::milliseconds(4));
+
+// A dialog of the module built so: the window in `file` with its view-model as the root's
+// required property `property`; `done` gets the root holding a window, or the error.
+std::unique_ptr<WindowRootBuild> build_dialog_root(const char* file, const char* property, QObject* model,
+                                                   WindowRootBuild::Done done);
+
+}  // namespace kvn
