@@ -179,7 +179,8 @@ for _ in $(seq 1 600); do [ "$(awk '{print $3}' "/proc/$held/stat" 2>/dev/null)"
 sleep 0.6  # the user's request is this much older than the program hears of it
 kill -CONT "$held"
 wait_menu shown
-wait_until test "$(grep -Ec "$opening" "$log")" -gt "$openings"
+more_openings() { [ "$(grep -Ec "$opening" "$log")" -gt "$openings" ]; }
+wait_until more_openings
 waited=$(grep -E "$opening" "$log" | tail -n1 | sed -E 's/.*\(Warten ([0-9.]+),.*/\1/')
 awk -v w="$waited" 'BEGIN { exit !(w >= 590) }' || fail "a held second start's opening waited only $waited ms"
 xdotool windowactivate "$other" 2>/dev/null

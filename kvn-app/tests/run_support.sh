@@ -78,6 +78,11 @@ wait_until() {
   "$@"
 }
 
+# Checks for wait_until on what a command prints: each try runs the command again, where a
+# "$(...)" among wait_until's own arguments is read once, before the first try.
+prints() { [ -n "$("$@")" ]; }
+prints_nothing() { [ -z "$("$@")" ]; }
+
 # The middle line of each text row in level 0, under its header and above its footer (the
 # caller sets $tests, $win and $level_width).
 row_lines() {

@@ -148,19 +148,19 @@ for place in "40 30" "200 140"; do
   wait_until moved || fail "the settings window did not move to $place"
   press "page tab" "Erweitert"
   press "push button" "Übernehmen …"
-  wait_until test -n "$(import_window)" || { fail "no import window"; report; }
+  wait_until prints import_window || { fail "no import window"; report; }
   iwin=$(import_window)
   wait_until centred || fail "the import window stands at $(client_box "$iwin"), the settings window at $(client_box "$swin")"
   xdotool windowactivate --sync "$iwin" 2>/dev/null || xdotool windowfocus --sync "$iwin"
   wait_until sh -c "[ \"\$(xdotool getwindowfocus)\" = '$iwin' ]" || fail "the import window has no focus"
   xdotool key Escape
-  wait_until test -z "$(import_window)" || fail "Escape left the import window open"
+  wait_until prints_nothing import_window || fail "Escape left the import window open"
 done
 
 # --- The feedback window: a failed send is told whole; the check boxes are seen. ---
 second_start --task feedback
 form_window() { xdotool search --onlyvisible --name '^Feedback senden$' 2>/dev/null | head -n1; }
-wait_until test -n "$(form_window)" || { fail "no feedback window"; report; }
+wait_until prints form_window || { fail "no feedback window"; report; }
 fwin=$(form_window)
 xdotool windowactivate --sync "$fwin" 2>/dev/null || xdotool windowfocus --sync "$fwin"
 wait_until reads text "Was fällt dir auf, was wünschst du dir?" || fail "no message field"
