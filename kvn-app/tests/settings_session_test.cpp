@@ -27,6 +27,8 @@
 #include "settings/config_pictures.h"
 #include "settings/folder_rules.h"
 #include "settings/folder_rules_page.h"
+#include "settings/general_page.h"
+#include "settings/look_page.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
 #include "lib/path_key.h"
@@ -604,14 +606,14 @@ TEST(SettingsSession, ACustomAppIconIsCopiedIntoTheConfigurationFolder) {
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Logo.PNG").string())));
 
-    stage.settings->app_icon_file_picked(stage.dir.path(), stage.dir / "Logo.PNG");
+    stage.settings->general_page().app_icon_file_picked(stage.dir.path(), stage.dir / "Logo.PNG");
     EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png"));
     EXPECT_EQ(m.app_icon_choice(), 2);
     EXPECT_EQ(stage.on_disk().app_icon, AppIcon::custom);
     EXPECT_TRUE(stage.loop.run_until([&] { return m.app_icon_loaded(); }));
     EXPECT_EQ(m.app_icon_error(), 0);
 
-    stage.settings->app_icon_file_picked(stage.dir.path(), stage.dir / "gone.png");
+    stage.settings->general_page().app_icon_file_picked(stage.dir.path(), stage.dir / "gone.png");
     EXPECT_EQ(m.app_icon_error(), 1);
     EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png")) << "the old picture stays";
 
@@ -633,7 +635,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     picture.fill(Qt::magenta);
     ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Foto.JPG").string()), "PNG"));
 
-    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    stage.settings->look_page().background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
     EXPECT_TRUE(stage.loop.run_until([&] { return m.background_picture_loaded(); }));
     EXPECT_TRUE(m.has_background_image());
     EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
@@ -646,7 +648,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     EXPECT_EQ(globals->theme->background_image().pixelColor(5, 5), QColor(Qt::magenta));
 
     // A picture that cannot be copied changes nothing.
-    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
+    stage.settings->look_page().background_image_picked(stage.dir.path(), stage.dir / "gone.png");
     EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
     EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
 
@@ -659,7 +661,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
 
     // Pinned by the policy: neither chosen nor removed.
     stage.settings->session()->policy.insert("background_image", "");
-    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    stage.settings->look_page().background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
     EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
     EXPECT_FALSE(m.has_background_image());
 }
