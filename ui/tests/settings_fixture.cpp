@@ -20,6 +20,7 @@ namespace {
 class CallRecorder : public QObject,
                      public SettingsWindowActions,
                      public FolderRulesActions,
+                     public FoldersActions,
                      public HotkeyActions,
                      public GeneralActions,
                      public LookActions {
@@ -126,6 +127,7 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     recorder->setObjectName(QStringLiteral("calls"));
     model->set_actions(recorder);
     model->set_folder_rules_actions(recorder);
+    model->set_folders_actions(recorder);
     model->set_hotkey_actions(recorder);
     model->set_general_actions(recorder);
     model->set_look_actions(recorder);

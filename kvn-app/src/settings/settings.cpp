@@ -47,6 +47,7 @@
 #include "run/post_to.h"
 #include "run/run_state.h"
 #include "settings/folder_rules_page.h"
+#include "settings/folders_page.h"
 #include "settings/general_page.h"
 #include "settings/hotkeys_page.h"
 #include "settings/look_page.h"
@@ -89,6 +90,7 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)) {
     if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
     if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
+    folders_page_ = std::make_unique<FoldersPage>(*this);
     hotkeys_page_ = std::make_unique<HotkeysPage>(*this, hotkeys_);
     general_page_ = std::make_unique<GeneralPage>(*this, setup_.program_file);
     look_page_ = std::make_unique<LookPage>(*this, run_);
@@ -118,6 +120,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
     model.set_folder_rules_actions(folder_rules_.get());
+    model.set_folders_actions(folders_page_.get());
     model.set_hotkey_actions(hotkeys_page_.get());
     model.set_general_actions(general_page_.get());
     model.set_look_actions(look_page_.get());
@@ -176,7 +179,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     session->icons = std::make_unique<SettingsIcons>();
     connect(session->icons.get(), &SettingsIcons::icon_arrived, this, [this](const std::string& key, const QImage& image) {
         if (!session_) return;
-        folder_icon_arrived(key, image);
+        folders_page_->folder_icon_arrived(key, image);
         if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
     return session;
@@ -333,7 +336,7 @@ void Settings::refresh_window() {
     update_section_states();
     fill_menu_chooser();
     folder_rules_->refresh();
-    fill_folders_page();
+    folders_page_->fill();
     mark_trace(StepKind::settings, 1);
     update_window_after_config();
     mark_trace(StepKind::settings, 2);
@@ -858,7 +861,7 @@ void Settings::take_outside_change(const std::function<void(Config&)>& change) {
     s.model->set_header_footer(settings_values_of(s.edited, hotkey_display_names()));
     update_window_after_config();
     update_section_states();
-    fill_folders_page();
+    folders_page_->fill();
 }
 
 void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path& from, const fs::path& to) {
@@ -871,7 +874,7 @@ void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path
     if (s.pending_reset) relocate_config_paths(s.pending_reset->before, config_folder, from, to);
     for (auto& menu : s.switched_off_menus) relocate_path(config_folder, from, to, menu.path, true);
     folder_rules_->follow_renamed_path(from, to);
-    fill_folders_page();
+    folders_page_->fill();
 }
 
 }  // namespace kvn

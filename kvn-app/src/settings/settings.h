@@ -5,7 +5,7 @@
 // program at once and saves it (there is no OK and no Cancel), edits one additional menu at a
 // time and resets sections with an undo. The pages with their own state and work are objects
 // it owns and hands to the window's model: the hot-key rows, the General page's app icon and
-// autostart, the look (background picture, colours) and the Folder rules page.
+// autostart, the look (background picture, colours), the Folder page and the Folder rules page.
 
 #include <QObject>
 #include <QPointer>
@@ -34,15 +34,12 @@
 namespace kvn {
 
 class FolderRulesPage;
+class FoldersPage;
 class GeneralPage;
 class Hotkeys;
 class HotkeysPage;
 class LookPage;
 
-// The applications folders of the desktop's data folders, in the order they are searched,
-// from the values of XDG_DATA_HOME, HOME and XDG_DATA_DIRS (null when unset).
-std::vector<std::filesystem::path> applications_folder_candidates(const char* data_home, const char* home,
-                                                                  const char* data_dirs);
 class Menus;
 struct RunState;
 
@@ -79,6 +76,7 @@ public:
 
     SettingsSession* session() const { return session_.get(); }
     FolderRulesPage& folder_rules() { return *folder_rules_; }
+    FoldersPage& folders_page() { return *folders_page_; }
     HotkeysPage& hotkeys_page() { return *hotkeys_page_; }
     GeneralPage& general_page() { return *general_page_; }
     LookPage& look_page() { return *look_page_; }
@@ -112,12 +110,6 @@ public:
     // The complete configuration the window's values amount to; when it cannot be made, the
     // failure is logged and shown in the window's save status, and the caller changes nothing.
     std::optional<Config> effective_settings();
-    // Writes the Folder page's values from the edited configuration.
-    void fill_folders_page();
-    // The icon of a row of the window's lists (a folder, or an own icon file), stored paths
-    // taken from the configuration folder; never waits.
-    SettingsIcon list_icon(const std::filesystem::path& path, const std::optional<std::filesystem::path>& own,
-                           bool known_folder);
     // The main menu (no index) or additional menu `index` is edited; the window is refilled.
     void select_menu_for_editing(std::optional<std::size_t> index);
     // The Folder rules page was filled again: while it shows, the stage takes its selection.
@@ -153,14 +145,6 @@ public:
     void show_whats_new() override;
     void show_help() override;
     void write_support_mail() override;
-    void pick_menu_folder() override;
-    void add_folder() override;
-    void add_applications_folder() override;
-    void remove_extra_folder(int index) override;
-    void extra_folder_selected() override;
-    void extra_folder_options_changed() override;
-    void pick_file_manager() override;
-    void file_manager_choice() override;
 
     // --- the window's raw events ---
 
@@ -172,10 +156,6 @@ public:
 
     // --- result steps, on the UI thread ---
 
-    void menu_folder_picked(const std::filesystem::path& chosen);
-    void extra_folder_picked(const std::filesystem::path& chosen);
-    void applications_folders_found(const std::vector<std::filesystem::path>& folders);
-    void file_manager_picked(const std::filesystem::path& chosen);
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
     void update_check_done(const UpdateCheckResult& result);
@@ -213,12 +193,6 @@ private:
     bool waits_for_restart(const Config& before, const Config& after) const;
     // Motion is reduced in the window where the desktop asks for it (never asked in test runs).
     bool motion_reduced() const;
-    void show_extra_folder_sample();
-    bool folders_page_editable(std::string_view key) const;
-    FolderReach folder_reach(const std::filesystem::path& folder);
-    void folder_answered(const std::string& key, bool answered);
-    void folder_icon_arrived(const std::string& key, const QImage& image);
-    void pick_folder(TextId title, bool for_root);
     void queue_save(const Config& base, const Config& state);
     void read_outside_file();
     void look_for_v1_files();
@@ -230,11 +204,13 @@ private:
     Menus& menus_;
     const Hotkeys* hotkeys_;
     SettingsSetup setup_;
-    std::unique_ptr<SettingsSession> session_;
+    // The pages before the session: a window that goes with the session may still call them.
     std::unique_ptr<FolderRulesPage> folder_rules_;
+    std::unique_ptr<FoldersPage> folders_page_;
     std::unique_ptr<HotkeysPage> hotkeys_page_;
     std::unique_ptr<GeneralPage> general_page_;
     std::unique_ptr<LookPage> look_page_;
+    std::unique_ptr<SettingsSession> session_;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;
     std::optional<std::int32_t> last_page_;

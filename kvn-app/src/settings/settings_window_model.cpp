@@ -138,13 +138,13 @@ KVN_SETTINGS_ACTION(reset_menu_position)
 KVN_SETTINGS_ACTION(show_whats_new)
 KVN_SETTINGS_ACTION(show_help)
 KVN_SETTINGS_ACTION(write_support_mail)
-KVN_SETTINGS_ACTION(pick_menu_folder)
-KVN_SETTINGS_ACTION(add_folder)
-KVN_SETTINGS_ACTION(add_applications_folder)
-KVN_SETTINGS_ACTION(extra_folder_selected)
-KVN_SETTINGS_ACTION(extra_folder_options_changed)
-KVN_SETTINGS_ACTION(pick_file_manager)
-KVN_SETTINGS_ACTION(file_manager_choice)
+KVN_FORWARD(folders_actions_, pick_menu_folder)
+KVN_FORWARD(folders_actions_, add_folder)
+KVN_FORWARD(folders_actions_, add_applications_folder)
+KVN_FORWARD(folders_actions_, extra_folder_selected)
+KVN_FORWARD(folders_actions_, extra_folder_options_changed)
+KVN_FORWARD(folders_actions_, pick_file_manager)
+KVN_FORWARD(folders_actions_, file_manager_choice)
 KVN_FORWARD(hotkey_actions_, hotkey_capture)
 KVN_FORWARD(hotkey_actions_, hotkey_capture_changed)
 KVN_FORWARD(hotkey_actions_, menu_hotkey_capture)
@@ -169,7 +169,7 @@ void SettingsWindowModel::section_reset(int id) {
 }
 
 void SettingsWindowModel::remove_extra_folder(int index) {
-    if (actions_) actions_->remove_extra_folder(index);
+    if (folders_actions_) folders_actions_->remove_extra_folder(index);
 }
 
 void SettingsWindowModel::app_icon_chosen(int index) {

@@ -48,6 +48,12 @@ public:
     virtual void show_whats_new() = 0;
     virtual void show_help() = 0;
     virtual void write_support_mail() = 0;
+};
+
+// The Folder page and the Interaction page's file manager program.
+class FoldersActions {
+public:
+    virtual ~FoldersActions() = default;
     virtual void pick_menu_folder() = 0;
     virtual void add_folder() = 0;
     virtual void add_applications_folder() = 0;
@@ -345,6 +351,7 @@ public:
 
     void set_actions(SettingsWindowActions* actions);
     void set_folder_rules_actions(FolderRulesActions* actions) { rules_actions_ = actions; }
+    void set_folders_actions(FoldersActions* actions) { folders_actions_ = actions; }
     void set_hotkey_actions(HotkeyActions* actions) { hotkey_actions_ = actions; }
     void set_general_actions(GeneralActions* actions) { general_actions_ = actions; }
     void set_look_actions(LookActions* actions) { look_actions_ = actions; }
@@ -378,6 +385,7 @@ private:
     std::shared_ptr<PolicyLocks> policy_locks_;
     SettingsWindowActions* actions_ = nullptr;
     FolderRulesActions* rules_actions_ = nullptr;
+    FoldersActions* folders_actions_ = nullptr;
     HotkeyActions* hotkey_actions_ = nullptr;
     GeneralActions* general_actions_ = nullptr;
     LookActions* look_actions_ = nullptr;
