@@ -27,6 +27,9 @@
 #include "settings/config_pictures.h"
 #include "settings/folder_rules.h"
 #include "settings/folder_rules_page.h"
+#include "settings/folders_page.h"
+#include "settings/general_page.h"
+#include "settings/look_page.h"
 #include "settings/settings.h"
 #include "settings/settings_icons.h"
 #include "lib/path_key.h"
@@ -604,14 +607,14 @@ TEST(SettingsSession, ACustomAppIconIsCopiedIntoTheConfigurationFolder) {
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Logo.PNG").string())));
 
-    stage.settings->app_icon_file_picked(stage.dir.path(), stage.dir / "Logo.PNG");
+    stage.settings->general_page().app_icon_file_picked(stage.dir.path(), stage.dir / "Logo.PNG");
     EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png"));
     EXPECT_EQ(m.app_icon_choice(), 2);
     EXPECT_EQ(stage.on_disk().app_icon, AppIcon::custom);
     EXPECT_TRUE(stage.loop.run_until([&] { return m.app_icon_loaded(); }));
     EXPECT_EQ(m.app_icon_error(), 0);
 
-    stage.settings->app_icon_file_picked(stage.dir.path(), stage.dir / "gone.png");
+    stage.settings->general_page().app_icon_file_picked(stage.dir.path(), stage.dir / "gone.png");
     EXPECT_EQ(m.app_icon_error(), 1);
     EXPECT_TRUE(fs::exists(stage.dir / "app-symbol.png")) << "the old picture stays";
 
@@ -633,7 +636,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     picture.fill(Qt::magenta);
     ASSERT_TRUE(picture.save(QString::fromStdString((stage.dir / "Foto.JPG").string()), "PNG"));
 
-    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    stage.settings->look_page().background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
     EXPECT_TRUE(stage.loop.run_until([&] { return m.background_picture_loaded(); }));
     EXPECT_TRUE(m.has_background_image());
     EXPECT_EQ(m.background_picture().size(), QSize(40, 20));
@@ -646,7 +649,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
     EXPECT_EQ(globals->theme->background_image().pixelColor(5, 5), QColor(Qt::magenta));
 
     // A picture that cannot be copied changes nothing.
-    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "gone.png");
+    stage.settings->look_page().background_image_picked(stage.dir.path(), stage.dir / "gone.png");
     EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
     EXPECT_EQ(stage.on_disk().background_image, fs::path("hintergrund.jpg"));
 
@@ -659,7 +662,7 @@ TEST(SettingsSession, ABackgroundPictureIsCopiedReadOffTheUiThreadAndRemovedWith
 
     // Pinned by the policy: neither chosen nor removed.
     stage.settings->session()->policy.insert("background_image", "");
-    stage.settings->background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
+    stage.settings->look_page().background_image_picked(stage.dir.path(), stage.dir / "Foto.JPG");
     EXPECT_TRUE(stage.loop.run_until([] { return test::threads_named("background-copy") == 0; }));
     EXPECT_FALSE(m.has_background_image());
 }
@@ -833,10 +836,10 @@ TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
 
     // The menu folder and an additional folder already listed add nothing; the same folder
     // written otherwise is another text and is added. Each is saved.
-    stage.settings->extra_folder_picked(home / "Menü/");
-    stage.settings->extra_folder_picked("/srv//ablage");
+    stage.settings->folders_page().extra_folder_picked(home / "Menü/");
+    stage.settings->folders_page().extra_folder_picked("/srv//ablage");
     EXPECT_EQ(stage.on_disk().extra_paths.size(), 2u);
-    stage.settings->extra_folder_picked(home / "Docs");
+    stage.settings->folders_page().extra_folder_picked(home / "Docs");
     ASSERT_EQ(stage.on_disk().extra_paths.size(), 3u);
     EXPECT_TRUE(m.restart_on_close()) << "the menus take their folders at a start";
     EXPECT_EQ(m.extra_folder_rows().size(), 3);
@@ -855,15 +858,15 @@ TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
     EXPECT_TRUE(stage.on_disk().extra_paths[2].search_only);
 
     // Removing past the end changes nothing but clears the selection; removing one keeps the order.
-    stage.settings->remove_extra_folder(7);
+    stage.settings->folders_page().remove_extra_folder(7);
     EXPECT_EQ(m.selected_extra_folder(), -1);
     EXPECT_EQ(stage.on_disk().extra_paths.size(), 3u);
-    stage.settings->remove_extra_folder(0);
+    stage.settings->folders_page().remove_extra_folder(0);
     saved = stage.on_disk();
     ASSERT_EQ(saved.extra_paths.size(), 2u);
     EXPECT_EQ(saved.extra_paths[0].path, "/srv/ablage/");
 
-    stage.settings->menu_folder_picked(home / "Neu");
+    stage.settings->folders_page().menu_folder_picked(home / "Neu");
     EXPECT_EQ(stage.on_disk().root, home / "Neu");
     EXPECT_EQ(m.menu_folder_path_text(), "~/Neu");
 }
@@ -902,7 +905,7 @@ TEST(SettingsSession, TheApplicationsFoldersAreAddedOnceAndOnlyWhenTheyExist) {
     SettingsWindowModel& m = stage.open();
     for (int press = 0; press < 2; ++press) {
         const std::uint64_t before = stage.settings->session()->saves_queued;
-        stage.settings->add_applications_folder();
+        stage.settings->folders_page().add_applications_folder();
         EXPECT_TRUE(stage.loop.run_until([&] { return stage.settings->session()->saves_queued > before; }));
     }
     const Config saved = stage.on_disk();
@@ -916,7 +919,7 @@ TEST(SettingsSession, TheApplicationsFoldersAreAddedOnceAndOnlyWhenTheyExist) {
 TEST(SettingsSession, TheFileManagerProgramIsStoredWithItsNameOrLeftToTheDesktop) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();
-    stage.settings->file_manager_picked("/opt/Tools/FM.EXE");
+    stage.settings->folders_page().file_manager_picked("/opt/Tools/FM.EXE");
     EXPECT_EQ(m.file_manager_name(), "FM");
     EXPECT_EQ(stage.on_disk().file_manager, "/opt/Tools/FM.EXE");
     m.file_manager_choice();

@@ -17,7 +17,13 @@
 namespace kvn {
 namespace {
 
-class CallRecorder : public QObject, public SettingsWindowActions, public FolderRulesActions {
+class CallRecorder : public QObject,
+                     public SettingsWindowActions,
+                     public FolderRulesActions,
+                     public FoldersActions,
+                     public HotkeyActions,
+                     public GeneralActions,
+                     public LookActions {
 public:
     CallRecorder(QObject* parent, bool log_calls) : QObject(parent) { calls.log = log_calls; }
     struct Calls {
@@ -121,6 +127,10 @@ SettingsWindowModel* SettingsWindowFixture::model(bool log_calls) {
     recorder->setObjectName(QStringLiteral("calls"));
     model->set_actions(recorder);
     model->set_folder_rules_actions(recorder);
+    model->set_folders_actions(recorder);
+    model->set_hotkey_actions(recorder);
+    model->set_general_actions(recorder);
+    model->set_look_actions(recorder);
     model->set_app_version(QStringLiteral("3.2.8"));
     model->set_window_icon(builtin_tray_picture());
     if (engine_) model->attach_globals(*engine_globals(*engine_, ui_context()));

@@ -9,14 +9,11 @@ namespace kvn {
 PreviewRows::PreviewRows(QList<QByteArray> fields, QObject* parent)
     : QAbstractListModel(parent), fields_(std::move(fields)) {}
 
-int PreviewRows::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
 QVariant PreviewRows::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
+    const QVariantList* found = row_at(index);
+    if (!found) return {};
     const int field = role - Qt::UserRole - 1;
-    const QVariantList& row = rows_[static_cast<std::size_t>(index.row())];
+    const QVariantList& row = *found;
     if (field < 0 || field >= row.size()) return {};
     return row[field];
 }
@@ -25,22 +22,6 @@ QHash<int, QByteArray> PreviewRows::roleNames() const {
     QHash<int, QByteArray> names;
     for (int i = 0; i < fields_.size(); ++i) names.insert(Qt::UserRole + 1 + i, fields_[i]);
     return names;
-}
-
-void PreviewRows::set_rows(std::vector<QVariantList> rows) {
-    if (rows.size() != rows_.size()) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return;
-    }
-    // Rows that stay as they were keep their delegates untouched.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == rows_[i]) continue;
-        rows_[i] = std::move(rows[i]);
-        const QModelIndex at = index(static_cast<int>(i));
-        Q_EMIT dataChanged(at, at);
-    }
 }
 
 void PreviewRows::set_maps(const QVariantList& maps) {
@@ -53,7 +34,7 @@ void PreviewRows::set_maps(const QVariantList& maps) {
         for (const QByteArray& field : fields_) row.push_back(map.value(QString::fromLatin1(field)));
         rows.push_back(std::move(row));
     }
-    set_rows(std::move(rows));
+    replace_rows(*this, std::move(rows));
 }
 
 QVariantList PreviewRows::maps() const {
@@ -71,7 +52,7 @@ void PreviewRows::set_strings(const QStringList& strings) {
     std::vector<QVariantList> rows;
     rows.reserve(static_cast<std::size_t>(strings.size()));
     for (const QString& text : strings) rows.push_back(QVariantList{text});
-    set_rows(std::move(rows));
+    replace_rows(*this, std::move(rows));
 }
 
 QStringList PreviewRows::strings() const {

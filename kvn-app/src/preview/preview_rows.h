@@ -16,15 +16,17 @@
 
 #include <vector>
 
+#include "level_ui/row_list.h"
+
 namespace kvn {
 
-class PreviewRows : public QAbstractListModel {
+class PreviewRows : public QAbstractListModel, public RowList<QVariantList> {
     Q_OBJECT
 
 public:
     explicit PreviewRows(QList<QByteArray> fields, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
+    int rowCount(const QModelIndex& parent = {}) const override { return row_count(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -37,10 +39,8 @@ public:
     std::size_t size() const { return rows_.size(); }
 
 private:
-    void set_rows(std::vector<QVariantList> rows);
-
+    friend class RowList<QVariantList>;
     QList<QByteArray> fields_;
-    std::vector<QVariantList> rows_;
 };
 
 // The number of rows of a model, as a property bindings can follow: "none" counts 0.

@@ -20,6 +20,7 @@
 #include "run/post_to.h"
 #include "settings/config_pictures.h"
 #include "settings/file_picker.h"
+#include "settings/folders_page.h"
 #include "settings/settings.h"
 #include "settings/settings_session.h"
 #include "texts/text_ids.h"
@@ -111,7 +112,7 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
         if (!row.entry_overrides.empty()) detail += joint + rules_page_text(txt::rule_section_custom_names);
         if (row.custom_order) detail += joint + rules_page_text(txt::rule_section_custom_order);
         QVariantMap shown_row = rules_page_row(rules_page_string(path_display_text(row.path)), detail);
-        const SettingsIcon icon = settings_.list_icon(row.path, std::nullopt, false);
+        const SettingsIcon icon = settings_.folders_page().list_icon(row.path, std::nullopt, false);
         shown_row.insert(QStringLiteral("icon"), icon.image);
         shown_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
         shown_row.insert(QStringLiteral("icon_key"), rules_page_string(icon.key));
@@ -166,7 +167,7 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
         if (entry.icon) detail += joint + rules_page_text(txt::custom_icon);
         const std::string title = entry.name.empty() ? path_display_text(entry.path) : entry.name;
         QVariantMap name_row = rules_page_row(rules_page_string(title), detail);
-        const SettingsIcon icon = settings_.list_icon(entry.path, entry.icon, false);
+        const SettingsIcon icon = settings_.folders_page().list_icon(entry.path, entry.icon, false);
         name_row.insert(QStringLiteral("icon"), icon.image);
         name_row.insert(QStringLiteral("icon_loaded"), icon.loaded && !icon.image.isNull());
         name_row.insert(QStringLiteral("icon_key"), rules_page_string(icon.key));
@@ -281,7 +282,7 @@ void FolderRulesPage::remove_folder_rules(int row) {
     end_menu_hotkey_capture();
     s->model->set_selected_override(-1);
     s->model->set_confirm_remove(false);
-    settings_.fill_folders_page();
+    settings_.folders_page().fill();
     fill(std::nullopt);
 }
 
@@ -311,7 +312,7 @@ void FolderRulesPage::separate_menu_toggled() {
         settings_.apply_and_save(true);
         end_menu_hotkey_capture();
     }
-    settings_.fill_folders_page();
+    settings_.folders_page().fill();
     fill(folder->path);
 }
 
@@ -322,7 +323,7 @@ void FolderRulesPage::change_separate_menu(const std::function<void(OtherRoot&)>
     if (index < 0 || static_cast<std::size_t>(index) >= s->edited.other_roots.size()) return;
     change(s->edited.other_roots[static_cast<std::size_t>(index)]);
     settings_.apply_and_save(true);
-    settings_.fill_folders_page();
+    settings_.folders_page().fill();
 }
 
 void FolderRulesPage::menu_tray_icon_toggled() {
@@ -458,7 +459,7 @@ void FolderRulesPage::programs_folders_found(const std::vector<fs::path>& existi
     }
     const auto selected = selected_folder();
     settings_.apply_and_save(true);
-    settings_.fill_folders_page();
+    settings_.folders_page().fill();
     fill(selected ? std::optional(selected->path) : std::nullopt);
 }
 

@@ -1,8 +1,4 @@
-// The Folder page: the menu folder, the additional folders with their options and the names of
-// the separate menus. Nothing here waits on the disk: the icons come from the window's icon
-// loader, and whether a folder answers and which applications folders exist is asked on
-// workers. The menus take their folders at a start, so every change here is saved with the
-// program's restart due when the window closes.
+#include "settings/folders_page.h"
 
 #include <QQuickWindow>
 #include <QVariantMap>
@@ -27,6 +23,7 @@
 #include "settings/file_picker.h"
 #include "settings/folder_rules.h"
 #include "settings/settings.h"
+#include "settings/settings_session.h"
 #include "settings/settings_icons.h"
 #include "settings_stage/settings_stage.h"
 #include "text/utf8.h"
@@ -95,13 +92,16 @@ std::vector<fs::path> applications_folder_candidates(const char* data_home, cons
     return found;
 }
 
-// Its keys are the main menu's and may be pinned by the policy.
-bool Settings::folders_page_editable(std::string_view key) const {
-    return session_ && !session_->edited_menu && !session_->policy.contains(std::string(key));
+FoldersPage::FoldersPage(Settings& settings) : settings_(settings) {}
+
+SettingsSession* FoldersPage::session() const { return settings_.session(); }
+
+bool FoldersPage::editable(std::string_view key) const {
+    return session() && !session()->edited_menu && !session()->policy.contains(std::string(key));
 }
 
-SettingsIcon Settings::list_icon(const fs::path& path, const std::optional<fs::path>& own, bool known_folder) {
-    SettingsSession& s = *session_;
+SettingsIcon FoldersPage::list_icon(const fs::path& path, const std::optional<fs::path>& own, bool known_folder) {
+    SettingsSession& s = *session();
     const QQuickWindow* window = s.window.window();
     const std::uint32_t size = folders_page_icon_size(window ? window->devicePixelRatio() : 1.0);
     std::optional<fs::path> own_file;
@@ -109,9 +109,9 @@ SettingsIcon Settings::list_icon(const fs::path& path, const std::optional<fs::p
     return s.icons->icon(s.config_folder / expand_path(path), own_file, size, known_folder);
 }
 
-void Settings::fill_folders_page() {
-    if (!session_) return;
-    SettingsSession& s = *session_;
+void FoldersPage::fill() {
+    if (!session()) return;
+    SettingsSession& s = *session();
     SettingsWindowModel& m = *s.model;
     // The page applies to all menus: while another menu is edited it shows the whole record.
     const Config& c = s.edited_menu ? s.edited_menu->complete : s.edited;
@@ -177,8 +177,8 @@ void Settings::fill_folders_page() {
 
 // Asks once per folder and window opening whether the folder answers; one that gives no answer
 // within the limit shows as unreachable until it does.
-FolderReach Settings::folder_reach(const fs::path& folder) {
-    SettingsSession& s = *session_;
+FolderReach FoldersPage::folder_reach(const fs::path& folder) {
+    SettingsSession& s = *session();
     const std::string key = lossy_utf8(folder.native());
     if (const auto known = s.folder_reach.find(key); known != s.folder_reach.end()) return known->second;
     s.folder_reach.emplace(key, FolderReach::checking);
@@ -188,40 +188,39 @@ FolderReach Settings::folder_reach(const fs::path& folder) {
         start = folders_page_reach_running().insert(key).second;
     }
     if (start) {
-        const bool started = start_detached_thread("settings-reach", [owner = QPointer<QObject>(this), folder, key] {
+        const bool started = start_detached_thread("settings-reach", [this, owner = QPointer<QObject>(&settings_), folder, key] {
             std::error_code ignored;
             (void)fs::status(folder, ignored);
             {
                 const std::lock_guard lock(folders_page_reach_lock());
                 folders_page_reach_running().erase(key);
             }
-            post_to(owner, [owner, key] { static_cast<Settings*>(owner.data())->folder_answered(key, true); });
+            post_to(owner, [this, key] { folder_answered(key, true); });
         });
         if (!started) {
             const std::lock_guard lock(folders_page_reach_lock());
             folders_page_reach_running().erase(key);
         }
     }
-    QTimer::singleShot(folders_page_reach_limit, this, [this, key] { folder_answered(key, false); });
+    QTimer::singleShot(folders_page_reach_limit, &settings_, [this, key] { folder_answered(key, false); });
     return FolderReach::checking;
 }
 
-void Settings::folder_answered(const std::string& key, bool answered) {
+void FoldersPage::folder_answered(const std::string& key, bool answered) {
     auto step = open_timed_step();
-    if (!session_) return;
-    const auto known = session_->folder_reach.find(key);
-    if (known == session_->folder_reach.end() || known->second == FolderReach::answered) return;
+    if (!session()) return;
+    const auto known = session()->folder_reach.find(key);
+    if (known == session()->folder_reach.end() || known->second == FolderReach::answered) return;
     if (!answered && known->second == FolderReach::unreachable) return;
     const bool was_unreachable = known->second == FolderReach::unreachable;
     known->second = answered ? FolderReach::answered : FolderReach::unreachable;
     if (!answered) log_line("Ordner antwortet nicht: {}", key);
-    if (!answered || was_unreachable) fill_folders_page();
+    if (!answered || was_unreachable) fill();
 }
 
-// An icon that arrived goes into every row that waits for it.
-void Settings::folder_icon_arrived(const std::string& key, const QImage& image) {
-    SettingsWindowModel& m = *session_->model;
-    if (session_->icons->menu_folder_key == key) {
+void FoldersPage::folder_icon_arrived(const std::string& key, const QImage& image) {
+    SettingsWindowModel& m = *session()->model;
+    if (session()->icons->menu_folder_key == key) {
         m.set_menu_folder_icon(image);
         m.set_menu_folder_has_icon(!image.isNull());
     }
@@ -245,97 +244,95 @@ void Settings::folder_icon_arrived(const std::string& key, const QImage& image) 
     if (auto rows = with_icon(m.override_rows())) m.set_override_rows(*rows);
 }
 
-void Settings::pick_folder(TextId title, bool for_root) {
-    SettingsSession& s = *session_;
+void FoldersPage::pick_folder(TextId title, bool for_root) {
+    SettingsSession& s = *session();
     PickRequest request;
     request.dialog.kind = PickKind::folder;
     request.dialog.start_folder = (s.config_folder / expand_path(s.edited.root)).string();
     request.dialog.title = folders_page_tr(title).toStdString();
     request.dialog.labels = current_pick_labels();
     start_file_picker(
-        this, std::move(request),
+        &settings_, std::move(request),
         [this, for_root](const fs::path& chosen, const std::string&) {
             auto step = open_timed_step();
             if (for_root) menu_folder_picked(chosen);
             else extra_folder_picked(chosen);
         },
         [this] {
-            if (session_) session_->model->set_file_chooser_notice(folders_page_tr(txt::file_chooser_missing));
+            if (session()) session()->model->set_file_chooser_notice(folders_page_tr(txt::file_chooser_missing));
         });
 }
 
-void Settings::pick_menu_folder() {
+void FoldersPage::pick_menu_folder() {
     auto step = open_timed_step();
-    if (folders_page_editable("root")) pick_folder(txt::choose_main_menu_folder, true);
+    if (editable("root")) pick_folder(txt::choose_main_menu_folder, true);
 }
 
-void Settings::add_folder() {
+void FoldersPage::add_folder() {
     auto step = open_timed_step();
-    if (folders_page_editable("extra_paths")) pick_folder(txt::choose_additional_folder, false);
+    if (editable("extra_paths")) pick_folder(txt::choose_additional_folder, false);
 }
 
-void Settings::menu_folder_picked(const fs::path& chosen) {
-    if (!folders_page_editable("root")) return;
-    session_->edited.root = chosen;
-    apply_and_save(true);
-    fill_folders_page();
+void FoldersPage::menu_folder_picked(const fs::path& chosen) {
+    if (!editable("root")) return;
+    session()->edited.root = chosen;
+    settings_.apply_and_save(true);
+    fill();
 }
 
-void Settings::extra_folder_picked(const fs::path& chosen) {
-    if (!folders_page_editable("extra_paths")) return;
-    Config& c = session_->edited;
+void FoldersPage::extra_folder_picked(const fs::path& chosen) {
+    if (!editable("extra_paths")) return;
+    Config& c = session()->edited;
     if (!folder_already_listed(c, chosen)) c.extra_paths.push_back(ExtraPath{chosen, false, false, false});
-    apply_and_save(true);
-    fill_folders_page();
+    settings_.apply_and_save(true);
+    fill();
 }
 
-void Settings::add_applications_folder() {
+void FoldersPage::add_applications_folder() {
     auto step = open_timed_step();
-    if (!folders_page_editable("extra_paths")) return;
+    if (!editable("extra_paths")) return;
     std::vector<fs::path> candidates =
         applications_folder_candidates(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"));
     // Whether a folder exists is asked on a worker: a data folder on a dead drive holds it.
-    start_detached_thread("settings-apps", [owner = QPointer<QObject>(this), candidates = std::move(candidates)] {
+    start_detached_thread("settings-apps", [this, owner = QPointer<QObject>(&settings_), candidates = std::move(candidates)] {
         std::vector<fs::path> existing;
         for (const fs::path& candidate : candidates) {
             std::error_code ec;
             if (fs::is_directory(candidate, ec)) existing.push_back(candidate);
         }
-        post_to(owner, [owner, existing = std::move(existing)] {
-            static_cast<Settings*>(owner.data())->applications_folders_found(existing);
-        });
+        post_to(owner, [this, existing = std::move(existing)] { applications_folders_found(existing); });
     });
 }
 
-void Settings::applications_folders_found(const std::vector<fs::path>& folders) {
+void FoldersPage::applications_folders_found(const std::vector<fs::path>& folders) {
     auto step = open_timed_step();
-    if (!folders_page_editable("extra_paths")) return;
-    Config& c = session_->edited;
+    if (!editable("extra_paths")) return;
+    Config& c = session()->edited;
     for (const fs::path& folder : folders)
         if (!folder_already_listed(c, folder)) c.extra_paths.push_back(ExtraPath{folder, true, true, true});
-    apply_and_save(true);
-    fill_folders_page();
+    settings_.apply_and_save(true);
+    fill();
 }
 
-void Settings::remove_extra_folder(int index) {
+void FoldersPage::remove_extra_folder(int index) {
     auto step = open_timed_step();
-    if (!folders_page_editable("extra_paths")) return;
-    auto& extras = session_->edited.extra_paths;
+    if (!editable("extra_paths")) return;
+    auto& extras = session()->edited.extra_paths;
     if (index >= 0 && static_cast<std::size_t>(index) < extras.size()) extras.erase(extras.begin() + index);
-    apply_and_save(true);
-    session_->model->set_selected_extra_folder(-1);
-    fill_folders_page();
+    settings_.apply_and_save(true);
+    session()->model->set_selected_extra_folder(-1);
+    fill();
 }
 
-void Settings::extra_folder_selected() {
+void FoldersPage::extra_folder_selected() {
     auto step = open_timed_step();
-    if (session_) show_extra_folder_sample();
+    if (session()) show_extra_folder_sample();
 }
 
 // The stage's sample shows the selected additional folder, else the first one that is not
 // only searched; nothing is saved.
-void Settings::show_extra_folder_sample() {
-    SettingsSession& s = *session_;
+void FoldersPage::show_extra_folder_sample() {
+    SettingsSession& s = *session();
     if (!s.stage) return;
     const auto& extras = s.edited.extra_paths;
     const int index = s.model->selected_extra_folder();
@@ -354,15 +351,15 @@ void Settings::show_extra_folder_sample() {
     s.stage->show_extra_folder(std::move(folder));
 }
 
-void Settings::extra_folder_options_changed() {
+void FoldersPage::extra_folder_options_changed() {
     auto step = open_timed_step();
-    if (!session_ || session_->edited_menu) return;
-    SettingsSession& s = *session_;
+    if (!session() || session()->edited_menu) return;
+    SettingsSession& s = *session();
     SettingsWindowModel& m = *s.model;
     const int index = m.selected_extra_folder();
     if (index < 0 || static_cast<std::size_t>(index) >= s.edited.extra_paths.size()) return;
     if (s.policy.contains("extra_paths")) {
-        fill_folders_page();
+        fill();
         return;
     }
     ExtraPath& extra = s.edited.extra_paths[static_cast<std::size_t>(index)];
@@ -371,47 +368,47 @@ void Settings::extra_folder_options_changed() {
     extra.recursive = m.selected_extra_recursive();
     extra.only_files = m.selected_extra_only_files();
     extra.search_only = m.selected_extra_search_only();
-    apply_and_save(true);
-    fill_folders_page();
+    settings_.apply_and_save(true);
+    fill();
 }
 
 // --- the file manager program (Interaction page) ---
 
-void Settings::pick_file_manager() {
+void FoldersPage::pick_file_manager() {
     auto step = open_timed_step();
-    if (!session_ || session_->policy.contains("file_manager")) return;
+    if (!session() || session()->policy.contains("file_manager")) return;
     PickRequest request;
     request.dialog.kind = PickKind::any_file;
     request.dialog.start_folder = "/usr/bin";
     request.dialog.title = folders_page_tr(txt::choose_program).toStdString();
     request.dialog.labels = current_pick_labels();
     start_file_picker(
-        this, std::move(request),
+        &settings_, std::move(request),
         [this](const fs::path& chosen, const std::string&) {
             auto step = open_timed_step();
             file_manager_picked(chosen);
         },
         [this] {
-            if (session_) session_->model->set_file_chooser_notice(folders_page_tr(txt::file_chooser_missing));
+            if (session()) session()->model->set_file_chooser_notice(folders_page_tr(txt::file_chooser_missing));
         });
 }
 
-void Settings::file_manager_picked(const fs::path& chosen) {
-    if (!session_ || session_->policy.contains("file_manager")) return;
+void FoldersPage::file_manager_picked(const fs::path& chosen) {
+    if (!session() || session()->policy.contains("file_manager")) return;
     const std::string program = lossy_utf8(chosen.native());
-    session_->edited.file_manager = program;
-    session_->model->set_file_manager_name(folders_page_text(program_display_name(program)));
+    session()->edited.file_manager = program;
+    session()->model->set_file_manager_name(folders_page_text(program_display_name(program)));
     // The running menus keep the file manager they started with.
-    apply_and_save(true);
+    settings_.apply_and_save(true);
 }
 
 // Back to the desktop's own file manager.
-void Settings::file_manager_choice() {
+void FoldersPage::file_manager_choice() {
     auto step = open_timed_step();
-    if (!session_ || session_->policy.contains("file_manager")) return;
-    session_->edited.file_manager.clear();
-    session_->model->set_file_manager_name({});
-    apply_and_save(true);
+    if (!session() || session()->policy.contains("file_manager")) return;
+    session()->edited.file_manager.clear();
+    session()->model->set_file_manager_name({});
+    settings_.apply_and_save(true);
 }
 
 }  // namespace kvn

@@ -2,13 +2,10 @@
 
 namespace kvn {
 
-int SettingRows::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
 QVariant SettingRows::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-    const CardSetting& row = rows_[static_cast<std::size_t>(index.row())];
+    const CardSetting* found = row_at(index);
+    if (!found) return {};
+    const CardSetting& row = *found;
     switch (role) {
         case key_role: return QString::fromStdString(row.key);
         case text_role: return QString::fromStdString(row.text);
@@ -51,21 +48,6 @@ Qt::ItemFlags SettingRows::flags(const QModelIndex& index) const {
 QHash<int, QByteArray> SettingRows::roleNames() const {
     return {{key_role, "key"},       {text_role, "text"}, {id_role, "id"},
             {choice_role, "choice"}, {kind_role, "kind"}, {checked_role, "checked"}};
-}
-
-void SettingRows::set_rows(const CardSettings& rows) {
-    if (rows.size() != rows_.size()) {
-        beginResetModel();
-        rows_ = rows;
-        endResetModel();
-        return;
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows_[i] == rows[i]) continue;
-        rows_[i] = rows[i];
-        const QModelIndex at = index(static_cast<int>(i));
-        Q_EMIT dataChanged(at, at);
-    }
 }
 
 }  // namespace kvn

@@ -7,11 +7,12 @@
 #include <QAbstractListModel>
 #include <QtQml/qqml.h>
 
+#include "level_ui/row_list.h"
 #include "settings/window_values.h"
 
 namespace kvn {
 
-class SettingRows : public QAbstractListModel {
+class SettingRows : public QAbstractListModel, public RowList<CardSetting> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the settings window's logic")
@@ -21,20 +22,16 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
+    int rowCount(const QModelIndex& parent = {}) const override { return row_count(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const CardSettings& rows() const { return rows_; }
-    // The rows of a refill: with as many rows as before each changed row alone is updated (an
-    // unchanged list is not touched, so a field being edited keeps its place), otherwise the
-    // list is replaced.
-    void set_rows(const CardSettings& rows);
+    void set_rows(const CardSettings& rows) { replace_rows(*this, rows); }
 
 private:
-    CardSettings rows_;
+    friend class RowList<CardSetting>;
 };
 
 }  // namespace kvn

@@ -7,10 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <utility>
 
 #include "app_menu/app_commands.h"
@@ -22,7 +20,6 @@
 #include "config/locations.h"
 #include "globals/appearance.h"
 #include "globals/theme.h"
-#include "globals/look.h"
 #include "globals/window_globals.h"
 #include "http/service_settings.h"
 #include "hotkeys/hotkey_notice.h"
@@ -38,7 +35,6 @@
 #include "base/session_kind.h"
 #include "dbus/desktop_settings.h"
 #include "dbus/tray_host_check.h"
-#include "desktop/autostart.h"
 #include "desktop/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
@@ -50,8 +46,11 @@
 #include "placement/screen_monitors.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
-#include "settings/config_pictures.h"
 #include "settings/folder_rules_page.h"
+#include "settings/folders_page.h"
+#include "settings/general_page.h"
+#include "settings/hotkeys_page.h"
+#include "settings/look_page.h"
 #include "settings/sections.h"
 #include "settings/settings_icons.h"
 #include "settings/settings_save.h"
@@ -62,8 +61,6 @@
 #include "text/utf8.h"
 #include "window/program_picture.h"
 #include "settings/file_picker.h"
-#include "menu_look/background_picture.h"
-#include "config/config_table.h"
 
 namespace kvn {
 
@@ -73,68 +70,7 @@ namespace {
 
 QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
-QString display_text(std::string_view hotkey) {
-    return QString::fromStdString(hotkey_display_text(hotkey, hotkey_display_names()));
-}
-
 QColor opaque(Colour colour) { return QColor::fromRgb(static_cast<QRgb>(0xff000000u | colour)); }
-
-// The key a colour picker for `target` edits in the shown mode: -1 the accent, else a part.
-std::string_view colour_target_key(int target, bool dark) {
-    if (target < 0) return "accent_color";
-    const ColourRoleKeyNames names = colour_role_key_names()[static_cast<std::size_t>(target)];
-    return dark ? names.dark : names.light;
-}
-
-double channel_luminance(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double relative_luminance_of(Colour colour) {
-    return 0.2126 * channel_luminance((colour >> 16) & 0xff) + 0.7152 * channel_luminance((colour >> 8) & 0xff) +
-           0.0722 * channel_luminance(colour & 0xff);
-}
-
-QVariantList colour_pairs_value() {
-    QVariantList pairs;
-    // The accent chooser's eight colours are the named accents, as applying one resolves them.
-    for (const std::string_view name : accent_colour_names) {
-        const ColourPair pair = named_colour(name);
-        pairs.push_back(QVariantMap{{QStringLiteral("light"), opaque(pair.light)}, {QStringLiteral("dark"), opaque(pair.dark)}});
-    }
-    return pairs;
-}
-
-// One row per colour preset: dark accent, background, folder icons, header, text, then the same
-// five of the light mode; a colour the preset leaves open takes the look's default.
-QVariantList preset_swatches_value() {
-    QVariantList rows;
-    for (std::size_t n = 0; n < colour_preset_count; ++n) {
-        const auto preset = colour_preset(n);
-        if (!preset) break;
-        Config config = default_config();
-        apply_colour_preset(config, *preset);
-        const auto colours = config_colours(config);
-        const ColourPair accent = named_colour(config.accent_color);
-        const bool retro = config.menu_style == MenuStyle::retro;
-        const Colour light_background = colours[0].light.value_or(retro ? 0xc0c0c0 : 0xffffff);
-        const Colour dark_background = colours[0].dark.value_or(retro ? 0x2d2d2d : 0x26282d);
-        const Colour light_header = colours[2].light.value_or(retro ? light_background : 0xeef0f3);
-        const Colour dark_header = colours[2].dark.value_or(retro ? dark_background : 0x31343a);
-        const auto text_on = [](Colour background) { return relative_luminance_of(background) > 0.179 ? 0x000000u : 0xffffffu; };
-        const Colour light_text = colours[1].light.value_or(text_on(light_background));
-        const Colour dark_text = colours[1].dark.value_or(text_on(dark_background));
-        QVariantList row;
-        for (const Colour c : {accent.dark, dark_background, colours[7].dark.value_or(0x64d2ff), dark_header, dark_text,
-                               accent.light, light_background, colours[7].light.value_or(0x4fb4f5), light_header,
-                               light_text}) {
-            row.push_back(opaque(c));
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
     if (!menus.menu_shown() || menus.levels.empty()) return std::nullopt;
@@ -145,22 +81,6 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
     return std::nullopt;
 }
 
-// The state of the autostart entry as last known or asked for; one lock for every change and
-// check of the entry. Workers may take the lock in any order: a change older than the newest one
-// writes nothing, and only the answer of the last worker through the lock is shown, so quick
-// flips end with the entry and the switch as last asked.
-bool autostart_shown = false;
-std::atomic<std::uint64_t> autostart_newest_change{0};
-std::uint64_t autostart_passes = 0;  // under the lock
-std::uint64_t autostart_pass_shown = 0;     // UI thread
-std::atomic<std::uint64_t> autostart_tickets{0};
-std::mutex& autostart_lock() {
-    static auto* lock = new std::mutex;
-    return *lock;
-}
-
-enum AutostartWish { autostart_off = 0, autostart_on = 1, autostart_check = 2 };
-
 }  // namespace
 
 SettingsSession::SettingsSession() = default;
@@ -170,6 +90,10 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)) {
     if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
     if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
+    folders_page_ = std::make_unique<FoldersPage>(*this);
+    hotkeys_page_ = std::make_unique<HotkeysPage>(*this, hotkeys_);
+    general_page_ = std::make_unique<GeneralPage>(*this, setup_.program_file);
+    look_page_ = std::make_unique<LookPage>(*this, run_);
     folder_rules_ = std::make_unique<FolderRulesPage>(*this, [this] {
         std::vector<fs::path> folders;
         if (menus_.folder_cache) {
@@ -196,6 +120,10 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_mouse_trigger_available(true);
     model.set_actions(this);
     model.set_folder_rules_actions(folder_rules_.get());
+    model.set_folders_actions(folders_page_.get());
+    model.set_hotkey_actions(hotkeys_page_.get());
+    model.set_general_actions(general_page_.get());
+    model.set_look_actions(look_page_.get());
     model.set_window_icon(builtin_tray_picture());
     StageSources sources;
     sources.cache = menus_.folder_cache;
@@ -251,7 +179,7 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     session->icons = std::make_unique<SettingsIcons>();
     connect(session->icons.get(), &SettingsIcons::icon_arrived, this, [this](const std::string& key, const QImage& image) {
         if (!session_) return;
-        folder_icon_arrived(key, image);
+        folders_page_->folder_icon_arrived(key, image);
         if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
     });
     return session;
@@ -318,7 +246,7 @@ void Settings::open(std::optional<std::int32_t> page, std::optional<std::string>
                                          self->session_->saves_queued == saves_before ? config : std::nullopt);
                 if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
                 else if (menu_index) self->select_menu_for_editing(*menu_index);
-                self->show_hotkey_rows();
+                self->hotkeys_page_->show_rows();
                 if (!self->session_->window.native()) self->place_window(stored);
                 if (QQuickWindow* window = self->session_->window.window()) window->show();
                 self->menus_.settings_window_shown = true;
@@ -386,17 +314,6 @@ void Settings::show_window(int attempt) {
 
 // --- the refill ---
 
-void Settings::end_captures() {
-    SettingsWindowModel& m = *session_->model;
-    m.set_hotkey_capturing(false);
-    m.set_menu_hotkey_capturing(false);
-    m.set_link_hotkey_capturing(false);
-    m.set_mouse_capturing(false);
-    m.set_hotkey_status({});
-    m.set_captured_hotkey_text({});
-    m.set_link_hotkey_status({});
-}
-
 void Settings::refresh_window() {
     if (!session_) return;
     SettingsSession& s = *session_;
@@ -404,26 +321,22 @@ void Settings::refresh_window() {
     // First the language: every text written below is in it.
     set_ui_language(s.edited.language);
     if (s.stage) s.stage->set_clock(s.edited.language);
-    end_captures();
-    m.set_colour_pairs(colour_pairs_value());
-    m.set_preset_swatches(preset_swatches_value());
+    hotkeys_page_->end_captures();
+    look_page_->fill_colours();
     m.set_values(settings_values_of(s.edited, hotkey_display_names()));
     if (const auto& globals = s.window.root().globals()) {
-        const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
-        apply_appearance(*globals, s.edited, std::nullopt, ask_desktop && reduce_motion_wanted());
+        apply_appearance(*globals, s.edited, std::nullopt, motion_reduced());
     }
     m.set_tray_host_present(tray_host_registered().value_or(false));
     m.set_show_updates(true);
     m.set_error_reports_available(services().report_dsn.has_value());
     m.set_support_address(QString::fromStdString(services().support_mail));
-    m.set_app_icon_error(0);
-    set_autostart(autostart_check);
-    apply_app_icon_choice(AppIconFollowUp::none);
-    load_background_picture(false);
+    general_page_->refresh();
+    look_page_->load_background_picture(false);
     update_section_states();
     fill_menu_chooser();
     folder_rules_->refresh();
-    fill_folders_page();
+    folders_page_->fill();
     mark_trace(StepKind::settings, 1);
     update_window_after_config();
     mark_trace(StepKind::settings, 2);
@@ -570,10 +483,7 @@ void Settings::apply_window_changes() {
     m.set_open_dir_choice(shown.open_dir_choice);
     m.set_accent_index(shown.accent_index);
     m.set_colour_preset_choice(shown.colour_preset_choice);
-    if (const auto& globals = s.window.root().globals()) {
-        const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
-        apply_window_look(*globals, s.edited, s.edited.appearance, ask_desktop && reduce_motion_wanted());
-    }
+    show_look(s.edited);
     const bool changed = waits_for_restart(before, s.edited);
     update_window_after_config();
     apply_and_save(changed);
@@ -617,7 +527,7 @@ bool Settings::apply_and_save(bool changed) {
     drop_policy_overrides(s.policy, to_save, s.on_disk);
     if (!changed && s.edited_menu) {
         std::vector<OtherRoot> held = s.edited_menu->complete.other_roots;
-        if (hotkeys_live()) take_menu_hotkeys(held, complete.other_roots);
+        if (hotkeys_page_->live()) take_menu_hotkeys(held, complete.other_roots);
         changed = !std::equal(complete.other_roots.begin(), complete.other_roots.end(), held.begin(), held.end(),
                               other_root_eq);
     }
@@ -629,7 +539,7 @@ bool Settings::apply_and_save(bool changed) {
     const std::uint64_t registrations = hotkeys_ ? hotkeys_->registrations() : 0;
     Q_EMIT config_applied(complete);
     // Hot keys registered anew: a key the desktop refused is told in its row at once.
-    if (hotkeys_ && hotkeys_->registrations() != registrations) show_hotkey_rows();
+    if (hotkeys_ && hotkeys_->registrations() != registrations) hotkeys_page_->show_rows();
     if (s.edited_menu) s.edited_menu->complete = clone_config(complete);
     // Whether a compositor runs was asked when the window opened (and is followed where the
     // desktop is watched): a change of a setting waits on no X round trip.
@@ -784,249 +694,25 @@ void Settings::undo_restore_defaults() {
     refresh_window();
 }
 
-// --- hot keys ---
-
-void Settings::show_captured_hotkey(const QString& message) {
-    SettingsWindowModel& m = *session_->model;
-    if (m.menu_hotkey_capturing()) {
-        m.set_captured_hotkey_text(message);
-    } else if (m.link_hotkey_capturing()) {
-        m.set_link_hotkey_status(message);
-    } else {
-        m.set_hotkey_status(message);
-    }
-}
-
-void Settings::show_hotkey_rows() {
-    if (!session_) return;
-    SettingsSession& s = *session_;
-    SettingsWindowModel& m = *s.model;
-    const auto* refused = hotkeys_ ? &hotkeys_->refused_hotkey() : nullptr;
-    if (refused && *refused && **refused == s.edited.hotkey) {
-        m.set_hotkey_status(text(txt::shortcut_taken, {display_text(**refused)}));
-    } else {
-        m.set_hotkey_status({});
-    }
-    // The other rows tell a refusal too; a row that captures keeps its message.
-    const auto refusal = [&](const std::string& hotkey) {
-        return hotkeys_ && hotkeys_->refused(hotkey) ? text(txt::shortcut_taken, {display_text(hotkey)}) : QString();
-    };
-    if (!m.link_hotkey_capturing()) m.set_link_hotkey_status(refusal(s.edited.link_hotkey));
-    const int index = m.rules_menu_index();
-    if (!m.menu_hotkey_capturing() && index >= 0 && static_cast<std::size_t>(index) < s.edited.other_roots.size())
-        m.set_captured_hotkey_text(refusal(s.edited.other_roots[static_cast<std::size_t>(index)].hotkey));
-}
-
-// A click on a row starts its capture and ends any other; a second click on the row stops it.
-// A key row starts with its message emptied and no modifier seen.
-void Settings::toggle_capture(CaptureRow row) {
-    if (!session_) return;
-    SettingsWindowModel& m = *session_->model;
-    const bool was = row == CaptureRow::main   ? m.hotkey_capturing()
-                     : row == CaptureRow::menu ? m.menu_hotkey_capturing()
-                     : row == CaptureRow::link ? m.link_hotkey_capturing()
-                                               : m.mouse_capturing();
-    if (row != CaptureRow::mouse) session_->capture = {};
-    if (row == CaptureRow::main) m.set_hotkey_status({});
-    if (row == CaptureRow::menu) m.set_captured_hotkey_text({});
-    if (row == CaptureRow::link) m.set_link_hotkey_status({});
-    m.set_hotkey_capturing(row == CaptureRow::main && !was);
-    m.set_menu_hotkey_capturing(row == CaptureRow::menu && !was);
-    m.set_link_hotkey_capturing(row == CaptureRow::link && !was);
-    m.set_mouse_capturing(row == CaptureRow::mouse && !was);
-    if (row == CaptureRow::main) session_->hotkey_capture_active = !was;
-}
-
-void Settings::hotkey_capture() {
-    auto step = open_timed_step();
-    toggle_capture(CaptureRow::main);
-}
-
-void Settings::menu_hotkey_capture() {
-    auto step = open_timed_step();
-    toggle_capture(CaptureRow::menu);
-}
-
-void Settings::link_hotkey_capture() {
-    auto step = open_timed_step();
-    toggle_capture(CaptureRow::link);
-}
-
-void Settings::mouse_button_capture() {
-    auto step = open_timed_step();
-    toggle_capture(CaptureRow::mouse);
-}
-
-void Settings::hotkey_capture_changed() {
-    auto step = open_timed_step();
-    if (session_) session_->hotkey_capture_active = false;
-}
-
-void Settings::hotkey_default() {
-    auto step = open_timed_step();
-    if (!session_) return;
-    SettingsWindowModel& m = *session_->model;
-    m.set_hotkey_capturing(false);
-    const HotkeyConflict conflict = hotkey_conflict(session_->edited, {HotkeyRow::Kind::main}, default_hotkey);
-    if (conflict != HotkeyConflict::none) {
-        m.set_hotkey_status(text(conflict == HotkeyConflict::taken ? txt::shortcut_taken : txt::shortcut_opens_other_menu,
-                                 {display_text(default_hotkey)}));
-        return;
-    }
-    m.set_hotkey_status({});
-    apply_main_hotkey(default_hotkey);
-}
-
-void Settings::menu_hotkey_remove() {
-    auto step = open_timed_step();
-    if (!session_) return;
-    session_->model->set_menu_hotkey_capturing(false);
-    session_->model->set_captured_hotkey_text({});
-    apply_menu_hotkey("");
-}
-
-void Settings::link_hotkey_remove() {
-    auto step = open_timed_step();
-    if (!session_) return;
-    session_->model->set_link_hotkey_capturing(false);
-    session_->model->set_link_hotkey_status({});
-    apply_link_hotkey("");
-}
-
-void Settings::mouse_button_remove() {
-    auto step = open_timed_step();
-    if (!session_) return;
-    session_->model->set_mouse_capturing(false);
-    apply_mouse_hotkey("");
-}
-
-// Where they can change while the program runs, a new hot key works at once: no restart.
-bool Settings::hotkeys_live() const {
-    return hotkeys_ && hotkeys_->changes_live();
-}
-
 // A change waits for a restart when it touches what the running program takes over only at
 // its start; the hot keys it takes over at once where they can change.
 bool Settings::waits_for_restart(const Config& before, const Config& after) const {
-    if (!hotkeys_live()) return config_differs(before, after);
+    if (!hotkeys_page_->live()) return config_differs(before, after);
     Config taken = clone_config(before);
     take_hotkeys(taken, after);
     return config_differs(taken, after);
-}
-
-// Settings the administrator pins are never changed here, whatever the window sends.
-void Settings::apply_main_hotkey(const std::string& hotkey) {
-    if (session_->policy.contains("hotkey")) return;
-    session_->model->set_hotkey_text(display_text(hotkey));
-    session_->edited.hotkey = hotkey;
-    apply_and_save(!hotkeys_live());
-}
-
-void Settings::apply_link_hotkey(const std::string& hotkey) {
-    if (session_->policy.contains("link_hotkey")) return;
-    session_->model->set_link_hotkey_text(display_text(hotkey));
-    session_->edited.link_hotkey = hotkey;
-    apply_and_save(!hotkeys_live());
-}
-
-void Settings::apply_menu_hotkey(const std::string& hotkey) {
-    SettingsSession& s = *session_;
-    const int index = s.model->rules_menu_index();
-    if (index < 0 || static_cast<std::size_t>(index) >= s.edited.other_roots.size()) return;
-    s.edited.other_roots[static_cast<std::size_t>(index)].hotkey = hotkey;
-    apply_and_save(!hotkeys_live());
-    s.model->set_menu_hotkey_text(display_text(hotkey));
-}
-
-void Settings::apply_mouse_hotkey(const std::string& hotkey) {
-    if (session_->policy.contains("mouse_hotkey")) return;
-    SettingsWindowModel& m = *session_->model;
-    m.set_mouse_hotkey_text(display_text(hotkey));
-    m.set_mouse_button(mouse_button_index(hotkey));
-    m.set_mouse_trigger_available(true);
-    session_->edited.mouse_hotkey = hotkey;
-    apply_and_save(!hotkeys_live());
-}
-
-void Settings::store_captured_hotkey(const std::string& hotkey) {
-    SettingsSession& s = *session_;
-    SettingsWindowModel& m = *s.model;
-    HotkeyRow row{HotkeyRow::Kind::main, 0};
-    bool check = true;
-    if (m.menu_hotkey_capturing()) {
-        row = {HotkeyRow::Kind::menu, static_cast<std::size_t>(std::max(0, m.rules_menu_index()))};
-        check = m.rules_menu_index() >= 0;
-    } else if (m.link_hotkey_capturing()) {
-        row = {HotkeyRow::Kind::link, 0};
-    }
-    if (check) {
-        if (const HotkeyConflict conflict = hotkey_conflict(s.edited, row, hotkey); conflict != HotkeyConflict::none) {
-            show_captured_hotkey(text(conflict == HotkeyConflict::taken ? txt::shortcut_taken : txt::shortcut_opens_other_menu,
-                                      {display_text(hotkey)}));
-            return;
-        }
-    }
-    switch (row.kind) {
-        case HotkeyRow::Kind::menu:
-            m.set_menu_hotkey_capturing(false);
-            m.set_captured_hotkey_text({});
-            apply_menu_hotkey(hotkey);
-            return;
-        case HotkeyRow::Kind::link:
-            m.set_link_hotkey_capturing(false);
-            m.set_link_hotkey_status({});
-            apply_link_hotkey(hotkey);
-            return;
-        case HotkeyRow::Kind::main:
-            m.set_hotkey_capturing(false);
-            m.set_hotkey_status({});
-            apply_main_hotkey(hotkey);
-            return;
-    }
 }
 
 // --- the window's raw events ---
 
 bool Settings::key_event(const CaptureKeyEvent& event) {
     auto step = open_timed_step();
-    if (!session_) return false;
-    SettingsSession& s = *session_;
-    SettingsWindowModel& m = *s.model;
-    s.modifiers = event.held;
-    if (m.mouse_capturing()) {
-        if (event.pressed && event.code == "Escape") m.set_mouse_capturing(false);
-        return true;
-    }
-    if (!m.hotkey_capturing() && !m.menu_hotkey_capturing() && !m.link_hotkey_capturing()) return false;
-    const CaptureOutcome outcome = capture_key_event(s.capture, event, m.hotkey_capturing(), setup_.wayland());
-    switch (outcome.kind) {
-        case CaptureOutcome::Kind::nothing: break;
-        case CaptureOutcome::Kind::modifier_hint: show_captured_hotkey(text(txt::modifier_key_hint)); break;
-        case CaptureOutcome::Kind::not_usable:
-            show_captured_hotkey(text(txt::shortcut_not_usable, {display_text(outcome.text)}));
-            break;
-        case CaptureOutcome::Kind::store: store_captured_hotkey(outcome.text); break;
-        case CaptureOutcome::Kind::end_captures:
-            m.set_hotkey_capturing(false);
-            m.set_menu_hotkey_capturing(false);
-            m.set_link_hotkey_capturing(false);
-            m.set_captured_hotkey_text({});
-            m.set_link_hotkey_status({});
-            show_hotkey_rows();
-            break;
-    }
-    return true;
+    return hotkeys_page_->key_event(event);
 }
 
 bool Settings::mouse_button_pressed(MouseButton button, ModifierSet held) {
     auto step = open_timed_step();
-    if (!session_ || !session_->model->mouse_capturing()) return false;
-    session_->modifiers = held;
-    session_->model->set_mouse_capturing(false);
-    std::string hotkey;
-    format_hotkey(held, button, hotkey);
-    apply_mouse_hotkey(hotkey);
-    return true;
+    return hotkeys_page_->mouse_button_pressed(button, held);
 }
 
 void Settings::focus_changed(bool focused) {
@@ -1088,32 +774,9 @@ void Settings::outside_file_read(std::uint64_t saves_before, IoResult<Config> re
     if (restart) s.model->set_restart_on_close(true);
 }
 
-// --- the General page ---
+// --- what the pages share ---
 
-void Settings::app_icon_chosen(int index) {
-    auto step = open_timed_step();
-    if (!session_ || session_->policy.contains("app_icon")) return;
-    SettingsSession& s = *session_;
-    AppIcon icon = AppIcon::standard;
-    if (index == 1) icon = AppIcon::folder;
-    else if (index >= 2) icon = AppIcon::custom;
-    else if (!s.model->app_icon_not_v1()) icon = AppIcon::v1;
-    s.edited.app_icon = icon;
-    s.model->set_app_icon_error(0);
-    apply_and_save(true);
-    apply_app_icon_choice(icon == AppIcon::custom ? AppIconFollowUp::pick_when_missing : AppIconFollowUp::none);
-}
-
-void Settings::pick_app_icon() {
-    auto step = open_timed_step();
-    if (session_) pick_app_icon_file();
-}
-
-void Settings::pick_app_icon_file() {
-    pick_picture_file(text(txt::choose_app_icon_image), &Settings::app_icon_file_picked);
-}
-
-void Settings::pick_picture_file(const QString& title, PictureStep picked) {
+void Settings::pick_picture(const QString& title, PictureStep picked) {
     PickRequest request;
     request.dialog.kind = PickKind::image;
     request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
@@ -1122,307 +785,20 @@ void Settings::pick_picture_file(const QString& title, PictureStep picked) {
     request.extra = session_->config_folder.string();
     start_file_picker(
         this, std::move(request),
-        [this, picked](const fs::path& chosen, const std::string& extra) {
+        [picked = std::move(picked)](const fs::path& chosen, const std::string& extra) {
             auto step = open_timed_step();
-            (this->*picked)(extra, chosen);
+            picked(extra, chosen);
         },
         [this] {
             if (session_) session_->model->set_file_chooser_notice(text(txt::file_chooser_missing));
         });
 }
 
-void Settings::app_icon_file_picked(const fs::path& config_folder, const fs::path& chosen) {
-    // The picture is taken over even when the window was closed meanwhile.
-    auto copied = copy_image_into_config_folder(chosen, config_folder, app_icon_base_name);
-    if (!copied) log_line("App-Symbol nicht übernommen ({}): {}", chosen.string(), copied.error().message);
-    if (!session_) return;
-    SettingsSession& s = *session_;
-    if (!copied) {
-        s.model->set_app_icon_error(1);
-        return;
-    }
-    if (s.policy.contains("app_icon")) return;
-    s.model->set_app_icon_error(0);
-    s.edited.app_icon = AppIcon::custom;
-    s.model->set_app_icon_choice(2);
-    apply_and_save(true);
-    apply_app_icon_choice(AppIconFollowUp::report_unreadable);
-}
+bool Settings::motion_reduced() const { return !run_.test_mode && !run_.keys_mode && reduce_motion_wanted(); }
 
-// The picture is looked for and decoded on a worker. A custom choice without a usable picture
-// opens the file chooser when it was just chosen, or says the chosen picture could not be read.
-void Settings::apply_app_icon_choice(AppIconFollowUp follow_up) {
-    SettingsSession& s = *session_;
-    const Config resolved = resolve_config_paths(clone_config(s.edited), s.config_folder);
-    const bool custom = resolved.app_icon == AppIcon::custom;
-    const std::uint64_t asked = ++s.app_icon_requests;
-    const bool loading = load_app_icon(resolved, s.config_folder, this, [this, custom, follow_up, asked](const QImage& image) {
-        // Only the last request counts.
-        if (!session_ || session_->app_icon_requests != asked) return;
-        SettingsWindowModel& m = *session_->model;
-        m.set_app_icon_image(image);
-        m.set_app_icon_loaded(!image.isNull());
-        m.set_window_icon(image.isNull() ? builtin_tray_picture() : image);
-        if (!image.isNull() || !custom) return;
-        if (follow_up == AppIconFollowUp::pick_when_missing) pick_app_icon_file();
-        if (follow_up == AppIconFollowUp::report_unreadable) m.set_app_icon_error(2);
-    });
-    if (!loading) {
-        // The built-in pictures need no load.
-        s.model->set_app_icon_image(custom ? QImage() : builtin_tray_picture());
-        s.model->set_app_icon_loaded(!custom);
-        s.model->set_window_icon(builtin_tray_picture());
-        if (custom && follow_up == AppIconFollowUp::pick_when_missing) pick_app_icon_file();
-        if (custom && follow_up == AppIconFollowUp::report_unreadable) s.model->set_app_icon_error(2);
-    }
-}
-
-// --- the background picture and the colours ---
-
-std::vector<std::string> Settings::background_pictures_in_use() const {
-    std::vector<std::string> names;
-    const SettingsSession& s = *session_;
-    const Config& complete = s.edited_menu ? s.edited_menu->complete : s.edited;
-    if (s.edited_menu && complete.background_image) names.push_back(complete.background_image->filename().string());
-    for (std::size_t i = 0; i < complete.other_roots.size(); ++i) {
-        if (s.edited_menu && s.edited_menu->index == i) continue;
-        if (const auto own = complete.other_roots[i].settings.table()["background_image"].value<std::string>())
-            names.push_back(fs::path(*own).filename().string());
-    }
-    return names;
-}
-
-void Settings::pick_background_image() {
-    auto step = open_timed_step();
-    if (!session_ || session_->policy.contains("background_image")) return;
-    pick_picture_file(text(txt::background_image), &Settings::background_image_picked);
-}
-
-void Settings::background_image_picked(const fs::path& config_folder, const fs::path& chosen) {
-    if (!session_) return;
-    const bool started = start_detached_thread(
-        "background-copy", [owner = QPointer<QObject>(this), config_folder, chosen, in_use = background_pictures_in_use()] {
-            auto copied = copy_image_into_config_folder(chosen, config_folder, background_base_name, in_use);
-            post_to(owner, [owner, chosen, copied = std::move(copied)]() mutable {
-                static_cast<Settings*>(owner.data())->background_image_copied(chosen, std::move(copied));
-            });
-        });
-    if (!started) log_line("Hintergrundbild nicht übernommen ({}): Thread background-copy nicht gestartet", chosen.string());
-}
-
-void Settings::background_image_copied(const fs::path& chosen, IoResult<std::string> copied) {
-    auto step = open_timed_step();
-    if (!copied) {
-        log_line("Hintergrundbild nicht übernommen ({}): {}", chosen.string(), copied.error().message);
-        return;
-    }
-    if (!session_ || session_->policy.contains("background_image")) return;
-    SettingsSession& s = *session_;
-    s.edited.background_image = fs::path(*copied);
-    s.model->set_has_background_image(true);
-    apply_and_save(false);
-    // The copy may keep the name of the picture it replaced: read it again all the same.
-    load_background_picture(true);
-}
-
-void Settings::remove_background_image() {
-    auto step = open_timed_step();
-    if (!session_ || session_->policy.contains("background_image")) return;
-    SettingsSession& s = *session_;
-    s.edited.background_image.reset();
-    s.model->set_has_background_image(false);
-    apply_and_save(false);
-    load_background_picture(false);
-    // The copies go once the setting no longer names them; the pictures other menus show stay.
-    start_detached_thread("background-remove", [folder = s.config_folder, in_use = background_pictures_in_use()] {
-        remove_unused_pictures(folder, background_base_name, in_use);
-    });
-}
-
-// The row's thumbnail and the sample menu on the stage show the one picture read for the window.
-void Settings::show_background_picture(const QImage& picture) {
-    SettingsSession& s = *session_;
-    s.model->set_background_picture(picture);
-    s.model->set_background_picture_loaded(picture.width() > 0);
-    if (const auto& globals = s.window.root().globals(); globals && globals->theme) globals->theme->set_background_image(picture);
-}
-
-void Settings::load_background_picture(bool again) {
-    SettingsSession& s = *session_;
-    if (!again && s.background_shown == s.edited.background_image) return;
-    s.background_shown = s.edited.background_image;
-    const std::uint64_t asked = ++s.background_requests;
-    if (!s.edited.background_image) {
-        show_background_picture({});
-        return;
-    }
-    Config wanted;
-    wanted.background_image = s.edited.background_image;
-    const bool started = start_detached_thread(
-        "background", [owner = QPointer<QObject>(this), config_path = run_.config_path, wanted = std::move(wanted), asked] {
-            QImage picture;
-            if (const auto request = background_request_for(config_path, wanted)) {
-                auto read = read_background_picture(request->path);
-                if (read) picture = std::move(*read);
-                else log_line("Hintergrundbild nicht geladen ({}): {}", request->path.string(), read.error());
-            }
-            post_to(owner, [owner, picture = std::move(picture), asked] {
-                auto* self = static_cast<Settings*>(owner.data());
-                if (!self->session_ || self->session_->background_requests != asked) return;
-                self->show_background_picture(picture);
-            });
-        });
-    if (!started) {
-        log_line("Hintergrundbild nicht geladen: Thread background nicht gestartet");
-        s.background_shown.reset();
-        show_background_picture({});
-    }
-}
-
-void Settings::colour_preset(int index) {
-    auto step = open_timed_step();
-    if (!session_ || index < 0 || static_cast<std::size_t>(index) >= colour_preset_count) return;
-    SettingsSession& s = *session_;
-    const auto preset = kvn::colour_preset(static_cast<std::size_t>(index));
-    if (!preset) return;
-    apply_colour_preset(s.edited, *preset);
-    apply_policy(s.policy, s.edited);
-    // The window shows the preset first, so reading it back keeps its accent, colours and style.
-    s.model->set_values(settings_values_of(s.edited, hotkey_display_names()));
-    apply_window_changes();
-}
-
-void Settings::colour_preset_hover(int index) {
-    auto step = open_timed_step();
-    if (!session_) return;
-    SettingsSession& s = *session_;
-    const auto& globals = s.window.root().globals();
-    if (!globals) return;
-    Config shown = clone_config(s.edited);
-    if (index >= 0 && static_cast<std::size_t>(index) < colour_preset_count) {
-        if (const auto preset = kvn::colour_preset(static_cast<std::size_t>(index))) apply_colour_preset(shown, *preset);
-    }
-    const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
-    apply_window_look(*globals, shown, shown.appearance, ask_desktop && reduce_motion_wanted());
-    if (globals->theme) apply_look_settings(*globals->theme, shown);
-}
-
-void Settings::open_colour_picker_popup(int target) {
-    auto step = open_timed_step();
-    if (!session_ || target < -1 || target >= static_cast<int>(colour_role_count)) return;
-    SettingsWindowModel& m = *session_->model;
-    const auto& globals = session_->window.root().globals();
-    const bool dark = globals && globals->theme && globals->theme->dark();
-    if (std::string_view key = colour_target_key(target, dark); session_->policy.contains(key)) {
-        log_line("Farbe von der Firma festgelegt, nicht änderbar: {}", key);
-        return;
-    }
-    // An open picker goes first: every opening makes a new one for its target.
-    m.set_colour_picker_popup(false);
-    m.set_colour_picker_target(target);
-    m.set_colour_picker_dark(dark);
-    m.set_colour_picker_popup(true);
-}
-
-void Settings::colour_picked(int target, bool dark, const QString& text) {
-    auto step = open_timed_step();
-    if (!session_) return;
-    SettingsSession& s = *session_;
-    const std::string typed = text.toStdString();
-    if (target < 0) {
-        s.edited.accent_color = trim_unicode_space(typed).empty()
-                                    ? s.defaults.accent_color
-                                    : normalise_colour_text(s.edited.accent_color, typed);
-    } else if (static_cast<std::size_t>(target) < colour_role_count) {
-        const ColourRoleKeys& keys = colour_role_keys[static_cast<std::size_t>(target)];
-        std::string& value = s.edited.*(dark ? keys.dark : keys.light);
-        value = normalise_colour_text(value, typed);
-    }
-    apply_policy(s.policy, s.edited);
-    SettingsWindowModel& m = *s.model;
-    const SettingsValues shown = settings_values_of(s.edited, hotkey_display_names());
-    m.set_accent_index(shown.accent_index);
-    m.set_colour_preset_choice(shown.colour_preset_choice);
-    if (const auto& globals = s.window.root().globals()) {
-        const bool ask_desktop = !run_.test_mode && !run_.keys_mode;
-        apply_window_look(*globals, s.edited, s.edited.appearance, ask_desktop && reduce_motion_wanted());
-    }
-    apply_and_save(false);
-}
-
-void Settings::colour_preview(int target, bool dark, const QColor& colour) {
-    auto step = open_timed_step();
-    if (!session_) return;
-    const auto& globals = session_->window.root().globals();
-    if (!globals) return;
-    const QColor opaque_colour(colour.red(), colour.green(), colour.blue());
-    if (target < 0) {
-        if (!globals->look) return;
-        Look& look = *globals->look;
-        const QColor on_accent = relative_luminance(opaque_colour) > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
-        look.accent_dark = look.accent_light = opaque_colour;
-        look.accent_text_dark = look.accent_text_light = on_accent;
-        Q_EMIT look.changed();
-        return;
-    }
-    if (!globals->theme) return;
-    Theme& theme = *globals->theme;
-    QVariantList swatches = dark ? theme.colour_overrides_dark() : theme.colour_overrides_light();
-    QVariantList contrasts = dark ? theme.contrast_texts_dark() : theme.contrast_texts_light();
-    if (target >= swatches.size() || target >= contrasts.size()) return;
-    swatches[target] = opaque_colour;
-    contrasts[target] = relative_luminance(opaque_colour) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
-    if (dark) {
-        theme.set_colour_overrides_dark(swatches);
-        theme.set_contrast_texts_dark(contrasts);
-    } else {
-        theme.set_colour_overrides_light(swatches);
-        theme.set_contrast_texts_light(contrasts);
-    }
-}
-
-void Settings::autostart_toggled() {
-    auto step = open_timed_step();
-    if (session_) set_autostart(session_->model->autostart_enabled() ? autostart_on : autostart_off);
-}
-
-void Settings::set_autostart(int wish) {
-    if (session_) session_->model->set_autostart_status({});
-    if (wish == autostart_check) {
-        if (session_) session_->model->set_autostart_enabled(autostart_shown);
-    } else {
-        autostart_shown = wish == autostart_on;
-    }
-    const auto program = setup_.program_file;
-    const std::uint64_t ticket = ++autostart_tickets;
-    // Not under the lock: a worker may hold it while it writes to the disk.
-    if (wish != autostart_check) autostart_newest_change = ticket;
-    start_detached_thread("autostart", [owner = QPointer<QObject>(this), wish, program, ticket] {
-        const std::lock_guard lock(autostart_lock());
-        bool failed = false;
-        if (wish != autostart_check && ticket == autostart_newest_change) {
-            auto file = program();
-            Result<void> changed = file ? write_autostart_entry(*file, wish == autostart_on) : fail(file.error());
-            if (!changed) log_line("Autostart nicht geändert: {}", changed.error());
-            failed = !changed;
-        }
-        const bool exists = autostart_entry_exists();
-        const std::uint64_t pass = ++autostart_passes;
-        post_to(owner, [owner, exists, failed, pass] {
-            static_cast<Settings*>(owner.data())->autostart_result(exists, failed, pass);
-        });
-    });
-}
-
-void Settings::autostart_result(bool exists, bool change_failed, std::uint64_t pass) {
-    auto step = open_timed_step();
-    if (pass < autostart_pass_shown) return;
-    autostart_pass_shown = pass;
-    autostart_shown = exists;
-    if (!session_) return;
-    session_->model->set_autostart_enabled(exists);
-    // A failed change says so; the switch alone flipping back would go unnoticed.
-    if (change_failed) session_->model->set_autostart_status(text(txt::autostart_not_changed));
+void Settings::show_look(const Config& shown) {
+    if (const auto& globals = session_->window.root().globals())
+        apply_window_look(*globals, shown, shown.appearance, motion_reduced());
 }
 
 // --- the window as a whole ---
@@ -1448,7 +824,7 @@ void Settings::close_requested() {
     SettingsSession& s = *session_;
     ++closes_;
     menus_.settings_window_shown = false;
-    end_captures();
+    hotkeys_page_->end_captures();
     s.stage_timer.stop();
     if (s.stage) s.stage->stop();
     if (QQuickWindow* window = s.window.window()) {
@@ -1485,7 +861,7 @@ void Settings::take_outside_change(const std::function<void(Config&)>& change) {
     s.model->set_header_footer(settings_values_of(s.edited, hotkey_display_names()));
     update_window_after_config();
     update_section_states();
-    fill_folders_page();
+    folders_page_->fill();
 }
 
 void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path& from, const fs::path& to) {
@@ -1498,7 +874,7 @@ void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path
     if (s.pending_reset) relocate_config_paths(s.pending_reset->before, config_folder, from, to);
     for (auto& menu : s.switched_off_menus) relocate_path(config_folder, from, to, menu.path, true);
     folder_rules_->follow_renamed_path(from, to);
-    fill_folders_page();
+    folders_page_->fill();
 }
 
 }  // namespace kvn

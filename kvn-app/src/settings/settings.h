@@ -3,8 +3,9 @@
 // The settings window's controller: one session while the window is open. It opens and
 // refills the window from config.toml, applies every change the pages report to the running
 // program at once and saves it (there is no OK and no Cancel), edits one additional menu at a
-// time, resets sections with an undo, and runs the General page's app icon and autostart and
-// the hot-key rows with their key capture.
+// time and resets sections with an undo. The pages with their own state and work are objects
+// it owns and hands to the window's model: the hot-key rows, the General page's app icon and
+// autostart, the look (background picture, colours), the Folder page and the Folder rules page.
 
 #include <QObject>
 #include <QPointer>
@@ -33,12 +34,12 @@
 namespace kvn {
 
 class FolderRulesPage;
+class FoldersPage;
+class GeneralPage;
 class Hotkeys;
+class HotkeysPage;
+class LookPage;
 
-// The applications folders of the desktop's data folders, in the order they are searched,
-// from the values of XDG_DATA_HOME, HOME and XDG_DATA_DIRS (null when unset).
-std::vector<std::filesystem::path> applications_folder_candidates(const char* data_home, const char* home,
-                                                                  const char* data_dirs);
 class Menus;
 struct RunState;
 
@@ -75,6 +76,10 @@ public:
 
     SettingsSession* session() const { return session_.get(); }
     FolderRulesPage& folder_rules() { return *folder_rules_; }
+    FoldersPage& folders_page() { return *folders_page_; }
+    HotkeysPage& hotkeys_page() { return *hotkeys_page_; }
+    GeneralPage& general_page() { return *general_page_; }
+    LookPage& look_page() { return *look_page_; }
     std::optional<std::int32_t> last_page() const { return last_page_; }
 
     // --- changes made outside the window, so it shows and saves what the program runs with ---
@@ -105,16 +110,17 @@ public:
     // The complete configuration the window's values amount to; when it cannot be made, the
     // failure is logged and shown in the window's save status, and the caller changes nothing.
     std::optional<Config> effective_settings();
-    // Writes the Folder page's values from the edited configuration.
-    void fill_folders_page();
-    // The icon of a row of the window's lists (a folder, or an own icon file), stored paths
-    // taken from the configuration folder; never waits.
-    SettingsIcon list_icon(const std::filesystem::path& path, const std::optional<std::filesystem::path>& own,
-                           bool known_folder);
     // The main menu (no index) or additional menu `index` is edited; the window is refilled.
     void select_menu_for_editing(std::optional<std::size_t> index);
     // The Folder rules page was filled again: while it shows, the stage takes its selection.
     void rule_folder_shown();
+    // The file chooser for a picture; the chosen one goes to `picked` with the configuration folder.
+    using PictureStep = std::function<void(const std::filesystem::path& config_folder, const std::filesystem::path& chosen)>;
+    void pick_picture(const QString& title, PictureStep picked);
+    // The window's look as `shown` makes it (the colours of a preset under the pointer, say).
+    void show_look(const Config& shown);
+    // Whether the window system is Wayland's (modifier-only hot keys are X11's).
+    bool wayland() const { return setup_.wayland(); }
 
     // --- the window's callbacks ---
 
@@ -125,18 +131,6 @@ public:
     void section_reset(int id) override;
     void restore_defaults() override;
     void undo_restore_defaults() override;
-    void hotkey_capture() override;
-    void hotkey_capture_changed() override;
-    void menu_hotkey_capture() override;
-    void link_hotkey_capture() override;
-    void link_hotkey_remove() override;
-    void menu_hotkey_remove() override;
-    void hotkey_default() override;
-    void mouse_button_capture() override;
-    void mouse_button_remove() override;
-    void app_icon_chosen(int index) override;
-    void pick_app_icon() override;
-    void autostart_toggled() override;
     void open_config_file() override;
     void show_config_file() override;
     void drag_window() override;
@@ -151,21 +145,6 @@ public:
     void show_whats_new() override;
     void show_help() override;
     void write_support_mail() override;
-    void pick_menu_folder() override;
-    void add_folder() override;
-    void add_applications_folder() override;
-    void remove_extra_folder(int index) override;
-    void extra_folder_selected() override;
-    void extra_folder_options_changed() override;
-    void pick_file_manager() override;
-    void file_manager_choice() override;
-    void pick_background_image() override;
-    void remove_background_image() override;
-    void colour_preset(int index) override;
-    void colour_preset_hover(int index) override;
-    void open_colour_picker_popup(int target) override;
-    void colour_picked(int target, bool dark, const QString& text) override;
-    void colour_preview(int target, bool dark, const QColor& colour) override;
 
     // --- the window's raw events ---
 
@@ -177,18 +156,6 @@ public:
 
     // --- result steps, on the UI thread ---
 
-    void app_icon_file_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
-    // The state of the autostart entry a check found, after a change that failed or not.
-    void autostart_result(bool exists, bool change_failed, std::uint64_t pass);
-    void menu_folder_picked(const std::filesystem::path& chosen);
-    void extra_folder_picked(const std::filesystem::path& chosen);
-    void applications_folders_found(const std::vector<std::filesystem::path>& folders);
-    void file_manager_picked(const std::filesystem::path& chosen);
-    // A picture chosen for the background: copied into the configuration folder on a worker,
-    // then set.
-    void background_image_picked(const std::filesystem::path& config_folder, const std::filesystem::path& chosen);
-    // The copy made (its file name) or the copy's error.
-    void background_image_copied(const std::filesystem::path& chosen, IoResult<std::string> copied);
     // A read of config.toml started when the window got the focus.
     void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
     void update_check_done(const UpdateCheckResult& result);
@@ -215,7 +182,6 @@ private:
     void place_window(const std::optional<WindowPlace>& stored);
     void show_window(int attempt);
     void drop_hidden_session(const SettingsSession* closed);
-    void end_captures();
     void write_window_state();
     void update_section_states();
     void fill_menu_chooser();
@@ -224,36 +190,9 @@ private:
     void rebuild_stage();
     void connect_stage(SettingsSession& session);
     void set_edited_menu(std::size_t index, Config complete);
-    void show_hotkey_rows();
-    bool hotkeys_live() const;
     bool waits_for_restart(const Config& before, const Config& after) const;
-    enum class CaptureRow { main, menu, link, mouse };
-    void toggle_capture(CaptureRow row);
-    void store_captured_hotkey(const std::string& text);
-    void show_captured_hotkey(const QString& text);
-    void apply_main_hotkey(const std::string& text);
-    void apply_link_hotkey(const std::string& text);
-    void apply_menu_hotkey(const std::string& text);
-    void apply_mouse_hotkey(const std::string& text);
-    enum class AppIconFollowUp { none, pick_when_missing, report_unreadable };
-    void apply_app_icon_choice(AppIconFollowUp follow_up);
-    void pick_app_icon_file();
-    // The file chooser for a picture; the chosen one goes to `picked` with the configuration folder.
-    using PictureStep = void (Settings::*)(const std::filesystem::path&, const std::filesystem::path&);
-    void pick_picture_file(const QString& title, PictureStep picked);
-    void set_autostart(int wish);
-    void show_extra_folder_sample();
-    bool folders_page_editable(std::string_view key) const;
-    FolderReach folder_reach(const std::filesystem::path& folder);
-    void folder_answered(const std::string& key, bool answered);
-    void folder_icon_arrived(const std::string& key, const QImage& image);
-    void pick_folder(TextId title, bool for_root);
-    // Reads the edited background picture for the window on a worker, unless the one shown is
-    // of the same setting and `again` is false.
-    void load_background_picture(bool again);
-    void show_background_picture(const QImage& picture);
-    // The background pictures' file names that other menus than the edited one show.
-    std::vector<std::string> background_pictures_in_use() const;
+    // Motion is reduced in the window where the desktop asks for it (never asked in test runs).
+    bool motion_reduced() const;
     void queue_save(const Config& base, const Config& state);
     void read_outside_file();
     void look_for_v1_files();
@@ -265,8 +204,13 @@ private:
     Menus& menus_;
     const Hotkeys* hotkeys_;
     SettingsSetup setup_;
-    std::unique_ptr<SettingsSession> session_;
+    // The pages before the session: a window that goes with the session may still call them.
     std::unique_ptr<FolderRulesPage> folder_rules_;
+    std::unique_ptr<FoldersPage> folders_page_;
+    std::unique_ptr<HotkeysPage> hotkeys_page_;
+    std::unique_ptr<GeneralPage> general_page_;
+    std::unique_ptr<LookPage> look_page_;
+    std::unique_ptr<SettingsSession> session_;
     // The folder open_folder_rules_for shows once the window has read the files.
     std::optional<std::filesystem::path> rules_folder_wanted_;
     std::optional<std::int32_t> last_page_;

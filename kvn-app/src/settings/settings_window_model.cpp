@@ -37,12 +37,8 @@ SettingsWindowModel::~SettingsWindowModel() = default;
 #define KVN_SETTINGS_FLAG_SETTER(name) KVN_SETTINGS_SETTER(bool, name)
 #define KVN_SETTINGS_TEXT_SETTER(name) KVN_SETTINGS_SETTER(QString, name)
 #define KVN_SETTINGS_STATE_SETTER(type, name, initial) KVN_SETTINGS_SETTER(type, name)
-KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_SETTER)
-KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_SETTER)
-KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_SETTER)
-KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_SETTER)
-KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_SETTER)
-KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_SETTER)
+KVN_SETTINGS_VALUES(KVN_SETTINGS_NUMBER_SETTER, KVN_SETTINGS_INDEX_SETTER, KVN_SETTINGS_FLAG_SETTER,
+                    KVN_SETTINGS_TEXT_SETTER, KVN_SETTINGS_SKIP)
 KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_SETTER)
 
 void SettingsWindowModel::set_values(const SettingsValues& v) {
@@ -50,13 +46,8 @@ void SettingsWindowModel::set_values(const SettingsValues& v) {
 #define KVN_SETTINGS_SET_TEXT(name) set_##name(text_of(v.name));
 #define KVN_SETTINGS_SET_ROWS(name) \
     if (v.name) name##_->set_rows(*v.name);
-    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_SET_VALUE)
-    KVN_SETTINGS_INDEXES(KVN_SETTINGS_SET_VALUE)
-    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_SET_VALUE)
-    KVN_SETTINGS_FLAGS(KVN_SETTINGS_SET_VALUE)
-    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_SET_VALUE)
-    KVN_SETTINGS_TEXTS(KVN_SETTINGS_SET_TEXT)
-    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_SET_ROWS)
+    KVN_SETTINGS_VALUES(KVN_SETTINGS_SET_VALUE, KVN_SETTINGS_SET_VALUE, KVN_SETTINGS_SET_VALUE,
+                        KVN_SETTINGS_SET_TEXT, KVN_SETTINGS_SET_ROWS)
 #undef KVN_SETTINGS_SET_VALUE
 #undef KVN_SETTINGS_SET_TEXT
 #undef KVN_SETTINGS_SET_ROWS
@@ -67,13 +58,8 @@ SettingsValues SettingsWindowModel::values() const {
 #define KVN_SETTINGS_GET_VALUE(name) v.name = name##_;
 #define KVN_SETTINGS_GET_TEXT(name) v.name = name##_.toStdString();
 #define KVN_SETTINGS_GET_ROWS(name) v.name = name##_->rows();
-    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_GET_VALUE)
-    KVN_SETTINGS_INDEXES(KVN_SETTINGS_GET_VALUE)
-    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_GET_VALUE)
-    KVN_SETTINGS_FLAGS(KVN_SETTINGS_GET_VALUE)
-    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_GET_VALUE)
-    KVN_SETTINGS_TEXTS(KVN_SETTINGS_GET_TEXT)
-    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_GET_ROWS)
+    KVN_SETTINGS_VALUES(KVN_SETTINGS_GET_VALUE, KVN_SETTINGS_GET_VALUE, KVN_SETTINGS_GET_VALUE,
+                        KVN_SETTINGS_GET_TEXT, KVN_SETTINGS_GET_ROWS)
 #undef KVN_SETTINGS_GET_VALUE
 #undef KVN_SETTINGS_GET_TEXT
 #undef KVN_SETTINGS_GET_ROWS
@@ -131,23 +117,13 @@ void SettingsWindowModel::attach_globals(const UiGlobals& globals) {
     }
 }
 
-#define KVN_SETTINGS_ACTION(name) \
-    void SettingsWindowModel::name() { if (actions_) actions_->name(); }
+#define KVN_FORWARD(target, name) \
+    void SettingsWindowModel::name() { if (target) target->name(); }
+#define KVN_SETTINGS_ACTION(name) KVN_FORWARD(actions_, name)
 KVN_SETTINGS_ACTION(setting_changed)
 KVN_SETTINGS_ACTION(edit_menu_settings)
 KVN_SETTINGS_ACTION(restore_defaults)
 KVN_SETTINGS_ACTION(undo_restore_defaults)
-KVN_SETTINGS_ACTION(hotkey_capture)
-KVN_SETTINGS_ACTION(hotkey_capture_changed)
-KVN_SETTINGS_ACTION(menu_hotkey_capture)
-KVN_SETTINGS_ACTION(link_hotkey_capture)
-KVN_SETTINGS_ACTION(link_hotkey_remove)
-KVN_SETTINGS_ACTION(menu_hotkey_remove)
-KVN_SETTINGS_ACTION(hotkey_default)
-KVN_SETTINGS_ACTION(mouse_button_capture)
-KVN_SETTINGS_ACTION(mouse_button_remove)
-KVN_SETTINGS_ACTION(pick_app_icon)
-KVN_SETTINGS_ACTION(autostart_toggled)
 KVN_SETTINGS_ACTION(open_config_file)
 KVN_SETTINGS_ACTION(show_config_file)
 KVN_SETTINGS_ACTION(drag_window)
@@ -162,15 +138,26 @@ KVN_SETTINGS_ACTION(reset_menu_position)
 KVN_SETTINGS_ACTION(show_whats_new)
 KVN_SETTINGS_ACTION(show_help)
 KVN_SETTINGS_ACTION(write_support_mail)
-KVN_SETTINGS_ACTION(pick_menu_folder)
-KVN_SETTINGS_ACTION(add_folder)
-KVN_SETTINGS_ACTION(add_applications_folder)
-KVN_SETTINGS_ACTION(extra_folder_selected)
-KVN_SETTINGS_ACTION(extra_folder_options_changed)
-KVN_SETTINGS_ACTION(pick_file_manager)
-KVN_SETTINGS_ACTION(file_manager_choice)
-KVN_SETTINGS_ACTION(pick_background_image)
-KVN_SETTINGS_ACTION(remove_background_image)
+KVN_FORWARD(folders_actions_, pick_menu_folder)
+KVN_FORWARD(folders_actions_, add_folder)
+KVN_FORWARD(folders_actions_, add_applications_folder)
+KVN_FORWARD(folders_actions_, extra_folder_selected)
+KVN_FORWARD(folders_actions_, extra_folder_options_changed)
+KVN_FORWARD(folders_actions_, pick_file_manager)
+KVN_FORWARD(folders_actions_, file_manager_choice)
+KVN_FORWARD(hotkey_actions_, hotkey_capture)
+KVN_FORWARD(hotkey_actions_, hotkey_capture_changed)
+KVN_FORWARD(hotkey_actions_, menu_hotkey_capture)
+KVN_FORWARD(hotkey_actions_, link_hotkey_capture)
+KVN_FORWARD(hotkey_actions_, link_hotkey_remove)
+KVN_FORWARD(hotkey_actions_, menu_hotkey_remove)
+KVN_FORWARD(hotkey_actions_, hotkey_default)
+KVN_FORWARD(hotkey_actions_, mouse_button_capture)
+KVN_FORWARD(hotkey_actions_, mouse_button_remove)
+KVN_FORWARD(general_actions_, pick_app_icon)
+KVN_FORWARD(general_actions_, autostart_toggled)
+KVN_FORWARD(look_actions_, pick_background_image)
+KVN_FORWARD(look_actions_, remove_background_image)
 #undef KVN_SETTINGS_ACTION
 
 void SettingsWindowModel::menu_chosen(int index) {
@@ -182,15 +169,14 @@ void SettingsWindowModel::section_reset(int id) {
 }
 
 void SettingsWindowModel::remove_extra_folder(int index) {
-    if (actions_) actions_->remove_extra_folder(index);
+    if (folders_actions_) folders_actions_->remove_extra_folder(index);
 }
 
 void SettingsWindowModel::app_icon_chosen(int index) {
-    if (actions_) actions_->app_icon_chosen(index);
+    if (general_actions_) general_actions_->app_icon_chosen(index);
 }
 
-#define KVN_RULES_ACTION(name) \
-    void SettingsWindowModel::name() { if (rules_actions_) rules_actions_->name(); }
+#define KVN_RULES_ACTION(name) KVN_FORWARD(rules_actions_, name)
 #define KVN_RULES_CHOICE(name) \
     void SettingsWindowModel::name(int value) { if (rules_actions_) rules_actions_->name(value); }
 KVN_RULES_CHOICE(folder_rules_opened)
@@ -218,29 +204,30 @@ KVN_RULES_ACTION(add_programs_menu)
 KVN_RULES_ACTION(pick_menu_icon)
 #undef KVN_RULES_CHOICE
 #undef KVN_RULES_ACTION
+#undef KVN_FORWARD
 
 QString SettingsWindowModel::check_filter_lines(const QString& text) const {
     return QString::fromStdString(first_pattern_error(text.toStdString()));
 }
 
 void SettingsWindowModel::colour_preset(int index) {
-    if (actions_) actions_->colour_preset(index);
+    if (look_actions_) look_actions_->colour_preset(index);
 }
 
 void SettingsWindowModel::colour_preset_hover(int index) {
-    if (actions_) actions_->colour_preset_hover(index);
+    if (look_actions_) look_actions_->colour_preset_hover(index);
 }
 
 void SettingsWindowModel::open_colour_picker_popup(int target) {
-    if (actions_) actions_->open_colour_picker_popup(target);
+    if (look_actions_) look_actions_->open_colour_picker_popup(target);
 }
 
 void SettingsWindowModel::colour_picked(int target, bool dark, const QString& text) {
-    if (actions_) actions_->colour_picked(target, dark, text);
+    if (look_actions_) look_actions_->colour_picked(target, dark, text);
 }
 
 void SettingsWindowModel::colour_preview(int target, bool dark, const QColor& colour) {
-    if (actions_) actions_->colour_preview(target, dark, colour);
+    if (look_actions_) look_actions_->colour_preview(target, dark, colour);
 }
 
 QString SettingsWindowModel::colour_to_hex(const QColor& colour) const {

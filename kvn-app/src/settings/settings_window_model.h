@@ -34,18 +34,6 @@ public:
     virtual void section_reset(int id) = 0;
     virtual void restore_defaults() = 0;
     virtual void undo_restore_defaults() = 0;
-    virtual void hotkey_capture() = 0;
-    virtual void hotkey_capture_changed() = 0;
-    virtual void menu_hotkey_capture() = 0;
-    virtual void link_hotkey_capture() = 0;
-    virtual void link_hotkey_remove() = 0;
-    virtual void menu_hotkey_remove() = 0;
-    virtual void hotkey_default() = 0;
-    virtual void mouse_button_capture() = 0;
-    virtual void mouse_button_remove() = 0;
-    virtual void app_icon_chosen(int index) = 0;
-    virtual void pick_app_icon() = 0;
-    virtual void autostart_toggled() = 0;
     virtual void open_config_file() = 0;
     virtual void show_config_file() = 0;
     virtual void drag_window() = 0;
@@ -60,6 +48,12 @@ public:
     virtual void show_whats_new() = 0;
     virtual void show_help() = 0;
     virtual void write_support_mail() = 0;
+};
+
+// The Folder page and the Interaction page's file manager program.
+class FoldersActions {
+public:
+    virtual ~FoldersActions() = default;
     virtual void pick_menu_folder() = 0;
     virtual void add_folder() = 0;
     virtual void add_applications_folder() = 0;
@@ -68,7 +62,36 @@ public:
     virtual void extra_folder_options_changed() = 0;
     virtual void pick_file_manager() = 0;
     virtual void file_manager_choice() = 0;
-    // The Appearance and Colours pages.
+};
+
+// The hot-key rows: a click starts or ends a row's key capture.
+class HotkeyActions {
+public:
+    virtual ~HotkeyActions() = default;
+    virtual void hotkey_capture() = 0;
+    virtual void hotkey_capture_changed() = 0;
+    virtual void menu_hotkey_capture() = 0;
+    virtual void link_hotkey_capture() = 0;
+    virtual void link_hotkey_remove() = 0;
+    virtual void menu_hotkey_remove() = 0;
+    virtual void hotkey_default() = 0;
+    virtual void mouse_button_capture() = 0;
+    virtual void mouse_button_remove() = 0;
+};
+
+// The General page's app icon and autostart.
+class GeneralActions {
+public:
+    virtual ~GeneralActions() = default;
+    virtual void app_icon_chosen(int index) = 0;
+    virtual void pick_app_icon() = 0;
+    virtual void autostart_toggled() = 0;
+};
+
+// The Appearance and Colours pages.
+class LookActions {
+public:
+    virtual ~LookActions() = default;
     virtual void pick_background_image() = 0;
     virtual void remove_background_image() = 0;
     virtual void colour_preset(int index) = 0;
@@ -209,13 +232,8 @@ class SettingsWindowModel : public QObject {
 #define KVN_SETTINGS_TEXT_PROPERTY(name) KVN_SETTINGS_PROPERTY(QString, name)
 #define KVN_SETTINGS_ROWS_PROPERTY(name) Q_PROPERTY(kvn::SettingRows* name READ name CONSTANT)
 #define KVN_SETTINGS_STATE_PROPERTY(type, name, initial) KVN_SETTINGS_PROPERTY(type, name)
-    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_PROPERTY)
-    KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_PROPERTY)
-    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_PROPERTY)
-    KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_PROPERTY)
-    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_PROPERTY)
-    KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_PROPERTY)
-    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_PROPERTY)
+    KVN_SETTINGS_VALUES(KVN_SETTINGS_NUMBER_PROPERTY, KVN_SETTINGS_INDEX_PROPERTY, KVN_SETTINGS_FLAG_PROPERTY,
+                        KVN_SETTINGS_TEXT_PROPERTY, KVN_SETTINGS_ROWS_PROPERTY)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_PROPERTY)
     // The sample menu beside the pages and its demonstrations; none: the stage stays empty.
     Q_PROPERTY(kvn::SettingsStage* stage READ stage CONSTANT)
@@ -234,13 +252,8 @@ public:
 #define KVN_SETTINGS_ROWS_ACCESSOR(name) \
     SettingRows* name() const { return name##_.get(); }
 #define KVN_SETTINGS_STATE_ACCESSORS(type, name, initial) KVN_SETTINGS_ACCESSORS(type, name)
-    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_ACCESSORS)
-    KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_ACCESSORS)
-    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_ACCESSORS)
-    KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_ACCESSORS)
-    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_ACCESSORS)
-    KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_ACCESSORS)
-    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_ACCESSOR)
+    KVN_SETTINGS_VALUES(KVN_SETTINGS_NUMBER_ACCESSORS, KVN_SETTINGS_INDEX_ACCESSORS,
+                        KVN_SETTINGS_FLAG_ACCESSORS, KVN_SETTINGS_TEXT_ACCESSORS, KVN_SETTINGS_ROWS_ACCESSOR)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_ACCESSORS)
 
     SettingsStage* stage() const { return stage_; }
@@ -338,6 +351,10 @@ public:
 
     void set_actions(SettingsWindowActions* actions);
     void set_folder_rules_actions(FolderRulesActions* actions) { rules_actions_ = actions; }
+    void set_folders_actions(FoldersActions* actions) { folders_actions_ = actions; }
+    void set_hotkey_actions(HotkeyActions* actions) { hotkey_actions_ = actions; }
+    void set_general_actions(GeneralActions* actions) { general_actions_ = actions; }
+    void set_look_actions(LookActions* actions) { look_actions_ = actions; }
     // The edited menu and the pinned keys as the window's rows read them (its globals).
     void set_edited_menu(bool editing_other_menu, const QString& name, const QString& menu_keys);
     // From now on the window's own globals carry what the model held, and the setting the
@@ -347,12 +364,8 @@ public:
 Q_SIGNALS:
 #define KVN_SETTINGS_SIGNAL(name) void name##_changed();
 #define KVN_SETTINGS_STATE_SIGNAL(type, name, initial) void name##_changed();
-    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_SIGNAL)
-    KVN_SETTINGS_INDEXES(KVN_SETTINGS_SIGNAL)
-    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_SIGNAL)
-    KVN_SETTINGS_FLAGS(KVN_SETTINGS_SIGNAL)
-    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_SIGNAL)
-    KVN_SETTINGS_TEXTS(KVN_SETTINGS_SIGNAL)
+    KVN_SETTINGS_VALUES(KVN_SETTINGS_SIGNAL, KVN_SETTINGS_SIGNAL, KVN_SETTINGS_SIGNAL, KVN_SETTINGS_SIGNAL,
+                        KVN_SETTINGS_SKIP)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_STATE_SIGNAL)
 
 private:
@@ -362,13 +375,8 @@ private:
 #define KVN_SETTINGS_FLAG_FIELD(name) bool name##_ = false;
 #define KVN_SETTINGS_TEXT_FIELD(name) QString name##_;
 #define KVN_SETTINGS_ROWS_FIELD(name) std::unique_ptr<SettingRows> name##_;
-    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_FIELD)
-    KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_FIELD)
-    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_FIELD)
-    KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_FIELD)
-    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_FIELD)
-    KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_FIELD)
-    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_FIELD)
+    KVN_SETTINGS_VALUES(KVN_SETTINGS_NUMBER_FIELD, KVN_SETTINGS_INDEX_FIELD, KVN_SETTINGS_FLAG_FIELD,
+                        KVN_SETTINGS_TEXT_FIELD, KVN_SETTINGS_ROWS_FIELD)
     KVN_SETTINGS_WINDOW_STATE(KVN_SETTINGS_FIELD)
     void connect_edited_menu();
 
@@ -377,6 +385,10 @@ private:
     std::shared_ptr<PolicyLocks> policy_locks_;
     SettingsWindowActions* actions_ = nullptr;
     FolderRulesActions* rules_actions_ = nullptr;
+    FoldersActions* folders_actions_ = nullptr;
+    HotkeyActions* hotkey_actions_ = nullptr;
+    GeneralActions* general_actions_ = nullptr;
+    LookActions* look_actions_ = nullptr;
     SettingsStage* stage_ = nullptr;
 };
 

@@ -30,13 +30,10 @@ bool StageRow::operator==(const StageRow& other) const {
 
 StageRowModel::StageRowModel(QObject* parent) : QAbstractListModel(parent) {}
 
-int StageRowModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant StageRowModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-    const StageRow& row = rows_[static_cast<std::size_t>(index.row())];
+    const StageRow* found = row_at(index);
+    if (!found) return {};
+    const StageRow& row = *found;
     switch (role) {
         case row_role: return QVariant::fromValue(row);
         case subpath_role: return row.subpath;
@@ -74,21 +71,9 @@ StageRow StageRowModel::at(int index) const {
 }
 
 bool StageRowModel::update_rows(std::vector<StageRow> rows) {
-    if (rows.size() != rows_.size()) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        Q_EMIT count_changed();
-        return true;
-    }
-    bool changed = false;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == rows_[i]) continue;
-        rows_[i] = std::move(rows[i]);
-        const QModelIndex at = index(static_cast<int>(i));
-        Q_EMIT dataChanged(at, at);
-        changed = true;
-    }
+    const int before = count();
+    const bool changed = replace_rows(*this, std::move(rows));
+    if (count() != before) Q_EMIT count_changed();
     return changed;
 }
 

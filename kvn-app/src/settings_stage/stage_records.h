@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "level_ui/row_list.h"
+
 namespace kvn {
 
 // One sample entry. `position` is the place in its level as shown, -1 when not shown;
@@ -83,7 +85,7 @@ public:
 };
 
 // A level's sample rows. Roles: `row` (the whole record) and one per field.
-class StageRowModel : public QAbstractListModel {
+class StageRowModel : public QAbstractListModel, public RowList<StageRow> {
     Q_OBJECT
     QML_NAMED_ELEMENT(StageRowModel)
     QML_UNCREATABLE("made by the settings stage")
@@ -92,12 +94,11 @@ class StageRowModel : public QAbstractListModel {
 public:
     explicit StageRowModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
+    int rowCount(const QModelIndex& parent = {}) const override { return row_count(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return static_cast<int>(rows_.size()); }
-    const std::vector<StageRow>& rows() const { return rows_; }
     Q_INVOKABLE kvn::StageRow at(int index) const;
 
     // Another number of rows replaces the list (a reset); the same number replaces only the
@@ -108,7 +109,7 @@ Q_SIGNALS:
     void count_changed();
 
 private:
-    std::vector<StageRow> rows_;
+    friend class RowList<StageRow>;
 };
 
 // The first level as a row demonstration leaves it: its rows, the row the demonstration moves

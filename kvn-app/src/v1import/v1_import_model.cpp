@@ -17,13 +17,10 @@ V1FileRow v1_file_row(const FoundV1File& file) {
                      QString::fromStdString(lossy_utf8(file.path.native())), QString::fromStdString(file.menu_folder)};
 }
 
-int V1FileRows::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
 QVariant V1FileRows::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-    const V1FileRow& row = rows_[static_cast<std::size_t>(index.row())];
+    const V1FileRow* found = row_at(index);
+    if (!found) return {};
+    const V1FileRow& row = *found;
     switch (role) {
         case v1_name_role: return row.name;
         case v1_date_role: return row.date;
@@ -35,21 +32,6 @@ QVariant V1FileRows::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> V1FileRows::roleNames() const {
     return {{v1_name_role, "name"}, {v1_date_role, "date"}, {v1_path_role, "path"}, {v1_menu_folder_role, "menu_folder"}};
-}
-
-void V1FileRows::set_rows(std::vector<V1FileRow> rows) {
-    if (rows.size() != rows_.size()) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == rows_[i]) continue;
-        rows_[i] = std::move(rows[i]);
-        const QModelIndex at = index(static_cast<int>(i));
-        Q_EMIT dataChanged(at, at);
-    }
 }
 
 void V1ImportModel::set_rows(std::vector<V1FileRow> rows) {

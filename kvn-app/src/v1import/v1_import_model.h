@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "level_ui/row_list.h"
 #include "v1import/v1_search.h"
 
 namespace kvn {
@@ -28,20 +29,18 @@ struct V1FileRow {
 V1FileRow v1_file_row(const FoundV1File& file);
 
 // Roles: name, date, path, menu_folder.
-class V1FileRows : public QAbstractListModel {
+class V1FileRows : public QAbstractListModel, public RowList<V1FileRow> {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override;
+    int rowCount(const QModelIndex& parent = {}) const override { return row_count(parent); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Only the rows that differ are reported as changed.
-    void set_rows(std::vector<V1FileRow> rows);
-    const std::vector<V1FileRow>& rows() const { return rows_; }
+    void set_rows(std::vector<V1FileRow> rows) { replace_rows(*this, std::move(rows)); }
 
 private:
-    std::vector<V1FileRow> rows_;
+    friend class RowList<V1FileRow>;
 };
 
 class V1ImportModel : public QObject {

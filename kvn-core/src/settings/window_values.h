@@ -63,6 +63,14 @@ namespace kvn {
 #define KVN_SETTINGS_ROW_LISTS(X) \
     X(content_rows) X(closing_rows) X(one_click_rows) X(file_manager_rows) X(tray_rows) X(header_footer_rows)
 
+// The whole table, each list given to the macro of its kind: code that treats every value of a
+// kind alike writes it once. KVN_SETTINGS_SKIP leaves a kind out.
+#define KVN_SETTINGS_VALUES(NUMBER, INDEX, FLAG, TEXT, ROWS)                                    \
+    KVN_SETTINGS_NUMBERS(NUMBER) KVN_SETTINGS_INDEXES(INDEX) KVN_SETTINGS_SHOWN_INDEXES(INDEX) \
+    KVN_SETTINGS_FLAGS(FLAG) KVN_SETTINGS_SHOWN_FLAGS(FLAG) KVN_SETTINGS_TEXTS(TEXT)           \
+    KVN_SETTINGS_ROW_LISTS(ROWS)
+#define KVN_SETTINGS_SKIP(name)
+
 // --- the generic rows ---
 
 enum class SettingKind : std::uint8_t { toggle = 0, choice = 1, text = 2 };
@@ -88,13 +96,8 @@ struct SettingsValues {
 #define KVN_SETTINGS_FLAG_FIELD(name) bool name = false;
 #define KVN_SETTINGS_TEXT_FIELD(name) std::string name;
 #define KVN_SETTINGS_ROWS_FIELD(name) std::optional<CardSettings> name;
-    KVN_SETTINGS_NUMBERS(KVN_SETTINGS_NUMBER_FIELD)
-    KVN_SETTINGS_INDEXES(KVN_SETTINGS_INDEX_FIELD)
-    KVN_SETTINGS_SHOWN_INDEXES(KVN_SETTINGS_INDEX_FIELD)
-    KVN_SETTINGS_FLAGS(KVN_SETTINGS_FLAG_FIELD)
-    KVN_SETTINGS_SHOWN_FLAGS(KVN_SETTINGS_FLAG_FIELD)
-    KVN_SETTINGS_TEXTS(KVN_SETTINGS_TEXT_FIELD)
-    KVN_SETTINGS_ROW_LISTS(KVN_SETTINGS_ROWS_FIELD)
+    KVN_SETTINGS_VALUES(KVN_SETTINGS_NUMBER_FIELD, KVN_SETTINGS_INDEX_FIELD, KVN_SETTINGS_FLAG_FIELD,
+                        KVN_SETTINGS_TEXT_FIELD, KVN_SETTINGS_ROWS_FIELD)
 #undef KVN_SETTINGS_NUMBER_FIELD
 #undef KVN_SETTINGS_INDEX_FIELD
 #undef KVN_SETTINGS_FLAG_FIELD
