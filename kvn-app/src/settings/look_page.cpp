@@ -31,11 +31,11 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
+QColor opaque(Colour colour) { return QColor::fromRgb(static_cast<QRgb>(0xff000000u | colour)); }
+
 namespace {
 
 QString look_text(TextId id) { return tr(ui_context(), id); }
-
-QColor opaque(Colour colour) { return QColor::fromRgb(static_cast<QRgb>(0xff000000u | colour)); }
 
 // The key a colour picker for `target` edits in the shown mode: -1 the accent, else a part.
 std::string_view colour_target_key(int target, bool dark) {

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "config/colour.h"
 #include "io/io_error.h"
 #include "settings/settings_window_model.h"
 
 namespace kvn {
+
+// A colour of the settings as the window shows it, without transparency.
+QColor opaque(Colour colour);
 
 class Settings;
 struct RunState;

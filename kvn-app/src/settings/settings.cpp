@@ -70,8 +70,6 @@ namespace {
 
 QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
-QColor opaque(Colour colour) { return QColor::fromRgb(static_cast<QRgb>(0xff000000u | colour)); }
-
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
     if (!menus.menu_shown() || menus.levels.empty()) return std::nullopt;
     const fs::path& shown = menus.levels.front().path;
