@@ -36,7 +36,6 @@ titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 dialog_window() { titled 'Kopieren oder verschieben'; }
 dialog_shown() { [ -n "$(dialog_window)" ]; }
 dialog_gone() { [ -z "$(dialog_window)" ]; }
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 questions() { read_out | cut -f2 | grep 'verschieben?$'; }
 # Whether a screen reader reads this question in the copy-or-move dialog now.
 question_is() { read_out | cut -f2 | grep -qxF "$1"; }

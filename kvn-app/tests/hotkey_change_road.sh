@@ -17,7 +17,6 @@ own_accessibility_bus
 
 mkdir -p "$HOME/Desktop"
 printf 'root = "%s"\nlanguage = "de"\nclose_on_focus_lost = false\nclose_delay_ms = 600000\n' "$HOME/Desktop" >"$config"
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 # The hot-key row's button, named after the key it shows.
 hotkey_row() { read_out | awk -F'\t' -v shown=": $1" '$1 == "push button" && substr($2, length($2) - length(shown) + 1) == shown { print $2; exit }'; }

@@ -83,7 +83,6 @@ PY
 
 # What a screen reader reads of the program now, one "role<TAB>name<TAB>text" line per element
 # (after own_accessibility_bus, with the program started under QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 # Whether it reads an element of that role, name and text.
 reads() { read_out | grep -qxF "$(printf '%s\t%s\t%s' "$1" "$2" "$3")"; }
 

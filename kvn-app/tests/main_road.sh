@@ -95,7 +95,6 @@ tray click "$(tray_item 1)" 'Einstellungen …' || fail "no settings entry in th
 settings_windows() { xdotool search --onlyvisible --pid "$pid" --name '^Einstellungen$' 2>/dev/null; }
 for _ in $(seq 1 300); do sw=$(settings_windows | head -n1); [ -n "$sw" ] && break; sleep 0.1; done
 [ -n "$sw" ] || { fail "the tray's settings entry showed no settings window"; report; }
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 # The page area is read out under the shown page's name.
 shown_page() {
   read_out | awk -F'\t' -v names="$(IFS='|'; echo "${pages[*]}")" '

@@ -130,8 +130,8 @@ TEST(MenuLevelLayout, DeeperLevelsAreAsWideAsTheirTitles) {
         float width;
     };
     for (const auto& [title, name, width] : std::vector<Case>{
-             {"kurz", "a", 150},                                    // 120.5: the starting width
-             {"Programme 300", "a", 193},                           // 192.5, rounded up
+             {"kurz", "a", 150},                                    // a narrower title keeps the starting width
+             {"Programme 300", "a", 193},                           // a wider title widens it, to whole pixels
              {"Programme 300", std::string(30, 'x'), 210},          // the names are wider
              {std::string(40, 'T'), "a", 300},                      // at most the widest level
              {"", "a", 150}}) {

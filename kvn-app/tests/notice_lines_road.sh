@@ -24,7 +24,6 @@ pasted='“Paste Test.txt” copied to “Schreibtisch” · Undo (Ctrl+Z)'
 hint='Just type to search'
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print w, h}')
 
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 # Whether a screen reader finds an element of that role with that whole name.
 reads() { read_out | grep -qxF "$1	$2	"; }
 window_height() { xwininfo -id "$win" | awk '/Height:/{print $NF}'; }

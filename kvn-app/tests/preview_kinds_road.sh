@@ -89,7 +89,6 @@ go_to() {  # a row: the selection moves there, row by row, and the preview follo
 
 # The Markdown file: its code lines and table cells as written, its paragraph styled.
 go_to 4
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 markdown_shown() { read_out | grep -qF '# keine Überschrift'; }
 wait_until markdown_shown || fail "the code line with '#' was not shown as written: $(read_out | grep -i -e label -e text)"
 for line in '**nicht fett** a*b*c ![bild](x.png)' 'x*y*z' '![y](y.png)' 'Ein fetter Satz.'; do

@@ -68,7 +68,6 @@ wait_for_log "$all_stages"
 second_start
 wait_menu shown || report
 focus_menu
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { read_out | grep -qF -- "$1"; }
 press() { xdotool key --window "$win" --delay 80 "$@"; }
 previewing() { [ -n "$(xdotool search --onlyvisible --name "^Vorschau: $1\$" 2>/dev/null)" ]; }

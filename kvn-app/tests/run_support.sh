@@ -83,6 +83,9 @@ wait_until() {
 prints() { [ -n "$("$@")" ]; }
 prints_nothing() { [ -z "$("$@")" ]; }
 
+# What a screen reader reads of the program's windows, a line per element (atspi_texts.py).
+read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
+
 # The middle line of each text row in level 0, under its header and above its footer (the
 # caller sets $tests, $win and $level_width).
 row_lines() {

@@ -54,7 +54,6 @@ file_manager = "/usr/bin/nautilus"
 path = "$HOME/Mehr"
 TOML
 
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 press() {
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""

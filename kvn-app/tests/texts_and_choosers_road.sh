@@ -64,7 +64,6 @@ v1_settings_file "$HOME/Dropbox/Apps/Korvelin/user-BUERO.config" 'PathDirectory=
 printf 'v1_offer = false\nv1_look_done = true\n' >"$XDG_CONFIG_HOME/korvelin/position.toml"
 printf 'language = "de"\nroot = "%s"\nappearance = "light"\n' "$HOME/Menü" >"$config"
 
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 press() {
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""

@@ -23,7 +23,6 @@ v1_settings_file "$v1" 'PathDirectory=D:\Dropbox\Menü' 'HotKey=Strg+Alt+K'
 printf 'v1_offer = false\nv1_look_done = true\n' >"$places"
 printf 'language = "de"\n' >"$config"
 
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 press() {
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""

@@ -21,7 +21,6 @@ export LANGUAGE=de
 places="$XDG_CONFIG_HOME/korvelin/position.toml"
 mkdir -p "$HOME/Dropbox/Apps/Korvelin"
 
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 press() {
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""

@@ -32,7 +32,6 @@ printf 'root = "%s"\nlanguage = "de"\nspace_preview = "builtin"\nclose_delay_ms 
   "$menu_folder" >"$config"
 printf 'v1_offer = false\nv1_look_done = true\n' >"$places"
 
-read_out() { /usr/bin/python3 "$tests/atspi_texts.py" Korvelin 2>/dev/null; }
 reads() { read_out | grep -qF -- "$(printf '%s\t%s' "$1" "$2")"; }
 press() {
   wait_until /usr/bin/python3 "$tests/atspi_press.py" Korvelin "$1" "$2" || fail "nothing to press: $1 \"$2\""
