@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/qt_main_thread.h"
-#include "preview/preview_control.h"
+#include "preview_window/preview_control.h"
 #include "run/run_state.h"
 
 namespace fs = std::filesystem;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "frame_times.h"
-#include "preview/preview_model.h"
-#include "preview/preview_window.h"
+#include "preview_window/preview_model.h"
+#include "preview_window/preview_window.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)

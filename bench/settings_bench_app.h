@@ -20,8 +20,8 @@
 #include "app/app_state.h"
 #include "config/config_save.h"
 #include "base/qt_main_thread.h"
-#include "settings/settings.h"
-#include "settings/settings_session.h"
+#include "settings_window/settings.h"
+#include "settings_window/settings_session.h"
 
 // The application with the software renderer, work from other threads posted to it, and the
 // rounds the first argument asks for (`fallback` without one).

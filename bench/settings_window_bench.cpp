@@ -23,7 +23,7 @@
 
 #include "base/qt_main_thread.h"
 #include "settings_bench_app.h"
-#include "settings/settings.h"
+#include "settings_window/settings.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)
 Q_IMPORT_QML_PLUGIN(Korvelin_AppPlugin)

@@ -26,8 +26,8 @@
 #include "frame_times.h"
 #include "base/qt_main_thread.h"
 #include "settings_bench_app.h"
-#include "settings/settings.h"
-#include "settings/settings_window_model.h"
+#include "settings_window/settings.h"
+#include "settings_window/settings_window_model.h"
 #include "settings_stage/settings_stage.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)

@@ -25,8 +25,8 @@
 
 #include "settings_bench_app.h"
 #include "base/qt_main_thread.h"
-#include "settings/settings.h"
-#include "settings/settings_session.h"
+#include "settings_window/settings.h"
+#include "settings_window/settings_session.h"
 #include "settings_stage/settings_stage.h"
 
 Q_IMPORT_QML_PLUGIN(KorvelinPlugin)

@@ -1,5 +1,5 @@
-#include "feedback/feedback_model.h"
-#include "feedback/outline_path.h"
+#include "feedback_window/feedback_model.h"
+#include "feedback_window/outline_path.h"
 
 #include <gtest/gtest.h>
 

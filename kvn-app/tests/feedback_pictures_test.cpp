@@ -1,4 +1,4 @@
-#include "feedback/feedback_pictures.h"
+#include "feedback_window/feedback_pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "fuse_drive.h"
 #include "level_actions/entry_texts.h"
 #include "level_actions/level_callbacks.h"

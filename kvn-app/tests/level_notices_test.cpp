@@ -18,7 +18,7 @@
 #include "menu_test_support.h"
 #include "notices/level_notices.h"
 #include "notices/notice_state.h"
-#include "settings/settings.h"
+#include "settings_window/settings.h"
 #include "start/start_notices.h"
 #include "test_support.h"
 #include "ui_loop_support.h"

@@ -9,7 +9,7 @@
 #include "menu_show/menu_show.h"
 #include "menu_test_support.h"
 #include "run/run_end.h"
-#include "settings/settings.h"
+#include "settings_window/settings.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 #include "windows/windows.h"

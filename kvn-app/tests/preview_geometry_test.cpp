@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "preview/preview_placement.h"
-#include "preview/preview_zoom.h"
+#include "preview_window/preview_placement.h"
+#include "preview_window/preview_zoom.h"
 
 namespace kvn {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "desktop/thumbnails.h"
-#include "preview/mail_rows.h"
-#include "preview/preview_jobs.h"
-#include "preview/preview_pictures.h"
+#include "preview_window/mail_rows.h"
+#include "preview_window/preview_jobs.h"
+#include "preview_window/preview_pictures.h"
 #include "test_support.h"
 
 namespace kvn {

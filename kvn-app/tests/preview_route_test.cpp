@@ -8,7 +8,7 @@
 
 #include "dbus_test_support.h"
 #include "dbus/previewer_link.h"
-#include "preview/preview_control.h"
+#include "preview_window/preview_control.h"
 #include "run/run_state.h"
 
 namespace kvn {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "preview/preview_control.h"
-#include "preview/preview_drag.h"
-#include "preview/preview_model.h"
-#include "preview/preview_window.h"
+#include "preview_window/preview_control.h"
+#include "preview_window/preview_drag.h"
+#include "preview_window/preview_model.h"
+#include "preview_window/preview_window.h"
 #include "run/run_state.h"
 #include "test_support.h"
 #include "ui_loop_support.h"

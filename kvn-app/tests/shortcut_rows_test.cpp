@@ -18,11 +18,11 @@
 
 #include "app_menu/app_menu.h"
 #include "app_menu/app_menu_view.h"
-#include "feedback/feedback_window.h"
+#include "feedback_window/feedback_window.h"
 #include "menu_level_fixture.h"
 #include "menu_show/menu_show.h"
 #include "run/run_end.h"
-#include "settings/settings.h"
+#include "settings_window/settings.h"
 #include "stderr_tap.h"
 #include "text/utf8.h"
 #include "texts/text_ids.h"

@@ -17,7 +17,7 @@
 #include "tray/tray.h"
 #include "tray/tray_item.h"
 #include "tray/tray_rules.h"
-#include "settings/settings.h"
+#include "settings_window/settings.h"
 #include "ui_loop_support.h"
 #include "windows/windows.h"
 #include "windowed_app.h"

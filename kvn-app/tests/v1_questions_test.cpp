@@ -1,4 +1,4 @@
-#include "v1import/v1_questions.h"
+#include "v1_offer/v1_questions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "state/places_file.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
-#include "v1import/v1_start.h"
+#include "v1_offer/v1_start.h"
 
 namespace kvn {
 namespace {

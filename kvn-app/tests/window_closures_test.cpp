@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "feedback/feedback_dialog.h"
-#include "feedback/feedback_window.h"
-#include "preview/preview_steps.h"
+#include "feedback_window/feedback_dialog.h"
+#include "feedback_window/feedback_window.h"
+#include "preview_window/preview_steps.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
 

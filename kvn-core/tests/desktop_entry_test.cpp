@@ -1,4 +1,4 @@
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 #include "test_support.h"
 
 namespace kvn {

@@ -16,7 +16,7 @@
 
 #include "config/config_repair.h"
 #include "config/policy.h"
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "gitignore/gitignore.h"
 #include "sort/order_file.h"
 #include "sort/order_lock.h"

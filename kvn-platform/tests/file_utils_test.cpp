@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "desktop/exec_line.h"
 #include "desktop/launch_desktop.h"
 #include "program_recorder.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "config/config.h"
-#include "feedback/feedback_model.h"
-#include "feedback/feedback_pictures.h"
+#include "feedback_window/feedback_model.h"
+#include "feedback_window/feedback_pictures.h"
 #include "report/report_scrub.h"
 
 namespace kvn {

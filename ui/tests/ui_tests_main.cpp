@@ -12,8 +12,8 @@
 #include "globals/window_globals.h"
 #include "level_ui/row_pictures.h"
 #include "base/qt_main_thread.h"
-#include "preview/preview_picture_source.h"
-#include "preview/preview_window.h"
+#include "preview_window/preview_picture_source.h"
+#include "preview_window/preview_window.h"
 #include "texts/ui_context.h"
 #include "window/window_root.h"
 

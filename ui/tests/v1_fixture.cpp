@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "v1import/v1_import_model.h"
+#include "v1_offer/v1_import_model.h"
 
 namespace kvn {
 

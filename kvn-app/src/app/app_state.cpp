@@ -26,7 +26,7 @@
 #include "log/safe_text.h"
 #include "run/post_to.h"
 #include "run/number_text.h"
-#include "settings/settings_session.h"
+#include "settings_window/settings_session.h"
 
 namespace kvn {
 

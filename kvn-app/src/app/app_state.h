@@ -31,7 +31,7 @@
 #include "state/state_files.h"
 #include "tray/tray.h"
 #include "windows/windows.h"
-#include "v1import/v1_questions.h"
+#include "v1_offer/v1_questions.h"
 
 class QQuickWindow;
 

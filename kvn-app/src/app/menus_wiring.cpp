@@ -17,7 +17,7 @@
 #include "menu_show/menu_show.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
-#include "settings/file_picker.h"
+#include "settings_window/file_picker.h"
 
 namespace kvn {
 

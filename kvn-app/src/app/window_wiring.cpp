@@ -8,7 +8,7 @@
 #include "menu_look/menu_look.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
-#include "preview/previewer_keys.h"
+#include "preview_window/previewer_keys.h"
 
 namespace kvn {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <variant>
 
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 #include "entry/menu_entry.h"
 #include "lib/thread.h"
 #include "log/log.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "feedback/feedback_window.h"
+#include "feedback_window/feedback_window.h"
 #include "x11/qt_x11_link.h"
 #include "x11/x11_window_properties.h"
 #include "menu_show/menu_show.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "entry/menu_entry.h"
 #include "lib/path_key.h"
 #include "lib/unique_fd.h"

@@ -1,6 +1,6 @@
 // What the menu's keys ask of the entry actions, the preview and the program's other windows.
 
-#include "feedback/feedback_window.h"
+#include "feedback_window/feedback_window.h"
 #include "file_actions/drag_out.h"
 #include "file_actions/drop_menu.h"
 #include "file_actions/paste.h"

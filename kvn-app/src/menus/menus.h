@@ -15,12 +15,12 @@
 #include <optional>
 #include <vector>
 
-#include "feedback/feedback_window.h"
+#include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
 #include "link_save/link_saving.h"
 #include "menu_keys/keyed_menu.h"
-#include "preview/preview_control.h"
-#include "preview/preview_steps.h"
+#include "preview_window/preview_control.h"
+#include "preview_window/preview_steps.h"
 #include "menu_window/window_events.h"
 
 namespace kvn {

@@ -20,7 +20,7 @@
 #include "open_entry/open_entry.h"
 #include "open_entry/open_path.h"
 #include "placement/screen_monitors.h"
-#include "preview/preview_control.h"
+#include "preview_window/preview_control.h"
 
 namespace kvn {
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "config/hotkey.h"
-#include "feedback/feedback_window.h"
+#include "feedback_window/feedback_window.h"
 #include "file_actions/drag_out.h"
 #include "file_actions/drop_menu.h"
 #include "levels/entry_rows.h"

@@ -61,7 +61,7 @@
 #include "start/scripted_run.h"
 #include "start/start_files.h"
 #include "start/start_notices.h"
-#include "v1import/v1_start.h"
+#include "v1_offer/v1_start.h"
 #include "notices/level_notices.h"
 #include "open_entry/web_links.h"
 #include "start/start_switches.h"

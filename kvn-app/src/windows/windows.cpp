@@ -9,7 +9,7 @@
 #include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "settings/file_picker.h"
+#include "settings_window/file_picker.h"
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menus/menus.h"

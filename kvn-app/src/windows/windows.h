@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/settings.h"
+#include "settings_window/settings.h"
 
 namespace kvn {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "filter/name_pattern.h"
 
 namespace kvn {

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "io/atomic_write.h"
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "text/utf8.h"
 #include "log/log.h"
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "read/folder_read.h"
 #include "platform/linux_platform.h"
 #include "lib/thread.h"

@@ -16,7 +16,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 #include "dbus/bus_connection.h"
 #include "log/log.h"
 

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <thread>
 
-#include "desktop/desktop_entry.h"
-#include "desktop/xdg_paths.h"
+#include "xdg/desktop_entry.h"
+#include "xdg/xdg_paths.h"
 #include "io/atomic_write.h"
 #include "io/whole_file.h"
 #include "lib/program_file.h"

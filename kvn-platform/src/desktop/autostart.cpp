@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "io/atomic_write.h"
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "base/file_utils.h"

@@ -1,6 +1,6 @@
 #include "desktop/default_app.h"
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "desktop/mime_data.h"
 
 namespace kvn {

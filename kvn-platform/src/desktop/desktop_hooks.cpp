@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "desktop/mime_data.h"
 
 namespace kvn {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "text/utf8.h"
 #include "desktop/icon_theme.h"
 #include "desktop/mime_data.h"

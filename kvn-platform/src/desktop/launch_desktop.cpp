@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "desktop/desktop_entry.h"
+#include "xdg/desktop_entry.h"
 #include "text/utf8.h"
 #include "lib/home_folder.h"
 #include "base/child_process.h"

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "desktop/desktop_entry.h"
-#include "desktop/xdg_paths.h"
+#include "xdg/desktop_entry.h"
+#include "xdg/xdg_paths.h"
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "search/search_fold.h"

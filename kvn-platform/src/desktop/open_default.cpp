@@ -8,8 +8,8 @@
 #include <mutex>
 #include <utility>
 
-#include "desktop/desktop_entry.h"
-#include "desktop/xdg_paths.h"
+#include "xdg/desktop_entry.h"
+#include "xdg/xdg_paths.h"
 #include "lib/thread.h"
 #include "text/utf8.h"
 #include "base/child_process.h"

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 #include "text/utf8.h"
 #include "io/whole_file.h"
 #include "base/file_utils.h"

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 #include "file_ops/file_ops.h"
 #include "lib/result.h"
 #include "lib/unique_fd.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 #include "lib/thread.h"
 #include "text/utf8.h"
 #include "io/whole_file.h"

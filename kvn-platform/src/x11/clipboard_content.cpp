@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "desktop/xdg_paths.h"
+#include "xdg/xdg_paths.h"
 
 namespace kvn {
 

@@ -1,0 +1,85 @@
+#pragma once
+
+// Reads a previewed path on a "probe" thread. The UI thread waits a few milliseconds at most;
+// a later result comes through the event loop. One thread per path at a time: requests for a
+// path that has not answered wait as its one queued job, and a path silent for two seconds is
+// handed to the hang guard and refused at once until it answers again.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "preview_window/preview_content.h"
+#include "preview_window/preview_pictures.h"
+
+namespace kvn {
+
+class BusyPathTable;
+class ProbeRegistry;
+
+struct ContentResult {
+    std::filesystem::path path;
+    std::uint32_t media_width = 0;
+    std::uint32_t media_height = 0;
+    PreviewContent content;
+    // The content's picture, made ready for the window on the worker.
+    ShownPicture picture;
+};
+
+struct ContentTimings {
+    std::chrono::milliseconds wait{4};
+    std::chrono::milliseconds loading{150};
+    std::chrono::milliseconds no_answer{2000};
+};
+
+// The request after the path is known to be inside or outside an archive, or a desktop link:
+// what the thread runs. Exposed for tests.
+ContentResult preview_content_worker(const std::filesystem::path& path, const ContentHandles& handles,
+                                     const ContentSizes& sizes, KnownModified known_modified, bool quick_switch);
+
+class PreviewContentWorker : public QObject {
+public:
+    // What the worker reports on the UI thread, each only while its request is current.
+    struct Sink {
+        std::function<void(std::uint64_t generation, ContentResult result)> content;
+        std::function<void()> loading_visible;  // the loading notice may show now
+        std::function<void()> no_access;        // refused at once, or silent for too long
+        std::function<void()> target_silent;    // the same for a link whose target is silent
+        std::function<bool()> still_loading;    // the notice still says Loading
+    };
+
+    PreviewContentWorker(std::shared_ptr<std::atomic<std::uint64_t>> generation,
+                         std::shared_ptr<ProbeRegistry> registry, Sink sink, ContentTimings timings = {},
+                         QObject* parent = nullptr);
+    ~PreviewContentWorker() override;
+
+    // Starts a request for `path`: a new generation. In test mode the wait has no limit.
+    void start(const std::filesystem::path& path, ContentSizes sizes, KnownModified known_modified, bool quick_switch,
+               bool test_mode = false);
+
+    const std::shared_ptr<std::atomic<std::uint64_t>>& generation() const { return generation_; }
+    // Paths with a running probe thread.
+    std::size_t busy_paths() const;
+
+private:
+    void deliver(std::uint64_t generation, ContentResult result);
+
+    std::shared_ptr<std::atomic<std::uint64_t>> generation_;
+    std::shared_ptr<ProbeRegistry> registry_;
+    std::shared_ptr<BusyPathTable> paths_;
+    Sink sink_;
+    ContentTimings timings_;
+    // Links whose target the hang guard re-checks: asked again, they are refused as silent.
+    std::unordered_set<std::string> silent_links_;
+};
+
+}  // namespace kvn

@@ -1,0 +1,1071 @@
+#include "preview_window/preview_control.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QThread>
+#include <QVariantMap>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "config/config.h"
+#include "config/config_load.h"
+#include "config/config_save.h"
+#include "config/save_queue.h"
+#include "entry/menu_entry.h"
+#include "dbus/previewer_link.h"
+#include "log/log.h"
+#include "log/timing.h"
+#include "preview_window/mail_rows.h"
+#include "preview/preview_format.h"
+#include "preview_window/preview_picture_source.h"
+#include "probe/guarded_job.h"
+#include "run/post_to.h"
+#include "run/run_state.h"
+#include "texts/text_catalogue.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "texts/ui_language.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_media_kind(PreviewKind kind) {
+    return kind == PreviewKind::Audio || kind == PreviewKind::Video;
+}
+
+// A member of an archive, told from the path's text alone: the UI thread reads no metadata.
+bool names_archive_member(const fs::path& path) {
+    bool inside = false;
+    for (const fs::path& part : path) {
+        if (inside) return true;
+        inside = is_zip_name(part.string());
+    }
+    return false;
+}
+
+std::uint32_t physical_length(double logical, double scale) {
+    const double value = std::round(logical * scale);
+    if (!(value >= 1)) return 1;
+    if (value >= 4294967295.0) return 4294967295u;
+    return static_cast<std::uint32_t>(value);
+}
+
+int clamp_count(std::uint64_t count) {
+    return static_cast<int>(std::min<std::uint64_t>(count, std::numeric_limits<int>::max()));
+}
+
+QString modified_text(const std::optional<FileStamp>& stamp, const std::string& language) {
+    if (!stamp) return {};
+    return QString::fromStdString(local_date_time_text(stamp->seconds, language));
+}
+
+std::vector<PreviewFact> fact_rows(const QVariantList& rows) {
+    std::vector<PreviewFact> facts;
+    facts.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QVariant& row : rows) {
+        const QVariantMap map = row.toMap();
+        facts.push_back(PreviewFact{map.value(QStringLiteral("key")).toUInt(), map.value(QStringLiteral("text")).toString().toStdString()});
+    }
+    return facts;
+}
+
+QVariantList fact_list(const std::vector<PreviewFact>& facts) {
+    QVariantList rows;
+    for (const PreviewFact& fact : facts)
+        rows.push_back(QVariantMap{{QStringLiteral("key"), static_cast<int>(fact.key)},
+                                   {QStringLiteral("text"), QString::fromStdString(fact.text)}});
+    return rows;
+}
+
+QVariantList line_list(const std::vector<PreviewLine>& rows) {
+    QVariantList lines;
+    for (const PreviewLine& line : rows) {
+        lines.push_back(QVariantMap{
+            {QStringLiteral("marker"), QString::fromStdString(line.marker)},
+            {QStringLiteral("text"),
+             QString::fromStdString(line.bold && !line.plain ? "**" + line.text + "**" : line.text)},
+            {QStringLiteral("kind"), line.kind},
+            {QStringLiteral("level"), line.level},
+            {QStringLiteral("gap_before"), line.gap_before},
+            {QStringLiteral("bold"), line.bold},
+            {QStringLiteral("plain"), line.plain},
+        });
+    }
+    return lines;
+}
+
+// The window's labels of a mail's fields, in the language it shows.
+MailLabels mail_labels() {
+    const auto language = static_cast<std::size_t>(ui_context().language());
+    const auto label = [&](TextId id) { return std::string(catalogue_text(language, id)); };
+    return MailLabels{label(txt::mail_from), label(txt::mail_to),          label(txt::mail_cc),
+                      label(txt::mail_date), label(txt::mail_attachments), label(txt::fact_subject)};
+}
+
+// The open trace of a preview and the trace of a picture shown after a quick run over rows.
+constexpr StepKind open_trace = StepKind::preview;
+constexpr StepKind switch_trace = StepKind::idle_repaint;
+constexpr std::chrono::milliseconds signer_check_delay{300};
+constexpr double full_picture_pixels = 32000000;
+
+int digits_of(std::size_t count) {
+    int digits = 1;
+    while (count >= 10) {
+        count /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+void prepare_desktop_previewer(const RunState& run, PreviewerLink& link) {
+    const auto& config = run.effective_config ? run.effective_config : run.raw_config;
+    if (run.test_mode || (config && config->space_preview != SpacePreview::automatic)) return;
+    link.listener_once();
+}
+
+std::string preview_file_uri(const fs::path& path) {
+    static constexpr std::string_view kept = "!$&'()*+,-./:=@_~";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : path.native()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            kept.find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0xF];
+        }
+    }
+    return uri;
+}
+
+PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<ProbeRegistry> registry,
+                               PreviewerLink* link, PreviewTimings timings, QObject* parent)
+    : QObject(parent),
+      run_(run),
+      host_(std::move(host)),
+      link_(link),
+      timings_(timings),
+      generation_(std::make_shared<std::atomic<std::uint64_t>>(0)),
+      worker_(generation_, std::move(registry),
+              PreviewContentWorker::Sink{
+                  .content = [this](std::uint64_t generation,
+                                    ContentResult result) { receive_content(generation, std::move(result)); },
+                  .loading_visible =
+                      [this] {
+                          if (model_) model_->set_show_loading_notice(true);
+                      },
+                  .no_access =
+                      [this] {
+                          if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::NoAccess));
+                      },
+                  .target_silent =
+                      [this] {
+                          if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::TargetNotResponding));
+                      },
+                  .still_loading =
+                      [this] { return model_ && model_->notice_index() == static_cast<int>(PreviewNotice::Loading); },
+              },
+              timings.content, this) {
+    content_delay_.setSingleShot(true);
+    release_timer_.setSingleShot(true);
+    media_tick_.setInterval(250);
+    system_drag_settle_.setSingleShot(true);
+    system_drag_settle_.setInterval(400);
+    connect(&content_delay_, &QTimer::timeout, this, [this] { run_pending(); });
+    connect(&release_timer_, &QTimer::timeout, this, [this] { release_idle_window(); });
+    connect(&system_drag_settle_, &QTimer::timeout, this, [this] {
+        const TimedStep step = open_timed_step();
+        finish_drag();
+    });
+}
+
+PreviewControl::~PreviewControl() = default;
+
+bool PreviewControl::test_mode() const {
+    return run_.test_mode;
+}
+
+const Config* PreviewControl::config() const {
+    const auto& config = run_.effective_config ? run_.effective_config : run_.raw_config;
+    return config.get();
+}
+
+std::string PreviewControl::language() const {
+    const Config* c = config();
+    return language_code(c ? c->language : std::string());
+}
+
+void PreviewControl::record_test(const std::string& text) {
+    log_line("[test] {}", text);
+    run_.recorded_actions.push_back(text);
+}
+
+bool PreviewControl::current(std::uint64_t generation) const {
+    return model_ && generation == generation_->load();
+}
+
+std::chrono::nanoseconds PreviewControl::job_wait(std::chrono::nanoseconds wait) const {
+    return test_mode() ? job_wait_unlimited : wait;
+}
+
+void PreviewControl::set_inactive(bool inactive) {
+    inactive_ = inactive;
+    if (model_) model_->set_dimmed(inactive);
+}
+
+void PreviewControl::apply_look(const Config& config) {
+    if (window_) window_->apply_look(config);
+}
+
+void PreviewControl::page(int pages) {
+    if (model_ && request_) Q_EMIT model_->scroll_pages_requested(pages);
+}
+
+bool PreviewControl::desktop_preview_active() const {
+    return link_ && link_->shared().desktop_preview_active();
+}
+
+bool PreviewControl::preview_is_open() const {
+    return request_.has_value() || desktop_preview_active();
+}
+
+std::optional<fs::path> PreviewControl::previewed_path() const {
+    if (!request_) return std::nullopt;
+    return request_->path;
+}
+
+bool PreviewControl::toggle_preview(std::size_t level, const std::optional<fs::path>& path) {
+    if (desktop_preview_active() || request_) {
+        close_preview();
+        return true;
+    }
+    const Config* c = config();
+    if (c && c->space_preview == SpacePreview::off) return false;
+    if (!path) return false;
+    show_preview_for_path(level, *path);
+    return true;
+}
+
+void PreviewControl::show_preview_for_path(std::size_t level, const fs::path& path) {
+    const auto asked = std::chrono::steady_clock::now();
+    const Config* c = config();
+    const bool automatic = !c || c->space_preview == SpacePreview::automatic;
+    if (automatic && !names_archive_member(path)) {
+        if (test_mode()) {
+            record_test("würde Vorschau zeigen: " + path.string());
+        } else {
+            const std::uint32_t window = host_.menu_window_id ? host_.menu_window_id() : 0;
+            // The previewer takes the file, or the built-in preview shows it.
+            if (window != 0 && link_ && link_->show_file(preview_file_uri(path), window)) return;
+        }
+    }
+    if ((!c || c->log_timing) && !request_) start_trace(open_trace, asked);
+    show_preview(level, path);
+}
+
+void PreviewControl::follow_selection(std::size_t level, const fs::path& path) {
+    if (request_) {
+        show_preview(level, path);
+        return;
+    }
+    if (!desktop_preview_active()) return;
+    if (names_archive_member(path)) {
+        close_preview();
+        show_preview(level, path);
+        return;
+    }
+    link_->follow_selection(preview_file_uri(path));
+}
+
+bool PreviewControl::ensure_window() {
+    release_timer_.stop();
+    if (model_) return true;
+    auto model = std::make_unique<PreviewModel>();
+    model->set_dimmed(inactive_);
+    std::unique_ptr<PreviewWindow> window;
+    // Without a window system (a program without a GUI) the preview lives in its model only.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto built = build_preview_window(
+            *model, PreviewWindow::Events{
+                        .frame_drawn = [this] { window_frame(); },
+                        .pointer_left =
+                            [this] {
+                                const TimedStep step = open_timed_step();
+                                if (host_.pointer_left) host_.pointer_left();
+                            },
+                        .resized = [this] { window_changed_by_drag(); },
+                        .moved =
+                            [this] {
+                                if (drag_ && drag_->by_window_system && drag_->edges == 0) moved_by_user_ = true;
+                                window_changed_by_drag();
+                            },
+                    });
+        if (!built) {
+            log_line("Vorschau: {}", built.error());
+            return false;
+        }
+        window = std::move(*built);
+    }
+    model_ = std::move(model);
+    window_ = std::move(window);
+    connect_model();
+    return true;
+}
+
+void PreviewControl::connect_model() {
+    PreviewModel* m = model_.get();
+    connect(m, &PreviewModel::close_requested, this, [this] {
+        const TimedStep step = open_timed_step();
+        close_preview();
+    });
+    connect(m, &PreviewModel::open_requested, this, [this] { open_previewed(); });
+    connect(m, &PreviewModel::copy_text_requested, this, [this] { copy_text_to_clipboard(); });
+    connect(m, &PreviewModel::zoom_toggle_requested, this, [this](double x, double y) { zoom_toggle(x, y); });
+    connect(m, &PreviewModel::zoom_wheel, this, [this](double steps, double x, double y) { zoom_wheel(steps, x, y); });
+    connect(m, &PreviewModel::drag_started, this, [this](int zone, double x, double y) { drag_started(zone, x, y); });
+    connect(m, &PreviewModel::drag_moved, this, [this](double x, double y) { drag_moved(x, y); });
+    connect(m, &PreviewModel::drag_ended, this, [this] { drag_ended(); });
+    connect(m, &PreviewModel::play_toggled, this, [this, m] {
+        if (model_.get() == m) m->set_playing(!m->playing());
+    });
+    connect(m, qOverload<double>(&PreviewModel::volume_changed), this, [this](double volume) { preview_volume_ = volume; });
+    // The page view's layout and the picture area's place have no answer: no page source
+    // answers pages, and nothing is laid over the picture area. A seek has none either.
+}
+
+void PreviewControl::place_window(std::size_t level) {
+    if (!host_.placement_input || !model_) return;
+    PreviewPlacementInput input = host_.placement_input(level);
+    const Config* c = config();
+    if (c && c->preview_size) input.preview_size = std::pair{(*c->preview_size)[0], (*c->preview_size)[1]};
+    if (input.scale <= 0) input.scale = model_->scale();
+    placement_ = place_preview(input);
+    placed_ = true;
+    model_->set_window_width(placement_.width);
+    model_->set_window_height(placement_.height);
+    model_->set_window_x(placement_.x);
+    model_->set_window_y(placement_.y);
+    if (window_) window_->move_to(placement_.x, placement_.y);
+}
+
+void PreviewControl::menus_changed() {
+    if (moved_by_user_ || !request_ || !placed_ || !host_.placement_input) return;
+    const PreviewPlacementInput now = host_.placement_input(request_->level);
+    // Exact comparisons: a NaN edge counts as moved.
+    const bool left_moved = !(now.menus_left == placement_.menus_left);
+    const bool right_moved = !(now.menus_right == placement_.menus_right);
+    if ((placement_.watch_left_edge && left_moved) || (placement_.watch_right_edge && right_moved))
+        place_window(request_->level);
+}
+
+void PreviewControl::clear_content() {
+    PreviewModel& m = *model_;
+    m.set_page_zoom(0);
+    m.set_picture_viewport_x(0);
+    m.set_picture_viewport_y(0);
+    m.set_listing({});
+    m.set_facts({});
+    m.set_lines({});
+    m.set_text_rows({});
+    m.set_view_mode(0);
+    m.set_cut_line_limit(0);
+    m.set_cut_size_text({});
+    m.set_text_copied(false);
+    copy_text_.clear();
+}
+
+void PreviewControl::reset_model(PreviewKind kind, bool media) {
+    PreviewModel& m = *model_;
+    m.set_kind(static_cast<int>(kind));
+    m.set_notice_index(static_cast<int>(PreviewNotice::Loading));
+    m.set_show_loading_notice(false);
+    m.set_is_picture(false);
+    m.set_picture({});
+    show_pixel_size(std::nullopt);
+    clear_content();
+    m.set_media_shown(media);
+    m.set_playing(false);
+    m.set_media_position(0);
+    m.set_media_duration(0);
+    m.set_media_time_text(QStringLiteral("0:00 / 0:00"));
+    m.set_kind_text({});
+    m.set_size_text({});
+    m.set_modified_text({});
+    m.set_target_text({});
+    m.set_target_is_address(false);
+    m.set_target_is_shortcut(false);
+    m.set_open_with_text({});
+    m.set_size_pending(false);
+    m.set_size_incomplete(false);
+    m.set_folder_file_count(-1);
+    m.set_folder_subfolder_count(0);
+    m.set_entry_count(-1);
+    m.set_archive_file_count(-1);
+    m.set_archive_folder_count(0);
+    m.set_archive_unpacked_text({});
+    m.set_line_number_digits(1);
+    m.set_longest_line(0);
+    m.set_can_open(true);
+}
+
+void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
+    if (!ensure_window()) return;
+    mark_trace(open_trace, 0);
+    const std::optional<Request> old = std::move(request_);
+    request_ = Request{level, path};
+    const PreviewKind kind = preview_kind_of_extension(preview_extension(path), std::nullopt);
+    const bool media = is_media_kind(kind);
+    quick_switch_ = old && (media || content_delay_.isActive());
+    content_delay_.start(media ? timings_.media_content_delay : timings_.content_delay);
+    const Config* c = config();
+    if (quick_switch_ && (!c || c->log_timing))
+        start_trace(switch_trace);
+    else
+        drop_trace(switch_trace);
+    pending_ = nullptr;
+    media_tick_.stop();
+    target_path_.reset();
+    full_picture_requested_ = false;
+    requested_content_size_.reset();
+
+    std::optional<QString> title = host_.title_for ? host_.title_for(level, path) : std::nullopt;
+    if (!title) title = QString::fromStdString(path.filename().string());
+    model_->set_entry_name(*title);
+    if (host_.set_previewed_title) host_.set_previewed_title(*title);
+    QString location = path.has_parent_path() ? QString::fromStdString(path.parent_path().string()) : QString();
+    location.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+    model_->set_location_text(location);
+    reset_model(kind, media);
+    // On a quick run over the rows the row's icon stands in until the content comes.
+    if (quick_switch_ && host_.cached_icon) model_->set_picture(host_.cached_icon(level, path));
+
+    if (!moved_by_user_ && (!old || old->level != level)) place_window(level);
+    if (!old) {
+        if (window_ && config()) window_->apply_look(*config());
+        mark_trace(open_trace, 1);
+        model_->set_shown(true);
+        if (window_) {
+            if (auto shown = window_->show(); !shown) {
+                log_line("Vorschau konnte nicht angezeigt werden: {}", shown.error());
+                model_->set_shown(false);
+                request_.reset();
+                drop_trace(open_trace);
+                if (host_.set_previewed_title) host_.set_previewed_title({});
+                return;
+            }
+        }
+        mark_trace(open_trace, 2);
+    }
+    start_content(path, quick_switch_);
+}
+
+ContentSizes PreviewControl::content_sizes() const {
+    const double scale = model_->scale() > 0 ? model_->scale() : 1;
+    const double area_width = model_->picture_area_width() > 0 ? model_->picture_area_width() : model_->window_width();
+    const double area_height =
+        model_->picture_area_height() > 0 ? model_->picture_area_height() : model_->window_height();
+    const double text_width = model_->text_view_width() > 0 ? model_->text_view_width() : model_->window_width();
+    ContentSizes sizes;
+    sizes.text_area_width = physical_length(text_width, scale);
+    sizes.media_width = physical_length(area_width, scale);
+    sizes.media_height = physical_length(area_height, scale);
+    sizes.icon_size = physical_length(256, scale);
+    return sizes;
+}
+
+void PreviewControl::start_content(const fs::path& path, bool quick_switch) {
+    const ContentSizes sizes = content_sizes();
+    KnownModified known;
+    if (const CachedPreviewPicture* kept = pictures_.find(path, sizes.media_width, sizes.media_height)) {
+        model_->set_picture(kept->image);
+        model_->set_is_picture(true);
+        show_pixel_size(kept->pixel_size);
+        known.cached = true;
+        known.stamp = kept->modified;
+    }
+    worker_.start(path, sizes, known, quick_switch, test_mode());
+}
+
+void PreviewControl::receive_content(std::uint64_t generation, ContentResult result) {
+    if (generation != generation_->load()) return;
+    if (quick_switch_ && content_delay_.isActive()) {
+        // A quick run over the rows shows only where it stops.
+        auto parcel = std::make_shared<ContentResult>(std::move(result));
+        pending_ = [this, generation, parcel] { apply_content(generation, *parcel); };
+        return;
+    }
+    apply_content(generation, result);
+}
+
+void PreviewControl::run_pending() {
+    auto action = std::move(pending_);
+    pending_ = nullptr;
+    if (!action) return;
+    mark_trace(switch_trace, 0);
+    const TimedStep step = open_timed_step();
+    action();
+}
+
+void PreviewControl::show_pixel_size(const std::optional<PixelSize>& size) {
+    PreviewModel& m = *model_;
+    if (!size) {
+        m.set_picture_size_text({});
+        m.set_picture_width(0);
+        m.set_picture_height(0);
+        return;
+    }
+    m.set_picture_size_text(QStringLiteral("%1 × %2").arg(size->first).arg(size->second));
+    m.set_picture_width(clamp_count(size->first));
+    m.set_picture_height(clamp_count(size->second));
+}
+
+void PreviewControl::show_picture(const fs::path& path, std::uint32_t media_width, std::uint32_t media_height,
+                                  const std::optional<FileStamp>& modified, const ShownPicture& picture, bool own,
+                                  bool remember) {
+    const QImage image = shown_picture_image(picture);
+    model_->set_is_picture(own);
+    model_->set_picture(image);
+    show_pixel_size(picture.pixel_size);
+    if (remember)
+        pictures_.remember(CachedPreviewPicture{path, modified, media_width, media_height, image, picture.pixel_size});
+}
+
+void PreviewControl::apply_content(std::uint64_t generation, const ContentResult& result) {
+    if (!model_ || !request_ || generation != generation_->load()) return;
+    mark_trace(open_trace, 3);
+    PreviewModel& m = *model_;
+    const PreviewContent& content = result.content;
+    const std::string lang = language();
+    target_path_ = content.followed_target ? *content.followed_target
+                   : content.unpacked_path ? *content.unpacked_path
+                                           : result.path;
+    m.set_kind(static_cast<int>(content.kind));
+    m.set_kind_text(content.mime_description ? QString::fromStdString(*content.mime_description) : QString());
+    m.set_size_text(content.size ? QString::fromStdString(format_byte_size(*content.size, lang)) : QString());
+    m.set_modified_text(modified_text(content.modified, lang));
+    m.set_entry_count(content.entry_count_complete ? clamp_count(content.entry_count) : -1);
+    QString target = content.link_target ? QString::fromStdString(*content.link_target) : QString();
+    if (!content.is_web_link) target.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+    m.set_target_text(target);
+    m.set_target_is_address(content.is_web_link);
+    m.set_target_is_shortcut(content.followed_target.has_value());
+    if (content.archive.state != ArchiveState::Absent) {
+        QVariantList rows;
+        for (const ArchiveSummaryRow& row : content.archive.rows) {
+            rows.push_back(QVariantMap{
+                {QStringLiteral("name"), QString::fromStdString(row.is_folder ? row.name + "/" : row.name)},
+                {QStringLiteral("size_text"),
+                 row.is_folder ? QString() : QString::fromStdString(format_byte_size(row.size, lang))},
+            });
+        }
+        m.set_listing(rows);
+        if (content.archive.state == ArchiveState::Complete) {
+            m.set_archive_file_count(clamp_count(content.archive.file_count));
+            m.set_archive_folder_count(clamp_count(content.archive.folder_count));
+            m.set_archive_unpacked_text(QString::fromStdString(format_byte_size(content.archive.unpacked_size, lang)));
+        } else {
+            m.set_entry_count(clamp_count(content.archive.entry_count));
+        }
+    }
+    m.set_facts({});
+    if (content.signer_request) apply_signer(generation, *content.signer_request);
+    if (content.default_app_extension) {
+        if (const auto known = default_apps_.find(*content.default_app_extension))
+            m.set_open_with_text(QString::fromStdString(known->value_or(std::string())));
+        else
+            start_default_app(generation, *content.default_app_extension);
+    }
+    if (content.details_path) start_details(generation, *content.details_path);
+    m.set_can_open(content.notice != PreviewNotice::Gone);
+    m.set_notice_index(static_cast<int>(content.notice));
+    if (content.text) {
+        const PreviewText& text = *content.text;
+        QStringList rows;
+        rows.reserve(static_cast<qsizetype>(text.text_lines.size()));
+        for (const std::string& line : text.text_lines) rows.push_back(QString::fromStdString(line));
+        if (text.head_cut) m.set_cut_size_text(m.size_text());
+        m.set_line_number_digits(digits_of(text.text_lines.size()));
+        m.set_longest_line(clamp_count(text.longest_line));
+        m.set_text_rows(rows);
+        QVariantList lines = line_list(text.rich_lines);
+        copy_text_ = text.copy_text;
+        if (content.mail && content.mail->kind != MailKind::NotMail) {
+            const MailContent& mail = *content.mail;
+            const std::string date = mail.kind == MailKind::Dated && mail.date >= 0 ? local_date_time_text(mail.date, lang)
+                                                                                      : std::string();
+            MailRows mail_layout = mail_rows(mail, mail_labels(), date);
+            lines = line_list(mail_layout.lines);
+            copy_text_ = std::move(mail_layout.copy_text);
+        }
+        m.set_lines(lines);
+        m.set_cut_line_limit(text.table_cut ? static_cast<int>(preview_table_max_rows) : 0);
+        m.set_view_mode(static_cast<int>(text.mode));
+    }
+    m.set_media_shown(content.is_media);
+    if (content.is_media) {
+        m.set_volume(preview_volume_);
+        start_media_playback(*target_path_, generation);
+    }
+    // A picture made for the media area's size is made again when the window is resized.
+    if ((content.picture_job_path || content.picture_resolved || content.unchanged) && !content.is_media)
+        requested_content_size_ = std::pair{result.media_width, result.media_height};
+    else
+        requested_content_size_.reset();
+    if (content.kind == PreviewKind::Folder && content.notice == PreviewNotice::None && !content.in_archive)
+        start_folder_size(*target_path_, generation);
+
+    // The window already shows this very picture from its cache.
+    if (!content.unchanged) {
+        const bool icon_later = content.icon_job.has_value();
+        if (!result.picture.empty() || !icon_later)
+            show_picture(result.path, result.media_width, result.media_height, content.modified, result.picture,
+                         content.picture_resolved, content.picture_resolved && !content.picture_job_path);
+        const std::uint32_t icon_size = physical_length(256, m.scale() > 0 ? m.scale() : 1);
+        if (content.picture_job_path) {
+            PictureJobRequest request;
+            request.entry_path = result.path;
+            request.media_width = result.media_width;
+            request.media_height = result.media_height;
+            request.modified = content.modified;
+            request.picture_path = *content.picture_job_path;
+            request.extension = preview_extension(*content.picture_job_path);
+            request.kind = content.kind;
+            if (content.icon_job) request.icon = *content.icon_job;
+            request.icon_size = icon_size;
+            start_picture_job(generation, std::move(request));
+        } else if (content.icon_job) {
+            start_icon_job(generation, *content.icon_job, icon_size);
+        }
+    }
+    ++applied_results_;
+    last_applied_ = result.path;
+    mark_trace(open_trace, 4);
+    if (on_applied) on_applied(result);
+}
+
+void PreviewControl::start_folder_size(const fs::path& folder, std::uint64_t generation) {
+    model_->set_size_pending(true);
+    auto progress = std::make_shared<FolderSizeProgress>();
+    const GenerationCheck check{generation_, generation};
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<FolderSizeResult>(
+        [folder, progress, check]() -> std::optional<FolderSizeResult> {
+            return folder_size_walk(folder, *progress, check);
+        },
+        job_wait(job_wait_short), [this, generation](FolderSizeResult result) { apply_folder_size(generation, result); },
+        [self, generation](FolderSizeResult result) {
+            if (self) self->apply_folder_size(generation, result);
+        });
+    QTimer::singleShot(folder_size_partial_after, this, [this, progress, generation] {
+        const TimedStep step = open_timed_step();
+        if (!current(generation) || !model_->size_pending()) return;
+        std::optional<FolderSizeResult> counted;
+        {
+            std::lock_guard lock(progress->mutex);
+            counted = progress->counted;
+        }
+        if (!counted || (counted->files == 0 && counted->folders == 0)) {
+            model_->set_size_pending(false);
+            return;
+        }
+        counted->status = FolderSizeStatus::Partial;
+        apply_folder_size(generation, *counted);
+    });
+}
+
+void PreviewControl::apply_folder_size(std::uint64_t generation, const FolderSizeResult& result) {
+    if (!current(generation) || result.status == FolderSizeStatus::Abandoned) return;
+    model_->set_size_text(QString::fromStdString(format_byte_size(result.bytes, language())));
+    model_->set_folder_file_count(clamp_count(result.files));
+    model_->set_folder_subfolder_count(clamp_count(result.folders));
+    model_->set_size_incomplete(result.status == FolderSizeStatus::Partial);
+    model_->set_size_pending(false);
+}
+
+void PreviewControl::apply_signer(std::uint64_t generation, const SignerRequest& request) {
+    if (const auto known = SignerWorker::shared()->cached(request)) {
+        add_signer_fact(generation, *known);
+        return;
+    }
+    QTimer::singleShot(signer_check_delay, this, [this, generation, request] {
+        const TimedStep step = open_timed_step();
+        if (!current(generation)) return;
+        QPointer<QObject> owner(this);
+        start_signer_check(request, GenerationCheck{generation_, generation},
+                           test_mode() ? std::chrono::milliseconds(-1) : std::chrono::milliseconds(0),
+                           [this, owner, ui = thread(), generation](SignerAnswer answer) {
+                               // At once within the wait; later from the probe thread.
+                               if (QThread::currentThread() == ui) {
+                                   add_signer_fact(generation, answer);
+                                   return;
+                               }
+                               post_to(owner, [this, generation, answer] { add_signer_fact(generation, answer); });
+                           });
+    });
+}
+
+void PreviewControl::add_signer_fact(std::uint64_t generation, const SignerAnswer& answer) {
+    if (!current(generation)) return;
+    if (auto facts = facts_with_signer(fact_rows(model_->facts()), answer)) model_->set_facts(fact_list(*facts));
+}
+
+void PreviewControl::start_default_app(std::uint64_t generation, const std::string& extension) {
+    QPointer<PreviewControl> self(this);
+    auto apply = [this, generation](DefaultAppResult result) {
+        if (auto text = apply_default_app_name(default_apps_, model_ != nullptr, generation, generation_->load(),
+                                               std::move(result)))
+            model_->set_open_with_text(QString::fromStdString(*text));
+    };
+    run_guarded_job<DefaultAppResult>([extension]() -> std::optional<DefaultAppResult> {
+        return default_app_name_job(extension);
+    },
+                                      job_wait(job_wait_none), apply, [self, apply](DefaultAppResult result) mutable {
+                                          if (self) apply(std::move(result));
+                                      });
+}
+
+void PreviewControl::start_details(std::uint64_t generation, const fs::path& path) {
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<DetailsAnswer>([path]() -> std::optional<DetailsAnswer> { return details_job_main(path); },
+                                   job_wait(job_wait_none),
+                                   [this, generation](DetailsAnswer answer) { apply_facts(generation, std::move(answer)); },
+                                   [self, generation](DetailsAnswer answer) {
+                                       if (self) self->apply_facts(generation, std::move(answer));
+                                   });
+}
+
+void PreviewControl::apply_facts(std::uint64_t generation, DetailsAnswer answer) {
+    if (!current(generation)) return;
+    model_->set_facts(fact_list(facts_with_details(fact_rows(model_->facts()), std::move(answer), language())));
+}
+
+void PreviewControl::start_picture_job(std::uint64_t generation, PictureJobRequest request) {
+    if (!current(generation)) return;
+    request.generation = GenerationCheck{generation_, generation};
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<PictureJobResult>(
+        [request = std::move(request)]() -> std::optional<PictureJobResult> { return picture_job_main(request); },
+        job_wait(job_wait_none), [this, generation](PictureJobResult result) { apply_picture(generation, result); },
+        [self, generation](PictureJobResult result) {
+            if (self) self->apply_picture(generation, result);
+        });
+}
+
+void PreviewControl::apply_picture(std::uint64_t generation, const PictureJobResult& result) {
+    if (!current(generation)) return;
+    mark_trace(switch_trace, 1, result.started);
+    mark_trace(switch_trace, 2);
+    if (result.icon_fallback)
+        model_->set_picture(shown_picture_image(result.picture));
+    else if (!result.picture.empty())
+        show_picture(result.entry_path, result.media_width, result.media_height, result.modified, result.picture, true,
+                     true);
+    mark_trace(switch_trace, 3);
+}
+
+void PreviewControl::start_icon_job(std::uint64_t generation, const PreviewIconJob& icon, std::uint32_t size) {
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<ShownPicture>([icon, size]() -> std::optional<ShownPicture> {
+        return prepare_icon_picture(icon.path, icon.is_folder, size);
+    },
+                                  job_wait(job_wait_none),
+                                  [this, generation](ShownPicture picture) { apply_icon(generation, picture); },
+                                  [self, generation](ShownPicture picture) {
+                                      if (self) self->apply_icon(generation, picture);
+                                  });
+}
+
+void PreviewControl::apply_icon(std::uint64_t generation, const ShownPicture& icon) {
+    if (!current(generation)) return;
+    model_->set_picture(shown_picture_image(icon));
+}
+
+void PreviewControl::start_media_playback(const fs::path& path, std::uint64_t generation) {
+    if (!current(generation)) return;
+    if (test_mode()) {
+        record_test("würde abspielen: " + path.string());
+        return;
+    }
+    media_tick_.start();
+}
+
+void PreviewControl::request_full_picture() {
+    const TimedStep step = open_timed_step();
+    if (!model_ || !target_path_ || full_picture_requested_) return;
+    full_picture_requested_ = true;
+    const double width = model_->picture_width();
+    const double height = model_->picture_height();
+    if (width < 1 || height < 1) return;
+    const double k = std::min(std::sqrt(full_picture_pixels / (width * height)), 1.0);
+    const auto side = [](double value) {
+        return static_cast<std::uint32_t>(std::clamp(std::round(value), 0.0, 4294967295.0));
+    };
+    const std::uint32_t box_width = side(width * k);
+    const std::uint32_t box_height = side(height * k);
+    if (static_cast<std::uint32_t>(std::max(model_->picture().width(), 0)) >= box_width) return;
+    const std::uint64_t generation = generation_->load();
+    const GenerationCheck check{generation_, generation};
+    QPointer<PreviewControl> self(this);
+    run_guarded_job<QImage>(
+        [path = *target_path_, check, box_width, box_height]() -> std::optional<QImage> {
+            return full_picture_job_main(path, check, box_width, box_height);
+        },
+        job_wait(job_wait_short), [this, generation](QImage image) { apply_full_picture(generation, image); },
+        [self, generation](QImage image) {
+            if (self) self->apply_full_picture(generation, image);
+        });
+}
+
+void PreviewControl::apply_full_picture(std::uint64_t generation, const QImage& image) {
+    if (!current(generation) || image.isNull()) return;
+    model_->set_picture(image);
+}
+
+void PreviewControl::close_preview() {
+    if (desktop_preview_active()) {
+        if (test_mode()) {
+            record_test("würde Vorschau schließen");
+        } else {
+            // Records the closed serial whether or not the previewer still answers.
+            link_->close();
+        }
+    }
+    if (!request_) return;
+    request_.reset();
+    drop_trace(open_trace);
+    drop_trace(switch_trace);
+    placement_.watch_left_edge = false;
+    placement_.watch_right_edge = false;
+    generation_->fetch_add(1);
+    pending_ = nullptr;
+    media_tick_.stop();
+    default_apps_.clear();
+    pictures_.clear();
+    target_path_.reset();
+    moved_by_user_ = false;
+    drag_.reset();
+    system_drag_settle_.stop();
+    pending_position_.reset();
+    requested_content_size_.reset();
+    reload_after_frame_ = false;
+    if (host_.set_previewed_title) host_.set_previewed_title({});
+    if (model_) {
+        model_->set_picture({});
+        model_->set_shown(false);
+        if (window_) window_->hide();
+        clear_content();
+    }
+    forget_preview_pictures();
+    release_timer_.start(timings_.release);
+}
+
+void PreviewControl::release_idle_window() {
+    if (request_) return;
+    window_.reset();
+    model_.reset();
+}
+
+void PreviewControl::copy_text_to_clipboard() {
+    if (!model_) return;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(copy_text_));
+    model_->set_text_copied(true);
+}
+
+void PreviewControl::open_previewed() {
+    const TimedStep step = open_timed_step();
+    if (!request_) return;
+    const Request shown = *request_;
+    close_preview();
+    if (host_.open_entry) host_.open_entry(shown.level, shown.path);
+}
+
+void PreviewControl::drag_started(int zone, double x, double y) {
+    const TimedStep step = open_timed_step();
+    if (!model_ || !window_ || !request_) return;
+    const double scale = window_->scale();
+    drag_ = start_preview_drag(zone, x, y, window_->position().value_or(std::pair{0.0, 0.0}), model_->window_width(),
+                               model_->window_height(), scale);
+    // Under Wayland only the compositor can move a window; under X11 it does it just as well.
+    if (window_->start_system_drag(zone)) {
+        drag_->by_window_system = true;
+        system_drag_settle_.start();
+    }
+}
+
+void PreviewControl::drag_moved(double x, double y) {
+    if (!drag_ || drag_->by_window_system || !model_ || !window_) return;
+    const TimedStep step = open_timed_step();
+    const PreviewDragStep moved =
+        preview_drag_step(*drag_, x, y, window_->position().value_or(std::pair{0.0, 0.0}), window_->scale());
+    if (moved.move_to) {
+        moved_by_user_ = true;
+        model_->set_window_x(moved.move_to->first);
+        model_->set_window_y(moved.move_to->second);
+        window_->move_to(moved.move_to->first, moved.move_to->second);
+    }
+    if (moved.size) {
+        model_->set_window_width(moved.size->first);
+        model_->set_window_height(moved.size->second);
+    }
+    if (moved.pending_position) pending_position_ = moved.pending_position;
+}
+
+void PreviewControl::drag_ended() {
+    if (!drag_) return;
+    const TimedStep step = open_timed_step();
+    // The window system may still be moving the window: the end comes when it keeps still.
+    if (drag_->by_window_system) {
+        system_drag_settle_.start();
+        return;
+    }
+    finish_drag();
+}
+
+void PreviewControl::window_changed_by_drag() {
+    if (!window_ || !model_) return;
+    apply_pending_position();
+    // A resize by the window system: the window's size properties follow the native window.
+    if (drag_ && drag_->by_window_system) {
+        const auto [width, height] = window_->size();
+        if (drag_->edges != 0 && width > 0 && height > 0) {
+            model_->set_window_width(width);
+            model_->set_window_height(height);
+        }
+        system_drag_settle_.start();
+    }
+}
+
+void PreviewControl::apply_pending_position() {
+    if (!window_ || !pending_position_) return;
+    const auto [x, y] = *pending_position_;
+    pending_position_.reset();
+    model_->set_window_x(x);
+    model_->set_window_y(y);
+    window_->move_to(x, y);
+}
+
+void PreviewControl::finish_drag() {
+    system_drag_settle_.stop();
+    if (!drag_) return;
+    const PreviewDrag drag = *drag_;
+    drag_.reset();
+    if (drag.edges == 0 || !model_ || !window_) return;
+    const double scale = window_->scale();
+    if (!preview_drag_resized(drag, model_->window_width(), model_->window_height(), scale)) return;
+    // The page view has nothing to lay out again: the page source answers no pages.
+    reload_after_frame_ = true;
+    if (QQuickWindow* shown = window_->window()) shown->requestUpdate();
+    remember_size();
+}
+
+void PreviewControl::reload_for_size() {
+    reload_after_frame_ = false;
+    if (!requested_content_size_ || !request_ || !model_) return;
+    const ContentSizes sizes = content_sizes();
+    if (std::pair{sizes.media_width, sizes.media_height} == *requested_content_size_) return;
+    requested_content_size_ = std::pair{sizes.media_width, sizes.media_height};
+    start_content(request_->path, false);
+}
+
+void PreviewControl::remember_size() {
+    const auto logical = [](double value) {
+        return static_cast<std::uint32_t>(std::clamp(std::round(value), 0.0, 4294967295.0));
+    };
+    const PreviewSize size{logical(model_->window_width()), logical(model_->window_height())};
+    const Config* c = config();
+    if (c && c->preview_size == size) return;
+    if (test_mode()) {
+        record_test(fmt::format("würde Vorschaugröße merken: {} × {}", size[0], size[1]));
+    } else if (!run_.config_path.empty()) {
+        const fs::path path = run_.config_path;
+        queue_save(
+            path,
+            [path, size]() -> IoResult<> {
+                auto loaded = load_config(path);
+                if (!loaded) {
+                    log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), loaded.error().message);
+                    return std::unexpected(loaded.error());
+                }
+                Config changed = clone_config(*loaded);
+                changed.preview_size = size;
+                auto saved = save_config(changed, path);
+                if (!saved) log_line("Einstellungen nicht gespeichert ({}): {}", path.string(), saved.error().message);
+                return saved;
+            },
+            [] {});
+    }
+    if (run_.raw_config) {
+        Config raw = clone_config(*run_.raw_config);
+        raw.preview_size = size;
+        run_.replace_raw_config(std::move(raw));
+    }
+    if (run_.effective_config) {
+        Config effective = clone_config(*run_.effective_config);
+        effective.preview_size = size;
+        run_.effective_config = std::make_shared<const Config>(std::move(effective));
+    }
+}
+
+void PreviewControl::window_frame() {
+    if (!request_) return;
+    frame_drawn();
+    apply_pending_position();
+    if (reload_after_frame_) {
+        const TimedStep step = open_timed_step();
+        reload_for_size();
+    }
+}
+
+void PreviewControl::frame_drawn() {
+    mark_trace(open_trace, 5);
+    mark_trace(switch_trace, 4);
+    QTimer::singleShot(0, this, [] {
+        const TimedStep step = open_timed_step();
+        report_preview_traces();
+    });
+}
+
+void PreviewControl::zoom_toggle(double x, double y) {
+    if (!model_) return;
+    PictureView view{model_->scale(), model_->picture_width(), model_->picture_height(),
+                     model_->picture_area_width(), model_->picture_area_height(), model_->page_zoom(),
+                     model_->picture_viewport_x(), model_->picture_viewport_y()};
+    const auto zoomed = toggle_picture_zoom(view, x, y);
+    if (!zoomed) return;
+    model_->set_picture_viewport_x(zoomed->offset_x);
+    model_->set_picture_viewport_y(zoomed->offset_y);
+    model_->set_page_zoom(zoomed->zoom);
+    if (zoomed->wants_full_picture) request_full_picture();
+}
+
+void PreviewControl::zoom_wheel(double steps, double x, double y) {
+    if (!model_) return;
+    PictureView view{model_->scale(), model_->picture_width(), model_->picture_height(),
+                     model_->picture_area_width(), model_->picture_area_height(), model_->page_zoom(),
+                     model_->picture_viewport_x(), model_->picture_viewport_y()};
+    const auto zoomed = wheel_picture_zoom(view, steps, x, y);
+    if (!zoomed) return;
+    model_->set_picture_viewport_x(zoomed->offset_x);
+    model_->set_picture_viewport_y(zoomed->offset_y);
+    model_->set_page_zoom(zoomed->zoom);
+    if (zoomed->wants_full_picture) request_full_picture();
+}
+
+}  // namespace kvn

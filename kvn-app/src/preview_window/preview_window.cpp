@@ -1,0 +1,190 @@
+#include "preview_window/preview_window.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPixmap>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <QUrl>
+#include <QVariant>
+
+#include "config/config.h"
+#include "globals/appearance.h"
+#include "globals/window_globals.h"
+#include "x11/qt_x11_link.h"
+#include "placement/screen_monitors.h"
+#include "preview_window/preview_drag.h"
+#include "preview_window/preview_model.h"
+#include "preview_window/preview_picture_source.h"
+#include "texts/ui_context.h"
+#include "window/program_picture.h"
+
+namespace kvn {
+
+namespace {
+
+// The answer to a request that goes nowhere: refused, finished as soon as the event loop runs.
+class RefusedReply : public QNetworkReply {
+public:
+    RefusedReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent)
+        : QNetworkReply(parent) {
+        setOperation(operation);
+        setRequest(request);
+        setUrl(request.url());
+        open(QIODevice::ReadOnly);
+        setError(QNetworkReply::ContentAccessDenied, QStringLiteral("Vorschau: kein Netzwerkzugriff"));
+        setFinished(true);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT errorOccurred(QNetworkReply::ContentAccessDenied);
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+};
+
+// Every request goes nowhere. Data addresses stay: they hold what they show.
+class RefusingAccess : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override {
+        if (request.url().scheme() == QLatin1String("data"))
+            return QNetworkAccessManager::createRequest(operation, request, data);
+        return new RefusedReply(operation, request, this);
+    }
+};
+
+class RefusingAccessFactory : public QQmlNetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager* create(QObject* parent) override { return new RefusingAccess(parent); }
+};
+
+}  // namespace
+
+void switch_off_network(QQmlEngine& engine) {
+    // The engine keeps the factory it is given; one serves every engine.
+    static RefusingAccessFactory* factory = new RefusingAccessFactory;
+    engine.setNetworkAccessManagerFactory(factory);
+}
+
+PreviewWindow::~PreviewWindow() {
+    if (window_) window_->removeEventFilter(this);
+}
+
+void PreviewWindow::apply_look(const Config& config) {
+    if (const auto& held = root_.globals()) apply_window_look(*held, config, config.appearance, false);
+}
+
+void PreviewWindow::move_to(std::int32_t x, std::int32_t y) {
+    if (!window_) return;
+    const auto [tx, ty] = physical_to_toolkit(window_->screen(), x, y);
+    window_->setPosition(tx, ty);
+}
+
+std::optional<std::pair<double, double>> PreviewWindow::position() const {
+    if (!window_) return std::nullopt;
+    return toolkit_to_physical(window_->screen(), window_->x(), window_->y());
+}
+
+std::pair<double, double> PreviewWindow::size() const {
+    if (!window_) return {0, 0};
+    return {window_->width(), window_->height()};
+}
+
+double PreviewWindow::scale() const {
+    return window_ && window_->devicePixelRatio() > 0 ? window_->devicePixelRatio() : 1.0;
+}
+
+Result<void> PreviewWindow::show() {
+    if (!window_) return fail("kein Fenster");
+    window_->show();
+    if (!window_->isVisible()) return fail("das Fenstersystem zeigt es nicht");
+    return {};
+}
+
+void PreviewWindow::hide() {
+    if (window_) window_->hide();
+}
+
+bool PreviewWindow::visible() const {
+    return window_ && window_->isVisible();
+}
+
+bool PreviewWindow::start_system_drag(int edges) {
+    if (!window_) return false;
+    if (edges == 0) return window_->startSystemMove();
+    Qt::Edges sides;
+    if (edges & drag_edge_left) sides |= Qt::LeftEdge;
+    if (edges & drag_edge_right) sides |= Qt::RightEdge;
+    if (edges & drag_edge_top) sides |= Qt::TopEdge;
+    if (edges & drag_edge_bottom) sides |= Qt::BottomEdge;
+    return window_->startSystemResize(sides);
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+            case QEvent::Leave:
+                if (events_.pointer_left) events_.pointer_left();
+                break;
+            case QEvent::Resize:
+                if (events_.resized) events_.resized();
+                break;
+            case QEvent::Move:
+                if (events_.moved) events_.moved();
+                break;
+            default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindow::Events events) {
+    auto preview = std::unique_ptr<PreviewWindow>(new PreviewWindow);
+    preview->events_ = std::move(events);
+    auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/PreviewWindow.qml")),
+                                   ui_context(), {{QStringLiteral("preview"), QVariant::fromValue(&model)}},
+                                   [](QQmlEngine& engine) {
+                                       switch_off_network(engine);
+                                       install_preview_pictures(engine);
+                                   });
+    if (!root) return fail(root.error());
+    preview->root_ = std::move(*root);
+    QQuickWindow* window = qobject_cast<QQuickWindow*>(preview->root_.root());
+    if (!window) return fail("kein Fenster");
+    preview->window_ = window;
+    // Its rounded corners stay see-through under a compositor only with an alpha channel.
+    if (!window->handle() && qt_uses_x11()) {
+        QSurfaceFormat format = window->requestedFormat();
+        if (format.alphaBufferSize() < 8) {
+            format.setAlphaBufferSize(8);
+            window->setFormat(format);
+        }
+    }
+    window->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
+    window->installEventFilter(preview.get());
+    PreviewWindow* self = preview.get();
+    QObject::connect(window, &QQuickWindow::frameSwapped, self, [self] {
+        if (self->events_.frame_drawn) self->events_.frame_drawn();
+    });
+    const auto follow_scale = [self, model = &model] { model->set_scale(self->scale()); };
+    QObject::connect(window, &QWindow::screenChanged, self, follow_scale);
+    follow_scale();
+    return preview;
+}
+
+}  // namespace kvn

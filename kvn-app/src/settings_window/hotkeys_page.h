@@ -1,0 +1,61 @@
+#pragma once
+
+// The hot-key rows of the settings window (the menu's hot key, the link hot key, a separate
+// menu's hot key and the mouse trigger): their key capture, conflicts and refusals. A captured
+// key is saved and applied at once; where the running program can change its hot keys, it
+// works without a restart.
+
+#include <QString>
+
+#include <string>
+
+#include "config/hotkey.h"
+#include "settings/hotkey_capture.h"
+#include "settings_window/settings_window_model.h"
+
+namespace kvn {
+
+class Hotkeys;
+class Settings;
+struct SettingsSession;
+
+class HotkeysPage : public HotkeyActions {
+public:
+    HotkeysPage(Settings& settings, const Hotkeys* hotkeys);
+
+    // Whether a new hot key works at once: the running program can change its hot keys.
+    bool live() const;
+    // Every row's capture ends and its message is emptied.
+    void end_captures();
+    // Each row's message tells whether the desktop refused its hot key.
+    void show_rows();
+    // The window's raw input while a row captures; true when it was taken.
+    bool key_event(const CaptureKeyEvent& event);
+    bool mouse_button_pressed(MouseButton button, ModifierSet held);
+
+    void hotkey_capture() override;
+    void hotkey_capture_changed() override;
+    void menu_hotkey_capture() override;
+    void link_hotkey_capture() override;
+    void link_hotkey_remove() override;
+    void menu_hotkey_remove() override;
+    void hotkey_default() override;
+    void mouse_button_capture() override;
+    void mouse_button_remove() override;
+
+private:
+    SettingsSession* session() const;
+    enum class CaptureRow { main, menu, link, mouse };
+    void toggle_capture(CaptureRow row);
+    void store_captured_hotkey(const std::string& text);
+    void show_captured_hotkey(const QString& text);
+    void apply_main_hotkey(const std::string& text);
+    void apply_link_hotkey(const std::string& text);
+    void apply_menu_hotkey(const std::string& text);
+    void apply_mouse_hotkey(const std::string& text);
+
+    Settings& settings_;
+    const Hotkeys* hotkeys_;
+};
+
+}  // namespace kvn

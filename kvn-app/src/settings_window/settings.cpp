@@ -1,0 +1,878 @@
+#include "settings_window/settings.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "app_menu/app_commands.h"
+#include "app_menu/app_menu.h"
+#include "cache/folder_cache.h"
+#include "config/colour.h"
+#include "config/config_load.h"
+#include "config/config_repair.h"
+#include "config/locations.h"
+#include "globals/appearance.h"
+#include "globals/theme.h"
+#include "globals/window_globals.h"
+#include "http/service_settings.h"
+#include "hotkeys/hotkey_notice.h"
+#include "hotkeys/hotkeys.h"
+#include "hotkeys/register_hotkeys.h"
+#include "icons/icon_wait.h"
+#include "lib/home_folder.h"
+#include "lib/install.h"
+#include "lib/path_key.h"
+#include "lib/path_text.h"
+#include "lib/program_file.h"
+#include "lib/thread.h"
+#include "base/session_kind.h"
+#include "dbus/desktop_settings.h"
+#include "dbus/tray_host_check.h"
+#include "desktop/open_default.h"
+#include "log/log.h"
+#include "log/timed_step.h"
+#include "log/timing.h"
+#include "levels/level_fill.h"
+#include "levels/level_icons.h"
+#include "menus/menus.h"
+#include "placement/other_windows.h"
+#include "placement/screen_monitors.h"
+#include "run/post_to.h"
+#include "run/run_state.h"
+#include "settings_window/folder_rules_page.h"
+#include "settings_window/folders_page.h"
+#include "settings_window/general_page.h"
+#include "settings_window/hotkeys_page.h"
+#include "settings_window/look_page.h"
+#include "settings/sections.h"
+#include "settings_window/settings_icons.h"
+#include "settings/settings_save.h"
+#include "state/places_file.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "texts/ui_language.h"
+#include "text/utf8.h"
+#include "window/program_picture.h"
+#include "settings_window/file_picker.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
+
+std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
+    if (!menus.menu_shown() || menus.levels.empty()) return std::nullopt;
+    const fs::path& shown = menus.levels.front().path;
+    for (std::size_t i = 0; i < config.other_roots.size(); ++i) {
+        if (same_path(config.other_roots[i].path, shown)) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+SettingsSession::SettingsSession() = default;
+SettingsSession::~SettingsSession() = default;
+
+Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup)
+    : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)) {
+    if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
+    if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
+    folders_page_ = std::make_unique<FoldersPage>(*this);
+    hotkeys_page_ = std::make_unique<HotkeysPage>(*this, hotkeys_);
+    general_page_ = std::make_unique<GeneralPage>(*this, setup_.program_file);
+    look_page_ = std::make_unique<LookPage>(*this, run_);
+    folder_rules_ = std::make_unique<FolderRulesPage>(*this, [this] {
+        std::vector<fs::path> folders;
+        if (menus_.folder_cache) {
+            const auto orders = menus_.folder_cache->manual_orders.read();
+            for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
+        }
+        return folders;
+    }, [this](const fs::path& folder, std::function<void()> done) {
+        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
+    });
+}
+
+Settings::~Settings() = default;
+
+// --- opening ---
+
+Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
+    auto session = std::make_unique<SettingsSession>();
+    session->model = std::make_unique<SettingsWindowModel>();
+    SettingsWindowModel& model = *session->model;
+    model.set_app_version(QString::fromUtf8(program_version().data(), static_cast<qsizetype>(program_version().size())));
+    model.set_config_file_location(QString::fromStdString(lossy_utf8(run_.config_path.native())));
+    model.set_mouse_section_shown(!setup_.wayland());
+    model.set_mouse_trigger_available(true);
+    model.set_actions(this);
+    model.set_folder_rules_actions(folder_rules_.get());
+    model.set_folders_actions(folders_page_.get());
+    model.set_hotkey_actions(hotkeys_page_.get());
+    model.set_general_actions(general_page_.get());
+    model.set_look_actions(look_page_.get());
+    model.set_window_icon(builtin_tray_picture());
+    StageSources sources;
+    sources.cache = menus_.folder_cache;
+    sources.open_menu_listing = [menus = &menus_](const fs::path& folder) -> std::optional<SharedEntries> {
+        if (!menus->menu_is_shown() || menus->levels.empty()) return std::nullopt;
+        const MenuLevel& first = menus->levels.front();
+        if (PathKey(first.path.lexically_normal()) != PathKey(folder.lexically_normal())) return std::nullopt;
+        return first.listing.entries;
+    };
+    sources.icons = [menus = &menus_](const MenuEntry& entry) {
+        LevelEntryIcon icon = request_entry_icon(*menus, entry);
+        return StageEntryIcon{std::move(icon.key), std::move(icon.picture)};
+    };
+    sources.icon_loader = menus_.icons;
+    session->stage = std::make_unique<SettingsStage>(std::move(sources));
+    model.set_stage(session->stage.get());
+    if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
+    // The window and its header wear the app icon in use.
+    if (QQuickWindow* window = session->window.window()) {
+        window->setIcon(QIcon(QPixmap::fromImage(model.window_icon())));
+        connect(&model, &SettingsWindowModel::window_icon_changed, window,
+                [window, shown = &model] { window->setIcon(QIcon(QPixmap::fromImage(shown->window_icon()))); });
+    }
+    if (const auto& globals = session->window.root().globals()) model.attach_globals(*globals);
+    session->window.install_events(this);
+    connect_stage(*session);
+    // The desktop's wallpaper behind the sample, prepared once per window for the stage's share
+    // of it (45 % of the width, the full height, in physical pixels).
+    if (QQuickWindow* window = session->window.window()) {
+        const double ratio = window->devicePixelRatio();
+        const auto physical_width = static_cast<std::uint32_t>(std::max(1L, std::lround(window->width() * ratio)));
+        const auto physical_height = static_cast<std::uint32_t>(std::max(1L, std::lround(window->height() * ratio)));
+        const std::uint32_t stage_width = std::max<std::uint32_t>(1, physical_width * 45 / 100);
+        if (!session->stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
+            log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
+    }
+    // The colour fields' conversions: a colour code gives its colour, anything else none.
+    if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
+        globals->colour_text->set_handlers(
+            [model = &model](const QColor& colour) { return model->colour_to_hex(colour); },
+            [](const QString& code) {
+                const auto parsed = parse_hex_colour(code.toStdString());
+                return parsed ? opaque(*parsed) : QColor(0, 0, 0, 0);
+            });
+    }
+
+    session->config_folder = run_.config_path.parent_path();
+    session->defaults = default_config();
+    const Config& raw = run_.raw_config ? *run_.raw_config : session->defaults;
+    session->edited = clone_config(raw);
+    session->on_disk = clone_config(raw);
+    session->stage_timer.setSingleShot(true);
+    session->icons = std::make_unique<SettingsIcons>();
+    connect(session->icons.get(), &SettingsIcons::icon_arrived, this, [this](const std::string& key, const QImage& image) {
+        if (!session_) return;
+        folders_page_->folder_icon_arrived(key, image);
+        if (session_->icons->stage_key == key) session_->model->set_stage_file_manager_icon(image);
+    });
+    return session;
+}
+
+void Settings::open(std::optional<std::int32_t> page, std::optional<std::string> key) {
+    auto step = open_timed_step();
+    const Config& running = run_.effective_config ? *run_.effective_config : *run_.raw_config;
+    if (running.settings_locked) return;
+    if (running.log_timing) start_trace(StepKind::settings);
+
+    std::optional<std::size_t> menu_index;
+    if (run_.raw_config) menu_index = shown_menu_index(*run_.raw_config, menus_);
+    if (!session_) {
+        auto created = create_session();
+        if (!created) {
+            log_line("Einstellungsfenster nicht verfügbar: {}", created.error());
+            return;
+        }
+        session_ = std::move(*created);
+        session_->model->set_current_page(last_page_.value_or(0));
+        look_for_v1_files();
+        show_known_update();
+    }
+    // The window opens on the settings of the menu that was shown.
+    if (menus_.menu_shown()) menus_.close_menu();
+    mark_trace(StepKind::settings, 0);
+    if (page) session_->model->set_current_page(*page);
+    // The rows of the setting asked for stand out for a few seconds.
+    if (key && !key->empty()) {
+        const QString name = QString::fromStdString(*key);
+        session_->model->set_highlighted_keys(QLatin1Char(' ') + name + QLatin1Char(' '));
+        session_->model->set_selected_key(name);
+        QTimer::singleShot(4000, this, [this, name] {
+            auto highlight_step = open_timed_step();
+            if (!session_ || session_->model->selected_key() != name) return;
+            session_->model->set_highlighted_keys({});
+            session_->model->set_selected_key({});
+        });
+    }
+
+    // The files are read off the UI thread; the window shows once they are in.
+    const std::uint64_t saves_before = session_->saves_queued;
+    const std::uint64_t closes_before = closes_;
+    const fs::path config_path = run_.config_path, policy_path = run_.policy_path, places_path = run_.places_path;
+    const bool started = start_detached_thread(
+        "settings-open", [owner = QPointer<QObject>(this), config_path, policy_path, places_path, saves_before,
+                          closes_before, menu_index] {
+            Policy policy = read_policy_file(policy_path);
+            std::optional<Config> config;
+            if (auto loaded = load_or_repair_config(config_path)) config = std::move(loaded->config);
+            // The place a close just queued for saving is waited for here, not on the UI thread.
+            std::optional<WindowPlace> stored;
+            if (!places_path.empty()) {
+                if (auto places = load_places(places_path)) stored = places->settings;
+            }
+            post_to(owner, [owner, policy = std::move(policy), config = std::move(config), stored, saves_before,
+                            closes_before, menu_index] {
+                auto* self = static_cast<Settings*>(owner.data());
+                if (!self->session_) return;
+                // Closed while the files were read: the user's close wins over this opening.
+                if (self->closes_ != closes_before) return;
+                self->apply_opened_files(std::move(policy),
+                                         self->session_->saves_queued == saves_before ? config : std::nullopt);
+                if (self->rules_folder_wanted_) self->show_wanted_folder_rules();
+                else if (menu_index) self->select_menu_for_editing(*menu_index);
+                self->hotkeys_page_->show_rows();
+                if (!self->session_->window.native()) self->place_window(stored);
+                if (QQuickWindow* window = self->session_->window.window()) window->show();
+                self->menus_.settings_window_shown = true;
+                self->show_window(0);
+                mark_trace(StepKind::settings, 3);
+            });
+        });
+    if (!started) {
+        apply_opened_files(std::nullopt, std::nullopt);
+        if (rules_folder_wanted_) show_wanted_folder_rules();
+        if (QQuickWindow* window = session_->window.window()) window->show();
+        show_window(0);
+    }
+}
+
+void Settings::open_folder_rules_for(const fs::path& folder) {
+    rules_folder_wanted_ = folder;
+    open(7);
+    // Nothing opened (the policy locks the settings): nothing waits for the window.
+    if (!session_) rules_folder_wanted_.reset();
+}
+
+void Settings::show_wanted_folder_rules() {
+    const fs::path folder = *std::exchange(rules_folder_wanted_, std::nullopt);
+    SettingsSession& s = *session_;
+    if (s.edited_menu) select_menu_for_editing(std::nullopt);
+    s.model->set_current_page(7);
+    s.model->set_rules_tab(0);
+    if (add_separate_menu(s.edited, folder)) apply_and_save(true);
+    folder_rules_->add_rules_folder(folder);
+}
+
+void Settings::apply_opened_files(std::optional<Policy> policy, std::optional<Config> config) {
+    SettingsSession& s = *session_;
+    if (policy) {
+        s.policy = std::move(*policy);
+        s.model->policy_locks()->set_locked_keys(QString::fromStdString(policy_key_list_text(s.policy)));
+    }
+    if (config) {
+        reset_session(*config);
+        run_.config_reload_due = false;
+    }
+    s.icons->reset();
+    s.folder_reach.clear();
+    refresh_window();
+}
+
+void Settings::place_window(const std::optional<WindowPlace>& stored) {
+    QQuickWindow* window = session_->window.window();
+    if (!window) return;
+    // Saved as its frame's corner, put back by it: a window restored by its client's corner
+    // would creep up by its title bar at every opening.
+    restore_window_place(menus_, window, stored, std::nullopt);
+}
+
+void Settings::show_window(int attempt) {
+    if (!session_) return;
+    if (session_->window.raise()) return;
+    if (attempt >= 20) return;
+    QTimer::singleShot(10, this, [this, attempt] {
+        auto step = open_timed_step();
+        show_window(attempt + 1);
+    });
+}
+
+// --- the refill ---
+
+void Settings::refresh_window() {
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    SettingsWindowModel& m = *s.model;
+    // First the language: every text written below is in it.
+    set_ui_language(s.edited.language);
+    if (s.stage) s.stage->set_clock(s.edited.language);
+    hotkeys_page_->end_captures();
+    look_page_->fill_colours();
+    m.set_values(settings_values_of(s.edited, hotkey_display_names()));
+    if (const auto& globals = s.window.root().globals()) {
+        apply_appearance(*globals, s.edited, std::nullopt, motion_reduced());
+    }
+    m.set_tray_host_present(tray_host_registered().value_or(false));
+    m.set_show_updates(true);
+    m.set_error_reports_available(services().report_dsn.has_value());
+    m.set_support_address(QString::fromStdString(services().support_mail));
+    general_page_->refresh();
+    look_page_->load_background_picture(false);
+    update_section_states();
+    fill_menu_chooser();
+    folder_rules_->refresh();
+    folders_page_->fill();
+    mark_trace(StepKind::settings, 1);
+    update_window_after_config();
+    mark_trace(StepKind::settings, 2);
+}
+
+void Settings::update_section_states() {
+    SettingsSession& s = *session_;
+    const std::optional<std::uint8_t> pending =
+        s.pending_reset ? std::optional<std::uint8_t>(s.pending_reset->section) : std::nullopt;
+    const SectionStates states = section_states(s.edited, s.defaults, pending, policy_keys(s.policy));
+    s.model->set_section_states(QList<int>(states.begin(), states.end()));
+}
+
+void Settings::fill_menu_chooser() {
+    SettingsSession& s = *session_;
+    const Config& source = s.edited_menu ? s.edited_menu->complete : s.edited;
+    QStringList choices;
+    for (const std::string& name : menu_choice_names(source, text(txt::main_menu).toStdString()))
+        choices.push_back(QString::fromStdString(name));
+    s.model->set_menu_choices(choices);
+    s.model->set_edited_menu(s.edited_menu ? static_cast<int>(s.edited_menu->index) + 1 : 0);
+    QString name;
+    std::string own;
+    if (s.edited_menu) {
+        const Config& complete = s.edited_menu->complete;
+        if (s.edited_menu->index < complete.other_roots.size())
+            name = QString::fromStdString(other_root_display_name(complete.other_roots[s.edited_menu->index]));
+        own = menu_own_keys(complete, s.edited_menu->index, s.policy);
+    }
+    s.model->set_edited_menu(s.edited_menu.has_value(), name, QString::fromStdString(own));
+}
+
+// The stage's sample menu takes its header from the window's own copy of the menu look.
+void Settings::update_window_after_config() {
+    auto step = open_timed_step();
+    SettingsSession& s = *session_;
+    const Config& c = s.edited;
+    const auto& globals = s.window.root().globals();
+    if (globals && globals->menu_globals) {
+        MenuGlobals& look = *globals->menu_globals;
+        look.set_show_directory_title(c.show_directory_title);
+        look.set_show_search_bar(c.show_search_bar);
+        look.set_search_bar_at_bottom(c.search_bar_position == BarPosition::bottom);
+        look.set_show_count_of_elements_below(c.show_count_of_elements_below);
+        show_header_buttons(look, c);
+        if (!c.show_function_key_more && c.show_tray_icon && tray_host_registered().value_or(false))
+            look.set_extra_row(false);
+        look.set_show_function_key_feedback(c.show_function_key_feedback);
+        look.set_open_folder_key_shown(c.show_function_key_open_folder &&
+                                       std::find(c.tray_menu_hidden.begin(), c.tray_menu_hidden.end(), "open_folder") ==
+                                           c.tray_menu_hidden.end());
+        look.set_names_shown(!c.icon_only);
+        look.set_show_link_overlay(c.show_link_overlay);
+        look.set_show_item_tooltips(false);
+    }
+    const auto rows = header_button_rows(c);
+    s.model->set_header_button_flagged(std::any_of(rows.begin(), rows.end(), [](const HeadButton& b) { return b.is_pin; }));
+    rebuild_stage();
+}
+
+void Settings::rebuild_stage() {
+    SettingsSession& s = *session_;
+    if (!s.stage) return;
+    StageContext context;
+    context.edited = std::make_shared<const Config>(clone_config(s.edited));
+    // The folders as the running menus take them: absolute, against the configuration folder.
+    auto effective = std::make_shared<const Config>(
+        resolve_config_paths(clone_config(s.edited_menu ? s.edited_menu->complete : s.edited), s.config_folder));
+    context.menu_folder = effective->root;
+    if (s.edited_menu && s.edited_menu->index < effective->other_roots.size())
+        context.menu_folder = effective->other_roots[s.edited_menu->index].path;
+    context.effective = std::move(effective);
+    context.current_page = s.model->current_page();
+    if (context.current_page == stage_page_folder_rules) {
+        if (const auto rule = folder_rules_->selected_folder()) {
+            context.rule_folder = rule->path;
+            context.rule_folder_text = QString::fromStdString(path_display_text(rule->path));
+        }
+    }
+    context.system_shows_hidden = last_desktop_shows_hidden_files();
+    s.stage->rebuild(std::move(context), true);
+}
+
+void Settings::rule_folder_shown() {
+    if (session_ && session_->model->current_page() == stage_page_folder_rules) rebuild_stage();
+}
+
+// The stage follows the page and the setting under the pointer; its demonstrations play only
+// while the window has the focus.
+void Settings::connect_stage(SettingsSession& session) {
+    SettingsStage* stage = session.stage.get();
+    connect(session.model.get(), &SettingsWindowModel::current_page_changed, stage, [this] {
+        auto step = open_timed_step();
+        if (session_) rebuild_stage();
+    });
+    // The Folder rules page's selection is the stage's rule folder.
+    connect(session.model.get(), &SettingsWindowModel::selected_rule_folder_changed, stage, [this] {
+        auto step = open_timed_step();
+        rule_folder_shown();
+    });
+    const auto& globals = session.window.root().globals();
+    if (!globals || !globals->setting_notes_bus) return;
+    SettingNotesBus* hover = globals->setting_notes_bus.get();
+    connect(hover, &SettingNotesBus::hovered_key_changed, stage, [this, hover, stage] {
+        auto step = open_timed_step();
+        if (!session_) return;
+        const std::string key = hover->hovered_key().toStdString();
+        // What the demonstrations type and wait: the hot keys and delays as edited.
+        const SettingsWindowModel& m = *session_->model;
+        StageDemoTexts texts{m.hotkey_text(), m.link_hotkey_text(), 0};
+        if (key == "open_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.open_delay_ms);
+        if (key == "close_delay_ms") texts.delay_ms = static_cast<std::int64_t>(session_->edited.close_delay_ms);
+        stage->set_demo_texts(std::move(texts));
+        stage->setting_hovered(key, false, session_->stage_follows);
+    });
+}
+
+// --- applying and saving ---
+
+void Settings::setting_changed() {
+    auto step = open_timed_step();
+    if (session_) apply_window_changes();
+}
+
+void Settings::apply_window_changes() {
+    SettingsSession& s = *session_;
+    SettingsWindowModel& m = *s.model;
+    const Config before = clone_config(s.edited);
+    read_settings_values(m.values(), s.edited);
+    set_ui_language(s.edited.language);
+    // The copies beside the rows, for the stage.
+    SettingsValues shown = settings_values_of(s.edited, hotkey_display_names());
+    m.set_manual_order(shown.manual_order);
+    m.set_show_item_tooltips(shown.show_item_tooltips);
+    m.set_show_thumbnails(shown.show_thumbnails);
+    m.set_header_footer(shown);
+    m.set_show_tray_icon(shown.show_tray_icon);
+    m.set_show_in_taskbar(shown.show_in_taskbar);
+    m.set_show_taskbar_label(shown.show_taskbar_label);
+    m.set_close_on_focus_lost(shown.close_on_focus_lost);
+    m.set_close_after_open(shown.close_after_open);
+    m.set_pin_on_open(shown.pin_on_open);
+    m.set_open_item_with_one_click(shown.open_item_with_one_click);
+    m.set_open_dir_choice(shown.open_dir_choice);
+    m.set_accent_index(shown.accent_index);
+    m.set_colour_preset_choice(shown.colour_preset_choice);
+    show_look(s.edited);
+    const bool changed = waits_for_restart(before, s.edited);
+    update_window_after_config();
+    apply_and_save(changed);
+    // Whatever the window moved off a pinned value shows that value again.
+    if (!s.policy.empty()) m.set_values(settings_values_of(s.edited, hotkey_display_names()));
+}
+
+void Settings::queue_save(const Config& base, const Config& state) {
+    SettingsSession& s = *session_;
+    ++s.saves_queued;
+    const bool due = run_.config_reload_due;
+    queue_settings_save(
+        run_.config_path, clone_config(base), clone_config(state),
+        [owner = QPointer<QObject>(this), due] {
+            post_to(owner, [owner, due] {
+                auto* self = static_cast<Settings*>(owner.data());
+                if (!self->session_ && !due) return;
+                const auto result = take_save_result(self->run_.config_path);
+                // The file could be read and was written: from now on the window's base is the file.
+                if (due && result && *result) self->run_.config_reload_due = false;
+                if (!self->session_ || !result) return;
+                SettingsWindowModel& m = *self->session_->model;
+                self->session_->last_save_ok = result->has_value();
+                m.set_save_status(*result ? QString()
+                                          : text(txt::settings_not_saved, {QString::fromStdString(result->error().message)}));
+                if (self->session_->pending) {
+                    m.set_restore_defaults_note(*result ? text(txt::reset_to_defaults_notice) : m.save_status());
+                }
+            });
+        },
+        due);
+}
+
+bool Settings::apply_and_save(bool changed) {
+    SettingsSession& s = *session_;
+    auto folded = effective_settings();
+    if (!folded) return false;
+    clear_pending_reset();
+    const Config complete = std::move(*folded);
+    Config to_save = clone_config(complete);
+    drop_policy_overrides(s.policy, to_save, s.on_disk);
+    if (!changed && s.edited_menu) {
+        std::vector<OtherRoot> held = s.edited_menu->complete.other_roots;
+        if (hotkeys_page_->live()) take_menu_hotkeys(held, complete.other_roots);
+        changed = !std::equal(complete.other_roots.begin(), complete.other_roots.end(), held.begin(), held.end(),
+                              other_root_eq);
+    }
+    queue_save(s.on_disk, to_save);
+    // While the file could not be read the base stays the record the window started from.
+    if (!run_.config_reload_due) s.on_disk = clone_config(to_save);
+    apply_policy(s.policy, s.edited);
+    if (changed) s.model->set_restart_on_close(true);
+    const std::uint64_t registrations = hotkeys_ ? hotkeys_->registrations() : 0;
+    Q_EMIT config_applied(complete);
+    // Hot keys registered anew: a key the desktop refused is told in its row at once.
+    if (hotkeys_ && hotkeys_->registrations() != registrations) hotkeys_page_->show_rows();
+    if (s.edited_menu) s.edited_menu->complete = clone_config(complete);
+    // Whether a compositor runs was asked when the window opened (and is followed where the
+    // desktop is watched): a change of a setting waits on no X round trip.
+    if (const auto& globals = s.window.root().globals()) apply_look_settings(*globals->theme, s.edited);
+    update_section_states();
+    fill_menu_chooser();
+    return true;
+}
+
+bool Settings::report_last_save_result() {
+    if (!session_) return true;
+    const auto result = take_save_result(run_.config_path);
+    if (!result) return session_->last_save_ok;
+    session_->last_save_ok = result->has_value();
+    session_->model->set_save_status(*result ? QString()
+                                             : text(txt::settings_not_saved, {QString::fromStdString(result->error().message)}));
+    return session_->last_save_ok;
+}
+
+void Settings::reset_session(const Config& config) {
+    SettingsSession& s = *session_;
+    s.on_disk = clone_config(config);
+    s.edited_menu.reset();
+    s.edited = clone_config(config);
+    apply_policy(s.policy, s.edited);
+}
+
+// The undo of restored defaults outlives later changes: only the undo itself or the window's
+// end lets it go.
+void Settings::clear_pending_reset() {
+    if (!session_) return;
+    session_->pending_reset.reset();
+}
+
+std::optional<Config> Settings::effective_settings() {
+    SettingsSession& s = *session_;
+    auto folded = kvn::effective_settings(s.edited, s.edited_menu, s.policy);
+    if (folded) return std::move(*folded);
+    log_line("Einstellungen nicht gespeichert ({}): {}", run_.config_path.string(), folded.error());
+    s.last_save_ok = false;
+    s.model->set_save_status(text(txt::settings_not_saved, {QString::fromStdString(folded.error())}));
+    return std::nullopt;
+}
+
+// --- per-menu editing ---
+
+void Settings::set_edited_menu(std::size_t index, Config complete) {
+    SettingsSession& s = *session_;
+    if (index < complete.other_roots.size()) {
+        s.edited = menu_edited_config(complete, index, s.policy);
+    } else {
+        s.edited = clone_config(complete);
+    }
+    s.edited_menu = EditedMenuSlot{index, std::move(complete)};
+}
+
+void Settings::select_menu_for_editing(std::optional<std::size_t> index) {
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    auto folded = effective_settings();
+    if (!folded) return;
+    Config complete = std::move(*folded);
+    if (index && *index < complete.other_roots.size()) {
+        set_edited_menu(*index, std::move(complete));
+    } else {
+        s.edited = std::move(complete);
+        s.edited_menu.reset();
+    }
+    s.pending_reset.reset();
+    refresh_window();
+}
+
+void Settings::menu_chosen(int index) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    select_menu_for_editing(index <= 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(index - 1)));
+}
+
+void Settings::edit_menu_settings() {
+    auto step = open_timed_step();
+    if (!session_) return;
+    const int index = session_->model->rules_menu_index();
+    if (index < 0) return;
+    select_menu_for_editing(static_cast<std::size_t>(index));
+    session_->model->set_current_page(2);
+}
+
+void Settings::use_main_menu_value(const QString& key) {
+    auto step = open_timed_step();
+    if (!session_ || !session_->edited_menu) return;
+    SettingsSession& s = *session_;
+    // A key the administrator pins is never changed from the window, whatever asks.
+    if (s.policy.contains(key.toStdString())) return;
+    const std::size_t index = s.edited_menu->index;
+    auto folded = effective_settings();
+    if (!folded) return;
+    Config complete = std::move(*folded);
+    remove_menu_setting(complete, index, key.toStdString());
+    set_edited_menu(index, std::move(complete));
+    apply_and_save(false);
+    refresh_window();
+}
+
+// --- section reset and the defaults ---
+
+void Settings::section_reset(int id) {
+    auto step = open_timed_step();
+    if (!session_ || id < 0 || id >= section_count) return;
+    SettingsSession& s = *session_;
+    const auto section = static_cast<std::uint8_t>(id);
+    // Nothing to reset: a reset never moves a pinned key.
+    if (section_all_pinned(section, policy_keys(s.policy))) return;
+    std::optional<PendingSectionReset> pending = std::exchange(s.pending_reset, std::nullopt);
+    const bool undo = pending && pending->section == section;
+    const Config source = undo ? std::move(pending->before) : clone_config(s.defaults);
+    Config before = clone_config(s.edited);
+    // Pinned keys keep their value: a reset never moves them.
+    copy_section(section, s.edited, source);
+    apply_policy(s.policy, s.edited);
+    apply_and_save(waits_for_restart(before, s.edited));
+    if (!undo) s.pending_reset = PendingSectionReset{section, std::move(before)};
+    refresh_window();
+}
+
+void Settings::restore_defaults_now() {
+    if (session_->edited_menu) select_menu_for_editing(std::nullopt);
+    SettingsSession& s = *session_;
+    Config replaced = std::exchange(s.edited, defaults_keeping_folders(s.edited));
+    apply_policy(s.policy, s.edited);
+    // A second restore keeps the undo of the first: it leads back to the user's own settings.
+    std::optional<Config> earlier = std::exchange(s.pending, std::nullopt);
+    apply_and_save(true);
+    refresh_window();
+    s.pending = earlier ? std::move(earlier) : std::move(replaced);
+    // The notice says how the save went once it has run.
+    s.model->set_restore_defaults_note(text(txt::reset_to_defaults_notice));
+    s.model->set_defaults_restored(true);
+}
+
+void Settings::undo_restore_defaults() {
+    auto step = open_timed_step();
+    if (!session_ || !session_->pending) return;
+    SettingsSession& s = *session_;
+    Config taken = std::move(*s.pending);
+    s.pending.reset();
+    s.edited_menu.reset();
+    s.edited = std::move(taken);
+    apply_policy(s.policy, s.edited);
+    s.model->set_defaults_restored(false);
+    s.model->set_restore_defaults_note({});
+    apply_and_save(true);
+    refresh_window();
+}
+
+// A change waits for a restart when it touches what the running program takes over only at
+// its start; the hot keys it takes over at once where they can change.
+bool Settings::waits_for_restart(const Config& before, const Config& after) const {
+    if (!hotkeys_page_->live()) return config_differs(before, after);
+    Config taken = clone_config(before);
+    take_hotkeys(taken, after);
+    return config_differs(taken, after);
+}
+
+// --- the window's raw events ---
+
+bool Settings::key_event(const CaptureKeyEvent& event) {
+    auto step = open_timed_step();
+    return hotkeys_page_->key_event(event);
+}
+
+bool Settings::mouse_button_pressed(MouseButton button, ModifierSet held) {
+    auto step = open_timed_step();
+    return hotkeys_page_->mouse_button_pressed(button, held);
+}
+
+void Settings::focus_changed(bool focused) {
+    auto step = open_timed_step();
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    s.stage_follows = focused;
+    if (focused) {
+        read_outside_file();
+        return;
+    }
+    s.stage_timer.stop();
+    if (s.stage) s.stage->stop();
+}
+
+void Settings::frame_drawn() {
+    const StepRecord* trace = current_trace(StepKind::settings);
+    if (!trace) return;
+    mark_trace(StepKind::settings, 4);
+    QTimer::singleShot(0, [] { report_settings_trace(); });
+}
+
+// A read of config.toml waits for the window's own saves on its thread, never on the UI thread.
+void Settings::read_outside_file() {
+    SettingsSession& s = *session_;
+    const std::uint64_t saves_before = s.saves_queued;
+    const fs::path path = run_.config_path;
+    start_detached_thread("settings-read", [owner = QPointer<QObject>(this), path, saves_before] {
+        wait_for_pending_save(path);
+        IoResult<Config> read = load_config(path);
+        post_to(owner, [owner, saves_before, read = std::move(read)]() mutable {
+            static_cast<Settings*>(owner.data())->outside_file_read(saves_before, std::move(read));
+        });
+    });
+}
+
+void Settings::outside_file_read(std::uint64_t saves_before, IoResult<Config> read) {
+    auto step = open_timed_step();
+    if (!session_ || !read) return;
+    SettingsSession& s = *session_;
+    // A save queued since the read began is newer than what was read.
+    if (s.saves_queued != saves_before) return;
+    if (!report_last_save_result()) return;
+    run_.config_reload_due = false;
+    Config known = clone_config(s.on_disk);
+    known.scale_factor = read->scale_factor;
+    if (config_eq(*read, known)) return;
+    const std::optional<std::size_t> menu = s.edited_menu ? std::optional<std::size_t>(s.edited_menu->index) : std::nullopt;
+    clear_pending_reset();
+    const Config old_disk = clone_config(s.on_disk);
+    reset_session(*read);
+    const bool restart = waits_for_restart(old_disk, s.on_disk);
+    if (menu) {
+        select_menu_for_editing(menu);
+    } else {
+        refresh_window();
+    }
+    if (auto complete = effective_settings()) Q_EMIT config_applied(*complete);
+    if (restart) s.model->set_restart_on_close(true);
+}
+
+// --- what the pages share ---
+
+void Settings::pick_picture(const QString& title, PictureStep picked) {
+    PickRequest request;
+    request.dialog.kind = PickKind::image;
+    request.dialog.start_folder = home_from_environment().value_or(fs::path()).string();
+    request.dialog.title = title.toStdString();
+    request.dialog.labels = current_pick_labels();
+    request.extra = session_->config_folder.string();
+    start_file_picker(
+        this, std::move(request),
+        [picked = std::move(picked)](const fs::path& chosen, const std::string& extra) {
+            auto step = open_timed_step();
+            picked(extra, chosen);
+        },
+        [this] {
+            if (session_) session_->model->set_file_chooser_notice(text(txt::file_chooser_missing));
+        });
+}
+
+bool Settings::motion_reduced() const { return !run_.test_mode && !run_.keys_mode && reduce_motion_wanted(); }
+
+void Settings::show_look(const Config& shown) {
+    if (const auto& globals = session_->window.root().globals())
+        apply_window_look(*globals, shown, shown.appearance, motion_reduced());
+}
+
+// --- the window as a whole ---
+
+void Settings::open_config_file() {
+    auto step = open_timed_step();
+    (void)open_with_default_app(run_.config_path);
+}
+
+void Settings::show_config_file() {
+    auto step = open_timed_step();
+    reveal_in_file_manager(run_.config_path);
+}
+
+void Settings::drag_window() {
+    auto step = open_timed_step();
+    if (session_) session_->window.start_drag();
+}
+
+void Settings::close_requested() {
+    auto step = open_timed_step();
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    ++closes_;
+    menus_.settings_window_shown = false;
+    hotkeys_page_->end_captures();
+    s.stage_timer.stop();
+    if (s.stage) s.stage->stop();
+    if (QQuickWindow* window = s.window.window()) {
+        remember_window_place(run_, window, RememberedWindow::settings);
+    }
+    last_page_ = s.model->current_page();
+    if (s.model->restart_on_close()) Q_EMIT restart_requested();
+    QTimer::singleShot(0, this, [this, closed = session_.get()] { drop_hidden_session(closed); });
+}
+
+// A session that was opened again in the meantime stays.
+void Settings::drop_hidden_session(const SettingsSession* closed) {
+    if (!session_ || session_.get() != closed) return;
+    if (session_->window.shown()) return;
+    session_.reset();
+}
+
+// --- changes from outside ---
+
+void Settings::take_outside_change(const std::function<void(Config&)>& change) {
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    clear_pending_reset();
+    change(s.on_disk);
+    if (s.edited_menu) {
+        auto complete = effective_settings();
+        if (!complete) return;
+        change(*complete);
+        set_edited_menu(s.edited_menu->index, std::move(*complete));
+    } else {
+        change(s.edited);
+        apply_policy(s.policy, s.edited);
+    }
+    s.model->set_header_footer(settings_values_of(s.edited, hotkey_display_names()));
+    update_window_after_config();
+    update_section_states();
+    folders_page_->fill();
+}
+
+void Settings::follow_renamed_path(const fs::path& config_folder, const fs::path& from, const fs::path& to) {
+    if (!session_) return;
+    SettingsSession& s = *session_;
+    relocate_config_paths(s.edited, config_folder, from, to);
+    relocate_config_paths(s.on_disk, config_folder, from, to);
+    if (s.edited_menu) relocate_config_paths(s.edited_menu->complete, config_folder, from, to);
+    if (s.pending) relocate_config_paths(*s.pending, config_folder, from, to);
+    if (s.pending_reset) relocate_config_paths(s.pending_reset->before, config_folder, from, to);
+    for (auto& menu : s.switched_off_menus) relocate_path(config_folder, from, to, menu.path, true);
+    folder_rules_->follow_renamed_path(from, to);
+    folders_page_->fill();
+}
+
+}  // namespace kvn

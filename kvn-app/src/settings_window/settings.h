@@ -1,0 +1,221 @@
+#pragma once
+
+// The settings window's controller: one session while the window is open. It opens and
+// refills the window from config.toml, applies every change the pages report to the running
+// program at once and saves it (there is no OK and no Cancel), edits one additional menu at a
+// time and resets sections with an undo. The pages with their own state and work are objects
+// it owns and hands to the window's model: the hot-key rows, the General page's app icon and
+// autostart, the look (background picture, colours), the Folder page and the Folder rules page.
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config.h"
+#include "io/io_error.h"
+#include "settings_window/settings_icons.h"
+#include "settings_window/settings_session.h"
+#include "settings_window/settings_window.h"
+#include "settings_window/settings_window_model.h"
+#include "state/places.h"
+#include "update/update_install.h"
+#include "v1import/v1_search.h"
+#include "texts/text_id.h"
+
+namespace kvn {
+
+class FolderRulesPage;
+class FoldersPage;
+class GeneralPage;
+class Hotkeys;
+class HotkeysPage;
+class LookPage;
+
+class Menus;
+struct RunState;
+
+// What the controller asks of the program around it; the program fills it, tests their own.
+struct SettingsSetup {
+    QUrl markup = settings_window_markup();
+    // The file the autostart entry starts.
+    std::function<Result<std::filesystem::path>()> program_file;
+    // Whether the window system is Wayland's (modifier-only hot keys are X11's).
+    std::function<bool()> wayland;
+    // Starts the update check's thread; false when the system refused it. Test seam:
+    // start_detached_thread when unset.
+    std::function<bool(std::string name, std::function<void()> body)> start_update_thread;
+};
+
+class Settings : public QObject, public SettingsWindowActions, public SettingsWindowEvents {
+    Q_OBJECT
+
+public:
+    Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup = {});
+    ~Settings() override;
+
+    // Opens the window, or raises it and refills it from config.toml; on `page` when given,
+    // with the rows of `key` marked. Does nothing while the policy locks the settings.
+    void open(std::optional<std::int32_t> page = std::nullopt, std::optional<std::string> key = std::nullopt);
+    // Opens the window on the Folder rules page with `folder` made a separate menu (unless it is
+    // the menu folder or one already) and selected, the main menu edited.
+    void open_folder_rules_for(const std::filesystem::path& folder);
+    // The window system's close request: ends captures and the stage's demo, remembers the
+    // window's place and page, restarts the program when a saved change needs it, and lets the
+    // session go on the next turn of the event loop once the window is still hidden. The
+    // window then hides.
+    void close_requested();
+
+    SettingsSession* session() const { return session_.get(); }
+    FolderRulesPage& folder_rules() { return *folder_rules_; }
+    FoldersPage& folders_page() { return *folders_page_; }
+    HotkeysPage& hotkeys_page() { return *hotkeys_page_; }
+    GeneralPage& general_page() { return *general_page_; }
+    LookPage& look_page() { return *look_page_; }
+    std::optional<std::int32_t> last_page() const { return last_page_; }
+
+    // --- changes made outside the window, so it shows and saves what the program runs with ---
+
+    // A change the menus made to config.toml (app-menu actions, undo): made to the window's
+    // records too, the header and footer rows written again, a pending reset dropped.
+    void take_outside_change(const std::function<void(Config&)>& change);
+    // A renamed folder: every path of the window's records (the edited one, the one on disk, the
+    // held-aside menus' record and the records the undo keeps) follows it.
+    void follow_renamed_path(const std::filesystem::path& config_folder, const std::filesystem::path& from,
+                             const std::filesystem::path& to);
+
+    // --- the steps the handlers share ---
+
+    // Writes the edited configuration into every page and window property.
+    void refresh_window();
+    // The generic road: every value read back from the window, applied and saved.
+    void apply_window_changes();
+    // Makes the session's state the saved one: the save queued, the program given the new
+    // configuration. `changed`: the change needs a restart to take effect. False when
+    // config.toml had to be read first and could not be.
+    bool apply_and_save(bool changed);
+    // The result of the last save of config.toml into the window (and `last_save_ok`).
+    bool report_last_save_result();
+    // `config` becomes the base: on disk, edited (with the policy), no menu edited.
+    void reset_session(const Config& config);
+    void clear_pending_reset();
+    // The complete configuration the window's values amount to; when it cannot be made, the
+    // failure is logged and shown in the window's save status, and the caller changes nothing.
+    std::optional<Config> effective_settings();
+    // The main menu (no index) or additional menu `index` is edited; the window is refilled.
+    void select_menu_for_editing(std::optional<std::size_t> index);
+    // The Folder rules page was filled again: while it shows, the stage takes its selection.
+    void rule_folder_shown();
+    // The file chooser for a picture; the chosen one goes to `picked` with the configuration folder.
+    using PictureStep = std::function<void(const std::filesystem::path& config_folder, const std::filesystem::path& chosen)>;
+    void pick_picture(const QString& title, PictureStep picked);
+    // The window's look as `shown` makes it (the colours of a preset under the pointer, say).
+    void show_look(const Config& shown);
+    // Whether the window system is Wayland's (modifier-only hot keys are X11's).
+    bool wayland() const { return setup_.wayland(); }
+
+    // --- the window's callbacks ---
+
+    void setting_changed() override;
+    void menu_chosen(int index) override;
+    void edit_menu_settings() override;
+    void use_main_menu_value(const QString& key) override;
+    void section_reset(int id) override;
+    void restore_defaults() override;
+    void undo_restore_defaults() override;
+    void open_config_file() override;
+    void show_config_file() override;
+    void drag_window() override;
+    void check_updates() override;
+    void export_settings() override;
+    void import_settings() override;
+    void import_confirmed() override;
+    void import_cancelled() override;
+    void open_v1_import() override;
+    void show_log_folder() override;
+    void reset_menu_position() override;
+    void show_whats_new() override;
+    void show_help() override;
+    void write_support_mail() override;
+
+    // --- the window's raw events ---
+
+    bool key_event(const CaptureKeyEvent& event) override;
+    bool mouse_button_pressed(MouseButton button, ModifierSet held) override;
+    void focus_changed(bool focused) override;
+    void frame_drawn() override;
+    void window_closing() override { close_requested(); }
+
+    // --- result steps, on the UI thread ---
+
+    // A read of config.toml started when the window got the focus.
+    void outside_file_read(std::uint64_t saves_before, IoResult<Config> read);
+    void update_check_done(const UpdateCheckResult& result);
+    void show_known_update();
+    void settings_exported(const std::filesystem::path& path, const IoResult<>& written);
+    // The settings an import file holds, read by the configuration's own reader: shown as
+    // the changes they would make, taken over only once the user says so.
+    void import_file_read(const std::filesystem::path& path, IoResult<Config> read, bool from_v1);
+    // config.toml as it was, copied aside before the defaults replace it.
+    void defaults_backup_written(const IoResult<>& written);
+
+Q_SIGNALS:
+    // The program is to run with `config` from now on: menus, tray, hot keys.
+    void config_applied(const Config& config);
+    // A closed window's change needs the program to start again.
+    void restart_requested();
+    // The version-1 import window is to open with the files found on this computer.
+    void v1_import_requested(const std::vector<FoundV1File>& found);
+
+private:
+    Result<std::unique_ptr<SettingsSession>> create_session();
+    void apply_opened_files(std::optional<Policy> policy, std::optional<Config> config);
+    void show_wanted_folder_rules();
+    void place_window(const std::optional<WindowPlace>& stored);
+    void show_window(int attempt);
+    void drop_hidden_session(const SettingsSession* closed);
+    void write_window_state();
+    void update_section_states();
+    void fill_menu_chooser();
+    void update_window_after_config();
+    // The stage beside the pages, built anew for the edited settings, menu and page.
+    void rebuild_stage();
+    void connect_stage(SettingsSession& session);
+    void set_edited_menu(std::size_t index, Config complete);
+    bool waits_for_restart(const Config& before, const Config& after) const;
+    // Motion is reduced in the window where the desktop asks for it (never asked in test runs).
+    bool motion_reduced() const;
+    void queue_save(const Config& base, const Config& state);
+    void read_outside_file();
+    void look_for_v1_files();
+    void pick_backup_file(bool export_file);
+    void restore_defaults_now();
+    void open_web_page(const std::string& address);
+
+    RunState& run_;
+    Menus& menus_;
+    const Hotkeys* hotkeys_;
+    SettingsSetup setup_;
+    // The pages before the session: a window that goes with the session may still call them.
+    std::unique_ptr<FolderRulesPage> folder_rules_;
+    std::unique_ptr<FoldersPage> folders_page_;
+    std::unique_ptr<HotkeysPage> hotkeys_page_;
+    std::unique_ptr<GeneralPage> general_page_;
+    std::unique_ptr<LookPage> look_page_;
+    std::unique_ptr<SettingsSession> session_;
+    // The folder open_folder_rules_for shows once the window has read the files.
+    std::optional<std::filesystem::path> rules_folder_wanted_;
+    std::optional<std::int32_t> last_page_;
+    // Counts the window's closes: an opening whose files come in after a close shows nothing.
+    std::uint64_t closes_ = 0;
+};
+
+}  // namespace kvn
