@@ -1,14 +1,14 @@
 #pragma once
 
-// The menu with its look and the window's dimmed look, its opacity fades and its input shape.
+// The placed menu with the window's dimmed look, its opacity fades and its input shape.
 
 #include "menu_fade/fade_state.h"
-#include "menu_look/looked_menu.h"
+#include "placement/placed_menu.h"
 
 namespace kvn {
 
-struct FadedMenu : LookedMenu {
-    using LookedMenu::LookedMenu;
+struct FadedMenu : PlacedMenu {
+    using PlacedMenu::PlacedMenu;
     MenuWindowLookState look;
 
     // What the fade asks of the rest of the program.

@@ -4,7 +4,6 @@
 
 #include "file_actions/rename_action.h"
 #include "log/log.h"
-#include "menu_look/menu_look.h"
 #include "menu_show/first_open.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
@@ -21,12 +20,6 @@ void Menus::refit_menu_window() {
     place_menu_window(*this);
     sync_menu_window(*this);
     if (previews) previews->menus_changed();
-}
-
-bool Menus::apply_look_settings(const Config& config) {
-    const bool changed = apply_menu_look(*this, config);
-    sync_menu_window(*this);
-    return changed;
 }
 
 bool Menus::menu_is_shown() const { return look.menu_shown; }
