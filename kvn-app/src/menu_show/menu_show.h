@@ -33,6 +33,9 @@ void close_menu(ShownMenu& menu);
 
 bool is_menu_shown(const ShownMenu& menu);
 
+// Whether the menu shows its inactive (dimmed) look follows what the showing knows now.
+void update_active_look(ShownMenu& menu);
+
 // The window's keyboard focus came (true) or went (false).
 void on_focus_lost(ShownMenu& menu, bool focused);
 

@@ -22,7 +22,7 @@ void Menus::refit_menu_window() {
     if (previews) previews->menus_changed();
 }
 
-bool Menus::menu_is_shown() const { return look.menu_shown; }
+bool Menus::menu_is_shown() const { return show.menu_shown; }
 
 void Menus::prepare_first_open() {
     kvn::prepare_first_open(*this);
@@ -63,14 +63,5 @@ void Menus::set_window_notice_focus(std::int32_t button) {
 
 // The window keeps no level index of its own yet.
 void Menus::forget_window_levels_after(std::size_t) {}
-
-void Menus::show_inactive_look(bool inactive) {
-    Q_EMIT app_menu_inactive_changed(inactive);
-    if (previews) previews->set_inactive(inactive);
-}
-
-void Menus::fade_out_done() {
-    hide_menu_window(*this);
-}
 
 }  // namespace kvn

@@ -18,6 +18,7 @@
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
 #include "link_save/link_saving.h"
+#include "menu_fade/fade.h"
 #include "menu_look/look_control.h"
 #include "menu_keys/keyed_menu.h"
 #include "preview_window/preview_control.h"
@@ -157,8 +158,6 @@ public:
     void set_window_active_level(std::int32_t level) override;
     void set_window_notice_focus(std::int32_t button) override;
     void forget_window_levels_after(std::size_t level) override;
-    void show_inactive_look(bool inactive) override;
-    void fade_out_done() override;
 
 Q_SIGNALS:
     // The settings window is asked for, on a page.
@@ -191,6 +190,7 @@ Q_SIGNALS:
 
 private:
     LookControl look_;
+    Fade fade_;
 };
 
 }  // namespace kvn
