@@ -255,6 +255,7 @@ bool is_menu_shown(const ShownMenu& menu) {
 void sync_menu_window(ShownMenu& menu) {
     QQuickWindow* window = show_window(menu);
     if (!window) return;
+    ++menu.show.window_syncs;
     MenuWindowModel& shown = menu.menu_window->model();
     shown.set_levels(&levels_model(menu));
     const auto& metrics = menu.metrics;

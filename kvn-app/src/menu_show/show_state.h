@@ -72,6 +72,8 @@ struct MenuShowState {
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;
+    // The syncs of the window's view-model so far; tests count those of an opening.
+    std::uint32_t window_syncs = 0;
     // The X window and the background colour last given to it (none: the server's own).
     std::optional<std::pair<std::uint32_t, std::optional<std::uint32_t>>> background_sent;
     std::shared_ptr<QTimer> close_timer;

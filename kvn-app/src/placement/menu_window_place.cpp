@@ -154,6 +154,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     placement.anchor_edge_y = vertical.anchor_edge;
     placement.anchor_edge_kind = fb ? AnchorKind::bottom : AnchorKind::top;
     note_given_window_place(placement, vertical.x, vertical.y);
+    ++placement.placements;
 
     const int width = std::max(level_round(placement.window_width), 1);
     const int height = std::max(level_round(vertical.height), 1);
