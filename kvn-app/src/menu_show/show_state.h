@@ -72,6 +72,8 @@ struct MenuShowState {
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;
+    // While an opening builds its levels: it places and syncs the window itself afterwards.
+    bool levels_building = false;
     // The syncs of the window's view-model so far; tests count those of an opening.
     std::uint32_t window_syncs = 0;
     // The X window and the background colour last given to it (none: the server's own).

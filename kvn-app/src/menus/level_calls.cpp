@@ -18,15 +18,13 @@
 namespace kvn {
 
 void Menus::refit_menu_window() {
-    place_menu_window(*this);
-    sync_menu_window(*this);
+    if (show.levels_building) return;
+    if (place_menu_window(*this)) sync_menu_window(*this);
     if (previews) previews->menus_changed();
 }
 
 bool Menus::apply_look_settings(const Config& config) {
-    const bool changed = apply_menu_look(*this, config);
-    sync_menu_window(*this);
-    return changed;
+    return apply_menu_look(*this, config);
 }
 
 bool Menus::menu_is_shown() const { return look.menu_shown; }

@@ -71,14 +71,14 @@ void take_open_point(PlacedMenu& menu, bool at_pointer) {
     if (const auto link = qt_x11_link()) point = pointer_root_position(*link);
 }
 
-void place_menu_window(PlacedMenu& menu, int attempt) {
+bool place_menu_window(PlacedMenu& menu, int attempt) {
     auto& placement = menu.placement;
     auto& metrics = menu.metrics;
-    if (placement.drag_margin > 0) return;
+    if (placement.drag_margin > 0) return true;
     QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!window || !window->handle()) {
         window_place_retry(menu, attempt);
-        return;
+        return true;
     }
     const Config& config = menu_config(menu);
     const auto screens = screen_monitors();
@@ -105,7 +105,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     const auto plan = plan_menu_place(in, window_height);
     if (!plan) {
         window_place_retry(menu, attempt);
-        return;
+        return true;
     }
     const double s = plan->scale;
     const bool fb = plan->bottom_anchored;
@@ -121,7 +121,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     const auto work_height = static_cast<float>(plan->work.height / s);
     // A size an older position.toml kept becomes the menu's limits; the new limits lay the
     // menu out and place it again.
-    if (take_pending_menu_size(menu, work_height)) return;
+    if (take_pending_menu_size(menu, work_height)) return false;
 
     // A work area of another height changes the levels' room: they are laid out again, and
     // that places the window once more.
@@ -129,7 +129,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
         metrics.workarea_height = work_height;
         if (!menu.levels.empty()) {
             relayout_levels(menu);
-            return;
+            return false;
         }
     }
 
@@ -175,6 +175,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
                 placement.configured_place = wanted;
         }
     }
+    return true;
 }
 
 }  // namespace kvn

@@ -23,8 +23,9 @@ bool is_given_window_place(const PlacementState& placement, std::int32_t x, std:
 void take_open_point(PlacedMenu& menu, bool at_pointer);
 
 // attempt is 0 except from the retry timer: a window or monitor not there yet is tried again
-// after 10 ms, at most five more times.
-void place_menu_window(PlacedMenu& menu, int attempt = 0);
+// after 10 ms, at most five more times. False when the levels were laid out anew instead,
+// which placed and synced the window: the caller's sync is then done.
+bool place_menu_window(PlacedMenu& menu, int attempt = 0);
 
 // Moves and sizes the window through X11 directly (width and height logical); false when
 // that route does not apply (other scale, not X11, negative place). `written` keeps the size
