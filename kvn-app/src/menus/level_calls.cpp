@@ -17,8 +17,8 @@
 namespace kvn {
 
 void Menus::refit_menu_window() {
-    place_menu_window(*this);
-    sync_menu_window(*this);
+    if (show.levels_building) return;
+    if (place_menu_window(*this)) sync_menu_window(*this);
     if (previews) previews->menus_changed();
 }
 

@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "config/config.h"
 #include "config/hotkey.h"
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drag_out.h"
@@ -30,7 +31,14 @@ namespace kvn {
 
 std::shared_ptr<const Config> Menus::take_menu_config(const std::filesystem::path& folder) {
     std::shared_ptr<const Config> config = config_for_menu(run, folder);
-    if (config != run.effective_config) Q_EMIT menu_config_taken(config);
+    if (config == run.effective_config) return config;
+    // A menu without settings of its own gets the raw record, which the one in force may
+    // equal without being it: the windows already show it.
+    if (run.effective_config && config_eq(*config, *run.effective_config)) {
+        run.effective_config = config;
+        return config;
+    }
+    Q_EMIT menu_config_taken(config);
     return config;
 }
 
