@@ -8,7 +8,6 @@
 #include "file_actions/rename_action.h"
 #include "file_manager/reveal.h"
 #include "log/log.h"
-#include "menu_keys/ctrl_keys.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
 #include "menu_window/menu_window.h"
@@ -57,7 +56,7 @@ void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
 }
 
 void Menus::paste_into_level(std::size_t level) {
-    kvn::paste_into_level(*this, level);
+    keys_.paste_into_level(level);
 }
 
 void Menus::open_folder_rules_for(const std::filesystem::path& folder) {

@@ -10,7 +10,11 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : KeyedMenu(run) {}
+Menus::Menus(RunState& run) : LevelActionMenu(run), keys_(*this, *this, *this, *this) {
+    connect(&keys_, &Keys::settings_requested, this, &Menus::settings_requested);
+    connect(&keys_, &Keys::restart_requested, this, &Menus::restart_requested);
+    connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
+}
 
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and

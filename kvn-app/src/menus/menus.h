@@ -18,14 +18,21 @@
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
 #include "link_save/link_saving.h"
-#include "menu_keys/keyed_menu.h"
+#include "level_actions/level_action_menu.h"
+#include "menu_keys/key_asks.h"
+#include "menu_keys/keys.h"
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
 #include "menu_window/window_events.h"
 
 namespace kvn {
 
-class Menus : public QObject, public KeyedMenu, public MenuWindowEvents {
+class Menus : public QObject,
+              public LevelActionMenu,
+              public MenuWindowEvents,
+              public KeyFileActions,
+              public KeyPreview,
+              public KeyLinks {
     Q_OBJECT
 
 public:
@@ -69,7 +76,7 @@ public:
     LinkSaving links;
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
-    // key_calls.cpp).
+    // key_calls.cpp, preview_calls.cpp).
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     void shown_changed(bool shown) override;
     void commit_rename_on_close() override { commit_rename(); }
@@ -101,12 +108,15 @@ public:
     bool notice_to_open_dialog(const std::string& text) override {
         return show_link_dialog_message(links, QString::fromStdString(text));
     }
-    void open_settings() override;
-    void open_feedback_window() override;
-    void request_restart() override { Q_EMIT restart_requested(); }
+    // Ctrl+B or the menu window's feedback button.
+    void open_feedback_window();
+
+    // The menu's keys and the handlers of its window's signals.
+    Keys& keys() { return keys_; }
+    const Keys& keys() const { return keys_; }
 
     // What the menu window's events ask (show_calls.cpp).
-    MenuInputState& input_state() override { return input; }
+    MenuInputState& input_state() override { return keys_.input(); }
     bool menu_shown() const override;
     void close_menu() override;
     void open_main_menu(std::chrono::steady_clock::time_point requested) override;
@@ -182,6 +192,9 @@ Q_SIGNALS:
     // The menu opens with a configuration other than the one in force: it is applied to the
     // windows before the opening goes on (connect it directly).
     void menu_config_taken(std::shared_ptr<const Config> config);
+
+private:
+    Keys keys_;
 };
 
 }  // namespace kvn
