@@ -22,7 +22,8 @@
 #include "levels/level_row.h"
 #include "base/file_utils.h"
 #include "log/log.h"
-#include "level_actions/level_action_menu.h"
+#include "level_actions/level_callbacks.h"
+#include "undo/undoable_menu.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
@@ -133,11 +134,11 @@ void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row) {
     refresh_level_row(menu, level);
 }
 
-bool commit_rename(LevelActionMenu& menu) {
+bool commit_rename(UndoableMenu& menu) {
     auto edit = std::exchange(menu.edit, std::nullopt);
     if (!edit) return false;
     if (edit->level < menu.levels.size()) refresh_level_row(menu, edit->level);
-    menu.focus_menu_keys();
+    focus_menu_keys(menu);
 
     const RenameText* field = rename_field(menu);
     if (!field) return true;
@@ -174,7 +175,7 @@ bool commit_rename(LevelActionMenu& menu) {
     return true;
 }
 
-void end_edit_if_entry_gone(LevelActionMenu& menu) {
+void end_edit_if_entry_gone(MenuLevels& menu) {
     if (!menu.edit) return;
     const std::size_t level = menu.edit->level;
     if (level < menu.levels.size()) {
@@ -186,7 +187,7 @@ void end_edit_if_entry_gone(LevelActionMenu& menu) {
     }
     menu.edit.reset();
     if (level < menu.levels.size()) refresh_level_row(menu, level);
-    menu.focus_menu_keys();
+    focus_menu_keys(menu);
 }
 
 void finish_rename(UndoableMenu& menu, std::size_t level, const fs::path& from, const fs::path& to,

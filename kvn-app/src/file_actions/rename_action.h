@@ -16,15 +16,14 @@
 namespace kvn {
 
 class FolderCache;
-struct LevelActionMenu;
 struct MenuLevels;
 struct UndoableMenu;
 
 void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row);
 // Ends the edit and renames when the name changed; false when no edit was running.
-bool commit_rename(LevelActionMenu& menu);
+bool commit_rename(UndoableMenu& menu);
 // Ends an edit whose entry its level no longer shows, without renaming.
-void end_edit_if_entry_gone(LevelActionMenu& menu);
+void end_edit_if_entry_gone(MenuLevels& menu);
 
 // Whether a typed file name may be used: not "." or "..", no "/" and no control characters.
 bool rename_name_allowed(std::string_view name);

@@ -1,12 +1,13 @@
 #include "menu_keys/keys.h"
 
 #include "menu_window/menu_window.h"
-#include "level_actions/level_action_menu.h"
+#include "open_entry/opening_menu.h"
 
 namespace kvn {
 
-Keys::Keys(LevelActionMenu& menu, KeyFileActions& files, KeyPreview& preview, KeyLinks& links)
-    : menu_(menu), files_(files), preview_(preview), links_(links) {}
+Keys::Keys(OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview,
+           KeyLinks& links)
+    : menu_(menu), level_actions_(level_actions), files_(files), preview_(preview), links_(links) {}
 
 std::optional<QPointF> Keys::level_position(std::size_t level) const {
     if (level >= state_.level_positions.size()) return std::nullopt;

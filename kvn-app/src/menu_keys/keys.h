@@ -21,14 +21,15 @@
 
 namespace kvn {
 
-struct LevelActionMenu;
+class LevelActions;
 class MenuWindow;
+struct OpeningMenu;
 
 class Keys : public QObject {
     Q_OBJECT
 
 public:
-    Keys(LevelActionMenu& menu, KeyFileActions& files, KeyPreview& preview, KeyLinks& links);
+    Keys(OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview, KeyLinks& links);
 
     // Noted by the menu window's events: the pointer's motion, bare modifiers, touch input.
     MenuInputState& input() { return input_; }
@@ -87,7 +88,8 @@ Q_SIGNALS:
     void restart_requested();
 
 private:
-    LevelActionMenu& menu_;
+    OpeningMenu& menu_;
+    LevelActions& level_actions_;
     KeyFileActions& files_;
     KeyPreview& preview_;
     KeyLinks& links_;

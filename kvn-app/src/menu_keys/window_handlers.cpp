@@ -21,7 +21,7 @@
 #include "levels/menu_levels.h"
 #include "levels/row_select.h"
 #include "menu_keys/keys.h"
-#include "level_actions/level_action_menu.h"
+#include "open_entry/opening_menu.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
 #include "menu_show/menu_show.h"
@@ -196,7 +196,7 @@ void Keys::install_window_handlers(MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
     MenuWindowModel& model = menu_window.model();
-    auto* receiver = new MenuWindowSignals(*this, menu_, files_, window);
+    auto* receiver = new MenuWindowSignals(*this, menu_, level_actions_, files_, window);
     using S = MenuWindowSignals;
     using M = MenuWindowModel;
     QObject::connect(&model, &M::row_clicked, receiver, &S::row_clicked);

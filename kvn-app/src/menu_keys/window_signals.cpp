@@ -6,14 +6,21 @@
 #include "log/timed_step.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keys.h"
-#include "level_actions/level_action_menu.h"
+#include "level_actions/level_actions.h"
+#include "open_entry/opening_menu.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_show/menu_show.h"
 
 namespace kvn {
 
-MenuWindowSignals::MenuWindowSignals(Keys& keys, LevelActionMenu& menu, KeyFileActions& files, QObject* parent)
-    : MenuKeyAnswer(parent), keys_(keys), menu_(menu), files_(files), controller_(&menu.post_target()) {}
+MenuWindowSignals::MenuWindowSignals(Keys& keys, OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files,
+                                     QObject* parent)
+    : MenuKeyAnswer(parent),
+      keys_(keys),
+      menu_(menu),
+      level_actions_(level_actions),
+      files_(files),
+      controller_(&menu.post_target()) {}
 
 // The frame of every handler: a timed step named after the slot.
 template <class F>
@@ -99,11 +106,11 @@ void MenuWindowSignals::resize_double_clicked(bool width) {
 }
 
 void MenuWindowSignals::new_folder_requested(int level) {
-    run([&] { on_new_folder(menu_, level); });
+    run([&] { level_actions_.on_new_folder(level); });
 }
 
 void MenuWindowSignals::new_divider_requested(int level) {
-    run([&] { on_new_divider(menu_, level); });
+    run([&] { level_actions_.on_new_divider(level); });
 }
 
 void MenuWindowSignals::level_folder_requested(int level) {
@@ -111,7 +118,7 @@ void MenuWindowSignals::level_folder_requested(int level) {
 }
 
 void MenuWindowSignals::paste_requested(int level) {
-    run([&] { on_paste_into_level(menu_, level); });
+    run([&] { level_actions_.on_paste_into_level(level); });
 }
 
 void MenuWindowSignals::edit_committed(int level) {
@@ -123,7 +130,7 @@ void MenuWindowSignals::edit_cancelled(int level) {
 }
 
 void MenuWindowSignals::header_pressed(int level, double x, double y, bool title_shown) {
-    run([&] { on_title_click(menu_, level, x, y, title_shown); });
+    run([&] { level_actions_.on_title_click(level, x, y, title_shown); });
 }
 
 void MenuWindowSignals::row_reveal_requested(int level, int row) {
@@ -131,7 +138,7 @@ void MenuWindowSignals::row_reveal_requested(int level, int row) {
 }
 
 void MenuWindowSignals::folder_rules_requested(int level, int row) {
-    run([&] { on_folder_rules_for_entry(menu_, level, row); });
+    run([&] { level_actions_.on_folder_rules_for_entry(level, row); });
 }
 
 void MenuWindowSignals::order_reset_requested(int level) {

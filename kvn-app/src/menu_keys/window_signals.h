@@ -15,13 +15,15 @@ namespace kvn {
 
 class KeyFileActions;
 class Keys;
-struct LevelActionMenu;
+class LevelActions;
+struct OpeningMenu;
 
 class MenuWindowSignals : public MenuKeyAnswer {
     Q_OBJECT
 
 public:
-    MenuWindowSignals(Keys& keys, LevelActionMenu& menu, KeyFileActions& files, QObject* parent);
+    MenuWindowSignals(Keys& keys, OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files,
+                      QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
     bool key(int qt_key, const QString& text, int modifiers) override;
@@ -71,7 +73,8 @@ private:
     void run(F&& handler, CallSite site = CallSite::current());
 
     Keys& keys_;
-    LevelActionMenu& menu_;
+    OpeningMenu& menu_;
+    LevelActions& level_actions_;
     KeyFileActions& files_;
     QPointer<QObject> controller_;
 };

@@ -55,16 +55,5 @@ void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
     run_file_undo(*this, level, std::move(step));
 }
 
-void Menus::paste_into_level(std::size_t level) {
-    keys_.paste_into_level(level);
-}
-
-void Menus::open_folder_rules_for(const std::filesystem::path& folder) {
-    Q_EMIT folder_rules_requested(folder);
-}
-
-void Menus::focus_menu_keys() {
-    if (menu_window) menu_window->focus_menu_keys();
-}
 
 }  // namespace kvn

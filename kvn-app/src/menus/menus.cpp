@@ -10,7 +10,11 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : LevelActionMenu(run), keys_(*this, *this, *this, *this) {
+Menus::Menus(RunState& run) : LauncherMenu(run), level_actions_(*this), keys_(*this, level_actions_, *this, *this, *this) {
+    connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
+    connect(&level_actions_, &LevelActions::new_divider_requested, this, &Menus::new_divider);
+    connect(&level_actions_, &LevelActions::paste_requested, &keys_, &Keys::paste_into_level);
+    connect(&level_actions_, &LevelActions::folder_rules_requested, this, &Menus::folder_rules_requested);
     connect(&keys_, &Keys::settings_requested, this, &Menus::settings_requested);
     connect(&keys_, &Keys::restart_requested, this, &Menus::restart_requested);
     connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);

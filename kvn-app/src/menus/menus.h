@@ -18,7 +18,8 @@
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
 #include "link_save/link_saving.h"
-#include "level_actions/level_action_menu.h"
+#include "launcher/launcher_menu.h"
+#include "level_actions/level_actions.h"
 #include "menu_keys/key_asks.h"
 #include "menu_keys/keys.h"
 #include "preview_window/preview_control.h"
@@ -28,7 +29,7 @@
 namespace kvn {
 
 class Menus : public QObject,
-              public LevelActionMenu,
+              public LauncherMenu,
               public MenuWindowEvents,
               public KeyFileActions,
               public KeyPreview,
@@ -52,15 +53,14 @@ public:
     void check_and_open_entry(std::size_t level, const MenuEntry& entry) override;
     void commit_rename() override;
     bool preview_shown() const override;
-    void new_folder(std::size_t level) override;
-    void new_divider(std::size_t level) override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
     void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) override {
         Q_EMIT renamed_path_settings_requested(from, to);
     }
-    void paste_into_level(std::size_t level) override;
-    void open_folder_rules_for(const std::filesystem::path& folder) override;
-    void focus_menu_keys() override;
+
+    // A new folder or divider in the level's folder, edited in place.
+    void new_folder(std::size_t level);
+    void new_divider(std::size_t level);
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
@@ -111,7 +111,9 @@ public:
     // Ctrl+B or the menu window's feedback button.
     void open_feedback_window();
 
-    // The menu's keys and the handlers of its window's signals.
+    // The commands of the levels' headers and rows, and the menu's keys with the handlers of
+    // its window's signals.
+    LevelActions& level_actions() { return level_actions_; }
     Keys& keys() { return keys_; }
     const Keys& keys() const { return keys_; }
 
@@ -194,6 +196,7 @@ Q_SIGNALS:
     void menu_config_taken(std::shared_ptr<const Config> config);
 
 private:
+    LevelActions level_actions_;
     Keys keys_;
 };
 
