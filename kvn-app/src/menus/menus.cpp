@@ -10,7 +10,8 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : LauncherMenu(run), level_actions_(*this), keys_(*this, level_actions_, *this, *this, *this) {
+Menus::Menus(RunState& run)
+    : LauncherMenu(run), level_actions_(*this), keys_(*this, level_actions_, *this, *this, *this) {
     connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
     connect(&level_actions_, &LevelActions::new_divider_requested, this, &Menus::new_divider);
     connect(&level_actions_, &LevelActions::paste_requested, &keys_, &Keys::paste_into_level);
