@@ -5,13 +5,24 @@
 #include "icons/icon_loader.h"
 #include "level_ui/level_models.h"
 #include "menu_keys/window_handlers.h"
+#include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
 
 namespace kvn {
 
 Menus::Menus(RunState& run)
-    : LauncherMenu(run), level_actions_(*this), keys_(*this, level_actions_, *this, *this, *this) {
+    : LauncherMenu(run, fade_),
+      look_(*this),
+      fade_(*this),
+      level_actions_(*this),
+      keys_(*this, level_actions_, *this, *this, *this) {
+    answer_look_with(look_);
+    connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
+        Q_EMIT app_menu_inactive_changed(inactive);
+        if (previews) previews->set_inactive(inactive);
+    });
+    connect(&fade_, &Fade::faded_out, this, [this] { hide_menu_window(*this); });
     connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
     connect(&level_actions_, &LevelActions::new_divider_requested, this, &Menus::new_divider);
     connect(&level_actions_, &LevelActions::paste_requested, &keys_, &Keys::paste_into_level);

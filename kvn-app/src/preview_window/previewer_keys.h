@@ -8,7 +8,7 @@
 
 namespace kvn {
 
-struct FadedMenu;
+struct ShownMenu;
 class Keys;
 
 // The menu's key text of an arrow.
@@ -16,10 +16,10 @@ std::string previewer_arrow_key(PreviewerArrow arrow);
 
 // On the UI thread: the arrow as a key press without modifiers, while a menu is shown and
 // the desktop preview is open.
-void apply_previewer_key(const FadedMenu& menu, Keys& keys, PreviewerArrow arrow, bool preview_active);
+void apply_previewer_key(const ShownMenu& menu, Keys& keys, PreviewerArrow arrow, bool preview_active);
 
 // Gives the previewer the hook that posts apply_previewer_key for `menu` to the UI thread;
 // once the menus' controller is gone the keys are dropped.
-void install_previewer_key_hook(FadedMenu& menu, Keys& keys);
+void install_previewer_key_hook(ShownMenu& menu, Keys& keys);
 
 }  // namespace kvn
