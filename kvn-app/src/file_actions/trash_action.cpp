@@ -16,7 +16,8 @@
 #include "desktop/trash.h"
 #include "log/log.h"
 #include "menu_keys/ctrl_keys.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/keys.h"
+#include "undo/undoable_menu.h"
 #include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
@@ -55,7 +56,7 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void trash_done(KeyedMenu& menu, const fs::path& folder, const Entries& entries, const TrashResult& result) {
+void trash_done(UndoableMenu& menu, const fs::path& folder, const Entries& entries, const TrashResult& result) {
     const std::size_t level = file_action_level(menu, folder);
     std::vector<fs::path> folders{folder};
     for (const auto& [from, to] : result.moved) folders.push_back(from.parent_path());
@@ -89,7 +90,7 @@ void trash_done(KeyedMenu& menu, const fs::path& folder, const Entries& entries,
 
 }  // namespace
 
-void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
+void trash_entries(UndoableMenu& menu, Keys& keys, std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
     const fs::path folder = menu.levels[level].path;
@@ -99,24 +100,23 @@ void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row, std::ch
     for (const auto& entry : entries) paths.push_back(entry.first);
     const std::int32_t count = trash_count(entries.size());
 
-    auto pending = std::exchange(menu.keys.pending_trash, std::nullopt);
-    const bool confirmed = pending && same_paths(*pending, paths) && now >= menu.keys.pending_trash_time &&
-                           now - menu.keys.pending_trash_time < trash_confirm_window;
+    const std::optional<TrashQuestion> pending = keys.take_trash_question();
+    const bool confirmed = pending && same_paths(pending->paths, paths) && now >= pending->asked &&
+                           now - pending->asked < trash_confirm_window;
     if (!confirmed) {
         const std::string question =
             count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
         show_level_notice_timed(menu, level, question, 0);
-        menu.keys.pending_trash = std::move(paths);
-        menu.keys.pending_trash_time = now;
+        keys.ask_trash(TrashQuestion{std::move(paths), now});
         return;
     }
     if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {
         show_level_notice_timed(menu, level, text_moved_to_trash(entries.front().second, count), 0);
         return;
     }
-    KeyedMenu* const shown = &menu;
+    UndoableMenu* const shown = &menu;
     run_file_action(
         menu, level, "trash",
         [shown, folder, entries, paths = std::move(paths)]() -> FileActionDone {

@@ -10,11 +10,13 @@
 
 namespace kvn {
 
-struct KeyedMenu;
+class Keys;
+struct UndoableMenu;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
-void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row,
+// The first call's question is kept by the keys.
+void trash_entries(UndoableMenu& menu, Keys& keys, std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace kvn

@@ -8,7 +8,6 @@
 #include "file_actions/rename_action.h"
 #include "file_manager/reveal.h"
 #include "log/log.h"
-#include "menu_keys/ctrl_keys.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
 #include "menu_window/menu_window.h"
@@ -56,16 +55,5 @@ void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
     run_file_undo(*this, level, std::move(step));
 }
 
-void Menus::paste_into_level(std::size_t level) {
-    kvn::paste_into_level(*this, level);
-}
-
-void Menus::open_folder_rules_for(const std::filesystem::path& folder) {
-    Q_EMIT folder_rules_requested(folder);
-}
-
-void Menus::focus_menu_keys() {
-    if (menu_window) menu_window->focus_menu_keys();
-}
 
 }  // namespace kvn

@@ -11,13 +11,25 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : KeyedMenu(run, fade_), look_(*this), fade_(*this) {
+Menus::Menus(RunState& run)
+    : LauncherMenu(run, fade_),
+      look_(*this),
+      fade_(*this),
+      level_actions_(*this),
+      keys_(*this, level_actions_, *this, *this, *this) {
     answer_look_with(look_);
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);
     });
     connect(&fade_, &Fade::faded_out, this, [this] { hide_menu_window(*this); });
+    connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
+    connect(&level_actions_, &LevelActions::new_divider_requested, this, &Menus::new_divider);
+    connect(&level_actions_, &LevelActions::paste_requested, &keys_, &Keys::paste_into_level);
+    connect(&level_actions_, &LevelActions::folder_rules_requested, this, &Menus::folder_rules_requested);
+    connect(&keys_, &Keys::settings_requested, this, &Menus::settings_requested);
+    connect(&keys_, &Keys::restart_requested, this, &Menus::restart_requested);
+    connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
 }
 
 Menus::~Menus() {

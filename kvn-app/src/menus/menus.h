@@ -18,16 +18,24 @@
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
 #include "link_save/link_saving.h"
+#include "launcher/launcher_menu.h"
+#include "level_actions/level_actions.h"
 #include "menu_fade/fade.h"
 #include "menu_look/look_control.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/key_asks.h"
+#include "menu_keys/keys.h"
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
 #include "menu_window/window_events.h"
 
 namespace kvn {
 
-class Menus : public QObject, public KeyedMenu, public MenuWindowEvents {
+class Menus : public QObject,
+              public LauncherMenu,
+              public MenuWindowEvents,
+              public KeyFileActions,
+              public KeyPreview,
+              public KeyLinks {
     Q_OBJECT
 
 public:
@@ -47,15 +55,14 @@ public:
     void check_and_open_entry(std::size_t level, const MenuEntry& entry) override;
     void commit_rename() override;
     bool preview_shown() const override;
-    void new_folder(std::size_t level) override;
-    void new_divider(std::size_t level) override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
     void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) override {
         Q_EMIT renamed_path_settings_requested(from, to);
     }
-    void paste_into_level(std::size_t level) override;
-    void open_folder_rules_for(const std::filesystem::path& folder) override;
-    void focus_menu_keys() override;
+
+    // A new folder or divider in the level's folder, edited in place.
+    void new_folder(std::size_t level);
+    void new_divider(std::size_t level);
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
@@ -71,7 +78,7 @@ public:
     LinkSaving links;
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
-    // key_calls.cpp).
+    // key_calls.cpp, preview_calls.cpp).
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     void shown_changed(bool shown) override;
     void commit_rename_on_close() override { commit_rename(); }
@@ -103,12 +110,17 @@ public:
     bool notice_to_open_dialog(const std::string& text) override {
         return show_link_dialog_message(links, QString::fromStdString(text));
     }
-    void open_settings() override;
-    void open_feedback_window() override;
-    void request_restart() override { Q_EMIT restart_requested(); }
+    // Ctrl+B or the menu window's feedback button.
+    void open_feedback_window();
+
+    // The commands of the levels' headers and rows, and the menu's keys with the handlers of
+    // its window's signals.
+    LevelActions& level_actions() { return level_actions_; }
+    Keys& keys() { return keys_; }
+    const Keys& keys() const { return keys_; }
 
     // What the menu window's events ask (show_calls.cpp).
-    MenuInputState& input_state() override { return input; }
+    MenuInputState& input_state() override { return keys_.input(); }
     bool menu_shown() const override;
     void close_menu() override;
     void open_main_menu(std::chrono::steady_clock::time_point requested) override;
@@ -191,6 +203,8 @@ Q_SIGNALS:
 private:
     LookControl look_;
     Fade fade_;
+    LevelActions level_actions_;
+    Keys keys_;
 };
 
 }  // namespace kvn

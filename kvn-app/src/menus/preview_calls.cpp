@@ -45,9 +45,8 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
         in.menus_left = left * scale + origin.first;
         in.menus_right = right * scale + origin.first;
     }
-    if (level < menus.keys.level_positions.size()) {
-        const QPointF place = menus.keys.level_positions[level];
-        in.anchor = std::pair{origin.first + place.x() * scale, origin.second + place.y() * scale};
+    if (const std::optional<QPointF> place = menus.keys().level_position(level)) {
+        in.anchor = std::pair{origin.first + place->x() * scale, origin.second + place->y() * scale};
     }
     in.menu_y = origin.second;
     in.row_height = menus.metrics.row_height;

@@ -83,7 +83,7 @@ void Menus::toggle_main_menu(std::chrono::steady_clock::time_point requested) {
 }
 
 bool Menus::mouse_trigger_button(Qt::MouseButton button) const {
-    if (!input.mouse_trigger_armed || !run.effective_config) return false;
+    if (!keys_.input().mouse_trigger_armed || !run.effective_config) return false;
     const auto hotkey = parse_mouse_hotkey(run.effective_config->mouse_hotkey);
     if (!hotkey || hotkey->modifiers != 0) return false;
     switch (hotkey->button) {
@@ -108,8 +108,8 @@ void Menus::drag_out_pointer_moved(QPointF position) {
         start_drag_out(*this, drops, request->first, request->second, false);
         return;
     }
-    if (!input.pointer_pressed) return;
-    input.moved_while_pressed = true;
+    if (!keys_.input().pointer_pressed) return;
+    keys_.input().moved_while_pressed = true;
     if (DragImage* image = menus_drag_image(*this)) {
         image->set_pointer_x(position.x());
         image->set_pointer_y(position.y());
@@ -118,8 +118,8 @@ void Menus::drag_out_pointer_moved(QPointF position) {
 }
 
 void Menus::touch_drag_state(bool keep) {
-    const bool released = std::exchange(input.press_released, false);
-    if (!input.pointer_pressed && !(keep && released)) return;
+    const bool released = std::exchange(keys_.input().press_released, false);
+    if (!keys_.input().pointer_pressed && !(keep && released)) return;
     DragImage* image = menus_drag_image(*this);
     if (keep) {
         if (image) image->set_touch_count(image->touch_count() + 1);
@@ -141,8 +141,8 @@ void Menus::update_drag_hover(std::optional<QPointF> position) {
 void Menus::handle_drop(QPointF position, const DroppedContent& content) {
     // The row under the drop opens nothing: rows hover again once the pointer moves.
     if (menu_is_shown()) {
-        input.pointer_moved = false;
-        input.motion.reset();
+        keys_.input().pointer_moved = false;
+        keys_.input().motion.reset();
     }
     kvn::handle_drop(*this, drops, position, content,
                      [this](const std::filesystem::path& folder, const std::string& address,
@@ -152,7 +152,7 @@ void Menus::handle_drop(QPointF position, const DroppedContent& content) {
 }
 
 void Menus::clear_pointer_press() {
-    input.moved_while_pressed = false;
+    keys_.input().moved_while_pressed = false;
 }
 
 void Menus::forget_menu_position() {
@@ -189,7 +189,7 @@ void Menus::set_pointer_inside(bool inside) {
 }
 
 void Menus::update_ime_area(bool forced) {
-    kvn::update_ime_area(*this, forced);
+    keys_.update_ime_area(forced);
 }
 
 std::optional<QPointF> Menus::keyboard_row_position() const {
