@@ -24,7 +24,7 @@
 #include "entry_check/unpack_and_open.h"
 #include "file_manager/file_manager_actions.h"
 #include "file_manager/reveal.h"
-#include "launcher/launcher_question.h"
+#include "launcher/launcher.h"
 #include "desktop/launch_desktop.h"
 #include "levels/menu_level.h"
 #include "menu_window/menu_window.h"
@@ -90,9 +90,9 @@ struct ActionStage {
     LauncherQuestionWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
         auto outcome = launch_desktop_entry(path, {}, false);
         EXPECT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome)) << path;
-        show_launcher_question(app->menu, std::get<Untrusted>(*outcome).launcher, std::move(dropped));
-        EXPECT_TRUE(app->menu.launcher.dialog);
-        return *app->menu.launcher.dialog;
+        app->menu.launcher().ask(std::get<Untrusted>(*outcome).launcher, std::move(dropped));
+        EXPECT_TRUE(app->menu.launcher().dialog());
+        return *app->menu.launcher().dialog();
     }
 };
 
@@ -138,14 +138,14 @@ TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     ActionStage stage;
     const fs::path path = stage.launcher("Spiel", 0644);
     open_path(stage.app->menu, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
-    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.launcher.pending.has_value(); }));
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.launcher().pending().has_value(); }));
     EXPECT_FALSE(stage.app->menu.pending_start) << "a refused start is not tracked";
     EXPECT_TRUE(stage.rec.all().empty());
 
-    Q_EMIT stage.app->menu.launcher.dialog->question().start_anyway();
+    Q_EMIT stage.app->menu.launcher().dialog()->question().start_anyway();
     ASSERT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, path);
-    EXPECT_FALSE(stage.app->menu.launcher.pending) << "asked again";
+    EXPECT_FALSE(stage.app->menu.launcher().pending()) << "asked again";
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{"Spiel"});
@@ -196,7 +196,7 @@ TEST(LauncherQuestion, CancelEscapeAndCloseStartNothing) {
     for (const Answer answer : {&LauncherQuestionModel::cancel, &LauncherQuestionModel::close_requested}) {
         LauncherQuestionModel& question = stage.ask(path, {"/a"}).question();
         (question.*answer)();
-        EXPECT_FALSE(stage.app->menu.launcher.pending);
+        EXPECT_FALSE(stage.app->menu.launcher().pending());
         for (const Answer late : {&LauncherQuestionModel::start_anyway, &LauncherQuestionModel::mark_trusted})
             (question.*late)();
     }

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "launcher/launcher_menu.h"
 #include "level_actions/level_command_state.h"
+#include "open_entry/opening_menu.h"
 
 namespace kvn {
 
-struct LevelActionMenu : LauncherMenu {
-    using LauncherMenu::LauncherMenu;
+struct LevelActionMenu : OpeningMenu {
+    using OpeningMenu::OpeningMenu;
     LevelCommandState level_commands;
 
     // What the level commands ask of the rest of the program.

@@ -10,7 +10,7 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : KeyedMenu(run) {}
+Menus::Menus(RunState& run) : KeyedMenu(run), launcher_(*this) {}
 
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and

@@ -17,6 +17,7 @@
 
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
+#include "launcher/launcher.h"
 #include "link_save/link_saving.h"
 #include "menu_keys/keyed_menu.h"
 #include "preview_window/preview_control.h"
@@ -43,6 +44,10 @@ public:
     void choose_menu_folder() override;
     void restore_header_footer(const std::shared_ptr<const Config>& before) override;
     void check_and_open_entry(std::size_t level, const MenuEntry& entry) override;
+    void ask_launcher_question(const UntrustedLauncher& untrusted,
+                               std::vector<std::filesystem::path> dropped_files) override {
+        launcher_.ask(untrusted, std::move(dropped_files));
+    }
     void commit_rename() override;
     bool preview_shown() const override;
     void new_folder(std::size_t level) override;
@@ -67,6 +72,8 @@ public:
     DropState drops;
     // Saving web addresses as links, and the link save dialog.
     LinkSaving links;
+    // The question before an untrusted launcher starts.
+    Launcher& launcher() { return launcher_; }
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
     // key_calls.cpp).
@@ -182,6 +189,9 @@ Q_SIGNALS:
     // The menu opens with a configuration other than the one in force: it is applied to the
     // windows before the opening goes on (connect it directly).
     void menu_config_taken(std::shared_ptr<const Config> config);
+
+private:
+    Launcher launcher_;
 };
 
 }  // namespace kvn
