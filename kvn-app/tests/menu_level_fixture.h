@@ -118,7 +118,7 @@ protected:
         }
         app().menu.menu_window = *built;
         (*built)->model().set_levels(&levels_model(app().menu));
-        install_menu_window_handlers(app().menu, **built);
+        install_menu_window_handlers(app().menu, app().menu.opening(), **built);
         return (*built)->window();
     }
 

@@ -16,7 +16,7 @@ void wire_menu_window(App& app, MenuWindow& menu_window) {
     install_menu_look(app.menu);
     if (QQuickWindow* window = menu_window.window()) {
         install_menu_window_events(*window, menu_window.model(), app.menu);
-        install_menu_window_handlers(app.menu, menu_window);
+        install_menu_window_handlers(app.menu, app.menu.opening(), menu_window);
         menu_window.model().set_paste_check(new PasteCheck);
     }
     app.app_menu.connect_menu_window(menu_window);

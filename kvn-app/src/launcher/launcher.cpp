@@ -11,8 +11,7 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "menu_window/menu_window.h"
-#include "open_entry/open_path.h"
-#include "open_entry/opening_menu.h"
+#include "levels/menu_levels.h"
 #include "run/run_state.h"
 #include "text/utf8.h"
 
@@ -41,7 +40,7 @@ void place_launcher_question(const MenuLevels& shown, QQuickWindow& dialog) {
 
 }  // namespace
 
-Launcher::Launcher(OpeningMenu& menu) : menu_(menu) {}
+Launcher::Launcher(const MenuLevels& menu, Opening& opening) : menu_(menu), opening_(opening) {}
 
 Launcher::~Launcher() = default;
 
@@ -81,8 +80,8 @@ void Launcher::answer(LauncherAnswer answer) {
              trusted ? " als vertrauenswürdig markiert und gestartet" : " trotzdem gestartet");
 
     if (pending->files.empty()) {
-        open_path(menu_, pending->launcher, std::nullopt, pending->launcher, std::chrono::steady_clock::now(),
-                  trusted ? OpenMode::launch_trusted : OpenMode::launch);
+        opening_.open_path(pending->launcher, std::nullopt, pending->launcher, std::chrono::steady_clock::now(),
+                           trusted ? OpenMode::launch_trusted : OpenMode::launch);
         return;
     }
     std::string joined;

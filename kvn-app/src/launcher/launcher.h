@@ -11,22 +11,24 @@
 
 #include "desktop/launch_desktop.h"
 #include "launcher/launcher_question.h"
+#include "open_entry/opening.h"
 
 namespace kvn {
 
-struct OpeningMenu;
+struct MenuLevels;
 
-class Launcher {
+class Launcher final : public LauncherQuestions {
 public:
-    // The menu opens an answered launcher; it outlives the launcher's owner.
-    explicit Launcher(OpeningMenu& menu);
+    // The dialog stands beside the menu; an answered launcher opens through `opening`, which
+    // may be made after the launcher. Both outlive it.
+    Launcher(const MenuLevels& menu, Opening& opening);
     ~Launcher();
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
 
     // Asks about `launcher`; `dropped_files` are handed to it after a yes (empty when it was
     // opened from the menu). A newer question replaces an unanswered one.
-    void ask(const UntrustedLauncher& launcher, std::vector<std::filesystem::path> dropped_files);
+    void ask(const UntrustedLauncher& launcher, std::vector<std::filesystem::path> dropped_files) override;
 
     // The answer of the dialog; a second answer to the same question does nothing. A launcher
     // opened from the menu starts as an opened entry (busy row, start tracking); one with
@@ -41,7 +43,8 @@ public:
     LauncherQuestionWindow* dialog() const { return dialog_.get(); }
 
 private:
-    OpeningMenu& menu_;
+    const MenuLevels& menu_;
+    Opening& opening_;
     std::optional<LauncherQuestion> pending_;
     std::shared_ptr<LauncherQuestionWindow> dialog_;
 };

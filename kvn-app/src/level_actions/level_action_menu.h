@@ -7,12 +7,12 @@
 #include <filesystem>
 
 #include "level_actions/level_command_state.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 
 namespace kvn {
 
-struct LevelActionMenu : OpeningMenu {
-    using OpeningMenu::OpeningMenu;
+struct LevelActionMenu : ShownMenu {
+    using ShownMenu::ShownMenu;
     LevelCommandState level_commands;
 
     // What the level commands ask of the rest of the program.

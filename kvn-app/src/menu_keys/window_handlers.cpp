@@ -26,7 +26,7 @@
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
-#include "open_entry/open_entry.h"
+#include "open_entry/opening.h"
 #include "placement/menu_move.h"
 #include "placement/menu_size.h"
 #include "run/post_to.h"
@@ -83,7 +83,9 @@ void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, s
     set_level_marks(menu, index, std::move(marks));
 }
 
-void on_row_double_clicked(KeyedMenu& menu, std::int32_t level, std::int32_t row) { on_row_double_click(menu, level, row); }
+void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t row) {
+    opening.on_row_double_click(level, row);
+}
 
 void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
@@ -191,11 +193,11 @@ void on_hover_cancelled(KeyedMenu& menu) {
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
 }
 
-void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
+void install_menu_window_handlers(KeyedMenu& menu, Opening& opening, MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
     MenuWindowModel& model = menu_window.model();
-    auto* receiver = new MenuWindowSignals(menu, window);
+    auto* receiver = new MenuWindowSignals(menu, opening, window);
     using S = MenuWindowSignals;
     using M = MenuWindowModel;
     QObject::connect(&model, &M::row_clicked, receiver, &S::row_clicked);

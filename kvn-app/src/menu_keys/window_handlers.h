@@ -14,11 +14,12 @@ namespace kvn {
 
 struct KeyedMenu;
 class MenuWindow;
+class Opening;
 struct ShownMenu;
 
 void on_row_activated(KeyedMenu& menu, std::int32_t level, std::int32_t row);
 void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level, std::int32_t row, bool ctrl, bool shift);
-void on_row_double_clicked(KeyedMenu& menu, std::int32_t level, std::int32_t row);
+void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t row);
 void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row);
 void on_row_left(KeyedMenu& menu, std::int32_t level, std::int32_t row);
 void on_level_position(KeyedMenu& menu, std::int32_t level, double x, double y);
@@ -49,7 +50,7 @@ void on_visible_lines(KeyedMenu& menu, std::int32_t level, std::int32_t first, s
 // Connects the handlers to the signals of the menu's window and answers its keys and row
 // tooltips. The signals reach the menu while its controller lives; the connections end with
 // the window.
-void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& window);
+void install_menu_window_handlers(KeyedMenu& menu, Opening& opening, MenuWindow& window);
 
 // Ends the handlers' part in the window: its signals and key presses reach no menu from here on.
 void remove_menu_window_handlers(QQuickWindow& window);

@@ -11,8 +11,8 @@
 
 namespace kvn {
 
-MenuWindowSignals::MenuWindowSignals(KeyedMenu& menu, QObject* parent)
-    : MenuKeyAnswer(parent), menu_(menu), controller_(&menu.post_target()) {}
+MenuWindowSignals::MenuWindowSignals(KeyedMenu& menu, Opening& opening, QObject* parent)
+    : MenuKeyAnswer(parent), menu_(menu), opening_(opening), controller_(&menu.post_target()) {}
 
 // The frame of every handler: a timed step named after the slot, the menu for the call.
 template <class F>
@@ -38,7 +38,7 @@ void MenuWindowSignals::row_clicked_with_modifiers(int level, int row, bool ctrl
 }
 
 void MenuWindowSignals::row_opened(int level, int row) {
-    run([&](KeyedMenu& menu) { on_row_double_clicked(menu, level, row); });
+    run([&](KeyedMenu&) { on_row_double_clicked(opening_, level, row); });
 }
 
 void MenuWindowSignals::row_hovered(int level, int row) {

@@ -14,12 +14,13 @@
 namespace kvn {
 
 struct KeyedMenu;
+class Opening;
 
 class MenuWindowSignals : public MenuKeyAnswer {
     Q_OBJECT
 
 public:
-    MenuWindowSignals(KeyedMenu& menu, QObject* parent);
+    MenuWindowSignals(KeyedMenu& menu, Opening& opening, QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
     bool key(int qt_key, const QString& text, int modifiers) override;
@@ -69,6 +70,7 @@ private:
     void run(F&& handler, CallSite site = CallSite::current());
 
     KeyedMenu& menu_;
+    Opening& opening_;
     QPointer<QObject> controller_;
 };
 

@@ -50,7 +50,7 @@ void Menus::open_settings() {
 }
 
 void Menus::open_feedback_window() {
-    kvn::open_feedback_window(*this, feedback);
+    kvn::open_feedback_window(*this, opening_, feedback);
 }
 
 }  // namespace kvn

@@ -10,7 +10,9 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : KeyedMenu(run), launcher_(*this) {}
+Menus::Menus(RunState& run)
+    : KeyedMenu(run), entry_checks_(*this, opening_), launcher_(*this, opening_),
+      opening_(*this, entry_checks_, launcher_) {}
 
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and

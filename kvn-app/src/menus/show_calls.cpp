@@ -47,11 +47,11 @@ bool Menus::feedback_window_visible() const {
 }
 
 void Menus::finish_program_start() {
-    kvn::finish_program_start(*this, "Fokus abgegeben");
+    opening_.finish_program_start("Fokus abgegeben");
 }
 
 void Menus::drop_program_start() {
-    kvn::drop_program_start(*this);
+    opening_.drop_program_start();
 }
 
 bool Menus::menu_shown() const {
