@@ -64,7 +64,7 @@ bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry) {
 }
 
 void Opening::lower_menu_above_for_start() {
-    if (!menu_.look.menu_shown || state_.above_removed) return;
+    if (!menu_.show.menu_shown || state_.above_removed) return;
     const auto window = menu_x11_window(menu_);
     if (!window) return;
     state_.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
@@ -88,9 +88,9 @@ void Opening::finish_program_start(std::string_view reason) {
     if (state_.start_timer) state_.start_timer->stop();
     set_starting_program(menu_, std::nullopt);
     restore_menu_above_after_start();
-    if (!menu_.look.menu_shown) return;
+    if (!menu_.show.menu_shown) return;
     if (config.close_after_open) {
-        if (!menu_.look.pinned) close_menu(menu_);
+        if (!menu_.show.pinned) close_menu(menu_);
         return;
     }
     update_active_look(menu_);
