@@ -11,7 +11,7 @@
 #include "level_actions/level_callbacks.h"
 #include "log/timed_step.h"
 #include "open_entry/open_path.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 
 namespace kvn {
 
@@ -26,7 +26,7 @@ std::optional<std::size_t> level_actions_level(const MenuLevels& menu, std::int3
 
 }  // namespace
 
-LevelActions::LevelActions(OpeningMenu& menu) : menu_(menu) {}
+LevelActions::LevelActions(ShownMenu& menu) : menu_(menu) {}
 
 void LevelActions::on_new_folder(std::int32_t level) {
     if (auto index = level_actions_level(menu_, level)) Q_EMIT new_folder_requested(*index);

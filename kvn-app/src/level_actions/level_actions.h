@@ -15,13 +15,13 @@
 
 namespace kvn {
 
-struct OpeningMenu;
+struct ShownMenu;
 
 class LevelActions : public QObject {
     Q_OBJECT
 
 public:
-    explicit LevelActions(OpeningMenu& menu);
+    explicit LevelActions(ShownMenu& menu);
 
     void on_new_folder(std::int32_t level);
     void on_new_divider(std::int32_t level);
@@ -45,7 +45,7 @@ Q_SIGNALS:
     void folder_rules_requested(const std::filesystem::path& folder);
 
 private:
-    OpeningMenu& menu_;
+    ShownMenu& menu_;
     LevelCommandState state_;
 };
 

@@ -9,7 +9,7 @@
 #include "levels/menu_levels.h"
 #include "menu_window/menu_window.h"
 #include "open_entry/open_path.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 
 namespace kvn {
 
@@ -24,7 +24,7 @@ std::optional<std::size_t> level_callbacks_level(const MenuLevels& menu, std::in
 
 }  // namespace
 
-void on_open_level_folder(OpeningMenu& menu, std::int32_t level) {
+void on_open_level_folder(ShownMenu& menu, std::int32_t level) {
     if (auto index = level_callbacks_level(menu, level)) open_level_folder(menu, *index);
 }
 

@@ -11,9 +11,9 @@
 namespace kvn {
 
 struct MenuLevels;
-struct OpeningMenu;
+struct ShownMenu;
 
-void on_open_level_folder(OpeningMenu& menu, std::int32_t level);
+void on_open_level_folder(ShownMenu& menu, std::int32_t level);
 // The edit field of the level lost the focus or took Return: an edit open on exactly that
 // level is committed.
 void on_level_edit_left(MenuLevels& menu, std::int32_t level);

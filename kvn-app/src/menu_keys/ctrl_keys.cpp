@@ -18,7 +18,7 @@
 #include "levels/menu_levels.h"
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keys.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
@@ -120,7 +120,7 @@ void Keys::paste_into_level(std::size_t level) {
 }
 
 bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, std::string_view key) {
-    OpeningMenu& menu = menu_;
+    ShownMenu& menu = menu_;
     if (level >= menu.levels.size()) return false;
     switch (ctrl_keys_letter(key)) {
         case U'a': select_all_search_text(menu, level); return true;

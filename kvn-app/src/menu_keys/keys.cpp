@@ -1,13 +1,13 @@
 #include "menu_keys/keys.h"
 
 #include "menu_window/menu_window.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 
 namespace kvn {
 
-Keys::Keys(OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview,
+Keys::Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview,
            KeyLinks& links)
-    : menu_(menu), level_actions_(level_actions), files_(files), preview_(preview), links_(links) {}
+    : menu_(menu), opening_(opening), level_actions_(level_actions), files_(files), preview_(preview), links_(links) {}
 
 std::optional<QPointF> Keys::level_position(std::size_t level) const {
     if (level >= state_.level_positions.size()) return std::nullopt;

@@ -23,13 +23,15 @@ namespace kvn {
 
 class LevelActions;
 class MenuWindow;
-struct OpeningMenu;
+class Opening;
+struct ShownMenu;
 
 class Keys : public QObject {
     Q_OBJECT
 
 public:
-    Keys(OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview, KeyLinks& links);
+    Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview,
+         KeyLinks& links);
 
     // Noted by the menu window's events: the pointer's motion, bare modifiers, touch input.
     MenuInputState& input() { return input_; }
@@ -88,7 +90,8 @@ Q_SIGNALS:
     void restart_requested();
 
 private:
-    OpeningMenu& menu_;
+    ShownMenu& menu_;
+    Opening& opening_;
     LevelActions& level_actions_;
     KeyFileActions& files_;
     KeyPreview& preview_;

@@ -9,7 +9,7 @@
 #include "menu_window/menu_window.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 #include "level_actions/level_callbacks.h"
 #include "log/log.h"
 #include "levels/level_layout.h"
@@ -275,7 +275,7 @@ bool keys_is_function_char(char32_t key) {
 }  // namespace
 
 bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
-    OpeningMenu& menu = menu_;
+    ShownMenu& menu = menu_;
     if (key_text.empty()) return false;
     char32_t key = first_key_char(key_text);
     if (key == menu_key::carriage_return) key = menu_key::line_feed;
@@ -486,7 +486,7 @@ bool search_box_changes_header(const MenuLevels& menu, std::size_t index) {
 }
 
 bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
-    const OpeningMenu& menu = menu_;
+    const ShownMenu& menu = menu_;
     const MenuLevel* level = keys_level(menu, index);
     if (!level) return false;
     if (level->search_typing) return true;
@@ -497,7 +497,7 @@ bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
 }
 
 void Keys::update_ime_area(bool force) {
-    OpeningMenu& menu = menu_;
+    ShownMenu& menu = menu_;
     if (menu.levels.empty()) return;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
     const MenuLevel& level = menu.levels[index];

@@ -21,13 +21,13 @@
 #include "levels/menu_levels.h"
 #include "levels/row_select.h"
 #include "menu_keys/keys.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
-#include "open_entry/open_entry.h"
+#include "open_entry/opening.h"
 #include "placement/menu_move.h"
 #include "placement/menu_size.h"
 #include "run/post_to.h"
@@ -84,7 +84,9 @@ void on_row_pressed_with_modifiers(MenuLevels& menu, std::int32_t level_number, 
     set_level_marks(menu, index, std::move(marks));
 }
 
-void on_row_double_clicked(OpeningMenu& menu, std::int32_t level, std::int32_t row) { on_row_double_click(menu, level, row); }
+void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t row) {
+    opening.on_row_double_click(level, row);
+}
 
 void Keys::on_row_entered(std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
@@ -196,7 +198,7 @@ void Keys::install_window_handlers(MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
     MenuWindowModel& model = menu_window.model();
-    auto* receiver = new MenuWindowSignals(*this, menu_, level_actions_, files_, window);
+    auto* receiver = new MenuWindowSignals(*this, menu_, opening_, level_actions_, files_, window);
     using S = MenuWindowSignals;
     using M = MenuWindowModel;
     QObject::connect(&model, &M::row_clicked, receiver, &S::row_clicked);

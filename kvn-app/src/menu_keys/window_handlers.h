@@ -13,13 +13,13 @@ namespace kvn {
 
 struct MenuLevels;
 struct NoticedMenu;
-struct OpeningMenu;
+class Opening;
 struct PlacedMenu;
 struct ShownMenu;
 
 void on_row_activated(MenuLevels& menu, std::int32_t level, std::int32_t row);
 void on_row_pressed_with_modifiers(MenuLevels& menu, std::int32_t level, std::int32_t row, bool ctrl, bool shift);
-void on_row_double_clicked(OpeningMenu& menu, std::int32_t level, std::int32_t row);
+void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t row);
 void on_level_list_top(MenuLevels& menu, std::int32_t level, double y);
 // How much higher than one line the level's notice shows.
 void on_notice_height(NoticedMenu& menu, std::int32_t level, double extra);

@@ -7,17 +7,18 @@
 #include "menu_keys/key_codes.h"
 #include "menu_keys/keys.h"
 #include "level_actions/level_actions.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_show/menu_show.h"
 
 namespace kvn {
 
-MenuWindowSignals::MenuWindowSignals(Keys& keys, OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files,
-                                     QObject* parent)
+MenuWindowSignals::MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions,
+                                     KeyFileActions& files, QObject* parent)
     : MenuKeyAnswer(parent),
       keys_(keys),
       menu_(menu),
+      opening_(opening),
       level_actions_(level_actions),
       files_(files),
       controller_(&menu.post_target()) {}
@@ -46,7 +47,7 @@ void MenuWindowSignals::row_clicked_with_modifiers(int level, int row, bool ctrl
 }
 
 void MenuWindowSignals::row_opened(int level, int row) {
-    run([&] { on_row_double_clicked(menu_, level, row); });
+    run([&] { on_row_double_clicked(opening_, level, row); });
 }
 
 void MenuWindowSignals::row_hovered(int level, int row) {

@@ -16,14 +16,15 @@ namespace kvn {
 class KeyFileActions;
 class Keys;
 class LevelActions;
-struct OpeningMenu;
+class Opening;
+struct ShownMenu;
 
 class MenuWindowSignals : public MenuKeyAnswer {
     Q_OBJECT
 
 public:
-    MenuWindowSignals(Keys& keys, OpeningMenu& menu, LevelActions& level_actions, KeyFileActions& files,
-                      QObject* parent);
+    MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions,
+                      KeyFileActions& files, QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
     bool key(int qt_key, const QString& text, int modifiers) override;
@@ -73,7 +74,8 @@ private:
     void run(F&& handler, CallSite site = CallSite::current());
 
     Keys& keys_;
-    OpeningMenu& menu_;
+    ShownMenu& menu_;
+    Opening& opening_;
     LevelActions& level_actions_;
     KeyFileActions& files_;
     QPointer<QObject> controller_;

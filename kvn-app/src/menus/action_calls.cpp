@@ -2,7 +2,6 @@
 
 #include <QPointF>
 
-#include "entry_check/unpack_and_open.h"
 #include "file_actions/file_undo.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
@@ -32,10 +31,6 @@ void Menus::choose_menu_folder() {
 
 void Menus::restore_header_footer(const std::shared_ptr<const Config>& before) {
     Q_EMIT header_footer_restore_requested(before);
-}
-
-void Menus::check_and_open_entry(std::size_t level, const MenuEntry& entry) {
-    check_and_open(*this, level, entry);
 }
 
 void Menus::commit_rename() {

@@ -45,7 +45,7 @@ void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
 }
 
 void Menus::open_feedback_window() {
-    kvn::open_feedback_window(*this, feedback);
+    kvn::open_feedback_window(*this, opening_, feedback);
 }
 
 }  // namespace kvn

@@ -12,11 +12,14 @@
 namespace kvn {
 
 Menus::Menus(RunState& run)
-    : LauncherMenu(run, fade_),
+    : ShownMenu(run, fade_),
+      entry_checks_(*this, opening_),
+      launcher_(*this, opening_),
+      opening_(*this, entry_checks_, launcher_),
       look_(*this),
       fade_(*this),
       level_actions_(*this),
-      keys_(*this, level_actions_, *this, *this, *this) {
+      keys_(*this, opening_, level_actions_, *this, *this, *this) {
     answer_look_with(look_);
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);

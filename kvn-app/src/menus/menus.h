@@ -15,15 +15,18 @@
 #include <optional>
 #include <vector>
 
+#include "entry_check/unpack_and_open.h"
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
+#include "launcher/launcher.h"
 #include "link_save/link_saving.h"
-#include "launcher/launcher_menu.h"
 #include "level_actions/level_actions.h"
 #include "menu_fade/fade.h"
 #include "menu_look/look_control.h"
 #include "menu_keys/key_asks.h"
 #include "menu_keys/keys.h"
+#include "menu_show/shown_menu.h"
+#include "open_entry/opening.h"
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
 #include "menu_window/window_events.h"
@@ -31,12 +34,19 @@
 namespace kvn {
 
 class Menus : public QObject,
-              public LauncherMenu,
+              public ShownMenu,
               public MenuWindowEvents,
               public KeyFileActions,
               public KeyPreview,
               public KeyLinks {
     Q_OBJECT
+
+private:
+    // First made and last gone: the windows and dialogs below hold them. The check and the
+    // launcher question open through the opening, which asks them.
+    EntryChecker entry_checks_;
+    Launcher launcher_;
+    Opening opening_;
 
 public:
     // The settings window is shown (its controller keeps it up to date).
@@ -52,7 +62,6 @@ public:
     void open_settings_page(std::int32_t page) override;
     void choose_menu_folder() override;
     void restore_header_footer(const std::shared_ptr<const Config>& before) override;
-    void check_and_open_entry(std::size_t level, const MenuEntry& entry) override;
     void commit_rename() override;
     bool preview_shown() const override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
@@ -76,6 +85,9 @@ public:
     DropState drops;
     // Saving web addresses as links, and the link save dialog.
     LinkSaving links;
+    // The opening of entries and paths, and the question before an untrusted launcher starts.
+    Opening& opening() { return opening_; }
+    Launcher& launcher() { return launcher_; }
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
     // key_calls.cpp, preview_calls.cpp).
@@ -165,6 +177,7 @@ public:
     void follow_selection_preview(const std::filesystem::path& path) override;
     bool drag_over_menu() const override;
     void open_file(const MenuEntry& entry) override;
+    void open_path(const std::filesystem::path& path) override { opening_.open_path_or_reveal_archive(path); }
     void record_entry_usage(const MenuEntry& entry) override;
     void restore_pending_selection() override;
     void set_window_active_level(std::int32_t level) override;

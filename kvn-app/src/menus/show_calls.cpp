@@ -55,11 +55,11 @@ bool Menus::feedback_window_visible() const {
 }
 
 void Menus::finish_program_start() {
-    kvn::finish_program_start(*this, "Fokus abgegeben");
+    opening_.finish_program_start("Fokus abgegeben");
 }
 
 void Menus::drop_program_start() {
-    kvn::drop_program_start(*this);
+    opening_.drop_program_start();
 }
 
 bool Menus::menu_shown() const {
@@ -144,7 +144,7 @@ void Menus::handle_drop(QPointF position, const DroppedContent& content) {
         keys_.input().pointer_moved = false;
         keys_.input().motion.reset();
     }
-    kvn::handle_drop(*this, drops, position, content,
+    kvn::handle_drop(*this, drops, launcher_, position, content,
                      [this](const std::filesystem::path& folder, const std::string& address,
                             const std::optional<std::string>& title) {
                          open_link_dialog(*this, links, folder, address, title);
