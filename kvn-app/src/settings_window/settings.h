@@ -41,6 +41,7 @@ class HotkeysPage;
 class LookPage;
 
 class Menus;
+class StageMenuSource;
 struct RunState;
 
 // What the controller asks of the program around it; the program fills it, tests their own.
@@ -204,6 +205,8 @@ private:
     Menus& menus_;
     const Hotkeys* hotkeys_;
     SettingsSetup setup_;
+    // Before the session: its stage asks it.
+    std::unique_ptr<StageMenuSource> stage_menu_;
     // The pages before the session: a window that goes with the session may still call them.
     std::unique_ptr<FolderRulesPage> folder_rules_;
     std::unique_ptr<FoldersPage> folders_page_;
