@@ -10,7 +10,7 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : KeyedMenu(run) {}
+Menus::Menus(RunState& run, FileChooser& chooser) : KeyedMenu(run), feedback(chooser), links(chooser) {}
 
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and

@@ -32,7 +32,8 @@ public:
     // The settings window is shown (its controller keeps it up to date).
     bool settings_window_shown = false;
 
-    explicit Menus(RunState& run);
+    // `chooser`: the file chooser of the link save dialog and the feedback window.
+    Menus(RunState& run, FileChooser& chooser);
     ~Menus() override;
 
     QObject& post_target() override { return *this; }
