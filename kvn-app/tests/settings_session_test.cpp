@@ -1434,12 +1434,19 @@ TEST(FolderRules, RemovingTheRulesOfAFolderWithACustomOrderDropsTheOrder) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();
     const fs::path ordered = stage.dir / "Sortiert";
-    std::vector<fs::path> dropped;
-    FolderRulesPage page(*stage.settings, [&] { return std::vector<fs::path>{ordered}; },
-                         [&](const fs::path& folder, const std::function<void()>& done) {
-                             dropped.push_back(folder);
-                             done();
-                         });
+    // One folder with a manual order; the drops are kept.
+    struct OneOrdered final : FolderOrders {
+        fs::path ordered;
+        std::vector<fs::path> dropped;
+        explicit OneOrdered(fs::path folder) : ordered(std::move(folder)) {}
+        std::vector<fs::path> manual_order_folders() const override { return {ordered}; }
+        void reset_order(const fs::path& folder, std::function<void()> done) override {
+            dropped.push_back(folder);
+            done();
+        }
+    } orders(ordered);
+    const std::vector<fs::path>& dropped = orders.dropped;
+    FolderRulesPage page(*stage.settings, orders);
     page.add_rules_folder(stage.dir / "Plain");
     page.add_rules_folder(ordered);
     ASSERT_EQ(m.rule_folders().size(), 2);

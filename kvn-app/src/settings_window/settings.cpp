@@ -88,6 +88,27 @@ private:
     Menus& menus_;
 };
 
+// The folder cache's manual orders, dropped through the menus.
+class MenusFolderOrders final : public FolderOrders {
+public:
+    explicit MenusFolderOrders(Menus& menus) : menus_(menus) {}
+
+    std::vector<fs::path> manual_order_folders() const override {
+        std::vector<fs::path> folders;
+        if (menus_.folder_cache) {
+            const auto orders = menus_.folder_cache->manual_orders.read();
+            for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
+        }
+        return folders;
+    }
+    void reset_order(const fs::path& folder, std::function<void()> done) override {
+        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
+    }
+
+private:
+    Menus& menus_;
+};
+
 QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
@@ -106,23 +127,15 @@ SettingsSession::~SettingsSession() = default;
 
 Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup)
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)),
-      stage_menu_(std::make_unique<MenusStage>(menus)) {
+      stage_menu_(std::make_unique<MenusStage>(menus)),
+      manual_orders_(std::make_unique<MenusFolderOrders>(menus)) {
     if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
     if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
     folders_page_ = std::make_unique<FoldersPage>(*this);
     hotkeys_page_ = std::make_unique<HotkeysPage>(*this, hotkeys_);
     general_page_ = std::make_unique<GeneralPage>(*this, setup_.program_file);
     look_page_ = std::make_unique<LookPage>(*this, run_);
-    folder_rules_ = std::make_unique<FolderRulesPage>(*this, [this] {
-        std::vector<fs::path> folders;
-        if (menus_.folder_cache) {
-            const auto orders = menus_.folder_cache->manual_orders.read();
-            for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
-        }
-        return folders;
-    }, [this](const fs::path& folder, std::function<void()> done) {
-        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
-    });
+    folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
 }
 
 Settings::~Settings() = default;

@@ -42,6 +42,7 @@ class LookPage;
 
 class Menus;
 class StageMenuSource;
+class FolderOrders;
 struct RunState;
 
 // What the controller asks of the program around it; the program fills it, tests their own.
@@ -205,8 +206,9 @@ private:
     Menus& menus_;
     const Hotkeys* hotkeys_;
     SettingsSetup setup_;
-    // Before the session: its stage asks it.
+    // The menus' answers, before the pages and the session that ask them.
     std::unique_ptr<StageMenuSource> stage_menu_;
+    std::unique_ptr<FolderOrders> manual_orders_;
     // The pages before the session: a window that goes with the session may still call them.
     std::unique_ptr<FolderRulesPage> folder_rules_;
     std::unique_ptr<FoldersPage> folders_page_;
