@@ -443,7 +443,7 @@ TEST_F(StageOwner, TheUsersFolderShowsWhenTheCacheHoldsIt) {
     auto cache = make_cache();
     cache_listing(*cache, root_, {"Alpha/", "Beta/", "c.txt"});
     cache_listing(*cache, root_ / "Alpha", {"x.txt", "y.txt"});
-    SettingsStage stage({cache, false}, no_menu_);
+    SettingsStage stage({cache, false, nullptr}, no_menu_);
     stage.rebuild(context(root_), false);
     EXPECT_FALSE(stage.stage_level().is_sample);
     EXPECT_EQ(names(stage.first_rows().rows()), (std::vector<std::string>{"Alpha", "Beta", "c.txt"}));
@@ -466,7 +466,7 @@ TEST_F(StageOwner, AFolderOutsideTheCacheIsReadOnAWorkerAndTheStageFollows) {
     std::ofstream(root_ / "Alpha" / "inside.txt") << "x";
     std::ofstream(root_ / "z.txt") << "x";
     auto cache = make_cache();
-    SettingsStage stage({cache, false}, no_menu_);
+    SettingsStage stage({cache, false, nullptr}, no_menu_);
 
     stage.rebuild(context(root_), false);
     EXPECT_TRUE(stage.stage_level().is_sample);
@@ -483,7 +483,7 @@ TEST_F(StageOwner, AFolderOutsideTheCacheIsReadOnAWorkerAndTheStageFollows) {
 }
 
 TEST_F(StageOwner, AMissingFolderKeepsTheSample) {
-    SettingsStage stage({make_cache(), false}, no_menu_);
+    SettingsStage stage({make_cache(), false, nullptr}, no_menu_);
     stage.rebuild(context(dir_ / "nowhere"), true);
     ASSERT_TRUE(loop_.run_until([&] { return stage.reads_in_flight() == 0; }));
     loop_.settle();
@@ -515,7 +515,7 @@ protected:
 };
 
 TEST_F(StageOnADeadDrive, TheStageShowsAnEmptyLevelWithItsNoticeAndTheWindowKeepsGoing) {
-    SettingsStage stage({make_cache(registry(), 300ms), false}, no_menu_);
+    SettingsStage stage({make_cache(registry(), 300ms), false, nullptr}, no_menu_);
     int beats = 0;
     QTimer heart;
     QObject::connect(&heart, &QTimer::timeout, [&] { ++beats; });
@@ -566,7 +566,7 @@ TEST_F(StageOwner, TheRowsTakeTheMenusIconsAndAreBuiltAgainWhenTheyArrive) {
             return StageEntryIcon{key, found == cached.end() ? QImage() : found->second};
         }
     } menu(cached, asked);
-    StageSources sources{cache, false};
+    StageSources sources{cache, false, nullptr};
     sources.icon_loader = std::make_shared<IconLoader>();
     QImage red(16, 16, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
@@ -618,7 +618,7 @@ TEST_F(StageOwner, TheMergedAdditionalFoldersEntriesAreMarkedNotInsertedAgain) {
     config.hide_file_extensions = true;
     StageContext shown = sample_context(std::move(config));
     shown.menu_folder = root_;
-    SettingsStage stage({cache, false}, no_menu_);
+    SettingsStage stage({cache, false, nullptr}, no_menu_);
     stage.rebuild(shown, false);
     // Written with a trailing separator, the folder is the same.
     stage.show_extra_folder(StageExtraFolder{extra / "", false, false, false});
@@ -635,7 +635,7 @@ TEST_F(StageOwner, TheMergedAdditionalFoldersEntriesAreMarkedNotInsertedAgain) {
 // --- the demonstration clock ----------------------------------------------------------------
 
 TEST_F(StageOwner, ADemonstrationPlaysTwoStepsOnTheMonotonicClockThenEnds) {
-    SettingsStage stage({nullptr, false}, no_menu_);
+    SettingsStage stage({nullptr, false, nullptr}, no_menu_);
     stage.demo_clock().interval_scale = 0.01;
     stage.set_demo_texts({"Ctrl+Alt+K", {}, 0});
     stage.rebuild(sample_context(), false);
@@ -677,7 +677,7 @@ TEST_F(StageOwner, TheAdditionalFoldersEntriesAreReadOnWorkersAndJoinTheSample) 
     fs::create_directories(extra / "Sub");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(extra / name) << "x";
     std::ofstream(extra / "Sub" / "inner.txt") << "x";
-    SettingsStage stage({make_cache(), false}, no_menu_);
+    SettingsStage stage({make_cache(), false, nullptr}, no_menu_);
     StageContext sample = context(root_);
     sample.current_page = stage_page_content;
     stage.rebuild(sample, false);
