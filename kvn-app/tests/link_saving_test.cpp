@@ -134,7 +134,7 @@ TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
 TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
     start(true);
     // A desktop without a file chooser.
-    struct NoChooser final : FileChooser {
+    struct WithoutChooser final : FileChooser {
         void pick(PickDialog, std::function<void(const fs::path&)>, std::function<void()> no_chooser) override {
             no_chooser();
         }
