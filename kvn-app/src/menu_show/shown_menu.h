@@ -14,9 +14,14 @@ class QObject;
 
 namespace kvn {
 
+class Fade;
+
 struct ShownMenu : UndoableMenu {
-    using UndoableMenu::UndoableMenu;
+    // `fade` is only used once the menu is built.
+    ShownMenu(RunState& run, Fade& fade) : UndoableMenu(run), fade_(fade) {}
     MenuShowState show;
+    // The window's fade, which the showing drives.
+    Fade& fade() const { return fade_; }
 
     // The configuration of the menu of `folder`, applied to the windows when it is not the
     // one in force.
@@ -40,6 +45,9 @@ struct ShownMenu : UndoableMenu {
 
 protected:
     ~ShownMenu() = default;
+
+private:
+    Fade& fade_;
 };
 
 }  // namespace kvn

@@ -5,12 +5,21 @@
 #include "icons/icon_loader.h"
 #include "level_ui/level_models.h"
 #include "menu_keys/window_handlers.h"
+#include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
 
 namespace kvn {
 
-Menus::Menus(RunState& run, FileChooser& chooser) : KeyedMenu(run), feedback(chooser), links(chooser) {}
+Menus::Menus(RunState& run, FileChooser& chooser)
+    : KeyedMenu(run, fade_), feedback(chooser), links(chooser), look_(*this), fade_(*this) {
+    answer_look_with(look_);
+    connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
+        Q_EMIT app_menu_inactive_changed(inactive);
+        if (previews) previews->set_inactive(inactive);
+    });
+    connect(&fade_, &Fade::faded_out, this, [this] { hide_menu_window(*this); });
+}
 
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and

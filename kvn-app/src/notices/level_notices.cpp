@@ -76,7 +76,7 @@ void record_notice(NoticedMenu& menu, const std::string& text) {
 
 }  // namespace
 
-NoticedMenu::NoticedMenu(RunState& run) : FadedMenu(run) {}
+NoticedMenu::NoticedMenu(RunState& run) : PlacedMenu(run) {}
 
 void set_level_notice(NoticedMenu& menu, std::size_t level, std::string text, NoticeAction action,
                       std::uint8_t style, std::string payload) {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "menu_fade/faded_menu.h"
+#include "placement/placed_menu.h"
 #include "notices/notice_types.h"
 
 namespace kvn {
@@ -31,7 +31,7 @@ struct NoticeState {
     std::unique_ptr<QTimer> timer;
 };
 
-struct NoticedMenu : FadedMenu {
+struct NoticedMenu : PlacedMenu {
     explicit NoticedMenu(RunState& run);
     virtual ~NoticedMenu() = default;
     NoticeState notices;
