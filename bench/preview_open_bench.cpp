@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// No menus around the preview: it stands on a screen with room at its default size and tells
+// nobody.
+class NoMenus final : public kvn::PreviewHost {
+public:
+    std::uint32_t menu_window_id() const override { return 0; }
+    kvn::PreviewPlacementInput placement_input(std::size_t) const override {
+        kvn::PreviewPlacementInput in;
+        in.work_area = kvn::ScreenRect{0, 0, 1920, 1080};
+        return in;
+    }
+    std::optional<QString> title_for(std::size_t, const fs::path&) const override { return std::nullopt; }
+    QImage cached_icon(std::size_t, const fs::path&) const override { return {}; }
+    void set_previewed_title(const QString&) override {}
+    void open_entry(std::size_t, const fs::path&) override {}
+    void pointer_left() override {}
+};
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -80,7 +98,8 @@ int main(int argc, char** argv) {
     run.replace_raw_config(std::move(config));
     kvn::PreviewTimings timings;
     timings.release = std::chrono::hours(1);
-    kvn::PreviewControl control(run, kvn::PreviewHost{}, nullptr, nullptr, timings);
+    NoMenus menus;
+    kvn::PreviewControl control(run, menus, nullptr, nullptr, timings);
 
     auto open_once = [&](const fs::path& path) {
         const auto before = control.applied_results();

@@ -28,6 +28,14 @@ constexpr int scroll_lines = 10000;
 constexpr double scroll_step = 7;  // px per frame, not a divisor of the line height
 constexpr int scroll_frames = 1500;
 
+// The window's events go nowhere: only its frames are timed.
+struct Unheard final : kvn::PreviewWindowEvents {
+    void window_frame_drawn() override {}
+    void window_pointer_left() override {}
+    void window_resized() override {}
+    void window_moved() override {}
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,7 +44,8 @@ int main(int argc, char** argv) {
     const bool prose = app.arguments().contains(QStringLiteral("--prose"));
 
     kvn::PreviewModel model;
-    auto built = kvn::build_preview_window(model, {});
+    Unheard unheard;
+    auto built = kvn::build_preview_window(model, unheard);
     if (!built) {
         std::fprintf(stderr, "%s\n", built.error().c_str());
         return 1;

@@ -331,7 +331,9 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) serve(listener->get(), mode, greeting, failed);
         // Stopped as a whole, as by SIGSTOP: waited for, so the claim meets it stopped.
-        if (mode == Mode::stopped) EXPECT_EQ(::waitpid(pid_, nullptr, WUNTRACED), pid_);
+        if (mode == Mode::stopped) {
+            EXPECT_EQ(::waitpid(pid_, nullptr, WUNTRACED), pid_);
+        }
         // The child alone holds lock and socket now.
         lock.reset();
         listener->reset();

@@ -133,9 +133,13 @@ TEST_F(LinkSavingTest, AnAddressOnAPrivateHostIsNotFetched) {
 // alike; a chooser's answer for an address the dialog no longer shows changes nothing.
 TEST_F(LinkSavingTest, ChoosersThatAreMissingOrLate) {
     start(true);
-    links().pick = [](PickDialog, std::function<void(const fs::path&)>, std::function<void()> no_chooser) {
-        no_chooser();
-    };
+    // A desktop without a file chooser.
+    struct WithoutChooser final : FileChooser {
+        void pick(PickDialog, std::function<void(const fs::path&)>, std::function<void()> no_chooser) override {
+            no_chooser();
+        }
+    } none;
+    links().chooser = &none;
     const QString missing = "Dateiauswahl fehlt: bitte das Paket „zenity“ installieren.";
     for (const bool folder : {true, false}) {
         open_dialog(url("/page"));

@@ -18,6 +18,7 @@
 #include "log/timing.h"
 #include "preview_window/content_worker.h"
 #include "preview_window/preview_control.h"
+#include "preview_host_fake.h"
 #include "probe/probe_registry.h"
 #include "run/run_state.h"
 #include "test_support.h"
@@ -221,23 +222,30 @@ TEST(PreviewContent, ArchiveMembersAreUnpackedIntoThePrivateFolder) {
 
 // A worker whose results are counted, with short timers.
 struct CountingWorker {
+    // Counts what the worker reports.
+    struct Counts final : PreviewContentSink {
+        std::vector<ContentResult> results;
+        int loading = 0;
+        int no_access_count = 0;
+        int target_silent_count = 0;
+
+        void content_arrived(std::uint64_t, ContentResult result) override { results.push_back(std::move(result)); }
+        void loading_visible() override { ++loading; }
+        void no_access() override { ++no_access_count; }
+        void target_silent() override { ++target_silent_count; }
+        bool still_loading() const override { return results.empty(); }
+    };
+
     std::shared_ptr<std::atomic<std::uint64_t>> generation = std::make_shared<std::atomic<std::uint64_t>>(0);
-    std::vector<ContentResult> results;
-    int loading = 0;
-    int no_access = 0;
-    int target_silent = 0;
+    Counts counts;
+    std::vector<ContentResult>& results = counts.results;
+    int& loading = counts.loading;
+    int& no_access = counts.no_access_count;
+    int& target_silent = counts.target_silent_count;
     PreviewContentWorker worker;
 
     explicit CountingWorker(std::shared_ptr<ProbeRegistry> registry, ContentTimings timings = {})
-        : worker(generation, std::move(registry),
-                 PreviewContentWorker::Sink{
-                     .content = [this](std::uint64_t, ContentResult result) { results.push_back(std::move(result)); },
-                     .loading_visible = [this] { ++loading; },
-                     .no_access = [this] { ++no_access; },
-                     .target_silent = [this] { ++target_silent; },
-                     .still_loading = [this] { return results.empty(); },
-                 },
-                 timings) {}
+        : worker(generation, std::move(registry), counts, timings) {}
 };
 
 TEST_F(PreviewWorker, AFastFileIsAppliedBeforeTheStartReturns) {
@@ -258,7 +266,8 @@ TEST_F(PreviewWorker, OnlyTheLastOfManyQuickRequestsIsApplied) {
     // Long enough that every request after the first counts as quick on a loaded machine too,
     // where making the window can take longer than the usual delay.
     timings.content_delay = 3s;
-    PreviewControl control(run, PreviewHost{}, nullptr, nullptr, timings);
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr, timings);
     std::vector<fs::path> paths;
     for (int i = 0; i < 100; ++i) {
         paths.push_back(dir_ / ("f" + std::to_string(i) + ".txt"));
@@ -285,7 +294,8 @@ TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {
     run.test_mode = true;
     PreviewTimings timings;
     timings.release = 200ms;
-    PreviewControl control(run, PreviewHost{}, nullptr, nullptr, timings);
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr, timings);
     write_file(dir_ / "a.txt", "eins\n");
     EXPECT_FALSE(control.preview_is_open());
     // The menu looked inactive before the first preview: its window is dimmed from the start.
@@ -313,15 +323,14 @@ TEST_F(PreviewWorker, ClosingDropsWhatIsUnderWayAndReleasesTheWindowLater) {
 TEST_F(PreviewWorker, ThePlaceFollowsTheMenusOnlyWhereItMust) {
     RunState run;
     run.test_mode = true;
-    PreviewPlacementInput menus;
+    test::FakePreviewHost host;
+    PreviewPlacementInput& menus = host.placement;
     menus.menus_left = 600;
     menus.menus_right = 900;
     menus.anchor = std::pair{600.0, 200.0};
     menus.row_height = 24;
     menus.work_area = ScreenRect{0, 0, 1920, 1040};
-    PreviewHost host;
-    host.placement_input = [&](std::size_t) { return menus; };
-    PreviewControl control(run, std::move(host), nullptr, nullptr);
+    PreviewControl control(run, host, nullptr, nullptr);
     write_file(dir_ / "a.txt", "a");
     write_file(dir_ / "b.txt", "b");
     control.show_preview(0, dir_ / "a.txt");
@@ -345,7 +354,8 @@ TEST_F(PreviewWorker, ThePlaceFollowsTheMenusOnlyWhereItMust) {
 TEST_F(PreviewWorker, FolderSizesArriveAfterTheContent) {
     RunState run;
     run.test_mode = true;
-    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr);
     fs::create_directories(dir_ / "f" / "sub");
     write_file(dir_ / "f" / "a", std::string(1000, 'a'));
     write_file(dir_ / "f" / "sub" / "b", std::string(24, 'b'));
@@ -368,11 +378,11 @@ void write_picture(const fs::path& path, int width, int height) {
 TEST_F(PreviewWorker, APictureReachedByQuickArrowingGetsItsPicture) {
     RunState run;
     run.test_mode = true;
-    PreviewHost host;
+    test::FakePreviewHost host;
     QImage row_icon(16, 16, QImage::Format_ARGB32_Premultiplied);
     row_icon.fill(Qt::red);
-    host.cached_icon = [&](std::size_t, const fs::path& path) { return path.extension() == ".png" ? row_icon : QImage(); };
-    PreviewControl control(run, std::move(host), nullptr, nullptr);
+    host.icons[dir_ / "b.png"] = row_icon;
+    PreviewControl control(run, host, nullptr, nullptr);
     write_file(dir_ / "a.txt", "eins\n");
     write_picture(dir_ / "b.png", 800, 600);
     control.show_preview(0, dir_ / "a.txt");
@@ -392,7 +402,8 @@ TEST_F(PreviewWorker, APictureReachedByQuickArrowingGetsItsPicture) {
 TEST_F(PreviewWorker, AReturnToARecentPictureShowsItAtOnce) {
     RunState run;
     run.test_mode = true;
-    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr);
     write_picture(dir_ / "b.png", 300, 200);
     write_file(dir_ / "a.txt", "eins\n");
     control.show_preview(0, dir_ / "b.png");
@@ -426,7 +437,8 @@ TEST_F(PreviewWorker, AReturnToARecentPictureShowsItAtOnce) {
 TEST_F(PreviewWorker, ZoomingPastTheFitAsksOnceForTheWholePicture) {
     RunState run;
     run.test_mode = true;
-    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr);
     // Larger than the content worker decodes: the picture job fits it to the window.
     write_picture(dir_ / "big.png", 3000, 2000);
     control.show_preview(0, dir_ / "big.png");
@@ -458,14 +470,9 @@ TEST_F(PreviewWorker, FactsTitleAndOpenWithArriveWithTheContent) {
 
     RunState run;
     run.test_mode = true;
-    std::vector<QString> titles;
-    PreviewHost host;
-    host.title_for = [](std::size_t, const fs::path& path) -> std::optional<QString> {
-        if (path.filename() == "a.txt") return QStringLiteral("Anton");
-        return std::nullopt;
-    };
-    host.set_previewed_title = [&](const QString& title) { titles.push_back(title); };
-    PreviewControl control(run, std::move(host), nullptr, nullptr);
+    test::FakePreviewHost host;
+    host.titles[dir_ / "a.txt"] = QStringLiteral("Anton");
+    PreviewControl control(run, host, nullptr, nullptr);
     write_file(dir_ / "a.txt", "eins\n");
     write_file(dir_ / "b.txt", "zwei\n");
     control.show_preview(0, dir_ / "a.txt");
@@ -477,7 +484,7 @@ TEST_F(PreviewWorker, FactsTitleAndOpenWithArriveWithTheContent) {
     EXPECT_EQ(control.model()->entry_name(), QStringLiteral("b.txt"));
     EXPECT_EQ(control.model()->open_with_text(), QStringLiteral("Schreiber"));
     control.close_preview();
-    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Anton"), QStringLiteral("b.txt"), QString()}));
+    EXPECT_EQ(host.previewed_titles, (std::vector<QString>{QStringLiteral("Anton"), QStringLiteral("b.txt"), QString()}));
 
     // A picture's details leave its facts in key order (this system reads none).
     write_picture(dir_ / "c.png", 10, 10);
@@ -495,7 +502,8 @@ TEST_F(PreviewWorker, FactsTitleAndOpenWithArriveWithTheContent) {
 TEST_F(PreviewWorker, TheOpeningAndTheQuickPictureAreTimedUntilDrawn) {
     RunState run;
     run.test_mode = true;
-    PreviewControl control(run, PreviewHost{}, nullptr, nullptr);
+    test::FakePreviewHost host;
+    PreviewControl control(run, host, nullptr, nullptr);
     write_file(dir_ / "a.txt", "eins\n");
     write_picture(dir_ / "b.png", 40, 30);
     const auto marks = [](StepKind kind) {

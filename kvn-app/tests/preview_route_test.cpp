@@ -8,6 +8,7 @@
 
 #include "dbus_test_support.h"
 #include "dbus/previewer_link.h"
+#include "preview_host_fake.h"
 #include "preview_window/preview_control.h"
 #include "run/run_state.h"
 
@@ -22,11 +23,6 @@ using namespace std::chrono_literals;
 
 class PreviewRoute : public test::QtAppTest {
 protected:
-    PreviewHost host() {
-        PreviewHost host;
-        host.menu_window_id = [] { return 0x1fu; };
-        return host;
-    }
     PreviewerLinkOptions options() {
         PreviewerLinkOptions options;
         options.bus_address = bus_.address();
@@ -45,7 +41,9 @@ TEST_F(PreviewRoute, ShowFollowCloseAndAGoneService) {
     PreviewerLink link(std::make_shared<PreviewerShared>(), options());
     link.listener_once();
     ASSERT_TRUE(run_loop_until([&] { return link.state() == PreviewerLinkState::available; }));
-    PreviewControl control(run_, host(), nullptr, &link);
+    test::FakePreviewHost host;
+    host.window_id = 0x1f;
+    PreviewControl control(run_, host, nullptr, &link);
 
     ASSERT_TRUE(control.toggle_preview(0, fs::path("/m/a b.txt")));
     EXPECT_TRUE(control.desktop_preview_active());
@@ -110,9 +108,9 @@ TEST_F(PreviewRoute, BuiltInWhenChosenInTestModeOrWithoutAWindow) {
         config.space_preview = c.setting;
         run.replace_raw_config(std::move(config));
         run.test_mode = c.test_mode;
-        PreviewHost host;
-        host.menu_window_id = [window = c.window] { return window; };
-        PreviewControl control(run, std::move(host), nullptr, &link);
+        test::FakePreviewHost host;
+        host.window_id = c.window;
+        PreviewControl control(run, host, nullptr, &link);
         ASSERT_TRUE(control.toggle_preview(0, fs::path("/m/a.txt"))) << c.name;
         EXPECT_TRUE(control.builtin_open()) << c.name;
         EXPECT_FALSE(control.desktop_preview_active()) << c.name;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "preview_host_fake.h"
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_drag.h"
 #include "preview_window/preview_model.h"
@@ -80,20 +81,16 @@ protected:
         run_.test_mode = true;
         run_.replace_raw_config(default_config());
         test::write_file(dir_ / "a.txt", "eins\nzwei\n");
-        host_.placement_input = [](std::size_t) {
-            PreviewPlacementInput in;
-            in.menus_left = 100;
-            in.menus_right = 400;
-            in.anchor = std::pair{100.0, 300.0};
-            in.work_area = ScreenRect{0, 0, 1920, 1080};
-            return in;
-        };
+        host_.placement.menus_left = 100;
+        host_.placement.menus_right = 400;
+        host_.placement.anchor = std::pair{100.0, 300.0};
+        host_.placement.work_area = ScreenRect{0, 0, 1920, 1080};
     }
 
     test::UiLoop loop_;
     test::TempDir dir_{"kvn-preview-window"};
     RunState run_;
-    PreviewHost host_;
+    test::FakePreviewHost host_;
 };
 
 TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
@@ -134,8 +131,6 @@ TEST_F(PreviewWindowRun, AResizeFromTheLeftKeepsTheRightSideAndIsRemembered) {
 }
 
 TEST_F(PreviewWindowRun, TheButtonsCopyTheTextAndOpenTheEntry) {
-    std::vector<std::pair<std::size_t, fs::path>> opened;
-    host_.open_entry = [&](std::size_t level, const fs::path& path) { opened.emplace_back(level, path); };
     PreviewControl control(run_, host_, nullptr, nullptr);
     control.show_preview(2, dir_ / "a.txt");
     ASSERT_TRUE(loop_.run_until([&] { return control.applied_results() == 1; }));
@@ -148,12 +143,20 @@ TEST_F(PreviewWindowRun, TheButtonsCopyTheTextAndOpenTheEntry) {
     EXPECT_TRUE(control.model()->text_copied());
     Q_EMIT control.model()->open_requested();
     EXPECT_FALSE(control.preview_is_open());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], (std::pair<std::size_t, fs::path>{2, dir_ / "a.txt"}));
+    ASSERT_EQ(host_.opened.size(), 1u);
+    EXPECT_EQ(host_.opened[0], (std::pair<std::size_t, fs::path>{2, dir_ / "a.txt"}));
     EXPECT_FALSE(control.model()->text_copied());
     control.page(1);
     EXPECT_EQ(paged.size(), 1u) << "a closed preview does not page";
 }
+
+// A window whose events nobody follows.
+struct Unheard final : PreviewWindowEvents {
+    void window_frame_drawn() override {}
+    void window_pointer_left() override {}
+    void window_resized() override {}
+    void window_moved() override {}
+};
 
 // A picture in a Markdown line that points at a web server: the window asks nothing of it,
 // while a plain request reaches the same server.
@@ -169,7 +172,8 @@ TEST_F(PreviewWindowRun, StyledTextLoadsNothingFromTheNetwork) {
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
 
     PreviewModel model;
-    auto window = build_preview_window(model, {});
+    Unheard unheard;
+    auto window = build_preview_window(model, unheard);
     ASSERT_TRUE(window) << window.error();
     model.set_view_mode(4);
     model.set_lines(QVariantList{QVariantMap{{QStringLiteral("marker"), QString()},

@@ -821,7 +821,12 @@ TEST(SettingsSession, TheFolderPageShowsAndEditsTheFoldersOfTheMainMenu) {
     Config file = SettingsStage::german();
     file.root = home / "Menü";
     file.extra_paths = {ExtraPath{"~/Docs", true, false, false}, ExtraPath{"/srv/ablage/", false, true, true}};
-    file.other_roots = {OtherRoot{.path = home / "Bilder", .name = "Fotos"}, OtherRoot{.path = "/x/Musik"}};
+    OtherRoot photos;
+    photos.path = home / "Bilder";
+    photos.name = "Fotos";
+    OtherRoot music;
+    music.path = "/x/Musik";
+    file.other_roots = {photos, music};
     SettingsStage stage(file);
     SettingsWindowModel& m = stage.open();
     EXPECT_EQ(m.menu_folder_name(), "Menü");
@@ -1434,12 +1439,19 @@ TEST(FolderRules, RemovingTheRulesOfAFolderWithACustomOrderDropsTheOrder) {
     SettingsStage stage;
     SettingsWindowModel& m = stage.open();
     const fs::path ordered = stage.dir / "Sortiert";
-    std::vector<fs::path> dropped;
-    FolderRulesPage page(*stage.settings, [&] { return std::vector<fs::path>{ordered}; },
-                         [&](const fs::path& folder, const std::function<void()>& done) {
-                             dropped.push_back(folder);
-                             done();
-                         });
+    // One folder with a manual order; the drops are kept.
+    struct OneOrdered final : FolderOrders {
+        fs::path ordered;
+        std::vector<fs::path> dropped;
+        explicit OneOrdered(fs::path folder) : ordered(std::move(folder)) {}
+        std::vector<fs::path> manual_order_folders() const override { return {ordered}; }
+        void reset_order(const fs::path& folder, std::function<void()> done) override {
+            dropped.push_back(folder);
+            done();
+        }
+    } orders(ordered);
+    const std::vector<fs::path>& dropped = orders.dropped;
+    FolderRulesPage page(*stage.settings, orders);
     page.add_rules_folder(stage.dir / "Plain");
     page.add_rules_folder(ordered);
     ASSERT_EQ(m.rule_folders().size(), 2);

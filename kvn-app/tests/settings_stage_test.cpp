@@ -427,16 +427,23 @@ protected:
         return out;
     }
 
+    // No menu is open, and it has no icons.
+    struct NoMenu final : StageMenuSource {
+        std::optional<SharedEntries> open_menu_listing(const fs::path&) const override { return std::nullopt; }
+        StageEntryIcon entry_icon(const MenuEntry&) const override { return {}; }
+    };
+
     test::UiLoop loop_;
     test::TempDir dir_{"kvn-stage"};
     fs::path root_ = dir_ / "menu";
+    NoMenu no_menu_;
 };
 
 TEST_F(StageOwner, TheUsersFolderShowsWhenTheCacheHoldsIt) {
     auto cache = make_cache();
     cache_listing(*cache, root_, {"Alpha/", "Beta/", "c.txt"});
     cache_listing(*cache, root_ / "Alpha", {"x.txt", "y.txt"});
-    SettingsStage stage({cache, {}, {}, false});
+    SettingsStage stage({cache, false, nullptr}, no_menu_);
     stage.rebuild(context(root_), false);
     EXPECT_FALSE(stage.stage_level().is_sample);
     EXPECT_EQ(names(stage.first_rows().rows()), (std::vector<std::string>{"Alpha", "Beta", "c.txt"}));
@@ -459,7 +466,7 @@ TEST_F(StageOwner, AFolderOutsideTheCacheIsReadOnAWorkerAndTheStageFollows) {
     std::ofstream(root_ / "Alpha" / "inside.txt") << "x";
     std::ofstream(root_ / "z.txt") << "x";
     auto cache = make_cache();
-    SettingsStage stage({cache, {}, {}, false});
+    SettingsStage stage({cache, false, nullptr}, no_menu_);
 
     stage.rebuild(context(root_), false);
     EXPECT_TRUE(stage.stage_level().is_sample);
@@ -476,7 +483,7 @@ TEST_F(StageOwner, AFolderOutsideTheCacheIsReadOnAWorkerAndTheStageFollows) {
 }
 
 TEST_F(StageOwner, AMissingFolderKeepsTheSample) {
-    SettingsStage stage({make_cache(), {}, {}, false});
+    SettingsStage stage({make_cache(), false, nullptr}, no_menu_);
     stage.rebuild(context(dir_ / "nowhere"), true);
     ASSERT_TRUE(loop_.run_until([&] { return stage.reads_in_flight() == 0; }));
     loop_.settle();
@@ -508,7 +515,7 @@ protected:
 };
 
 TEST_F(StageOnADeadDrive, TheStageShowsAnEmptyLevelWithItsNoticeAndTheWindowKeepsGoing) {
-    SettingsStage stage({make_cache(registry(), 300ms), {}, {}, false});
+    SettingsStage stage({make_cache(registry(), 300ms), false, nullptr}, no_menu_);
     int beats = 0;
     QTimer heart;
     QObject::connect(&heart, &QTimer::timeout, [&] { ++beats; });
@@ -546,18 +553,25 @@ TEST_F(StageOwner, TheRowsTakeTheMenusIconsAndAreBuiltAgainWhenTheyArrive) {
     cache_listing(*cache, root_ / "Alpha", {"x.txt"});
     std::map<std::string, QImage> cached;
     std::vector<std::string> asked;
-    StageSources sources{cache, {}, {}, false};
-    sources.icons = [&](const MenuEntry& entry) {
-        const std::string key = "icon:" + std::string(entry.name.view());
-        const auto found = cached.find(key);
-        if (found == cached.end()) asked.push_back(key);
-        return StageEntryIcon{key, found == cached.end() ? QImage() : found->second};
-    };
+    // The menu's icon cache: keys by the entries' names.
+    struct IconMenu final : StageMenuSource {
+        std::map<std::string, QImage>& cached;
+        std::vector<std::string>& asked;
+        IconMenu(std::map<std::string, QImage>& cached, std::vector<std::string>& asked) : cached(cached), asked(asked) {}
+        std::optional<SharedEntries> open_menu_listing(const fs::path&) const override { return std::nullopt; }
+        StageEntryIcon entry_icon(const MenuEntry& entry) const override {
+            const std::string key = "icon:" + std::string(entry.name.view());
+            const auto found = cached.find(key);
+            if (found == cached.end()) asked.push_back(key);
+            return StageEntryIcon{key, found == cached.end() ? QImage() : found->second};
+        }
+    } menu(cached, asked);
+    StageSources sources{cache, false, nullptr};
     sources.icon_loader = std::make_shared<IconLoader>();
     QImage red(16, 16, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
     cached["icon:b.txt"] = red;
-    SettingsStage stage(sources);
+    SettingsStage stage(sources, menu);
     stage.rebuild(context(root_), false);
     const auto ready = [&] {
         std::vector<bool> out;
@@ -604,7 +618,7 @@ TEST_F(StageOwner, TheMergedAdditionalFoldersEntriesAreMarkedNotInsertedAgain) {
     config.hide_file_extensions = true;
     StageContext shown = sample_context(std::move(config));
     shown.menu_folder = root_;
-    SettingsStage stage({cache, {}, {}, false});
+    SettingsStage stage({cache, false, nullptr}, no_menu_);
     stage.rebuild(shown, false);
     // Written with a trailing separator, the folder is the same.
     stage.show_extra_folder(StageExtraFolder{extra / "", false, false, false});
@@ -621,7 +635,7 @@ TEST_F(StageOwner, TheMergedAdditionalFoldersEntriesAreMarkedNotInsertedAgain) {
 // --- the demonstration clock ----------------------------------------------------------------
 
 TEST_F(StageOwner, ADemonstrationPlaysTwoStepsOnTheMonotonicClockThenEnds) {
-    SettingsStage stage({nullptr, {}, {}, false});
+    SettingsStage stage({nullptr, false, nullptr}, no_menu_);
     stage.demo_clock().interval_scale = 0.01;
     stage.set_demo_texts({"Ctrl+Alt+K", {}, 0});
     stage.rebuild(sample_context(), false);
@@ -663,7 +677,7 @@ TEST_F(StageOwner, TheAdditionalFoldersEntriesAreReadOnWorkersAndJoinTheSample) 
     fs::create_directories(extra / "Sub");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(extra / name) << "x";
     std::ofstream(extra / "Sub" / "inner.txt") << "x";
-    SettingsStage stage({make_cache(), {}, {}, false});
+    SettingsStage stage({make_cache(), false, nullptr}, no_menu_);
     StageContext sample = context(root_);
     sample.current_page = stage_page_content;
     stage.rebuild(sample, false);

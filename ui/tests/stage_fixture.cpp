@@ -7,8 +7,24 @@
 
 namespace kvn {
 
+namespace {
+
+// The sample's stage has no menu: none is open, and it has no icons.
+class SampleWithoutMenu final : public StageMenuSource {
+public:
+    std::optional<SharedEntries> open_menu_listing(const std::filesystem::path&) const override { return std::nullopt; }
+    StageEntryIcon entry_icon(const MenuEntry&) const override { return {}; }
+};
+
+StageMenuSource& sample_without_menu() {
+    static SampleWithoutMenu menu;
+    return menu;
+}
+
+}  // namespace
+
 SettingsStage* StageFixture::sample_stage(const QVariantMap& settings) {
-    auto* stage = new SettingsStage(StageSources{}, this);
+    auto* stage = new SettingsStage(StageSources{}, sample_without_menu(), this);
     QQmlEngine::setObjectOwnership(stage, QQmlEngine::CppOwnership);
     Config config;
     if (settings.value("hidden_files_shown").toBool()) config.hidden_files = HiddenFiles::show;

@@ -27,6 +27,7 @@
 #include "run/cpu_count.h"
 #include "run/run_state.h"
 #include "menus/menus.h"
+#include "settings_window/file_picker.h"
 #include "app_menu/app_menu.h"
 #include "state/state_files.h"
 #include "tray/tray.h"
@@ -43,7 +44,7 @@ class MenuWindow;
 class MainTray;
 
 struct App {
-    App() : menu(run) {}
+    App() : menu(run, file_chooser) {}
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -70,6 +71,8 @@ struct App {
     std::function<void(const std::optional<std::string>&)> install_file_manager_entry = install_file_manager_actions;
 
 
+    // The file chooser of the menus' windows; its answers come while the menus live.
+    DesktopFileChooser file_chooser{menu};
     // The open menu's levels and what they are laid out with.
     Menus menu;
     // The app menu and the header's commands; the tray icons and the tray notice. Declared

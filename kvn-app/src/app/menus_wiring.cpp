@@ -13,11 +13,9 @@
 #include "app/window_steps.h"
 #include "app_menu/app_menu.h"
 #include "instance/instance.h"
-#include "log/timed_step.h"
 #include "menu_show/menu_show.h"
 #include "placement/menu_move.h"
 #include "placement/menu_window_place.h"
-#include "settings_window/file_picker.h"
 
 namespace kvn {
 
@@ -50,25 +48,6 @@ void connect_menus(App& app) {
                      [owner](const std::filesystem::path& from, const std::filesystem::path& to) {
                          rules_follow_renamed_path(*owner, from, to);
                      });
-    // The link dialog's folder and icon choosers.
-    menus->links.pick = [menus](PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
-                                std::function<void()> no_chooser) {
-        PickRequest request;
-        request.dialog = std::move(dialog);
-        request.dialog.labels = current_pick_labels();
-        start_file_picker(
-            menus, std::move(request),
-            [chosen = std::move(chosen)](const std::filesystem::path& path, const std::string&) {
-                const TimedStep step = open_timed_step();
-                chosen(path);
-            },
-            [no_chooser = std::move(no_chooser)] {
-                const TimedStep step = open_timed_step();
-                no_chooser();
-            });
-    };
-    // The feedback window's picture chooser is the same.
-    menus->feedback.pick = menus->links.pick;
     sync_menu_window(app.menu);
 }
 

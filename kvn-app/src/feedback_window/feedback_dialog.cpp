@@ -212,13 +212,12 @@ void FeedbackDialog::destroy() {
 }
 
 void FeedbackDialog::choose_picture(const QString& start_folder) {
-    if (!windows_.pick) return;
     PickDialog dialog;
     dialog.kind = PickKind::picture;
     dialog.start_folder = start_folder.toStdString();
     dialog.title = kvn::tr(ui_context(), txt::choose_feedback_image).toStdString();
     const QPointer<FeedbackModel> model(&model_);
-    windows_.pick(
+    windows_.chooser.pick(
         std::move(dialog),
         [model](const fs::path& chosen) {
             if (model) model->addImage(QString::fromStdString(chosen.string()));

@@ -7,10 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
-#include "dbus/file_dialog.h"
+#include "window/file_chooser.h"
 
 namespace kvn {
 
@@ -41,12 +40,12 @@ struct FeedbackWindowRecord {
 // dropped once it is gone.
 class FeedbackWindows : public QObject {
 public:
+    explicit FeedbackWindows(FileChooser& chooser) : chooser(chooser) {}
+
     // The window while it is made; none before it opens and after it is released.
     std::shared_ptr<FeedbackWindowRecord> record;
-    // The file chooser, handed in from above: `chosen` and `no_chooser` run on the UI thread.
-    std::function<void(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
-                       std::function<void()> no_chooser)>
-        pick;
+    // The pictures' chooser.
+    FileChooser& chooser;
 };
 
 // Marks the feedback window as in use for as long as it lives.

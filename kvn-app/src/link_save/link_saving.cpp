@@ -535,7 +535,6 @@ void on_link_target_chosen(ShownMenu& menu, LinkSaving& links, int index) {
         return;
     }
     fill_link_targets(links.dialog->body(), pending);
-    if (!links.pick) return;
     PickDialog dialog;
     dialog.kind = PickKind::folder;
     dialog.start_folder = pending.target.native();
@@ -543,7 +542,7 @@ void on_link_target_chosen(ShownMenu& menu, LinkSaving& links, int index) {
     ShownMenu* const shown = &menu;
     LinkSaving* const state = &links;
     const std::string address = pending.address;
-    links.pick(
+    links.chooser->pick(
         std::move(dialog), [shown, state, address](const fs::path& chosen) { link_folder_picked(*shown, *state, address, chosen); },
         [state] { show_link_dialog_message(*state, tr(ui_context(), txt::file_chooser_missing)); });
 }
@@ -560,7 +559,7 @@ void link_folder_picked(ShownMenu& menu, LinkSaving& links, const std::string& a
 }
 
 void on_link_pick_icon(ShownMenu& menu, LinkSaving& links) {
-    if (!links.dialog || !links.pending || !links.pick) return;
+    if (!links.dialog || !links.pending) return;
     PickDialog dialog;
     dialog.kind = PickKind::link_icon;
     if (const char* home = std::getenv("HOME")) dialog.start_folder = home;
@@ -568,7 +567,7 @@ void on_link_pick_icon(ShownMenu& menu, LinkSaving& links) {
     ShownMenu* const shown = &menu;
     LinkSaving* const state = &links;
     const std::string address = links.pending->address;
-    links.pick(
+    links.chooser->pick(
         std::move(dialog),
         [shown, state, address](const fs::path& chosen) {
             // The file is read and decoded on a worker; the answer finds the dialog as it is then.

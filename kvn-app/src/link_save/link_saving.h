@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +18,8 @@
 
 #include "lib/result.h"
 #include "link_save/link_dialog_model.h"
-#include "dbus/file_dialog.h"
 #include "weblink/link_save.h"
+#include "window/file_chooser.h"
 #include "window/window_root.h"
 
 namespace kvn {
@@ -64,14 +63,13 @@ private:
 
 Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links);
 
-// The file chooser, handed in from above: `chosen` and `no_chooser` run on the UI thread.
-using LinkPicker = std::function<void(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
-                                      std::function<void()> no_chooser)>;
-
 struct LinkSaving {
+    explicit LinkSaving(FileChooser& chooser) : chooser(&chooser) {}
+
     std::shared_ptr<LinkDialogWindow> dialog;
     std::optional<PendingLink> pending;
-    LinkPicker pick;
+    // The folder and icon chooser; never null (tests point it at their own).
+    FileChooser* chooser;
     // Counts the checks of the target folder; only the latest one's answer is shown.
     std::uint64_t check_seq = 0;
 

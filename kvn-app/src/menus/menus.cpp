@@ -11,11 +11,13 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run)
+Menus::Menus(RunState& run, FileChooser& chooser)
     : ShownMenu(run, fade_),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
       opening_(*this, entry_checks_, launcher_),
+      feedback(chooser),
+      links(chooser),
       look_(*this),
       fade_(*this),
       level_actions_(*this),

@@ -52,7 +52,8 @@ public:
     // The settings window is shown (its controller keeps it up to date).
     bool settings_window_shown = false;
 
-    explicit Menus(RunState& run);
+    // `chooser`: the file chooser of the link save dialog and the feedback window.
+    Menus(RunState& run, FileChooser& chooser);
     ~Menus() override;
 
     QObject& post_target() override { return *this; }
@@ -75,7 +76,9 @@ public:
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
-    // The preview of the menus' entries, made on first use (preview_calls.cpp).
+    // The preview of the menus' entries and its answers from the menus, made on first use
+    // (preview_calls.cpp).
+    std::unique_ptr<PreviewHost> preview_host;
     std::unique_ptr<PreviewControl> previews;
     PreviewControl& preview_control();
     // The desktop previewer's link is set up before the first Space needs it.

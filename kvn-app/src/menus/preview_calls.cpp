@@ -85,46 +85,58 @@ const MenuEntry* shown_entry_with_path(const Menus& menus, std::size_t level, co
     return nullptr;
 }
 
+// The menus' answers to the preview.
+class MenusPreviewHost final : public PreviewHost {
+public:
+    explicit MenusPreviewHost(Menus& menus) : menus_(menus) {}
+
+    std::uint32_t menu_window_id() const override {
+        QQuickWindow* window = menus_.menu_window ? menus_.menu_window->window() : nullptr;
+        if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+        return static_cast<std::uint32_t>(window->winId());
+    }
+    PreviewPlacementInput placement_input(std::size_t level) const override {
+        return preview_placement_input(menus_, level);
+    }
+    std::optional<QString> title_for(std::size_t level, const std::filesystem::path& path) const override {
+        const MenuEntry* entry = shown_entry_with_path(menus_, level, path);
+        if (!entry) return std::nullopt;
+        return QString::fromStdString(entry_shown_name(menus_, *entry));
+    }
+    QImage cached_icon(std::size_t level, const std::filesystem::path& path) const override {
+        const MenuEntry* entry = selected_entry_with_path(menus_, level, path);
+        return entry ? level_entry_icon(menus_, *entry).picture : QImage();
+    }
+    void set_previewed_title(const QString& title) override {
+        if (menus_.menu_window) menus_.menu_window->model().set_preview_title(title);
+    }
+    void open_entry(std::size_t level, const std::filesystem::path& path) override {
+        if (level < menus_.levels.size()) {
+            const MenuLevel& shown = menus_.levels[level];
+            for (std::size_t row = 0; row < shown.visible.size(); ++row) {
+                const MenuEntry* entry = level_entry_at(shown, row);
+                if (entry && entry_has_path(*entry, path)) {
+                    menus_.opening().activate_entry(level, static_cast<std::int32_t>(row));
+                    return;
+                }
+            }
+        }
+        menus_.opening().open_path_or_reveal_archive(path);
+    }
+    void pointer_left() override {
+        if (menus_.menu_shown()) kvn::set_pointer_inside(menus_, menus_.show.pointer_inside);
+    }
+
+private:
+    Menus& menus_;
+};
+
 }  // namespace
 
 PreviewControl& Menus::preview_control() {
     if (!previews) {
-        PreviewHost host;
-        host.menu_window_id = [this]() -> std::uint32_t {
-            QQuickWindow* window = menu_window ? menu_window->window() : nullptr;
-            if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
-            return static_cast<std::uint32_t>(window->winId());
-        };
-        host.placement_input = [this](std::size_t level) { return preview_placement_input(*this, level); };
-        host.title_for = [this](std::size_t level, const std::filesystem::path& path) -> std::optional<QString> {
-            const MenuEntry* entry = shown_entry_with_path(*this, level, path);
-            if (!entry) return std::nullopt;
-            return QString::fromStdString(entry_shown_name(*this, *entry));
-        };
-        host.cached_icon = [this](std::size_t level, const std::filesystem::path& path) {
-            const MenuEntry* entry = selected_entry_with_path(*this, level, path);
-            return entry ? level_entry_icon(*this, *entry).picture : QImage();
-        };
-        host.set_previewed_title = [this](const QString& title) {
-            if (menu_window) menu_window->model().set_preview_title(title);
-        };
-        host.open_entry = [this](std::size_t level, const std::filesystem::path& path) {
-            if (level < levels.size()) {
-                const MenuLevel& shown = levels[level];
-                for (std::size_t row = 0; row < shown.visible.size(); ++row) {
-                    const MenuEntry* entry = level_entry_at(shown, row);
-                    if (entry && entry_has_path(*entry, path)) {
-                        opening_.activate_entry(level, static_cast<std::int32_t>(row));
-                        return;
-                    }
-                }
-            }
-            opening_.open_path_or_reveal_archive(path);
-        };
-        host.pointer_left = [this] {
-            if (menu_shown()) kvn::set_pointer_inside(*this, show.pointer_inside);
-        };
-        previews = std::make_unique<PreviewControl>(run, std::move(host),
+        preview_host = std::make_unique<MenusPreviewHost>(*this);
+        previews = std::make_unique<PreviewControl>(run, *preview_host,
                                                     folder_cache ? folder_cache->probe_registry : nullptr,
                                                     &previewer_link());
     }

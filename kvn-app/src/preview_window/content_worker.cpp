@@ -164,13 +164,13 @@ ContentResult preview_content_worker(const fs::path& path, const ContentHandles&
 }
 
 PreviewContentWorker::PreviewContentWorker(std::shared_ptr<std::atomic<std::uint64_t>> generation,
-                                           std::shared_ptr<ProbeRegistry> registry, Sink sink, ContentTimings timings,
+                                           std::shared_ptr<ProbeRegistry> registry, PreviewContentSink& sink, ContentTimings timings,
                                            QObject* parent)
     : QObject(parent),
       generation_(std::move(generation)),
       registry_(std::move(registry)),
       paths_(BusyPathTable::create()),
-      sink_(std::move(sink)),
+      sink_(sink),
       timings_(timings) {}
 
 PreviewContentWorker::~PreviewContentWorker() = default;
@@ -181,7 +181,7 @@ std::size_t PreviewContentWorker::busy_paths() const {
 
 void PreviewContentWorker::deliver(std::uint64_t generation, ContentResult result) {
     if (generation != generation_->load(std::memory_order_acquire)) return;
-    if (sink_.content) sink_.content(generation, std::move(result));
+    sink_.content_arrived(generation, std::move(result));
 }
 
 void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, KnownModified known_modified,
@@ -194,9 +194,9 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     const bool pending = registry_ && registry_->is_pending(normalized);
     if (!pending && !paths_->started(normalized)) silent_links_.erase(normalized.native());
     if (registry_ && (pending || registry_->stuck_probes(drive.path()) >= registry_->timings().max_stuck_per_prefix)) {
-        if (pending && silent_links_.contains(normalized.native()) && sink_.target_silent)
+        if (pending && silent_links_.contains(normalized.native()))
             sink_.target_silent();
-        else if (sink_.no_access)
+        else
             sink_.no_access();
         return;
     }
@@ -251,7 +251,7 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
     QTimer::singleShot(timings_.loading, this, [this, generation, answered, ticket] {
         // Silent this long: the thread counts against its drive's limit until it returns.
         if (ticket && !answered->load()) ticket->abandon();
-        if (generation == generation_->load() && sink_.loading_visible) sink_.loading_visible();
+        if (generation == generation_->load()) sink_.loading_visible();
     });
     QTimer::singleShot(timings_.no_answer, this, [this, normalized, answered, link_answered, ticket, generation] {
         const auto started = paths_->started(normalized);
@@ -263,11 +263,10 @@ void PreviewContentWorker::start(const fs::path& path, ContentSizes sizes, Known
             if (ticket) ticket->abandon();
             if (registry_) probe_again(registry_, normalized);
         }
-        if (generation != generation_->load() || answered->load() || !sink_.still_loading || !sink_.still_loading())
-            return;
-        if (silent_link && sink_.target_silent)
+        if (generation != generation_->load() || answered->load() || !sink_.still_loading()) return;
+        if (silent_link)
             sink_.target_silent();
-        else if (sink_.no_access)
+        else
             sink_.no_access();
     });
 }

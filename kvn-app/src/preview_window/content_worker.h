@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -46,19 +45,21 @@ struct ContentTimings {
 ContentResult preview_content_worker(const std::filesystem::path& path, const ContentHandles& handles,
                                      const ContentSizes& sizes, KnownModified known_modified, bool quick_switch);
 
+// What the worker reports on the UI thread, each only while its request is current.
+class PreviewContentSink {
+public:
+    virtual ~PreviewContentSink() = default;
+    virtual void content_arrived(std::uint64_t generation, ContentResult result) = 0;
+    virtual void loading_visible() = 0;     // the loading notice may show now
+    virtual void no_access() = 0;           // refused at once, or silent for too long
+    virtual void target_silent() = 0;       // the same for a link whose target is silent
+    virtual bool still_loading() const = 0;  // the notice still says Loading
+};
+
 class PreviewContentWorker : public QObject {
 public:
-    // What the worker reports on the UI thread, each only while its request is current.
-    struct Sink {
-        std::function<void(std::uint64_t generation, ContentResult result)> content;
-        std::function<void()> loading_visible;  // the loading notice may show now
-        std::function<void()> no_access;        // refused at once, or silent for too long
-        std::function<void()> target_silent;    // the same for a link whose target is silent
-        std::function<bool()> still_loading;    // the notice still says Loading
-    };
-
     PreviewContentWorker(std::shared_ptr<std::atomic<std::uint64_t>> generation,
-                         std::shared_ptr<ProbeRegistry> registry, Sink sink, ContentTimings timings = {},
+                         std::shared_ptr<ProbeRegistry> registry, PreviewContentSink& sink, ContentTimings timings = {},
                          QObject* parent = nullptr);
     ~PreviewContentWorker() override;
 
@@ -76,7 +77,7 @@ private:
     std::shared_ptr<std::atomic<std::uint64_t>> generation_;
     std::shared_ptr<ProbeRegistry> registry_;
     std::shared_ptr<BusyPathTable> paths_;
-    Sink sink_;
+    PreviewContentSink& sink_;
     ContentTimings timings_;
     // Links whose target the hang guard re-checks: asked again, they are refused as silent.
     std::unordered_set<std::string> silent_links_;

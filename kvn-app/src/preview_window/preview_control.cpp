@@ -154,34 +154,15 @@ std::string preview_file_uri(const fs::path& path) {
     return uri;
 }
 
-PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<ProbeRegistry> registry,
+PreviewControl::PreviewControl(RunState& run, PreviewHost& host, std::shared_ptr<ProbeRegistry> registry,
                                PreviewerLink* link, PreviewTimings timings, QObject* parent)
     : QObject(parent),
       run_(run),
-      host_(std::move(host)),
+      host_(host),
       link_(link),
       timings_(timings),
       generation_(std::make_shared<std::atomic<std::uint64_t>>(0)),
-      worker_(generation_, std::move(registry),
-              PreviewContentWorker::Sink{
-                  .content = [this](std::uint64_t generation,
-                                    ContentResult result) { receive_content(generation, std::move(result)); },
-                  .loading_visible =
-                      [this] {
-                          if (model_) model_->set_show_loading_notice(true);
-                      },
-                  .no_access =
-                      [this] {
-                          if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::NoAccess));
-                      },
-                  .target_silent =
-                      [this] {
-                          if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::TargetNotResponding));
-                      },
-                  .still_loading =
-                      [this] { return model_ && model_->notice_index() == static_cast<int>(PreviewNotice::Loading); },
-              },
-              timings.content, this) {
+      worker_(generation_, std::move(registry), *this, timings.content, this) {
     content_delay_.setSingleShot(true);
     release_timer_.setSingleShot(true);
     media_tick_.setInterval(250);
@@ -196,6 +177,22 @@ PreviewControl::PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<
 }
 
 PreviewControl::~PreviewControl() = default;
+
+void PreviewControl::loading_visible() {
+    if (model_) model_->set_show_loading_notice(true);
+}
+
+void PreviewControl::no_access() {
+    if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::NoAccess));
+}
+
+void PreviewControl::target_silent() {
+    if (model_) model_->set_notice_index(static_cast<int>(PreviewNotice::TargetNotResponding));
+}
+
+bool PreviewControl::still_loading() const {
+    return model_ && model_->notice_index() == static_cast<int>(PreviewNotice::Loading);
+}
 
 bool PreviewControl::test_mode() const {
     return run_.test_mode;
@@ -270,7 +267,7 @@ void PreviewControl::show_preview_for_path(std::size_t level, const fs::path& pa
         if (test_mode()) {
             record_test("würde Vorschau zeigen: " + path.string());
         } else {
-            const std::uint32_t window = host_.menu_window_id ? host_.menu_window_id() : 0;
+            const std::uint32_t window = host_.menu_window_id();
             // The previewer takes the file, or the built-in preview shows it.
             if (window != 0 && link_ && link_->show_file(preview_file_uri(path), window)) return;
         }
@@ -301,21 +298,7 @@ bool PreviewControl::ensure_window() {
     std::unique_ptr<PreviewWindow> window;
     // Without a window system (a program without a GUI) the preview lives in its model only.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        auto built = build_preview_window(
-            *model, PreviewWindow::Events{
-                        .frame_drawn = [this] { window_frame(); },
-                        .pointer_left =
-                            [this] {
-                                const TimedStep step = open_timed_step();
-                                if (host_.pointer_left) host_.pointer_left();
-                            },
-                        .resized = [this] { window_changed_by_drag(); },
-                        .moved =
-                            [this] {
-                                if (drag_ && drag_->by_window_system && drag_->edges == 0) moved_by_user_ = true;
-                                window_changed_by_drag();
-                            },
-                    });
+        auto built = build_preview_window(*model, *this);
         if (!built) {
             log_line("Vorschau: {}", built.error());
             return false;
@@ -350,7 +333,7 @@ void PreviewControl::connect_model() {
 }
 
 void PreviewControl::place_window(std::size_t level) {
-    if (!host_.placement_input || !model_) return;
+    if (!model_) return;
     PreviewPlacementInput input = host_.placement_input(level);
     const Config* c = config();
     if (c && c->preview_size) input.preview_size = std::pair{(*c->preview_size)[0], (*c->preview_size)[1]};
@@ -365,7 +348,7 @@ void PreviewControl::place_window(std::size_t level) {
 }
 
 void PreviewControl::menus_changed() {
-    if (moved_by_user_ || !request_ || !placed_ || !host_.placement_input) return;
+    if (moved_by_user_ || !request_ || !placed_) return;
     const PreviewPlacementInput now = host_.placement_input(request_->level);
     // Exact comparisons: a NaN edge counts as moved.
     const bool left_moved = !(now.menus_left == placement_.menus_left);
@@ -444,16 +427,16 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
     full_picture_requested_ = false;
     requested_content_size_.reset();
 
-    std::optional<QString> title = host_.title_for ? host_.title_for(level, path) : std::nullopt;
+    std::optional<QString> title = host_.title_for(level, path);
     if (!title) title = QString::fromStdString(path.filename().string());
     model_->set_entry_name(*title);
-    if (host_.set_previewed_title) host_.set_previewed_title(*title);
+    host_.set_previewed_title(*title);
     QString location = path.has_parent_path() ? QString::fromStdString(path.parent_path().string()) : QString();
     location.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
     model_->set_location_text(location);
     reset_model(kind, media);
     // On a quick run over the rows the row's icon stands in until the content comes.
-    if (quick_switch_ && host_.cached_icon) model_->set_picture(host_.cached_icon(level, path));
+    if (quick_switch_) model_->set_picture(host_.cached_icon(level, path));
 
     if (!moved_by_user_ && (!old || old->level != level)) place_window(level);
     if (!old) {
@@ -466,7 +449,7 @@ void PreviewControl::show_preview(std::size_t level, const fs::path& path) {
                 model_->set_shown(false);
                 request_.reset();
                 drop_trace(open_trace);
-                if (host_.set_previewed_title) host_.set_previewed_title({});
+                host_.set_previewed_title({});
                 return;
             }
         }
@@ -502,7 +485,7 @@ void PreviewControl::start_content(const fs::path& path, bool quick_switch) {
     worker_.start(path, sizes, known, quick_switch, test_mode());
 }
 
-void PreviewControl::receive_content(std::uint64_t generation, ContentResult result) {
+void PreviewControl::content_arrived(std::uint64_t generation, ContentResult result) {
     if (generation != generation_->load()) return;
     if (quick_switch_ && content_delay_.isActive()) {
         // A quick run over the rows shows only where it stops.
@@ -864,7 +847,7 @@ void PreviewControl::close_preview() {
     pending_position_.reset();
     requested_content_size_.reset();
     reload_after_frame_ = false;
-    if (host_.set_previewed_title) host_.set_previewed_title({});
+    host_.set_previewed_title({});
     if (model_) {
         model_->set_picture({});
         model_->set_shown(false);
@@ -893,7 +876,7 @@ void PreviewControl::open_previewed() {
     if (!request_) return;
     const Request shown = *request_;
     close_preview();
-    if (host_.open_entry) host_.open_entry(shown.level, shown.path);
+    host_.open_entry(shown.level, shown.path);
 }
 
 void PreviewControl::drag_started(int zone, double x, double y) {
@@ -1023,7 +1006,21 @@ void PreviewControl::remember_size() {
     }
 }
 
-void PreviewControl::window_frame() {
+void PreviewControl::window_pointer_left() {
+    const TimedStep step = open_timed_step();
+    host_.pointer_left();
+}
+
+void PreviewControl::window_resized() {
+    window_changed_by_drag();
+}
+
+void PreviewControl::window_moved() {
+    if (drag_ && drag_->by_window_system && drag_->edges == 0) moved_by_user_ = true;
+    window_changed_by_drag();
+}
+
+void PreviewControl::window_frame_drawn() {
     if (!request_) return;
     frame_drawn();
     apply_pending_position();

@@ -37,23 +37,25 @@ class ProbeRegistry;
 struct RunState;
 
 // What the preview asks of the menus.
-struct PreviewHost {
+class PreviewHost {
+public:
+    virtual ~PreviewHost() = default;
     // The X11 id of the menu window; 0 when it has none (Wayland, no window).
-    std::function<std::uint32_t()> menu_window_id;
+    virtual std::uint32_t menu_window_id() const = 0;
     // The menus' edges, the level's anchor and the monitor's work area for a placement.
-    std::function<PreviewPlacementInput(std::size_t level)> placement_input;
+    virtual PreviewPlacementInput placement_input(std::size_t level) const = 0;
     // The name the menu shows for a path, when one of its visible rows holds it (the rows of
     // `level` asked first).
-    std::function<std::optional<QString>(std::size_t level, const std::filesystem::path& path)> title_for;
+    virtual std::optional<QString> title_for(std::size_t level, const std::filesystem::path& path) const = 0;
     // The icon the menu already holds for the selected row of `level`, when that row's entry
     // has `path`; null otherwise.
-    std::function<QImage(std::size_t level, const std::filesystem::path& path)> cached_icon;
+    virtual QImage cached_icon(std::size_t level, const std::filesystem::path& path) const = 0;
     // The menu window's title of what is previewed (empty when nothing is).
-    std::function<void(const QString& title)> set_previewed_title;
+    virtual void set_previewed_title(const QString& title) = 0;
     // The window's open button: the entry opens as its row would (the preview is closed).
-    std::function<void(std::size_t level, const std::filesystem::path& path)> open_entry;
+    virtual void open_entry(std::size_t level, const std::filesystem::path& path) = 0;
     // The pointer left the preview window: the menu's close timer follows where it is now.
-    std::function<void()> pointer_left;
+    virtual void pointer_left() = 0;
 };
 
 struct PreviewTimings {
@@ -63,10 +65,10 @@ struct PreviewTimings {
     std::chrono::milliseconds release{30000};
 };
 
-class PreviewControl : public QObject {
+class PreviewControl : public QObject, private PreviewContentSink, private PreviewWindowEvents {
 public:
     // Without a link the desktop previewer is never used.
-    PreviewControl(RunState& run, PreviewHost host, std::shared_ptr<ProbeRegistry> registry,
+    PreviewControl(RunState& run, PreviewHost& host, std::shared_ptr<ProbeRegistry> registry,
                    PreviewerLink* link, PreviewTimings timings = {}, QObject* parent = nullptr);
     ~PreviewControl() override;
 
@@ -144,11 +146,18 @@ private:
     void reload_for_size();
     void remember_size();
     void apply_pending_position();
-    void window_frame();
     void place_window(std::size_t level);
     void reset_model(PreviewKind kind, bool media);
     void clear_content();
-    void receive_content(std::uint64_t generation, ContentResult result);
+    void content_arrived(std::uint64_t generation, ContentResult result) override;
+    void loading_visible() override;
+    void no_access() override;
+    void target_silent() override;
+    bool still_loading() const override;
+    void window_frame_drawn() override;
+    void window_pointer_left() override;
+    void window_resized() override;
+    void window_moved() override;
     void apply_content(std::uint64_t generation, const ContentResult& result);
     void start_folder_size(const std::filesystem::path& folder, std::uint64_t generation);
     void apply_folder_size(std::uint64_t generation, const FolderSizeResult& result);
@@ -178,7 +187,7 @@ private:
     void record_test(const std::string& text);
 
     RunState& run_;
-    PreviewHost host_;
+    PreviewHost& host_;
     PreviewerLink* link_;
     PreviewTimings timings_;
     std::shared_ptr<std::atomic<std::uint64_t>> generation_;

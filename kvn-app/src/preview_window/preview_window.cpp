@@ -139,13 +139,13 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         switch (event->type()) {
             case QEvent::Leave:
-                if (events_.pointer_left) events_.pointer_left();
+                events_.window_pointer_left();
                 break;
             case QEvent::Resize:
-                if (events_.resized) events_.resized();
+                events_.window_resized();
                 break;
             case QEvent::Move:
-                if (events_.moved) events_.moved();
+                events_.window_moved();
                 break;
             default: break;
         }
@@ -153,9 +153,8 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindow::Events events) {
-    auto preview = std::unique_ptr<PreviewWindow>(new PreviewWindow);
-    preview->events_ = std::move(events);
+Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindowEvents& events) {
+    auto preview = std::unique_ptr<PreviewWindow>(new PreviewWindow(events));
     auto root = create_window_root(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Korvelin/PreviewWindow.qml")),
                                    ui_context(), {{QStringLiteral("preview"), QVariant::fromValue(&model)}},
                                    [](QQmlEngine& engine) {
@@ -178,9 +177,7 @@ Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model,
     window->setIcon(QIcon(QPixmap::fromImage(builtin_tray_picture())));
     window->installEventFilter(preview.get());
     PreviewWindow* self = preview.get();
-    QObject::connect(window, &QQuickWindow::frameSwapped, self, [self] {
-        if (self->events_.frame_drawn) self->events_.frame_drawn();
-    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, self, [self] { self->events_.window_frame_drawn(); });
     const auto follow_scale = [self, model = &model] { model->set_scale(self->scale()); };
     QObject::connect(window, &QWindow::screenChanged, self, follow_scale);
     follow_scale();

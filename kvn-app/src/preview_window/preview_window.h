@@ -11,7 +11,6 @@
 #include <QQuickWindow>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,16 +28,19 @@ class PreviewModel;
 // An engine's network access that refuses every request.
 void switch_off_network(QQmlEngine& engine);
 
+// What the window reports to its owner.
+class PreviewWindowEvents {
+public:
+    virtual ~PreviewWindowEvents() = default;
+    virtual void window_frame_drawn() = 0;
+    virtual void window_pointer_left() = 0;
+    // The native window reports a new size or position.
+    virtual void window_resized() = 0;
+    virtual void window_moved() = 0;
+};
+
 class PreviewWindow : public QObject {
 public:
-    struct Events {
-        std::function<void()> frame_drawn;
-        std::function<void()> pointer_left;
-        // The native window reports a new size or position.
-        std::function<void()> resized;
-        std::function<void()> moved;
-    };
-
     ~PreviewWindow() override;
 
     QQuickWindow* window() const { return window_; }
@@ -62,16 +64,16 @@ public:
     bool start_system_drag(int edges);
 
 private:
-    friend Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, Events events);
-    PreviewWindow() = default;
+    friend Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindowEvents& events);
+    explicit PreviewWindow(PreviewWindowEvents& events) : events_(events) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
-    Events events_;
+    PreviewWindowEvents& events_;
 };
 
 // The window, hidden, or why it could not be made.
-Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindow::Events events);
+Result<std::unique_ptr<PreviewWindow>> build_preview_window(PreviewModel& model, PreviewWindowEvents& events);
 
 }  // namespace kvn

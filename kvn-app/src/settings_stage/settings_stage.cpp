@@ -36,18 +36,19 @@ std::string folder_key(const fs::path& folder) {
 
 }  // namespace
 
-SettingsStage::SettingsStage(StageSources sources, QObject* parent)
+SettingsStage::SettingsStage(StageSources sources, StageMenuSource& menu, QObject* parent)
     : QObject(parent),
       sources_(std::move(sources)),
+      menu_(menu),
       first_rows_(std::make_shared<StageRowModel>()),
       second_rows_(std::make_shared<StageRowModel>()),
       search_rows_(std::make_shared<StageRowModel>()),
       inserted_rows_(std::make_shared<StageRowModel>()),
+      clock_(*this),
       link_icon_(stage_sample_site_icon()),
       tray_picture_(builtin_tray_picture(64)),
       sample_picture_(stage_sample_photo()) {
     drop_.rows = std::make_shared<StageRowModel>();
-    clock_.step_length = [this] { return demo_step_length_ms(demo_kind_, demo_texts_.delay_ms); };
     connect(&clock_, &DemoClock::timeline_changed, this, &SettingsStage::timeline_changed);
     connect(&clock_, &DemoClock::step_started, this, [this] { step_started(); });
     icon_rebuild_.setSingleShot(true);
@@ -67,6 +68,10 @@ SettingsStage::SettingsStage(StageSources sources, QObject* parent)
             if (!waiting_icons_.empty()) icon_arrived(*waiting_icons_.begin());
         });
     }
+}
+
+std::int64_t SettingsStage::step_length_ms() const {
+    return demo_step_length_ms(demo_kind_, demo_texts_.delay_ms);
 }
 
 // Icons arriving together rebuild the rows once.
@@ -184,7 +189,7 @@ void SettingsStage::rebuild(StageContext context, bool may_read) {
 
 SettingsStage::Listing SettingsStage::listing_of(const fs::path& folder, bool may_read, bool menu_folder) {
     Listing listing;
-    if (menu_folder && sources_.open_menu_listing) listing.entries = sources_.open_menu_listing(folder);
+    if (menu_folder) listing.entries = menu_.open_menu_listing(folder);
     if (!listing.entries) {
         listing.entries = menu_folder ? listing_for_path(*sources_.cache, folder)
                                       : sources_.cache->lookup_cached_folder(folder);
@@ -238,7 +243,7 @@ std::optional<StageBuild> SettingsStage::real_stage(const StageContext& context,
     if (!opened) return std::nullopt;
     const Listing second = listing_of(entry_effective_path(*shown[*opened]), may_read, false);
     if (!second.entries) return std::nullopt;
-    return real_folder_stage(context, shown, *opened, shown_stage_entries(**second.entries), sources_.icons);
+    return real_folder_stage(context, shown, *opened, shown_stage_entries(**second.entries), menu_);
 }
 
 void SettingsStage::publish(StageBuild build) {
@@ -301,8 +306,8 @@ std::vector<StageRow> SettingsStage::extra_folder_rows(const StageExtraFolder& f
                 return !folder.only_files || e->kind == DisplayKind::file;
             });
             if (item == items.end()) continue;
-            StageRow row = stage_row_for_entry(config, **item, 0, 0, sources_.icons);
-            row.subpath = stage_row_for_entry(config, *entry, 0, 0, sources_.icons).name;
+            StageRow row = stage_row_for_entry(config, **item, 0, 0, menu_);
+            row.subpath = stage_row_for_entry(config, *entry, 0, 0, menu_).name;
             sub_row = std::move(row);
             break;
         }
@@ -312,7 +317,7 @@ std::vector<StageRow> SettingsStage::extra_folder_rows(const StageExtraFolder& f
     for (const MenuEntry* entry : shown) {
         if (rows.size() == direct) break;
         if (folder.only_files && entry->kind != DisplayKind::file) continue;
-        StageRow row = stage_row_for_entry(config, *entry, 0, 0, sources_.icons);
+        StageRow row = stage_row_for_entry(config, *entry, 0, 0, menu_);
         row.position = 0;
         rows.push_back(std::move(row));
     }

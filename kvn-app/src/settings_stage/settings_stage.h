@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,15 +31,20 @@ namespace kvn {
 class FolderCache;
 class IconLoader;
 
+// What the stage asks of the open menu: the rows take their icons from its cache and ask it for
+// the missing ones.
+class StageMenuSource : public StageIcons {
+public:
+    // The listing an open menu shows for the folder, when one does.
+    virtual std::optional<SharedEntries> open_menu_listing(const std::filesystem::path& folder) const = 0;
+};
+
 // Where the stage finds the user's folders and their icons.
 struct StageSources {
     std::shared_ptr<FolderCache> cache;  // none: the stage always shows the sample
-    // The listing an open menu shows for the folder, when one does.
-    std::function<std::optional<SharedEntries>(const std::filesystem::path&)> open_menu_listing;
-    // The menu's icons: the rows take theirs from its cache and ask it for the missing ones.
-    StageIconLookup icons;
     bool demo_mode = false;  // the program runs with --demo: always the sample
-    // The loader behind `icons`: the rows are built again when an icon they wait for arrives.
+    // The loader behind the menu's icons: the rows are built again when an icon they wait for
+    // arrives.
     std::shared_ptr<IconLoader> icon_loader;
 };
 
@@ -61,7 +65,7 @@ struct StageDemoTexts {
     std::int64_t delay_ms = 0;  // the edited open or close delay while one of them is pointed at
 };
 
-class SettingsStage : public QObject {
+class SettingsStage : public QObject, private DemoSteps {
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingsStage)
     QML_UNCREATABLE("owned by the settings window")
@@ -95,7 +99,7 @@ class SettingsStage : public QObject {
     Q_PROPERTY(QImage stage_link_icon READ stage_link_icon CONSTANT)
 
 public:
-    explicit SettingsStage(StageSources sources, QObject* parent = nullptr);
+    SettingsStage(StageSources sources, StageMenuSource& menu, QObject* parent = nullptr);
     ~SettingsStage() override;
 
     // --- what the settings session calls ---------------------------------------------------
@@ -204,8 +208,10 @@ private:
     void step_started();
     void set_unanswered(bool unanswered);
     void icon_arrived(const std::string& key);
+    std::int64_t step_length_ms() const override;
 
     StageSources sources_;
+    StageMenuSource& menu_;
     std::optional<StageContext> context_;
     std::shared_ptr<StageRowModel> first_rows_;
     std::shared_ptr<StageRowModel> second_rows_;

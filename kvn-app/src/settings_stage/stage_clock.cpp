@@ -10,7 +10,7 @@ std::int64_t stage_clock_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-DemoClock::DemoClock(QObject* parent) : QObject(parent) {
+DemoClock::DemoClock(const DemoSteps& steps, QObject* parent) : QObject(parent), steps_(steps) {
     timer_.setSingleShot(true);
     // A coarse timer may fire a little early: a step would then start before its stamp says.
     timer_.setTimerType(Qt::PreciseTimer);
@@ -45,7 +45,7 @@ void DemoClock::play_step(int step) {
         Q_EMIT timeline_changed();
         return;
     }
-    const std::int64_t length = step_length ? std::max<std::int64_t>(step_length(), 0) : 2400;
+    const std::int64_t length = std::max<std::int64_t>(steps_.step_length_ms(), 0);
     timeline_ = DemoTimeline{stage_clock_ms(), length, step, false};
     Q_EMIT timeline_changed();
     Q_EMIT step_started(step);

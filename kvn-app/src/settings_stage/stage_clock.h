@@ -8,7 +8,6 @@
 #include <QtQml/qqml.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace kvn {
@@ -37,13 +36,21 @@ struct DemoTimeline {
     bool operator==(const DemoTimeline&) const = default;
 };
 
-// Plays a demonstration in two steps of `step_length` each, the second 0.6 s after the first
-// ended, on one single-shot timer that every new start or stop replaces.
+// How long a demonstration's step lasts.
+class DemoSteps {
+public:
+    virtual ~DemoSteps() = default;
+    // The step length for the coming step, asked at each step.
+    virtual std::int64_t step_length_ms() const = 0;
+};
+
+// Plays a demonstration in two steps of the asked length each, the second 0.6 s after the
+// first ended, on one single-shot timer that every new start or stop replaces.
 class DemoClock : public QObject {
     Q_OBJECT
 
 public:
-    explicit DemoClock(QObject* parent = nullptr);
+    explicit DemoClock(const DemoSteps& steps, QObject* parent = nullptr);
 
     const DemoTimeline& timeline() const { return timeline_; }
     // Back to rest: no step, no end; the next step comes after `delay_ms` when it is set.
@@ -53,8 +60,6 @@ public:
     void stop();
     bool pending() const { return timer_.isActive(); }
 
-    // The step length for the coming steps, asked at each step.
-    std::function<std::int64_t()> step_length;
     // Tests run the clock faster: every interval is multiplied by it.
     double interval_scale = 1.0;
 
@@ -68,6 +73,7 @@ private:
     void play_step(int step);
     void schedule(std::int64_t interval_ms, int next_step);
 
+    const DemoSteps& steps_;
     QTimer timer_;
     int next_step_ = 0;
     DemoTimeline timeline_;

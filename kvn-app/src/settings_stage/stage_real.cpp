@@ -65,7 +65,7 @@ std::optional<std::size_t> opened_stage_entry(const StageContext& context, const
 }
 
 StageRow stage_row_for_entry(const Config& config, const MenuEntry& entry, std::int32_t index, std::int32_t state,
-                             const StageIconLookup& icons, std::vector<std::string>* waiting) {
+                             const StageIcons& icons, std::vector<std::string>* waiting) {
     StageRow row;
     row.name = display_name(config, entry);
     row.is_folder = opens_as_folder(entry);
@@ -73,18 +73,16 @@ StageRow stage_row_for_entry(const Config& config, const MenuEntry& entry, std::
     row.plain_folder = row.is_folder && entry.own_icon_flag == 0;
     row.position = index;
     row.state = state;
-    if (icons) {
-        StageEntryIcon icon = icons(entry);
-        row.icon_ready = !icon.picture.isNull();
-        row.icon = std::move(icon.picture);
-        if (!row.icon_ready && waiting && !icon.key.empty()) waiting->push_back(std::move(icon.key));
-    }
+    StageEntryIcon icon = icons.entry_icon(entry);
+    row.icon_ready = !icon.picture.isNull();
+    row.icon = std::move(icon.picture);
+    if (!row.icon_ready && waiting && !icon.key.empty()) waiting->push_back(std::move(icon.key));
     return row;
 }
 
 StageBuild real_folder_stage(const StageContext& context, const std::vector<const MenuEntry*>& first,
                              std::size_t opened, const std::vector<const MenuEntry*>& second,
-                             const StageIconLookup& icons) {
+                             const StageIcons& icons) {
     const Config& config = *context.effective;
     StageBuild build;
     const std::size_t first_count = std::min(first.size(), first_level_rows);

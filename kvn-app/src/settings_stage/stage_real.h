@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +20,14 @@ struct StageEntryIcon {
     std::string key;
     QImage picture;
 };
-using StageIconLookup = std::function<StageEntryIcon(const MenuEntry&)>;
+
+// The menu's icons for the rows of real entries.
+class StageIcons {
+public:
+    virtual ~StageIcons() = default;
+    // The entry's icon from the menu's icon cache; one missing is asked for.
+    virtual StageEntryIcon entry_icon(const MenuEntry& entry) const = 0;
+};
 
 // The entries a level shows of a listing: those whose link target answered, without dividers.
 std::vector<const MenuEntry*> shown_stage_entries(const EntryList& listing);
@@ -35,12 +41,12 @@ std::optional<std::size_t> opened_stage_entry(const StageContext& context, const
 
 // The row of a real entry; the key of an icon still loading goes to `waiting` when given.
 StageRow stage_row_for_entry(const Config& config, const MenuEntry& entry, std::int32_t index, std::int32_t state,
-                             const StageIconLookup& icons, std::vector<std::string>* waiting = nullptr);
+                             const StageIcons& icons, std::vector<std::string>* waiting = nullptr);
 
 // Both levels from the listings, with the keys of the icons they wait for; `opened` is the
 // opened entry's place among `first`.
 StageBuild real_folder_stage(const StageContext& context, const std::vector<const MenuEntry*>& first,
                              std::size_t opened, const std::vector<const MenuEntry*>& second,
-                             const StageIconLookup& icons);
+                             const StageIcons& icons);
 
 }  // namespace kvn

@@ -2,6 +2,7 @@
 
 #include "lib/thread.h"
 #include "log/log.h"
+#include "log/timed_step.h"
 #include "run/post_to.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -25,6 +26,23 @@ void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultS
             post_to(owner, no_chooser);
         }
     });
+}
+
+void DesktopFileChooser::pick(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
+                              std::function<void()> no_chooser) {
+    PickRequest request;
+    request.dialog = std::move(dialog);
+    request.dialog.labels = current_pick_labels();
+    start_file_picker(
+        &owner_, std::move(request),
+        [chosen = std::move(chosen)](const std::filesystem::path& path, const std::string&) {
+            const TimedStep step = open_timed_step();
+            chosen(path);
+        },
+        [no_chooser = std::move(no_chooser)] {
+            const TimedStep step = open_timed_step();
+            no_chooser();
+        });
 }
 
 }  // namespace kvn

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dbus/file_dialog.h"
+#include "window/file_chooser.h"
 
 namespace kvn {
 
@@ -30,5 +31,17 @@ PickLabels current_pick_labels();
 // logged, and `no_chooser` runs on the UI thread.
 void start_file_picker(QPointer<QObject> owner, PickRequest request, PickResultStep result,
                        std::function<void()> no_chooser);
+
+// The chooser of the windows that pick files: the dialog in the current language, its
+// answers timed steps that come while `owner` lives.
+class DesktopFileChooser final : public FileChooser {
+public:
+    explicit DesktopFileChooser(QObject& owner) : owner_(owner) {}
+    void pick(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
+              std::function<void()> no_chooser) override;
+
+private:
+    QObject& owner_;
+};
 
 }  // namespace kvn

@@ -87,9 +87,7 @@ std::optional<fs::path> rules_page_moved(const fs::path& stored, const fs::path&
 
 }  // namespace
 
-FolderRulesPage::FolderRulesPage(Settings& settings, std::function<std::vector<fs::path>()> manual_order_folders,
-                                 OrderReset reset_order)
-    : settings_(settings), manual_order_folders_(std::move(manual_order_folders)), reset_order_(std::move(reset_order)) {}
+FolderRulesPage::FolderRulesPage(Settings& settings, FolderOrders& orders) : settings_(settings), orders_(orders) {}
 
 SettingsSession* FolderRulesPage::session() const { return settings_.session(); }
 
@@ -98,7 +96,7 @@ void FolderRulesPage::fill(std::optional<fs::path> selection) {
     if (!s) return;
     SettingsWindowModel& m = *s->model;
     const Config& config = s->edited;
-    const std::vector<fs::path> manual = manual_order_folders_ ? manual_order_folders_() : std::vector<fs::path>{};
+    const std::vector<fs::path> manual = orders_.manual_order_folders();
     std::vector<RuleFolder> rows = gather_rule_folders(config, manual, s->rules_listed);
     const auto home = home_from_environment();
     const QString joint = QString::fromUtf8(rules_page_joint);
@@ -272,7 +270,7 @@ void FolderRulesPage::remove_folder_rules(int row) {
     kvn::remove_folder_rules(s->edited, folder);
     settings_.apply_and_save(true);
     // Listed for its order alone, the folder leaves the list once the order is gone.
-    if (custom_order && reset_order_) reset_order_(folder, [this] {
+    if (custom_order) orders_.reset_order(folder, [this] {
         if (!session()) return;
         const auto selected = selected_folder();
         fill(selected ? std::optional(selected->path) : std::nullopt);
@@ -557,11 +555,11 @@ void FolderRulesPage::custom_order_reset() {
         const auto selected = selected_folder();
         fill(selected ? std::optional(selected->path) : std::optional(path));
     };
-    if (!folder->custom_order || !reset_order_) {
+    if (!folder->custom_order) {
         refill();
         return;
     }
-    reset_order_(folder->path, std::move(refill));
+    orders_.reset_order(folder->path, std::move(refill));
 }
 
 // --- the names section's pickers ---

@@ -19,14 +19,19 @@ namespace kvn {
 class Settings;
 struct SettingsSession;
 
+// The manual orders of the folder cache, as the page lists and drops them.
+class FolderOrders {
+public:
+    virtual ~FolderOrders() = default;
+    // The folders the folder cache keeps a manual order for.
+    virtual std::vector<std::filesystem::path> manual_order_folders() const = 0;
+    // Drops a folder's manual order off the UI thread and then runs `done` on it.
+    virtual void reset_order(const std::filesystem::path& folder, std::function<void()> done) = 0;
+};
+
 class FolderRulesPage : public FolderRulesActions {
 public:
-    // Drops a folder's manual order off the UI thread and then runs its second argument on it.
-    using OrderReset = std::function<void(const std::filesystem::path& folder, std::function<void()> done)>;
-
-    // `manual_order_folders`: the folders the folder cache keeps a manual order for.
-    FolderRulesPage(Settings& settings, std::function<std::vector<std::filesystem::path>()> manual_order_folders,
-                    OrderReset reset_order = {});
+    FolderRulesPage(Settings& settings, FolderOrders& orders);
 
     // Rebuilds the rows and writes every property of the page; `selection` becomes the
     // selected row when it has one.
@@ -88,8 +93,7 @@ private:
     void pick_menu_icon_file();
 
     Settings& settings_;
-    std::function<std::vector<std::filesystem::path>()> manual_order_folders_;
-    OrderReset reset_order_;
+    FolderOrders& orders_;
 };
 
 }  // namespace kvn

@@ -68,6 +68,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The stage's answers from the menus.
+class MenusStage final : public StageMenuSource {
+public:
+    explicit MenusStage(Menus& menus) : menus_(menus) {}
+
+    std::optional<SharedEntries> open_menu_listing(const fs::path& folder) const override {
+        if (!menus_.menu_is_shown() || menus_.levels.empty()) return std::nullopt;
+        const MenuLevel& first = menus_.levels.front();
+        if (PathKey(first.path.lexically_normal()) != PathKey(folder.lexically_normal())) return std::nullopt;
+        return first.listing.entries;
+    }
+    StageEntryIcon entry_icon(const MenuEntry& entry) const override {
+        LevelEntryIcon icon = request_entry_icon(menus_, entry);
+        return StageEntryIcon{std::move(icon.key), std::move(icon.picture)};
+    }
+
+private:
+    Menus& menus_;
+};
+
+// The folder cache's manual orders, dropped through the menus.
+class MenusFolderOrders final : public FolderOrders {
+public:
+    explicit MenusFolderOrders(Menus& menus) : menus_(menus) {}
+
+    std::vector<fs::path> manual_order_folders() const override {
+        std::vector<fs::path> folders;
+        if (menus_.folder_cache) {
+            const auto orders = menus_.folder_cache->manual_orders.read();
+            for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
+        }
+        return folders;
+    }
+    void reset_order(const fs::path& folder, std::function<void()> done) override {
+        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
+    }
+
+private:
+    Menus& menus_;
+};
+
 QString text(TextId id, const QStringList& arguments = {}) { return tr(ui_context(), id, arguments); }
 
 std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& menus) {
@@ -85,23 +126,16 @@ SettingsSession::SettingsSession() = default;
 SettingsSession::~SettingsSession() = default;
 
 Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup)
-    : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)) {
+    : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)),
+      stage_menu_(std::make_unique<MenusStage>(menus)),
+      manual_orders_(std::make_unique<MenusFolderOrders>(menus)) {
     if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
     if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
     folders_page_ = std::make_unique<FoldersPage>(*this);
     hotkeys_page_ = std::make_unique<HotkeysPage>(*this, hotkeys_);
     general_page_ = std::make_unique<GeneralPage>(*this, setup_.program_file);
     look_page_ = std::make_unique<LookPage>(*this, run_);
-    folder_rules_ = std::make_unique<FolderRulesPage>(*this, [this] {
-        std::vector<fs::path> folders;
-        if (menus_.folder_cache) {
-            const auto orders = menus_.folder_cache->manual_orders.read();
-            for (const auto& [folder, order] : orders->orders) folders.emplace_back(folder.str());
-        }
-        return folders;
-    }, [this](const fs::path& folder, std::function<void()> done) {
-        write_manual_order_later(menus_, folder, std::nullopt, std::move(done));
-    });
+    folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
 }
 
 Settings::~Settings() = default;
@@ -125,18 +159,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
     model.set_window_icon(builtin_tray_picture());
     StageSources sources;
     sources.cache = menus_.folder_cache;
-    sources.open_menu_listing = [menus = &menus_](const fs::path& folder) -> std::optional<SharedEntries> {
-        if (!menus->menu_is_shown() || menus->levels.empty()) return std::nullopt;
-        const MenuLevel& first = menus->levels.front();
-        if (PathKey(first.path.lexically_normal()) != PathKey(folder.lexically_normal())) return std::nullopt;
-        return first.listing.entries;
-    };
-    sources.icons = [menus = &menus_](const MenuEntry& entry) {
-        LevelEntryIcon icon = request_entry_icon(*menus, entry);
-        return StageEntryIcon{std::move(icon.key), std::move(icon.picture)};
-    };
     sources.icon_loader = menus_.icons;
-    session->stage = std::make_unique<SettingsStage>(std::move(sources));
+    session->stage = std::make_unique<SettingsStage>(std::move(sources), *stage_menu_);
     model.set_stage(session->stage.get());
     if (auto built = session->window.create(setup_.markup, &model); !built) return fail(built.error());
     // The window and its header wear the app icon in use.

@@ -41,17 +41,19 @@ class HotkeysPage;
 class LookPage;
 
 class Menus;
+class StageMenuSource;
+class FolderOrders;
 struct RunState;
 
-// What the controller asks of the program around it; the program fills it, tests their own.
+// What the controller asks of the program around it. The functions are test seams for
+// platform services: unset, each is the system's own.
 struct SettingsSetup {
     QUrl markup = settings_window_markup();
-    // The file the autostart entry starts.
+    // The file the autostart entry starts (program_file_path).
     std::function<Result<std::filesystem::path>()> program_file;
-    // Whether the window system is Wayland's (modifier-only hot keys are X11's).
+    // Whether the window system is Wayland's (modifier-only hot keys are X11's; wayland_session).
     std::function<bool()> wayland;
-    // Starts the update check's thread; false when the system refused it. Test seam:
-    // start_detached_thread when unset.
+    // Starts the update check's thread; false when the system refused it (start_detached_thread).
     std::function<bool(std::string name, std::function<void()> body)> start_update_thread;
 };
 
@@ -204,6 +206,9 @@ private:
     Menus& menus_;
     const Hotkeys* hotkeys_;
     SettingsSetup setup_;
+    // The menus' answers, before the pages and the session that ask them.
+    std::unique_ptr<StageMenuSource> stage_menu_;
+    std::unique_ptr<FolderOrders> manual_orders_;
     // The pages before the session: a window that goes with the session may still call them.
     std::unique_ptr<FolderRulesPage> folder_rules_;
     std::unique_ptr<FoldersPage> folders_page_;
