@@ -743,10 +743,13 @@ TEST(SettingsSession, TheAccentChooserOffersTheNamedAccents) {
 }
 
 TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
+    // Set before the stage's threads start and restored after they end: a thread reading the
+    // environment while it changes may read freed memory.
+    test::TempDir xdg{"kvn-xdg"};
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", xdg.path().string());
     SettingsStage stage;
-    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
     SettingsWindowModel& m = stage.open();
-    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    const fs::path entry = xdg / "autostart" / "korvelin.desktop";
     m.set_autostart_enabled(true);
     m.autostart_toggled();
     EXPECT_TRUE(stage.loop.run_until([&] { return fs::exists(entry); }));
@@ -773,10 +776,13 @@ TEST(SettingsSession, StartAtLoginWritesTheAutostartEntryAndShowsWhatIsThere) {
 
 // Workers of quick flips may run in any order; the entry and the switch end as last asked.
 TEST(SettingsSession, QuickStartAtLoginFlipsEndAsLastAsked) {
+    // Set before the stage's threads start and restored after they end: a thread reading the
+    // environment while it changes may read freed memory.
+    test::TempDir xdg{"kvn-xdg"};
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", xdg.path().string());
     SettingsStage stage;
-    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
     SettingsWindowModel& m = stage.open();
-    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    const fs::path entry = xdg / "autostart" / "korvelin.desktop";
     for (const bool last : {true, false}) {
         for (int i = 0; i < 40; ++i) {
             m.set_autostart_enabled(i % 2 == 0 ? last : !last);
@@ -795,9 +801,12 @@ TEST(SettingsSession, QuickStartAtLoginFlipsEndAsLastAsked) {
 
 // A failed change says so, not only by the switch flipping back; the next change clears it.
 TEST(SettingsSession, AStartAtLoginChangeThatFailsShowsAMessage) {
+    // Set before the stage's threads start and restored after they end: a thread reading the
+    // environment while it changes may read freed memory.
+    test::TempDir xdg{"kvn-xdg"};
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", xdg.path().string());
     SettingsStage stage;
-    test::ScopedEnv config_home("XDG_CONFIG_HOME", (stage.dir / "xdg").string());
-    const fs::path entry = stage.dir / "xdg" / "autostart" / "korvelin.desktop";
+    const fs::path entry = xdg / "autostart" / "korvelin.desktop";
     test::write_file(entry, "[Desktop Entry]\nName=Jemand\n");
     SettingsWindowModel& m = stage.open();
     EXPECT_TRUE(stage.loop.run_until([&] { return m.autostart_enabled(); }));
