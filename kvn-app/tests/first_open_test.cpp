@@ -107,11 +107,11 @@ TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
     };
     for (const Opening& opening : openings) {
         SCOPED_TRACE(opening.what);
-        const std::uint32_t placements = menu.placement.placements;
-        const std::uint32_t syncs = menu.placement.window_syncs;
+        const std::uint32_t placements = menu.placement().placements();
+        const std::uint32_t syncs = menu.placement().window_syncs();
         opening.open();
-        EXPECT_EQ(menu.placement.placements - placements, opening.placements);
-        EXPECT_EQ(menu.placement.window_syncs - syncs, opening.syncs);
+        EXPECT_EQ(menu.placement().placements() - placements, opening.placements);
+        EXPECT_EQ(menu.placement().window_syncs() - syncs, opening.syncs);
         EXPECT_EQ(menu.metrics.font_size > main_font, opening.own_size);
         EXPECT_FLOAT_EQ(static_cast<float>(menu.menu_window->model().font_size()), menu.metrics.font_size);
         ASSERT_TRUE(window->isVisible());

@@ -116,7 +116,7 @@ TEST_F(HeaderBarInTheWindow, TheFirstLevelKeepsRoomForItsHeaderButtons) {
     QQuickWindow& window = *app().menu.menu_window->window();
     // What the start does with a configuration: the menu's look, then the header's buttons.
     const Config& applied = *app().run.effective_config;
-    app().menu.apply_look_settings(applied);
+    app().menu.placement().apply_look_settings(applied);
     show_header_buttons(*app().menu.menu_window->globals()->menu_globals, applied);
 
     cache_listing(root_, test::level_entries(root_, {"a", "b", "c", "d"}), 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "placement_probe.h"
 #include "app/app_state.h"
 #include "entry/name_estimate.h"
 #include "levels/level_layout.h"
@@ -394,7 +395,7 @@ TEST(MenuRelayout, EveryLevelGetsItsWidthAndAllItsRows) {
 
     // The columns are laid out and the window fitted to them, with no level the base width.
     relayout_levels(app.menu);
-    EXPECT_EQ(app.menu.placement.window_width, 300);
+    EXPECT_EQ(placement_state(app.menu.placement()).window_width, 300);
     EXPECT_EQ(window->width(), 300);
 
     test::open_test_level(app, "/m", test::menu_listing("/m", {"a", std::string(30, 'x')}));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "placement_probe.h"
 #include "app/app_state.h"
 #include "cache/folder_cache.h"
 #include "menu_window/menu_window.h"
@@ -233,7 +234,7 @@ TEST(MenuShow, SyncingTheShownMenuAgainTellsTheWindowNothing) {
     for (const auto& [signal, name] : notices)
         QObject::connect(&model, signal, [&told, name = name] { told.emplace_back(name); });
 
-    sync_menu_window(m.a().menu);
+    m.a().menu.placement().sync_menu_window();
     model.set_header_focus(model.header_focus());
     model.set_match_count(model.match_count());
     EXPECT_EQ(told, std::vector<std::string>{});
@@ -258,7 +259,7 @@ TEST(MenuShow, TheMainMenuShowsLevel0AndAdditionalMenusToggle) {
     open_folder_menu(m.a().menu, 0);  // another menu: the shown one closes, menu 1 opens
     EXPECT_TRUE(m.shown());
     EXPECT_EQ(m.level0(), m.dir / "music");
-    EXPECT_EQ(m.a().menu.placement.position_key, m.dir / "music");
+    EXPECT_EQ(placement_state(m.a().menu.placement()).position_key, m.dir / "music");
 
     open_folder_menu(m.a().menu, 0);  // the same again: it closes
     EXPECT_FALSE(is_menu_shown(m.a().menu));

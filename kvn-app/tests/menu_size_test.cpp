@@ -19,7 +19,8 @@
 #include "menu_look/menu_look.h"
 #include "menu_test_support.h"
 #include "placement/level_frames.h"
-#include "placement/menu_move.h"
+#include "placement_probe.h"
+#include "placement/placement.h"
 #include "placement/menu_size.h"
 #include "placement/menu_window_place.h"
 #include "placement_window_support.h"
@@ -145,7 +146,7 @@ struct SizeWindow {
         window = test::placement_menu_window(app);
         if (!window) return;
         test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-        place_menu_window(app.menu);
+        app.menu.placement().place_menu_window();
     }
 
     ~SizeWindow() { wait_for_all_saves(); }
@@ -168,30 +169,30 @@ TEST(MenuSizeWindow, DraggedSizeIsAppliedStoredAndReset) {
     ASSERT_LT(start, 450);
 
     // The window reports distances from the press; the size at the press is kept for the drag.
-    resize_menu_by(app.menu, 150, 0);
-    resize_menu_by(app.menu, 450 - start, 0);
+    app.menu.placement().resize_menu_by(150, 0);
+    app.menu.placement().resize_menu_by(450 - start, 0);
     EXPECT_EQ(size_limits_of(*app.run.effective_config), (SizeLimits{150, 150, 0, 60}));
     EXPECT_EQ(app.menu.levels[0].column_width, 450);
     EXPECT_EQ(f.window->width(), static_cast<int>(std::lround(app.menu.levels[0].width)));
     // Nothing is stored while the drag goes on.
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
 
-    remember_menu_size(app.menu);
-    EXPECT_FALSE(app.menu.placement.size_drag);
+    app.menu.placement().remember_menu_size();
+    EXPECT_FALSE(placement_state(app.menu.placement()).size_drag);
     EXPECT_EQ(size_limits_of(*app.run.raw_config), (SizeLimits{150, 150, 0, 60}));
     EXPECT_EQ(size_limits_of(f.stored()), (SizeLimits{150, 150, 0, 60}));
 
     // A taller drag than the folder needs makes the menu that tall.
-    resize_menu_by(app.menu, 0, 0.5f * app.menu.metrics.workarea_height);
-    remember_menu_size(app.menu);
+    app.menu.placement().resize_menu_by(0, 0.5f * app.menu.metrics.workarea_height);
+    app.menu.placement().remember_menu_size();
     const auto tall = size_limits_of(*app.run.effective_config);
     EXPECT_GT(tall.height_min, 0u);
     EXPECT_EQ(tall.height_max, std::max<std::uint32_t>(tall.height_min, 60));
     EXPECT_EQ(size_limits_of(f.stored()), tall);
 
-    apply_menu_width_setting(app.menu, true);
+    app.menu.placement().apply_menu_width_setting(true);
     EXPECT_EQ(app.menu.levels[0].column_width, start);
-    apply_menu_width_setting(app.menu, false);
+    app.menu.placement().apply_menu_width_setting(false);
     EXPECT_EQ(size_limits_of(f.stored()), size_limits_of(config_default_values()));
 }
 
@@ -205,11 +206,11 @@ TEST(MenuSizeWindow, AMenuSizeFromAnOlderPositionFileIsTakenOverOnce) {
     app.run.places_path = places;
     ASSERT_TRUE(save_config(config, app.run.config_path));
     test::set_menu_config(app, config);
-    app.menu.placement.pending_menu_size = SizePair{450, 600};
+    placement_state(app.menu.placement()).pending_menu_size = SizePair{450, 600};
     ASSERT_TRUE(test::placement_menu_window(app));
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app.menu);
-    EXPECT_FALSE(app.menu.placement.pending_menu_size);
+    app.menu.placement().place_menu_window();
+    EXPECT_FALSE(placement_state(app.menu.placement()).pending_menu_size);
     const auto height = static_cast<std::uint32_t>(std::min(std::lround(60000.0 / app.menu.metrics.workarea_height), 100L));
     const SizeLimits expected{150, 150, height, std::max<std::uint32_t>(height, 60)};
     EXPECT_EQ(size_limits_of(*app.run.effective_config), expected);
@@ -229,9 +230,9 @@ TEST(MenuSizeWindow, AnAdditionalMenuKeepsItsLimitsInItsOwnSettings) {
     config.other_roots.push_back(extra);
     SizeWindow f(config);
     ASSERT_TRUE(f.window);
-    f.app.menu.placement.position_key = "/extra/";
-    resize_menu_live(f.app.menu, 450, 0);
-    remember_menu_size(f.app.menu);
+    placement_state(f.app.menu.placement()).position_key = "/extra/";
+    f.app.menu.placement().resize_menu_live(450, 0);
+    f.app.menu.placement().remember_menu_size();
     EXPECT_EQ(size_limits_of(*f.app.run.raw_config), size_limits_of(config_default_values()));
     EXPECT_EQ(f.app.run.menu_configs.at(0), f.app.run.effective_config);
     const Config stored = f.stored();
@@ -247,8 +248,8 @@ TEST(MenuSizeWindow, TestModeOnlyLogsWhatItWouldStore) {
     SizeWindow f(config_default_values(), true);
     ASSERT_TRUE(f.window);
     const std::string before = test::read_file(f.app.run.config_path);
-    resize_menu_live(f.app.menu, 450, 0.6f * f.app.menu.metrics.workarea_height);
-    remember_menu_size(f.app.menu);
+    f.app.menu.placement().resize_menu_live(450, 0.6f * f.app.menu.metrics.workarea_height);
+    f.app.menu.placement().remember_menu_size();
     EXPECT_EQ(f.app.run.recorded_actions, std::vector<std::string>{"würde Größe merken: Breite 150 (150) %, Höhe 60 (60) %"});
     wait_for_all_saves();
     EXPECT_EQ(test::read_file(f.app.run.config_path), before);
@@ -270,7 +271,7 @@ int move_left_cascading(SizeWindow& f) {
     moved.x = screen.x() + 1000;
     moved.y = screen.y() + 50;
     moved.points = true;
-    f.app.menu.placement.menu_position = moved;
+    placement_state(f.app.menu.placement()).menu_position = moved;
     f.app.menu.levels[0].opens_left = true;
     return screen.x();
 }
@@ -282,9 +283,9 @@ TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdge) {
     ASSERT_EQ(app.menu.levels[0].column_width, 150);
     const int screen_x = move_left_cascading(f);
 
-    apply_menu_width_setting(app.menu, true);
+    app.menu.placement().apply_menu_width_setting(true);
     EXPECT_EQ(app.menu.levels[0].column_width, 300);
-    EXPECT_EQ(app.menu.placement.menu_position->x, screen_x + 850);
+    EXPECT_EQ(placement_state(app.menu.placement()).menu_position->x, screen_x + 850);
 }
 
 // The width a drag gives is whole percentages of the base (3 px steps at 100 %): the saved
@@ -296,15 +297,15 @@ TEST(MenuSizeWindow, LeftCascadingMenuKeepsItsRightEdgeWhileDragged) {
         App& app = f.app;
         move_left_cascading(f);
         const auto right_edge = [&] {
-            return app.menu.placement.menu_position->x + static_cast<std::int64_t>(std::lround(app.menu.levels[0].width));
+            return placement_state(app.menu.placement()).menu_position->x + static_cast<std::int64_t>(std::lround(app.menu.levels[0].width));
         };
         const auto edge = right_edge();
         for (const float dx : {1.0f, 2.0f, 4.0f, 5.0f, 9.5f, 13.0f, 20.0f, 31.0f, 47.0f, 95.0f, 94.0f, 40.0f}) {
-            resize_menu_by(app.menu, dx, 0);
+            app.menu.placement().resize_menu_by(dx, 0);
             EXPECT_EQ(right_edge(), edge) << "dragged by " << dx << (follows_names ? ", widths follow names" : "");
         }
         EXPECT_GT(app.menu.levels[0].column_width, 150);
-        remember_menu_size(app.menu);
+        app.menu.placement().remember_menu_size();
     }
 }
 
@@ -315,15 +316,15 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     app.menu.menu_window->globals()->theme->set_paint_transparency(true);
     app.menu.metrics.submenu_gap = 4;
     for (const char* folder : {"/m", "/m/a"}) test::open_test_level(app, folder, test::menu_listing(folder, test::numbered_names(5)));
-    place_menu_window(app.menu);
+    app.menu.placement().place_menu_window();
     const QPoint before = window->position();
     const float first_x = app.menu.levels[0].x;
     const float w0 = app.menu.levels[0].width;
     const float w1 = app.menu.levels[1].width;
     const float margin = w1 + 4;
 
-    begin_user_move(app.menu);
-    const auto& placement = app.menu.placement;
+    app.menu.placement().begin_user_move();
+    const auto& placement = placement_state(app.menu.placement());
     EXPECT_EQ(placement.drag_margin, margin);
     EXPECT_TRUE(placement.menu_moving);
     EXPECT_TRUE(placement.user_dragging);
@@ -340,27 +341,27 @@ TEST(MenuDrag, DeeperLevelsBecomeFramesWhileTheMenuIsDragged) {
     EXPECT_FALSE(frame.overlapping);
     EXPECT_EQ(app.menu.menu_window->model().level_frames(), placement.frames.get());
     // The input shape takes the first level and the frame.
-    EXPECT_EQ(level_rects(app.menu).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu, app.menu.placement()).size(), 2u);
 
     // A move of the widened window is the first level's move.
-    take_menu_window_move(app.menu, before.x() + 100, before.y());
+    app.menu.placement().take_menu_window_move(before.x() + 100, before.y());
     EXPECT_EQ(placement.menu_position->x, before.x() + 100 + static_cast<int>(margin));
 
-    finish_menu_move(app.menu);
+    app.menu.placement().finish_menu_move();
     EXPECT_EQ(placement.drag_margin, 0);
     EXPECT_TRUE(placement.frames->rows().empty());
     EXPECT_FALSE(placement.menu_moving);
-    EXPECT_EQ(level_rects(app.menu).size(), 2u);
+    EXPECT_EQ(level_rects(app.menu, app.menu.placement()).size(), 2u);
 
     // With one level open, the place of its first child is shown.
     app.menu.levels.pop_back();
-    app.menu.placement.menu_position.reset();
-    place_menu_window(app.menu);
-    begin_user_move(app.menu);
+    placement_state(app.menu.placement()).menu_position.reset();
+    app.menu.placement().place_menu_window();
+    app.menu.placement().begin_user_move();
     EXPECT_EQ(placement.drag_margin, app.menu.metrics.base_level_width + 4);
     ASSERT_EQ(placement.frames->rows().size(), 1u);
     EXPECT_EQ(placement.frames->rows()[0].width, app.menu.metrics.base_level_width);
-    finish_menu_move(app.menu);
+    app.menu.placement().finish_menu_move();
 }
 
 }  // namespace

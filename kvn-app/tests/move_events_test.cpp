@@ -14,6 +14,7 @@
 #include "menu_test_support.h"
 #include "placement_window_support.h"
 #include "placement/menu_window_place.h"
+#include "placement_probe.h"
 #include "placement/move_events.h"
 #include "ui_loop_support.h"
 
@@ -25,7 +26,7 @@ QQuickWindow* place_five_entries(App& app) {
     QQuickWindow* window = test::placement_menu_window(app);
     if (!window) return nullptr;
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app.menu);
+    app.menu.placement().place_menu_window();
     return window;
 }
 
@@ -35,31 +36,31 @@ TEST(MenuMoveEvents, TheWindowsOwnPlaceIsTheEchoAndAUserMoveIsFollowed) {
     ASSERT_TRUE(window);
 
     // What the placement gave the window comes back as the echo, in the window's own pixels.
-    EXPECT_EQ(given_window_position(app.menu), window->position());
-    EXPECT_FALSE(app.menu.placement.menu_position);
+    EXPECT_EQ(app.menu.placement().given_window_position(), window->position());
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_position);
 
     const QRect screen = window->screen()->geometry();
     // The window system may report an earlier place of the program's after a newer one.
-    app.menu.placement.user_dragging = true;
+    placement_state(app.menu.placement()).user_dragging = true;
     const QPoint corner = window->position();
     MenuPosition saved;
     saved.x = screen.x() + 100;
     saved.y = screen.y() + 50;
-    app.menu.placement.menu_position = saved;
-    place_menu_window(app.menu);
+    placement_state(app.menu.placement()).menu_position = saved;
+    app.menu.placement().place_menu_window();
     ASSERT_NE(window->position(), corner);
-    follow_user_window_move(app.menu, corner);
-    keep_move_timer_going(app.menu);
-    EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 100);
-    EXPECT_FALSE(app.menu.placement.menu_moving);
+    app.menu.placement().follow_user_window_move(corner);
+    app.menu.placement().keep_move_timer_going();
+    EXPECT_EQ(placement_state(app.menu.placement()).menu_position->x, screen.x() + 100);
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_moving);
 
-    follow_user_window_move(app.menu, QPoint(screen.x() + 300, screen.y() + 60));
-    ASSERT_TRUE(app.menu.placement.menu_position);
-    EXPECT_EQ(app.menu.placement.menu_position->x, screen.x() + 300);
-    EXPECT_EQ(app.menu.placement.menu_position->y, screen.y() + 60);
-    EXPECT_FALSE(app.menu.placement.menu_position->from_bottom);
-    EXPECT_TRUE(app.menu.placement.menu_moving);
-    app.menu.placement.move_timer->stop();
+    app.menu.placement().follow_user_window_move(QPoint(screen.x() + 300, screen.y() + 60));
+    ASSERT_TRUE(placement_state(app.menu.placement()).menu_position);
+    EXPECT_EQ(placement_state(app.menu.placement()).menu_position->x, screen.x() + 300);
+    EXPECT_EQ(placement_state(app.menu.placement()).menu_position->y, screen.y() + 60);
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_position->from_bottom);
+    EXPECT_TRUE(placement_state(app.menu.placement()).menu_moving);
+    placement_state(app.menu.placement()).move_timer->stop();
 }
 
 // The window manager takes the window on at a showing and reports its place inside its frame;
@@ -72,13 +73,13 @@ TEST(MenuMoveEvents, AReportedPlaceNoUserMoveMadeGivesTheToolkitTheGivenPlaceOnc
     ASSERT_NE(given, QPoint(0, 0));
 
     window->setPosition(0, 0);
-    follow_user_window_move(app.menu, QPoint(0, 0));
+    app.menu.placement().follow_user_window_move(QPoint(0, 0));
     EXPECT_EQ(window->position(), given);
-    EXPECT_FALSE(app.menu.placement.menu_position) << "no move of the user's";
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_position) << "no move of the user's";
 
     // Reported again for the same given place: the window manager keeps it there and has the last word.
     window->setPosition(0, 0);
-    follow_user_window_move(app.menu, QPoint(0, 0));
+    app.menu.placement().follow_user_window_move(QPoint(0, 0));
     EXPECT_EQ(window->position(), QPoint(0, 0));
 }
 
@@ -100,7 +101,7 @@ TEST(MenuMoveEvents, ANewScaleAsksForEveryLevelsIconsAndPlacesTheWindowAgain) {
     EXPECT_TRUE(loader.state().icons_in_flight.contains("ext:bb"));
     // The window was placed around both levels.
     EXPECT_NE(window->geometry(), before);
-    EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.placement.window_width)));
+    EXPECT_EQ(window->width(), static_cast<int>(std::lround(placement_state(app.menu.placement()).window_width)));
 }
 
 // The keyboard's row is where the hit test finds it, whichever edge the levels hang from.

@@ -13,7 +13,8 @@
 #include "menu_test_support.h"
 #include "placement_window_support.h"
 #include "placement/level_columns.h"
-#include "placement/menu_move.h"
+#include "placement_probe.h"
+#include "placement/placement.h"
 #include "placement/menu_window_place.h"
 #include "placement/other_windows.h"
 #include "config/save_queue.h"
@@ -40,47 +41,47 @@ struct ColumnsFixture {
 
 TEST(PlacementColumns, CascadeReachesTheLevelsAndTheirRows) {
     ColumnsFixture f;
-    f.app.menu.placement.span_left = 0;
-    f.app.menu.placement.span_right = 1000;
+    placement_state(f.app.menu.placement()).span_left = 0;
+    placement_state(f.app.menu.placement()).span_right = 1000;
     f.app.menu.relayout_columns();
     EXPECT_EQ(f.app.menu.levels[1].x, 150);
     EXPECT_TRUE(f.app.menu.levels[1].overlapping);
     EXPECT_EQ(f.row(1).x, 150);
     EXPECT_TRUE(f.row(1).overlapping);
     EXPECT_FALSE(f.row(0).overlapping);
-    EXPECT_EQ(f.app.menu.placement.window_width, 350);
+    EXPECT_EQ(placement_state(f.app.menu.placement()).window_width, 350);
 
     // Too narrow for either side: the child is kept inside the span, still to the right.
-    f.app.menu.placement.span_right = 300;
-    relayout_level_columns(f.app.menu);
+    placement_state(f.app.menu.placement()).span_right = 300;
+    f.app.menu.placement().relayout_level_columns();
     EXPECT_EQ(f.row(1).x, 100);
     EXPECT_FALSE(f.row(0).opens_left);
 
     // Cascading left shifts every level so none starts left of the window.
-    f.app.menu.placement.span_left = -1000;
-    f.app.menu.placement.last_direction = true;
-    relayout_level_columns(f.app.menu);
+    placement_state(f.app.menu.placement()).span_left = -1000;
+    placement_state(f.app.menu.placement()).last_direction = true;
+    f.app.menu.placement().relayout_level_columns();
     EXPECT_EQ(f.row(0).x, 150);
     EXPECT_EQ(f.row(1).x, 0);
     EXPECT_TRUE(f.row(0).opens_left);
-    EXPECT_EQ(f.app.menu.placement.window_width, 350);
+    EXPECT_EQ(placement_state(f.app.menu.placement()).window_width, 350);
 
     // While dragged the window is widened by the margin on both sides.
-    f.app.menu.placement.drag_margin = 400;
-    relayout_level_columns(f.app.menu);
+    placement_state(f.app.menu.placement()).drag_margin = 400;
+    f.app.menu.placement().relayout_level_columns();
     EXPECT_EQ(f.row(0).x, 400);
-    EXPECT_EQ(f.app.menu.placement.window_width, 1000);
+    EXPECT_EQ(placement_state(f.app.menu.placement()).window_width, 1000);
 }
 
 TEST(PlacementColumns, ChildLevelsHangFromTheirRow) {
     ColumnsFixture f;
     f.app.menu.levels[1].anchor_offset = 120;
-    const auto places = apply_level_anchors(f.app.menu, false, 10000, 10000);
+    const auto places = f.app.menu.placement().apply_level_anchors(false, 10000, 10000);
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[1].y, 120);
     EXPECT_EQ(f.row(1).anchor_y, 120);
     // A window too short for the child pulls it up so it ends inside.
-    const auto squeezed = apply_level_anchors(f.app.menu, false, 10000, places[1].height + 50);
+    const auto squeezed = f.app.menu.placement().apply_level_anchors(false, 10000, places[1].height + 50);
     EXPECT_EQ(squeezed[1].y, 50);
     EXPECT_EQ(f.row(1).anchor_y, 50);
 }
@@ -96,41 +97,41 @@ TEST(PlacementWindow, CornerThenSavedPlaceOnTheScreen) {
     const QRect screen = window->screen()->geometry();
 
     // No panel counts as one at the bottom: the bottom-left corner, 8 pixels in.
-    place_menu_window(app.menu);
+    app.menu.placement().place_menu_window();
     EXPECT_EQ(app.menu.metrics.workarea_height, screen.height());
-    EXPECT_EQ(app.menu.placement.anchor_edge_kind, AnchorKind::bottom);
+    EXPECT_EQ(placement_state(app.menu.placement()).anchor_edge_kind, AnchorKind::bottom);
     EXPECT_TRUE(app.menu.metrics.levels_from_bottom);
     EXPECT_EQ(window->x(), screen.x() + 8);
     EXPECT_EQ(window->y() + window->height(), screen.y() + screen.height() - 8);
     // The work area's height laid the level out again, with its own width.
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width)));
-    EXPECT_EQ(window->height(), static_cast<int>(std::lround(app.menu.placement.content_height)));
-    const auto bottom = app.menu.placement.anchor_edge_y;
+    EXPECT_EQ(window->height(), static_cast<int>(std::lround(placement_state(app.menu.placement()).content_height)));
+    const auto bottom = placement_state(app.menu.placement()).anchor_edge_y;
 
     // A deeper level keeps the bottom edge on its row.
     auto& child = test::open_test_level(app, "/m/a", test::menu_listing("/m/a", test::numbered_names(12)));
     child.width = 300;
     app.menu.refit_menu_window();
-    EXPECT_EQ(app.menu.placement.anchor_edge_y, bottom);
+    EXPECT_EQ(placement_state(app.menu.placement()).anchor_edge_y, bottom);
     EXPECT_EQ(window->y() + window->height(), bottom);
     EXPECT_EQ(window->width(), static_cast<int>(std::lround(app.menu.levels[0].width + app.menu.levels[1].width)));
     EXPECT_EQ(app.menu.levels[1].x, app.menu.levels[0].width);
 
     // A saved place is taken as it is.
-    app.menu.placement.menu_position = MenuPosition{};
-    app.menu.placement.menu_position->x = 100;
-    app.menu.placement.menu_position->y = 50;
-    app.menu.placement.anchor_edge_kind = AnchorKind::unset;
-    place_menu_window(app.menu);
+    placement_state(app.menu.placement()).menu_position = MenuPosition{};
+    placement_state(app.menu.placement()).menu_position->x = 100;
+    placement_state(app.menu.placement()).menu_position->y = 50;
+    placement_state(app.menu.placement()).anchor_edge_kind = AnchorKind::unset;
+    app.menu.placement().place_menu_window();
     EXPECT_EQ(window->position(), QPoint(100, 50));
     EXPECT_FALSE(app.menu.metrics.levels_from_bottom);
-    EXPECT_TRUE(app.menu.placement.menu_position->points);
-    EXPECT_EQ(app.menu.placement.requested_window_place, (std::pair<std::int32_t, std::int32_t>{100, 50}));
+    EXPECT_TRUE(placement_state(app.menu.placement()).menu_position->points);
+    EXPECT_EQ(placement_state(app.menu.placement()).requested_window_place, (std::pair<std::int32_t, std::int32_t>{100, 50}));
 
     // While dragged nothing moves.
-    app.menu.placement.drag_margin = 10;
-    app.menu.placement.menu_position->x = 300;
-    place_menu_window(app.menu);
+    placement_state(app.menu.placement()).drag_margin = 10;
+    placement_state(app.menu.placement()).menu_position->x = 300;
+    app.menu.placement().place_menu_window();
     EXPECT_EQ(window->position(), QPoint(100, 50));
 }
 
@@ -142,26 +143,26 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     QQuickWindow* window = test::placement_menu_window(app);
     ASSERT_TRUE(window);
     test::open_test_level(app, "/m", test::menu_listing("/m", test::numbered_names(5)));
-    place_menu_window(app.menu);
+    app.menu.placement().place_menu_window();
     const QPoint corner = window->position();
     const QRect screen = window->screen()->geometry();
 
     // The placement's own move is no move of the user.
-    const auto [own_x, own_y] = *app.menu.placement.requested_window_place;
-    take_menu_window_move(app.menu, own_x, own_y);
-    EXPECT_FALSE(app.menu.placement.menu_position);
+    const auto [own_x, own_y] = *placement_state(app.menu.placement()).requested_window_place;
+    app.menu.placement().take_menu_window_move(own_x, own_y);
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_position);
 
-    take_menu_window_move(app.menu, screen.x() + 15, screen.y() + 100);
-    ASSERT_TRUE(app.menu.placement.menu_position);
-    EXPECT_TRUE(app.menu.placement.menu_moving);
-    EXPECT_TRUE(app.menu.placement.menu_position->points);
-    EXPECT_FALSE(app.menu.placement.menu_position->from_bottom);
+    app.menu.placement().take_menu_window_move(screen.x() + 15, screen.y() + 100);
+    ASSERT_TRUE(placement_state(app.menu.placement()).menu_position);
+    EXPECT_TRUE(placement_state(app.menu.placement()).menu_moving);
+    EXPECT_TRUE(placement_state(app.menu.placement()).menu_position->points);
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_position->from_bottom);
 
-    finish_menu_move(app.menu);  // no button held
-    EXPECT_FALSE(app.menu.placement.menu_moving);
-    EXPECT_EQ(app.menu.placement.menu_position->snap_x, SnapX::left);
+    app.menu.placement().finish_menu_move();  // no button held
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_moving);
+    EXPECT_EQ(placement_state(app.menu.placement()).menu_position->snap_x, SnapX::left);
     // (The off-screen platform keeps a window's frame on the screen, so the request is checked.)
-    EXPECT_EQ(app.menu.placement.requested_window_place, (std::pair{screen.x(), screen.y() + 100}));
+    EXPECT_EQ(placement_state(app.menu.placement()).requested_window_place, (std::pair{screen.x(), screen.y() + 100}));
     wait_for_pending_save(app.run.places_path);
     auto places = load_places(app.run.places_path);
     ASSERT_TRUE(places);
@@ -170,12 +171,12 @@ TEST(PlacementMove, DroppedMenuSnapsIsStoredAndResets) {
     EXPECT_EQ(places->main_position->snap_x, SnapX::left);
 
     // Dropped low on the screen it hangs from its bottom edge.
-    take_menu_window_move(app.menu, screen.x() + 200, screen.y() + screen.height() - window->height() - 40);
-    EXPECT_TRUE(app.menu.placement.menu_position->from_bottom);
-    EXPECT_EQ(app.menu.placement.menu_position->y, screen.y() + screen.height() - 40);
+    app.menu.placement().take_menu_window_move(screen.x() + 200, screen.y() + screen.height() - window->height() - 40);
+    EXPECT_TRUE(placement_state(app.menu.placement()).menu_position->from_bottom);
+    EXPECT_EQ(placement_state(app.menu.placement()).menu_position->y, screen.y() + screen.height() - 40);
 
-    reset_menu_position(app.menu, true);
-    EXPECT_FALSE(app.menu.placement.menu_position);
+    app.menu.placement().reset_menu_position(true);
+    EXPECT_FALSE(placement_state(app.menu.placement()).menu_position);
     EXPECT_EQ(window->position(), corner);
     wait_for_pending_save(app.run.places_path);
     places = load_places(app.run.places_path);

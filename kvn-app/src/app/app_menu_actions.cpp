@@ -71,7 +71,7 @@ void queue_header_footer_save(const std::filesystem::path& path, std::optional<s
 
 // The additional menu the app menu was opened for; none for the main menu.
 std::optional<std::filesystem::path> app_menu_owner(const App& app) {
-    if (app.menu.levels.empty()) return app.menu.placement.position_key;
+    if (app.menu.levels.empty()) return app.menu.placement().position_key();
     const auto& roots = app.run.raw_config->other_roots;
     const std::filesystem::path& shown = app.menu.levels.front().path;
     for (const OtherRoot& root : roots)

@@ -199,7 +199,7 @@ std::shared_ptr<App> build_app_state(AppSetup setup) {
 
     if (auto places = load_places(app->run.places_path)) {
         app->start_position = places->main_position;
-        app->menu.placement.pending_menu_size = places->menu_size;
+        app->menu.placement().set_pending_menu_size(places->menu_size);
         app->menu.show.main_position = places->main_position;
         app->menu.show.menu_positions = std::move(places->menus);
     }

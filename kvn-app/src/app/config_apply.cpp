@@ -49,7 +49,7 @@ std::shared_ptr<const Config> replace_config(App& app, Config config) {
 void show_menu_header(Menus& menu, const Config& config) {
     if (const auto& window = menu.menu_window; window && window->globals() && window->globals()->menu_globals)
         show_header_buttons(*window->globals()->menu_globals, config);
-    sync_menu_window(menu);
+    menu.placement().sync_menu_window();
 }
 
 bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
@@ -63,7 +63,7 @@ bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
     }
     if (menu.previews) menu.previews->apply_look(*config);
     menu.load_menu_background(*config);
-    const bool metrics_changed = menu.apply_look_settings(*config);
+    const bool metrics_changed = menu.placement().apply_look_settings(*config);
     show_menu_header(menu, *config);
     app.run.effective_config = std::move(config);
     if (metrics_changed) reset_level_icons(menu);

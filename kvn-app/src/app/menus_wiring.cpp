@@ -14,7 +14,7 @@
 #include "app_menu/app_menu.h"
 #include "instance/instance.h"
 #include "menu_show/menu_show.h"
-#include "placement/menu_move.h"
+#include "placement/placement.h"
 #include "placement/menu_window_place.h"
 
 namespace kvn {
@@ -48,7 +48,7 @@ void connect_menus(App& app) {
                      [owner](const std::filesystem::path& from, const std::filesystem::path& to) {
                          rules_follow_renamed_path(*owner, from, to);
                      });
-    sync_menu_window(app.menu);
+    app.menu.placement().sync_menu_window();
 }
 
 }  // namespace kvn

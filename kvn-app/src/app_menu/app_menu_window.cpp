@@ -264,8 +264,8 @@ void AppMenu::run_chosen(const AppMenuRequest& request, const std::optional<AppM
             Q_EMIT request_made(item->request, RequestOrigin::app_menu);
         }
     } else if (item->kind == ItemKind::reset_size) {
-        apply_menu_width_setting(menus_, true);
-        apply_menu_width_setting(menus_, false);
+        menus_.placement().apply_menu_width_setting(true);
+        menus_.placement().apply_menu_width_setting(false);
     } else {
         const auto* part = std::get_if<PartMenuRequest>(&request);
         Q_EMIT part_action_chosen(*item, part ? static_cast<std::size_t>(part->level) : 0);

@@ -94,10 +94,10 @@ struct MeasuredNames {
 };
 
 // The open menu's levels: the bottom layer of the menu's state. Each folder above adds its
-// own layer (placement, look, showing, keys); a function takes the lowest layer that has what
+// own layer (notices, undo, showing); a function takes the lowest layer that has what
 // it uses, so lower folders never see the upper ones. What the levels need done above them
-// they ask through the pure virtual methods below: the placement's layer and the menus'
-// controller answer them.
+// they ask through the pure virtual methods below: the menus' controller answers them, the
+// placement's through the placement.
 struct MenuLevels {
     explicit MenuLevels(RunState& run_state) : run(run_state) {}
     MenuLevels(const MenuLevels&) = delete;

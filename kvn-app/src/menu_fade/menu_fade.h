@@ -12,15 +12,15 @@
 namespace kvn {
 
 struct MenuLevels;
-struct PlacedMenu;
+class Placement;
 
 // The menu window's X11 id; none on Wayland, in test mode and before the window exists.
 std::optional<std::uint32_t> menu_x11_window(const MenuLevels& menu);
 
 // The input rectangles of the visible levels, logical pixels.
-std::vector<LogicalRect> level_rects(const PlacedMenu& menu);
+std::vector<LogicalRect> level_rects(const MenuLevels& menu, const Placement& placement);
 
 // Lets only the visible levels take pointer input.
-void set_window_shape(const PlacedMenu& menu);
+void set_window_shape(const MenuLevels& menu, const Placement& placement);
 
 }  // namespace kvn

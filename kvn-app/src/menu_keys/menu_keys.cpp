@@ -10,6 +10,7 @@
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
 #include "menu_show/shown_menu.h"
+#include "placement/placement.h"
 #include "level_actions/level_callbacks.h"
 #include "log/log.h"
 #include "levels/level_layout.h"
@@ -501,7 +502,7 @@ void Keys::update_ime_area(bool force) {
     if (menu.levels.empty()) return;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
     const MenuLevel& level = menu.levels[index];
-    ShapeWindow shape{menu.placement.max_level_height, menu.metrics.levels_from_bottom, menu.metrics.window_height};
+    ShapeWindow shape{menu.placement().max_level_height(), menu.metrics.levels_from_bottom, menu.metrics.window_height};
     const MenuWindow* window = menu.menu_window.get();
     if (window) shape.height = window->size().second;
     const ShapeColumn column{level.x, level.anchor_y, level.width, level_content_height(menu, index, level), false};

@@ -22,13 +22,14 @@
 #include "levels/row_select.h"
 #include "menu_keys/keys.h"
 #include "menu_show/shown_menu.h"
+#include "placement/placement.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
 #include "open_entry/opening.h"
-#include "placement/menu_move.h"
+#include "placement/placement.h"
 #include "placement/menu_size.h"
 #include "run/post_to.h"
 #include "search/entry_search.h"
@@ -91,7 +92,7 @@ void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t ro
 void Keys::on_row_entered(std::int32_t level, std::int32_t row) {
     const std::size_t index = handler_level(level);
     state_.pointer_row = std::pair(index, row);
-    if (!input_.pointer_moved || menu_.placement.menu_moving) return;
+    if (!input_.pointer_moved || menu_.placement().menu_moving()) return;
     // A drag over the menu hovers its rows itself; one inside or out of it hovers none.
     if (menu_.drag_over_menu() || input_.reorder_drag || menu_.drag_out_running()) return;
     hover_row(menu_, index, row);
@@ -153,15 +154,15 @@ void on_search_focus_requested(MenuLevels& menu, std::int32_t level) { focus_lev
 
 void on_window_close_requested(ShownMenu& menu) { close_menu(menu); }
 
-void on_move_started(PlacedMenu& menu) { begin_user_move(menu); }
+void on_move_started(Placement& placement) { placement.begin_user_move(); }
 
-void on_size_dragged(PlacedMenu& menu, double dx, double dy) {
-    resize_menu_by(menu, static_cast<float>(dx), static_cast<float>(dy));
+void on_size_dragged(Placement& placement, double dx, double dy) {
+    placement.resize_menu_by(static_cast<float>(dx), static_cast<float>(dy));
 }
 
-void on_size_drag_finished(PlacedMenu& menu) { remember_menu_size(menu); }
+void on_size_drag_finished(Placement& placement) { placement.remember_menu_size(); }
 
-void on_size_limits_reset(PlacedMenu& menu, bool width) { apply_menu_width_setting(menu, width); }
+void on_size_limits_reset(Placement& placement, bool width) { placement.apply_menu_width_setting(width); }
 
 void on_visible_lines(MenuLevels& menu, std::int32_t level, std::int32_t first, std::int32_t count) {
     // The window reports while it lays the level out: the loads are asked for once it is done.

@@ -14,7 +14,7 @@ namespace kvn {
 struct MenuLevels;
 struct NoticedMenu;
 class Opening;
-struct PlacedMenu;
+class Placement;
 struct ShownMenu;
 
 void on_row_activated(MenuLevels& menu, std::int32_t level, std::int32_t row);
@@ -28,10 +28,10 @@ void on_composition_text(MenuLevels& menu, const QString& text);
 void on_search_cleared(MenuLevels& menu, std::int32_t level);
 void on_search_focus_requested(MenuLevels& menu, std::int32_t level);
 void on_window_close_requested(ShownMenu& menu);
-void on_move_started(PlacedMenu& menu);
-void on_size_dragged(PlacedMenu& menu, double dx, double dy);
-void on_size_drag_finished(PlacedMenu& menu);
-void on_size_limits_reset(PlacedMenu& menu, bool width);
+void on_move_started(Placement& placement);
+void on_size_dragged(Placement& placement, double dx, double dy);
+void on_size_drag_finished(Placement& placement);
+void on_size_limits_reset(Placement& placement, bool width);
 // The folder row under a drag inside its level changed: its pending opening stops.
 void on_hover_cancelled(MenuLevels& menu);
 // The lines a level shows: their icons are loaded (after the window's layout pass).

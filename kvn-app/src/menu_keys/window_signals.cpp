@@ -91,19 +91,19 @@ void MenuWindowSignals::search_focus_requested(int level) {
 }
 
 void MenuWindowSignals::window_dragged() {
-    run([&] { on_move_started(menu_); });
+    run([&] { on_move_started(menu_.placement()); });
 }
 
 void MenuWindowSignals::resize_dragged(double dx, double dy) {
-    run([&] { on_size_dragged(menu_, dx, dy); });
+    run([&] { on_size_dragged(menu_.placement(), dx, dy); });
 }
 
 void MenuWindowSignals::resize_released() {
-    run([&] { on_size_drag_finished(menu_); });
+    run([&] { on_size_drag_finished(menu_.placement()); });
 }
 
 void MenuWindowSignals::resize_double_clicked(bool width) {
-    run([&] { on_size_limits_reset(menu_, width); });
+    run([&] { on_size_limits_reset(menu_.placement(), width); });
 }
 
 void MenuWindowSignals::new_folder_requested(int level) {

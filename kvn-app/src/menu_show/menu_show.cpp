@@ -44,6 +44,7 @@
 #include "menu_show/show_rules.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
+#include "placement/placement.h"
 #include "placement/level_frames.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
@@ -102,16 +103,16 @@ void show_mark(ShownMenu& menu, std::size_t mark) {
 // The saved position of the menu with this key, the moves of this run included.
 void show_switch_menu_key(ShownMenu& menu, const std::optional<std::filesystem::path>& key) {
     auto& show = menu.show;
-    auto& placement = menu.placement;
-    if (show.key_known && placement.position_key == key) return;
+    Placement& placement = menu.placement();
+    if (show.key_known && placement.position_key() == key) return;
     if (show.key_known) {
-        if (placement.position_key) {
-            if (placement.menu_position)
-                show.menu_positions[*placement.position_key] = *placement.menu_position;
+        if (const auto& known = placement.position_key()) {
+            if (placement.menu_position())
+                show.menu_positions[*known] = *placement.menu_position();
             else
-                show.menu_positions.erase(*placement.position_key);
+                show.menu_positions.erase(*known);
         } else {
-            show.main_position = placement.menu_position;
+            show.main_position = placement.menu_position();
         }
     }
     std::optional<MenuPosition> saved = show.main_position;
@@ -119,9 +120,7 @@ void show_switch_menu_key(ShownMenu& menu, const std::optional<std::filesystem::
         const auto found = show.menu_positions.find(*key);
         saved = found == show.menu_positions.end() ? std::nullopt : std::optional<MenuPosition>(found->second);
     }
-    placement.menu_position = saved;
-    placement.anchor_edge_kind = AnchorKind::unset;
-    placement.position_key = key;
+    placement.take_menu_position(key, saved);
     show.key_known = true;
 }
 
@@ -287,8 +286,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     auto& show = menu.show;
     Fade& fade = menu.fade();
     const KeepWorkareaRead one_workarea_read;
-    menu.placement.configured_place.reset();
-    menu.placement.retold_window_place.reset();
+    menu.placement().forget_told_place();
 
     std::shared_ptr<const Config> cfg = menu.take_menu_config(path);
     if (!menu.run.test_mode) hold_entry_rows_for_frame(menu);
@@ -307,14 +305,13 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     }
 
     show_switch_menu_key(menu, menu_key_for(show_raw_config(menu), path));
-    take_open_point(menu, cfg->appear_at_mouse_location);
+    menu.placement().take_open_point(cfg->appear_at_mouse_location);
 
     show.open_timing.reset();
     if (cfg->log_timing) show.open_timing = new_open_timing(requested.value_or(began), began);
 
     show_stop(show.release_timer);
-    menu.placement.anchor_edge_kind = AnchorKind::unset;
-    menu.placement.window_max_height = std::numeric_limits<float>::infinity();
+    menu.placement().forget_anchor();
 
     show_surface_opacity(menu, *cfg);
     show_reduced_motion(menu, show_motion_reduced(menu));
@@ -357,7 +354,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
         show.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(menu)) create_menu_native_window(*window);
-        if (place_menu_window(menu, 0)) sync_menu_window(menu);
+        if (menu.placement().place_menu_window(0)) menu.placement().sync_menu_window();
         show_mark(menu, open_mark::prepare);
         show_mark(menu, open_mark::show);
         show_mark(menu, open_mark::window);
@@ -384,7 +381,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
     create_menu_native_window(*window);
     if (qt_uses_x11()) show_window_background(menu, static_cast<std::uint32_t>(window->winId()));
-    if (place_menu_window(menu, 0)) sync_menu_window(menu);
+    if (menu.placement().place_menu_window(0)) menu.placement().sync_menu_window();
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {
         if (const auto link = qt_x11_link(); link && qt_uses_x11())
             complete_startup_notification(*link, static_cast<std::uint64_t>(window->winId()), *id);
@@ -397,7 +394,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     show.menu_shown = true;
     // Placed again only where mapping moved, resized or rescaled the window.
     if (window->geometry() != placed || window->devicePixelRatio() != placed_scale) {
-        if (place_menu_window(menu, 0)) sync_menu_window(menu);
+        if (menu.placement().place_menu_window(0)) menu.placement().sync_menu_window();
     }
     menu.menu_window->focus_menu_keys();
     fade.drop_pending_focus();
@@ -463,11 +460,7 @@ void close_menu(ShownMenu& menu) {
 
     show.focus_seen = false;
     show.has_focus = false;
-    menu.placement.menu_moving = false;
-    menu.placement.user_dragging = false;
-    menu.placement.size_drag.reset();
-    // A close in the middle of a drag must not leave frames that reopen stale and take input.
-    if (menu.placement.drag_margin > 0) end_drag_layout(menu);
+    menu.placement().end_user_drags();
 
     fade.stop();
     show_stop(show.fade_restart_timer);
@@ -569,7 +562,7 @@ void set_pointer_inside(ShownMenu& menu, bool inside) {
                              show.pinned,
                              menu.drag_out_running(),
                              own_menu_open(show),
-                             menu.placement.menu_moving,
+                             menu.placement().menu_moving(),
                              menu.pending_start.has_value(),
                              menu.preview_shown(),
                              menu.dialog_open()};

@@ -22,6 +22,7 @@
 #include "menu_show/menu_show.h"
 #include "run/run_state.h"
 #include "menu_show/shown_menu.h"
+#include "placement/placement.h"
 #include "title/folder_title.h"
 
 namespace kvn {
@@ -113,7 +114,7 @@ PrewarmTurn prewarm_run_step(ShownMenu& menu, unsigned step) {
             return PrewarmTurn::next_step;
         case 3:
             if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
-                sync_menu_window(menu);
+                menu.placement().sync_menu_window();
                 create_menu_native_window(*window);
                 if (!window->handle()) log_line("Erstes Öffnen nicht vorbereitet: {}", "kein natives Fenster");
             }
@@ -146,7 +147,7 @@ void prerender_level0(ShownMenu& menu) {
     model.truncate(0);
     model.push_level(std::move(row));
     if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) {
-        sync_menu_window(menu);
+        menu.placement().sync_menu_window();
         window->contentItem()->polish();
     }
 }

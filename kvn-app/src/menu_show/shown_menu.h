@@ -15,13 +15,17 @@ class QObject;
 namespace kvn {
 
 class Fade;
+class Placement;
 
 struct ShownMenu : UndoableMenu {
-    // `fade` is only used once the menu is built.
-    ShownMenu(RunState& run, Fade& fade) : UndoableMenu(run), fade_(fade) {}
+    // `fade` and `placement` are only used once the menu is built.
+    ShownMenu(RunState& run, Fade& fade, Placement& placement)
+        : UndoableMenu(run), fade_(fade), placement_(placement) {}
     MenuShowState show;
     // The window's fade, which the showing drives.
     Fade& fade() const { return fade_; }
+    // Where the menu window stands, which the showing places and moves.
+    Placement& placement() const { return placement_; }
 
     // The configuration of the menu of `folder`, applied to the windows when it is not the
     // one in force.
@@ -48,6 +52,7 @@ protected:
 
 private:
     Fade& fade_;
+    Placement& placement_;
 };
 
 }  // namespace kvn

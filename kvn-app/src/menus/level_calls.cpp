@@ -18,7 +18,7 @@ namespace kvn {
 
 void Menus::refit_menu_window() {
     if (show.levels_building) return;
-    if (place_menu_window(*this)) sync_menu_window(*this);
+    if (placement_.place_menu_window()) placement_.sync_menu_window();
     if (previews) previews->menus_changed();
 }
 

@@ -12,7 +12,8 @@
 namespace kvn {
 
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, fade_),
+    : ShownMenu(run, fade_, placement_),
+      placement_(*this),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
       opening_(*this, entry_checks_, launcher_),
@@ -22,7 +23,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       fade_(*this),
       level_actions_(*this),
       keys_(*this, opening_, level_actions_, *this, *this, *this) {
-    answer_look_with(look_);
+    placement_.answer_look_with(look_);
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);

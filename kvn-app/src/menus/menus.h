@@ -26,6 +26,7 @@
 #include "menu_keys/key_asks.h"
 #include "menu_keys/keys.h"
 #include "menu_show/shown_menu.h"
+#include "placement/placement.h"
 #include "open_entry/opening.h"
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
@@ -42,6 +43,8 @@ class Menus : public QObject,
     Q_OBJECT
 
 private:
+    // Where the menu window stands: made first, the owners below place and move the menu.
+    Placement placement_;
     // First made and last gone: the windows and dialogs below hold them. The check and the
     // launcher question open through the opening, which asks them.
     EntryChecker entry_checks_;
@@ -169,9 +172,11 @@ public:
     // Forgets the saved position of the shown menu, or of the main menu while none is shown.
     void forget_menu_position();
 
-    // What the levels ask of the rest of the program (level_calls.cpp: the placement's refit
+    // What the levels ask of the rest of the program (the columns from the placement;
+    // level_calls.cpp: the placement's refit
     // with the window's sizes, the showing, previews and the window's own
     // properties). The entry actions' answers above serve the levels too.
+    void relayout_columns() override { placement_.relayout_level_columns(); }
     void refit_menu_window() override;
     bool menu_is_shown() const override;
     void prepare_first_open() override;

@@ -22,7 +22,7 @@
 #include "menu_show/open_timing.h"
 #include "menus/menus.h"
 #include "open_entry/start_tracking.h"
-#include "placement/menu_move.h"
+#include "placement/placement.h"
 #include "placement/move_events.h"
 #include "run/menu_config.h"
 #include "run/run_state.h"
@@ -157,25 +157,25 @@ void Menus::clear_pointer_press() {
 
 void Menus::forget_menu_position() {
     const bool shown = is_menu_shown(*this);
-    reset_menu_position(*this, shown);
+    placement_.reset_menu_position(shown);
     // A hidden menu resets the main menu's position, whichever menu was shown last.
     if (!shown) show.main_position.reset();
 }
 
 std::optional<QPoint> Menus::last_given_position() const {
-    return given_window_position(*this);
+    return placement_.given_window_position();
 }
 
 void Menus::follow_user_move(QPoint position) {
-    follow_user_window_move(*this, position);
+    placement_.follow_user_window_move(position);
 }
 
 void Menus::start_move_timer() {
-    keep_move_timer_going(*this);
+    placement_.keep_move_timer_going();
 }
 
 void Menus::rescale_levels() {
-    rescale_menu_levels(*this);
+    placement_.rescale_menu_levels();
 }
 
 void Menus::focus_changed(bool focused) {
@@ -197,7 +197,7 @@ std::optional<QPointF> Menus::keyboard_row_position() const {
 }
 
 void Menus::set_window_shape() {
-    kvn::set_window_shape(*this);
+    kvn::set_window_shape(*this, placement_);
 }
 
 void Menus::note_window_frame() {

@@ -14,7 +14,6 @@
 #include "notices/notice_state.h"
 #include "notices/noticed_menu.h"
 #include "globals/window_look.h"
-#include "placement/level_columns.h"
 #include "run/run_state.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
@@ -76,7 +75,7 @@ void record_notice(NoticedMenu& menu, const std::string& text) {
 
 }  // namespace
 
-NoticedMenu::NoticedMenu(RunState& run) : PlacedMenu(run) {}
+NoticedMenu::NoticedMenu(RunState& run) : MenuLevels(run) {}
 
 void set_level_notice(NoticedMenu& menu, std::size_t level, std::string text, NoticeAction action,
                       std::uint8_t style, std::string payload) {
@@ -119,7 +118,7 @@ void refresh_level_after_notice(NoticedMenu& menu, std::size_t level) {
     // A notice can widen its level.
     const bool relayout = !(config && (config->show_count_of_elements_below || config->icon_only));
     refresh_level_row(menu, level);
-    if (relayout) relayout_level_columns(menu);
+    if (relayout) menu.relayout_columns();
 }
 
 void set_level_notice_extra(NoticedMenu& menu, std::size_t level, float extra) {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "placement/placed_menu.h"
+#include "levels/menu_levels.h"
 #include "notices/notice_types.h"
 
 namespace kvn {
@@ -31,7 +31,7 @@ struct NoticeState {
     std::unique_ptr<QTimer> timer;
 };
 
-struct NoticedMenu : PlacedMenu {
+struct NoticedMenu : MenuLevels {
     explicit NoticedMenu(RunState& run);
     virtual ~NoticedMenu() = default;
     NoticeState notices;

@@ -4,7 +4,8 @@
 
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
-#include "placement/placed_menu.h"
+#include "levels/menu_levels.h"
+#include "placement/placement.h"
 #include "placement/level_frames.h"
 #include "placement/menu_window_place.h"
 
@@ -23,8 +24,8 @@ std::vector<float> level_widths(const MenuLevels& menu) {
     return widths;
 }
 
-void apply_level_columns(PlacedMenu& menu, const std::vector<CascadeEntry>& entries, const std::vector<float>& widths) {
-    auto& placement = menu.placement;
+void Placement::apply_level_columns(const std::vector<CascadeEntry>& entries, const std::vector<float>& widths) {
+    auto& placement = state_;
     float shift = 0;
     float window_width = 0;
     if (placement.drag_margin > 0) {
@@ -35,61 +36,60 @@ void apply_level_columns(PlacedMenu& menu, const std::vector<CascadeEntry>& entr
         shift = extent.shift;
         window_width = extent.window_width;
     }
-    auto& levels = menu.levels;
+    auto& levels = menu_.levels;
     for (std::size_t i = 0; i < levels.size() && i < entries.size(); ++i) {
         const float x = entries[i].x + shift;
         if (levels[i].x == x && levels[i].opens_left == entries[i].opens_left) continue;
         levels[i].x = x;
         levels[i].opens_left = entries[i].opens_left;
-        refresh_level_row(menu, i);
+        refresh_level_row(menu_, i);
     }
     placement.window_width = window_width;
-    update_overlap_flags(menu);
+    update_overlap_flags();
 }
 
-void relayout_level_columns(PlacedMenu& menu) {
-    if (menu.placement.drag_margin > 0) {
-        layout_level_columns(menu);
+void Placement::relayout_level_columns() {
+    if (state_.drag_margin > 0) {
+        layout_level_columns();
         return;
     }
-    const auto widths = level_widths(menu);
-    const auto& placement = menu.placement;
-    apply_level_columns(menu,
-                        cascade_levels(widths, placement.last_direction, level_cascade_metrics(menu),
+    const auto widths = level_widths(menu_);
+    const auto& placement = state_;
+    apply_level_columns(cascade_levels(widths, placement.last_direction, level_cascade_metrics(menu_),
                                        placement.span_left, placement.span_right),
                         widths);
 }
 
-std::vector<AnchorPlace> apply_level_anchors(PlacedMenu& menu, bool bottom_anchored, float max_level_height,
+std::vector<AnchorPlace> Placement::apply_level_anchors(bool bottom_anchored, float max_level_height,
                                              float window_height) {
     std::vector<AnchorLevel> inputs;
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        const auto& level = menu.levels[i];
-        inputs.push_back({level_content_height(menu, i, level), level.anchor_offset});
+    for (std::size_t i = 0; i < menu_.levels.size(); ++i) {
+        const auto& level = menu_.levels[i];
+        inputs.push_back({level_content_height(menu_, i, level), level.anchor_offset});
     }
     const auto places = level_anchor_places(inputs, bottom_anchored, max_level_height, window_height);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        if (menu.levels[i].anchor_y == places[i].y) continue;
-        menu.levels[i].anchor_y = places[i].y;
-        refresh_level_row(menu, i);
+        if (menu_.levels[i].anchor_y == places[i].y) continue;
+        menu_.levels[i].anchor_y = places[i].y;
+        refresh_level_row(menu_, i);
     }
-    menu.placement.max_level_height = std::min(max_level_height, window_height);
-    update_overlap_flags(menu);
+    state_.max_level_height = std::min(max_level_height, window_height);
+    update_overlap_flags();
     return places;
 }
 
-void update_overlap_flags(PlacedMenu& menu) {
+void Placement::update_overlap_flags() {
     std::vector<LevelRect> rects;
-    for (std::size_t i = 0; i < menu.levels.size(); ++i) {
-        const auto& level = menu.levels[i];
+    for (std::size_t i = 0; i < menu_.levels.size(); ++i) {
+        const auto& level = menu_.levels[i];
         rects.push_back({level.x, level.anchor_y, level.width,
-                         std::min(level_content_height(menu, i, level), menu.placement.max_level_height)});
+                         std::min(level_content_height(menu_, i, level), state_.max_level_height)});
     }
     const auto flags = overlap_flags(rects);
     for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (menu.levels[i].overlapping == flags[i]) continue;
-        menu.levels[i].overlapping = flags[i];
-        refresh_level_row(menu, i);
+        if (menu_.levels[i].overlapping == flags[i]) continue;
+        menu_.levels[i].overlapping = flags[i];
+        refresh_level_row(menu_, i);
     }
 }
 

@@ -11,8 +11,6 @@
 
 namespace kvn {
 
-struct PlacedMenu;
-
 struct LevelFrameRow {
     float x = 0;
     float y = 0;
@@ -37,16 +35,5 @@ public:
 private:
     std::vector<LevelFrameRow> rows_;
 };
-
-// The menu's frames model, made on first use and handed to the menu window.
-LevelFramesModel& level_frames(PlacedMenu& menu);
-
-// The drag layout: the cascade applied to the levels in the widened window and the frames
-// model filled. True when the frames or the first level's side changed, so the window needs
-// a redraw; false with no level open.
-bool layout_level_columns(PlacedMenu& menu);
-
-// Ends a drag's layout: no margin, no frames, the columns in the span of the last placement.
-void end_drag_layout(PlacedMenu& menu);
 
 }  // namespace kvn

@@ -1,4 +1,4 @@
-#include "placement/menu_move.h"
+#include "placement/placement.h"
 
 #include <QQuickWindow>
 #include <QTimer>
@@ -16,7 +16,8 @@
 #include "placement/level_frames.h"
 #include "placement/menu_place.h"
 #include "placement/menu_window_place.h"
-#include "placement/placed_menu.h"
+#include "levels/menu_levels.h"
+#include "placement/placement.h"
 #include "placement/screen_monitors.h"
 #include "run/run_state.h"
 #include "state/places_file.h"
@@ -32,7 +33,7 @@ struct MoveMonitor {
 };
 
 // The monitor under the menu's top band and the menu's logical sizes.
-std::optional<MoveMonitor> menu_move_monitor(const PlacedMenu& menu, std::int32_t x, std::int32_t top) {
+std::optional<MoveMonitor> menu_move_monitor(const MenuLevels& menu, const PlacementState& placement, std::int32_t x, std::int32_t top) {
     const auto screens = screen_monitors();
     const auto link = qt_x11_link();
     const auto monitors = place_monitors(screens, link ? &*link : nullptr);
@@ -46,23 +47,23 @@ std::optional<MoveMonitor> menu_move_monitor(const PlacedMenu& menu, std::int32_
                                                       std::max(metrics.heading_height, 1.0f) * scale});
     if (!index) return std::nullopt;
     float height = window ? static_cast<float>(window->height()) : 0;
-    if (menu.placement.content_height > 0) height = std::min(height, menu.placement.content_height);
+    if (placement.content_height > 0) height = std::min(height, placement.content_height);
     return MoveMonitor{monitors[*index], width, height};
 }
 
-double menu_move_scale(const PlacedMenu& menu) {
+double menu_move_scale(const MenuLevels& menu) {
     const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
 
-bool menu_move_transparent(const PlacedMenu& menu) {
+bool menu_move_transparent(const MenuLevels& menu) {
     if (!menu.menu_window || !menu.menu_window->globals()) return false;
     const auto& theme = menu.menu_window->globals()->theme;
     return theme && theme->transparent_window();
 }
 
 // The room the deeper levels may take on either side of the first level while dragged.
-float menu_move_margin(const PlacedMenu& menu) {
+float menu_move_margin(const MenuLevels& menu) {
     const auto& levels = menu.levels;
     const float gap = menu.metrics.submenu_gap;
     if (levels.size() <= 1) return menu.metrics.base_level_width + gap;
@@ -73,19 +74,19 @@ float menu_move_margin(const PlacedMenu& menu) {
 
 }  // namespace
 
-void begin_user_move(PlacedMenu& menu) {
-    auto& placement = menu.placement;
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+void Placement::begin_user_move() {
+    auto& placement = state_;
+    if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
     placement.user_dragging = true;
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
-    if (!placement.menu_moving && !menu.levels.empty()) {
-        const float margin = menu_move_margin(menu);
-        if (margin > 0 && menu_move_transparent(menu)) {
-            const float first_x = menu.levels.front().x;
+    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
+    if (!placement.menu_moving && !menu_.levels.empty()) {
+        const float margin = menu_move_margin(menu_);
+        if (margin > 0 && menu_move_transparent(menu_)) {
+            const float first_x = menu_.levels.front().x;
             placement.drag_margin = margin;
-            if (layout_level_columns(menu) && window) window->requestUpdate();
+            if (layout_level_columns() && window) window->requestUpdate();
             if (window) {
-                const double scale = menu_move_scale(menu);
+                const double scale = menu_move_scale(menu_);
                 const auto [px, py] = toolkit_to_physical(window->screen(), window->x(), window->y());
                 const std::int32_t x = level_round(px + (first_x - margin) * scale);
                 const std::int32_t y = level_round(py);
@@ -97,24 +98,24 @@ void begin_user_move(PlacedMenu& menu) {
             }
         }
     }
-    start_move_timer(menu);
+    start_move_timer();
     if (window && !window->startSystemMove()) log_line("Verschieben nicht möglich: {}", "vom Fenstersystem abgelehnt");
 }
 
-void take_menu_window_move(PlacedMenu& menu, std::int32_t x, std::int32_t y) {
-    auto& placement = menu.placement;
+void Placement::take_menu_window_move(std::int32_t x, std::int32_t y) {
+    auto& placement = state_;
     if (is_given_window_place(placement, x, y)) return;
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
     const double scale = window ? window->devicePixelRatio() : 1.0;
     const double height = (window ? window->height() : 0) * scale;
     MenuPosition position;
     // The saved place is the first level's: deeper levels cascading left or the drag margin
     // put it to the right of the window's edge.
-    const float first_x = menu.levels.empty() ? 0 : menu.levels.front().x;
+    const float first_x = menu_.levels.empty() ? 0 : menu_.levels.front().x;
     position.x = level_round(x + first_x * scale);
     position.y = y;
     position.points = true;
-    if (const auto under = menu_move_monitor(menu, position.x, y)) {
+    if (const auto under = menu_move_monitor(menu_, state_, position.x, y)) {
         const auto& rect = under->monitor.rect;
         if (y + height / 2 > rect.y + rect.height / 2) {
             position.from_bottom = true;
@@ -125,60 +126,60 @@ void take_menu_window_move(PlacedMenu& menu, std::int32_t x, std::int32_t y) {
     placement.open_point.reset();
     placement.anchor_edge_y = position.y;
     placement.anchor_edge_kind = position.from_bottom ? AnchorKind::bottom : AnchorKind::top;
-    relayout_level_columns(menu);
+    relayout_level_columns();
     if (placement.drag_margin > 0 && window) window->requestUpdate();
-    start_move_timer(menu);
+    start_move_timer();
 }
 
-void start_move_timer(PlacedMenu& menu) {
-    auto& placement = menu.placement;
+void Placement::start_move_timer() {
+    auto& placement = state_;
     placement.menu_moving = true;
     if (!placement.move_timer) {
         placement.move_timer = std::make_shared<QTimer>();
         placement.move_timer->setInterval(100);
-        // The timer lives in the menu it calls back into.
-        QObject::connect(placement.move_timer.get(), &QTimer::timeout, [placed = &menu] { finish_menu_move(*placed); });
+        // The timer lives in the menu_ it calls back into.
+        QObject::connect(placement.move_timer.get(), &QTimer::timeout, [this] { finish_menu_move(); });
     }
     placement.move_timer->start();
 }
 
-void finish_menu_move(PlacedMenu& menu) {
+void Placement::finish_menu_move() {
     if (pointer_button_held()) return;
-    auto& placement = menu.placement;
+    auto& placement = state_;
     if (placement.move_timer) placement.move_timer->stop();
     placement.menu_moving = false;
-    if (placement.drag_margin > 0) end_drag_layout(menu);
+    if (placement.drag_margin > 0) end_drag_layout();
     if (!placement.menu_position) {
-        place_menu_window(menu);
+        place_menu_window();
         return;
     }
     auto& position = *placement.menu_position;
-    if (const auto under = menu_move_monitor(menu, position.x, position.y)) {
+    if (const auto under = menu_move_monitor(menu_, state_, position.x, position.y)) {
         position = snap_menu_position(position, under->monitor.work, under->monitor.scale, under->level_width,
                                       under->visible_height);
     }
-    place_menu_window(menu);
-    if (placement.menu_position) store_menu_position(menu, placement.position_key, placement.menu_position);
+    place_menu_window();
+    if (placement.menu_position) store_menu_position(placement.position_key, placement.menu_position);
 }
 
-void reset_menu_position(PlacedMenu& menu, bool menu_shown) {
-    auto& placement = menu.placement;
+void Placement::reset_menu_position(bool menu_shown) {
+    auto& placement = state_;
     const std::optional<std::filesystem::path> target = menu_shown ? placement.position_key : std::nullopt;
     if (placement.move_timer) placement.move_timer->stop();
     placement.menu_moving = false;
-    if (placement.drag_margin > 0) end_drag_layout(menu);
+    if (placement.drag_margin > 0) end_drag_layout();
     if (target == placement.position_key) {
         placement.menu_position.reset();
         placement.anchor_edge_kind = AnchorKind::unset;
     }
-    store_menu_position(menu, target, std::nullopt);
-    if (menu_shown) menu.refit_menu_window();
+    store_menu_position(target, std::nullopt);
+    if (menu_shown) menu_.refit_menu_window();
 }
 
-void store_menu_position(PlacedMenu& menu, const std::optional<std::filesystem::path>& menu_key,
+void Placement::store_menu_position(const std::optional<std::filesystem::path>& menu_key,
                          const std::optional<MenuPosition>& position) {
-    if (menu.run.keys_mode || menu.run.test_mode || menu.run.places_path.empty()) return;
-    queue_places_update(menu.run.places_path,
+    if (menu_.run.keys_mode || menu_.run.test_mode || menu_.run.places_path.empty()) return;
+    queue_places_update(menu_.run.places_path,
                         [menu_key, position](Places& places) { set_menu_position_in_places(places, menu_key, position); });
 }
 

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "placement/placed_menu.h"
+#include "levels/menu_levels.h"
+#include "placement/placement.h"
 #include "run/run_state.h"
 #include "config/config_load.h"
 #include "config/config_save.h"
@@ -19,7 +20,7 @@
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "levels/relayout.h"
-#include "placement/menu_move.h"
+#include "placement/placement.h"
 #include "placement/menu_place.h"
 #include "state/places_file.h"
 
@@ -31,13 +32,13 @@ std::uint32_t size_percent_of(float value, float base) {
     return static_cast<std::uint32_t>(std::max(level_round(100.0 * value / base), 0));
 }
 
-SizeDragFacts menu_size_facts(PlacedMenu& menu) {
+SizeDragFacts menu_size_facts(MenuLevels& menu, PlacementState& placement) {
     const Config& config = menu_config(menu);
     const auto& metrics = menu.metrics;
     SizeDragFacts facts;
     facts.size_percent = config.size_percent;
     facts.follows_names = config.width_fit_names && !config.icon_only;
-    facts.max_menu_height = menu.placement.window_max_height;
+    facts.max_menu_height = placement.window_max_height;
     facts.workarea_height = metrics.workarea_height;
     if (!menu.levels.empty()) {
         MenuLevel& level = menu.levels.front();
@@ -49,11 +50,11 @@ SizeDragFacts menu_size_facts(PlacedMenu& menu) {
     return facts;
 }
 
-bool menu_size_cascades_left(const PlacedMenu& menu) {
-    return menu.levels.empty() ? menu.placement.last_direction : menu.levels.front().opens_left;
+bool menu_size_cascades_left(const MenuLevels& menu, const PlacementState& placement) {
+    return menu.levels.empty() ? placement.last_direction : menu.levels.front().opens_left;
 }
 
-double menu_size_scale(const PlacedMenu& menu) {
+double menu_size_scale(const MenuLevels& menu) {
     const QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     return window ? window->devicePixelRatio() : 1.0;
 }
@@ -125,20 +126,20 @@ SizeLimits stored_size_limits(SizeLimits limits, SizePair size, std::uint32_t si
     return limits;
 }
 
-bool take_pending_menu_size(PlacedMenu& menu, float workarea_height) {
-    auto& pending = menu.placement.pending_menu_size;
+bool Placement::take_pending_menu_size(float workarea_height) {
+    auto& pending = state_.pending_menu_size;
     if (!pending) return false;
     const SizePair size = *std::exchange(pending, std::nullopt);
-    if (!menu.run.keys_mode && !menu.run.test_mode && !menu.run.places_path.empty())
-        queue_places_update(menu.run.places_path, [](Places& places) { places.menu_size.reset(); });
-    if (!menu.run.size_drag_allowed || !(workarea_height > 0)) return false;
-    const Config& current = menu_config(menu);
+    if (!menu_.run.keys_mode && !menu_.run.test_mode && !menu_.run.places_path.empty())
+        queue_places_update(menu_.run.places_path, [](Places& places) { places.menu_size.reset(); });
+    if (!menu_.run.size_drag_allowed || !(workarea_height > 0)) return false;
+    const Config& current = menu_config(menu_);
     Config changed = clone_config(current);
     set_size_limits(changed, stored_size_limits(size_limits_of(current), size, current.size_percent,
                                                 current.width_fit_names && !current.icon_only, workarea_height));
-    const std::uint32_t columns = menu.levels.empty() ? 1 : std::max<std::uint32_t>(menu.levels.front().columns, 1);
-    if (!apply_menu_size_limits(menu, std::move(changed), 0, columns)) return false;
-    save_menu_size_limits(menu);
+    const std::uint32_t columns = menu_.levels.empty() ? 1 : std::max<std::uint32_t>(menu_.levels.front().columns, 1);
+    if (!apply_menu_size_limits(std::move(changed), 0, columns)) return false;
+    save_menu_size_limits();
     return true;
 }
 
@@ -194,48 +195,48 @@ MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth) {
     return position;
 }
 
-void resize_menu_live(PlacedMenu& menu, float width, float height) {
-    if (!menu.run.size_drag_allowed || (width == 0 && height == 0)) return;
-    const Config& current = menu_config(menu);
-    const SizeDragFacts facts = menu_size_facts(menu);
+void Placement::resize_menu_live(float width, float height) {
+    if (!menu_.run.size_drag_allowed || (width == 0 && height == 0)) return;
+    const Config& current = menu_config(menu_);
+    const SizeDragFacts facts = menu_size_facts(menu_, state_);
     Config changed = clone_config(current);
     const SizeLimits limits = dragged_size_limits(size_limits_of(current), facts, width, height);
     set_size_limits(changed, limits);
     // The growth is that of the column width the whole percentages give, not of the dragged
-    // width: the difference would move a left-cascading menu's right edge with every step.
+    // width: the difference would move a left-cascading menu_'s right edge with every step.
     float growth = 0;
-    if (width != 0 && !menu.levels.empty()) {
-        const float present = menu.levels.front().column_width;
+    if (width != 0 && !menu_.levels.empty()) {
+        const float present = menu_.levels.front().column_width;
         growth = limited_column_width(limits, facts.size_percent, facts.follows_names, facts.fit_width, present) -
                  present;
     }
-    apply_menu_size_limits(menu, std::move(changed), growth, facts.columns);
+    apply_menu_size_limits(std::move(changed), growth, facts.columns);
 }
 
-void resize_menu_by(PlacedMenu& menu, float dx, float dy) {
-    auto& drag = menu.placement.size_drag;
+void Placement::resize_menu_by(float dx, float dy) {
+    auto& drag = state_.size_drag;
     if (!drag) {
-        drag = SizeDragStart{menu.metrics.base_level_width, 0};
-        if (!menu.levels.empty()) {
-            MenuLevel& level = menu.levels.front();
+        drag = SizeDragStart{menu_.metrics.base_level_width, 0};
+        if (!menu_.levels.empty()) {
+            MenuLevel& level = menu_.levels.front();
             drag->width = static_cast<float>(std::max<std::uint32_t>(level.columns, 1)) * level.column_width;
-            drag->height = std::min(level_content_height(menu, 0, level), menu.placement.max_level_height);
+            drag->height = std::min(level_content_height(menu_, 0, level), state_.max_level_height);
         }
     }
-    resize_menu_live(menu, dx != 0 ? std::max(drag->width + dx, 1.0f) : 0, dy != 0 ? std::max(drag->height + dy, 1.0f) : 0);
+    resize_menu_live(dx != 0 ? std::max(drag->width + dx, 1.0f) : 0, dy != 0 ? std::max(drag->height + dy, 1.0f) : 0);
 }
 
-void remember_menu_size(PlacedMenu& menu) {
-    menu.placement.size_drag.reset();
-    save_menu_size_limits(menu);
+void Placement::remember_menu_size() {
+    state_.size_drag.reset();
+    save_menu_size_limits();
 }
 
-void apply_menu_width_setting(PlacedMenu& menu, bool width) { reset_menu_size_limits(menu, width); }
+void Placement::apply_menu_width_setting(bool width) { reset_menu_size_limits(width); }
 
-void reset_menu_size_limits(PlacedMenu& menu, bool width) {
-    const std::uint32_t columns = menu.levels.empty() ? 1 : std::max<std::uint32_t>(menu.levels.front().columns, 1);
-    const float present = menu.levels.empty() ? menu.metrics.base_level_width : menu.levels.front().column_width;
-    const Config& current = menu_config(menu);
+void Placement::reset_menu_size_limits(bool width) {
+    const std::uint32_t columns = menu_.levels.empty() ? 1 : std::max<std::uint32_t>(menu_.levels.front().columns, 1);
+    const float present = menu_.levels.empty() ? menu_.metrics.base_level_width : menu_.levels.front().column_width;
+    const Config& current = menu_config(menu_);
     Config changed = clone_config(current);
     SizeLimits limits = size_limits_of(current);
     const SizeLimits defaults = size_limits_of(config_default_values());
@@ -249,58 +250,58 @@ void reset_menu_size_limits(PlacedMenu& menu, bool width) {
     set_size_limits(changed, limits);
     const bool follows_names = current.width_fit_names && !current.icon_only;
     std::optional<float> fit;
-    if (!menu.levels.empty()) fit = level_fit_width(menu, menu.levels.front());
+    if (!menu_.levels.empty()) fit = level_fit_width(menu_, menu_.levels.front());
     const float target = limited_column_width(limits, current.size_percent, follows_names, fit, present);
-    apply_menu_size_limits(menu, std::move(changed), target - present, columns);
-    save_menu_size_limits(menu);
+    apply_menu_size_limits(std::move(changed), target - present, columns);
+    save_menu_size_limits();
 }
 
-bool apply_menu_size_limits(PlacedMenu& menu, Config config, float width_change, std::uint32_t columns) {
-    if (size_limits_of(config) == size_limits_of(menu_config(menu))) return false;
-    auto& placement = menu.placement;
-    if (width_change != 0 && menu_size_cascades_left(menu) && placement.menu_position) {
-        const float before = menu.levels.empty() ? menu.metrics.base_level_width : menu.levels.front().width;
+bool Placement::apply_menu_size_limits(Config config, float width_change, std::uint32_t columns) {
+    if (size_limits_of(config) == size_limits_of(menu_config(menu_))) return false;
+    auto& placement = state_;
+    if (width_change != 0 && menu_size_cascades_left(menu_, state_) && placement.menu_position) {
+        const float before = menu_.levels.empty() ? menu_.metrics.base_level_width : menu_.levels.front().width;
         const double after = static_cast<double>(before) + static_cast<double>(width_change) * columns;
         placement.menu_position =
-            keep_right_edge(*placement.menu_position, physical_width_growth(menu_size_scale(menu), before, after));
+            keep_right_edge(*placement.menu_position, physical_width_growth(menu_size_scale(menu_), before, after));
     }
     std::shared_ptr<const Config> installed = placement.position_key
                                                   ? std::make_shared<const Config>(std::move(config))
-                                                  : menu.run.replace_raw_config(std::move(config));
-    menu.apply_look_settings(*installed);
-    menu.run.effective_config = std::move(installed);
-    relayout_levels(menu);
+                                                  : menu_.run.replace_raw_config(std::move(config));
+    apply_look_settings(*installed);
+    menu_.run.effective_config = std::move(installed);
+    relayout_levels(menu_);
     return true;
 }
 
-void save_menu_size_limits(PlacedMenu& menu) {
-    const auto& placement = menu.placement;
-    if (placement.menu_position) store_menu_position(menu, placement.position_key, placement.menu_position);
-    if (!menu.run.raw_config || !menu.run.effective_config) return;
-    const auto effective = menu.run.effective_config;
+void Placement::save_menu_size_limits() {
+    const auto& placement = state_;
+    if (placement.menu_position) store_menu_position(placement.position_key, placement.menu_position);
+    if (!menu_.run.raw_config || !menu_.run.effective_config) return;
+    const auto effective = menu_.run.effective_config;
     const SizeLimits limits = size_limits_of(*effective);
     const auto& key = placement.position_key;
-    Config raw = clone_config(*menu.run.raw_config);
+    Config raw = clone_config(*menu_.run.raw_config);
     if (!key)
         set_size_limits(raw, limits);
     else if (!set_menu_size_limits(raw, *key, *effective))
         return;
-    menu.run.replace_raw_config(std::move(raw));
+    menu_.run.replace_raw_config(std::move(raw));
     if (key) {
-        const auto& roots = menu.run.raw_config->other_roots;
+        const auto& roots = menu_.run.raw_config->other_roots;
         for (std::size_t i = 0; i < roots.size(); ++i)
-            if (same_path(roots[i].path, *key)) menu.run.menu_configs[i] = effective;
+            if (same_path(roots[i].path, *key)) menu_.run.menu_configs[i] = effective;
     }
 
     const std::string message = fmt::format("würde Größe merken: Breite {} ({}) %, Höhe {} ({}) %", limits.width_max,
                                             limits.width_min, limits.height_max, limits.height_min);
-    if (menu.run.test_mode) {
+    if (menu_.run.test_mode) {
         log_line("[test] {}", message);
-        menu.run.recorded_actions.push_back(message);
+        menu_.run.recorded_actions.push_back(message);
         return;
     }
-    if (menu.run.config_path.empty()) return;
-    queue_size_limits_save(menu.run.config_path, key, limits);
+    if (menu_.run.config_path.empty()) return;
+    queue_size_limits_save(menu_.run.config_path, key, limits);
 }
 
 }  // namespace kvn

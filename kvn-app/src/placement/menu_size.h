@@ -13,8 +13,6 @@
 
 namespace kvn {
 
-struct PlacedMenu;
-
 struct SizeLimits {
     std::uint32_t width_min = 50;
     std::uint32_t width_max = 100;
@@ -30,11 +28,6 @@ void set_size_limits(Config& config, const SizeLimits& limits);
 // area's height the base of the height).
 SizeLimits stored_size_limits(SizeLimits limits, SizePair size, std::uint32_t size_percent, bool follows_names,
                               float workarea_height);
-
-// Takes over a pending stored menu size once: removed from position.toml and, when the size
-// may be changed, made the open menu's limits. True when that changed the limits (the menu
-// was laid out and placed again).
-bool take_pending_menu_size(PlacedMenu& menu, float workarea_height);
 
 // The level size 100 % stands for: 300 px at the menu's size percentage (50–300 %).
 float size_limit_base(std::uint32_t size_percent);
@@ -70,30 +63,5 @@ std::int64_t physical_width_growth(double scale, double before, double after);
 // The saved place of a menu whose levels cascade to the left, after its columns grew by
 // `growth` (physical pixels): it moves left so its right edge stays, and leaves a left snap.
 MenuPosition keep_right_edge(MenuPosition position, std::int64_t growth);
-
-// The size-dragged handler: `width` is the first level's column area, `height` its shown
-// height; 0 keeps a dimension. The limits change at once; they are stored when the drag ends.
-void resize_menu_live(PlacedMenu& menu, float width, float height);
-
-// The same for distances from where the drag began (the menu window reports those).
-void resize_menu_by(PlacedMenu& menu, float dx, float dy);
-
-// The size-drag-finished handler: the dragged limits are stored for the open menu.
-void remember_menu_size(PlacedMenu& menu);
-
-// The size-limits-reset handler: the width (true) or height limits back to their defaults,
-// applied and stored.
-void apply_menu_width_setting(PlacedMenu& menu, bool width);
-void reset_menu_size_limits(PlacedMenu& menu, bool width);
-
-// Installs `config` (the open menu's with other limits) and lays the menu out again; the
-// saved place follows a left-cascading menu's growth of `width_change` per column. False when
-// the limits are those in force.
-bool apply_menu_size_limits(PlacedMenu& menu, Config config, float width_change, std::uint32_t columns);
-
-// The limits in force written into the running configuration and, in the background, into
-// config.toml (the main menu's keys, or the open menu's own settings). Test mode only logs
-// what it would store.
-void save_menu_size_limits(PlacedMenu& menu);
 
 }  // namespace kvn

@@ -19,10 +19,11 @@
 #include "levels/level_row.h"
 #include "levels/relayout.h"
 #include "placement/level_columns.h"
-#include "placement/menu_move.h"
+#include "placement/placement.h"
 #include "placement/menu_place.h"
 #include "placement/menu_size.h"
-#include "placement/placed_menu.h"
+#include "levels/menu_levels.h"
+#include "placement/placement.h"
 #include "run/run_state.h"
 #include "placement/screen_monitors.h"
 
@@ -30,14 +31,14 @@ namespace kvn {
 
 namespace {
 
-void window_place_retry(PlacedMenu& menu, int attempt) {
+void window_place_retry(MenuLevels& menu, Placement& placement, int attempt) {
     if (attempt > 4 || !QCoreApplication::instance()) return;
-    QTimer::singleShot(10, &menu.post_target(), [placed = &menu, attempt] { place_menu_window(*placed, attempt + 1); });
+    QTimer::singleShot(10, &menu.post_target(), [placed = &placement, attempt] { placed->place_menu_window(attempt + 1); });
 }
 
-float window_place_first_level_height(const PlacedMenu& menu) {
+float window_place_first_level_height(const MenuLevels& menu, const PlacementState& placement) {
     if (menu.levels.empty()) return 0;
-    return std::min(level_content_height(menu, 0, menu.levels.front()), menu.placement.max_level_height);
+    return std::min(level_content_height(menu, 0, menu.levels.front()), placement.max_level_height);
 }
 
 }  // namespace
@@ -65,23 +66,23 @@ bool is_given_window_place(const PlacementState& placement, std::int32_t x, std:
            placement.given_window_places.end();
 }
 
-void take_open_point(PlacedMenu& menu, bool at_pointer) {
-    auto& point = menu.placement.open_point;
+void Placement::take_open_point(bool at_pointer) {
+    auto& point = state_.open_point;
     point.reset();
-    if (!at_pointer || menu.run.test_mode || !qt_uses_x11()) return;
+    if (!at_pointer || menu_.run.test_mode || !qt_uses_x11()) return;
     if (const auto link = qt_x11_link()) point = pointer_root_position(*link);
 }
 
-bool place_menu_window(PlacedMenu& menu, int attempt) {
-    auto& placement = menu.placement;
-    auto& metrics = menu.metrics;
+bool Placement::place_menu_window(int attempt) {
+    auto& placement = state_;
+    auto& metrics = menu_.metrics;
     if (placement.drag_margin > 0) return true;
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
     if (!window || !window->handle()) {
-        window_place_retry(menu, attempt);
+        window_place_retry(menu_, *this, attempt);
         return true;
     }
-    const Config& config = menu_config(menu);
+    const Config& config = menu_config(menu_);
     const auto screens = screen_monitors();
     const auto link = qt_x11_link();
 
@@ -96,8 +97,8 @@ bool place_menu_window(PlacedMenu& menu, int attempt) {
     in.open_left = config.open_direction == OpenDirection::left;
     in.direction_when_moved = config.open_direction_when_moved;
     in.last_direction = placement.last_direction;
-    in.widths = level_widths(menu);
-    in.first_level_height = window_place_first_level_height(menu);
+    in.widths = level_widths(menu_);
+    in.first_level_height = window_place_first_level_height(menu_, state_);
     in.heading_height = metrics.heading_height;
     in.cascade = {metrics.base_level_width, metrics.overlap_offset, metrics.submenu_gap};
     float window_height = static_cast<float>(window->height());
@@ -105,7 +106,7 @@ bool place_menu_window(PlacedMenu& menu, int attempt) {
 
     const auto plan = plan_menu_place(in, window_height);
     if (!plan) {
-        window_place_retry(menu, attempt);
+        window_place_retry(menu_, *this, attempt);
         return true;
     }
     const double s = plan->scale;
@@ -116,20 +117,20 @@ bool place_menu_window(PlacedMenu& menu, int attempt) {
     // A position from before the placement confirmed it is written back once as its own.
     if (placement.menu_position && !placement.menu_position->points) {
         placement.menu_position->points = true;
-        store_menu_position(menu, placement.position_key, placement.menu_position);
+        store_menu_position(placement.position_key, placement.menu_position);
     }
 
     const auto work_height = static_cast<float>(plan->work.height / s);
-    // A size an older position.toml kept becomes the menu's limits; the new limits lay the
-    // menu out and place it again.
-    if (take_pending_menu_size(menu, work_height)) return false;
+    // A size an older position.toml kept becomes the menu_'s limits; the new limits lay the
+    // menu_ out and place it again.
+    if (take_pending_menu_size(work_height)) return false;
 
     // A work area of another height changes the levels' room: they are laid out again, and
     // that places the window once more.
     if (work_height != metrics.workarea_height) {
         metrics.workarea_height = work_height;
-        if (!menu.levels.empty()) {
-            relayout_levels(menu);
+        if (!menu_.levels.empty()) {
+            relayout_levels(menu_);
             return false;
         }
     }
@@ -138,8 +139,8 @@ bool place_menu_window(PlacedMenu& menu, int attempt) {
     const float window_max = std::max(available, 6 * metrics.row_height);
     const float percent = static_cast<float>(std::clamp<std::uint32_t>(config.height_max_percent, 20, 100));
     const float max_level_height = std::max(metrics.workarea_height * percent / 100.0f, 6 * metrics.row_height);
-    float content = level_content_extent(menu, 0, 0, false, false, false);
-    for (const auto& place : apply_level_anchors(menu, fb, max_level_height, window_max))
+    float content = level_content_extent(menu_, 0, 0, false, false, false);
+    for (const auto& place : apply_level_anchors(fb, max_level_height, window_max))
         content = std::max(content, place.y + place.height);
     placement.content_height = content;
     const auto vertical = menu_vertical_place(fb, edge, plan->work, s, metrics.heading_height, metrics.row_height,
@@ -149,7 +150,7 @@ bool place_menu_window(PlacedMenu& menu, int attempt) {
     placement.span_left = plan->layout.span_left;
     placement.span_right = plan->layout.span_right;
     placement.last_direction = plan->opens_left;
-    apply_level_columns(menu, plan->layout.entries, in.widths);
+    apply_level_columns(plan->layout.entries, in.widths);
     metrics.levels_from_bottom = fb;
     metrics.window_height = vertical.height;
     placement.anchor_edge_y = vertical.anchor_edge;
@@ -165,7 +166,7 @@ bool place_menu_window(PlacedMenu& menu, int attempt) {
     const auto [x, y] = physical_to_toolkit(screens[plan->monitor].screen, vertical.x, vertical.y);
     const bool toolkit_knew = window->geometry() == QRect(x, y, width, height);
     if (!toolkit_knew) window->setGeometry(x, y, width, height);
-    if (!menu.run.test_mode) {
+    if (!menu_.run.test_mode) {
         const PlacementState::ConfiguredPlace wanted{static_cast<std::uint64_t>(window->winId()), vertical.x, vertical.y,
                                                      s, placement.window_width, vertical.height};
         // Where the toolkit saw the window move or resize since, it is told again.
@@ -179,14 +180,14 @@ bool place_menu_window(PlacedMenu& menu, int attempt) {
     return true;
 }
 
-void sync_menu_window(PlacedMenu& menu) {
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+void Placement::sync_menu_window() {
+    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
     if (!window) return;
-    ++menu.placement.window_syncs;
-    MenuWindowModel& shown = menu.menu_window->model();
-    shown.set_levels(&levels_model(menu));
-    const auto& metrics = menu.metrics;
-    const auto& placement = menu.placement;
+    ++state_.window_syncs;
+    MenuWindowModel& shown = menu_.menu_window->model();
+    shown.set_levels(&levels_model(menu_));
+    const auto& metrics = menu_.metrics;
+    const auto& placement = state_;
     const auto finite_or = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
     const double width = std::max(1.0f, placement.window_width > 0 ? placement.window_width : metrics.base_level_width);
     const double height = std::max(1.0f, metrics.window_height > 0 ? metrics.window_height : metrics.workarea_height);
@@ -196,7 +197,7 @@ void sync_menu_window(PlacedMenu& menu) {
     shown.set_icon_size(metrics.icon_size);
     shown.set_from_bottom(metrics.levels_from_bottom);
     shown.set_max_level_height(finite_or(placement.max_level_height, static_cast<float>(height)));
-    shown.set_active_level(static_cast<int>(menu.active_level.value_or(0)));
+    shown.set_active_level(static_cast<int>(menu_.active_level.value_or(0)));
     shown.set_window_width(width);
     shown.set_window_height(height);
     // The size bindings may have met the window's old limits first.

@@ -12,9 +12,10 @@
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
 #include "level_ui/line_layout.h"
-#include "placement/menu_move.h"
+#include "placement/placement.h"
 #include "placement/menu_window_place.h"
-#include "placement/placed_menu.h"
+#include "levels/menu_levels.h"
+#include "placement/placement.h"
 #include "placement/screen_monitors.h"
 
 namespace kvn {
@@ -45,41 +46,41 @@ std::optional<QPointF> keyboard_row_point(const MenuLevels& menu) {
     return QPointF(level.x + cell * (column + 0.5f), top + offset + line->y - scrolled + line->height / 2);
 }
 
-std::optional<QPoint> given_window_position(const PlacedMenu& menu) {
-    const auto& given = menu.placement.requested_window_place;
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+std::optional<QPoint> Placement::given_window_position() const {
+    const auto& given = state_.requested_window_place;
+    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
     if (!given || !window) return std::nullopt;
     const auto [x, y] = physical_to_toolkit(window->screen(), given->first, given->second);
     return QPoint(x, y);
 }
 
-void follow_user_window_move(PlacedMenu& menu, QPoint position) {
-    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+void Placement::follow_user_window_move(QPoint position) {
+    QQuickWindow* window = menu_.menu_window ? menu_.menu_window->window() : nullptr;
     if (!window) return;
     // Without a drag of the user's and no button held, the report is a late one of the
     // program's own placing, or the window manager's place inside its frame when it takes the
     // window on at a showing. The toolkit then believes a wrong place and everything it maps
     // through it goes astray (pointer places, accessibility, popups): it is told the given one.
-    if (!menu.placement.user_dragging && !pointer_button_held()) {
-        const auto& given = menu.placement.requested_window_place;
-        if (given && menu.placement.retold_window_place != given) {
-            menu.placement.retold_window_place = given;
+    if (!state_.user_dragging && !pointer_button_held()) {
+        const auto& given = state_.requested_window_place;
+        if (given && state_.retold_window_place != given) {
+            state_.retold_window_place = given;
             const auto [gx, gy] = physical_to_toolkit(window->screen(), given->first, given->second);
             window->setGeometry(QRect(QPoint(gx, gy), window->size()));
         }
         return;
     }
     const auto [x, y] = toolkit_to_physical(window->screen(), position.x(), position.y());
-    take_menu_window_move(menu, static_cast<std::int32_t>(std::lround(x)), static_cast<std::int32_t>(std::lround(y)));
+    take_menu_window_move(static_cast<std::int32_t>(std::lround(x)), static_cast<std::int32_t>(std::lround(y)));
 }
 
-void keep_move_timer_going(PlacedMenu& menu) {
-    if (menu.placement.menu_moving) start_move_timer(menu);
+void Placement::keep_move_timer_going() {
+    if (state_.menu_moving) start_move_timer();
 }
 
-void rescale_menu_levels(PlacedMenu& menu) {
-    request_all_level_icons(menu);
-    menu.refit_menu_window();
+void Placement::rescale_menu_levels() {
+    request_all_level_icons(menu_);
+    menu_.refit_menu_window();
 }
 
 }  // namespace kvn

@@ -67,7 +67,7 @@ struct LanguageMenu {
         // The opening finds its configuration in force and applies none: the window keeps its
         // globals' own look, with the counts in the footer, as the reference pictures show it.
         app->run.effective_config = app->run.raw_config;
-        if (size_percent != 100) app->menu.apply_look_settings(*shared);
+        if (size_percent != 100) app->menu.placement().apply_look_settings(*shared);
     }
     ~LanguageMenu() {
         if (app->menu.menu_window && app->menu.menu_window->window()) app->menu.menu_window->window()->hide();
