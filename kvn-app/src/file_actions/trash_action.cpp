@@ -21,7 +21,7 @@
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -55,7 +55,7 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void trash_done(KeyedMenu& menu, const fs::path& folder, const Entries& entries, const TrashResult& result) {
+void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Entries& entries, const TrashResult& result) {
     const std::size_t level = file_action_level(menu, folder);
     std::vector<fs::path> folders{folder};
     for (const auto& [from, to] : result.moved) folders.push_back(from.parent_path());
@@ -64,7 +64,7 @@ void trash_done(KeyedMenu& menu, const fs::path& folder, const Entries& entries,
     const std::string first = entries.front().second;
     const std::int32_t count = trash_count(entries.size());
     if (result.all_ok) {
-        record_undo_with_notice(menu, level, text_moved_to_trash(first, count), result.moved);
+        undo.record_with_notice(level, text_moved_to_trash(first, count), result.moved);
         return;
     }
     Entries failed;
@@ -81,7 +81,7 @@ void trash_done(KeyedMenu& menu, const fs::path& folder, const Entries& entries,
         std::string moved_name = file_action_name(moved_first);
         for (const auto& entry : entries)
             if (same_path(entry.first, moved_first)) moved_name = entry.second;
-        record_undo_with_notice(menu, level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
+        undo.record_with_notice(level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
                                 result.moved);
     }
     show_level_notice_timed(menu, level, text_trash_failed(failed.front().second, trash_count(failed.size())), 1);
@@ -89,7 +89,7 @@ void trash_done(KeyedMenu& menu, const fs::path& folder, const Entries& entries,
 
 }  // namespace
 
-void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
+void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
     const fs::path folder = menu.levels[level].path;
@@ -116,12 +116,15 @@ void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row, std::ch
         show_level_notice_timed(menu, level, text_moved_to_trash(entries.front().second, count), 0);
         return;
     }
-    KeyedMenu* const shown = &menu;
+    NoticedMenu* const shown = &menu;
+    Undo* const steps = &undo;
     run_file_action(
         menu, level, "trash",
-        [shown, folder, entries, paths = std::move(paths)]() -> FileActionDone {
+        [shown, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
             TrashResult result = move_to_trash(paths);
-            return [shown, folder, entries, result = std::move(result)] { trash_done(*shown, folder, entries, result); };
+            return [shown, steps, folder, entries, result = std::move(result)] {
+                trash_done(*shown, *steps, folder, entries, result);
+            };
         },
         text_trash_failed(entries.front().second, count));
 }

@@ -11,10 +11,11 @@
 namespace kvn {
 
 struct KeyedMenu;
+class Undo;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
-void trash_entries(KeyedMenu& menu, std::size_t level, std::int32_t row,
+void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace kvn

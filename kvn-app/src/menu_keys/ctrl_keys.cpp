@@ -29,7 +29,6 @@
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
-#include "undo/undo_list.h"
 
 namespace kvn {
 
@@ -126,7 +125,7 @@ bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selec
             ctrl_keys_copy(menu, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
         case U'v': paste_into_level(menu, level); return true;
-        case U'z': undo_last(menu, level); return true;
+        case U'z': menu.undo_newest_step(level); return true;
         case U'p': toggle_pin(menu); return true;
         case U',': menu.open_settings(); return true;
         // The folder itself, as the app menu's row and the level's own button open it.

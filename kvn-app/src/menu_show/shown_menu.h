@@ -8,14 +8,14 @@
 
 #include "config/config.h"
 #include "menu_show/show_state.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
 
 class QObject;
 
 namespace kvn {
 
-struct ShownMenu : UndoableMenu {
-    using UndoableMenu::UndoableMenu;
+struct ShownMenu : NoticedMenu {
+    using NoticedMenu::NoticedMenu;
     MenuShowState show;
 
     // The configuration of the menu of `folder`, applied to the windows when it is not the

@@ -31,29 +31,25 @@ void Menus::choose_menu_folder() {
     Q_EMIT menu_folder_choice_requested();
 }
 
-void Menus::restore_header_footer(const std::shared_ptr<const Config>& before) {
-    Q_EMIT header_footer_restore_requested(before);
-}
-
 void Menus::check_and_open_entry(std::size_t level, const MenuEntry& entry) {
     check_and_open(*this, level, entry);
 }
 
 void Menus::commit_rename() {
-    kvn::commit_rename(*this);
+    kvn::commit_rename(*this, undo_);
 }
 
 // No preview window exists yet.
 void Menus::new_folder(std::size_t level) {
-    create_new_folder(*this, level);
+    create_new_folder(*this, undo_, level);
 }
 
 void Menus::new_divider(std::size_t level) {
-    create_new_divider(*this, level);
+    create_new_divider(*this, undo_, level);
 }
 
 void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
-    run_file_undo(*this, level, std::move(step));
+    run_file_undo(*this, undo_, level, std::move(step));
 }
 
 void Menus::paste_into_level(std::size_t level) {

@@ -10,7 +10,10 @@
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : KeyedMenu(run) {}
+Menus::Menus(RunState& run) : KeyedMenu(run), undo_(*this, *this) {
+    connect(&undo_, &Undo::header_footer_restore_requested, this, &Menus::header_footer_restore_requested);
+    connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
+}
 
 Menus::~Menus() {
     // The window may outlive the menus or go with their layers: either way its events and

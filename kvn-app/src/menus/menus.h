@@ -22,10 +22,11 @@
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
 #include "menu_window/window_events.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
-class Menus : public QObject, public KeyedMenu, public MenuWindowEvents {
+class Menus : public QObject, public KeyedMenu, public MenuWindowEvents, public FileStepUndo {
     Q_OBJECT
 
 public:
@@ -41,19 +42,19 @@ public:
     void reveal_path(const std::filesystem::path& path) override;
     void open_settings_page(std::int32_t page) override;
     void choose_menu_folder() override;
-    void restore_header_footer(const std::shared_ptr<const Config>& before) override;
     void check_and_open_entry(std::size_t level, const MenuEntry& entry) override;
     void commit_rename() override;
     bool preview_shown() const override;
     void new_folder(std::size_t level) override;
     void new_divider(std::size_t level) override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
-    void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        Q_EMIT renamed_path_settings_requested(from, to);
-    }
+    void undo_newest_step(std::size_t level) override { undo_.undo_last(level); }
     void paste_into_level(std::size_t level) override;
     void open_folder_rules_for(const std::filesystem::path& folder) override;
     void focus_menu_keys() override;
+
+    // The program's undo list.
+    Undo& undo() { return undo_; }
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
@@ -182,6 +183,9 @@ Q_SIGNALS:
     // The menu opens with a configuration other than the one in force: it is applied to the
     // windows before the opening goes on (connect it directly).
     void menu_config_taken(std::shared_ptr<const Config> config);
+
+private:
+    Undo undo_;
 };
 
 }  // namespace kvn

@@ -136,7 +136,7 @@ void Menus::handle_drop(QPointF position, const DroppedContent& content) {
         input.pointer_moved = false;
         input.motion.reset();
     }
-    kvn::handle_drop(*this, drops, position, content,
+    kvn::handle_drop(*this, drops, undo_, position, content,
                      [this](const std::filesystem::path& folder, const std::string& address,
                             const std::optional<std::string>& title) {
                          open_link_dialog(*this, links, folder, address, title);
