@@ -105,7 +105,7 @@ TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
     ASSERT_TRUE(spin_until([&] { return applied; }));
 
     // Quick work shows no loading notice at all.
-    set_level_notice(menu(), 0, {}, NoticeAction::none, 0);
+    menu().notices.set_level_notice(0, {}, NoticeAction::none, 0);
     bool quick = false;
     ASSERT_TRUE(run_file_action(menu(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
     ASSERT_TRUE(spin_until([&] { return quick; }));
@@ -370,7 +370,7 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
 
     // Nothing pasted: no undo step, and never the success text.
     const std::size_t steps = undo().steps().size();
-    set_level_notice(menu(), 0, {}, NoticeAction::none, 0);
+    menu().notices.set_level_notice(0, {}, NoticeAction::none, 0);
     paste_clipboard_files(menu(), undo(), 0, {{src / "gone1", src / "gone2"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return !notice().empty() && notice() != "Wird geladen …"; })) << notice();
     EXPECT_EQ(notice(), "2 Einträge nicht eingefügt");

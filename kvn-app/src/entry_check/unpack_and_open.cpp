@@ -77,7 +77,7 @@ void start_entry_probe(OpeningMenu& menu, const std::shared_ptr<EntryCheck>& che
         auto shared = weak.lock();
         if (!shared || shared->settled) return;
         auto step = open_timed_step();
-        show_level_notice_timed(*shown, shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
+        shown->notices.show_level_notice_timed(shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     if (!limited) return;
     QTimer::singleShot(setup.link_limit, &target, [weak, shown = &menu] {

@@ -76,7 +76,8 @@ void fill_dialog(CopyMoveModel& body, const DropQuestion& question) {
 }
 
 // The launcher's start on "drop"; its outcome comes back to the UI thread.
-void launch_dropped(LauncherMenu& menu, DropState& drops, Undo& undo, const DropTarget& target, std::vector<fs::path> files) {
+void launch_dropped(LauncherMenu& menu, DropState& drops, Undo& undo, const DropTarget& target,
+                    std::vector<fs::path> files) {
     std::string joined;
     for (const fs::path& file : files) {
         if (!joined.empty()) joined += ", ";

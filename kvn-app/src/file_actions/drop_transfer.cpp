@@ -192,7 +192,7 @@ void show_drop_failed(NoticedMenu& menu, const fs::path& target, const DropTally
         std::min<std::size_t>(tally.error_count, std::numeric_limits<std::int32_t>::max()));
     const std::string text =
         tr_plural(ui_context(), plural_drop_failed, {QString::fromStdString(reason)}, count).toStdString();
-    show_level_notice_timed(menu, file_action_level(menu, target), text, 1);
+    menu.notices.show_level_notice_timed(file_action_level(menu, target), text, 1);
 }
 
 void record_drop_undo(NoticedMenu& menu, Undo& undo, const TransferResult& result) {

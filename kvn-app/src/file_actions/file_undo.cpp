@@ -168,7 +168,7 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
 void apply_undo_outcome(NoticedMenu& menu, Undo& undo, std::size_t level, const UndoOutcome& outcome) {
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
-            show_level_notice_timed(menu, level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
+            menu.notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
             return;
         case UndoOutcome::Sort::renamed_back:
             if (outcome.paths.size() == 2) undo.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
@@ -205,7 +205,7 @@ void run_file_undo(NoticedMenu& menu, Undo& undo, std::size_t level, UndoStep st
     // Not undone: the step stays on offer, marked as failed.
     if (!started) {
         undo.push_step(level, std::move(step.description), std::move(step.kind));
-        set_level_notice(menu, level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
+        menu.notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
     }
 }
 

@@ -72,8 +72,8 @@ void record_new_entry(NoticedMenu& menu, Undo& undo, const fs::path& folder, con
 }
 
 void new_entry_failed(NoticedMenu& menu, const fs::path& folder, const std::string& name) {
-    show_level_notice_timed(menu, file_action_level(menu, folder),
-                            tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString(), 1);
+    const std::string text = tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString();
+    menu.notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
 }
 
 }  // namespace

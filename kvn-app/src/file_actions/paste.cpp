@@ -176,7 +176,7 @@ void finish_paste(NoticedMenu& menu, Undo& undo, const fs::path& folder, PasteRe
                        std::move(step));
     }
     // The failures are the news; what did arrive stays undoable with Ctrl+Z.
-    if (result.failed > 0) show_level_notice_timed(menu, level, paste_failed_text(result.failed), 1);
+    if (result.failed > 0) menu.notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);
 }
 
 void paste_clipboard_files(NoticedMenu& menu, Undo& undo, std::size_t level, ClipboardFiles files) {
@@ -187,9 +187,8 @@ void paste_clipboard_files(NoticedMenu& menu, Undo& undo, std::size_t level, Cli
         const std::string text = "würde einfügen in: " + shown(folder);
         log_line("[test] {}", text);
         menu.run.recorded_actions.push_back(text);
-        show_level_notice_timed(
-            menu, level,
-            tr(ui_context(), txt::pasted_into, {QString::fromStdString(file_action_name(folder))}).toStdString(), 0);
+        const QString into = QString::fromStdString(file_action_name(folder));
+        menu.notices.show_level_notice_timed(level, tr(ui_context(), txt::pasted_into, {into}).toStdString(), 0);
         return;
     }
     const std::size_t count = files.paths.size();

@@ -149,8 +149,9 @@ bool commit_rename(KeyedMenu& menu, Undo& undo) {
     if (new_file_name == from.filename().native() || typed.toStdString() + edit->hidden_suffix == from.filename().native())
         return true;
     if (!rename_name_allowed(new_file_name)) {
-        show_level_notice_timed(menu, edit->level,
-                                tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
+        menu.notices.show_level_notice_timed(
+            edit->level,
+            tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
         return true;
     }
     if (menu.run.test_mode) {
@@ -210,7 +211,7 @@ void finish_rename(NoticedMenu& menu, Undo& undo, std::size_t level, const fs::p
                 notice = tr(ui_context(), txt::rename_failed, {old_name});
                 break;
         }
-        show_level_notice_timed(menu, level, notice.toStdString(), 1);
+        menu.notices.show_level_notice_timed(level, notice.toStdString(), 1);
         return;
     }
     undo.settings_follow_renamed_path(from, to);

@@ -55,7 +55,8 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Entries& entries, const TrashResult& result) {
+void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Entries& entries,
+                const TrashResult& result) {
     const std::size_t level = file_action_level(menu, folder);
     std::vector<fs::path> folders{folder};
     for (const auto& [from, to] : result.moved) folders.push_back(from.parent_path());
@@ -71,7 +72,7 @@ void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Ent
     for (const auto& entry : entries)
         if (still_there(entry.first)) failed.push_back(entry);
     if (failed.empty()) {
-        show_level_notice_timed(menu, level, text_moved_to_trash(first, count), 0);
+        menu.notices.show_level_notice_timed(level, text_moved_to_trash(first, count), 0);
         return;
     }
     for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
@@ -84,12 +85,14 @@ void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Ent
         undo.record_with_notice(level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
                                 result.moved);
     }
-    show_level_notice_timed(menu, level, text_trash_failed(failed.front().second, trash_count(failed.size())), 1);
+    menu.notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, trash_count(failed.size())),
+                                         1);
 }
 
 }  // namespace
 
-void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
+void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t row,
+                   std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
     const fs::path folder = menu.levels[level].path;
@@ -107,13 +110,13 @@ void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t 
             count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
-        show_level_notice_timed(menu, level, question, 0);
+        menu.notices.show_level_notice_timed(level, question, 0);
         menu.keys.pending_trash = std::move(paths);
         menu.keys.pending_trash_time = now;
         return;
     }
     if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {
-        show_level_notice_timed(menu, level, text_moved_to_trash(entries.front().second, count), 0);
+        menu.notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
         return;
     }
     NoticedMenu* const shown = &menu;

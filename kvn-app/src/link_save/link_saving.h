@@ -19,6 +19,7 @@
 
 #include "lib/result.h"
 #include "link_save/link_dialog_model.h"
+#include "notices/notices.h"
 #include "dbus/file_dialog.h"
 #include "weblink/link_save.h"
 #include "window/window_root.h"
@@ -68,7 +69,7 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, 
 using LinkPicker = std::function<void(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
                                       std::function<void()> no_chooser)>;
 
-struct LinkSaving {
+struct LinkSaving final : NoticeDialog {
     std::shared_ptr<LinkDialogWindow> dialog;
     std::optional<PendingLink> pending;
     LinkPicker pick;
@@ -76,6 +77,7 @@ struct LinkSaving {
     std::uint64_t check_seq = 0;
 
     bool dialog_visible() const { return dialog && dialog->window() && dialog->window()->isVisible(); }
+    bool notice_to_open_dialog(const std::string& text) override;
 };
 
 // Ctrl+V: the clipboard's text, when its first line is a web address, starts saving it into

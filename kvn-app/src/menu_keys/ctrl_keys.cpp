@@ -70,7 +70,7 @@ void ctrl_keys_copy(KeyedMenu& menu, std::size_t level, std::int32_t row, bool c
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
         text = tr_plural(ui_context(), cut ? plural_cut_hint : plural_copied_hint, {}, count);
     }
-    show_level_notice_timed(menu, level, text.toStdString(), 0);
+    menu.notices.show_level_notice_timed(level, text.toStdString(), 0);
 }
 
 QString ctrl_keys_clipboard_text(const MenuLevels& menu) {

@@ -22,15 +22,6 @@ void Menus::reveal_path(const std::filesystem::path& path) {
     kvn::reveal_path(run, path);
 }
 
-void Menus::open_settings_page(std::int32_t page) {
-    Q_EMIT settings_page_requested(page);
-}
-
-void Menus::choose_menu_folder() {
-    kvn::close_menu(*this);
-    Q_EMIT menu_folder_choice_requested();
-}
-
 void Menus::check_and_open_entry(std::size_t level, const MenuEntry& entry) {
     check_and_open(*this, level, entry);
 }

@@ -5,12 +5,20 @@
 #include "icons/icon_loader.h"
 #include "level_ui/level_models.h"
 #include "menu_keys/window_handlers.h"
+#include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
 
 namespace kvn {
 
-Menus::Menus(RunState& run) : KeyedMenu(run), undo_(*this, *this) {
+// The notices get the undo list and the link saving before either is made: they call them
+// only once the menus are whole.
+Menus::Menus(RunState& run) : KeyedMenu(run, undo_, links), undo_(*this, notices, *this) {
+    connect(&notices, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
+    connect(&notices, &Notices::menu_folder_choice_requested, this, [this] {
+        kvn::close_menu(*this);
+        Q_EMIT menu_folder_choice_requested();
+    });
     connect(&undo_, &Undo::header_footer_restore_requested, this, &Menus::header_footer_restore_requested);
     connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
 }

@@ -40,8 +40,6 @@ public:
 
     // What the entry actions ask of the rest of the program (action_calls.cpp).
     void reveal_path(const std::filesystem::path& path) override;
-    void open_settings_page(std::int32_t page) override;
-    void choose_menu_folder() override;
     void check_and_open_entry(std::size_t level, const MenuEntry& entry) override;
     void commit_rename() override;
     bool preview_shown() const override;
@@ -98,9 +96,6 @@ public:
     void paste_files(std::size_t level, const ClipboardFiles& files) override;
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
         return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
-    }
-    bool notice_to_open_dialog(const std::string& text) override {
-        return show_link_dialog_message(links, QString::fromStdString(text));
     }
     void open_settings() override;
     void open_feedback_window() override;

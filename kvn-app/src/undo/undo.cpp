@@ -7,7 +7,7 @@
 #include "texts/text_catalogue.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
 
 namespace kvn {
 
@@ -25,11 +25,11 @@ std::string undo_offer_text(const UndoStep& step) {
     return step.description + " (" + undo_catalogue_text(txt::key_ctrl) + "+Z)";
 }
 
-Undo::Undo(NoticedMenu& menu, FileStepUndo& files) : menu_(menu), files_(files) {}
+Undo::Undo(MenuLevels& menu, Notices& notices, FileStepUndo& files) : menu_(menu), notices_(notices), files_(files) {}
 
 void Undo::show_offer(std::size_t level) {
-    if (steps_.empty()) set_level_notice(menu_, level, {}, NoticeAction::none, 0);
-    else set_level_notice(menu_, level, undo_offer_text(steps_.back()), NoticeAction::undo, 0);
+    if (steps_.empty()) notices_.set_level_notice(level, {}, NoticeAction::none, 0);
+    else notices_.set_level_notice(level, undo_offer_text(steps_.back()), NoticeAction::undo, 0);
 }
 
 void Undo::push_step(std::size_t level, std::string description, UndoKind kind) {
@@ -46,7 +46,7 @@ void Undo::push_step(std::size_t level, std::string description, UndoKind kind) 
 void Undo::record_with_notice(std::size_t level, const std::string& trash_text,
                               std::vector<std::pair<fs::path, fs::path>> trashed) {
     if (trashed.empty()) {
-        show_level_notice_timed(menu_, level, trash_text, 0);
+        notices_.show_level_notice_timed(level, trash_text, 0);
         return;
     }
     push_step(level, trash_text + " · " + undo_catalogue_text(txt::undo),

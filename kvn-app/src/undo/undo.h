@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "config/config.h"
+#include "notices/notices.h"
 #include "undo/undo_list.h"
 
 namespace kvn {
 
-struct NoticedMenu;
+struct MenuLevels;
 
 // Undoing a file step is the file actions' work, done off the UI thread.
 class FileStepUndo {
@@ -29,12 +30,12 @@ protected:
     ~FileStepUndo() = default;
 };
 
-class Undo : public QObject {
+class Undo : public QObject, public NoticeUndo {
     Q_OBJECT
 
 public:
-    // The menu shows the offers; both outlive the undo list.
-    Undo(NoticedMenu& menu, FileStepUndo& files);
+    // The offers are notices of the levels; all three outlive the undo list.
+    Undo(MenuLevels& menu, Notices& notices, FileStepUndo& files);
 
     // Oldest first.
     const std::vector<UndoStep>& steps() const { return steps_; }
@@ -48,6 +49,7 @@ public:
                             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
     // Undoes the newest step; the step is gone from the list whether or not that succeeds.
     void undo_last(std::size_t level);
+    void undo_newest_step(std::size_t level) override { undo_last(level); }
 
     // A rename or its undo: the settings that name `from` or a path below it name `to`.
     void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -60,7 +62,8 @@ Q_SIGNALS:
     void renamed_path_settings_requested(const std::filesystem::path& from, const std::filesystem::path& to);
 
 private:
-    NoticedMenu& menu_;
+    MenuLevels& menu_;
+    Notices& notices_;
     FileStepUndo& files_;
     std::vector<UndoStep> steps_;
 };
