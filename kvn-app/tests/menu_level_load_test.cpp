@@ -284,7 +284,9 @@ TEST_F(LevelChanges, ANewListingKeepsTheRowsOfUnchangedEntries) {
             EXPECT_EQ(inserted, c.inserted);
         }
         EXPECT_EQ(line_resets > 0, c.reset);
-        if (!c.reset) EXPECT_EQ(first_told, c.first_told);
+        if (!c.reset) {
+            EXPECT_EQ(first_told, c.first_told);
+        }
         for (std::size_t row = 0; row < level(0).rows->size(); ++row) {
             EXPECT_EQ(level(0).rows->at(row).line, static_cast<int>(row)) << "row " << row;
             EXPECT_EQ(level(0).rows->at(row).is_folder, c.names[row].ends_with('/')) << "row " << row;

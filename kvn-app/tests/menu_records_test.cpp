@@ -433,7 +433,7 @@ TEST(MenuLevelModels, ShownLinesTakeOnlyTheLinesTheSourceLetsIn) {
                                               {4, 12, {"change 0-3"}},
                                               {-1, 0, {"insert 4-11", "lay out"}}}) {
         seen.clear();
-        if (step.lines > 0) set_line_layout(lines, steps, GridLines{step.lines, 1, 24});
+        if (step.lines > 0) set_line_layout(lines, steps, GridLines{static_cast<std::uint32_t>(step.lines), 1, 24});
         lines.set_line_limit(step.limit);
         EXPECT_EQ(seen, step.seen) << step.limit;
         EXPECT_EQ(shown.rowCount(), step.limit < 0 ? 12 : step.limit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "cache/folder_cache.h"
 #include "cache/folder_cache_state.h"
@@ -90,6 +91,22 @@ TEST(FolderReload, OperationsChooseTheCachedFoldersTheyNameAndReportWhatChanged)
             }
         }
     }
+}
+
+// A watch set up after the folders were cached catches up on the folders written to since the
+// cache was made, below the watched paths only.
+TEST(FolderReload, WrittenSinceTakesTheFoldersChangedAfterTheCacheWasMade) {
+    ReloadFixture f;
+    f.cache_folders({"a", "a/b", "a/old", "c"});
+    for (const char* name : {"a/b", "a/old", "c"}) f.touch(name);
+    // Written to before the cache was made: its cached read saw it.
+    fs::last_write_time(f.at("a/old"), f.cache->created_at() - std::chrono::hours(1));
+
+    EXPECT_EQ(f.sorted(reload_cached_written_since(f.cache, {f.at("a")}, f.cache->created_at())),
+              (Paths{f.at("a"), f.at("a/b")}));
+    EXPECT_EQ(f.cached_size("a/b"), 2u);
+    EXPECT_EQ(f.cached_size("a/old"), 1u);
+    EXPECT_EQ(f.cached_size("c"), 1u);
 }
 
 TEST(FolderReload, AllCachedKeepsEqualListingsAndDropsFoldersGoneFromDisk) {

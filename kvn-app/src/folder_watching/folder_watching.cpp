@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "cache/folder_cache.h"
 #include "cache/folder_refresh.h"
+#include "cache/folder_reload.h"
 #include "config/config.h"
 #include "lib/thread.h"
 #include "log/log.h"
@@ -219,6 +221,7 @@ private:
             if (candidate.root.recursive) watched_subtrees_.push_back(candidate.canonical);
             watched_roots_.push_back(candidate);
         }
+        catch_up_watched_roots();
 
         for (const WatchRoot& root : missing_candidates) {
             std::error_code error;
@@ -230,6 +233,18 @@ private:
             log_line("Ordner fehlt, wird überwacht, sobald es ihn gibt: {}", root.path.string());
             missing_.push_back(root);
         }
+    }
+
+    // The preload read the menu folders before their watches were set up: a change in between
+    // reached no watch and would stay out of the menu until the folder changed again. Written-to
+    // times a little before the cache was made also count, for file systems that round them.
+    void catch_up_watched_roots() {
+        if (!cache_ || watched_roots_.empty()) return;
+        std::vector<fs::path> roots;
+        for (const Candidate& candidate : watched_roots_) roots.push_back(candidate.root.path);
+        std::vector<fs::path> changed =
+            reload_cached_written_since(cache_, roots, cache_->created_at() - std::chrono::seconds(2));
+        if (!changed.empty() && on_change_) on_change_(std::move(changed));
     }
 
     void handle(const WatchCommand& command) {

@@ -385,7 +385,7 @@ void FoldersPage::pick_file_manager() {
     start_file_picker(
         &settings_, std::move(request),
         [this](const fs::path& chosen, const std::string&) {
-            auto step = open_timed_step();
+            auto picked_step = open_timed_step();
             file_manager_picked(chosen);
         },
         [this] {

@@ -147,6 +147,8 @@ public:
     std::expected<FolderListing, FolderReadError> cached_listing_job(const std::filesystem::path& path);
     // Rises with every stored or forgotten listing and every change of the link map.
     std::uint64_t cache_generation() const;
+    // When the cache was made: every read it stores began after it.
+    std::filesystem::file_time_type created_at() const { return created_at_; }
     // The version of the folder's cached listing while it is still `entries`; nothing when
     // another listing (or none) is cached.
     std::optional<std::uint64_t> listing_version(const std::filesystem::path& path,
@@ -182,6 +184,7 @@ private:
     FolderCache() = default;
 
     GuardedMaps maps_;
+    std::filesystem::file_time_type created_at_ = std::filesystem::file_time_type::clock::now();
     std::atomic<std::uint64_t> access_counter_{0};  // the stamps of the listings' last use
 };
 

@@ -100,6 +100,23 @@ std::vector<fs::path> reload_cached_below(const std::shared_ptr<FolderCache>& ca
                        }));
 }
 
+std::vector<fs::path> reload_cached_written_since(const std::shared_ptr<FolderCache>& cache,
+                                                  const std::vector<fs::path>& paths, fs::file_time_type since) {
+    std::vector<PathKey> tops;
+    tops.reserve(paths.size());
+    for (const fs::path& path : paths) tops.emplace_back(path);
+    std::vector<PoolJob> below = choose_cached(*cache, [&tops](const PathKey& key, const CacheSlot&) {
+        return std::any_of(tops.begin(), tops.end(), [&key](const PathKey& top) { return key.is_at_or_below(top); });
+    });
+    // Asked with no lock of the cache held.
+    std::erase_if(below, [since](const PoolJob& job) {
+        std::error_code error;
+        const fs::file_time_type written = fs::last_write_time(job.path, error);
+        return !error && written < since;
+    });
+    return reload_jobs(cache, std::move(below));
+}
+
 std::vector<fs::path> reload_cached_matching(const std::shared_ptr<FolderCache>& cache, const fs::path& path) {
     const PathKey wanted(path);
     return reload_jobs(cache, choose_cached(*cache, [&wanted](const PathKey&, const CacheSlot& slot) {

@@ -22,6 +22,11 @@ bool reload_folder(FolderCache& cache, const std::filesystem::path& path);
 // Every cached folder at or below one of the paths.
 std::vector<std::filesystem::path> reload_cached_below(const std::shared_ptr<FolderCache>& cache,
                                                        const std::vector<std::filesystem::path>& paths);
+// Every cached folder at or below one of the paths that was written to at or after `since`
+// (or cannot be asked): what a watch set up after the folders were read may have missed.
+std::vector<std::filesystem::path> reload_cached_written_since(const std::shared_ptr<FolderCache>& cache,
+                                                               const std::vector<std::filesystem::path>& paths,
+                                                               std::filesystem::file_time_type since);
 // Every cached folder whose read left `path` unanswered.
 std::vector<std::filesystem::path> reload_cached_matching(const std::shared_ptr<FolderCache>& cache,
                                                           const std::filesystem::path& path);
