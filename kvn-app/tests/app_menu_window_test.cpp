@@ -13,7 +13,6 @@
 #include "app/app_state.h"
 #include "level_ui/level_models.h"
 #include "levels/level_row.h"
-#include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "placement/menu_size.h"
@@ -70,9 +69,9 @@ protected:
     // The menu shown, as after a click elsewhere: without the focus, the pointer outside, its
     // close delay running.
     void show_menu_unfocused() {
-        app.menu.look.menu_shown = true;
-        app.menu.look.focus_seen = true;
-        app.menu.look.has_focus = false;
+        app.menu.show.menu_shown = true;
+        app.menu.show.focus_seen = true;
+        app.menu.show.has_focus = false;
         set_pointer_inside(app.menu, false);
     }
     bool close_delay_running() { return app.menu.show.close_timer && app.menu.show.close_timer->isActive(); }
@@ -107,7 +106,7 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(app_menu().shown_window(), first);
-    EXPECT_TRUE(app.menu.look.app_menu_open);
+    EXPECT_TRUE(app.menu.show.app_menu_open);
     EXPECT_EQ(first->title(), "Korvelin");
     EXPECT_EQ(first->height(), 8 + 7 * 32 + 2 * 9);
     EXPECT_GE(first->width(), 200);
@@ -119,11 +118,11 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(open());
     EXPECT_EQ(app_menu().shown_window(), nullptr);
-    EXPECT_TRUE(app.menu.look.app_menu_open) << "cleared by the dispatcher, not inside the choice";
-    EXPECT_FALSE(app.menu.look.pinned);
+    EXPECT_TRUE(app.menu.show.app_menu_open) << "cleared by the dispatcher, not inside the choice";
+    EXPECT_FALSE(app.menu.show.pinned);
     EXPECT_TRUE(settled_calls().empty());
-    EXPECT_FALSE(app.menu.look.app_menu_open);
-    EXPECT_TRUE(app.menu.look.pinned);
+    EXPECT_FALSE(app.menu.show.app_menu_open);
+    EXPECT_TRUE(app.menu.show.pinned);
     EXPECT_FALSE(close_delay_running()) << "pinned";
     toggle_pin(app.menu);
     EXPECT_TRUE(close_delay_running());
@@ -136,10 +135,10 @@ TEST_F(AppMenuWindowTest, TheWindowIsMadeOnceShowsTheRowsAndAChoiceRunsAfterItCl
     EXPECT_FALSE(menu_shown()) << "the menu without the focus went with it";
 
     // The menu looks inactive: the app menu window with it.
-    app.menu.look.menu_shown = app.menu.look.focus_seen = true;
+    app.menu.show.menu_shown = app.menu.show.focus_seen = true;
     update_active_look(app.menu);
     EXPECT_TRUE(view().inactive());
-    app.menu.look.has_focus = true;
+    app.menu.show.has_focus = true;
     update_active_look(app.menu);
     EXPECT_FALSE(view().inactive());
 }
@@ -238,12 +237,12 @@ TEST_F(AppMenuWindowTest, LetterKeysNeedCtrlOrShiftAndOnlyInTheButtonMenu) {
     press_key(window(), Qt::Key_P, Qt::ShiftModifier, "P");
     EXPECT_FALSE(open());
     loop.settle();
-    EXPECT_TRUE(app.menu.look.pinned);
+    EXPECT_TRUE(app.menu.show.pinned);
 
     open_from_button();
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
     loop.settle();
-    EXPECT_FALSE(app.menu.look.pinned);
+    EXPECT_FALSE(app.menu.show.pinned);
 
     app_menu().open_part_menu(-1, MenuPart::position_and_size, std::nullopt, 40, 40);
     ASSERT_TRUE(open());
@@ -348,14 +347,14 @@ TEST_F(AppMenuWindowTest, TheMenuWindowsHeaderButtonOpensItAndALetterKeyRunsItsC
     ASSERT_TRUE(loop.run_until([&] { return window()->isActive(); }));
     press_key(window(), Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
     EXPECT_TRUE(settled_calls().empty());
-    EXPECT_TRUE(app.menu.look.pinned);
+    EXPECT_TRUE(app.menu.show.pinned);
 
     open_from_button();
     ASSERT_TRUE(open());
     menu->hide();
     EXPECT_FALSE(open()) << "closing the menu closes its app menu";
     EXPECT_FALSE(window()->isVisible());
-    EXPECT_FALSE(app.menu.look.app_menu_open);
+    EXPECT_FALSE(app.menu.show.app_menu_open);
 }
 
 }  // namespace

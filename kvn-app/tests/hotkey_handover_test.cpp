@@ -83,7 +83,7 @@ TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     test::open_test_level(*app, dir.path(), test::menu_listing(dir.path(), {"a", "b", "c"}));
     app->menu.active_level = 0;
     app->menu.levels[0].selected_row = 0;
-    app->menu.look.menu_shown = true;
+    app->menu.show.menu_shown = true;
     const auto selected = [&] { return app->menu.levels[0].selected_row; };
 
     apply_previewer_key(app->menu, PreviewerArrow::Down, true);
@@ -92,7 +92,7 @@ TEST(PreviewerKeys, ArrowsMoveTheSelectionOnlyWhileMenuAndPreviewAreOpen) {
     EXPECT_EQ(selected(), 0);
     apply_previewer_key(app->menu, PreviewerArrow::Down, false);
     EXPECT_EQ(selected(), 0) << "no preview open";
-    app->menu.look.menu_shown = false;
+    app->menu.show.menu_shown = false;
     apply_previewer_key(app->menu, PreviewerArrow::Down, true);
     EXPECT_EQ(selected(), 0) << "no menu shown";
     // The sideways arrows are the menu's own left and right keys.

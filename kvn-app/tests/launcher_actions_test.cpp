@@ -68,7 +68,7 @@ struct ActionStage {
         setup.keys_mode = true;
         if (window) setup.menu_window = *window;
         app = build_app_state(std::move(setup));
-        app->menu.look.menu_shown = true;
+        app->menu.show.menu_shown = true;
     }
     ~ActionStage() {
         app.reset();
@@ -166,7 +166,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     test::write_file(stage.dir / "config/mimeapps.list", "[Default Applications]\ntext/plain=kvn-viewer.desktop\n");
     const fs::path note = stage.dir / "Notiz a b.txt";
     test::write_file(note, "x");
-    stage.app->menu.look.menu_shown = true;
+    stage.app->menu.show.menu_shown = true;
 
     const auto click = std::chrono::steady_clock::now();
     open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
@@ -183,7 +183,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     // The menu closed before the answer: nothing to track.
     stage.app->menu.pending_start.reset();
     open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
-    stage.app->menu.look.menu_shown = false;
+    stage.app->menu.show.menu_shown = false;
     ASSERT_TRUE(stage.opened());
     EXPECT_FALSE(stage.app->menu.pending_start);
     EXPECT_EQ(stage.rec.wait_for(2).size(), 2u);
@@ -314,7 +314,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     unpack_and_open(stage.app->menu, 0, entry);
 
     // The answer comes through the event loop; the member's row is the one that shows busy.
-    stage.app->menu.look.menu_shown = true;
+    stage.app->menu.show.menu_shown = true;
     EXPECT_TRUE(stage.loop.run_until([&] { return !stage.rec.all().empty(); }));
     EXPECT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, folder / "note.txt");
@@ -357,7 +357,7 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
     ASSERT_EQ(std::system(make.c_str()), 0);
     const fs::path damaged = stage.dir / "damaged.zip";
     test::write_file(damaged, "not an archive");
-    stage.app->menu.look.menu_shown = true;
+    stage.app->menu.show.menu_shown = true;
 
     struct Case {
         fs::path archive;

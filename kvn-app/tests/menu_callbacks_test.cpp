@@ -83,7 +83,7 @@ TEST_F(RequestsTest, HeadCommandsRunTheEntryWithExactlyTheirId) {
             app->app_menu.run_head_command(id);
         }
     });
-    EXPECT_TRUE(app->menu.look.pinned);
+    EXPECT_TRUE(app->menu.show.pinned);
     // Restart is not in the list: nothing restarts. Quit from the app menu says so.
     // Building the settings window may be a slow step of the UI thread, which is logged.
     std::vector<std::string> lines = test::split_lines(log);

@@ -325,7 +325,7 @@ TEST_F(MenuKeys, TabMovesBetweenLevelsWhenNothingIsTyped) {
 
 TEST_F(MenuKeys, EscapeClearsTheSearchThenClosesTheMenu) {
     open_names({"abc", "abd"});
-    app().menu.look.menu_shown = true;
+    app().menu.show.menu_shown = true;
     type("ab");
     // No preview is open (there is no preview window in this program): the page keys move the
     // selection.
@@ -580,7 +580,7 @@ TEST_F(MenuKeys, CtrlLettersInEitherCaseOrAsControlCharacters) {
     EXPECT_EQ(settings_asked, 1);
     EXPECT_EQ(ran.find("Noch nicht verfügbar"), std::string::npos) << ran;
     EXPECT_TRUE(take_restart_wish());
-    EXPECT_TRUE(app().menu.look.pinned);
+    EXPECT_TRUE(app().menu.show.pinned);
     EXPECT_EQ(done(), (std::vector<std::string>{"open menu"})) << ran;
 }
 

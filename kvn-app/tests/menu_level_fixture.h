@@ -82,7 +82,7 @@ protected:
         setup.keys_mode = true;
         setup.folder_cache = FolderCache::create(std::move(cache_setup));
         auto app = build_app_state(std::move(setup));
-        app->menu.look.menu_shown = true;  // as while the menu is shown
+        app->menu.show.menu_shown = true;  // as while the menu is shown
         return app;
     }
 

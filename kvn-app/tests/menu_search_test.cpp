@@ -331,7 +331,7 @@ TEST_F(LevelSearchTest, ThePreloadsEndSearchesTheShownLevelsAgainInWhatItRead) {
     // The menu is shown and searched while the preload has read only its own folder.
     auto own = app.menu.folder_cache->cached_or_read_listing(dir / "m");
     ASSERT_TRUE(own);
-    app.menu.look.menu_shown = true;
+    app.menu.show.menu_shown = true;
     app.menu.show.prewarm_started = true;
     prepare_first_open_when_preloaded(app.menu);
     open_level(app, dir / "m", *own);

@@ -355,7 +355,7 @@ TEST(MenuShow, FocusAndPointerCloseTheMenuUnlessItIsHeldOpen) {
     EXPECT_TRUE(m.shown());
     close_menu(app.menu);
     EXPECT_FALSE(is_menu_shown(app.menu));
-    EXPECT_TRUE(app.menu.look.pinned);
+    EXPECT_TRUE(app.menu.show.pinned);
     EXPECT_TRUE(app.menu.menu_window->globals()->menu_globals->pinned());
     toggle_pin(app.menu);
 }
@@ -437,7 +437,7 @@ TEST(MenuShow, AFocusLossWhileAButtonIsHeldClosesOnlyAfterTheRelease) {
     ASSERT_TRUE(m.loop.run_until([] { return pointer_button_held(); }));
     on_focus_lost(app.menu, false);
     EXPECT_TRUE(m.shown()) << "a drag may have begun: the close waits";
-    EXPECT_TRUE(app.menu.look.button_recheck_running);
+    EXPECT_TRUE(app.menu.show.button_recheck_running);
     // Many re-checks later, the button still down: still open.
     QTimer later;
     later.setSingleShot(true);
@@ -447,7 +447,7 @@ TEST(MenuShow, AFocusLossWhileAButtonIsHeldClosesOnlyAfterTheRelease) {
 
     // The release runs the close rule: the pointer is outside, so the menu closes after the delay.
     ASSERT_TRUE(button.release());
-    EXPECT_TRUE(m.loop.run_until([&] { return !app.menu.look.button_recheck_running; }));
+    EXPECT_TRUE(m.loop.run_until([&] { return !app.menu.show.button_recheck_running; }));
     EXPECT_TRUE(m.loop.run_until([&] { return !is_menu_shown(app.menu); }));
 }
 

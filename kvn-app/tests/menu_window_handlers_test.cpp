@@ -174,7 +174,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     open_names({"a", "b", "c"});
     QQuickWindow* window = open_menu_window();
     ASSERT_TRUE(window);
-    app().menu.look.menu_shown = true;
+    app().menu.show.menu_shown = true;
 
     window->show();
     window->requestActivate();

@@ -164,7 +164,7 @@ protected:
                 break;
             }
         }
-        effect.pinned = app().menu.look.pinned;
+        effect.pinned = app().menu.show.pinned;
         effect.restart = restart_asked_;
         effect.settings_open = app().windows->settings().session() != nullptr;
         effect.feedback_open = app().menu.feedback.record && app().menu.feedback.record->window;

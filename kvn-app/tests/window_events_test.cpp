@@ -264,12 +264,12 @@ TEST_F(WindowDispatchTest, ALeftReleaseLeavesTouchInputAndEndsThePress) {
 }
 
 TEST_F(MenuWindowEventsTest, AFocusLossOfTheWindowReachesTheShownMenu) {
-    app->menu.look.menu_shown = true;
-    app->menu.look.focus_seen = true;
-    app->menu.look.has_focus = true;
+    app->menu.show.menu_shown = true;
+    app->menu.show.focus_seen = true;
+    app->menu.show.has_focus = true;
     QFocusEvent lost(QEvent::FocusOut);
     send(lost);
-    EXPECT_FALSE(app->menu.look.has_focus);
+    EXPECT_FALSE(app->menu.show.has_focus);
     EXPECT_FALSE(is_menu_shown(app->menu)) << "losing the focus closes the menu";
 }
 
@@ -338,7 +338,7 @@ TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheShownMenu) {
     ModifierChord chord;
     chord.required = 1;  // Control
     app->menu.input.key_chord = chord;
-    app->menu.look.menu_shown = true;
+    app->menu.show.menu_shown = true;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     send(press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);

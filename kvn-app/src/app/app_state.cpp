@@ -21,7 +21,6 @@
 #include "icons/site_fetch.h"
 #include "levels/level_icons.h"
 #include "levels/level_fill.h"
-#include "menu_fade/menu_fade.h"
 #include "placement/level_columns.h"
 #include "log/safe_text.h"
 #include "run/post_to.h"

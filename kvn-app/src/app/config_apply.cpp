@@ -62,7 +62,7 @@ bool apply_config_to_windows(App& app, std::shared_ptr<const Config> config) {
                          ask_desktop && reduce_motion_wanted());
     }
     if (menu.previews) menu.previews->apply_look(*config);
-    load_menu_background(menu, *config);
+    menu.load_menu_background(*config);
     const bool metrics_changed = menu.apply_look_settings(*config);
     show_menu_header(menu, *config);
     app.run.effective_config = std::move(config);

@@ -5,15 +5,15 @@
 #include "app/app_state.h"
 #include "clipboard/paste_check.h"
 #include "menu_keys/window_handlers.h"
-#include "menu_look/menu_look.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
+#include "menus/menus.h"
 #include "preview_window/previewer_keys.h"
 
 namespace kvn {
 
 void wire_menu_window(App& app, MenuWindow& menu_window) {
-    install_menu_look(app.menu);
+    app.menu.install_look();
     if (QQuickWindow* window = menu_window.window()) {
         install_menu_window_events(*window, menu_window.model(), app.menu);
         install_menu_window_handlers(app.menu, menu_window);

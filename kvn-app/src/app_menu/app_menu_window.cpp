@@ -19,7 +19,6 @@
 #include "x11/qt_x11_link.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "menus/menus.h"
@@ -98,12 +97,12 @@ const Config& AppMenu::config() const {
 void AppMenu::show_request(const AppMenuRequest& request) {
     if (menus_.show.close_timer) menus_.show.close_timer->stop();
     if (menus_.show.pointer_watch_timer) menus_.show.pointer_watch_timer->stop();
-    menus_.look.app_menu_open = true;
+    menus_.show.app_menu_open = true;
     if (!show(request)) restore_menu();
 }
 
 void AppMenu::restore_menu() {
-    menus_.look.app_menu_open = false;
+    menus_.show.app_menu_open = false;
     update_active_look(menus_);
     if (menus_.menu_shown()) set_pointer_inside(menus_, menus_.show.pointer_inside);
 }
@@ -177,7 +176,7 @@ bool AppMenu::show(const AppMenuRequest& request) {
     std::vector<AppMenuItem> items = app_menu_items(request, config, facts);
     // Nothing to offer: an open app menu stays as it is.
     if (items.empty()) return open_request_.has_value();
-    std::vector<AppMenuRow> rows = app_menu_rows(request, items, config, menus_.look.pinned,
+    std::vector<AppMenuRow> rows = app_menu_rows(request, items, config, menus_.show.pinned,
                                                  kvn::tr(ui_context(), txt::key_ctrl).toStdString());
     int separators = 0;
     for (const AppMenuRow& row : rows) separators += row.separator_before ? 1 : 0;
@@ -249,7 +248,7 @@ void AppMenu::run_chosen(const AppMenuRequest& request, const std::optional<AppM
     const bool shown = menus_.menu_shown();
     restore_menu();
     // Escape leaves the focus where it was; a dismissal may have taken it from the menu too.
-    if (shown && !item && index != -1 && !menus_.look.has_focus) on_focus_lost(menus_, false);
+    if (shown && !item && index != -1 && !menus_.show.has_focus) on_focus_lost(menus_, false);
     if (!item) return;
     using ItemKind = AppMenuItem::Kind;
     if (item->kind == ItemKind::pin_command) {

@@ -51,7 +51,7 @@ void open_checked_now(OpeningMenu& menu, std::size_t level, const MenuEntry& ent
 
 void deliver_entry_check(OpeningMenu& menu, EntryCheck& check, const CheckAnswer& answer) {
     if (std::exchange(check.settled, true)) return;
-    if (!menu.look.menu_shown) return;
+    if (!menu.show.menu_shown) return;
     if (check.level >= menu.levels.size() || menu.levels[check.level].path != check.folder) return;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
         open_unpacked_entry(menu, check.level, check.entry, unpack_result_as_io(*unpacked), check.start);

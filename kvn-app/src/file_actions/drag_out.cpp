@@ -83,7 +83,7 @@ void finish_drag_out(LauncherMenu& menu, DropState& drops, bool dropped) {
     drops.drop_row = -1;
     show_drag_markers(menu, -1, -1, std::pair{-1, -1});
     if (dropped && menu_config(menu).close_after_open) {
-        if (!menu.look.pinned) close_menu(menu);
+        if (!menu.show.pinned) close_menu(menu);
         return;
     }
     set_pointer_inside(menu, menu.show.pointer_inside);

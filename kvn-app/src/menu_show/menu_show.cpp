@@ -36,6 +36,7 @@
 #include "levels/level_open.h"
 #include "levels/level_row.h"
 #include "levels/menu_level.h"
+#include "menu_fade/fade.h"
 #include "menu_fade/menu_fade.h"
 #include "menu_show/open_timing.h"
 #include "menu_show/shown_menu.h"
@@ -61,11 +62,6 @@ MenuGlobals* show_menu_globals(const ShownMenu& menu) {
     return menu.menu_window->globals()->menu_globals.get();
 }
 
-bool show_set_opacity(std::uint32_t window, double opacity) {
-    const auto link = qt_x11_link();
-    return link && set_window_opacity_x11(*link, window, opacity);
-}
-
 // A timer of the menu, made on first use; `repeating` for the watch and activation timers.
 QTimer& show_timer(std::shared_ptr<QTimer>& slot, ShownMenu& menu, void (*action)(ShownMenu&), bool repeating) {
     if (!slot) {
@@ -82,10 +78,6 @@ QTimer& show_timer(std::shared_ptr<QTimer>& slot, ShownMenu& menu, void (*action
 
 void show_stop(const std::shared_ptr<QTimer>& timer) {
     if (timer) timer->stop();
-}
-
-bool show_timer_running(const std::shared_ptr<QTimer>& timer) {
-    return timer && timer->isActive();
 }
 
 // A scripted run looks the same on every desktop: the desktop's wishes are not asked for.
@@ -154,7 +146,7 @@ void show_follow_hidden_files(ShownMenu& menu, const Config& cfg) {
 
 void show_activation_tick(ShownMenu& menu) {
     auto& show = menu.show;
-    if (!menu.look.menu_shown) {
+    if (!menu.show.menu_shown) {
         show.activation_attempts = 0;
         show_stop(show.activation_timer);
         return;
@@ -166,16 +158,16 @@ void show_activation_tick(ShownMenu& menu) {
         return;
     }
     const auto window = menu_x11_window(menu);
-    if (window && !menu.look.has_focus) {
+    if (window && !menu.show.has_focus) {
         if (const auto link = qt_x11_link()) request_window_activation_x11(*link, *window);
     }
 }
 
 void show_pointer_watch_tick(ShownMenu& menu) {
-    const auto& look = menu.look;
+    const auto& show = menu.show;
     // Held buttons, drags and moves are followed by their own handlers here; the watch only
     // ends itself once it is no longer wanted.
-    if (!look.menu_shown || look.has_focus || look.pinned || !menu.show.pointer_inside)
+    if (!show.menu_shown || show.has_focus || show.pinned || !show.pointer_inside)
         show_stop(menu.show.pointer_watch_timer);
 }
 
@@ -186,10 +178,10 @@ constexpr std::size_t kept_hidden_rows = 4096;
 
 void show_release_levels(ShownMenu& menu) {
     // A show in between keeps them.
-    if (menu.look.menu_shown) return;
+    if (menu.show.menu_shown) return;
     if (QCoreApplication::instance()) {
         QTimer::singleShot(0, &menu.post_target(), [later = &menu] {
-            if (later->look.menu_shown) return;
+            if (later->show.menu_shown) return;
             later->levels.clear();
             later->active_level.reset();
             // The first level's component stays for the next opening, which replaces its record.
@@ -208,7 +200,7 @@ void show_release_levels(ShownMenu& menu) {
 }
 
 void show_fade_restart(ShownMenu& menu) {
-    if (menu.look.fade_restart_pending) finish_show_fade(menu);
+    if (menu.fade().waits_for_first_frame()) menu.fade().finish_show_fade();
 }
 
 void show_trim_icons(ShownMenu& menu) {
@@ -248,33 +240,17 @@ void show_reduced_motion(ShownMenu& menu, bool reduced) {
 
 }  // namespace
 
-bool is_menu_shown(const ShownMenu& menu) {
-    return menu.look.menu_shown;
+void update_active_look(ShownMenu& menu) {
+    const auto& show = menu.show;
+    const InactiveLookFacts facts{show.menu_shown,    show.focus_seen,
+                                  show.has_focus,     show.pinned,
+                                  own_menu_open(show), show.button_recheck_running,
+                                  menu.pending_start.has_value()};
+    menu.fade().show_inactive_look(menu_looks_inactive(facts));
 }
 
-void sync_menu_window(ShownMenu& menu) {
-    QQuickWindow* window = show_window(menu);
-    if (!window) return;
-    MenuWindowModel& shown = menu.menu_window->model();
-    shown.set_levels(&levels_model(menu));
-    const auto& metrics = menu.metrics;
-    const auto& placement = menu.placement;
-    const auto finite_or = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
-    const double width = std::max(1.0f, placement.window_width > 0 ? placement.window_width : metrics.base_level_width);
-    const double height = std::max(1.0f, metrics.window_height > 0 ? metrics.window_height : metrics.workarea_height);
-    shown.set_font_size(metrics.font_size);
-    shown.set_row_height(metrics.row_height);
-    shown.set_measure_row_height(metrics.row_height);
-    shown.set_icon_size(metrics.icon_size);
-    shown.set_from_bottom(metrics.levels_from_bottom);
-    shown.set_max_level_height(finite_or(placement.max_level_height, static_cast<float>(height)));
-    shown.set_active_level(static_cast<int>(menu.active_level.value_or(0)));
-    shown.set_window_width(width);
-    shown.set_window_height(height);
-    // The size bindings may have met the window's old limits first.
-    const int w = static_cast<int>(std::lround(width));
-    const int h = static_cast<int>(std::lround(height));
-    if (window->width() != w || window->height() != h) window->resize(w, h);
+bool is_menu_shown(const ShownMenu& menu) {
+    return menu.show.menu_shown;
 }
 
 void open_main_menu(ShownMenu& menu, std::optional<Instant> requested) {
@@ -308,7 +284,7 @@ void create_menu_native_window(QQuickWindow& window) {
 void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional<Instant> requested) {
     const Instant began = std::chrono::steady_clock::now();
     auto& show = menu.show;
-    auto& look = menu.look;
+    Fade& fade = menu.fade();
     const KeepWorkareaRead one_workarea_read;
     menu.placement.configured_place.reset();
     menu.placement.retold_window_place.reset();
@@ -344,7 +320,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     if (show_asks_desktop(menu)) show_follow_hidden_files(menu, *cfg);
 
     if (cfg->pin_on_open) {
-        look.pinned = true;
+        show.pinned = true;
         if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(true);
     }
 
@@ -375,7 +351,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     show_mark(menu, open_mark::notices);
 
     if (menu.run.test_mode) {
-        look.menu_shown = true;
+        show.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(menu)) create_menu_native_window(*window);
         place_menu_window(menu, 0);
@@ -388,17 +364,12 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     }
 
     const bool fade_wanted = cfg->use_fading && !show_motion_reduced(menu);
-    const bool fade_running = show_timer_running(look.fade_timer);
-    show_stop(look.fade_timer);
+    const bool fade_running = fade.running();
+    fade.stop();
     show_stop(show.fade_restart_timer);
-    look.fade_restart_pending = false;
     const auto x11 = menu_x11_window(menu);
-    bool armed = false;
-    const ShowFade fade = show_fade_start(x11.has_value(), fade_running, look.opacity);
-    if (fade == ShowFade::from_zero && show_set_opacity(*x11, 0.0)) {
-        look.opacity = 0.0;
-        armed = true;
-    }
+    const ShowFade start = show_fade_start(x11.has_value(), fade_running, fade.opacity());
+    const bool armed = start == ShowFade::from_zero && fade.set_opacity(*x11, 0.0);
     update_active_look(menu);
     show_mark(menu, open_mark::prepare);
     show_mark(menu, open_mark::show);
@@ -420,11 +391,11 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     window->show();
     show_mark(menu, open_mark::window);
 
-    look.menu_shown = true;
+    show.menu_shown = true;
     place_menu_window(menu, 0);
     sync_menu_window(menu);
     menu.menu_window->focus_menu_keys();
-    look.pending_focus.reset();
+    fade.drop_pending_focus();
     show.activation_attempts = 20;
     if (x11) {
         window->requestActivate();
@@ -432,17 +403,16 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     }
 
     if (!armed) {
-        const bool faded = fade == ShowFade::from_current && fade_wanted && x11 &&
-                           start_opacity_fade(menu, *x11, 1.0, AfterFade::nothing);
+        const bool faded = start == ShowFade::from_current && fade_wanted && x11 &&
+                           fade.start_opacity_fade(*x11, 1.0, AfterFade::nothing);
         if (!faded) {
-            show_stop(look.fade_timer);
-            look.fade_restart_pending = false;
-            if (x11 && look.opacity < 1.0 && show_set_opacity(*x11, 1.0)) look.opacity = 1.0;
+            fade.stop();
+            if (x11 && fade.opacity() < 1.0) fade.set_opacity(*x11, 1.0);
         }
     } else {
         // Mapped fully transparent: it becomes visible once it has drawn, never showing the
         // previous opening's content.
-        look.fade_restart_pending = true;
+        fade.wait_for_first_frame();
         show.waiting_for_first_frame = true;
         show_timer(show.fade_restart_timer, menu, show_fade_restart, false).start(50);
     }
@@ -453,12 +423,12 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
 
 void close_menu(ShownMenu& menu) {
     auto& show = menu.show;
-    auto& look = menu.look;
+    Fade& fade = menu.fade();
     menu.commit_rename_on_close();
     menu.close_preview();
-    if (look.app_menu_open) menu.close_app_menu();
-    look.app_menu_open = false;
-    look.background_menus_open = 0;
+    if (show.app_menu_open) menu.close_app_menu();
+    show.app_menu_open = false;
+    show.background_menus_open = 0;
 
     QQuickWindow* window = show_window(menu);
     if (show.head_button_focus != 0) {
@@ -472,12 +442,12 @@ void close_menu(ShownMenu& menu) {
     show_stop(show.close_timer);
     show_stop(show.pointer_watch_timer);
     show_stop(show.button_recheck_timer);
-    look.button_recheck_running = false;
+    show.button_recheck_running = false;
     menu.drop_program_start();
     show_stop(show.activation_timer);
 
-    look.menu_shown = false;
-    look.pending_focus.reset();
+    show.menu_shown = false;
+    fade.drop_pending_focus();
     show.closed_at = std::chrono::steady_clock::now();
     show.activation_attempts = 0;
 
@@ -486,20 +456,19 @@ void close_menu(ShownMenu& menu) {
     show.first_frame_drawn = false;
     if (menu.activity.waits_for_first_frame) resume_entry_rows(menu);
 
-    look.focus_seen = false;
-    look.has_focus = false;
+    show.focus_seen = false;
+    show.has_focus = false;
     menu.placement.menu_moving = false;
     menu.placement.user_dragging = false;
     menu.placement.size_drag.reset();
     // A close in the middle of a drag must not leave frames that reopen stale and take input.
     if (menu.placement.drag_margin > 0) end_drag_layout(menu);
 
-    show_stop(look.fade_timer);
+    fade.stop();
     show_stop(show.fade_restart_timer);
-    look.fade_restart_pending = false;
     const auto x11 = menu_x11_window(menu);
     const bool faded = menu_config(menu).use_fading && !menu.run.test_mode && !show_motion_reduced(menu) && x11 &&
-                       start_opacity_fade(menu, *x11, 0.0, AfterFade::hide_window);
+                       fade.start_opacity_fade(*x11, 0.0, AfterFade::hide_window);
     if (!faded) hide_menu_window(menu);
 
     menu.shown_changed(false);
@@ -507,10 +476,9 @@ void close_menu(ShownMenu& menu) {
 }
 
 void hide_menu_window(ShownMenu& menu) {
-    auto& look = menu.look;
+    Fade& fade = menu.fade();
     if (QQuickWindow* window = show_window(menu)) window->hide();
-    if (const auto x11 = menu_x11_window(menu); x11 && look.opacity > 0 && show_set_opacity(*x11, 0.0))
-        look.opacity = 0.0;
+    if (const auto x11 = menu_x11_window(menu); x11 && fade.opacity() > 0) fade.set_opacity(*x11, 0.0);
     update_active_look(menu);
     show_timer(menu.show.release_timer, menu, show_release_levels, false).start(100);
 }
@@ -523,7 +491,7 @@ void close_delay_elapsed(ShownMenu& menu) {
         show_timer(show.close_timer, menu, close_delay_elapsed, false).start();
         return;
     }
-    if (!close_delay_closes(show.pointer_inside, false, menu.look.pinned)) return;
+    if (!close_delay_closes(show.pointer_inside, false, menu.show.pinned)) return;
     menu.close_preview();
     close_menu(menu);
 }
@@ -531,7 +499,7 @@ void close_delay_elapsed(ShownMenu& menu) {
 bool defer_close_while_button_held(ShownMenu& menu) {
     if (!pointer_button_held()) return false;
     // A press that began a drag is not a choice to leave the menu: wait for the release.
-    menu.look.button_recheck_running = true;
+    menu.show.button_recheck_running = true;
     QTimer& recheck = show_timer(menu.show.button_recheck_timer, menu, recheck_after_button_release, true);
     if (!recheck.isActive()) recheck.start(16);
     update_active_look(menu);
@@ -541,28 +509,27 @@ bool defer_close_while_button_held(ShownMenu& menu) {
 void recheck_after_button_release(ShownMenu& menu) {
     if (pointer_button_held()) return;
     show_stop(menu.show.button_recheck_timer);
-    menu.look.button_recheck_running = false;
+    menu.show.button_recheck_running = false;
     update_active_look(menu);
     set_pointer_inside(menu, menu.show.pointer_inside);
 }
 
 void on_focus_lost(ShownMenu& menu, bool focused) {
     auto& show = menu.show;
-    auto& look = menu.look;
     if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus {}", focused ? "da" : "weg");
     if (focused) {
         // The window has what the activation asked for; asking again would take the focus
         // back from a window the user chose since.
         show.activation_attempts = 0;
         show_stop(show.activation_timer);
-        look.focus_seen = true;
-        look.has_focus = true;
+        show.focus_seen = true;
+        show.has_focus = true;
         update_active_look(menu);
         set_pointer_inside(menu, show.pointer_inside);
         return;
     }
     if (show.pointer_inside) refresh_pointer_look(menu);
-    look.has_focus = false;
+    show.has_focus = false;
 
     if (menu.pending_start) {
         // The focus went to the program just started from the menu.
@@ -575,12 +542,12 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
         return;
     }
     const bool close_on_focus_lost = menu_config(menu).close_on_focus_lost;
-    const FocusLossFacts facts{look.menu_shown,         look.focus_seen,          close_on_focus_lost,
-                               show.pointer_inside,      menu.drag_out_running(), own_menu_open(look),
+    const FocusLossFacts facts{show.menu_shown,         show.focus_seen,          close_on_focus_lost,
+                               show.pointer_inside,      menu.drag_out_running(), own_menu_open(show),
                                menu.dialog_open()};
     if (focus_loss_closes(facts)) {
         if (defer_close_while_button_held(menu)) return;
-        if (!look.pinned) close_menu(menu);
+        if (!show.pinned) close_menu(menu);
         if (hotkey_trace_on()) hotkey_log("Fenster", "Fokus weg schließt Menü, Taskleiste vorne: false");
         return;
     }
@@ -590,14 +557,13 @@ void on_focus_lost(ShownMenu& menu, bool focused) {
 
 void set_pointer_inside(ShownMenu& menu, bool inside) {
     auto& show = menu.show;
-    const auto& look = menu.look;
     show.pointer_inside = inside;
-    const PointerFacts facts{look.menu_shown,
+    const PointerFacts facts{show.menu_shown,
                              inside,
-                             look.has_focus,
-                             look.pinned,
+                             show.has_focus,
+                             show.pinned,
                              menu.drag_out_running(),
-                             own_menu_open(look),
+                             own_menu_open(show),
                              menu.placement.menu_moving,
                              menu.pending_start.has_value(),
                              menu.preview_shown(),
@@ -620,28 +586,28 @@ void set_pointer_inside(ShownMenu& menu, bool inside) {
 }
 
 void background_menu_shown(ShownMenu& menu, bool shown) {
-    auto& look = menu.look;
+    auto& show = menu.show;
     if (shown) {
-        show_stop(menu.show.close_timer);
-        show_stop(menu.show.pointer_watch_timer);
-        ++look.background_menus_open;
-    } else if (look.background_menus_open > 0) {
-        --look.background_menus_open;
+        show_stop(show.close_timer);
+        show_stop(show.pointer_watch_timer);
+        ++show.background_menus_open;
+    } else if (show.background_menus_open > 0) {
+        --show.background_menus_open;
     }
     update_active_look(menu);
-    if (look.menu_shown) set_pointer_inside(menu, menu.show.pointer_inside);
+    if (show.menu_shown) set_pointer_inside(menu, show.pointer_inside);
 }
 
 void toggle_pin(ShownMenu& menu) {
-    auto& look = menu.look;
-    look.pinned = !look.pinned;
-    if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(look.pinned);
+    auto& show = menu.show;
+    show.pinned = !show.pinned;
+    if (MenuGlobals* globals = show_menu_globals(menu)) globals->set_pinned(show.pinned);
     update_active_look(menu);
     set_pointer_inside(menu, menu.show.pointer_inside);
 }
 
 bool no_window_open(const ShownMenu& menu) {
-    if (menu.look.menu_shown) return false;
+    if (menu.show.menu_shown) return false;
     return !menu.settings_window_visible() && !menu.feedback_window_visible();
 }
 

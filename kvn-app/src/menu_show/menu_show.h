@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "log/timing.h"
+#include "placement/menu_window_place.h"
 
 class QQuickWindow;
 
@@ -31,6 +32,9 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
 void close_menu(ShownMenu& menu);
 
 bool is_menu_shown(const ShownMenu& menu);
+
+// Whether the menu shows its inactive (dimmed) look follows what the showing knows now.
+void update_active_look(ShownMenu& menu);
 
 // The window's keyboard focus came (true) or went (false).
 void on_focus_lost(ShownMenu& menu, bool focused);
@@ -66,9 +70,6 @@ void prewarm_first_open(ShownMenu& menu, unsigned step);
 
 // Rebuilds level 0's component ahead of the first show, with none of its lines taken in yet.
 void prerender_level0(ShownMenu& menu);
-
-// Writes the levels model and the sizes the menu logic decided into the window's properties.
-void sync_menu_window(ShownMenu& menu);
 
 // Makes the menu window's native window, on X11 always with an alpha channel: a compositing
 // manager started later then shows the space around the levels as transparent, not black.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "log/log.h"
-#include "menu_fade/menu_fade.h"
+#include "menu_fade/fade.h"
 #include "menu_show/shown_menu.h"
 
 namespace kvn {
@@ -89,7 +89,7 @@ void log_open_timing(ShownMenu& menu) {
     if (show.first_frame_drawn) {
         show.first_frame_drawn = false;
         // Only a show that made the window transparent waits for the frame.
-        if (menu.look.fade_restart_pending) finish_show_fade(menu);
+        if (menu.fade().waits_for_first_frame()) menu.fade().finish_show_fade();
     }
     const Duration d = open_timing_since(t0, std::chrono::steady_clock::now());
     if (d >= std::chrono::milliseconds(16)) {

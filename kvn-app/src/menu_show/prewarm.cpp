@@ -38,7 +38,7 @@ constexpr unsigned prewarm_rows_step = 6;
 enum class PrewarmTurn { next_step, again, stop };
 
 bool prewarm_allowed(const ShownMenu& menu) {
-    return !menu.look.menu_shown && !menu.show.closed_at;
+    return !menu.show.menu_shown && !menu.show.closed_at;
 }
 
 void prewarm_queue(ShownMenu& menu, unsigned step) {
@@ -136,7 +136,7 @@ PrewarmTurn prewarm_run_step(ShownMenu& menu, unsigned step) {
 }  // namespace
 
 void prerender_level0(ShownMenu& menu) {
-    if (menu.look.menu_shown) return;
+    if (menu.show.menu_shown) return;
     LevelsModel& model = levels_model(menu);
     if (model.size() == 0) return;
     // The level component is built anew from the same record, without its lines: making all

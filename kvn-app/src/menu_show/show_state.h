@@ -1,8 +1,9 @@
 #pragma once
 
-// What the opening and closing of the menu keep between events: the pointer over the window,
-// when the menu last closed, which menu is shown, the timing of the opening in progress, the
-// preparation of the first opening and the timers that close, activate and release the menu.
+// What the opening and closing of the menu keep between events: whether it is shown, has the
+// focus or is pinned, the pointer over the window, when the menu last closed, which menu is
+// shown, the timing of the opening in progress, the preparation of the first opening and the
+// timers that close, activate and release the menu.
 
 #include <array>
 #include <chrono>
@@ -49,6 +50,15 @@ struct OpenTiming {
 };
 
 struct MenuShowState {
+    // What the window's dimmed look follows.
+    bool menu_shown = false;
+    bool focus_seen = false;
+    bool has_focus = false;
+    bool pinned = false;
+    bool app_menu_open = false;
+    // Background menus of the levels now open: popup windows that take the focus and the pointer.
+    int background_menus_open = 0;
+    bool button_recheck_running = false;
     bool pointer_inside = false;
     std::uint8_t head_button_focus = 0;
     bool level0_prepared = false;
@@ -81,5 +91,10 @@ struct MenuShowState {
     std::shared_ptr<QTimer> fade_restart_timer;
     std::shared_ptr<QTimer> button_recheck_timer;  // 16 ms while a due close waits for a held button
 };
+
+// A menu of the menu's own is open over it: losing the focus or the pointer to it is no leaving.
+inline bool own_menu_open(const MenuShowState& show) {
+    return show.app_menu_open || show.background_menus_open > 0;
+}
 
 }  // namespace kvn

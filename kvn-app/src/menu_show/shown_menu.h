@@ -14,9 +14,15 @@ class QObject;
 
 namespace kvn {
 
+class Fade;
+
 struct ShownMenu : NoticedMenu {
-    using NoticedMenu::NoticedMenu;
+    // `fade`, `undo` and `dialog` are only used once the menu is built.
+    ShownMenu(RunState& run, Fade& fade, NoticeUndo& undo, NoticeDialog& dialog)
+        : NoticedMenu(run, undo, dialog), fade_(fade) {}
     MenuShowState show;
+    // The window's fade, which the showing drives.
+    Fade& fade() const { return fade_; }
 
     // The configuration of the menu of `folder`, applied to the windows when it is not the
     // one in force.
@@ -40,6 +46,9 @@ struct ShownMenu : NoticedMenu {
 
 protected:
     ~ShownMenu() = default;
+
+private:
+    Fade& fade_;
 };
 
 }  // namespace kvn

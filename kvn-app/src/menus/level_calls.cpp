@@ -4,7 +4,6 @@
 
 #include "file_actions/rename_action.h"
 #include "log/log.h"
-#include "menu_look/menu_look.h"
 #include "menu_show/first_open.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
@@ -23,13 +22,7 @@ void Menus::refit_menu_window() {
     if (previews) previews->menus_changed();
 }
 
-bool Menus::apply_look_settings(const Config& config) {
-    const bool changed = apply_menu_look(*this, config);
-    sync_menu_window(*this);
-    return changed;
-}
-
-bool Menus::menu_is_shown() const { return look.menu_shown; }
+bool Menus::menu_is_shown() const { return show.menu_shown; }
 
 void Menus::prepare_first_open() {
     kvn::prepare_first_open(*this);
@@ -70,14 +63,5 @@ void Menus::set_window_notice_focus(std::int32_t button) {
 
 // The window keeps no level index of its own yet.
 void Menus::forget_window_levels_after(std::size_t) {}
-
-void Menus::show_inactive_look(bool inactive) {
-    Q_EMIT app_menu_inactive_changed(inactive);
-    if (previews) previews->set_inactive(inactive);
-}
-
-void Menus::fade_out_done() {
-    hide_menu_window(*this);
-}
 
 }  // namespace kvn

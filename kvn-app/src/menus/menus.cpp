@@ -11,9 +11,16 @@
 
 namespace kvn {
 
-// The notices get the undo list and the link saving before either is made: they call them
-// only once the menus are whole.
-Menus::Menus(RunState& run) : KeyedMenu(run, undo_, links), undo_(*this, notices, *this) {
+// The notices get the undo list and the link saving, the showing the fade, before they are
+// made: they call them only once the menus are whole.
+Menus::Menus(RunState& run)
+    : KeyedMenu(run, fade_, undo_, links), look_(*this), fade_(*this), undo_(*this, notices, *this) {
+    answer_look_with(look_);
+    connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
+        Q_EMIT app_menu_inactive_changed(inactive);
+        if (previews) previews->set_inactive(inactive);
+    });
+    connect(&fade_, &Fade::faded_out, this, [this] { hide_menu_window(*this); });
     connect(&notices, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
     connect(&notices, &Notices::menu_folder_choice_requested, this, [this] {
         kvn::close_menu(*this);

@@ -18,6 +18,8 @@
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
 #include "link_save/link_saving.h"
+#include "menu_fade/fade.h"
+#include "menu_look/look_control.h"
 #include "menu_keys/keyed_menu.h"
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
@@ -127,14 +129,19 @@ public:
     void frame_drawn() override;
     void note_window_frame() override;
 
+    // Makes the menu's background loader, applies the configuration in force once and loads
+    // the program icon (once the menu window exists).
+    void install_look() { look_.install(); }
+    // Requests the configuration's background picture for the menu window.
+    void load_menu_background(const Config& config) { look_.load_background(config); }
+
     // Forgets the saved position of the shown menu, or of the main menu while none is shown.
     void forget_menu_position();
 
     // What the levels ask of the rest of the program (level_calls.cpp: the placement's refit
-    // with the window's sizes, the look, the showing, previews and the window's own
+    // with the window's sizes, the showing, previews and the window's own
     // properties). The entry actions' answers above serve the levels too.
     void refit_menu_window() override;
-    bool apply_look_settings(const Config& config) override;
     bool menu_is_shown() const override;
     void prepare_first_open() override;
     void search_typed() override;
@@ -147,8 +154,6 @@ public:
     void set_window_active_level(std::int32_t level) override;
     void set_window_notice_focus(std::int32_t button) override;
     void forget_window_levels_after(std::size_t level) override;
-    void show_inactive_look(bool inactive) override;
-    void fade_out_done() override;
 
 Q_SIGNALS:
     // The settings window is asked for, on a page.
@@ -180,6 +185,8 @@ Q_SIGNALS:
     void menu_config_taken(std::shared_ptr<const Config> config);
 
 private:
+    LookControl look_;
+    Fade fade_;
     Undo undo_;
 };
 

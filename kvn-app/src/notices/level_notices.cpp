@@ -42,7 +42,7 @@ std::string notice_language(const MenuLevels& menu) {
 }  // namespace
 
 NoticedMenu::NoticedMenu(RunState& run, NoticeUndo& undo, NoticeDialog& dialog)
-    : FadedMenu(run), notices(*this, undo, dialog) {}
+    : PlacedMenu(run), notices(*this, undo, dialog) {}
 
 Notices::Notices(PlacedMenu& menu, NoticeUndo& undo, NoticeDialog& dialog)
     : menu_(menu), undo_(undo), dialog_(dialog) {}

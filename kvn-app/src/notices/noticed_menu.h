@@ -4,12 +4,12 @@
 
 #include <cstddef>
 
-#include "menu_fade/faded_menu.h"
 #include "notices/notices.h"
+#include "placement/placed_menu.h"
 
 namespace kvn {
 
-struct NoticedMenu : FadedMenu {
+struct NoticedMenu : PlacedMenu {
     // The undo list and the link dialog are only kept here: they are used once the menu is whole.
     NoticedMenu(RunState& run, NoticeUndo& undo, NoticeDialog& dialog);
     virtual ~NoticedMenu() = default;

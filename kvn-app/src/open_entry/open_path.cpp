@@ -39,7 +39,7 @@ std::string open_path_failure_text(const LaunchFailure& failure) {
 }
 
 void open_path_track_start(OpeningMenu& menu, const fs::path& display, std::chrono::steady_clock::time_point click) {
-    if (!menu.look.menu_shown) return;
+    if (!menu.show.menu_shown) return;
     set_starting_program(menu, display);
     auto& state = menu.open_entry;
     state.start_click_time = click;

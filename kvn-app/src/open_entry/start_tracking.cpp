@@ -64,7 +64,7 @@ bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry) {
 
 void lower_menu_above_for_start(OpeningMenu& menu) {
     auto& state = menu.open_entry;
-    if (!menu.look.menu_shown || state.above_removed) return;
+    if (!menu.show.menu_shown || state.above_removed) return;
     const auto window = menu_x11_window(menu);
     if (!window) return;
     state.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
@@ -90,9 +90,9 @@ void finish_program_start(OpeningMenu& menu, std::string_view reason) {
     if (state.start_timer) state.start_timer->stop();
     set_starting_program(menu, std::nullopt);
     restore_menu_above_after_start(menu);
-    if (!menu.look.menu_shown) return;
+    if (!menu.show.menu_shown) return;
     if (config.close_after_open) {
-        if (!menu.look.pinned) close_menu(menu);
+        if (!menu.show.pinned) close_menu(menu);
         return;
     }
     update_active_look(menu);

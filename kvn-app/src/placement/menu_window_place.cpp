@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "menu_window/menu_window.h"
 #include "level_ui/level_arithmetic.h"
+#include "level_ui/level_models.h"
 #include "x11/qt_x11_link.h"
 #include "levels/level_layout.h"
 #include "levels/level_row.h"
@@ -174,6 +175,31 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
                 placement.configured_place = wanted;
         }
     }
+}
+
+void sync_menu_window(PlacedMenu& menu) {
+    QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
+    if (!window) return;
+    MenuWindowModel& shown = menu.menu_window->model();
+    shown.set_levels(&levels_model(menu));
+    const auto& metrics = menu.metrics;
+    const auto& placement = menu.placement;
+    const auto finite_or = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
+    const double width = std::max(1.0f, placement.window_width > 0 ? placement.window_width : metrics.base_level_width);
+    const double height = std::max(1.0f, metrics.window_height > 0 ? metrics.window_height : metrics.workarea_height);
+    shown.set_font_size(metrics.font_size);
+    shown.set_row_height(metrics.row_height);
+    shown.set_measure_row_height(metrics.row_height);
+    shown.set_icon_size(metrics.icon_size);
+    shown.set_from_bottom(metrics.levels_from_bottom);
+    shown.set_max_level_height(finite_or(placement.max_level_height, static_cast<float>(height)));
+    shown.set_active_level(static_cast<int>(menu.active_level.value_or(0)));
+    shown.set_window_width(width);
+    shown.set_window_height(height);
+    // The size bindings may have met the window's old limits first.
+    const int w = static_cast<int>(std::lround(width));
+    const int h = static_cast<int>(std::lround(height));
+    if (window->width() != w || window->height() != h) window->resize(w, h);
 }
 
 }  // namespace kvn

@@ -26,6 +26,9 @@ void take_open_point(PlacedMenu& menu, bool at_pointer);
 // after 10 ms, at most five more times.
 void place_menu_window(PlacedMenu& menu, int attempt = 0);
 
+// Writes the levels model and the sizes the menu logic decided into the window's properties.
+void sync_menu_window(PlacedMenu& menu);
+
 // Moves and sizes the window through X11 directly (width and height logical); false when
 // that route does not apply (other scale, not X11, negative place). `written` keeps the size
 // hints written, for the next move to build on.
