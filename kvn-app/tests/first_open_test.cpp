@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "app/app_state.h"
@@ -8,8 +10,12 @@
 #include "menu_show/first_open.h"
 #include "start/folder_probe.h"
 #include "desktop/desktop_hooks.h"
+#include "menu_show/menu_show.h"
+#include "menu_window/menu_window.h"
+#include "menus/menus.h"
 #include "test_support.h"
 #include "ui_loop_support.h"
+#include "windowed_app.h"
 
 namespace kvn {
 namespace {
@@ -59,6 +65,61 @@ TEST(FirstOpen, ThePreloadsHandOverPreparesTheFirstOpeningOnce) {
         ++preparations;
     EXPECT_EQ(preparations, 1u) << log;
     EXPECT_EQ(app->menu.levels.size(), 1u);
+    drop_app_state();
+}
+
+// Each opening places the menu window and syncs its view-model once before its first frame.
+// A menu whose configuration differs from the one in force brings it to the windows first,
+// which syncs once more; one without settings of its own brings nothing.
+TEST(FirstOpen, AnOpeningPlacesAndSyncsTheWindowOnce) {
+    test::TempDir dir{"kvn-first-open-steps"};
+    for (const char* name : {"menu/a.txt", "plain/b.txt", "own/c.txt"}) test::write_file(dir / name, "");
+    Config config = default_config();
+    config.root = dir / "menu";
+    config.other_roots.resize(2);
+    config.other_roots[0].path = dir / "plain";
+    config.other_roots[1].path = dir / "own";
+    config.other_roots[1].settings.table().insert("size_percent", 150);
+    test::UiLoop loop;
+    auto app = test::build_windowed_app(dir / "config.toml", std::make_shared<const Config>(std::move(config)),
+                                        {dir / "menu", dir / "plain", dir / "own"});
+    // No rating prompt or search hint, whose state files are saved on threads of their own.
+    app->menu.notices.set_rating(std::nullopt);
+    app->menu.notices.set_search_hint(std::nullopt);
+    Menus& menu = app->menu;
+    QQuickWindow* window = menu.menu_window->window();
+
+    struct Opening {
+        const char* what;
+        std::function<void()> open;
+        std::uint32_t placements;
+        std::uint32_t syncs;
+        bool own_size;  // the menu's own size, not the one in force
+    };
+    const float main_font = menu.metrics.font_size;
+    const Opening openings[] = {
+        {"main menu, first", [&] { open_main_menu(menu); }, 1, 1, false},
+        {"main menu, second", [&] { open_main_menu(menu); }, 1, 1, false},
+        {"menu without own settings", [&] { open_folder_menu(menu, 0); }, 1, 1, false},
+        {"menu with own settings", [&] { open_folder_menu(menu, 1); }, 1, 2, true},
+        {"menu with own settings, second", [&] { open_folder_menu(menu, 1); }, 1, 1, true},
+        {"main menu after it", [&] { open_main_menu(menu); }, 1, 2, false},
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.what);
+        const std::uint32_t placements = menu.placement.placements;
+        const std::uint32_t syncs = menu.placement.window_syncs;
+        opening.open();
+        EXPECT_EQ(menu.placement.placements - placements, opening.placements);
+        EXPECT_EQ(menu.placement.window_syncs - syncs, opening.syncs);
+        EXPECT_EQ(menu.metrics.font_size > main_font, opening.own_size);
+        EXPECT_FLOAT_EQ(static_cast<float>(menu.menu_window->model().font_size()), menu.metrics.font_size);
+        ASSERT_TRUE(window->isVisible());
+        close_menu(menu);
+        ASSERT_TRUE(loop.run_until([&] { return !window->isVisible() && menu.levels.empty(); }));
+    }
+    window->hide();
+    app.reset();
     drop_app_state();
 }
 

@@ -24,7 +24,7 @@
 #include "entry_check/unpack_and_open.h"
 #include "file_manager/file_manager_actions.h"
 #include "file_manager/reveal.h"
-#include "launcher/launcher_question.h"
+#include "launcher/launcher.h"
 #include "desktop/launch_desktop.h"
 #include "levels/menu_level.h"
 #include "menu_window/menu_window.h"
@@ -56,6 +56,8 @@ struct ActionStage {
     test::ScopedEnv data_dirs{"XDG_DATA_DIRS", (dir / "system").string()};
     test::ScopedEnv path{"PATH", rec.bin().string() + ":/usr/bin:/bin"};
     std::shared_ptr<App> app;
+    // The checks of entries, answering to the menus' opening as the menus' own do.
+    std::unique_ptr<EntryChecker> checks;
 
     ActionStage() {
         rec.install("xdg-open");
@@ -69,9 +71,12 @@ struct ActionStage {
         if (window) setup.menu_window = *window;
         app = build_app_state(std::move(setup));
         app->menu.show.menu_shown = true;
+        checks = std::make_unique<EntryChecker>(app->menu, app->menu.opening());
     }
     ~ActionStage() {
+        // The menus first: the checks' late answers go with them.
         app.reset();
+        checks.reset();
         drop_app_state();
     }
 
@@ -84,15 +89,15 @@ struct ActionStage {
     }
 
     // Until the "open" worker's answers are in: tracked, logged or asked about.
-    bool opened() { return loop.run_until([&] { return app->menu.open_entry.opening.empty(); }); }
+    bool opened() { return loop.run_until([&] { return app->menu.opening().state().opening.empty(); }); }
 
     // The question's dialog, shown.
     LauncherQuestionWindow& ask(const fs::path& path, std::vector<fs::path> dropped = {}) {
         auto outcome = launch_desktop_entry(path, {}, false);
         EXPECT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome)) << path;
-        show_launcher_question(app->menu, std::get<Untrusted>(*outcome).launcher, std::move(dropped));
-        EXPECT_TRUE(app->menu.launcher.dialog);
-        return *app->menu.launcher.dialog;
+        app->menu.launcher().ask(std::get<Untrusted>(*outcome).launcher, std::move(dropped));
+        EXPECT_TRUE(app->menu.launcher().dialog());
+        return *app->menu.launcher().dialog();
     }
 };
 
@@ -137,15 +142,16 @@ TEST(LauncherQuestion, StartAnywayStartsOnceAndLeavesTheFileAsItWas) {
 TEST(LauncherQuestion, AnAnsweredLauncherStartsOnceAsATrackedStart) {
     ActionStage stage;
     const fs::path path = stage.launcher("Spiel", 0644);
-    open_path(stage.app->menu, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
-    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.launcher.pending.has_value(); }));
+    stage.app->menu.opening().open_path(path, std::nullopt, path, std::chrono::steady_clock::now(),
+                                        OpenMode::default_route);
+    ASSERT_TRUE(stage.loop.run_until([&] { return stage.app->menu.launcher().pending().has_value(); }));
     EXPECT_FALSE(stage.app->menu.pending_start) << "a refused start is not tracked";
     EXPECT_TRUE(stage.rec.all().empty());
 
-    Q_EMIT stage.app->menu.launcher.dialog->question().start_anyway();
+    Q_EMIT stage.app->menu.launcher().dialog()->question().start_anyway();
     ASSERT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, path);
-    EXPECT_FALSE(stage.app->menu.launcher.pending) << "asked again";
+    EXPECT_FALSE(stage.app->menu.launcher().pending()) << "asked again";
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.begin()->second.args, std::vector<std::string>{"Spiel"});
@@ -169,12 +175,12 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
     stage.app->menu.show.menu_shown = true;
 
     const auto click = std::chrono::steady_clock::now();
-    open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
-    open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
+    stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
+    stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     EXPECT_FALSE(stage.app->menu.pending_start);
     ASSERT_TRUE(stage.opened());
     EXPECT_EQ(stage.app->menu.pending_start, note);
-    EXPECT_EQ(stage.app->menu.open_entry.start_click_time, click);
+    EXPECT_EQ(stage.app->menu.opening().state().start_click_time, click);
     auto records = stage.rec.wait_for(1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(fs::path(records.begin()->second.program).filename(), "viewer");
@@ -182,7 +188,7 @@ TEST(OpenPath, TheListedHandlerStartsOffTheUiThreadAndIsTrackedOnItsAnswer) {
 
     // The menu closed before the answer: nothing to track.
     stage.app->menu.pending_start.reset();
-    open_path(stage.app->menu, note, std::nullopt, note, click, OpenMode::default_route);
+    stage.app->menu.opening().open_path(note, std::nullopt, note, click, OpenMode::default_route);
     stage.app->menu.show.menu_shown = false;
     ASSERT_TRUE(stage.opened());
     EXPECT_FALSE(stage.app->menu.pending_start);
@@ -196,7 +202,7 @@ TEST(LauncherQuestion, CancelEscapeAndCloseStartNothing) {
     for (const Answer answer : {&LauncherQuestionModel::cancel, &LauncherQuestionModel::close_requested}) {
         LauncherQuestionModel& question = stage.ask(path, {"/a"}).question();
         (question.*answer)();
-        EXPECT_FALSE(stage.app->menu.launcher.pending);
+        EXPECT_FALSE(stage.app->menu.launcher().pending());
         for (const Answer late : {&LauncherQuestionModel::start_anyway, &LauncherQuestionModel::mark_trusted})
             (question.*late)();
     }
@@ -311,7 +317,7 @@ TEST(EntryCheck, AnArchiveMemberOpensFromItsUnpackedCopy) {
     stage.app->menu.levels.push_back(new_menu_level(folder, 300));
     MenuEntry entry = make_boxed_entry(folder / "note.txt", "note.txt");
     entry.in_archive = 1;
-    unpack_and_open(stage.app->menu, 0, entry);
+    stage.checks->unpack_and_open(0, entry);
 
     // The answer comes through the event loop; the member's row is the one that shows busy.
     stage.app->menu.show.menu_shown = true;
@@ -336,8 +342,8 @@ TEST(EntryCheck, ADamagedArchiveReachesTheOpeningAsAnError) {
     MenuEntry entry = make_boxed_entry(archive / "x.txt", "x.txt");
     entry.in_archive = 1;
     const std::string log = test::logged([&] {
-        unpack_and_open(stage.app->menu, 0, entry);
-        EXPECT_TRUE(stage.loop.run_until([&] { return !stage.app->menu.open_entry.opening.empty(); }));
+        stage.checks->unpack_and_open(0, entry);
+        EXPECT_TRUE(stage.loop.run_until([&] { return !stage.app->menu.opening().state().opening.empty(); }));
     });
     EXPECT_NE(log.find("Entpacken fehlgeschlagen (" + (archive / "x.txt").string() + "): "), std::string::npos) << log;
     EXPECT_TRUE(stage.opened());
@@ -369,7 +375,7 @@ TEST(EntryCheck, AMemberThatCannotBeUnpackedWarnsOrOpensItsArchive) {
         stage.app->menu.levels.push_back(new_menu_level(c.archive, 300));
         MenuEntry entry = make_boxed_entry(c.archive / c.member, c.member);
         entry.in_archive = 1;
-        unpack_and_open(stage.app->menu, 0, entry);
+        stage.checks->unpack_and_open(0, entry);
         // The warning, or the archive's start tracked: the busy notice may come first.
         ASSERT_TRUE(stage.loop.run_until([&] {
             return stage.app->menu.levels[0].notice_is_error || stage.app->menu.pending_start.has_value();
@@ -432,7 +438,7 @@ TEST(EntryCheck, ALinkTargetIsLookedAtOffTheUiThread) {
                 return std::uint8_t{0};
             };
         }
-        unpack_and_open(stage.app->menu, 0, entry, setup);
+        stage.checks->unpack_and_open(0, entry, setup);
         EXPECT_FALSE(*answered) << "the UI thread waited for the look";
         EXPECT_TRUE(stage.loop.run_until([&] { return stage.app->run.recorded_actions.size() >= c.recorded.size(); }))
             << c.what;

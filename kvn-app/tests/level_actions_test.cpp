@@ -86,25 +86,25 @@ TEST_F(LevelActions, TwoClicksOnOneTitleCloseTogetherOpenTheLevelsFolder) {
     for (const Case& c : cases) {
         set_config([&](Config& config) { config.open_dir_with_title_double_click = c.setting; });
         app().run.recorded_actions.clear();
-        title_click_expired(app().menu);
-        on_title_click(app().menu, c.first.level, c.first.x, c.first.y, c.first.on_title);
-        on_title_click(app().menu, c.second.level, c.second.x, c.second.y, c.second.on_title);
+        app().menu.level_actions().title_click_expired();
+        app().menu.level_actions().on_title_click(c.first.level, c.first.x, c.first.y, c.first.on_title);
+        app().menu.level_actions().on_title_click(c.second.level, c.second.x, c.second.y, c.second.on_title);
         EXPECT_EQ(opened().size(), c.opens ? 1u : 0u) << c.name;
-        EXPECT_EQ(app().menu.level_commands.title_click.has_value(), !c.opens) << c.name << ": a miss is the next first click";
+        EXPECT_EQ(app().menu.level_actions().title_click_waiting(), !c.opens) << c.name << ": a miss is the next first click";
     }
 
     // The second click of a miss counts as the first of the next pair.
     set_config([](Config& config) { config.open_dir_with_title_double_click = true; });
     app().run.recorded_actions.clear();
-    on_title_click(app().menu, 1, 10, 10, true);
-    on_title_click(app().menu, 1, 40, 10, true);
-    on_title_click(app().menu, 1, 42, 12, true);
+    app().menu.level_actions().on_title_click(1, 10, 10, true);
+    app().menu.level_actions().on_title_click(1, 40, 10, true);
+    app().menu.level_actions().on_title_click(1, 42, 12, true);
     EXPECT_EQ(opened(), (std::vector<std::string>{"würde öffnen: " + (root_ / "sub").string()}));
 
     // A first click is forgotten after its wait.
-    on_title_click(app().menu, 1, 10, 10, true);
-    ASSERT_TRUE(spin_until([&] { return !app().menu.level_commands.title_click; }));
-    on_title_click(app().menu, 1, 10, 10, true);
+    app().menu.level_actions().on_title_click(1, 10, 10, true);
+    ASSERT_TRUE(spin_until([&] { return !app().menu.level_actions().title_click_waiting(); }));
+    app().menu.level_actions().on_title_click(1, 10, 10, true);
     EXPECT_EQ(opened().size(), 1u);
 }
 
@@ -117,11 +117,11 @@ TEST_F(LevelActions, LevelCommandsReachTheirLevelOnly) {
     const auto asked = QObject::connect(&app().menu, &Menus::folder_rules_requested,
                                         [&](const std::filesystem::path& folder) { rules_asked.push_back(folder); });
     const std::string log = test::logged([&] {
-        on_new_folder(app().menu, -1);
-        on_new_divider(app().menu, 1);
-        on_new_folder(app().menu, 2);  // not open
-        on_folder_rules_for_entry(app().menu, 0, 0);
-        on_folder_rules_for_entry(app().menu, 0, 7);  // no such row
+        app().menu.level_actions().on_new_folder(-1);
+        app().menu.level_actions().on_new_divider(1);
+        app().menu.level_actions().on_new_folder(2);  // not open
+        app().menu.level_actions().on_folder_rules_for_entry(0, 0);
+        app().menu.level_actions().on_folder_rules_for_entry(0, 7);  // no such row
     });
     EXPECT_EQ(test::split_lines(log),
               (std::vector<std::string>{"[test] würde Ordner anlegen: " + (root_ / "Neuer Ordner").string(),

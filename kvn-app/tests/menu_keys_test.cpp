@@ -71,7 +71,7 @@ protected:
 
     bool key(char32_t code, bool ctrl = false, bool shift = false) { return key_text(k(code), ctrl, shift); }
     bool key_text(const std::string& text, bool ctrl = false, bool shift = false) {
-        const bool handled = run_key_command(app().menu, text, ctrl, shift);
+        const bool handled = app().menu.keys().run_key_command(text, ctrl, shift);
         EXPECT_TRUE(spin_until([&] {
             for (const auto& shown : app().menu.levels)
                 if (shown.search_job) return false;
@@ -429,7 +429,8 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     level(0).marked.insert(PathKey(root_ / "b"));
     EXPECT_TRUE(key(menu_key::del));
     EXPECT_EQ(level(0).search_text, "b");
-    EXPECT_EQ(app().menu.keys.pending_trash, std::vector<fs::path>{root_ / "b"});
+    ASSERT_TRUE(app().menu.keys().trash_question());
+    EXPECT_EQ(app().menu.keys().trash_question()->paths, std::vector<fs::path>{root_ / "b"});
     EXPECT_TRUE(key(menu_key::f2));
     app().menu.edit.reset();
     EXPECT_FALSE(key(menu_key::f2, false, true));
@@ -437,11 +438,11 @@ TEST_F(MenuKeys, DeleteTrashesTheSelectionOrTheMarksAndF2Renames) {
     EXPECT_TRUE(done().empty());
     app().menu.edit.reset();
 
-    app().menu.keys.pending_trash = std::vector<fs::path>{root_ / "other"};
+    app().menu.keys().ask_trash(TrashQuestion{{root_ / "other"}, std::chrono::steady_clock::now()});
     key(menu_key::del);
-    EXPECT_TRUE(app().menu.keys.pending_trash) << "only another key forgets the question";
+    EXPECT_TRUE(app().menu.keys().trash_question()) << "only another key forgets the question";
     key(menu_key::down);
-    EXPECT_FALSE(app().menu.keys.pending_trash);
+    EXPECT_FALSE(app().menu.keys().trash_question());
 }
 
 TEST_F(MenuKeys, AnOpenEditTakesEveryKey) {
@@ -464,7 +465,7 @@ TEST_F(MenuKeysInWindow, TheMenuKeyAsksForTheContextMenuOfTheSelectedRow) {
     const auto window_requests = [&] { return window->property("context_menu_request").toInt(); };
     // The entry actions answer while the window's own context menu is off.
     interaction.set_own_context_menu(false);
-    app().menu.keys.level_positions = {QPointF(40, 10)};
+    app().menu.keys().on_level_position(0, 40, 10);
     select(-1);
     EXPECT_TRUE(key(menu_key::menu));
     select(1);

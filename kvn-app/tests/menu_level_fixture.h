@@ -118,7 +118,7 @@ protected:
         }
         app().menu.menu_window = *built;
         (*built)->model().set_levels(&levels_model(app().menu));
-        install_menu_window_handlers(app().menu, **built);
+        app().menu.keys().install_window_handlers(**built);
         return (*built)->window();
     }
 

@@ -55,35 +55,35 @@ TEST_F(WindowHandlers, RowCallbacksTakeALevelBelowZeroAsTheFirst) {
     open_names({"a", "b"});
     on_row_activated(app().menu, -3, 1);
     EXPECT_EQ(level(0).selected_row, 1);
-    on_row_entered(app().menu, -3, 0);
-    EXPECT_EQ(app().menu.keys.pointer_row, std::pair(std::size_t{0}, std::int32_t{0}));
-    on_level_position(app().menu, -3, 12, 34);
-    ASSERT_EQ(app().menu.keys.level_positions.size(), 1u);
-    EXPECT_EQ(app().menu.keys.level_positions[0], QPointF(12, 34));
+    app().menu.keys().on_row_entered(-3, 0);
+    EXPECT_EQ(app().menu.keys().pointer_row(), std::pair(std::size_t{0}, std::int32_t{0}));
+    app().menu.keys().on_level_position(-3, 12, 34);
+    EXPECT_EQ(app().menu.keys().level_position(0), QPointF(12, 34));
+    EXPECT_FALSE(app().menu.keys().level_position(1));
 }
 
 TEST_F(WindowHandlers, APointerRestingAfterAKeyPressDoesNotTakeTheSelection) {
     open_names({"a", "b", "c"});
-    app().menu.input.pointer_moved = true;
-    ASSERT_TRUE(on_key_pressed(app().menu, key_char_text(menu_key::down), false, false));
+    app().menu.input_state().pointer_moved = true;
+    ASSERT_TRUE(app().menu.keys().on_key_pressed(key_char_text(menu_key::down), false, false));
     ASSERT_EQ(level(0).selected_row, 0);
-    EXPECT_FALSE(app().menu.input.pointer_moved) << "a key press resets the pointer's motion";
+    EXPECT_FALSE(app().menu.input_state().pointer_moved) << "a key press resets the pointer's motion";
 
-    on_row_entered(app().menu, 0, 2);
-    EXPECT_EQ(app().menu.keys.pointer_row, std::pair(std::size_t{0}, std::int32_t{2}));
+    app().menu.keys().on_row_entered(0, 2);
+    EXPECT_EQ(app().menu.keys().pointer_row(), std::pair(std::size_t{0}, std::int32_t{2}));
     EXPECT_EQ(level(0).selected_row, 0);
 
-    app().menu.input.pointer_moved = true;
-    on_row_entered(app().menu, 0, 2);
+    app().menu.input_state().pointer_moved = true;
+    app().menu.keys().on_row_entered(0, 2);
     EXPECT_EQ(level(0).selected_row, 2);
 
-    on_row_left(app().menu, 0, 1);
-    EXPECT_TRUE(app().menu.keys.pointer_row) << "another row's leave report";
-    on_row_left(app().menu, 0, 2);
-    EXPECT_FALSE(app().menu.keys.pointer_row);
+    app().menu.keys().on_row_left(0, 1);
+    EXPECT_TRUE(app().menu.keys().pointer_row()) << "another row's leave report";
+    app().menu.keys().on_row_left(0, 2);
+    EXPECT_FALSE(app().menu.keys().pointer_row());
 
-    app().menu.input.bare_modifier_key = true;
-    EXPECT_FALSE(on_key_pressed(app().menu, key_char_text(menu_key::down), false, false));
+    app().menu.input_state().bare_modifier_key = true;
+    EXPECT_FALSE(app().menu.keys().on_key_pressed(key_char_text(menu_key::down), false, false));
     EXPECT_EQ(level(0).selected_row, 2);
 }
 
@@ -93,23 +93,23 @@ TEST_F(WindowHandlers, AnEntryDraggedInsideTheLevelHoversNoRowNorTheOneItIsLetGo
         const auto& timer = app().menu.activity.open_delay_timer;
         return timer && timer->isActive();
     };
-    app().menu.input.pointer_moved = true;
-    on_row_entered(app().menu, 0, 1);
+    app().menu.input_state().pointer_moved = true;
+    app().menu.keys().on_row_entered(0, 1);
     ASSERT_TRUE(opening());
     on_hover_cancelled(app().menu);
     EXPECT_FALSE(opening()) << "the folder row under the drag changed";
 
-    on_reorder_drag_active(app().menu, true);
-    on_row_entered(app().menu, 0, 2);
+    app().menu.keys().on_reorder_drag_active(true);
+    app().menu.keys().on_row_entered(0, 2);
     EXPECT_EQ(level(0).selected_row, 1);
     EXPECT_FALSE(opening());
-    on_reorder_drag_active(app().menu, false);
-    on_row_entered(app().menu, 0, 2);
+    app().menu.keys().on_reorder_drag_active(false);
+    app().menu.keys().on_row_entered(0, 2);
     EXPECT_EQ(level(0).selected_row, 1) << "the row the entry was let go over";
     EXPECT_FALSE(opening());
 
-    app().menu.input.pointer_moved = true;
-    on_row_entered(app().menu, 0, 2);
+    app().menu.input_state().pointer_moved = true;
+    app().menu.keys().on_row_entered(0, 2);
     EXPECT_EQ(level(0).selected_row, 2) << "once the pointer moves again";
 }
 
@@ -192,7 +192,7 @@ TEST_F(WindowHandlers, TheWindowsSignalsAndKeysReachTheMenu) {
     Q_EMIT model.row_clicked_with_modifiers(0, 0, true, false);
     EXPECT_EQ(level(0).marked.size(), 1u);
     Q_EMIT model.anchor_changed(0, 5, 6);
-    EXPECT_EQ(app().menu.keys.level_positions.at(0), QPointF(5, 6));
+    EXPECT_EQ(app().menu.keys().level_position(0), QPointF(5, 6));
     Q_EMIT model.search_cleared(0);
     EXPECT_EQ(level(0).search_text, "");
 

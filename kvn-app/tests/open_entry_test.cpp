@@ -19,7 +19,7 @@
 #include "menu_test_support.h"
 #include "open_entry/entry_usage.h"
 #include "app_menu/header_buttons.h"
-#include "open_entry/open_entry.h"
+#include "open_entry/opening.h"
 #include "open_entry/open_path.h"
 #include "open_entry/start_tracking.h"
 #include "open_entry/web_links.h"
@@ -143,7 +143,7 @@ protected:
     }
     void TearDown() override {
         // A start still under way would answer into the next test's App.
-        EXPECT_TRUE(loop_.run_until([&] { return app_.menu.open_entry.opening.empty(); }));
+        EXPECT_TRUE(loop_.run_until([&] { return app_.menu.opening().state().opening.empty(); }));
         owner_.reset();
         drop_app_state();
     }
@@ -155,7 +155,7 @@ protected:
     }
 
     // The started program's answer comes back through the event loop.
-    void wait_for_open() { ASSERT_TRUE(loop_.run_until([&] { return app_.menu.open_entry.opening.empty(); })); }
+    void wait_for_open() { ASSERT_TRUE(loop_.run_until([&] { return app_.menu.opening().state().opening.empty(); })); }
 
     test::TempDir temp_;
     fs::path dir_ = temp_.path();
@@ -183,7 +183,7 @@ TEST_F(OpenEntryTest, TestModeOnlyRecordsTheRouteItWouldTake) {
         configure([&](Config& config) { config.file_manager = c.file_manager; });
         app_.run.recorded_actions.clear();
         app_.menu.show.menu_shown = true;
-        open_path(app_.menu, c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
+        app_.menu.opening().open_path(c.path, std::nullopt, c.path, Clock::now(), OpenMode::default_route);
         EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{c.line}) << c.path;
         EXPECT_FALSE(app_.menu.pending_start);
     }
@@ -205,8 +205,8 @@ TEST_F(OpenEntryTest, LinkProblemsWarnAndOpenNothing) {
     configure([](Config&) {});
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"x.txt"}));
     const MenuEntry entry = *level_entry_at(app_.menu.levels[0], 0);
-    open_checked_file_entry(app_.menu, 0, entry, LinkState::missing, Clock::now());
-    open_checked_file_entry(app_.menu, 0, entry, LinkState::unanswered, Clock::now());
+    app_.menu.opening().open_checked_file_entry(0, entry, LinkState::missing, Clock::now());
+    app_.menu.opening().open_checked_file_entry(0, entry, LinkState::unanswered, Clock::now());
     ASSERT_EQ(app_.run.recorded_actions.size(), 2u);
     EXPECT_TRUE(app_.run.recorded_actions[0].starts_with("Meldung: ")) << app_.run.recorded_actions[0];
     EXPECT_TRUE(app_.run.recorded_actions[1].starts_with("Meldung: ")) << app_.run.recorded_actions[1];
@@ -220,9 +220,10 @@ TEST_F(OpenEntryTest, UnpackResults) {
     test::open_test_level(app_, archive, test::menu_listing(archive, {"m.txt"}));
     const MenuEntry member = *level_entry_at(app_.menu.levels[0], 0);
 
-    open_unpacked_entry(app_.menu, 0, member, IoResult<fs::path>(dir_ / "copy.txt"), Clock::now());
-    open_unpacked_entry(app_.menu, 0, member, std::unexpected(IoError{IoErrorKind::not_found, 0, "weg"}), Clock::now());
-    open_unpacked_entry(app_.menu, 0, member, std::unexpected(IoError{IoErrorKind::other, 0, "Prüfsumme"}), Clock::now());
+    Opening& opening = app_.menu.opening();
+    opening.open_unpacked_entry(0, member, IoResult<fs::path>(dir_ / "copy.txt"), Clock::now());
+    opening.open_unpacked_entry(0, member, std::unexpected(IoError{IoErrorKind::not_found, 0, "weg"}), Clock::now());
+    opening.open_unpacked_entry(0, member, std::unexpected(IoError{IoErrorKind::other, 0, "Prüfsumme"}), Clock::now());
     ASSERT_EQ(app_.run.recorded_actions.size(), 3u);
     EXPECT_EQ(app_.run.recorded_actions[0], "würde öffnen: " + (dir_ / "copy.txt").string());
     EXPECT_TRUE(app_.run.recorded_actions[1].starts_with("Meldung: "));
@@ -233,9 +234,9 @@ TEST_F(OpenEntryTest, AStartingEntryIsNotOpenedAgain) {
     configure([](Config&) {});
     test::open_test_level(app_, dir_, test::menu_listing(dir_, {"prog.desktop", "other.txt"}));
     app_.menu.pending_start = dir_ / "prog.desktop";
-    open_file_entry(app_.menu, 0, *level_entry_at(app_.menu.levels[0], 0));
+    app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.levels[0], 0));
     EXPECT_TRUE(app_.run.recorded_actions.empty());
-    open_file_entry(app_.menu, 0, *level_entry_at(app_.menu.levels[0], 1));
+    app_.menu.opening().open_file_entry(0, *level_entry_at(app_.menu.levels[0], 1));
     EXPECT_EQ(app_.run.recorded_actions, std::vector<std::string>{"würde öffnen: " + (dir_ / "other.txt").string()});
 }
 
@@ -249,32 +250,32 @@ TEST_F(OpenEntryTest, RowsShowBusyUntilTheStartEnds) {
     const auto busy = [&](std::size_t level, std::size_t row) { return app_.menu.levels[level].rows->at(row).starting; };
 
     // Hidden menu: nothing is tracked.
-    open_path(app_.menu, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
+    app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
     EXPECT_FALSE(app_.menu.pending_start);
     EXPECT_FALSE(busy(0, 1));
 
     app_.menu.show.menu_shown = true;
-    open_path(app_.menu, launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
+    app_.menu.opening().open_path(launcher, std::nullopt, launcher, Clock::now(), OpenMode::launch_trusted);
     EXPECT_FALSE(app_.menu.pending_start) << "tracked only once the start is done";
     wait_for_open();
     EXPECT_EQ(app_.menu.pending_start, launcher);
     EXPECT_FALSE(busy(0, 0));
     EXPECT_TRUE(busy(0, 1));
     EXPECT_TRUE(busy(1, 0));  // the same program in another level
-    ASSERT_TRUE(app_.menu.open_entry.start_timer);
-    EXPECT_TRUE(app_.menu.open_entry.start_timer->isActive());
+    ASSERT_TRUE(app_.menu.opening().state().start_timer);
+    EXPECT_TRUE(app_.menu.opening().state().start_timer->isActive());
 
     // A new start moves the mark.
     set_starting_program(app_.menu, dir_ / "a.txt");
     EXPECT_TRUE(busy(0, 0));
     EXPECT_FALSE(busy(0, 1));
 
-    finish_program_start(app_.menu, "Fokus abgegeben");
+    app_.menu.opening().finish_program_start("Fokus abgegeben");
     EXPECT_FALSE(app_.menu.pending_start);
     EXPECT_FALSE(busy(0, 0));
-    EXPECT_FALSE(app_.menu.open_entry.start_timer->isActive());
-    EXPECT_FALSE(app_.menu.open_entry.start_click_time);
+    EXPECT_FALSE(app_.menu.opening().state().start_timer->isActive());
+    EXPECT_FALSE(app_.menu.opening().state().start_click_time);
 }
 
 TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
@@ -283,7 +284,7 @@ TEST_F(OpenEntryTest, AFailedStartIsNotTracked) {
     app_.menu.show.menu_shown = true;
     const fs::path broken = dir_ / "broken.desktop";
     { std::ofstream(broken) << "[Desktop Entry]\nType=Application\nName=Kaputt\n"; }
-    open_path(app_.menu, broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
+    app_.menu.opening().open_path(broken, std::nullopt, broken, Clock::now(), OpenMode::launch_trusted);
     wait_for_open();
     EXPECT_FALSE(app_.menu.pending_start);
 }

@@ -58,7 +58,7 @@ TEST(RegisterHotkeys, SnapshotRegistersNothingButTellsOfTheWaylandReplacement) {
     EXPECT_FALSE(result);
     EXPECT_EQ(log, "Hotkey control+alt unter Wayland nicht möglich, stattdessen control+super+KeyM\n");
     EXPECT_FALSE(hotkeys.in_force());
-    EXPECT_FALSE(app.menu.input.mouse_trigger_armed);
+    EXPECT_FALSE(app.menu.input_state().mouse_trigger_armed);
 }
 
 TEST(RegisterHotkeys, AMainHotKeyHeldElsewhereIsToldAndTheOthersStillWork) {

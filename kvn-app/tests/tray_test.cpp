@@ -208,18 +208,18 @@ TEST(TrayClicks, AClickTogglesTheMenuUnlessItsPressHadClosedIt) {
 
     tray.main_activated(now);
     EXPECT_EQ(stage.shown(), "Desktop");
-    EXPECT_TRUE(app.menu.input.pointer_moved) << "the menu shown after the click takes hovering at once";
+    EXPECT_TRUE(app.menu.input_state().pointer_moved) << "the menu shown after the click takes hovering at once";
     tray.main_activated(now + 2s);
     EXPECT_EQ(stage.shown(), "-");
 
     // The press on the icon took the focus and closed the menu: its click opens nothing, and
     // the click after that toggles again.
-    app.menu.input.pointer_moved = false;
+    app.menu.input_state().pointer_moved = false;
     tray.note_menu_closed_by_press(now + 10s);
     tray.main_activated(now + 10s + 400ms);
     EXPECT_EQ(stage.shown(), "-");
     EXPECT_FALSE(tray.pending_close_at());
-    EXPECT_FALSE(app.menu.input.pointer_moved);
+    EXPECT_FALSE(app.menu.input_state().pointer_moved);
     tray.main_activated(now + 10s + 500ms);
     EXPECT_EQ(stage.shown(), "Desktop");
 
@@ -233,7 +233,7 @@ TEST(TrayClicks, AClickTogglesTheMenuUnlessItsPressHadClosedIt) {
     tray.note_menu_closed_by_press(now + 31s);
     tray.other_activated(1, now + 31s + 100ms);
     EXPECT_EQ(stage.shown(), "Musik");
-    EXPECT_TRUE(app.menu.input.pointer_moved);
+    EXPECT_TRUE(app.menu.input_state().pointer_moved);
     tray.other_activated(1, now + 40s);
     EXPECT_EQ(stage.shown(), "-");
 

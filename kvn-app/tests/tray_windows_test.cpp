@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "config/save_queue.h"
+#include "launcher/launcher.h"
 #include "run/run_end.h"
 #include "state/places_file.h"
 #include "state/state_files.h"
@@ -100,9 +101,10 @@ TEST(TrayNotice, TheHotKeyLineNamesTheKeyInItsDisplayForm) {
 TEST(CloseRequests, TheLauncherQuestionsCloseStartsNothing) {
     WindowStage stage;
     App& app = *stage.app;
-    app.menu.launcher.pending = LauncherQuestion{"/usr/bin/gimp", {"/home/u/a.png", "/home/u/b.png"}};
+    app.menu.launcher().ask(UntrustedLauncher{"/usr/bin/gimp", "GIMP", "gimp %F"}, {"/home/u/a.png", "/home/u/b.png"});
+    ASSERT_TRUE(app.menu.launcher().pending());
     app.windows->launcher_question_close_requested();
-    EXPECT_FALSE(app.menu.launcher.pending);
+    EXPECT_FALSE(app.menu.launcher().pending());
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(MenuWindowEventsTest, AWheelNotchInLinesScrollsThreeRows) {
     // The notch reaches the toolkit only as the program's own scroll of 3 × 26 pixels.
     EXPECT_EQ(passed_on.wheel_pixels, (std::vector<QPoint>{QPoint(0, -78), QPoint(0, 7)}));
     EXPECT_EQ(counter(WindowCounter::wheel), 2);
-    EXPECT_FALSE(app->menu.input.pointer_moved);
+    EXPECT_FALSE(app->menu.input_state().pointer_moved);
 }
 
 TEST_F(WindowDispatchTest, TheMouseTriggerClosesTheMenuOnlyForItsOwnButton) {
@@ -337,7 +337,7 @@ TEST_F(WindowDispatchTest, AModifierOnlyHotKeyInTheWindowTogglesTheMenu) {
 TEST_F(MenuWindowEventsTest, AModifierOnlyHotKeyInTheWindowClosesTheShownMenu) {
     ModifierChord chord;
     chord.required = 1;  // Control
-    app->menu.input.key_chord = chord;
+    app->menu.input_state().key_chord = chord;
     app->menu.show.menu_shown = true;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     send(press);

@@ -4,7 +4,6 @@
 
 #include "app/app_state.h"
 #include "clipboard/paste_check.h"
-#include "menu_keys/window_handlers.h"
 #include "menu_window/menu_window.h"
 #include "menu_window/window_filter.h"
 #include "menus/menus.h"
@@ -16,11 +15,11 @@ void wire_menu_window(App& app, MenuWindow& menu_window) {
     app.menu.install_look();
     if (QQuickWindow* window = menu_window.window()) {
         install_menu_window_events(*window, menu_window.model(), app.menu);
-        install_menu_window_handlers(app.menu, menu_window);
+        app.menu.keys().install_window_handlers(menu_window);
         menu_window.model().set_paste_check(new PasteCheck);
     }
     app.app_menu.connect_menu_window(menu_window);
-    install_previewer_key_hook(app.menu);
+    install_previewer_key_hook(app.menu, app.menu.keys());
 }
 
 }  // namespace kvn

@@ -14,10 +14,10 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "log/timed_step.h"
+#include "menu_show/shown_menu.h"
 #include "notices/level_notices.h"
 #include "open_entry/entry_usage.h"
 #include "open_entry/open_entry.h"
-#include "open_entry/opening_menu.h"
 #include "open_entry/start_tracking.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -33,10 +33,13 @@ using CheckClock = std::chrono::steady_clock;
 
 namespace {
 
-using CheckAnswer = std::variant<ZipResult<fs::path>, std::uint8_t>;
+LinkState checked_link_state(std::uint8_t state) {
+    return static_cast<LinkState>(std::min<std::uint8_t>(state, 2));
+}
 
-// One request: settled by the first of its answer or its time limit, on the UI thread.
-struct EntryCheck {
+}  // namespace
+
+struct EntryChecker::Check {
     std::size_t level = 0;
     fs::path folder;
     MenuEntry entry;
@@ -44,51 +47,47 @@ struct EntryCheck {
     bool settled = false;
 };
 
-void open_checked_now(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, std::uint8_t state,
-                      CheckClock::time_point start) {
-    open_checked_file_entry(menu, level, entry, static_cast<LinkState>(std::min<std::uint8_t>(state, 2)), start);
-}
+EntryChecker::EntryChecker(ShownMenu& menu, Opening& opening) : menu_(menu), opening_(opening) {}
 
-void deliver_entry_check(OpeningMenu& menu, EntryCheck& check, const CheckAnswer& answer) {
+void EntryChecker::deliver(Check& check, const Answer& answer) {
     if (std::exchange(check.settled, true)) return;
-    if (!menu.show.menu_shown) return;
-    if (check.level >= menu.levels.size() || menu.levels[check.level].path != check.folder) return;
+    if (!menu_.show.menu_shown) return;
+    if (check.level >= menu_.levels.size() || menu_.levels[check.level].path != check.folder) return;
     if (const auto* unpacked = std::get_if<ZipResult<fs::path>>(&answer)) {
-        open_unpacked_entry(menu, check.level, check.entry, unpack_result_as_io(*unpacked), check.start);
+        opening_.open_unpacked_entry(check.level, check.entry, unpack_result_as_io(*unpacked), check.start);
         return;
     }
-    open_checked_now(menu, check.level, check.entry, std::get<std::uint8_t>(answer), check.start);
+    opening_.open_checked_file_entry(check.level, check.entry, checked_link_state(std::get<std::uint8_t>(answer)),
+                                     check.start);
 }
 
 // Starts the probe; the answer comes back through the event loop. Until then a busy notice
 // after `busy_after`, and for links the limit after which the target counts as silent.
-void start_entry_probe(OpeningMenu& menu, const std::shared_ptr<EntryCheck>& check,
-                       std::function<CheckAnswer()> probe, const EntryCheckSetup& setup, bool limited) {
-    std::weak_ptr<EntryCheck> weak = check;
-    QObject& target = menu.post_target();
+void EntryChecker::start_probe(const std::shared_ptr<Check>& check, std::function<Answer()> probe,
+                               const EntryCheckSetup& setup, bool limited) {
+    std::weak_ptr<Check> weak = check;
+    QObject& target = menu_.post_target();
     const bool started = start_detached_thread(
-        "probe", [owner = QPointer<QObject>(&target), shown = &menu, probe = std::move(probe), check] {
-            CheckAnswer answer = probe();
-            post_to(owner, [shown, check, answer = std::move(answer)] { deliver_entry_check(*shown, *check, answer); });
+        "probe", [owner = QPointer<QObject>(&target), checker = this, probe = std::move(probe), check] {
+            Answer answer = probe();
+            post_to(owner, [checker, check, answer = std::move(answer)] { checker->deliver(*check, answer); });
         });
     if (!started) return;
-    // The timers are bound to the menus' controller: gone with it.
-    QTimer::singleShot(setup.busy_after, &target, [weak, shown = &menu] {
+    // The timers are bound to the menus' controller, which owns the checker: gone with it.
+    QTimer::singleShot(setup.busy_after, &target, [weak, shown = &menu_] {
         auto shared = weak.lock();
         if (!shared || shared->settled) return;
         auto step = open_timed_step();
         shown->notices.show_level_notice_timed(shared->level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     if (!limited) return;
-    QTimer::singleShot(setup.link_limit, &target, [weak, shown = &menu] {
+    QTimer::singleShot(setup.link_limit, &target, [weak, checker = this] {
         auto shared = weak.lock();
         if (!shared) return;
         auto step = open_timed_step();
-        deliver_entry_check(*shown, *shared, CheckAnswer{std::uint8_t{2}});
+        checker->deliver(*shared, Answer{std::uint8_t{2}});
     });
 }
-
-}  // namespace
 
 IoResult<fs::path> unpack_result_as_io(const ZipResult<fs::path>& unpacked) {
     if (unpacked) return *unpacked;
@@ -111,29 +110,29 @@ std::uint8_t probe_link_target(const fs::path& target) {
     return ec == std::errc::no_such_file_or_directory ? 1 : 0;
 }
 
-void unpack_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
-    if (is_starting_entry(menu, entry)) return;
-    record_entry_usage(menu, entry);
-    check_and_open(menu, level, entry, std::move(setup));
+void EntryChecker::unpack_and_open(std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
+    if (is_starting_entry(menu_, entry)) return;
+    record_entry_usage(menu_, entry);
+    check_and_open(level, entry, std::move(setup));
 }
 
-void check_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
+void EntryChecker::check_and_open(std::size_t level, const MenuEntry& entry, EntryCheckSetup setup) {
     const CheckClock::time_point start = CheckClock::now();
-    auto check = std::make_shared<EntryCheck>();
+    auto check = std::make_shared<Check>();
     check->level = level;
-    check->folder = level < menu.levels.size() ? menu.levels[level].path : fs::path();
+    check->folder = level < menu_.levels.size() ? menu_.levels[level].path : fs::path();
     check->entry = entry;
     check->start = start;
 
     const fs::path path = entry_path(entry);
     if (entry.in_archive) {
         std::string action = "würde entpacken und öffnen: " + lossy_utf8(path.native());
-        if (menu.run.test_mode) {
+        if (menu_.run.test_mode) {
             log_line("[test] {}", action);
-            menu.run.recorded_actions.push_back(std::move(action));
+            menu_.run.recorded_actions.push_back(std::move(action));
             return;
         }
-        start_entry_probe(menu, check, [path] { return CheckAnswer{unpack_zip_entry(path)}; }, setup, false);
+        start_probe(check, [path] { return Answer{unpack_zip_entry(path)}; }, setup, false);
         return;
     }
     // A link entry's web address is no place on a drive: the opener follows it.
@@ -141,11 +140,10 @@ void check_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry
         entry.link_target() ? file_uri_to_path(entry.link_target()->native()) : std::nullopt;
     // The listing already found the target missing: no second look.
     if (!target || entry.target_unanswered) {
-        open_checked_now(menu, level, entry, entry.target_unanswered ? 1 : 0, start);
+        opening_.open_checked_file_entry(level, entry, checked_link_state(entry.target_unanswered ? 1 : 0), start);
         return;
     }
-    start_entry_probe(
-        menu, check, [probe = setup.link_probe, target = *target] { return CheckAnswer{probe(target)}; }, setup, true);
+    start_probe(check, [probe = setup.link_probe, target = *target] { return Answer{probe(target)}; }, setup, true);
 }
 
 }  // namespace kvn

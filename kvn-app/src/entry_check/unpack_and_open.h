@@ -9,14 +9,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <variant>
 
 #include "io/io_error.h"
+#include "open_entry/opening.h"
 #include "zip/zip_error.h"
 
 namespace kvn {
 
 struct MenuEntry;
-struct OpeningMenu;
+struct ShownMenu;
 
 // The state of a link target: 0 there (or unreadable for another reason), 1 missing.
 std::uint8_t probe_link_target(const std::filesystem::path& target);
@@ -29,12 +32,32 @@ struct EntryCheckSetup {
     std::function<std::uint8_t(const std::filesystem::path& target)> link_probe = probe_link_target;
 };
 
-// Ignored while the entry's program is starting; counts the use, then check_and_open.
-void unpack_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
-// The same once the use is counted and the entry is known not to be starting. The answer goes
-// to the menus' controller, and is dropped when it is gone, the menu closed or the level
-// shows another folder by then.
-void check_and_open(OpeningMenu& menu, std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
+// The checks of the menu's entries; the answers go to the opening.
+class EntryChecker final : public EntryChecks {
+public:
+    // Both outlive it; the opening may be made after it.
+    EntryChecker(ShownMenu& menu, Opening& opening);
+
+    // Ignored while the entry's program is starting; counts the use, then check_and_open.
+    void unpack_and_open(std::size_t level, const MenuEntry& entry, EntryCheckSetup setup = {});
+    // The same once the use is counted and the entry is known not to be starting. The answer
+    // goes to the menus' controller, and is dropped when it is gone, the menu closed or the
+    // level shows another folder by then.
+    void check_and_open(std::size_t level, const MenuEntry& entry) override { check_and_open(level, entry, {}); }
+    void check_and_open(std::size_t level, const MenuEntry& entry, EntryCheckSetup setup);
+
+private:
+    // One request, settled by the first of its answer or its time limit.
+    struct Check;
+    // An unpacked member, or the state of a link target.
+    using Answer = std::variant<ZipResult<std::filesystem::path>, std::uint8_t>;
+    void deliver(Check& check, const Answer& answer);
+    void start_probe(const std::shared_ptr<Check>& check, std::function<Answer()> probe, const EntryCheckSetup& setup,
+                     bool limited);
+
+    ShownMenu& menu_;
+    Opening& opening_;
+};
 
 // An unpack's outcome as the opening takes it: a member missing from the archive stays
 // "not found", a failed system call keeps its errno.

@@ -16,9 +16,9 @@
 #include "log/log.h"
 #include "log/timed_step.h"
 #include "menu_show/menu_show.h"
+#include "menu_show/shown_menu.h"
 #include "menu_window/menu_window.h"
-#include "open_entry/open_path.h"
-#include "open_entry/opening_menu.h"
+#include "open_entry/opening.h"
 #include "placement/other_windows.h"
 #include "run/post_to.h"
 #include "run/run_end.h"
@@ -49,13 +49,13 @@ std::vector<fs::path> dragged_files(const QMimeData* data) {
     return files;
 }
 
-FeedbackModel::Context dialog_context(OpeningMenu& menu, FeedbackWindows& windows) {
+FeedbackModel::Context dialog_context(ShownMenu& menu, FeedbackWindows& windows) {
     FeedbackModel::Context context = FeedbackModel::program_context(menu.run.raw_config, menu.run.places_path);
     // A scripted or picture run asks no server about versions.
     if (menu.run.keys_mode || menu.run.test_mode) context.program_file.reset();
     // Asked again and again until the program restarts, also after the window went.
     const QPointer<QObject> owner(&windows);
-    OpeningMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     context.restart_when_idle = [owner, shown] {
         if (owner && no_window_open(*shown)) end_event_loop_for_restart();
     };
@@ -64,8 +64,9 @@ FeedbackModel::Context dialog_context(OpeningMenu& menu, FeedbackWindows& window
 
 }  // namespace
 
-FeedbackDialog::FeedbackDialog(OpeningMenu& menu, FeedbackWindows& windows, FeedbackModel::Context context)
-    : menu_(menu), windows_(windows), model_(std::move(context)) {
+FeedbackDialog::FeedbackDialog(ShownMenu& menu, Opening& opening, FeedbackWindows& windows,
+                               FeedbackModel::Context context)
+    : menu_(menu), opening_(opening), windows_(windows), model_(std::move(context)) {
     fit_timer_.setSingleShot(true);
     fit_timer_.setInterval(10);
     connect(&fit_timer_, &QTimer::timeout, this, [this] {
@@ -85,10 +86,11 @@ FeedbackDialog::~FeedbackDialog() {
     if (window_) window_->removeEventFilter(this);
 }
 
-Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(OpeningMenu& menu, FeedbackWindows& windows) {
+Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(ShownMenu& menu, Opening& opening,
+                                                              FeedbackWindows& windows) {
     // A window needs the toolkit's windowing; a run without it (a tool, a test) has none.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return fail("keine grafische Oberfläche");
-    std::unique_ptr<FeedbackDialog> dialog(new FeedbackDialog(menu, windows, dialog_context(menu, windows)));
+    std::unique_ptr<FeedbackDialog> dialog(new FeedbackDialog(menu, opening, windows, dialog_context(menu, windows)));
     const QQuickWindow* menu_window = menu.menu_window ? menu.menu_window->window() : nullptr;
     auto window = create_dialog_root(dialog->root_, "FeedbackWindow.qml", "feedback", &dialog->model_, menu_window);
     if (!window) return fail(window.error());
@@ -115,7 +117,8 @@ Result<std::unique_ptr<FeedbackDialog>> FeedbackDialog::build(OpeningMenu& menu,
     connect(model, &FeedbackModel::openRequested, self, [self](const QString& address) {
         const TimedStep step = open_timed_step();
         const fs::path target = address.toStdString();
-        open_path(self->menu_, target, std::nullopt, target, std::chrono::steady_clock::now(), OpenMode::default_route);
+        self->opening_.open_path(target, std::nullopt, target, std::chrono::steady_clock::now(),
+                                 OpenMode::default_route);
     });
     return dialog;
 }

@@ -25,14 +25,15 @@ class QDropEvent;
 
 namespace kvn {
 
-struct OpeningMenu;
+class Opening;
+struct ShownMenu;
 
 class FeedbackDialog : public QObject, public FeedbackWindow {
     Q_OBJECT
 
 public:
     // Builds the window (not yet shown) with the draft and the pictures of the last one.
-    static Result<std::unique_ptr<FeedbackDialog>> build(OpeningMenu& menu, FeedbackWindows& windows);
+    static Result<std::unique_ptr<FeedbackDialog>> build(ShownMenu& menu, Opening& opening, FeedbackWindows& windows);
     ~FeedbackDialog() override;
 
     // An opening: the look and the form's states as at every opening, the remembered address
@@ -62,7 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FeedbackDialog(OpeningMenu& menu, FeedbackWindows& windows, FeedbackModel::Context context);
+    FeedbackDialog(ShownMenu& menu, Opening& opening, FeedbackWindows& windows, FeedbackModel::Context context);
 
     void place_and_show(const std::optional<WindowPlace>& saved);
     void show_placed();
@@ -70,8 +71,9 @@ private:
     bool dropped(QDropEvent& event);
     void choose_picture(const QString& start_folder);
 
-    // The menu owns the windows' owner, which owns this window: both outlive it.
-    OpeningMenu& menu_;
+    // The menu owns the opening and the windows' owner, which owns this window: all outlive it.
+    ShownMenu& menu_;
+    Opening& opening_;
     FeedbackWindows& windows_;
     // Declared before the root: the root's bindings read the model until the root is gone.
     FeedbackModel model_;

@@ -8,7 +8,7 @@
 
 #include "entry/menu_entry.h"
 #include "file_actions/drop_menu.h"
-#include "launcher/launcher_menu.h"
+#include "menu_show/shown_menu.h"
 #include "level_actions/entry_texts.h"
 #include "levels/level_row.h"
 #include "lib/path_key.h"
@@ -22,7 +22,7 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> drag_out_paths(const LauncherMenu& menu, std::size_t level, std::int32_t row) {
+std::vector<fs::path> drag_out_paths(const ShownMenu& menu, std::size_t level, std::int32_t row) {
     if (level >= menu.levels.size() || row < 0) return {};
     const MenuLevel& shown = menu.levels[level];
     if (static_cast<std::size_t>(row) >= shown.visible.size()) return {};
@@ -40,7 +40,7 @@ std::vector<fs::path> drag_out_paths(const LauncherMenu& menu, std::size_t level
     return paths;
 }
 
-void start_drag_out(LauncherMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask) {
+void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask) {
     std::vector<fs::path> paths = drag_out_paths(menu, level, row);
     if (paths.empty() || drops.drag_out_running) return;
     QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
@@ -54,7 +54,7 @@ void start_drag_out(LauncherMenu& menu, DropState& drops, std::size_t level, std
     request.ask = ask;
     request.drop_action = static_cast<std::uint8_t>(menu_config(menu).drop_action);
     const QPointer<QObject> owner(&menu.post_target());
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     DropState* const state = &drops;
     request.released = [owner, shown, state] { post_to(owner, [shown, state] { drag_out_released(*shown, *state); }); };
     request.completion = [owner, shown, state](bool dropped) {
@@ -70,14 +70,14 @@ void start_drag_out(LauncherMenu& menu, DropState& drops, std::size_t level, std
     if (menu.show.close_timer) menu.show.close_timer->stop();
 }
 
-void drag_out_released(LauncherMenu& menu, DropState& drops) {
+void drag_out_released(ShownMenu& menu, DropState& drops) {
     if (!drops.drag_out_running) return;
     // A target that never finishes the drop keeps only the drag thread waiting, not the menu.
     drops.drag_out_running = false;
     set_pointer_inside(menu, menu.show.pointer_inside);
 }
 
-void finish_drag_out(LauncherMenu& menu, DropState& drops, bool dropped) {
+void finish_drag_out(ShownMenu& menu, DropState& drops, bool dropped) {
     drops.drag_out_running = false;
     drops.drop_level = -1;
     drops.drop_row = -1;

@@ -10,17 +10,17 @@
 
 namespace kvn {
 
-struct LauncherMenu;
+struct ShownMenu;
 struct DropState;
 
 // The paths a drag of the entry at (level, row) takes: every marked entry of the level in row
 // order when the entry is marked, else the entry alone; none for a row out of range or an
 // entry inside an archive.
-std::vector<std::filesystem::path> drag_out_paths(const LauncherMenu& menu, std::size_t level, std::int32_t row);
+std::vector<std::filesystem::path> drag_out_paths(const ShownMenu& menu, std::size_t level, std::int32_t row);
 
-void start_drag_out(LauncherMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask);
+void start_drag_out(ShownMenu& menu, DropState& drops, std::size_t level, std::int32_t row, bool ask);
 // The button went up: the drag no longer holds the menu open.
-void drag_out_released(LauncherMenu& menu, DropState& drops);
-void finish_drag_out(LauncherMenu& menu, DropState& drops, bool dropped);
+void drag_out_released(ShownMenu& menu, DropState& drops);
+void finish_drag_out(ShownMenu& menu, DropState& drops, bool dropped);
 
 }  // namespace kvn

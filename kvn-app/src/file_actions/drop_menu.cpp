@@ -12,7 +12,8 @@
 #include "file_actions/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "globals/appearance.h"
-#include "launcher/launcher_menu.h"
+#include "launcher/launcher.h"
+#include "menu_show/shown_menu.h"
 #include "level_actions/entry_texts.h"
 #include "levels/level_row.h"
 #include "levels/row_select.h"
@@ -76,7 +77,7 @@ void fill_dialog(CopyMoveModel& body, const DropQuestion& question) {
 }
 
 // The launcher's start on "drop"; its outcome comes back to the UI thread.
-void launch_dropped(LauncherMenu& menu, DropState& drops, Undo& undo, const DropTarget& target,
+void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, const DropTarget& target,
                     std::vector<fs::path> files) {
     std::string joined;
     for (const fs::path& file : files) {
@@ -89,20 +90,21 @@ void launch_dropped(LauncherMenu& menu, DropState& drops, Undo& undo, const Drop
         menu.run.recorded_actions.push_back(std::move(text));
         return;
     }
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     DropState* const state = &drops;
+    Launcher* const asks = &launcher;
     Undo* const steps = &undo;
     run_file_action(
         menu, file_action_level(menu, target.folder), "drop",
-        [shown, state, steps, target, files = std::move(files)]() mutable -> FileActionDone {
+        [shown, state, asks, steps, target, files = std::move(files)]() mutable -> FileActionDone {
             LaunchResult<bool> started = launch_desktop_file(*target.launcher, files);
             if (!started)
                 log_line("Öffnen mit {} fehlgeschlagen: {}", drop_menu_shown(*target.launcher),
                          started.error().error.message);
-            return [shown, state, steps, target, files = std::move(files), started = std::move(started)]() mutable {
+            return [shown, state, asks, steps, target, files = std::move(files),
+                    started = std::move(started)]() mutable {
                 if (!started) {
-                    if (started.error().untrusted)
-                        shown->ask_launcher_question(*started.error().untrusted, std::move(files));
+                    if (started.error().untrusted) asks->ask(*started.error().untrusted, std::move(files));
                     return;
                 }
                 // No launcher after all: the files go into the level's folder.
@@ -116,7 +118,7 @@ void launch_dropped(LauncherMenu& menu, DropState& drops, Undo& undo, const Drop
 
 CopyMoveDialogWindow::~CopyMoveDialogWindow() = default;
 
-Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMenu& menu, DropState& drops, Undo& undo) {
+Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops, Undo& undo) {
     auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, drops, undo));
     auto window = create_dialog_root(dialog->root_, "CopyMoveDialog.qml", "body", &dialog->body_,
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
@@ -142,7 +144,7 @@ Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(LauncherMen
     return dialog;
 }
 
-std::optional<LevelRowHit> drop_row_at(const LauncherMenu& menu, QPointF point) {
+std::optional<LevelRowHit> drop_row_at(const ShownMenu& menu, QPointF point) {
     const auto hit = point_to_level_row(menu, static_cast<float>(point.x()), static_cast<float>(point.y()));
     if (!hit || hit->row < 0) return std::nullopt;
     const MenuEntry* entry = callback_entry(menu, static_cast<std::int32_t>(hit->level), hit->row);
@@ -150,7 +152,7 @@ std::optional<LevelRowHit> drop_row_at(const LauncherMenu& menu, QPointF point) 
     return hit;
 }
 
-DropTarget drop_target(const LauncherMenu& menu, bool files, QPointF point) {
+DropTarget drop_target(const ShownMenu& menu, bool files, QPointF point) {
     const fs::path root = menu_config(menu).root;
     if (!menu.menu_is_shown()) return {root, std::nullopt};
     const auto& levels = menu.levels;
@@ -172,14 +174,14 @@ DropTarget drop_target(const LauncherMenu& menu, bool files, QPointF point) {
     return {folder, std::nullopt};
 }
 
-void show_drag_markers(LauncherMenu& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
+void show_drag_markers(ShownMenu& menu, std::int32_t drop_level, std::int32_t drop_row, std::optional<std::pair<std::int32_t, std::int32_t>> dragged) {
     if (!menu.menu_window || !menu.menu_window->window()) return;
     MenuWindowModel& model = menu.menu_window->model();
     model.set_drop_target(drop_level, drop_row);
     if (dragged) model.set_dragged_row(dragged->first, dragged->second);
 }
 
-void update_drag_hover(LauncherMenu& menu, DropState& drops, std::optional<QPointF> position) {
+void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF> position) {
     const bool shown = menu.menu_is_shown();
     drops.drag_over = position.has_value() && shown;
     const auto target = position && shown ? drop_row_at(menu, *position) : std::nullopt;
@@ -207,7 +209,8 @@ void update_drag_hover(LauncherMenu& menu, DropState& drops, std::optional<QPoin
     if (now.found && now.hit.row >= 0) hover_row(menu, now.hit.level, now.hit.row);
 }
 
-void handle_drop(LauncherMenu& menu, DropState& drops, Undo& undo, QPointF point, const PastedContent& content,
+void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, QPointF point,
+                 const PastedContent& content,
                  const std::function<void(const fs::path&, const std::string&, const std::optional<std::string>&)>&
                      open_link) {
     update_drag_hover(menu, drops, std::nullopt);
@@ -225,15 +228,15 @@ void handle_drop(LauncherMenu& menu, DropState& drops, Undo& undo, QPointF point
         return;
     }
     if (target.launcher) {
-        launch_dropped(menu, drops, undo, target, content.paths);
+        launch_dropped(menu, drops, launcher, undo, target, content.paths);
         return;
     }
     start_drop_plan(menu, drops, undo, DropRequest{target.folder, content.paths});
 }
 
-void start_drop_plan(LauncherMenu& menu, DropState& drops, Undo& undo, DropRequest request) {
+void start_drop_plan(ShownMenu& menu, DropState& drops, Undo& undo, DropRequest request) {
     if (request.sources.empty()) return;
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     DropState* const state = &drops;
     Undo* const steps = &undo;
     const std::size_t level = file_action_level(menu, request.target);
@@ -247,7 +250,7 @@ void start_drop_plan(LauncherMenu& menu, DropState& drops, Undo& undo, DropReque
     if (!started) log_line("Thread {} nicht gestartet: {}", "drop-plan", "Thread nicht gestartet");
 }
 
-void open_copy_dialog(LauncherMenu& menu, DropState& drops, Undo& undo, const DropPlan& plan) {
+void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropPlan& plan) {
     const Config& config = menu_config(menu);
     DropDecision decision = decide_drop(plan, config.drop_action, config.ask_on_file_drop);
     DropQuestion& question = decision.question;
@@ -284,7 +287,7 @@ void open_copy_dialog(LauncherMenu& menu, DropState& drops, Undo& undo, const Dr
     Q_EMIT drops.dialog->body().focus_requested();
 }
 
-void answer_copy_dialog(LauncherMenu& menu, DropState& drops, Undo& undo, CopyMoveAnswer answer) {
+void answer_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, CopyMoveAnswer answer) {
     std::optional<DropQuestion> pending = std::exchange(drops.pending, std::nullopt);
     if (!pending) return;
     ConflictChoice choice = ConflictChoice::KeepBoth;
@@ -303,7 +306,7 @@ void on_copy_move_close(DropState& drops) {
     drops.pending.reset();
 }
 
-void drop_entry_on_row(LauncherMenu& menu, DropState& drops, Undo& undo, std::int32_t level, std::int32_t source_row,
+void drop_entry_on_row(ShownMenu& menu, DropState& drops, Undo& undo, std::int32_t level, std::int32_t source_row,
                        std::int32_t folder_row) {
     const MenuEntry* source = callback_entry(menu, level, source_row);
     const MenuEntry* target = callback_entry(menu, level, folder_row);

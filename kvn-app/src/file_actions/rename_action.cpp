@@ -22,7 +22,8 @@
 #include "levels/level_row.h"
 #include "base/file_utils.h"
 #include "log/log.h"
-#include "menu_keys/keyed_menu.h"
+#include "level_actions/level_callbacks.h"
+#include "notices/noticed_menu.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RenameText* rename_field(const KeyedMenu& menu) {
+RenameText* rename_field(const MenuLevels& menu) {
     if (!menu.menu_window || !menu.menu_window->globals()) return nullptr;
     return menu.menu_window->globals()->rename_text.get();
 }
@@ -65,7 +66,7 @@ bool differ_only_in_case(const fs::path& a, const fs::path& b) {
     return left == right;
 }
 
-const MenuEntry* rename_entry_at(const KeyedMenu& menu, std::size_t level, std::int32_t row) {
+const MenuEntry* rename_entry_at(const MenuLevels& menu, std::size_t level, std::int32_t row) {
     if (level >= menu.levels.size() || row < 0) return nullptr;
     return level_entry_at(menu.levels[level], static_cast<std::size_t>(row));
 }
@@ -111,7 +112,7 @@ IoResult<> rename_entry(FolderCache* cache, const fs::path& from, const fs::path
     return {};
 }
 
-void start_rename(KeyedMenu& menu, std::size_t level, std::int32_t row) {
+void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row) {
     if (menu_config(menu).icon_only) return;
     const MenuEntry* entry = rename_entry_at(menu, level, row);
     if (!entry || entry_separator_text(*entry) || entry->target_unanswered || entry->in_archive) return;
@@ -133,11 +134,11 @@ void start_rename(KeyedMenu& menu, std::size_t level, std::int32_t row) {
     refresh_level_row(menu, level);
 }
 
-bool commit_rename(KeyedMenu& menu, Undo& undo) {
+bool commit_rename(NoticedMenu& menu, Undo& undo) {
     auto edit = std::exchange(menu.edit, std::nullopt);
     if (!edit) return false;
     if (edit->level < menu.levels.size()) refresh_level_row(menu, edit->level);
-    menu.focus_menu_keys();
+    focus_menu_keys(menu);
 
     const RenameText* field = rename_field(menu);
     if (!field) return true;
@@ -178,7 +179,7 @@ bool commit_rename(KeyedMenu& menu, Undo& undo) {
     return true;
 }
 
-void end_edit_if_entry_gone(KeyedMenu& menu) {
+void end_edit_if_entry_gone(MenuLevels& menu) {
     if (!menu.edit) return;
     const std::size_t level = menu.edit->level;
     if (level < menu.levels.size()) {
@@ -190,7 +191,7 @@ void end_edit_if_entry_gone(KeyedMenu& menu) {
     }
     menu.edit.reset();
     if (level < menu.levels.size()) refresh_level_row(menu, level);
-    menu.focus_menu_keys();
+    focus_menu_keys(menu);
 }
 
 void finish_rename(NoticedMenu& menu, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,

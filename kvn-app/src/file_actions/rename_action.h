@@ -16,15 +16,15 @@
 namespace kvn {
 
 class FolderCache;
-struct KeyedMenu;
+struct MenuLevels;
 struct NoticedMenu;
 class Undo;
 
-void start_rename(KeyedMenu& menu, std::size_t level, std::int32_t row);
+void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row);
 // Ends the edit and renames when the name changed; false when no edit was running.
-bool commit_rename(KeyedMenu& menu, Undo& undo);
+bool commit_rename(NoticedMenu& menu, Undo& undo);
 // Ends an edit whose entry its level no longer shows, without renaming.
-void end_edit_if_entry_gone(KeyedMenu& menu);
+void end_edit_if_entry_gone(MenuLevels& menu);
 
 // Whether a typed file name may be used: not "." or "..", no "/" and no control characters.
 bool rename_name_allowed(std::string_view name);

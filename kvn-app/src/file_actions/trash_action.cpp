@@ -16,7 +16,8 @@
 #include "desktop/trash.h"
 #include "log/log.h"
 #include "menu_keys/ctrl_keys.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/keys.h"
+#include "notices/noticed_menu.h"
 #include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
@@ -91,7 +92,7 @@ void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Ent
 
 }  // namespace
 
-void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t row,
+void trash_entries(NoticedMenu& menu, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
@@ -102,17 +103,16 @@ void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t 
     for (const auto& entry : entries) paths.push_back(entry.first);
     const std::int32_t count = trash_count(entries.size());
 
-    auto pending = std::exchange(menu.keys.pending_trash, std::nullopt);
-    const bool confirmed = pending && same_paths(*pending, paths) && now >= menu.keys.pending_trash_time &&
-                           now - menu.keys.pending_trash_time < trash_confirm_window;
+    const std::optional<TrashQuestion> pending = keys.take_trash_question();
+    const bool confirmed = pending && same_paths(pending->paths, paths) && now >= pending->asked &&
+                           now - pending->asked < trash_confirm_window;
     if (!confirmed) {
         const std::string question =
             count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
         menu.notices.show_level_notice_timed(level, question, 0);
-        menu.keys.pending_trash = std::move(paths);
-        menu.keys.pending_trash_time = now;
+        keys.ask_trash(TrashQuestion{std::move(paths), now});
         return;
     }
     if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {

@@ -10,12 +10,14 @@
 
 namespace kvn {
 
-struct KeyedMenu;
+class Keys;
+struct NoticedMenu;
 class Undo;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
-void trash_entries(KeyedMenu& menu, Undo& undo, std::size_t level, std::int32_t row,
+// The first call's question is kept by the keys.
+void trash_entries(NoticedMenu& menu, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace kvn

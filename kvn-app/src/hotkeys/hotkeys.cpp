@@ -17,7 +17,7 @@ Hotkeys::Hotkeys(RunState& run, Menus& menus) : run_(run), menus_(menus) {}
 
 Hotkeys::~Hotkeys() {
     // The window's check of the trigger button ends with its listener.
-    menus_.input.mouse_trigger_armed = false;
+    menus_.input_state().mouse_trigger_armed = false;
 }
 
 HotkeySlots& Hotkeys::held_slots() {

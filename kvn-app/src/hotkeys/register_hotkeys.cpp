@@ -158,7 +158,7 @@ void Hotkeys::start_mouse_button_trigger(const Config& config) {
     held_slots().mouse_listener = std::move(*listener);
     // The root grab takes the button before any window; the menu window still sees it while
     // the grab cannot, and then closes the menu itself.
-    menus_.input.mouse_trigger_armed = true;
+    menus_.input_state().mouse_trigger_armed = true;
 }
 
 bool Hotkeys::register_hotkeys(bool snapshot, const Config& config) {
@@ -225,7 +225,7 @@ void Hotkeys::change_hotkeys(const Config& config) {
     if (!changes_live() || !hotkeys_differ(*in_force_, config)) return;
     // Released before anything is grabbed anew: a key kept from before is grabbed again.
     slots_.reset();
-    menus_.input.mouse_trigger_armed = false;
+    menus_.input_state().mouse_trigger_armed = false;
     refused_hotkey_.reset();
     refused_.clear();
     changing_ = true;

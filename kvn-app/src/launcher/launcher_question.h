@@ -1,8 +1,7 @@
 #pragma once
 
-// The question before a launcher the desktop does not trust is started: one dialog window per
-// run, made on the first question and hidden after every answer; one pending launcher, the
-// newest question's.
+// The dialog of the question before a launcher the desktop does not trust is started, and the
+// start of a launcher with dropped files.
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +20,8 @@
 
 namespace kvn {
 
-struct LauncherMenu;
+class Launcher;
+struct MenuLevels;
 
 enum class LauncherAnswer : std::uint8_t { start_anyway = 0, mark_trusted = 1, cancel = 2 };
 
@@ -42,40 +42,24 @@ public:
     LauncherQuestionModel& question() { return question_; }
 
 private:
-    explicit LauncherQuestionWindow(LauncherMenu& menu) : menu_(menu) {}
-    friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(LauncherMenu& menu);
+    explicit LauncherQuestionWindow(Launcher& launcher) : launcher_(launcher) {}
+    friend Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
+                                                                                          const MenuLevels& menu);
     void answered(LauncherAnswer answer);
     void closed();
 
-    // The menu owns the window: it outlives it.
-    LauncherMenu& menu_;
+    // The launcher owns the window: it outlives it.
+    Launcher& launcher_;
     // Before the root: the root's bindings read it until the root is gone.
     LauncherQuestionModel question_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
 
-// The dialog of `menu`'s questions, in an engine of its own: the dialog keeps its own look.
-Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(LauncherMenu& menu);
-
-// The question waiting for an answer and its window, kept for the program's lifetime once made.
-struct LauncherQuestions {
-    std::optional<LauncherQuestion> pending;
-    std::shared_ptr<LauncherQuestionWindow> dialog;
-};
-
-// Asks about `launcher`; `dropped_files` are handed to it after a yes (empty when it was
-// opened from the menu). A newer question replaces an unanswered one.
-void show_launcher_question(LauncherMenu& menu, const UntrustedLauncher& launcher,
-                            std::vector<std::filesystem::path> dropped_files);
-
-// The answer of the dialog; a second answer to the same question does nothing. A launcher
-// opened from the menu starts as an opened entry (busy row, start tracking); one with dropped
-// files starts on the "drop" thread.
-void trust_and_start(LauncherMenu& menu, LauncherAnswer answer);
-
-// The title-bar close: like the cancel button, the pending launcher goes unstarted.
-void on_launcher_question_closed(LauncherMenu& menu);
+// The dialog of `launcher`'s questions beside `menu`, in an engine of its own: the dialog keeps
+// its own look.
+Result<std::shared_ptr<LauncherQuestionWindow>> build_launcher_question_window(Launcher& launcher,
+                                                                               const MenuLevels& menu);
 
 // Starts the launcher with the dropped files; with `mark_trusted` the launcher is made
 // executable for each class that may read it first. Runs on the "drop" thread.

@@ -24,7 +24,7 @@
 #include "icons/icon_files.h"
 #include "icons/icon_loader.h"
 #include "icons/site_icon_cache.h"
-#include "launcher/launcher_menu.h"
+#include "menu_show/shown_menu.h"
 #include "levels/level_fill.h"
 #include "levels/level_open.h"
 #include "levels/level_row.h"
@@ -71,7 +71,7 @@ std::string link_trimmed(const QString& text) {
 }
 
 // The address comes from another program: nothing on a private address is fetched for it.
-SiteFetchOptions link_fetch_options(const LauncherMenu& menu) {
+SiteFetchOptions link_fetch_options(const ShownMenu& menu) {
     SiteFetchOptions options = menu.icons ? menu.icons->site_fetch() : SiteFetchOptions{};
     options.private_pages_reach_private = false;
     return options;
@@ -119,7 +119,7 @@ void fill_link_targets(LinkDialogModel& body, const PendingLink& pending) {
 }
 
 // The notes that need no disk at once; what the target folder holds comes from a worker.
-void refresh_link_notes(LauncherMenu& menu, LinkSaving& links) {
+void refresh_link_notes(ShownMenu& menu, LinkSaving& links) {
     if (!links.dialog || !links.pending) return;
     LinkDialogModel& body = links.dialog->body();
     const PendingLink& pending = *links.pending;
@@ -169,7 +169,7 @@ struct LinkIconAnswer {
 };
 
 // Posts what a site-icon lookup found, then its end, for the dialog of `address`.
-void post_link_icon(QPointer<QObject> owner, LinkSaving* links, LauncherMenu* menu, const std::string& address,
+void post_link_icon(QPointer<QObject> owner, LinkSaving* links, ShownMenu* menu, const std::string& address,
                     LinkIconAnswer answer) {
     post_to(owner, [links, menu, address, answer = std::move(answer)] {
         if (answer.changed && menu->icons) menu->icons->site_icon_arrived();
@@ -194,11 +194,11 @@ QString link_cached_icon(const std::string& address) {
 
 // "site-icon" while the dialog is open: a cached icon at once, then the page's title when it
 // is wanted, then a fresh icon when the cached one is missing or stale.
-void start_link_site_icon(LauncherMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder,
+void start_link_site_icon(ShownMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder,
                           const std::optional<std::string>& title, bool fetch_title) {
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     const SiteFetchOptions options = link_fetch_options(menu);
     const bool started = start_detached_thread("site-icon", [=] {
         const auto cache = site_icon_path(address);
@@ -232,13 +232,13 @@ void start_link_site_icon(LauncherMenu& menu, LinkSaving& links, const std::stri
 }
 
 // "link-twins": the links elsewhere in the menu that hold the same address.
-void start_link_twins(LauncherMenu& menu, LinkSaving& links) {
+void start_link_twins(ShownMenu& menu, LinkSaving& links) {
     if (!links.pending || !menu.folder_cache) return;
     std::vector<fs::path> folders;
     for (const LinkMenuFolder& folder : links.pending->menu_folders) folders.push_back(folder.path);
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     const std::shared_ptr<FolderCache> cache = menu.folder_cache;
     const std::string address = links.pending->address;
     const bool started = start_detached_thread("link-twins", [=] {
@@ -253,10 +253,10 @@ void start_link_twins(LauncherMenu& menu, LinkSaving& links) {
 }
 
 // After a save: the menu's rows ask for the new link's site icon once it is stored.
-void start_saved_link_icon(LauncherMenu& menu, const std::string& address, const fs::path& folder) {
+void start_saved_link_icon(ShownMenu& menu, const std::string& address, const fs::path& folder) {
     if (menu.run.test_mode || !menu.icons) return;
     const QPointer<QObject> owner(&menu.post_target());
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     const SiteFetchOptions options = link_fetch_options(menu);
     const bool started = start_detached_thread("site-icon", [=] {
         if (!site_icon_lookup(address, folder, options)) return;
@@ -268,7 +268,7 @@ void start_saved_link_icon(LauncherMenu& menu, const std::string& address, const
     if (!started) log_line("Thread {} nicht gestartet: {}", "site-icon", "Thread nicht gestartet");
 }
 
-void finish_link_dialog(LauncherMenu& menu, const std::optional<fs::path>& saved) {
+void finish_link_dialog(ShownMenu& menu, const std::optional<fs::path>& saved) {
     if (!is_menu_shown(menu)) return;
     if (QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr) window->requestActivate();
     if (saved) show_saved_link(menu, *saved);
@@ -276,7 +276,7 @@ void finish_link_dialog(LauncherMenu& menu, const std::optional<fs::path>& saved
     set_pointer_inside(menu, menu.show.pointer_inside);
 }
 
-void show_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& address,
+void show_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& address,
                       const std::string& name, const std::optional<std::string>& title, bool plain,
                       std::vector<LinkMenuFolder> menu_folders, LinkTargets targets) {
     if (!links.dialog) {
@@ -318,7 +318,7 @@ void show_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& fol
     start_link_site_icon(menu, links, address, links.pending->target, title, !title || plain);
 }
 
-void remember_link_target_later(const LauncherMenu& menu, const fs::path& origin, const fs::path& target) {
+void remember_link_target_later(const ShownMenu& menu, const fs::path& origin, const fs::path& target) {
     if (menu.run.places_path.empty()) return;
     queue_places_update(menu.run.places_path,
                         [origin, target](Places& places) { remember_link_target(places, origin, target); });
@@ -328,7 +328,7 @@ void remember_link_target_later(const LauncherMenu& menu, const fs::path& origin
 
 LinkDialogWindow::~LinkDialogWindow() = default;
 
-Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, LinkSaving& links) {
+Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links) {
     auto dialog = std::shared_ptr<LinkDialogWindow>(new LinkDialogWindow(menu, links));
     auto window = create_dialog_root(dialog->root_, "LinkSaveDialog.qml", "body", &dialog->body_,
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
@@ -372,7 +372,7 @@ Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, 
     return dialog;
 }
 
-bool open_link_dialog_for(LauncherMenu& menu, LinkSaving& links, std::size_t level, const std::string& text) {
+bool open_link_dialog_for(ShownMenu& menu, LinkSaving& links, std::size_t level, const std::string& text) {
     const auto address = web_url_from_text(text);
     if (!address) return false;
     if (level >= menu.levels.size()) return false;
@@ -384,7 +384,7 @@ bool open_link_dialog_for(LauncherMenu& menu, LinkSaving& links, std::size_t lev
 
 namespace {
 
-void open_link_dialog_from_text(LauncherMenu& menu, LinkSaving& links, const std::string& text) {
+void open_link_dialog_from_text(ShownMenu& menu, LinkSaving& links, const std::string& text) {
     const auto address = web_url_from_text(text);
     if (!address) {
         menu.notices.show_level_notice_timed(0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
@@ -394,7 +394,7 @@ void open_link_dialog_from_text(LauncherMenu& menu, LinkSaving& links, const std
     const std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
     const fs::path root = config.root;
     const fs::path places_path = menu.run.places_path;
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     LinkSaving* const state = &links;
     const std::string found = *address;
     run_file_action(
@@ -419,7 +419,7 @@ void open_link_dialog_from_text(LauncherMenu& menu, LinkSaving& links, const std
 
 }  // namespace
 
-void open_link_dialog_from_clipboard(LauncherMenu& menu, LinkSaving& links) {
+void open_link_dialog_from_clipboard(ShownMenu& menu, LinkSaving& links) {
     MenuWindow* const window = menu.menu_window.get();
     if (!window || !window->clipboard_usable()) {
         // Without the program's own clipboard link (a scripted run): the toolkit's text.
@@ -427,7 +427,7 @@ void open_link_dialog_from_clipboard(LauncherMenu& menu, LinkSaving& links) {
         return;
     }
     const QPointer<QObject> controller(&menu.post_target());
-    LauncherMenu* const shown = &menu;  // reached only while the controller lives
+    ShownMenu* const shown = &menu;  // reached only while the controller lives
     LinkSaving* const state = &links;
     const bool reading = read_clipboard_later([controller, shown, state](ClipboardRead read) {
         if (!controller) return;
@@ -436,7 +436,7 @@ void open_link_dialog_from_clipboard(LauncherMenu& menu, LinkSaving& links) {
     if (!reading) log_line("Thread {} nicht gestartet: {}", "clipboard-read", "Thread nicht gestartet");
 }
 
-void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& given,
+void open_link_dialog(ShownMenu& menu, LinkSaving& links, const fs::path& folder, const std::string& given,
                       const std::optional<std::string>& title) {
     const std::string address = strip_tracking_parameters(given);
     const std::string name = clean_page_title(address, title);
@@ -448,7 +448,7 @@ void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& fol
             return;
         }
         const QPointer<QObject> owner(&menu.post_target());
-        LauncherMenu* const shown = &menu;
+        ShownMenu* const shown = &menu;
         const SiteFetchOptions options = link_fetch_options(menu);
         const bool started = start_detached_thread("link-title", [=] {
             std::string named = parse_html_head(address, title, fetch_page_text(address, options));
@@ -462,7 +462,7 @@ void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& fol
     // The remembered folders are read and checked off the UI thread; the dialog opens after.
     std::vector<LinkMenuFolder> menu_folders = link_target_choices(config);
     const fs::path places_path = menu.run.places_path;
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     LinkSaving* const state = &links;
     run_file_action(
         menu, file_action_level(menu, folder), "link-targets",
@@ -483,8 +483,8 @@ void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const fs::path& fol
         {});
 }
 
-void save_link_now(LauncherMenu& menu, const fs::path& folder, const std::string& address, const std::string& name) {
-    LauncherMenu* const shown = &menu;
+void save_link_now(ShownMenu& menu, const fs::path& folder, const std::string& address, const std::string& name) {
+    ShownMenu* const shown = &menu;
     run_file_action(
         menu, file_action_level(menu, folder), "link-save",
         [=]() -> FileActionDone {
@@ -499,7 +499,7 @@ void save_link_now(LauncherMenu& menu, const fs::path& folder, const std::string
         {});
 }
 
-void show_saved_link(LauncherMenu& menu, const fs::path& path) {
+void show_saved_link(ShownMenu& menu, const fs::path& path) {
     if (!path.has_parent_path()) return;
     const fs::path parent = path.parent_path();
     std::optional<std::size_t> level;
@@ -519,14 +519,14 @@ void show_saved_link(LauncherMenu& menu, const fs::path& path) {
     load_level(menu, *level);
 }
 
-void on_link_name_edited(LauncherMenu& menu, LinkSaving& links, const QString& text) {
+void on_link_name_edited(ShownMenu& menu, LinkSaving& links, const QString& text) {
     if (!links.dialog || !links.pending) return;
     links.pending->name_edited = true;
     links.dialog->body().set_link_name(text);
     refresh_link_notes(menu, links);
 }
 
-void on_link_target_chosen(LauncherMenu& menu, LinkSaving& links, int index) {
+void on_link_target_chosen(ShownMenu& menu, LinkSaving& links, int index) {
     if (!links.dialog || !links.pending) return;
     PendingLink& pending = *links.pending;
     if (index >= 0 && static_cast<std::size_t>(index) < pending.targets.size()) {
@@ -540,7 +540,7 @@ void on_link_target_chosen(LauncherMenu& menu, LinkSaving& links, int index) {
     dialog.kind = PickKind::folder;
     dialog.start_folder = pending.target.native();
     dialog.title = tr(ui_context(), txt::choose_link_folder).toStdString();
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     LinkSaving* const state = &links;
     const std::string address = pending.address;
     links.pick(
@@ -548,7 +548,7 @@ void on_link_target_chosen(LauncherMenu& menu, LinkSaving& links, int index) {
         [state] { show_link_dialog_message(*state, tr(ui_context(), txt::file_chooser_missing)); });
 }
 
-void link_folder_picked(LauncherMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder) {
+void link_folder_picked(ShownMenu& menu, LinkSaving& links, const std::string& address, const fs::path& folder) {
     if (!links.dialog || !links.pending || links.pending->address != address) return;
     PendingLink& pending = *links.pending;
     const bool known = std::any_of(pending.targets.begin(), pending.targets.end(),
@@ -559,13 +559,13 @@ void link_folder_picked(LauncherMenu& menu, LinkSaving& links, const std::string
     refresh_link_notes(menu, links);
 }
 
-void on_link_pick_icon(LauncherMenu& menu, LinkSaving& links) {
+void on_link_pick_icon(ShownMenu& menu, LinkSaving& links) {
     if (!links.dialog || !links.pending || !links.pick) return;
     PickDialog dialog;
     dialog.kind = PickKind::link_icon;
     if (const char* home = std::getenv("HOME")) dialog.start_folder = home;
     dialog.title = tr(ui_context(), txt::choose_link_icon).toStdString();
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     LinkSaving* const state = &links;
     const std::string address = links.pending->address;
     links.pick(
@@ -601,13 +601,13 @@ void on_link_pick_icon(LauncherMenu& menu, LinkSaving& links) {
         [state] { show_link_dialog_message(*state, tr(ui_context(), txt::file_chooser_missing)); });
 }
 
-void on_link_reload_icon(LauncherMenu& menu, LinkSaving& links) {
+void on_link_reload_icon(ShownMenu& menu, LinkSaving& links) {
     if (!links.dialog || !links.pending || menu.run.test_mode) return;
     links.pending->custom_icon.reset();
     links.dialog->body().set_icon_loading(true);
     const QPointer<QObject> owner(&menu.post_target());
     LinkSaving* const state = &links;
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     const SiteFetchOptions options = link_fetch_options(menu);
     const std::string address = links.pending->address;
     const fs::path folder = links.pending->target;
@@ -624,7 +624,7 @@ void on_link_reload_icon(LauncherMenu& menu, LinkSaving& links) {
     }
 }
 
-void answer_link_dialog(LauncherMenu& menu, LinkSaving& links, LinkAnswer answer) {
+void answer_link_dialog(ShownMenu& menu, LinkSaving& links, LinkAnswer answer) {
     std::optional<PendingLink> pending = std::exchange(links.pending, std::nullopt);
     if (!pending || !links.dialog) return;
     const std::string name = link_trimmed(links.dialog->body().link_name());
@@ -633,7 +633,7 @@ void answer_link_dialog(LauncherMenu& menu, LinkSaving& links, LinkAnswer answer
         finish_link_dialog(menu, std::nullopt);
         return;
     }
-    LauncherMenu* const shown = &menu;
+    ShownMenu* const shown = &menu;
     const bool started = run_file_action(
         menu, file_action_level(menu, pending->target), "link-save",
         [shown, answer, name, pending = std::move(*pending)]() -> FileActionDone {

@@ -26,7 +26,7 @@
 
 namespace kvn {
 
-struct LauncherMenu;
+struct ShownMenu;
 struct LinkSaving;
 struct UiGlobals;
 
@@ -52,18 +52,18 @@ public:
     LinkDialogModel& body() { return body_; }
 
 private:
-    LinkDialogWindow(LauncherMenu& menu, LinkSaving& links) : menu_(menu), links_(links) {}
-    friend Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, LinkSaving& links);
+    LinkDialogWindow(ShownMenu& menu, LinkSaving& links) : menu_(menu), links_(links) {}
+    friend Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links);
 
     // The menu owns the window and the link state: both outlive it.
-    LauncherMenu& menu_;
+    ShownMenu& menu_;
     LinkSaving& links_;
     LinkDialogModel body_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
 
-Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(LauncherMenu& menu, LinkSaving& links);
+Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links);
 
 // The file chooser, handed in from above: `chosen` and `no_chooser` run on the UI thread.
 using LinkPicker = std::function<void(PickDialog dialog, std::function<void(const std::filesystem::path&)> chosen,
@@ -82,34 +82,34 @@ struct LinkSaving final : NoticeDialog {
 
 // Ctrl+V: the clipboard's text, when its first line is a web address, starts saving it into
 // the level's folder. False when it is no address or the level cannot take a link.
-bool open_link_dialog_for(LauncherMenu& menu, LinkSaving& links, std::size_t level, const std::string& text);
+bool open_link_dialog_for(ShownMenu& menu, LinkSaving& links, std::size_t level, const std::string& text);
 
 // The link hot key: the clipboard's text is read on a worker; its first line as a web address
 // goes to the folder last chosen for links while that is in the menu and still there, else to
 // the main menu's folder. Without an address level 0 says so.
-void open_link_dialog_from_clipboard(LauncherMenu& menu, LinkSaving& links);
+void open_link_dialog_from_clipboard(ShownMenu& menu, LinkSaving& links);
 
 // The road of every request: the dialog, or a direct save when no question is wanted.
-void open_link_dialog(LauncherMenu& menu, LinkSaving& links, const std::filesystem::path& folder,
+void open_link_dialog(ShownMenu& menu, LinkSaving& links, const std::filesystem::path& folder,
                       const std::string& address, const std::optional<std::string>& title);
 
 // Writes the link without a question (on a worker) and shows it in the menu.
-void save_link_now(LauncherMenu& menu, const std::filesystem::path& folder, const std::string& address,
+void save_link_now(ShownMenu& menu, const std::filesystem::path& folder, const std::string& address,
                    const std::string& name);
 
 // Selects a saved link in the open level that shows its folder, reloading that level.
-void show_saved_link(LauncherMenu& menu, const std::filesystem::path& path);
+void show_saved_link(ShownMenu& menu, const std::filesystem::path& path);
 
 // The dialog's answers (connected when the window is built).
-void on_link_name_edited(LauncherMenu& menu, LinkSaving& links, const QString& text);
-void on_link_target_chosen(LauncherMenu& menu, LinkSaving& links, int index);
-void link_folder_picked(LauncherMenu& menu, LinkSaving& links, const std::string& address,
+void on_link_name_edited(ShownMenu& menu, LinkSaving& links, const QString& text);
+void on_link_target_chosen(ShownMenu& menu, LinkSaving& links, int index);
+void link_folder_picked(ShownMenu& menu, LinkSaving& links, const std::string& address,
                         const std::filesystem::path& folder);
-void on_link_pick_icon(LauncherMenu& menu, LinkSaving& links);
-void on_link_reload_icon(LauncherMenu& menu, LinkSaving& links);
+void on_link_pick_icon(ShownMenu& menu, LinkSaving& links);
+void on_link_reload_icon(ShownMenu& menu, LinkSaving& links);
 
 enum class LinkAnswer : std::uint8_t { save, replace, keep_both, cancel };
-void answer_link_dialog(LauncherMenu& menu, LinkSaving& links, LinkAnswer answer);
+void answer_link_dialog(ShownMenu& menu, LinkSaving& links, LinkAnswer answer);
 
 // A notice for the open dialog (a file chooser that is missing); false when none is open.
 bool show_link_dialog_message(LinkSaving& links, const QString& text);

@@ -17,10 +17,12 @@
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
 #include "menu_keys/key_codes.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/keys.h"
+#include "menu_show/shown_menu.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "undo/undo.h"
 #include "notices/level_notices.h"
 #include "open_entry/open_path.h"
 #include "run/run_state.h"
@@ -48,7 +50,7 @@ bool ctrl_keys_clipboard_usable(const MenuLevels& menu) {
     return menu.menu_window && menu.menu_window->clipboard_usable();
 }
 
-void ctrl_keys_copy(KeyedMenu& menu, std::size_t level, std::int32_t row, bool cut) {
+void ctrl_keys_copy(NoticedMenu& menu, std::size_t level, std::int32_t row, bool cut) {
     const auto entries = selected_entries(menu, level, row);
     if (entries.empty()) return;
     std::vector<std::filesystem::path> paths;
@@ -80,40 +82,45 @@ QString ctrl_keys_clipboard_text(const MenuLevels& menu) {
 }
 
 // `text` is what the clipboard offered as text; the search takes it.
-void ctrl_keys_paste_text(KeyedMenu& menu, std::size_t level, const std::string& text) {
-    if (menu.open_link_dialog_for(level, text)) return;
+void ctrl_keys_paste_text(MenuLevels& menu, KeyLinks& links, std::size_t level, const std::string& text) {
+    if (links.open_link_dialog_for(level, text)) return;
     const std::string typed = pasted_search_text(text);
     if (!typed.empty()) type_into_search(menu, level, typed);
 }
 
 // Another program's clipboard may answer late or never: its files, else its text, are read on
 // a worker and the paste goes on when they arrive, provided the same menu is still shown.
-void ctrl_keys_paste(KeyedMenu& menu, std::size_t level) {
+void ctrl_keys_paste(MenuLevels& menu, KeyFileActions& files, KeyLinks& links, std::size_t level) {
     if (!ctrl_keys_clipboard_usable(menu)) {
         // Without the program's own clipboard link (a scripted run): the toolkit's text.
-        ctrl_keys_paste_text(menu, level, ctrl_keys_clipboard_text(menu).toStdString());
+        ctrl_keys_paste_text(menu, links, level, ctrl_keys_clipboard_text(menu).toStdString());
         return;
     }
     const auto shown = menu.levels.size();
     const std::filesystem::path folder = menu.levels[level].path;
     const QPointer<QObject> controller(&menu.post_target());
-    KeyedMenu* const owner = &menu;  // reached only while the controller lives
-    const bool reading = read_clipboard_later([level, shown, folder, controller, owner](ClipboardRead read) {
-        if (!controller) return;
-        if (owner->levels.size() != shown || owner->levels[level].path != folder) return;
-        if (read.files) owner->paste_files(level, *read.files);
-        else ctrl_keys_paste_text(*owner, level, read.text.value_or(std::string()));
-    });
+    // Reached only while the controller lives.
+    MenuLevels* const owner = &menu;
+    KeyFileActions* const file_actions = &files;
+    KeyLinks* const link_saving = &links;
+    const bool reading = read_clipboard_later(
+        [level, shown, folder, controller, owner, file_actions, link_saving](ClipboardRead read) {
+            if (!controller) return;
+            if (owner->levels.size() != shown || owner->levels[level].path != folder) return;
+            if (read.files) file_actions->paste_files(level, *read.files);
+            else ctrl_keys_paste_text(*owner, *link_saving, level, read.text.value_or(std::string()));
+        });
     if (!reading) log_line("Einfügen nicht gestartet: {}", "Thread nicht gestartet");
 }
 
 }  // namespace
 
-void paste_into_level(KeyedMenu& menu, std::size_t level) {
-    if (level < menu.levels.size()) ctrl_keys_paste(menu, level);
+void Keys::paste_into_level(std::size_t level) {
+    if (level < menu_.levels.size()) ctrl_keys_paste(menu_, files_, links_, level);
 }
 
-bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selected_row, std::string_view key) {
+bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, std::string_view key) {
+    ShownMenu& menu = menu_;
     if (level >= menu.levels.size()) return false;
     switch (ctrl_keys_letter(key)) {
         case U'a': select_all_search_text(menu, level); return true;
@@ -124,14 +131,14 @@ bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selec
             if (selected_row < 0 && menu.levels[level].marked.empty()) return false;
             ctrl_keys_copy(menu, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
-        case U'v': paste_into_level(menu, level); return true;
-        case U'z': menu.undo_newest_step(level); return true;
+        case U'v': paste_into_level(level); return true;
+        case U'z': undo_.undo_last(level); return true;
         case U'p': toggle_pin(menu); return true;
-        case U',': menu.open_settings(); return true;
+        case U',': Q_EMIT settings_requested(); return true;
         // The folder itself, as the app menu's row and the level's own button open it.
         case U'o': open_level_folder(menu, level); return true;
-        case U'r': menu.request_restart(); return true;
-        case U'b': menu.open_feedback_window(); return true;
+        case U'r': Q_EMIT restart_requested(); return true;
+        case U'b': Q_EMIT feedback_requested(); return true;
         default: return false;
     }
 }

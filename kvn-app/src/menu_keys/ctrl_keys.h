@@ -1,7 +1,8 @@
 #pragma once
 
-// Ctrl combinations in the open menu: search field, copy, cut and paste, undo, pin, settings,
-// the level's folder, restart and feedback.
+// Helpers of the Ctrl combinations in the open menu (Keys::run_ctrl_key_command, in
+// ctrl_keys.cpp: search field, copy, cut and paste, undo, pin, settings, the level's folder,
+// restart and feedback).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +14,8 @@
 
 namespace kvn {
 
-struct KeyedMenu;
 struct MenuLevels;
 struct RunState;
-
-// The key as a letter (either case) or as the control character of that letter; false for a
-// key that means nothing with Ctrl.
-bool run_ctrl_key_command(KeyedMenu& menu, std::size_t level, std::int32_t selected_row, std::string_view key);
-
-// Ctrl+V: the clipboard's files into the level's folder; without files, a web address for the
-// link dialog or text for the level's search.
-void paste_into_level(KeyedMenu& menu, std::size_t level);
 
 // The text without control characters (below U+0020 and U+007F to U+009F).
 std::string strip_control_chars(std::string_view text);

@@ -16,11 +16,14 @@
 
 namespace kvn {
 
+// Paths a first Delete asked about, and when: a second Delete within five seconds completes it.
+struct TrashQuestion {
+    std::vector<std::filesystem::path> paths;
+    std::chrono::steady_clock::time_point asked{};
+};
+
 struct MenuKeyState {
-    // Paths a first Delete asked about; a second Delete completes it.
-    std::optional<std::vector<std::filesystem::path>> pending_trash;
-    // When that first Delete came: a second one counts only within five seconds.
-    std::chrono::steady_clock::time_point pending_trash_time{};
+    std::optional<TrashQuestion> pending_trash;
     // The row under the pointer, kept by the rows' enter and leave reports.
     std::optional<std::pair<std::size_t, std::int32_t>> pointer_row;
     // Where each level sits in the window, as the window reported it.

@@ -9,6 +9,7 @@
 #include "menu_window/menu_window.h"
 #include "entry/menu_entry.h"
 #include "globals/window_globals.h"
+#include "menu_show/shown_menu.h"
 #include "level_actions/level_callbacks.h"
 #include "log/log.h"
 #include "levels/level_layout.h"
@@ -21,7 +22,7 @@
 #include "menu_fade/fade_logic.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/key_codes.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/keys.h"
 #include "menu_show/menu_show.h"
 #include "notices/level_notices.h"
 #include "search/entry_search.h"
@@ -98,7 +99,7 @@ bool keys_in_grid_edge(const MenuLevel& level, const LinePlace& place, char32_t 
     return !line || place.column + 1 >= line->count;
 }
 
-bool run_grid_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl) {
+bool run_grid_key(MenuLevels& menu, KeyFileActions& files, std::size_t index, char32_t key, bool ctrl) {
     const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const std::optional<LinePlace> place = selected >= 0 ? row_line_place(level, selected) : std::nullopt;
@@ -121,7 +122,7 @@ bool run_grid_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl) {
     const bool is_up = key == menu_key::up;
     const bool is_down = key == menu_key::down;
     const std::int32_t d = is_down || is_right ? 1 : -1;
-    const auto move_entry = [&](std::int32_t target) { menu.move_entry_in_order(index, selected, target); };
+    const auto move_entry = [&](std::int32_t target) { files.move_entry_in_order(index, selected, target); };
     if (ctrl && (is_up || is_down)) {
         const auto row = find_row_in_line(menu, index, std::int64_t{place->line} + d, place->column, d);
         if (!row || *row == selected || (is_down ? *row <= selected : *row > selected)) return true;
@@ -165,7 +166,7 @@ bool run_grid_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl) {
     return false;
 }
 
-bool run_arrow_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl, bool shift) {
+bool run_arrow_key(MenuLevels& menu, KeyFileActions& files, std::size_t index, char32_t key, bool ctrl, bool shift) {
     const MenuLevel& level = menu.levels[index];
     const std::int32_t selected = level.selected_row;
     const auto rows = static_cast<std::int64_t>(level.visible.size());
@@ -173,7 +174,7 @@ bool run_arrow_key(KeyedMenu& menu, std::size_t index, char32_t key, bool ctrl, 
     const char32_t back = level.opens_left ? menu_key::right : menu_key::left;
     if (ctrl && selected >= 0 && (key == menu_key::down || key == menu_key::up)) {
         const std::int32_t target = key == menu_key::down ? selected + 2 : selected - 1;
-        menu.move_entry_in_order(index, selected, target);
+        files.move_entry_in_order(index, selected, target);
         return true;
     }
     const std::int64_t s = selected;
@@ -237,11 +238,11 @@ void keys_run_return(MenuLevels& menu, std::size_t index) {
 }
 
 // Delete and Backspace; none when the key is left to the toolkit.
-bool keys_run_delete(KeyedMenu& menu, std::size_t index, char32_t key) {
+bool keys_run_delete(MenuLevels& menu, KeyFileActions& files, std::size_t index, char32_t key) {
     const MenuLevel& level = menu.levels[index];
     const bool has_marks = !level.marked.empty();
     if (key == menu_key::del && (has_marks || (level.selected_row >= 0 && !level_shows_search_row(level)))) {
-        menu.trash_entries(index, level.selected_row);
+        files.trash_entries(index, level.selected_row);
         return true;
     }
     std::string text;
@@ -257,14 +258,14 @@ bool keys_run_delete(KeyedMenu& menu, std::size_t index, char32_t key) {
     return true;
 }
 
-void keys_context_menu(KeyedMenu& menu, std::size_t index) {
+void keys_context_menu(const Keys& keys, MenuLevels& menu, KeyFileActions& files, std::size_t index) {
     const std::int32_t selected = menu.levels[index].selected_row;
     if (selected < 0) return;
     if (const auto& window = menu.menu_window; window && window->own_context_menu()) {
         window->request_context_menu(static_cast<std::int32_t>(index));
         return;
     }
-    menu.open_entry_context_menu(index, selected, level_screen_position(menu, index));
+    files.open_entry_context_menu(index, selected, keys.level_screen_position(index));
 }
 
 bool keys_is_function_char(char32_t key) {
@@ -273,7 +274,8 @@ bool keys_is_function_char(char32_t key) {
 
 }  // namespace
 
-bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool shift) {
+bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
+    ShownMenu& menu = menu_;
     if (key_text.empty()) return false;
     char32_t key = first_key_char(key_text);
     if (key == menu_key::carriage_return) key = menu_key::line_feed;
@@ -286,9 +288,9 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
         }
         return true;
     }
-    if (key != menu_key::del) menu.keys.pending_trash.reset();
-    menu.input.pointer_moved = false;
-    menu.input.motion.reset();
+    if (key != menu_key::del) state_.pending_trash.reset();
+    input_.pointer_moved = false;
+    input_.motion.reset();
 
     if (menu.levels.empty()) return false;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
@@ -319,7 +321,7 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
         if (ctrl && key == menu_key::home) step = -2;
         if (ctrl && key == menu_key::end) step = 2;
         if (step != 0) {
-            menu.page_preview(step);
+            preview_.page_preview(step);
             return true;
         }
     }
@@ -327,20 +329,20 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
     const std::int32_t selected = menu.levels[index].selected_row;
     if (key == menu_key::line_feed && selected >= 0 && toggle_section_fold(menu, index, selected)) return true;
 
-    if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, index, key, ctrl)) {
+    if (menu.metrics.entries_per_line >= 2 && run_grid_key(menu, files_, index, key, ctrl)) {
         const bool still_active = menu.active_level == index;
         if (!ctrl && still_active) keys_mark_after_move(menu, index, selected, shift);
         return true;
     }
-    if (run_arrow_key(menu, index, key, ctrl, shift)) return true;
+    if (run_arrow_key(menu, files_, index, key, ctrl, shift)) return true;
 
     const MenuLevel& level = menu.levels[index];
     if (key == menu_key::line_feed) {
         if (!(selected < 0 && !level.search_text.empty())) keys_run_return(menu, index);
         return true;
     }
-    if (key == menu_key::space && selected >= 0 && !space_types_into_search(menu, index, selected) &&
-        menu.toggle_preview(index, selected))
+    if (key == menu_key::space && selected >= 0 && !space_types_into_search(index, selected) &&
+        preview_.toggle_preview(index, selected))
         return true;
     if (key == menu_key::tab || key == menu_key::backtab) {
         if (!select_all_search_text(menu, index)) {
@@ -361,15 +363,15 @@ bool run_key_command(KeyedMenu& menu, std::string_view key_text, bool ctrl, bool
         }
         return true;
     }
-    if (key == menu_key::del || key == menu_key::backspace) return keys_run_delete(menu, index, key);
-    if (ctrl && run_ctrl_key_command(menu, index, selected, key_text)) return true;
+    if (key == menu_key::del || key == menu_key::backspace) return keys_run_delete(menu, files_, index, key);
+    if (ctrl && run_ctrl_key_command(index, selected, key_text)) return true;
     if (key == menu_key::menu || (key == menu_key::f10 && shift)) {
-        keys_context_menu(menu, index);
+        keys_context_menu(*this, menu, files_, index);
         return true;
     }
     if (key == menu_key::f2) {
         if (shift || ctrl) return false;
-        menu.start_rename(index, selected);
+        files_.start_rename(index, selected);
         return true;
     }
     if (ctrl || keys_is_function_char(key)) return false;
@@ -483,17 +485,19 @@ bool search_box_changes_header(const MenuLevels& menu, std::size_t index) {
     return globals->menu_list_has_rows(first, true) != globals->menu_list_has_rows(first, false);
 }
 
-bool space_types_into_search(const KeyedMenu& menu, std::size_t index, std::int32_t row) {
+bool Keys::space_types_into_search(std::size_t index, std::int32_t row) const {
+    const ShownMenu& menu = menu_;
     const MenuLevel* level = keys_level(menu, index);
     if (!level) return false;
     if (level->search_typing) return true;
     const std::pair<std::size_t, std::int32_t> here{index, row};
-    const bool hovered_by_pointer = menu.activity.hovered_row == here && menu.keys.pointer_row != here;
+    const bool hovered_by_pointer = menu.activity.hovered_row == here && state_.pointer_row != here;
     if (!hovered_by_pointer) return false;
     return !level->search_text.empty() && !level->search_selected && !menu.preview_shown();
 }
 
-void update_ime_area(KeyedMenu& menu, bool force) {
+void Keys::update_ime_area(bool force) {
+    ShownMenu& menu = menu_;
     if (menu.levels.empty()) return;
     const std::size_t index = std::min(menu.active_level.value_or(0), menu.levels.size() - 1);
     const MenuLevel& level = menu.levels[index];
@@ -511,8 +515,8 @@ void update_ime_area(KeyedMenu& menu, bool force) {
         globals ? globals->search_bar_at_bottom() : menu_config(menu).search_bar_position == BarPosition::bottom;
     const double top = at_bottom ? rect.y + rect.height - field : rect.y;
     const QRectF area(rect.x, top, rect.width, field);
-    if (menu.keys.ime_area == area && !force) return;
-    menu.keys.ime_area = area;
+    if (state_.ime_area == area && !force) return;
+    state_.ime_area = area;
     if (window) window->set_input_area(area);
 }
 
@@ -539,12 +543,6 @@ void set_preedit_text(MenuLevels& menu, std::string_view text) {
     }
     if (others) refresh_all_level_rows(menu);
     else refresh_level_row(menu, index);
-}
-
-QPointF level_screen_position(const KeyedMenu& menu, std::size_t index) {
-    const auto& keys = menu.keys;
-    const QPointF origin = menu.menu_window ? menu.menu_window->position() : QPointF();
-    return origin + (index < keys.level_positions.size() ? keys.level_positions[index] : QPointF());
 }
 
 }  // namespace kvn

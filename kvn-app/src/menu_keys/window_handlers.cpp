@@ -20,13 +20,14 @@
 #include "levels/menu_level.h"
 #include "levels/menu_levels.h"
 #include "levels/row_select.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/keys.h"
+#include "menu_show/shown_menu.h"
 #include "menu_keys/menu_keys.h"
 #include "menu_keys/window_signals.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
-#include "open_entry/open_entry.h"
+#include "open_entry/opening.h"
 #include "placement/menu_move.h"
 #include "placement/menu_size.h"
 #include "run/post_to.h"
@@ -38,7 +39,7 @@ namespace {
 
 std::size_t handler_level(std::int32_t level) { return level < 0 ? 0 : static_cast<std::size_t>(level); }
 
-bool handler_commit_rename(KeyedMenu& menu) {
+bool handler_commit_rename(MenuLevels& menu) {
     if (!menu.edit) return false;
     menu.commit_rename();
     return true;
@@ -46,11 +47,11 @@ bool handler_commit_rename(KeyedMenu& menu) {
 
 }  // namespace
 
-void on_row_activated(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
+void on_row_activated(MenuLevels& menu, std::int32_t level, std::int32_t row) {
     activate_row_by_pointer(menu, handler_level(level), row);
 }
 
-void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
+void on_row_pressed_with_modifiers(MenuLevels& menu, std::int32_t level_number, std::int32_t row, bool ctrl, bool shift) {
     if (handler_commit_rename(menu)) return;
     const std::size_t index = handler_level(level_number);
     const MenuLevel* level = index < menu.levels.size() ? &menu.levels[index] : nullptr;
@@ -83,30 +84,32 @@ void on_row_pressed_with_modifiers(KeyedMenu& menu, std::int32_t level_number, s
     set_level_marks(menu, index, std::move(marks));
 }
 
-void on_row_double_clicked(KeyedMenu& menu, std::int32_t level, std::int32_t row) { on_row_double_click(menu, level, row); }
-
-void on_row_entered(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
-    const std::size_t index = handler_level(level);
-    menu.keys.pointer_row = std::pair(index, row);
-    if (!menu.input.pointer_moved || menu.placement.menu_moving) return;
-    // A drag over the menu hovers its rows itself; one inside or out of it hovers none.
-    if (menu.drag_over_menu() || menu.input.reorder_drag || menu.drag_out_running()) return;
-    hover_row(menu, index, row);
+void on_row_double_clicked(Opening& opening, std::int32_t level, std::int32_t row) {
+    opening.on_row_double_click(level, row);
 }
 
-void on_row_left(KeyedMenu& menu, std::int32_t level, std::int32_t row) {
-    auto& pointer_row = menu.keys.pointer_row;
+void Keys::on_row_entered(std::int32_t level, std::int32_t row) {
+    const std::size_t index = handler_level(level);
+    state_.pointer_row = std::pair(index, row);
+    if (!input_.pointer_moved || menu_.placement.menu_moving) return;
+    // A drag over the menu hovers its rows itself; one inside or out of it hovers none.
+    if (menu_.drag_over_menu() || input_.reorder_drag || menu_.drag_out_running()) return;
+    hover_row(menu_, index, row);
+}
+
+void Keys::on_row_left(std::int32_t level, std::int32_t row) {
+    auto& pointer_row = state_.pointer_row;
     if (pointer_row == std::pair(handler_level(level), row)) pointer_row.reset();
 }
 
-void on_level_position(KeyedMenu& menu, std::int32_t level, double x, double y) {
-    auto& positions = menu.keys.level_positions;
+void Keys::on_level_position(std::int32_t level, double x, double y) {
+    auto& positions = state_.level_positions;
     const std::size_t index = handler_level(level);
     if (positions.size() <= index) positions.resize(index + 1);
     positions[index] = QPointF(x, y);
 }
 
-void on_level_list_top(KeyedMenu& menu, std::int32_t level, double y) {
+void on_level_list_top(MenuLevels& menu, std::int32_t level, double y) {
     const std::size_t index = handler_level(level);
     auto& tops = menu.top_offsets;
     while (tops.size() <= index) {
@@ -121,46 +124,46 @@ void on_level_list_top(KeyedMenu& menu, std::int32_t level, double y) {
     if (menu.edit && menu.edit->level == index) handler_commit_rename(menu);
 }
 
-void on_notice_height(KeyedMenu& menu, std::int32_t level, double extra) {
+void on_notice_height(NoticedMenu& menu, std::int32_t level, double extra) {
     menu.notices.set_level_notice_extra(handler_level(level), static_cast<float>(extra));
 }
 
-bool on_key_pressed(KeyedMenu& menu, const std::string& text, bool ctrl, bool shift) {
-    if (menu.input.bare_modifier_key) return false;
-    return run_key_command(menu, text, ctrl, shift);
+bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {
+    if (input_.bare_modifier_key) return false;
+    return run_key_command(text, ctrl, shift);
 }
 
-void on_level_activated(KeyedMenu& menu, std::int32_t level) {
+void on_level_activated(MenuLevels& menu, std::int32_t level) {
     const std::size_t index = handler_level(level);
     if (index >= menu.levels.size() || menu.active_level == index) return;
     set_active_level(menu, index);
     refresh_all_level_rows(menu);
 }
 
-void on_input_method_allowed(KeyedMenu& menu) {
-    if (menu.menu_window) menu.menu_window->enable_input_method();
-    update_ime_area(menu, false);
+void Keys::on_input_method_allowed() {
+    if (menu_.menu_window) menu_.menu_window->enable_input_method();
+    update_ime_area(false);
 }
 
-void on_composition_text(KeyedMenu& menu, const QString& text) { set_preedit_text(menu, text.toStdString()); }
+void on_composition_text(MenuLevels& menu, const QString& text) { set_preedit_text(menu, text.toStdString()); }
 
-void on_search_cleared(KeyedMenu& menu, std::int32_t level) { clear_level_search(menu, handler_level(level)); }
+void on_search_cleared(MenuLevels& menu, std::int32_t level) { clear_level_search(menu, handler_level(level)); }
 
-void on_search_focus_requested(KeyedMenu& menu, std::int32_t level) { focus_level_search(menu, handler_level(level)); }
+void on_search_focus_requested(MenuLevels& menu, std::int32_t level) { focus_level_search(menu, handler_level(level)); }
 
 void on_window_close_requested(ShownMenu& menu) { close_menu(menu); }
 
-void on_move_started(KeyedMenu& menu) { begin_user_move(menu); }
+void on_move_started(PlacedMenu& menu) { begin_user_move(menu); }
 
-void on_size_dragged(KeyedMenu& menu, double dx, double dy) {
+void on_size_dragged(PlacedMenu& menu, double dx, double dy) {
     resize_menu_by(menu, static_cast<float>(dx), static_cast<float>(dy));
 }
 
-void on_size_drag_finished(KeyedMenu& menu) { remember_menu_size(menu); }
+void on_size_drag_finished(PlacedMenu& menu) { remember_menu_size(menu); }
 
-void on_size_limits_reset(KeyedMenu& menu, bool width) { apply_menu_width_setting(menu, width); }
+void on_size_limits_reset(PlacedMenu& menu, bool width) { apply_menu_width_setting(menu, width); }
 
-void on_visible_lines(KeyedMenu& menu, std::int32_t level, std::int32_t first, std::int32_t count) {
+void on_visible_lines(MenuLevels& menu, std::int32_t level, std::int32_t first, std::int32_t count) {
     // The window reports while it lays the level out: the loads are asked for once it is done.
     MenuLevels* const levels = &menu;
     post_to(&menu.post_target(), [levels, level, first, count] {
@@ -169,33 +172,33 @@ void on_visible_lines(KeyedMenu& menu, std::int32_t level, std::int32_t first, s
 }
 
 // A button went down on a row or came up again; a press stops a folder's pending opening.
-void on_pointer_pressed(KeyedMenu& menu, bool pressed) {
-    menu.input.pointer_pressed = pressed;
+void Keys::on_pointer_pressed(bool pressed) {
+    input_.pointer_pressed = pressed;
     if (!pressed) {
-        menu.input.moved_while_pressed = false;
+        input_.moved_while_pressed = false;
         return;
     }
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
+    if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
 }
 
-void on_reorder_drag_active(KeyedMenu& menu, bool active) {
-    if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
-    menu.input.reorder_drag = active;
+void Keys::on_reorder_drag_active(bool active) {
+    if (menu_.activity.open_delay_timer) menu_.activity.open_delay_timer->stop();
+    input_.reorder_drag = active;
     if (active) return;
     // The row the entry was let go over must not open: rows hover again once the pointer moves.
-    menu.input.pointer_moved = false;
-    menu.input.motion.reset();
+    input_.pointer_moved = false;
+    input_.motion.reset();
 }
 
-void on_hover_cancelled(KeyedMenu& menu) {
+void on_hover_cancelled(MenuLevels& menu) {
     if (menu.activity.open_delay_timer) menu.activity.open_delay_timer->stop();
 }
 
-void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
+void Keys::install_window_handlers(MenuWindow& menu_window) {
     QQuickWindow* window = menu_window.window();
     if (!window) return;
     MenuWindowModel& model = menu_window.model();
-    auto* receiver = new MenuWindowSignals(menu, window);
+    auto* receiver = new MenuWindowSignals(*this, menu_, opening_, level_actions_, files_, window);
     using S = MenuWindowSignals;
     using M = MenuWindowModel;
     QObject::connect(&model, &M::row_clicked, receiver, &S::row_clicked);
@@ -235,12 +238,12 @@ void install_menu_window_handlers(KeyedMenu& menu, MenuWindow& menu_window) {
     QObject::connect(&model, &M::visible_rows_changed, receiver, &S::visible_rows_changed);
     QObject::connect(&model, &M::background_menu_shown, receiver, &S::background_menu_shown);
     QObject::connect(&model, &M::pointer_pressed_changed, receiver,
-                     [keyed = &menu](bool pressed) { on_pointer_pressed(*keyed, pressed); });
+                     [keys = this](bool pressed) { keys->on_pointer_pressed(pressed); });
     QObject::connect(&model, &M::reorder_drag_active, receiver, &S::reorder_drag_active);
     QObject::connect(&model, &M::hover_cancelled, receiver, &S::hover_cancelled);
     model.set_key_answer(receiver);
     window->installEventFilter(receiver);
-    install_row_tooltips(model, menu);
+    install_row_tooltips(model, menu_);
 }
 
 void remove_menu_window_handlers(QQuickWindow& window) {

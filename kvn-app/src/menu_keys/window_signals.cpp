@@ -5,179 +5,188 @@
 #include "level_actions/level_callbacks.h"
 #include "log/timed_step.h"
 #include "menu_keys/key_codes.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/keys.h"
+#include "level_actions/level_actions.h"
+#include "menu_show/shown_menu.h"
 #include "menu_keys/window_handlers.h"
 #include "menu_show/menu_show.h"
 
 namespace kvn {
 
-MenuWindowSignals::MenuWindowSignals(KeyedMenu& menu, QObject* parent)
-    : MenuKeyAnswer(parent), menu_(menu), controller_(&menu.post_target()) {}
+MenuWindowSignals::MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions,
+                                     KeyFileActions& files, QObject* parent)
+    : MenuKeyAnswer(parent),
+      keys_(keys),
+      menu_(menu),
+      opening_(opening),
+      level_actions_(level_actions),
+      files_(files),
+      controller_(&menu.post_target()) {}
 
-// The frame of every handler: a timed step named after the slot, the menu for the call.
+// The frame of every handler: a timed step named after the slot.
 template <class F>
 void MenuWindowSignals::run(F&& handler, CallSite site) {
     const TimedStep step = open_timed_step(site);
-    if (controller_) handler(menu_);
+    if (controller_) handler();
 }
 
 bool MenuWindowSignals::key(int qt_key, const QString& text, int modifiers) {
     const TimedStep step = open_timed_step();
     if (!controller_) return false;
     const auto mods = Qt::KeyboardModifiers::fromInt(modifiers);
-    return on_key_pressed(menu_, key_event_text(qt_key, text, mods), mods.testFlag(Qt::ControlModifier),
+    return keys_.on_key_pressed(key_event_text(qt_key, text, mods), mods.testFlag(Qt::ControlModifier),
                           mods.testFlag(Qt::ShiftModifier));
 }
 
 void MenuWindowSignals::row_clicked(int level, int row) {
-    run([&](KeyedMenu& menu) { on_row_activated(menu, level, row); });
+    run([&] { on_row_activated(menu_, level, row); });
 }
 
 void MenuWindowSignals::row_clicked_with_modifiers(int level, int row, bool ctrl, bool shift) {
-    run([&](KeyedMenu& menu) { on_row_pressed_with_modifiers(menu, level, row, ctrl, shift); });
+    run([&] { on_row_pressed_with_modifiers(menu_, level, row, ctrl, shift); });
 }
 
 void MenuWindowSignals::row_opened(int level, int row) {
-    run([&](KeyedMenu& menu) { on_row_double_clicked(menu, level, row); });
+    run([&] { on_row_double_clicked(opening_, level, row); });
 }
 
 void MenuWindowSignals::row_hovered(int level, int row) {
-    run([&](KeyedMenu& menu) { on_row_entered(menu, level, row); });
+    run([&] { keys_.on_row_entered(level, row); });
 }
 
 void MenuWindowSignals::row_unhovered(int level, int row) {
-    run([&](KeyedMenu& menu) { on_row_left(menu, level, row); });
+    run([&] { keys_.on_row_left(level, row); });
 }
 
 void MenuWindowSignals::anchor_changed(int level, double x, double y) {
-    run([&](KeyedMenu& menu) { on_level_position(menu, level, x, y); });
+    run([&] { keys_.on_level_position(level, x, y); });
 }
 
 void MenuWindowSignals::list_origin_changed(int level, double y) {
-    run([&](KeyedMenu& menu) { on_level_list_top(menu, level, y); });
+    run([&] { on_level_list_top(menu_, level, y); });
 }
 
 void MenuWindowSignals::notice_height_changed(int level, double extra) {
-    run([&](KeyedMenu& menu) { on_notice_height(menu, level, extra); });
+    run([&] { on_notice_height(menu_, level, extra); });
 }
 
 void MenuWindowSignals::level_activated(int level) {
-    run([&](KeyedMenu& menu) { on_level_activated(menu, level); });
+    run([&] { on_level_activated(menu_, level); });
 }
 
 void MenuWindowSignals::ime_area_changed() {
-    run([&](KeyedMenu& menu) { on_input_method_allowed(menu); });
+    run([&] { keys_.on_input_method_allowed(); });
 }
 
 void MenuWindowSignals::composition_changed(const QString& text) {
-    run([&](KeyedMenu& menu) { on_composition_text(menu, text); });
+    run([&] { on_composition_text(menu_, text); });
 }
 
 void MenuWindowSignals::search_cleared(int level) {
-    run([&](KeyedMenu& menu) { on_search_cleared(menu, level); });
+    run([&] { on_search_cleared(menu_, level); });
 }
 
 void MenuWindowSignals::search_focus_requested(int level) {
-    run([&](KeyedMenu& menu) { on_search_focus_requested(menu, level); });
+    run([&] { on_search_focus_requested(menu_, level); });
 }
 
 void MenuWindowSignals::window_dragged() {
-    run([&](KeyedMenu& menu) { on_move_started(menu); });
+    run([&] { on_move_started(menu_); });
 }
 
 void MenuWindowSignals::resize_dragged(double dx, double dy) {
-    run([&](KeyedMenu& menu) { on_size_dragged(menu, dx, dy); });
+    run([&] { on_size_dragged(menu_, dx, dy); });
 }
 
 void MenuWindowSignals::resize_released() {
-    run([&](KeyedMenu& menu) { on_size_drag_finished(menu); });
+    run([&] { on_size_drag_finished(menu_); });
 }
 
 void MenuWindowSignals::resize_double_clicked(bool width) {
-    run([&](KeyedMenu& menu) { on_size_limits_reset(menu, width); });
+    run([&] { on_size_limits_reset(menu_, width); });
 }
 
 void MenuWindowSignals::new_folder_requested(int level) {
-    run([&](KeyedMenu& menu) { on_new_folder(menu, level); });
+    run([&] { level_actions_.on_new_folder(level); });
 }
 
 void MenuWindowSignals::new_divider_requested(int level) {
-    run([&](KeyedMenu& menu) { on_new_divider(menu, level); });
+    run([&] { level_actions_.on_new_divider(level); });
 }
 
 void MenuWindowSignals::level_folder_requested(int level) {
-    run([&](KeyedMenu& menu) { on_open_level_folder(menu, level); });
+    run([&] { on_open_level_folder(menu_, level); });
 }
 
 void MenuWindowSignals::paste_requested(int level) {
-    run([&](KeyedMenu& menu) { on_paste_into_level(menu, level); });
+    run([&] { level_actions_.on_paste_into_level(level); });
 }
 
 void MenuWindowSignals::edit_committed(int level) {
-    run([&](KeyedMenu& menu) { on_level_edit_left(menu, level); });
+    run([&] { on_level_edit_left(menu_, level); });
 }
 
 void MenuWindowSignals::edit_cancelled(int level) {
-    run([&](KeyedMenu& menu) { on_rename_cancel(menu, level); });
+    run([&] { on_rename_cancel(menu_, level); });
 }
 
 void MenuWindowSignals::header_pressed(int level, double x, double y, bool title_shown) {
-    run([&](KeyedMenu& menu) { on_title_click(menu, level, x, y, title_shown); });
+    run([&] { level_actions_.on_title_click(level, x, y, title_shown); });
 }
 
 void MenuWindowSignals::row_reveal_requested(int level, int row) {
-    run([&](KeyedMenu& menu) { on_reveal_entry(menu, level, row); });
+    run([&] { on_reveal_entry(menu_, level, row); });
 }
 
 void MenuWindowSignals::folder_rules_requested(int level, int row) {
-    run([&](KeyedMenu& menu) { on_folder_rules_for_entry(menu, level, row); });
+    run([&] { level_actions_.on_folder_rules_for_entry(level, row); });
 }
 
 void MenuWindowSignals::order_reset_requested(int level) {
-    run([&](KeyedMenu& menu) { on_reset_level_order(menu, level); });
+    run([&] { on_reset_level_order(menu_, level); });
 }
 
 void MenuWindowSignals::row_moved(int level, int source_row, int insert_index) {
-    run([&](KeyedMenu& menu) { menu.move_entry_in_order(level < 0 ? 0 : static_cast<std::size_t>(level), source_row, insert_index); });
+    run([&] { files_.move_entry_in_order(level < 0 ? 0 : static_cast<std::size_t>(level), source_row, insert_index); });
 }
 
 void MenuWindowSignals::drop_into_folder_requested(int level, int source_row, int folder_row) {
-    run([&](KeyedMenu& menu) { menu.drop_entry_on_folder(level, source_row, folder_row); });
+    run([&] { files_.drop_entry_on_folder(level, source_row, folder_row); });
 }
 
 void MenuWindowSignals::drag_out_started(int level, int row, bool right_button) {
-    run([&](KeyedMenu& menu) { menu.drag_entry_out(level, row, right_button); });
+    run([&] { files_.drag_entry_out(level, row, right_button); });
 }
 
 void MenuWindowSignals::drag_left_list(int level, int row) {
-    run([&](KeyedMenu& menu) { menu.request_drag_out(level, row); });
+    run([&] { files_.request_drag_out(level, row); });
 }
 
 void MenuWindowSignals::reorder_drag_active(bool active) {
-    run([&](KeyedMenu& menu) { on_reorder_drag_active(menu, active); });
+    run([&] { keys_.on_reorder_drag_active(active); });
 }
 
 void MenuWindowSignals::hover_cancelled(int) {
-    run([](KeyedMenu& menu) { on_hover_cancelled(menu); });
+    run([this] { on_hover_cancelled(menu_); });
 }
 
 void MenuWindowSignals::feedback_requested() {
-    run([](KeyedMenu& menu) { menu.open_feedback_window(); });
+    run([this] { keys_.on_feedback_requested(); });
 }
 
 void MenuWindowSignals::visible_rows_changed(int level, int first_row, int row_count) {
-    run([&](KeyedMenu& menu) { on_visible_lines(menu, level, first_row, row_count); });
+    run([&] { on_visible_lines(menu_, level, first_row, row_count); });
 }
 
 void MenuWindowSignals::background_menu_shown(bool shown) {
-    run([&](KeyedMenu& menu) { kvn::background_menu_shown(menu, shown); });
+    run([&] { kvn::background_menu_shown(menu_, shown); });
 }
 
 bool MenuWindowSignals::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::Close) return false;
     // The close goes on and hides the window (it shows again with the next menu). Refusing it
     // would also refuse the program's own quit, which closes every visible window first.
-    run([&](KeyedMenu& menu) { on_window_close_requested(menu); });
+    run([&] { on_window_close_requested(menu_); });
     return false;
 }
 

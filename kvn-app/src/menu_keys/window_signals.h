@@ -1,7 +1,7 @@
 #pragma once
 
 // The receiver of the menu window's signals: each slot opens a timed step and hands the call
-// to its handler with the menu, while the menu's controller lives. It also answers the
+// to its handler, while the menu's controller lives. It also answers the
 // window's keys and sees its close requests.
 
 #include <QObject>
@@ -13,13 +13,18 @@
 
 namespace kvn {
 
-struct KeyedMenu;
+class KeyFileActions;
+class Keys;
+class LevelActions;
+class Opening;
+struct ShownMenu;
 
 class MenuWindowSignals : public MenuKeyAnswer {
     Q_OBJECT
 
 public:
-    MenuWindowSignals(KeyedMenu& menu, QObject* parent);
+    MenuWindowSignals(Keys& keys, ShownMenu& menu, Opening& opening, LevelActions& level_actions,
+                      KeyFileActions& files, QObject* parent);
 
     // The window's key handler: the toolkit key event's parts; true when the key was used.
     bool key(int qt_key, const QString& text, int modifiers) override;
@@ -68,7 +73,11 @@ private:
     template <class F>
     void run(F&& handler, CallSite site = CallSite::current());
 
-    KeyedMenu& menu_;
+    Keys& keys_;
+    ShownMenu& menu_;
+    Opening& opening_;
+    LevelActions& level_actions_;
+    KeyFileActions& files_;
     QPointer<QObject> controller_;
 };
 

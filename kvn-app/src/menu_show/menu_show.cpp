@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRect>
 #include <QSurfaceFormat>
 #include <QTimer>
 
@@ -326,6 +327,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
 
     // A first level the start still prepares is finished now, in this turn.
     if (menu.menu_window) menu.menu_window->end_level_incubation();
+    show.levels_building = true;
     close_levels_after(menu, 0, false);
     menu.levels.clear();
     menu.active_level.reset();
@@ -349,13 +351,13 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
 
     menu.notices.show_opening_notices();
     show_mark(menu, open_mark::notices);
+    show.levels_building = false;
 
     if (menu.run.test_mode) {
         show.menu_shown = true;
         // Nothing is shown, but the window is laid out as it would be, for a picture.
         if (QQuickWindow* window = show_window(menu)) create_menu_native_window(*window);
-        place_menu_window(menu, 0);
-        sync_menu_window(menu);
+        if (place_menu_window(menu, 0)) sync_menu_window(menu);
         show_mark(menu, open_mark::prepare);
         show_mark(menu, open_mark::show);
         show_mark(menu, open_mark::window);
@@ -382,18 +384,21 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     // Placed before it maps, so it never appears (and catches the pointer) elsewhere first.
     create_menu_native_window(*window);
     if (qt_uses_x11()) show_window_background(menu, static_cast<std::uint32_t>(window->winId()));
-    place_menu_window(menu, 0);
-    sync_menu_window(menu);
+    if (place_menu_window(menu, 0)) sync_menu_window(menu);
     if (auto id = std::exchange(show.pending_startup_id, std::nullopt)) {
         if (const auto link = qt_x11_link(); link && qt_uses_x11())
             complete_startup_notification(*link, static_cast<std::uint64_t>(window->winId()), *id);
     }
+    const QRect placed = window->geometry();
+    const qreal placed_scale = window->devicePixelRatio();
     window->show();
     show_mark(menu, open_mark::window);
 
     show.menu_shown = true;
-    place_menu_window(menu, 0);
-    sync_menu_window(menu);
+    // Placed again only where mapping moved, resized or rescaled the window.
+    if (window->geometry() != placed || window->devicePixelRatio() != placed_scale) {
+        if (place_menu_window(menu, 0)) sync_menu_window(menu);
+    }
     menu.menu_window->focus_menu_keys();
     fade.drop_pending_focus();
     show.activation_attempts = 20;

@@ -82,6 +82,8 @@ struct MenuShowState {
     // The start-up id a second start brought: the next show ends the launcher's busy cursor.
     std::optional<std::string> pending_startup_id;
     std::uint32_t activation_attempts = 0;
+    // While an opening builds its levels: it places and syncs the window itself afterwards.
+    bool levels_building = false;
     // The X window and the background colour last given to it (none: the server's own).
     std::optional<std::pair<std::uint32_t, std::optional<std::uint32_t>>> background_sent;
     std::shared_ptr<QTimer> close_timer;

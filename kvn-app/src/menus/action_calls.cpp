@@ -2,13 +2,11 @@
 
 #include <QPointF>
 
-#include "entry_check/unpack_and_open.h"
 #include "file_actions/file_undo.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
 #include "file_manager/reveal.h"
 #include "log/log.h"
-#include "menu_keys/ctrl_keys.h"
 #include "menu_show/menu_show.h"
 #include "menus/menus.h"
 #include "menu_window/menu_window.h"
@@ -20,10 +18,6 @@ namespace kvn {
 
 void Menus::reveal_path(const std::filesystem::path& path) {
     kvn::reveal_path(run, path);
-}
-
-void Menus::check_and_open_entry(std::size_t level, const MenuEntry& entry) {
-    check_and_open(*this, level, entry);
 }
 
 void Menus::commit_rename() {
@@ -43,16 +37,5 @@ void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
     run_file_undo(*this, undo_, level, std::move(step));
 }
 
-void Menus::paste_into_level(std::size_t level) {
-    kvn::paste_into_level(*this, level);
-}
-
-void Menus::open_folder_rules_for(const std::filesystem::path& folder) {
-    Q_EMIT folder_rules_requested(folder);
-}
-
-void Menus::focus_menu_keys() {
-    if (menu_window) menu_window->focus_menu_keys();
-}
 
 }  // namespace kvn

@@ -7,7 +7,6 @@
 #include "file_actions/reorder.h"
 #include "file_actions/rename_action.h"
 #include "file_actions/trash_action.h"
-#include "menu_keys/menu_keys.h"
 #include "menus/menus.h"
 
 namespace kvn {
@@ -17,7 +16,7 @@ void Menus::start_rename(std::size_t level, std::int32_t row) {
 }
 
 void Menus::trash_entries(std::size_t level, std::int32_t row) {
-    kvn::trash_entries(*this, undo_, level, row);
+    kvn::trash_entries(*this, keys_, undo_, level, row);
 }
 
 void Menus::move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) {
@@ -45,12 +44,8 @@ void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
     paste_clipboard_files(*this, undo_, level, files);
 }
 
-void Menus::open_settings() {
-    Q_EMIT settings_requested();
-}
-
 void Menus::open_feedback_window() {
-    kvn::open_feedback_window(*this, feedback);
+    kvn::open_feedback_window(*this, opening_, feedback);
 }
 
 }  // namespace kvn

@@ -17,8 +17,8 @@
 namespace kvn {
 
 void Menus::refit_menu_window() {
-    place_menu_window(*this);
-    sync_menu_window(*this);
+    if (show.levels_building) return;
+    if (place_menu_window(*this)) sync_menu_window(*this);
     if (previews) previews->menus_changed();
 }
 
@@ -42,7 +42,7 @@ void Menus::show_search_count(std::int32_t count) {
 bool Menus::drag_over_menu() const { return drops.drag_over; }
 
 void Menus::open_file(const MenuEntry& entry) {
-    open_level_file(*this, entry);
+    opening_.open_level_file(entry);
 }
 
 void Menus::record_entry_usage(const MenuEntry& entry) {

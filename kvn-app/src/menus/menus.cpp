@@ -14,13 +14,28 @@ namespace kvn {
 // The notices get the undo list and the link saving, the showing the fade, before they are
 // made: they call them only once the menus are whole.
 Menus::Menus(RunState& run)
-    : KeyedMenu(run, fade_, undo_, links), look_(*this), fade_(*this), undo_(*this, notices, *this) {
+    : ShownMenu(run, fade_, undo_, links),
+      entry_checks_(*this, opening_),
+      launcher_(*this, opening_),
+      opening_(*this, entry_checks_, launcher_),
+      look_(*this),
+      fade_(*this),
+      undo_(*this, notices, *this),
+      level_actions_(*this),
+      keys_(*this, opening_, level_actions_, undo_, *this, *this, *this) {
     answer_look_with(look_);
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);
     });
     connect(&fade_, &Fade::faded_out, this, [this] { hide_menu_window(*this); });
+    connect(&level_actions_, &LevelActions::new_folder_requested, this, &Menus::new_folder);
+    connect(&level_actions_, &LevelActions::new_divider_requested, this, &Menus::new_divider);
+    connect(&level_actions_, &LevelActions::paste_requested, &keys_, &Keys::paste_into_level);
+    connect(&level_actions_, &LevelActions::folder_rules_requested, this, &Menus::folder_rules_requested);
+    connect(&keys_, &Keys::settings_requested, this, &Menus::settings_requested);
+    connect(&keys_, &Keys::restart_requested, this, &Menus::restart_requested);
+    connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
     connect(&notices, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
     connect(&notices, &Notices::menu_folder_choice_requested, this, [this] {
         kvn::close_menu(*this);

@@ -15,12 +15,18 @@
 #include <optional>
 #include <vector>
 
+#include "entry_check/unpack_and_open.h"
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drop_menu.h"
+#include "launcher/launcher.h"
 #include "link_save/link_saving.h"
+#include "level_actions/level_actions.h"
 #include "menu_fade/fade.h"
 #include "menu_look/look_control.h"
-#include "menu_keys/keyed_menu.h"
+#include "menu_keys/key_asks.h"
+#include "menu_keys/keys.h"
+#include "menu_show/shown_menu.h"
+#include "open_entry/opening.h"
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
 #include "menu_window/window_events.h"
@@ -28,8 +34,21 @@
 
 namespace kvn {
 
-class Menus : public QObject, public KeyedMenu, public MenuWindowEvents, public FileStepUndo {
+class Menus : public QObject,
+              public ShownMenu,
+              public MenuWindowEvents,
+              public KeyFileActions,
+              public KeyPreview,
+              public KeyLinks,
+              public FileStepUndo {
     Q_OBJECT
+
+private:
+    // First made and last gone: the windows and dialogs below hold them. The check and the
+    // launcher question open through the opening, which asks them.
+    EntryChecker entry_checks_;
+    Launcher launcher_;
+    Opening opening_;
 
 public:
     // The settings window is shown (its controller keeps it up to date).
@@ -42,16 +61,13 @@ public:
 
     // What the entry actions ask of the rest of the program (action_calls.cpp).
     void reveal_path(const std::filesystem::path& path) override;
-    void check_and_open_entry(std::size_t level, const MenuEntry& entry) override;
     void commit_rename() override;
     bool preview_shown() const override;
-    void new_folder(std::size_t level) override;
-    void new_divider(std::size_t level) override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
-    void undo_newest_step(std::size_t level) override { undo_.undo_last(level); }
-    void paste_into_level(std::size_t level) override;
-    void open_folder_rules_for(const std::filesystem::path& folder) override;
-    void focus_menu_keys() override;
+
+    // A new folder or divider in the level's folder, edited in place.
+    void new_folder(std::size_t level);
+    void new_divider(std::size_t level);
 
     // The program's undo list.
     Undo& undo() { return undo_; }
@@ -68,9 +84,12 @@ public:
     DropState drops;
     // Saving web addresses as links, and the link save dialog.
     LinkSaving links;
+    // The opening of entries and paths, and the question before an untrusted launcher starts.
+    Opening& opening() { return opening_; }
+    Launcher& launcher() { return launcher_; }
 
     // What the shown menu and its keys ask of the rest of the program (show_calls.cpp,
-    // key_calls.cpp).
+    // key_calls.cpp, preview_calls.cpp).
     std::shared_ptr<const Config> take_menu_config(const std::filesystem::path& folder) override;
     void shown_changed(bool shown) override;
     void commit_rename_on_close() override { commit_rename(); }
@@ -99,12 +118,17 @@ public:
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
         return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
     }
-    void open_settings() override;
-    void open_feedback_window() override;
-    void request_restart() override { Q_EMIT restart_requested(); }
+    // Ctrl+B or the menu window's feedback button.
+    void open_feedback_window();
+
+    // The commands of the levels' headers and rows, and the menu's keys with the handlers of
+    // its window's signals.
+    LevelActions& level_actions() { return level_actions_; }
+    Keys& keys() { return keys_; }
+    const Keys& keys() const { return keys_; }
 
     // What the menu window's events ask (show_calls.cpp).
-    MenuInputState& input_state() override { return input; }
+    MenuInputState& input_state() override { return keys_.input(); }
     bool menu_shown() const override;
     void close_menu() override;
     void open_main_menu(std::chrono::steady_clock::time_point requested) override;
@@ -149,6 +173,7 @@ public:
     void follow_selection_preview(const std::filesystem::path& path) override;
     bool drag_over_menu() const override;
     void open_file(const MenuEntry& entry) override;
+    void open_path(const std::filesystem::path& path) override { opening_.open_path_or_reveal_archive(path); }
     void record_entry_usage(const MenuEntry& entry) override;
     void restore_pending_selection() override;
     void set_window_active_level(std::int32_t level) override;
@@ -188,6 +213,8 @@ private:
     LookControl look_;
     Fade fade_;
     Undo undo_;
+    LevelActions level_actions_;
+    Keys keys_;
 };
 
 }  // namespace kvn

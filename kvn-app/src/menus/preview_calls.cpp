@@ -45,9 +45,8 @@ PreviewPlacementInput preview_placement_input(const Menus& menus, std::size_t le
         in.menus_left = left * scale + origin.first;
         in.menus_right = right * scale + origin.first;
     }
-    if (level < menus.keys.level_positions.size()) {
-        const QPointF place = menus.keys.level_positions[level];
-        in.anchor = std::pair{origin.first + place.x() * scale, origin.second + place.y() * scale};
+    if (const std::optional<QPointF> place = menus.keys().level_position(level)) {
+        in.anchor = std::pair{origin.first + place->x() * scale, origin.second + place->y() * scale};
     }
     in.menu_y = origin.second;
     in.row_height = menus.metrics.row_height;
@@ -115,12 +114,12 @@ PreviewControl& Menus::preview_control() {
                 for (std::size_t row = 0; row < shown.visible.size(); ++row) {
                     const MenuEntry* entry = level_entry_at(shown, row);
                     if (entry && entry_has_path(*entry, path)) {
-                        activate_entry(*this, level, static_cast<std::int32_t>(row));
+                        opening_.activate_entry(level, static_cast<std::int32_t>(row));
                         return;
                     }
                 }
             }
-            open_path_or_reveal_archive(*this, path);
+            opening_.open_path_or_reveal_archive(path);
         };
         host.pointer_left = [this] {
             if (menu_shown()) kvn::set_pointer_inside(*this, show.pointer_inside);

@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "config/config.h"
 #include "config/hotkey.h"
 #include "feedback_window/feedback_window.h"
 #include "file_actions/drag_out.h"
@@ -30,7 +31,14 @@ namespace kvn {
 
 std::shared_ptr<const Config> Menus::take_menu_config(const std::filesystem::path& folder) {
     std::shared_ptr<const Config> config = config_for_menu(run, folder);
-    if (config != run.effective_config) Q_EMIT menu_config_taken(config);
+    if (config == run.effective_config) return config;
+    // A menu without settings of its own gets the raw record, which the one in force may
+    // equal without being it: the windows already show it.
+    if (run.effective_config && config_eq(*config, *run.effective_config)) {
+        run.effective_config = config;
+        return config;
+    }
+    Q_EMIT menu_config_taken(config);
     return config;
 }
 
@@ -47,11 +55,11 @@ bool Menus::feedback_window_visible() const {
 }
 
 void Menus::finish_program_start() {
-    kvn::finish_program_start(*this, "Fokus abgegeben");
+    opening_.finish_program_start("Fokus abgegeben");
 }
 
 void Menus::drop_program_start() {
-    kvn::drop_program_start(*this);
+    opening_.drop_program_start();
 }
 
 bool Menus::menu_shown() const {
@@ -75,7 +83,7 @@ void Menus::toggle_main_menu(std::chrono::steady_clock::time_point requested) {
 }
 
 bool Menus::mouse_trigger_button(Qt::MouseButton button) const {
-    if (!input.mouse_trigger_armed || !run.effective_config) return false;
+    if (!keys_.input().mouse_trigger_armed || !run.effective_config) return false;
     const auto hotkey = parse_mouse_hotkey(run.effective_config->mouse_hotkey);
     if (!hotkey || hotkey->modifiers != 0) return false;
     switch (hotkey->button) {
@@ -100,8 +108,8 @@ void Menus::drag_out_pointer_moved(QPointF position) {
         start_drag_out(*this, drops, request->first, request->second, false);
         return;
     }
-    if (!input.pointer_pressed) return;
-    input.moved_while_pressed = true;
+    if (!keys_.input().pointer_pressed) return;
+    keys_.input().moved_while_pressed = true;
     if (DragImage* image = menus_drag_image(*this)) {
         image->set_pointer_x(position.x());
         image->set_pointer_y(position.y());
@@ -110,8 +118,8 @@ void Menus::drag_out_pointer_moved(QPointF position) {
 }
 
 void Menus::touch_drag_state(bool keep) {
-    const bool released = std::exchange(input.press_released, false);
-    if (!input.pointer_pressed && !(keep && released)) return;
+    const bool released = std::exchange(keys_.input().press_released, false);
+    if (!keys_.input().pointer_pressed && !(keep && released)) return;
     DragImage* image = menus_drag_image(*this);
     if (keep) {
         if (image) image->set_touch_count(image->touch_count() + 1);
@@ -133,10 +141,10 @@ void Menus::update_drag_hover(std::optional<QPointF> position) {
 void Menus::handle_drop(QPointF position, const DroppedContent& content) {
     // The row under the drop opens nothing: rows hover again once the pointer moves.
     if (menu_is_shown()) {
-        input.pointer_moved = false;
-        input.motion.reset();
+        keys_.input().pointer_moved = false;
+        keys_.input().motion.reset();
     }
-    kvn::handle_drop(*this, drops, undo_, position, content,
+    kvn::handle_drop(*this, drops, launcher_, undo_, position, content,
                      [this](const std::filesystem::path& folder, const std::string& address,
                             const std::optional<std::string>& title) {
                          open_link_dialog(*this, links, folder, address, title);
@@ -144,7 +152,7 @@ void Menus::handle_drop(QPointF position, const DroppedContent& content) {
 }
 
 void Menus::clear_pointer_press() {
-    input.moved_while_pressed = false;
+    keys_.input().moved_while_pressed = false;
 }
 
 void Menus::forget_menu_position() {
@@ -181,7 +189,7 @@ void Menus::set_pointer_inside(bool inside) {
 }
 
 void Menus::update_ime_area(bool forced) {
-    kvn::update_ime_area(*this, forced);
+    keys_.update_ime_area(forced);
 }
 
 std::optional<QPointF> Menus::keyboard_row_position() const {

@@ -2,8 +2,6 @@
 
 // The menu with its notices, the owner that keeps them between openings.
 
-#include <cstddef>
-
 #include "notices/notices.h"
 #include "placement/placed_menu.h"
 
@@ -14,9 +12,6 @@ struct NoticedMenu : PlacedMenu {
     NoticedMenu(RunState& run, NoticeUndo& undo, NoticeDialog& dialog);
     virtual ~NoticedMenu() = default;
     Notices notices;
-
-    // Ctrl+Z: the menu keys reach the undo list this way until they are given it.
-    virtual void undo_newest_step(std::size_t level) = 0;
 };
 
 }  // namespace kvn

@@ -12,7 +12,8 @@
 #include "desktop/open_default.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
+#include "open_entry/opening.h"
 #include "open_entry/start_tracking.h"
 #include "run/post_to.h"
 #include "run/run_state.h"
@@ -29,7 +30,7 @@ bool open_path_names_folder(const fs::path& path) {
     return fs::is_directory(path, error);  // follows links; unreadable counts as no folder
 }
 
-void open_path_record_test(OpeningMenu& menu, std::string line) {
+void open_path_record_test(MenuLevels& menu, std::string line) {
     log_line("[test] {}", line);
     menu.run.recorded_actions.push_back(std::move(line));
 }
@@ -38,40 +39,39 @@ std::string open_path_failure_text(const LaunchFailure& failure) {
     return failure.untrusted ? failure.untrusted->message() : failure.error.message;
 }
 
-void open_path_track_start(OpeningMenu& menu, const fs::path& display, std::chrono::steady_clock::time_point click) {
-    if (!menu.show.menu_shown) return;
-    set_starting_program(menu, display);
-    auto& state = menu.open_entry;
-    state.start_click_time = click;
-    if (menu.show.close_timer) menu.show.close_timer->stop();
-    if (!state.start_timer) {
-        state.start_timer = std::make_unique<QTimer>();
-        state.start_timer->setSingleShot(true);
-        // The timer is the menu's own: it never outlives it.
-        QObject::connect(state.start_timer.get(), &QTimer::timeout, state.start_timer.get(),
-                         [owner = &menu] { finish_program_start(*owner, "Zeitlimit"); });
+}  // namespace
+
+void Opening::track_start(const fs::path& display, std::chrono::steady_clock::time_point click) {
+    if (!menu_.show.menu_shown) return;
+    set_starting_program(menu_, display);
+    state_.start_click_time = click;
+    if (menu_.show.close_timer) menu_.show.close_timer->stop();
+    if (!state_.start_timer) {
+        state_.start_timer = std::make_unique<QTimer>();
+        state_.start_timer->setSingleShot(true);
+        // The timer is the opening's own: it never outlives it.
+        QObject::connect(state_.start_timer.get(), &QTimer::timeout, state_.start_timer.get(),
+                         [this] { finish_program_start("Zeitlimit"); });
     }
-    state.start_timer->start(start_time_limit_ms);
+    state_.start_timer->start(start_time_limit_ms);
 }
 
 // The worker's answer, on the UI thread: a start is tracked while the menu is shown, a failure
 // is logged and an untrusted launcher asked about.
-void open_path_answer(OpeningMenu& menu, const fs::path& path, const fs::path& display,
-                      std::chrono::steady_clock::time_point click, const LaunchResult<>& result) {
-    auto& opening = menu.open_entry.opening;
+void Opening::answer(const fs::path& path, const fs::path& display, std::chrono::steady_clock::time_point click,
+                     const LaunchResult<>& result) {
+    auto& opening = state_.opening;
     if (const auto found = std::find(opening.begin(), opening.end(), display); found != opening.end()) {
         opening.erase(found);
     }
     if (result) {
-        open_path_track_start(menu, display, click);
+        track_start(display, click);
         return;
     }
     log_line("Öffnen fehlgeschlagen ({}): {}", path.string(), open_path_failure_text(result.error()));
-    restore_menu_above_after_start(menu);
-    if (result.error().untrusted) menu.ask_launcher_question(*result.error().untrusted, {});
+    restore_menu_above_after_start();
+    if (result.error().untrusted) launchers_.ask(*result.error().untrusted, {});
 }
-
-}  // namespace
 
 const Config& open_entry_config(const MenuLevels& menu) {
     static const Config defaults = config_default_values();
@@ -135,52 +135,53 @@ LaunchResult<> start_open_request(const OpenRequest& request) {
     return {};
 }
 
-void open_path(OpeningMenu& menu, const fs::path& path, const std::optional<fs::path>& second,
-               const fs::path& display, std::chrono::steady_clock::time_point click, OpenMode mode) {
-    auto file_manager = configured_file_manager(menu);
-    if (menu.run.test_mode) {
+void Opening::open_path(const fs::path& path, const std::optional<fs::path>& second, const fs::path& display,
+                        std::chrono::steady_clock::time_point click, OpenMode mode) {
+    auto file_manager = configured_file_manager(menu_);
+    if (menu_.run.test_mode) {
         // Test mode starts nothing, so the route is decided here.
         const bool to_file_manager = file_manager && open_path_names_folder(path);
-        open_path_record_test(menu, to_file_manager ? fmt::format("würde öffnen in {}: {}",
+        open_path_record_test(menu_, to_file_manager ? fmt::format("würde öffnen in {}: {}",
                                                                  program_display_name(file_manager->first), path.string())
                                                    : fmt::format("würde öffnen: {}", path.string()));
         return;
     }
-    auto& opening = menu.open_entry.opening;
+    auto& opening = state_.opening;
     if (std::find(opening.begin(), opening.end(), display) != opening.end()) return;
-    lower_menu_above_for_start(menu);
+    lower_menu_above_for_start();
 
     OpenRequest request{path, second, mode, std::move(file_manager), std::nullopt};
-    if (open_entry_config(menu).log_timing) request.timed_click = click;
+    if (open_entry_config(menu_).log_timing) request.timed_click = click;
     opening.push_back(display);
-    // The answer goes to the menus' controller; once it is gone, nobody waits for it.
+    // The answer goes to the menus' controller, which owns the opening; once it is gone,
+    // nobody waits for it.
     const bool started = start_detached_thread(
-        "open", [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, request = std::move(request), display,
-                 click] {
+        "open", [owner = QPointer<QObject>(&menu_.post_target()), opener = this, request = std::move(request),
+                 display, click] {
             LaunchResult<> result = start_open_request(request);
-            post_to(owner, [shown, path = request.path, display, click, result = std::move(result)] {
-                open_path_answer(*shown, path, display, click, result);
+            post_to(owner, [opener, path = request.path, display, click, result = std::move(result)] {
+                opener->answer(path, display, click, result);
             });
         });
     if (!started) {
-        open_path_answer(menu, path, display, click,
-                         std::unexpected(LaunchFailure{IoError{IoErrorKind::other, 0, "Thread open nicht gestartet"},
-                                                       std::nullopt}));
+        answer(path, display, click,
+               std::unexpected(LaunchFailure{IoError{IoErrorKind::other, 0, "Thread open nicht gestartet"},
+                                             std::nullopt}));
     }
 }
 
-void open_path_or_reveal_archive(OpeningMenu& menu, const fs::path& path) {
+void Opening::open_path_or_reveal_archive(const fs::path& path) {
     if (const auto archive = split_zip_path(path); archive && !archive->second.empty()) {
-        menu.reveal_path(archive->first);
+        menu_.reveal_path(archive->first);
         return;
     }
-    open_path(menu, path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
+    open_path(path, std::nullopt, path, std::chrono::steady_clock::now(), OpenMode::default_route);
 }
 
-void open_level_folder(OpeningMenu& menu, std::size_t level) {
+void open_level_folder(MenuLevels& menu, std::size_t level) {
     if (level >= menu.levels.size()) return;
     const fs::path folder = menu.levels[level].path;
-    open_path_or_reveal_archive(menu, folder);
+    menu.open_path(folder);
 }
 
 }  // namespace kvn

@@ -11,7 +11,8 @@
 #include "menu_fade/menu_fade.h"
 #include "menu_show/menu_show.h"
 #include "open_entry/open_path.h"
-#include "open_entry/opening_menu.h"
+#include "menu_show/shown_menu.h"
+#include "open_entry/opening.h"
 #include "x11/qt_x11_link.h"
 #include "x11/x11_window_properties.h"
 
@@ -62,49 +63,45 @@ bool is_starting_entry(const MenuLevels& menu, const MenuEntry& entry) {
     return PathKey(entry_path(entry)) == key || PathKey(entry_effective_path(entry)) == key;
 }
 
-void lower_menu_above_for_start(OpeningMenu& menu) {
-    auto& state = menu.open_entry;
-    if (!menu.show.menu_shown || state.above_removed) return;
-    const auto window = menu_x11_window(menu);
+void Opening::lower_menu_above_for_start() {
+    if (!menu_.show.menu_shown || state_.above_removed) return;
+    const auto window = menu_x11_window(menu_);
     if (!window) return;
-    state.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
+    state_.above_removed = start_tracking_above_allowed(window) && start_tracking_set_above(*window, false);
 }
 
-void restore_menu_above_after_start(OpeningMenu& menu) {
-    auto& state = menu.open_entry;
-    const auto window = menu_x11_window(menu);
-    if (!window || !state.above_removed) return;
-    state.above_removed = false;
+void Opening::restore_menu_above_after_start() {
+    const auto window = menu_x11_window(menu_);
+    if (!window || !state_.above_removed) return;
+    state_.above_removed = false;
     if (start_tracking_above_allowed(window)) start_tracking_set_above(*window, true);
 }
 
-void finish_program_start(OpeningMenu& menu, std::string_view reason) {
-    if (!menu.pending_start) return;
-    auto& state = menu.open_entry;
-    const Config& config = open_entry_config(menu);
-    if (const auto click = std::exchange(state.start_click_time, std::nullopt); click && config.log_timing) {
+void Opening::finish_program_start(std::string_view reason) {
+    if (!menu_.pending_start) return;
+    const Config& config = open_entry_config(menu_);
+    if (const auto click = std::exchange(state_.start_click_time, std::nullopt); click && config.log_timing) {
         const auto elapsed = std::chrono::steady_clock::now() - *click;
         const double ms = std::max(0.0, std::chrono::duration<double, std::milli>(elapsed).count());
         log_line("[timing] Start bis Programm offen: {} ms ({})", std::llround(ms), reason);
     }
-    if (state.start_timer) state.start_timer->stop();
-    set_starting_program(menu, std::nullopt);
-    restore_menu_above_after_start(menu);
-    if (!menu.show.menu_shown) return;
+    if (state_.start_timer) state_.start_timer->stop();
+    set_starting_program(menu_, std::nullopt);
+    restore_menu_above_after_start();
+    if (!menu_.show.menu_shown) return;
     if (config.close_after_open) {
-        if (!menu.show.pinned) close_menu(menu);
+        if (!menu_.show.pinned) close_menu(menu_);
         return;
     }
-    update_active_look(menu);
-    set_pointer_inside(menu, menu.show.pointer_inside);
+    update_active_look(menu_);
+    set_pointer_inside(menu_, menu_.show.pointer_inside);
 }
 
-void drop_program_start(OpeningMenu& menu) {
-    auto& state = menu.open_entry;
-    if (state.start_timer) state.start_timer->stop();
-    state.start_click_time.reset();
-    menu.pending_start.reset();
-    restore_menu_above_after_start(menu);
+void Opening::drop_program_start() {
+    if (state_.start_timer) state_.start_timer->stop();
+    state_.start_click_time.reset();
+    menu_.pending_start.reset();
+    restore_menu_above_after_start();
 }
 
 }  // namespace kvn

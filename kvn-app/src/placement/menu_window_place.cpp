@@ -72,14 +72,14 @@ void take_open_point(PlacedMenu& menu, bool at_pointer) {
     if (const auto link = qt_x11_link()) point = pointer_root_position(*link);
 }
 
-void place_menu_window(PlacedMenu& menu, int attempt) {
+bool place_menu_window(PlacedMenu& menu, int attempt) {
     auto& placement = menu.placement;
     auto& metrics = menu.metrics;
-    if (placement.drag_margin > 0) return;
+    if (placement.drag_margin > 0) return true;
     QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!window || !window->handle()) {
         window_place_retry(menu, attempt);
-        return;
+        return true;
     }
     const Config& config = menu_config(menu);
     const auto screens = screen_monitors();
@@ -106,7 +106,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     const auto plan = plan_menu_place(in, window_height);
     if (!plan) {
         window_place_retry(menu, attempt);
-        return;
+        return true;
     }
     const double s = plan->scale;
     const bool fb = plan->bottom_anchored;
@@ -122,7 +122,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     const auto work_height = static_cast<float>(plan->work.height / s);
     // A size an older position.toml kept becomes the menu's limits; the new limits lay the
     // menu out and place it again.
-    if (take_pending_menu_size(menu, work_height)) return;
+    if (take_pending_menu_size(menu, work_height)) return false;
 
     // A work area of another height changes the levels' room: they are laid out again, and
     // that places the window once more.
@@ -130,7 +130,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
         metrics.workarea_height = work_height;
         if (!menu.levels.empty()) {
             relayout_levels(menu);
-            return;
+            return false;
         }
     }
 
@@ -155,6 +155,7 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
     placement.anchor_edge_y = vertical.anchor_edge;
     placement.anchor_edge_kind = fb ? AnchorKind::bottom : AnchorKind::top;
     note_given_window_place(placement, vertical.x, vertical.y);
+    ++placement.placements;
 
     const int width = std::max(level_round(placement.window_width), 1);
     const int height = std::max(level_round(vertical.height), 1);
@@ -175,11 +176,13 @@ void place_menu_window(PlacedMenu& menu, int attempt) {
                 placement.configured_place = wanted;
         }
     }
+    return true;
 }
 
 void sync_menu_window(PlacedMenu& menu) {
     QQuickWindow* window = menu.menu_window ? menu.menu_window->window() : nullptr;
     if (!window) return;
+    ++menu.placement.window_syncs;
     MenuWindowModel& shown = menu.menu_window->model();
     shown.set_levels(&levels_model(menu));
     const auto& metrics = menu.metrics;

@@ -23,8 +23,9 @@ bool is_given_window_place(const PlacementState& placement, std::int32_t x, std:
 void take_open_point(PlacedMenu& menu, bool at_pointer);
 
 // attempt is 0 except from the retry timer: a window or monitor not there yet is tried again
-// after 10 ms, at most five more times.
-void place_menu_window(PlacedMenu& menu, int attempt = 0);
+// after 10 ms, at most five more times. False when the levels were laid out anew instead,
+// which placed and synced the window: the caller's sync is then done.
+bool place_menu_window(PlacedMenu& menu, int attempt = 0);
 
 // Writes the levels model and the sizes the menu logic decided into the window's properties.
 void sync_menu_window(PlacedMenu& menu);

@@ -8,9 +8,8 @@ namespace kvn {
 void PlacedMenu::relayout_columns() { relayout_level_columns(*this); }
 
 bool PlacedMenu::apply_look_settings(const Config& config) {
-    const bool changed = look_->apply_look_settings(config);
-    sync_menu_window(*this);
-    return changed;
+    // The caller syncs the window after it: a sync here would be one more before the frame.
+    return look_->apply_look_settings(config);
 }
 
 }  // namespace kvn

@@ -77,6 +77,10 @@ struct PlacementState {
     std::optional<SizeDragStart> size_drag;  // while the menu's size is dragged
     // The menu size an older position.toml held; turned into size limits at the first placement.
     std::optional<SizePair> pending_menu_size;
+    // The placements that reached the window so far; tests count those of an opening.
+    std::uint32_t placements = 0;
+    // The syncs of the window's view-model so far; tests count those of an opening.
+    std::uint32_t window_syncs = 0;
 };
 
 }  // namespace kvn

@@ -4,8 +4,8 @@
 
 #include "dbus/previewer_link.h"
 #include "menu_keys/key_codes.h"
-#include "menu_keys/keyed_menu.h"
-#include "menu_keys/menu_keys.h"
+#include "menu_show/shown_menu.h"
+#include "menu_keys/keys.h"
 #include "run/post_to.h"
 
 namespace kvn {
@@ -20,16 +20,17 @@ std::string previewer_arrow_key(PreviewerArrow arrow) {
     return key_char_text(menu_key::down);
 }
 
-void apply_previewer_key(KeyedMenu& menu, PreviewerArrow arrow, bool preview_active) {
+void apply_previewer_key(const ShownMenu& menu, Keys& keys, PreviewerArrow arrow, bool preview_active) {
     if (!preview_active || !menu.show.menu_shown) return;
     const std::string key = previewer_arrow_key(arrow);
-    (void)run_key_command(menu, key, false, false);
+    (void)keys.run_key_command(key, false, false);
 }
 
-void install_previewer_key_hook(KeyedMenu& menu) {
-    set_previewer_arrow_hook([owner = QPointer<QObject>(&menu.post_target()), shown = &menu](PreviewerArrow arrow) {
-        post_to(owner, [shown, arrow] { apply_previewer_key(*shown, arrow, desktop_preview_active()); });
-    });
+void install_previewer_key_hook(ShownMenu& menu, Keys& keys) {
+    set_previewer_arrow_hook(
+        [owner = QPointer<QObject>(&menu.post_target()), shown = &menu, keyed = &keys](PreviewerArrow arrow) {
+            post_to(owner, [shown, keyed, arrow] { apply_previewer_key(*shown, *keyed, arrow, desktop_preview_active()); });
+        });
 }
 
 }  // namespace kvn

@@ -8,17 +8,18 @@
 
 namespace kvn {
 
-struct KeyedMenu;
+struct ShownMenu;
+class Keys;
 
 // The menu's key text of an arrow.
 std::string previewer_arrow_key(PreviewerArrow arrow);
 
 // On the UI thread: the arrow as a key press without modifiers, while a menu is shown and
 // the desktop preview is open.
-void apply_previewer_key(KeyedMenu& menu, PreviewerArrow arrow, bool preview_active);
+void apply_previewer_key(const ShownMenu& menu, Keys& keys, PreviewerArrow arrow, bool preview_active);
 
 // Gives the previewer the hook that posts apply_previewer_key for `menu` to the UI thread;
 // once the menus' controller is gone the keys are dropped.
-void install_previewer_key_hook(KeyedMenu& menu);
+void install_previewer_key_hook(ShownMenu& menu, Keys& keys);
 
 }  // namespace kvn

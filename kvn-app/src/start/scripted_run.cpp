@@ -15,7 +15,7 @@
 #include "app/app_state.h"
 #include "log/log.h"
 #include "log/timed_step.h"
-#include "menu_keys/menu_keys.h"
+#include "menus/menus.h"
 #include "menu_show/menu_show.h"
 #include "run/run_end.h"
 #include "start/snapshot.h"
@@ -124,7 +124,7 @@ void press_script_key(App& app, const std::string& word) {
     }
     const ScriptKey key = script_key_text(word);
     const auto start = std::chrono::steady_clock::now();
-    run_key_command(app.menu, key.text, key.control, false);
+    app.menu.keys().run_key_command(key.text, key.control, false);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     const Menus& menu = app.menu;
     std::string search;

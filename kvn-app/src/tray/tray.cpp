@@ -36,7 +36,7 @@ bool Tray::take_swallowed_click(Clock::time_point now) {
 // After a click that showed a menu, the pointer counts as moving: hovering opens folders at
 // once, as after any pointer move.
 void Tray::note_menu_shown() {
-    if (menus_.menu_shown()) menus_.input.pointer_moved = true;
+    if (menus_.menu_shown()) menus_.input_state().pointer_moved = true;
 }
 
 void Tray::open_other_menu(std::size_t index) {

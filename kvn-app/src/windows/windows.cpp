@@ -90,7 +90,7 @@ void Windows::show_missing_file_chooser_notice() {
 
 void Windows::launcher_question_close_requested() {
     auto step = open_timed_step();
-    menus_.launcher.pending.reset();
+    menus_.launcher().close_question();
 }
 
 }  // namespace kvn

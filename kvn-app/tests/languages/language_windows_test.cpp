@@ -18,7 +18,7 @@
 #include "start/folder_probe.h"
 #include "globals/appearance.h"
 #include "icons/icon_loader.h"
-#include "launcher/launcher_question.h"
+#include "launcher/launcher.h"
 #include "desktop/desktop_hooks.h"
 #include "desktop/launch_desktop.h"
 #include "level_ui/level_models.h"
@@ -186,12 +186,12 @@ TEST(TextFit, EveryLanguageFitsTheMenuTheAppMenuAndTheLauncherQuestion) {
         set_ui_language(std::string(code));
         auto outcome = launch_desktop_entry(launcher, {}, false);
         ASSERT_TRUE(outcome && std::holds_alternative<Untrusted>(*outcome));
-        show_launcher_question(m.app->menu, std::get<Untrusted>(*outcome).launcher, {m.dir / "menu" / "f1"});
-        ASSERT_TRUE(m.app->menu.launcher.dialog);
-        QQuickWindow* question = m.app->menu.launcher.dialog->window();
+        m.app->menu.launcher().ask(std::get<Untrusted>(*outcome).launcher, {m.dir / "menu" / "f1"});
+        ASSERT_TRUE(m.app->menu.launcher().dialog());
+        QQuickWindow* question = m.app->menu.launcher().dialog()->window();
         m.loop.settle();
         for (const QString& cut : cut_texts(question)) report << QStringLiteral("%1\tlauncher question\t%2").arg(language, cut);
-        on_launcher_question_closed(m.app->menu);
+        m.app->menu.launcher().close_question();
         m.loop.settle();
     }
     for (const QString& line : report) std::printf("cut: %s\n", qPrintable(line));

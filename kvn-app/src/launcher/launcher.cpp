@@ -1,0 +1,106 @@
+#include "launcher/launcher.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include <QQuickWindow>
+#include <QScreen>
+
+#include "globals/appearance.h"
+#include "lib/thread.h"
+#include "log/log.h"
+#include "menu_window/menu_window.h"
+#include "levels/menu_levels.h"
+#include "run/run_state.h"
+#include "text/utf8.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Beside the open menu, on the side with room; a dialog already shown keeps its place.
+void place_launcher_question(const MenuLevels& shown, QQuickWindow& dialog) {
+    QQuickWindow* menu = shown.menu_window ? shown.menu_window->window() : nullptr;
+    if (!menu || !menu->isVisible()) return;
+    constexpr int margin = 8;
+    const QRect menu_frame = menu->frameGeometry();
+    const QScreen* screen = menu->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int width = std::max(dialog.width(), 1);
+    int x = menu_frame.right() + 1 + margin;
+    if (!area.isEmpty() && x + width > area.right() + 1) x = menu_frame.left() - margin - width;
+    if (!area.isEmpty()) x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - width));
+    int y = menu_frame.top();
+    if (!area.isEmpty()) y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height()));
+    dialog.setPosition(x, y);
+}
+
+}  // namespace
+
+Launcher::Launcher(const MenuLevels& menu, Opening& opening) : menu_(menu), opening_(opening) {}
+
+Launcher::~Launcher() = default;
+
+void Launcher::ask(const UntrustedLauncher& launcher, std::vector<fs::path> dropped_files) {
+    if (!dialog_) {
+        auto dialog = build_launcher_question_window(*this, menu_);
+        if (!dialog) {
+            log_line("Starter-Frage nicht verfügbar: {}", dialog.error());
+            return;
+        }
+        dialog_ = std::move(*dialog);
+    }
+    QQuickWindow& window = *dialog_->window();
+    if (menu_.run.raw_config) apply_appearance(*dialog_->globals(), *menu_.run.raw_config, std::nullopt, false);
+    LauncherQuestionModel& shown = dialog_->question();
+    shown.set_launcher_name(QString::fromStdString(launcher.name));
+    shown.set_launcher_command(QString::fromStdString(launcher.command));
+    shown.set_has_dropped_files(!dropped_files.empty());
+    pending_ = LauncherQuestion{launcher.path, std::move(dropped_files)};
+
+    if (!window.isVisible()) place_launcher_question(menu_, window);
+    window.show();
+    if (!window.isVisible()) log_line("Starter-Frage nicht verfügbar: {}", "Fenster nicht gezeigt");
+    window.requestActivate();
+    Q_EMIT shown.cancel_focus_requested();
+}
+
+void Launcher::answer(LauncherAnswer answer) {
+    std::optional<LauncherQuestion> pending = std::exchange(pending_, std::nullopt);
+    if (!pending) return;
+    if (dialog_ && dialog_->window()) dialog_->window()->hide();
+    if (answer == LauncherAnswer::cancel) return;
+
+    const bool trusted = answer == LauncherAnswer::mark_trusted;
+    const std::string launcher = lossy_utf8(pending->launcher.native());
+    log_line("Starter {} auf Wunsch{}", launcher,
+             trusted ? " als vertrauenswürdig markiert und gestartet" : " trotzdem gestartet");
+
+    if (pending->files.empty()) {
+        opening_.open_path(pending->launcher, std::nullopt, pending->launcher, std::chrono::steady_clock::now(),
+                           trusted ? OpenMode::launch_trusted : OpenMode::launch);
+        return;
+    }
+    std::string joined;
+    for (const auto& file : pending->files) {
+        if (!joined.empty()) joined += ", ";
+        joined += lossy_utf8(file.native());
+    }
+    std::string action = "würde mit " + launcher + " öffnen: " + joined;
+    if (menu_.run.test_mode) {
+        log_line("[test] {}", action);
+        menu_.run.recorded_actions.push_back(std::move(action));
+        return;
+    }
+    start_detached_thread("drop", [path = std::move(pending->launcher), files = std::move(pending->files),
+                                   trusted] { drop_launch(path, files, trusted); });
+}
+
+void Launcher::close_question() {
+    pending_.reset();
+}
+
+}  // namespace kvn
