@@ -8,7 +8,7 @@
 
 #include "config/config.h"
 #include "menu_show/show_state.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
 
 class QObject;
 
@@ -16,9 +16,9 @@ namespace kvn {
 
 class Fade;
 
-struct ShownMenu : UndoableMenu {
-    // `fade` is only used once the menu is built.
-    ShownMenu(RunState& run, Fade& fade) : UndoableMenu(run), fade_(fade) {}
+struct ShownMenu : NoticedMenu {
+    // `fade`, `undo` and `dialog` are only used once the menu is built.
+    ShownMenu(RunState& run, Fade& fade) : NoticedMenu(run), fade_(fade) {}
     MenuShowState show;
     // The window's fade, which the showing drives.
     Fade& fade() const { return fade_; }
