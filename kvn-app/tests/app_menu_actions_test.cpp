@@ -9,7 +9,7 @@
 #include "config/config_save.h"
 #include "menu_level_fixture.h"
 #include "texts/ui_language.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 
 namespace kvn {
 namespace {
@@ -47,10 +47,10 @@ TEST_F(AppMenuActions, HidingInTheMainMenuChangesTheGlobalSettingAndCanBeUndone)
     start_with(Config{});
     hide(1);
     EXPECT_FALSE(app().run.raw_config->show_search_bar);
-    ASSERT_FALSE(app().menu.undo.steps.empty());
-    EXPECT_EQ(app().menu.undo.steps.back().description, "„Suche“ ausgeblendet · Rückgängig");
+    ASSERT_FALSE(app().menu.undo().steps().empty());
+    EXPECT_EQ(app().menu.undo().steps().back().description, "„Suche“ ausgeblendet · Rückgängig");
     EXPECT_TRUE(saved([](const Config& c) { return !c.show_search_bar; }));
-    undo_last(app().menu, 0);
+    app().menu.undo().undo_last(0);
     EXPECT_TRUE(app().run.raw_config->show_search_bar);
     EXPECT_TRUE(saved([](const Config& c) { return c.show_search_bar; }));
 }
@@ -72,7 +72,7 @@ TEST_F(AppMenuActions, AMenuWithItsOwnTableKeepsTheChangeToItself) {
     EXPECT_EQ(menu_title(*app().run.raw_config), std::optional<bool>(false));
     EXPECT_FALSE(app().run.effective_config->show_directory_title) << "the shown menu follows at once";
     EXPECT_TRUE(saved([&](const Config& c) { return c.show_directory_title && menu_title(c) == false; }));
-    undo_last(app().menu, 0);
+    app().menu.undo().undo_last(0);
     EXPECT_EQ(menu_title(*app().run.raw_config), std::optional<bool>(true));
     EXPECT_TRUE(saved([&](const Config& c) { return menu_title(c) == true; }));
 }

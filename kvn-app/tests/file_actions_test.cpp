@@ -36,7 +36,7 @@
 #include "sort/order_stores.h"
 #include "texts/ui_language.h"
 #include "ui_loop_support.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 
 namespace kvn {
 namespace {
@@ -61,7 +61,8 @@ protected:
         home_.reset();
     }
 
-    UndoableMenu& menu() { return app().menu; }
+    NoticedMenu& menu() { return app().menu; }
+    Undo& undo() { return app().menu.undo(); }
     const MenuLevel& shown() { return level(0); }
     // The level's notice; the undo offer with its key.
     std::string notice() { return shown().notice_text; }
@@ -104,7 +105,7 @@ TEST_F(FileActions, SlowWorkShowsLoadingUntilItsResultArrives) {
     ASSERT_TRUE(spin_until([&] { return applied; }));
 
     // Quick work shows no loading notice at all.
-    set_level_notice(menu(), 0, {}, NoticeAction::none, 0);
+    menu().notices.set_level_notice(0, {}, NoticeAction::none, 0);
     bool quick = false;
     ASSERT_TRUE(run_file_action(menu(), 0, "quick", [&]() -> FileActionDone { return [&] { quick = true; }; }, {}));
     ASSERT_TRUE(spin_until([&] { return quick; }));
@@ -134,22 +135,22 @@ TEST_F(FileActions, FreeNamesForFoldersAndDividers) {
 
 TEST_F(FileActions, NewFolderIsShownSelectedAndItsUndoTrashesItWhileEmpty) {
     open_with({"a.txt"});
-    create_new_folder(menu(), 0);
+    create_new_folder(menu(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner") && !notice().empty(); })) << notice();
     EXPECT_TRUE(fs::is_directory(root_ / "Neuer Ordner"));
     EXPECT_EQ(notice(), "„Neuer Ordner“ angelegt · Rückgängig (Strg+Z)");
     ASSERT_TRUE(spin_until([&] { return selected_name(0) == "Neuer Ordner"; })) << selected_name(0);
 
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("Neuer Ordner"); }));
     EXPECT_FALSE(fs::exists(root_ / "Neuer Ordner"));
     EXPECT_TRUE(fs::is_directory(trash_ / "files/Neuer Ordner")) << "taken back into the trash, not deleted";
 
     // One that got content since stays.
-    create_new_folder(menu(), 0);
+    create_new_folder(menu(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Neuer Ordner"); }));
     test::write_file(root_ / "Neuer Ordner/kept", "k");
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return notice() == "Inzwischen geändert, nicht zurückgenommen"; })) << notice();
     EXPECT_TRUE(shown().notice_is_error);
     EXPECT_EQ(test::read_file(root_ / "Neuer Ordner/kept"), "k");
@@ -160,7 +161,7 @@ TEST_F(FileActions, DividerJoinsTheManualOrderAtItsEnd) {
     ASSERT_TRUE(store_manual_order(*menu().folder_cache, root_, {"b.txt", "---", "a.txt"}));
     load_level(menu(), 0);
     ASSERT_TRUE(spin_until([&] { return entry_names(0).front() == "b.txt"; }));
-    create_new_divider(menu(), 0);
+    create_new_divider(menu(), undo(), 0);
     ASSERT_TRUE(spin_until([&] { return fs::exists(root_ / "---") && !notice().empty(); })) << notice();
     EXPECT_EQ(fs::file_size(root_ / "---"), 0u);
     EXPECT_EQ(notice(), "„---“ angelegt · Rückgängig (Strg+Z)");
@@ -172,7 +173,7 @@ TEST_F(FileActions, CreationFailureIsShownOnTheLevel) {
     open_with({"a.txt"});
     fs::remove_all(root_);  // the folder vanished under the open level
     const std::string log = test::logged([&] {
-        create_new_folder(menu(), 0);
+        create_new_folder(menu(), undo(), 0);
         ASSERT_TRUE(spin_until([&] { return !notice().empty(); }));
     });
     EXPECT_EQ(notice(), "„Neuer Ordner“ ließ sich nicht anlegen");
@@ -188,22 +189,22 @@ TEST_F(FileActions, TrashNeedsASecondPressOnTheSameEntriesWithinFiveSeconds) {
     const std::int32_t a = row_of("a.txt");
     const std::int32_t b = row_of("b.txt");
 
-    trash_entries(keyed, keys, 0, a, start);
+    trash_entries(keyed, keys, undo(), 0, a, start);
     EXPECT_EQ(notice(), "„a.txt“ in den Papierkorb? Taste noch einmal drücken");
-    trash_entries(keyed, keys, 0, a, start + 6s);  // too late: asked again
-    trash_entries(keyed, keys, 0, b, start + 7s);  // another entry: asked for it
+    trash_entries(keyed, keys, undo(), 0, a, start + 6s);  // too late: asked again
+    trash_entries(keyed, keys, undo(), 0, b, start + 7s);  // another entry: asked for it
     EXPECT_EQ(notice(), "„b.txt“ in den Papierkorb? Taste noch einmal drücken");
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
     EXPECT_TRUE(fs::exists(root_ / "b.txt"));
 
     keyed.levels[0].marked.insert(PathKey(root_ / "a.txt"));
     keyed.levels[0].marked.insert(PathKey(root_ / "b.txt"));
-    trash_entries(keyed, keys, 0, a, start + 8s);
+    trash_entries(keyed, keys, undo(), 0, a, start + 8s);
     EXPECT_EQ(notice(), "2 Einträge in den Papierkorb? Taste noch einmal drücken");
     keyed.levels[0].marked.clear();
 
-    trash_entries(keyed, keys, 0, a, start + 9s);
-    trash_entries(keyed, keys, 0, a, start + 12s);
+    trash_entries(keyed, keys, undo(), 0, a, start + 9s);
+    trash_entries(keyed, keys, undo(), 0, a, start + 12s);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a.txt"); }));
     EXPECT_EQ(notice(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
     EXPECT_EQ(test::read_file(trash_ / "files/a.txt"), "");
@@ -215,8 +216,8 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
     open_with({"a b.txt", "c.txt"});
     test::write_file(root_ / "a b.txt", "ours");
     const std::int32_t row = row_of("a b.txt");
-    trash_entries(app().menu, app().menu.keys(), 0, row);
-    trash_entries(app().menu, app().menu.keys(), 0, row);
+    trash_entries(app().menu, app().menu.keys(), undo(), 0, row);
+    trash_entries(app().menu, app().menu.keys(), undo(), 0, row);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("a b.txt"); }));
     const std::string original = (root_ / "a b.txt").native();
 
@@ -239,8 +240,8 @@ TEST_F(FileActions, TrashIsTheDesktopsTrash) {
         return;
     }
     ASSERT_TRUE(fs::exists(trash_ / "files/c.txt"));
-    push_undo_step(menu(), 0, "trashed", FileStep{FileStepSort::trashed, {{root_ / "c.txt", trash_ / "files/c.txt"}}});
-    undo_last(menu(), 0);
+    undo().push_step(0, "trashed", FileStep{FileStepSort::trashed, {{root_ / "c.txt", trash_ / "files/c.txt"}}});
+    undo().undo_last(0);
     // The record goes right after the item is back.
     ASSERT_TRUE(spin_until([&] { return !fs::exists(trash_ / "info/c.txt.trashinfo"); }));
     EXPECT_TRUE(fs::exists(root_ / "c.txt"));
@@ -345,40 +346,40 @@ TEST_F(FileActions, PasteToldWhenDoneAndUndoable) {
     fs::create_directories(src);
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::write_file(src / name, name);
 
-    paste_clipboard_files(menu(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
+    paste_clipboard_files(menu(), undo(), 0, {{src / "a.txt", src / "b.txt", src / "c.txt"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return loaded_with("c.txt") && notice().find("kopiert") != std::string::npos; }))
         << notice();
     EXPECT_EQ(notice(), "„a 2.txt +2“ nach „menu“ kopiert · Rückgängig (Strg+Z)");
     EXPECT_EQ(test::read_file(root_ / "a.txt"), "") << "a taken name is never replaced";
     EXPECT_EQ(test::read_file(root_ / "a 2.txt"), "a.txt");
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("c.txt"); }));
     EXPECT_TRUE(fs::exists(trash_ / "files/a 2.txt")) << "copies are taken back into the trash";
     EXPECT_TRUE(fs::exists(src / "c.txt"));
 
     // A cut with one item missing: the rest moves, the failure is counted, the undo moves back.
-    paste_clipboard_files(menu(), 0, {{src / "b.txt", src / "missing", src / "c.txt"}, true, 0});
+    paste_clipboard_files(menu(), undo(), 0, {{src / "b.txt", src / "missing", src / "c.txt"}, true, 0});
     ASSERT_TRUE(spin_until([&] { return loaded_with("b.txt") && shown().notice_is_error; })) << notice();
     EXPECT_EQ(notice(), "1 Eintrag nicht eingefügt");
     EXPECT_FALSE(fs::exists(src / "b.txt"));
-    ASSERT_FALSE(menu().undo.steps.empty());
-    EXPECT_EQ(menu().undo.steps.back().description, "„b.txt +1“ nach „menu“ verschoben · Rückgängig");
-    undo_last(menu(), 0);
+    ASSERT_FALSE(undo().steps().empty());
+    EXPECT_EQ(undo().steps().back().description, "„b.txt +1“ nach „menu“ verschoben · Rückgängig");
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return !loaded_with("b.txt"); }));
     EXPECT_EQ(test::read_file(src / "b.txt"), "b.txt");
     EXPECT_EQ(test::read_file(src / "c.txt"), "c.txt");
 
     // Nothing pasted: no undo step, and never the success text.
-    const std::size_t steps = menu().undo.steps.size();
-    set_level_notice(menu(), 0, {}, NoticeAction::none, 0);
-    paste_clipboard_files(menu(), 0, {{src / "gone1", src / "gone2"}, false, 0});
+    const std::size_t steps = undo().steps().size();
+    menu().notices.set_level_notice(0, {}, NoticeAction::none, 0);
+    paste_clipboard_files(menu(), undo(), 0, {{src / "gone1", src / "gone2"}, false, 0});
     ASSERT_TRUE(spin_until([&] { return !notice().empty() && notice() != "Wird geladen …"; })) << notice();
     EXPECT_EQ(notice(), "2 Einträge nicht eingefügt");
-    EXPECT_EQ(menu().undo.steps.size(), steps);
+    EXPECT_EQ(undo().steps().size(), steps);
 
     // Test mode only says what it would do.
     menu().run.test_mode = true;
-    paste_clipboard_files(menu(), 0, {{src / "a.txt"}, false, 0});
+    paste_clipboard_files(menu(), undo(), 0, {{src / "a.txt"}, false, 0});
     EXPECT_EQ(notice(), "In „menu“ eingefügt");
     const auto& recorded = menu().run.recorded_actions;
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "würde einfügen in: " + root_.string()), recorded.end());
@@ -402,7 +403,7 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
     open_with({"Fotos/", "b.txt"});
 
     ASSERT_TRUE(rename_entry(menu().folder_cache.get(), root_ / "Fotos", root_ / "Bilder"));
-    finish_rename(menu(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
+    finish_rename(menu(), undo(), 0, root_ / "Fotos", root_ / "Bilder", std::nullopt);
     const auto follows = [&](const fs::path& folder) {
         const Config& running = *app().run.raw_config;
         const auto saved = load_config(config_file);
@@ -416,7 +417,7 @@ TEST_F(FileActions, FolderRulesFollowARenamedFolder) {
     EXPECT_EQ(menu().folder_cache->current_config()->folder_filter[0].path, root_ / "Bilder")
         << "the listings apply the rule in its new place";
 
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return follows(root_ / "Fotos"); }));
     EXPECT_TRUE(fs::is_directory(root_ / "Fotos"));
 }
@@ -441,7 +442,7 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     EXPECT_EQ(field.text().toStdString() + suffix, "Bericht.pdf");
 
     field.set_text(suffix.empty() ? "  Brief.pdf " : "  Brief ");
-    EXPECT_TRUE(commit_rename(app().menu));
+    EXPECT_TRUE(commit_rename(app().menu, undo()));
     EXPECT_FALSE(app().menu.edit);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Brief.pdf") && !notice().empty(); })) << notice();
     EXPECT_FALSE(fs::exists(root_ / "Bericht.pdf"));
@@ -452,16 +453,16 @@ TEST_F(FileActions, InPlaceRenameInALiveMenu) {
     // A taken name and a refused one: notices, nothing renamed.
     start_rename(app().menu, 0, row_of("Brief.pdf"));
     field.set_text("z.txt");
-    commit_rename(app().menu);
+    commit_rename(app().menu, undo());
     ASSERT_TRUE(spin_until([&] { return notice() == "„z.txt“ gibt es schon"; })) << notice();
     start_rename(app().menu, 0, row_of("Brief.pdf"));
     field.set_text("a/b");
-    commit_rename(app().menu);
+    commit_rename(app().menu, undo());
     EXPECT_EQ(notice(), "Name „a/b“ ist nicht erlaubt");
     EXPECT_TRUE(fs::exists(root_ / "Brief.pdf"));
     EXPECT_EQ(test::read_file(root_ / "z.txt"), "");
 
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return loaded_with("Bericht.pdf"); }));
     EXPECT_FALSE(fs::exists(root_ / "Brief.pdf"));
     const auto back = snapshot_manual_orders(*menu().folder_cache).orders;

@@ -16,7 +16,7 @@
 #include <variant>
 
 #include "levels/level_layout.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 #include "levels/level_open.h"
 #include "run/run_end.h"
 #include "levels/level_search.h"
@@ -222,14 +222,14 @@ TEST_F(MenuKeys, GridKeysMoveByLinesAndPositions) {
     }
     // Control with an arrow moves the entry in its folder's order: two moves there are one
     // undo step; a move that would go round does nothing.
-    app().menu.undo.steps.clear();
+    ASSERT_TRUE(app().menu.undo().steps().empty());
     select(4);
     key(menu_key::down, true);
     key(menu_key::left, true);
     select(7);
     key(menu_key::down, true);
-    ASSERT_EQ(app().menu.undo.steps.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<ManualOrderStep>(app().menu.undo.steps.back().kind));
+    ASSERT_EQ(app().menu.undo().steps().size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ManualOrderStep>(app().menu.undo().steps().back().kind));
     EXPECT_TRUE(done().empty());
 }
 

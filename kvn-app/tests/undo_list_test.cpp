@@ -19,7 +19,7 @@
 #include "test_support.h"
 #include "texts/ui_language.h"
 #include "ui_loop_support.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 
 namespace kvn {
 namespace {
@@ -35,14 +35,15 @@ protected:
         test::open_test_level(app(), root_, test::menu_listing(root_, {"a/", "b/"}));
     }
 
-    UndoableMenu& menu() { return app().menu; }
+    NoticedMenu& menu() { return app().menu; }
+    Undo& undo() { return app().menu.undo(); }
     // The level's undo offer; empty without one.
     std::string offer() {
         const MenuLevel& first = level(0);
         return first.notice_action == NoticeAction::undo ? first.notice_text : std::string();
     }
     void order_move(const fs::path& folder, std::optional<std::vector<std::string>> before) {
-        push_undo_step(menu(), 0, "order", ManualOrderStep{folder, std::move(before)});
+        undo().push_step(0, "order", ManualOrderStep{folder, std::move(before)});
     }
     std::optional<OrderList> stored_order(const fs::path& folder) {
         const auto orders = snapshot_manual_orders(*app().menu.folder_cache).orders;
@@ -53,25 +54,26 @@ protected:
 };
 
 TEST_F(UndoListTest, KeepsTheNewestTen) {
-    for (int i = 0; i < 11; ++i) push_undo_step(menu(), 0, "rename " + std::to_string(i), FileStep{});
-    ASSERT_EQ(menu().undo.steps.size(), 10u);
-    EXPECT_EQ(menu().undo.steps.front().description, "rename 1");
+    for (int i = 0; i < 11; ++i) undo().push_step(0, "rename " + std::to_string(i), FileStep{});
+    ASSERT_EQ(undo().steps().size(), 10u);
+    EXPECT_EQ(undo().steps().front().description, "rename 1");
     EXPECT_EQ(offer(), "rename 10 (Strg+Z)");
 }
 
 TEST_F(UndoListTest, MovesInOneFolderMergeIntoOneStep) {
-    push_undo_step(menu(), 0, "rename", FileStep{});
+    undo().push_step(0, "rename", FileStep{});
     order_move(root_ / "a", std::vector<std::string>{"1", "2", "3"});
     order_move(root_ / "a/", std::vector<std::string>{"2", "1", "3"});
-    order_move(root_ / "b", std::nullopt);
-    order_move(root_ / "a", std::vector<std::string>{"x"});
-    ASSERT_EQ(menu().undo.steps.size(), 4u);
-    menu().undo.steps.pop_back();
-    menu().undo.steps.pop_back();
-    undo_last(menu(), 0);
+    ASSERT_EQ(undo().steps().size(), 2u);
+    undo().undo_last(0);
     EXPECT_EQ(offer(), "rename (Strg+Z)");
     // The order files are written on a worker: the order before the first move comes back.
     EXPECT_TRUE(spin_until([&] { return stored_order(root_ / "a") == OrderList{"1", "2", "3"}; }));
+    // A move in another folder between two in one: three steps.
+    order_move(root_ / "a", std::vector<std::string>{"1", "2", "3"});
+    order_move(root_ / "b", std::nullopt);
+    order_move(root_ / "a", std::vector<std::string>{"x"});
+    EXPECT_EQ(undo().steps().size(), 4u);
 }
 
 TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethingWent) {
@@ -80,7 +82,7 @@ TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethi
     ASSERT_TRUE(store_manual_order(*app().menu.folder_cache, root_ / "a", OrderList{"y", "x"}));
     order_move(root_ / "a", std::nullopt);
     const auto before = loads();
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     EXPECT_EQ(level(0).notice_text, "") << "the offer disappears";
     ASSERT_TRUE(spin_until([&] { return loads() != before; })) << "the level showing the folder loads again";
     EXPECT_FALSE(stored_order(root_ / "a"));
@@ -88,23 +90,23 @@ TEST_F(UndoListTest, UndoingAnOrderThatHadNoneRemovesItAndReloadsOnlyWhenSomethi
     // Nothing went: nothing to reload. A later step that does change the order reloads once.
     order_move(root_ / "a", std::nullopt);
     const auto again = loads();
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     order_move(root_ / "a", OrderList{"x", "y"});
-    undo_last(menu(), 0);
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return loads() != again && stored_order(root_ / "a"); }));
     EXPECT_EQ(loads(), again + 1);
 
-    set_level_notice(menu(), 0, "Marke", NoticeAction::none, 0);
-    undo_last(menu(), 0);  // empty: nothing happens, nothing shown
+    menu().notices.set_level_notice(0, "Marke", NoticeAction::none, 0);
+    undo().undo_last(0);  // empty: nothing happens, nothing shown
     EXPECT_EQ(level(0).notice_text, "Marke");
 }
 
 TEST_F(UndoListTest, TrashNoticeBecomesTheOffer) {
-    record_undo_with_notice(menu(), 0, "„a.txt“ liegt im Papierkorb", {});
+    undo().record_with_notice(0, "„a.txt“ liegt im Papierkorb", {});
     EXPECT_EQ(level(0).notice_text, "„a.txt“ liegt im Papierkorb");
     EXPECT_EQ(level(0).notice_action, NoticeAction::none) << "a timed notice";
-    EXPECT_TRUE(menu().undo.steps.empty());
-    record_undo_with_notice(menu(), 0, "„a.txt“ liegt im Papierkorb", {{"/x/a.txt", "/t/files/a.txt"}});
+    EXPECT_TRUE(undo().steps().empty());
+    undo().record_with_notice(0, "„a.txt“ liegt im Papierkorb", {{"/x/a.txt", "/t/files/a.txt"}});
     EXPECT_EQ(offer(), "„a.txt“ liegt im Papierkorb · Rückgängig (Strg+Z)");
 }
 
@@ -114,27 +116,27 @@ TEST_F(UndoListTest, HeaderFooterStepRestoresTheEarlierSettings) {
     std::optional<bool> restored;
     QObject::connect(&app().menu, &Menus::header_footer_restore_requested, &app().menu,
                      [&](std::shared_ptr<const Config> config) { restored = config->show_search_bar; });
-    push_undo_step(menu(), 0, "hidden", HeaderFooterStep{before});
-    undo_last(menu(), 0);
+    undo().push_step(0, "hidden", HeaderFooterStep{before});
+    undo().undo_last(0);
     EXPECT_EQ(restored, false);
 }
 
 // The notice's button undoes as Ctrl+Z does.
 TEST_F(UndoListTest, TheOffersButtonUndoesTheNewestStep) {
-    push_undo_step(menu(), 0, "first", FileStep{});
-    push_undo_step(menu(), 0, "second", FileStep{});
+    undo().push_step(0, "first", FileStep{});
+    undo().push_step(0, "second", FileStep{});
     app().run.test_mode = true;  // file steps are undone at once
-    run_notice_action(menu(), 0);
-    EXPECT_EQ(menu().undo.steps.size(), 1u);
+    menu().notices.run_notice_action(0);
+    EXPECT_EQ(undo().steps().size(), 1u);
     EXPECT_EQ(offer(), "first (Strg+Z)");
 }
 
 TEST_F(UndoListTest, FileStepsAreUndoneOnTheUndoThreadAndReportedOnTheUiThread) {
     test::write_file(root_ / "b.txt", "x");
-    push_undo_step(menu(), 0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "b.txt"}}});
+    undo().push_step(0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "b.txt"}}});
     ASSERT_EQ(offer(), "renamed (Strg+Z)");
-    undo_last(menu(), 0);
-    EXPECT_TRUE(menu().undo.steps.empty());
+    undo().undo_last(0);
+    EXPECT_TRUE(undo().steps().empty());
     EXPECT_EQ(offer(), "renamed (Strg+Z)") << "the result comes later";
     ASSERT_TRUE(spin_until([&] { return offer().empty(); }));
     EXPECT_TRUE(fs::exists(root_ / "a.txt"));
@@ -142,10 +144,10 @@ TEST_F(UndoListTest, FileStepsAreUndoneOnTheUndoThreadAndReportedOnTheUiThread) 
 
     // A name taken since: nothing is touched, the level says so; the step is gone all the same.
     test::write_file(root_ / "c.txt", "x");
-    push_undo_step(menu(), 0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "c.txt"}}});
-    undo_last(menu(), 0);
+    undo().push_step(0, "renamed", FileStep{FileStepSort::renamed, {{root_ / "a.txt", root_ / "c.txt"}}});
+    undo().undo_last(0);
     ASSERT_TRUE(spin_until([&] { return level(0).notice_text == "Inzwischen geändert, nicht zurückgenommen"; }));
-    EXPECT_TRUE(menu().undo.steps.empty());
+    EXPECT_TRUE(undo().steps().empty());
     EXPECT_TRUE(fs::exists(root_ / "c.txt"));
 }
 

@@ -19,7 +19,7 @@
 #include "log/log.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 #include "windows/windows.h"
 
 namespace kvn {
@@ -176,8 +176,9 @@ void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
             auto [change, label] = hide_part(value, level);
             change_config(app, change);
             if (before)
-                push_undo_step(app.menu, level, tr(ui_context(), txt::hidden_undo, {QString::fromStdString(label)}).toStdString(),
-                               HeaderFooterStep{before});
+                app.menu.undo().push_step(
+                    level, tr(ui_context(), txt::hidden_undo, {QString::fromStdString(label)}).toStdString(),
+                    HeaderFooterStep{before});
             return;
         }
         case Kind::header_button: {
@@ -186,8 +187,9 @@ void run_app_menu_action(App& app, const AppMenuItem& item, std::size_t level) {
             change_config(app, [id, shown](Config& c) { set_header_button(c, id, shown); });
             const auto label = before ? header_button_label(*before, id) : std::nullopt;
             if (!shown && label)
-                push_undo_step(app.menu, level, tr(ui_context(), txt::hidden_undo, {QString::fromStdString(*label)}).toStdString(),
-                               HeaderFooterStep{before});
+                app.menu.undo().push_step(
+                    level, tr(ui_context(), txt::hidden_undo, {QString::fromStdString(*label)}).toStdString(),
+                    HeaderFooterStep{before});
             return;
         }
         case Kind::new_folder:

@@ -77,7 +77,7 @@ void fill_dialog(CopyMoveModel& body, const DropQuestion& question) {
 }
 
 // The launcher's start on "drop"; its outcome comes back to the UI thread.
-void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, const DropTarget& target,
+void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, const DropTarget& target,
                     std::vector<fs::path> files) {
     std::string joined;
     for (const fs::path& file : files) {
@@ -93,20 +93,22 @@ void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, const
     ShownMenu* const shown = &menu;
     DropState* const state = &drops;
     Launcher* const asks = &launcher;
+    Undo* const steps = &undo;
     run_file_action(
         menu, file_action_level(menu, target.folder), "drop",
-        [shown, state, asks, target, files = std::move(files)]() mutable -> FileActionDone {
+        [shown, state, asks, steps, target, files = std::move(files)]() mutable -> FileActionDone {
             LaunchResult<bool> started = launch_desktop_file(*target.launcher, files);
             if (!started)
                 log_line("Öffnen mit {} fehlgeschlagen: {}", drop_menu_shown(*target.launcher),
                          started.error().error.message);
-            return [shown, state, asks, target, files = std::move(files), started = std::move(started)]() mutable {
+            return [shown, state, asks, steps, target, files = std::move(files),
+                    started = std::move(started)]() mutable {
                 if (!started) {
                     if (started.error().untrusted) asks->ask(*started.error().untrusted, std::move(files));
                     return;
                 }
                 // No launcher after all: the files go into the level's folder.
-                if (!*started) start_drop_plan(*shown, *state, DropRequest{target.folder, std::move(files)});
+                if (!*started) start_drop_plan(*shown, *state, *steps, DropRequest{target.folder, std::move(files)});
             };
         },
         {});
@@ -116,8 +118,8 @@ void launch_dropped(ShownMenu& menu, DropState& drops, Launcher& launcher, const
 
 CopyMoveDialogWindow::~CopyMoveDialogWindow() = default;
 
-Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops) {
-    auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, drops));
+Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops, Undo& undo) {
+    auto dialog = std::shared_ptr<CopyMoveDialogWindow>(new CopyMoveDialogWindow(menu, drops, undo));
     auto window = create_dialog_root(dialog->root_, "CopyMoveDialog.qml", "body", &dialog->body_,
                                      menu.menu_window ? menu.menu_window->window() : nullptr);
     if (!window) return fail(window.error());
@@ -128,7 +130,7 @@ Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& 
     auto answer = [self](CopyMoveAnswer given) {
         return [self, given] {
             const TimedStep step = open_timed_step();
-            answer_copy_dialog(self->menu_, self->drops_, given);
+            answer_copy_dialog(self->menu_, self->drops_, self->undo_, given);
         };
     };
     CopyMoveModel* body = &dialog->body_;
@@ -207,7 +209,8 @@ void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF>
     if (now.found && now.hit.row >= 0) hover_row(menu, now.hit.level, now.hit.row);
 }
 
-void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, QPointF point, const PastedContent& content,
+void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, QPointF point,
+                 const PastedContent& content,
                  const std::function<void(const fs::path&, const std::string&, const std::optional<std::string>&)>&
                      open_link) {
     update_drag_hover(menu, drops, std::nullopt);
@@ -225,28 +228,29 @@ void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, QPointF 
         return;
     }
     if (target.launcher) {
-        launch_dropped(menu, drops, launcher, target, content.paths);
+        launch_dropped(menu, drops, launcher, undo, target, content.paths);
         return;
     }
-    start_drop_plan(menu, drops, DropRequest{target.folder, content.paths});
+    start_drop_plan(menu, drops, undo, DropRequest{target.folder, content.paths});
 }
 
-void start_drop_plan(ShownMenu& menu, DropState& drops, DropRequest request) {
+void start_drop_plan(ShownMenu& menu, DropState& drops, Undo& undo, DropRequest request) {
     if (request.sources.empty()) return;
     ShownMenu* const shown = &menu;
     DropState* const state = &drops;
+    Undo* const steps = &undo;
     const std::size_t level = file_action_level(menu, request.target);
     const bool started = run_file_action(
         menu, level, "drop-plan",
-        [shown, state, request = std::move(request)]() mutable -> FileActionDone {
+        [shown, state, steps, request = std::move(request)]() mutable -> FileActionDone {
             DropPlan plan = plan_drop(std::move(request));
-            return [shown, state, plan = std::move(plan)] { open_copy_dialog(*shown, *state, plan); };
+            return [shown, state, steps, plan = std::move(plan)] { open_copy_dialog(*shown, *state, *steps, plan); };
         },
         {});
     if (!started) log_line("Thread {} nicht gestartet: {}", "drop-plan", "Thread nicht gestartet");
 }
 
-void open_copy_dialog(ShownMenu& menu, DropState& drops, const DropPlan& plan) {
+void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropPlan& plan) {
     const Config& config = menu_config(menu);
     DropDecision decision = decide_drop(plan, config.drop_action, config.ask_on_file_drop);
     DropQuestion& question = decision.question;
@@ -256,13 +260,13 @@ void open_copy_dialog(ShownMenu& menu, DropState& drops, const DropPlan& plan) {
         return;
     }
     if (!decision.ask) {
-        start_drop_transfer(menu, question.target,
+        start_drop_transfer(menu, undo, question.target,
                             filter_transfer_items(question.kept, question.move, ConflictChoice::KeepBoth),
                             question.move, ConflictChoice::KeepBoth, std::move(question.tally));
         return;
     }
     if (!drops.dialog) {
-        auto dialog = build_copy_move_dialog(menu, drops);
+        auto dialog = build_copy_move_dialog(menu, drops, undo);
         if (!dialog) {
             log_line("Kopieren-Dialog nicht verfügbar: {}", dialog.error());
             return;
@@ -283,7 +287,7 @@ void open_copy_dialog(ShownMenu& menu, DropState& drops, const DropPlan& plan) {
     Q_EMIT drops.dialog->body().focus_requested();
 }
 
-void answer_copy_dialog(ShownMenu& menu, DropState& drops, CopyMoveAnswer answer) {
+void answer_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, CopyMoveAnswer answer) {
     std::optional<DropQuestion> pending = std::exchange(drops.pending, std::nullopt);
     if (!pending) return;
     ConflictChoice choice = ConflictChoice::KeepBoth;
@@ -294,7 +298,7 @@ void answer_copy_dialog(ShownMenu& menu, DropState& drops, CopyMoveAnswer answer
     }
     if (answer == CopyMoveAnswer::cancel) return;
     const bool move = answer == CopyMoveAnswer::move;
-    start_drop_transfer(menu, pending->target, filter_transfer_items(pending->kept, move, choice), move, choice,
+    start_drop_transfer(menu, undo, pending->target, filter_transfer_items(pending->kept, move, choice), move, choice,
                         std::move(pending->tally));
 }
 
@@ -302,14 +306,14 @@ void on_copy_move_close(DropState& drops) {
     drops.pending.reset();
 }
 
-void drop_entry_on_row(ShownMenu& menu, DropState& drops, std::int32_t level, std::int32_t source_row,
+void drop_entry_on_row(ShownMenu& menu, DropState& drops, Undo& undo, std::int32_t level, std::int32_t source_row,
                        std::int32_t folder_row) {
     const MenuEntry* source = callback_entry(menu, level, source_row);
     const MenuEntry* target = callback_entry(menu, level, folder_row);
     if (!source || !target || target->kind != DisplayKind::folder || target->in_archive) return;
     const fs::path from = entry_path(*source);
     if (from == entry_path(*target)) return;
-    start_drop_plan(menu, drops, DropRequest{entry_effective_path(*target), {from}, ForcedAction::none, true});
+    start_drop_plan(menu, drops, undo, DropRequest{entry_effective_path(*target), {from}, ForcedAction::none, true});
 }
 
 }  // namespace kvn

@@ -30,6 +30,7 @@ namespace kvn {
 class Launcher;
 struct ShownMenu;
 struct DropState;
+class Undo;
 
 enum class CopyMoveAnswer : std::uint8_t { copy = 0, move = 1, cancel = 2 };
 
@@ -43,18 +44,20 @@ public:
     CopyMoveModel& body() { return body_; }
 
 private:
-    CopyMoveDialogWindow(ShownMenu& menu, DropState& drops) : menu_(menu), drops_(drops) {}
-    friend Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops);
+    CopyMoveDialogWindow(ShownMenu& menu, DropState& drops, Undo& undo) : menu_(menu), drops_(drops), undo_(undo) {}
+    friend Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops,
+                                                                                Undo& undo);
 
-    // The menu owns the window and the drop state: both outlive it.
+    // The menu owns the window, the drop state and the undo list: they outlive it.
     ShownMenu& menu_;
     DropState& drops_;
+    Undo& undo_;
     CopyMoveModel body_;
     WindowRoot root_;
     QPointer<QQuickWindow> window_;
 };
 
-Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops);
+Result<std::shared_ptr<CopyMoveDialogWindow>> build_copy_move_dialog(ShownMenu& menu, DropState& drops, Undo& undo);
 
 // Where a drop lands.
 struct DropTarget {
@@ -96,20 +99,21 @@ void update_drag_hover(ShownMenu& menu, DropState& drops, std::optional<QPointF>
 
 // Routes a drop; `open_link` takes a dropped web address for the link saving, `launcher` asks
 // before an untrusted launcher opens the dropped files.
-void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, QPointF point, const PastedContent& content,
+void handle_drop(ShownMenu& menu, DropState& drops, Launcher& launcher, Undo& undo, QPointF point,
+                 const PastedContent& content,
                  const std::function<void(const std::filesystem::path& folder, const std::string& address,
                                           const std::optional<std::string>& title)>& open_link);
 
 // Plans the drop on "drop-plan" and decides on the UI thread whether to ask.
-void start_drop_plan(ShownMenu& menu, DropState& drops, DropRequest request);
+void start_drop_plan(ShownMenu& menu, DropState& drops, Undo& undo, DropRequest request);
 // The decision after planning: transfer at once, ask, or only log.
-void open_copy_dialog(ShownMenu& menu, DropState& drops, const DropPlan& plan);
-void answer_copy_dialog(ShownMenu& menu, DropState& drops, CopyMoveAnswer answer);
+void open_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, const DropPlan& plan);
+void answer_copy_dialog(ShownMenu& menu, DropState& drops, Undo& undo, CopyMoveAnswer answer);
 // The title bar's close: the pending drop is dropped.
 void on_copy_move_close(DropState& drops);
 
 // An entry of a level dragged onto a folder row of the same level: always asks.
-void drop_entry_on_row(ShownMenu& menu, DropState& drops, std::int32_t level, std::int32_t source_row,
+void drop_entry_on_row(ShownMenu& menu, DropState& drops, Undo& undo, std::int32_t level, std::int32_t source_row,
                        std::int32_t folder_row);
 
 }  // namespace kvn

@@ -18,8 +18,8 @@
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "undo/undo_list.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -183,7 +183,7 @@ void log_transfer_result(const DropTally& tally, bool move, const fs::path& targ
     for (const std::string& line : transfer_log_lines(tally, move, target, elapsed)) log_line("{}", line);
 }
 
-void show_drop_failed(UndoableMenu& menu, const fs::path& target, const DropTally& tally) {
+void show_drop_failed(NoticedMenu& menu, const fs::path& target, const DropTally& tally) {
     if (tally.error_count == 0 || tally.success_count > 0) return;
     // The error text ends in the reason the system or the planning gave.
     std::string reason = tally.errors.empty() ? std::string() : tally.errors.front();
@@ -192,10 +192,10 @@ void show_drop_failed(UndoableMenu& menu, const fs::path& target, const DropTall
         std::min<std::size_t>(tally.error_count, std::numeric_limits<std::int32_t>::max()));
     const std::string text =
         tr_plural(ui_context(), plural_drop_failed, {QString::fromStdString(reason)}, count).toStdString();
-    show_level_notice_timed(menu, file_action_level(menu, target), text, 1);
+    menu.notices.show_level_notice_timed(file_action_level(menu, target), text, 1);
 }
 
-void record_drop_undo(UndoableMenu& menu, const TransferResult& result) {
+void record_drop_undo(NoticedMenu& menu, Undo& undo, const TransferResult& result) {
     std::vector<fs::path> folders = result.folders_to_refresh;
     for (const fs::path& changed : result.changed_paths)
         if (menu.folder_cache) menu.folder_cache->forget_folder_tree(changed);
@@ -209,12 +209,12 @@ void record_drop_undo(UndoableMenu& menu, const TransferResult& result) {
     const QString into = QString::fromStdString(file_action_name(result.target));
     const std::size_t level = file_action_level(menu, result.target);
     FileStep step{result.move ? FileStepSort::moved : FileStepSort::copied, result.undo_pairs};
-    push_undo_step(menu, level,
+    undo.push_step(level,
                    tr(ui_context(), result.move ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                    std::move(step));
 }
 
-void start_drop_transfer(UndoableMenu& menu, const fs::path& target, std::vector<fs::path> paths, bool move,
+void start_drop_transfer(NoticedMenu& menu, Undo& undo, const fs::path& target, std::vector<fs::path> paths, bool move,
                          ConflictChoice choice, DropTally tally) {
     if (paths.empty()) {
         log_transfer_result(tally, move, target, {});
@@ -228,13 +228,14 @@ void start_drop_transfer(UndoableMenu& menu, const fs::path& target, std::vector
         menu.run.recorded_actions.push_back(std::move(text));
         return;
     }
-    UndoableMenu* const shown = &menu;
+    NoticedMenu* const shown = &menu;
+    Undo* const steps = &undo;
     TransferRequest request{target, std::move(paths), move, choice, std::move(tally)};
     const bool started = run_file_action(
         menu, file_action_level(menu, target), "drop",
-        [shown, request = std::move(request)]() mutable -> FileActionDone {
+        [shown, steps, request = std::move(request)]() mutable -> FileActionDone {
             TransferResult result = transfer_entries(std::move(request));
-            return [shown, result = std::move(result)] { record_drop_undo(*shown, result); };
+            return [shown, steps, result = std::move(result)] { record_drop_undo(*shown, *steps, result); };
         },
         {});
     if (!started) log_line("Thread {} nicht gestartet: {}", "drop", "Thread nicht gestartet");

@@ -31,13 +31,13 @@ bool run_file_action(NoticedMenu& menu, std::size_t level, std::string thread_na
             if (done) post_to(owner, std::move(done));
         });
     if (!started) {
-        if (!refused_notice.empty()) show_level_notice_timed(menu, level, std::move(refused_notice), 1);
+        if (!refused_notice.empty()) menu.notices.show_level_notice_timed(level, std::move(refused_notice), 1);
         return false;
     }
     QTimer::singleShot(file_action_busy_delay_ms, &owner, [shown = &menu, level, watch = std::move(watch)] {
         const TimedStep step = open_timed_step();
         if (watch.expired()) return;
-        show_level_notice_timed(*shown, level, tr(ui_context(), txt::loading).toStdString(), 0);
+        shown->notices.show_level_notice_timed(level, tr(ui_context(), txt::loading).toStdString(), 0);
     });
     return true;
 }

@@ -23,7 +23,8 @@
 #include "run/run_state.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -164,13 +165,13 @@ UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_m
     return outcome;
 }
 
-void apply_undo_outcome(UndoableMenu& menu, std::size_t level, const UndoOutcome& outcome) {
+void apply_undo_outcome(NoticedMenu& menu, Undo& undo, std::size_t level, const UndoOutcome& outcome) {
     switch (outcome.sort) {
         case UndoOutcome::Sort::not_undone:
-            show_level_notice_timed(menu, level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
+            menu.notices.show_level_notice_timed(level, tr(ui_context(), txt::changed_meanwhile).toStdString(), 1);
             return;
         case UndoOutcome::Sort::renamed_back:
-            if (outcome.paths.size() == 2) menu.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
+            if (outcome.paths.size() == 2) undo.settings_follow_renamed_path(outcome.paths[0], outcome.paths[1]);
             refresh_after_file_change(menu, outcome.folders);
             break;
         case UndoOutcome::Sort::refresh:
@@ -180,28 +181,31 @@ void apply_undo_outcome(UndoableMenu& menu, std::size_t level, const UndoOutcome
             log_action_items(menu.run, "in den Papierkorb legen", outcome.paths);
             break;
     }
-    show_undo_offer(menu, level);
+    undo.show_offer(level);
 }
 
-void run_file_undo(UndoableMenu& menu, std::size_t level, UndoStep step) {
+void run_file_undo(NoticedMenu& menu, Undo& undo, std::size_t level, UndoStep step) {
     auto* file = std::get_if<FileStep>(&step.kind);
     if (!file) return;
     if (menu.run.test_mode) {
-        apply_undo_outcome(menu, level, undo_file_step(*file, menu.folder_cache.get(), true));
+        apply_undo_outcome(menu, undo, level, undo_file_step(*file, menu.folder_cache.get(), true));
         return;
     }
-    UndoableMenu* const shown = &menu;
+    NoticedMenu* const shown = &menu;
+    Undo* const steps = &undo;
     const bool started = run_file_action(
         menu, level, "undo",
-        [shown, level, done = *file, cache = menu.folder_cache]() -> FileActionDone {
+        [shown, steps, level, done = *file, cache = menu.folder_cache]() -> FileActionDone {
             UndoOutcome outcome = undo_file_step(done, cache.get(), false);
-            return [shown, level, outcome = std::move(outcome)] { apply_undo_outcome(*shown, level, outcome); };
+            return [shown, steps, level, outcome = std::move(outcome)] {
+                apply_undo_outcome(*shown, *steps, level, outcome);
+            };
         },
         {});
     // Not undone: the step stays on offer, marked as failed.
     if (!started) {
-        push_undo_step(menu, level, std::move(step.description), std::move(step.kind));
-        set_level_notice(menu, level, undo_offer_text(menu.undo.steps.back()), NoticeAction::undo, 1);
+        undo.push_step(level, std::move(step.description), std::move(step.kind));
+        menu.notices.set_level_notice(level, undo_offer_text(undo.steps().back()), NoticeAction::undo, 1);
     }
 }
 

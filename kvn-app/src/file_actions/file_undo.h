@@ -15,7 +15,8 @@ namespace kvn {
 
 class FolderCache;
 struct RunState;
-struct UndoableMenu;
+struct NoticedMenu;
+class Undo;
 
 struct UndoOutcome {
     enum class Sort { not_undone, refresh, renamed_back, would_trash };
@@ -29,10 +30,10 @@ struct UndoOutcome {
 UndoOutcome undo_file_step(const FileStep& step, FolderCache* cache, bool test_mode);
 
 // The outcome on the UI thread: the levels show the change, or a notice says nothing changed.
-void apply_undo_outcome(UndoableMenu& menu, std::size_t level, const UndoOutcome& outcome);
+void apply_undo_outcome(NoticedMenu& menu, Undo& undo, std::size_t level, const UndoOutcome& outcome);
 
 // Undoes the file step on the "undo" thread (in test mode at once). A refused thread puts
 // the step back.
-void run_file_undo(UndoableMenu& menu, std::size_t level, UndoStep step);
+void run_file_undo(NoticedMenu& menu, Undo& undo, std::size_t level, UndoStep step);
 
 }  // namespace kvn

@@ -25,8 +25,8 @@
 #include "text/utf8.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "undo/undo_list.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -49,7 +49,7 @@ std::size_t divider_start_length(Separators separators) {
 }
 
 // The level's folder when it is open and not inside an archive.
-std::optional<fs::path> new_entry_folder(const UndoableMenu& menu, std::size_t level) {
+std::optional<fs::path> new_entry_folder(const MenuLevels& menu, std::size_t level) {
     if (level >= menu.levels.size()) return std::nullopt;
     fs::path folder = menu.levels[level].path;
     if (split_zip_path(folder)) return std::nullopt;
@@ -63,17 +63,17 @@ void reread_folder(const std::shared_ptr<FolderCache>& cache, const fs::path& fo
     (void)cache->cached_or_read_listing(folder);
 }
 
-void record_new_entry(UndoableMenu& menu, const fs::path& folder, const fs::path& created) {
+void record_new_entry(NoticedMenu& menu, Undo& undo, const fs::path& folder, const fs::path& created) {
     const std::size_t level = file_action_level(menu, folder);
     for (auto& shown : menu.levels)
         if (same_path(shown.path, folder)) shown.pending_select = created;
     refresh_after_file_change(menu, {folder});
-    record_created_undo(menu, level, created);
+    record_created_undo(undo, level, created);
 }
 
-void new_entry_failed(UndoableMenu& menu, const fs::path& folder, const std::string& name) {
-    show_level_notice_timed(menu, file_action_level(menu, folder),
-                            tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString(), 1);
+void new_entry_failed(NoticedMenu& menu, const fs::path& folder, const std::string& name) {
+    const std::string text = tr(ui_context(), txt::create_failed, {QString::fromStdString(name)}).toStdString();
+    menu.notices.show_level_notice_timed(file_action_level(menu, folder), text, 1);
 }
 
 }  // namespace
@@ -83,13 +83,13 @@ std::string file_action_name(const fs::path& path) {
     return lossy_utf8(name.empty() ? path.native() : name.native());
 }
 
-std::size_t file_action_level(const UndoableMenu& menu, const fs::path& folder) {
+std::size_t file_action_level(const MenuLevels& menu, const fs::path& folder) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i)
         if (same_path(menu.levels[i].path, folder)) return i;
     return menu.active_level.value_or(0);
 }
 
-void refresh_after_file_change(UndoableMenu& menu, const std::vector<fs::path>& folders) {
+void refresh_after_file_change(MenuLevels& menu, const std::vector<fs::path>& folders) {
     for (std::size_t i = 0; i < menu.levels.size(); ++i) {
         for (const fs::path& folder : folders) {
             if (!same_path(menu.levels[i].path, folder)) continue;
@@ -113,13 +113,13 @@ IoResult<fs::path> make_divider_file(const fs::path& folder, std::size_t dashes)
     return too_many_same_names();
 }
 
-void record_created_undo(UndoableMenu& menu, std::size_t level, const fs::path& created) {
+void record_created_undo(Undo& undo, std::size_t level, const fs::path& created) {
     const QString name = QString::fromStdString(file_action_name(created));
-    push_undo_step(menu, level, tr(ui_context(), txt::created_undo, {name}).toStdString(),
+    undo.push_step(level, tr(ui_context(), txt::created_undo, {name}).toStdString(),
                    FileStep{FileStepSort::created, {{created, {}}}});
 }
 
-void create_new_folder(UndoableMenu& menu, std::size_t level) {
+void create_new_folder(NoticedMenu& menu, Undo& undo, std::size_t level) {
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
     const std::string base = tr(ui_context(), txt::new_folder).toStdString();
@@ -129,25 +129,26 @@ void create_new_folder(UndoableMenu& menu, std::size_t level) {
         menu.run.recorded_actions.push_back(text);
         return;
     }
-    UndoableMenu* const shown = &menu;
+    NoticedMenu* const shown = &menu;
+    Undo* const steps = &undo;
     run_file_action(
         menu, level, "new-folder",
-        [shown, folder = *folder, base, cache = menu.folder_cache]() -> FileActionDone {
+        [shown, steps, folder = *folder, base, cache = menu.folder_cache]() -> FileActionDone {
             auto made = create_unique_folder(folder, base);
             if (made) reread_folder(cache, folder);
-            return [shown, folder, base, made = std::move(made)] {
+            return [shown, steps, folder, base, made = std::move(made)] {
                 if (!made) {
                     log_line("Neuer Ordner in {} fehlgeschlagen: {}", folder.string(), made.error().message);
                     new_entry_failed(*shown, folder, base);
                     return;
                 }
-                record_new_entry(*shown, folder, *made);
+                record_new_entry(*shown, *steps, folder, *made);
             };
         },
         tr(ui_context(), txt::create_failed, {QString::fromStdString(base)}).toStdString());
 }
 
-void create_new_divider(UndoableMenu& menu, std::size_t level) {
+void create_new_divider(NoticedMenu& menu, Undo& undo, std::size_t level) {
     const auto folder = new_entry_folder(menu, level);
     if (!folder) return;
     if (menu.run.test_mode) {
@@ -167,10 +168,11 @@ void create_new_divider(UndoableMenu& menu, std::size_t level) {
         }
     }
     const std::size_t dashes = divider_start_length(config.separators);
-    UndoableMenu* const shown = &menu;
+    NoticedMenu* const shown = &menu;
+    Undo* const steps = &undo;
     run_file_action(
         menu, level, "new-divider",
-        [shown, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache]() mutable
+        [shown, steps, folder = *folder, dashes, order = std::move(order), cache = menu.folder_cache]() mutable
             -> FileActionDone {
             auto made = make_divider_file(folder, dashes);
             if (made && order && cache) {
@@ -183,13 +185,13 @@ void create_new_divider(UndoableMenu& menu, std::size_t level) {
                 }
             }
             if (made) reread_folder(cache, folder);
-            return [shown, folder, dashes, made = std::move(made)] {
+            return [shown, steps, folder, dashes, made = std::move(made)] {
                 if (!made) {
                     log_line("Neue Trennlinie in {} fehlgeschlagen: {}", folder.string(), made.error().message);
                     new_entry_failed(*shown, folder, std::string(dashes, '-'));
                     return;
                 }
-                record_new_entry(*shown, folder, *made);
+                record_new_entry(*shown, *steps, folder, *made);
             };
         },
         tr(ui_context(), txt::create_failed, {QString::fromStdString(std::string(dashes, '-'))}).toStdString());

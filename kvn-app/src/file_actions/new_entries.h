@@ -12,22 +12,24 @@
 
 namespace kvn {
 
-struct UndoableMenu;
+struct MenuLevels;
+struct NoticedMenu;
+class Undo;
 
 // An empty file named by a run of dashes, `dashes` long or longer, at most 999.
 IoResult<std::filesystem::path> make_divider_file(const std::filesystem::path& folder, std::size_t dashes);
 
-void create_new_folder(UndoableMenu& menu, std::size_t level);
-void create_new_divider(UndoableMenu& menu, std::size_t level);
+void create_new_folder(NoticedMenu& menu, Undo& undo, std::size_t level);
+void create_new_divider(NoticedMenu& menu, Undo& undo, std::size_t level);
 
 // The undo step of a created entry, offered on `level`.
-void record_created_undo(UndoableMenu& menu, std::size_t level, const std::filesystem::path& created);
+void record_created_undo(Undo& undo, std::size_t level, const std::filesystem::path& created);
 
 // A name for notices: the path's last component, else the whole path, as text.
 std::string file_action_name(const std::filesystem::path& path);
 // The open level showing `folder`, else the active one, else the first.
-std::size_t file_action_level(const UndoableMenu& menu, const std::filesystem::path& folder);
+std::size_t file_action_level(const MenuLevels& menu, const std::filesystem::path& folder);
 // The open levels showing one of the folders take their listings again.
-void refresh_after_file_change(UndoableMenu& menu, const std::vector<std::filesystem::path>& folders);
+void refresh_after_file_change(MenuLevels& menu, const std::vector<std::filesystem::path>& folders);
 
 }  // namespace kvn

@@ -21,8 +21,8 @@
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "undo/undo_list.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -159,7 +159,7 @@ std::string undo_item_label(const fs::path& first, std::size_t count) {
     return label;
 }
 
-void finish_paste(UndoableMenu& menu, const fs::path& folder, PasteResult result) {
+void finish_paste(NoticedMenu& menu, Undo& undo, const fs::path& folder, PasteResult result) {
     // The folders and the undo step's pairs were made on the worker: a paste of thousands
     // copies none of them here.
     std::vector<fs::path> folders = std::move(result.source_folders);
@@ -171,15 +171,15 @@ void finish_paste(UndoableMenu& menu, const fs::path& folder, PasteResult result
         const QString label = QString::fromStdString(undo_item_label(result.done.front().second, result.done.size()));
         const QString into = QString::fromStdString(file_action_name(folder));
         FileStep step{result.cut ? FileStepSort::moved : FileStepSort::copied, std::move(result.done)};
-        push_undo_step(menu, level,
+        undo.push_step(level,
                        tr(ui_context(), result.cut ? txt::moved_undo : txt::copied_undo, {label, into}).toStdString(),
                        std::move(step));
     }
     // The failures are the news; what did arrive stays undoable with Ctrl+Z.
-    if (result.failed > 0) show_level_notice_timed(menu, level, paste_failed_text(result.failed), 1);
+    if (result.failed > 0) menu.notices.show_level_notice_timed(level, paste_failed_text(result.failed), 1);
 }
 
-void paste_clipboard_files(UndoableMenu& menu, std::size_t level, ClipboardFiles files) {
+void paste_clipboard_files(NoticedMenu& menu, Undo& undo, std::size_t level, ClipboardFiles files) {
     if (level >= menu.levels.size() || files.paths.empty()) return;
     const fs::path folder = menu.levels[level].path;
     if (split_zip_path(folder)) return;  // nothing can be pasted into an archive
@@ -187,20 +187,20 @@ void paste_clipboard_files(UndoableMenu& menu, std::size_t level, ClipboardFiles
         const std::string text = "würde einfügen in: " + shown(folder);
         log_line("[test] {}", text);
         menu.run.recorded_actions.push_back(text);
-        show_level_notice_timed(
-            menu, level,
-            tr(ui_context(), txt::pasted_into, {QString::fromStdString(file_action_name(folder))}).toStdString(), 0);
+        const QString into = QString::fromStdString(file_action_name(folder));
+        menu.notices.show_level_notice_timed(level, tr(ui_context(), txt::pasted_into, {into}).toStdString(), 0);
         return;
     }
     const std::size_t count = files.paths.size();
-    UndoableMenu* const target_menu = &menu;
+    NoticedMenu* const target_menu = &menu;
+    Undo* const steps = &undo;
     const bool started = run_file_action(
         menu, level, "paste",
-        [target_menu, folder, files = std::move(files)]() -> FileActionDone {
+        [target_menu, steps, folder, files = std::move(files)]() -> FileActionDone {
             PasteResult result;
             copy_move_worker(paste_job_for(files, folder, [&result](PasteResult done) { result = std::move(done); }));
-            return [target_menu, folder, result = std::move(result)]() mutable {
-                finish_paste(*target_menu, folder, std::move(result));
+            return [target_menu, steps, folder, result = std::move(result)]() mutable {
+                finish_paste(*target_menu, *steps, folder, std::move(result));
             };
         },
         paste_failed_text(count));

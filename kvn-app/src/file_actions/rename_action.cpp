@@ -23,7 +23,7 @@
 #include "base/file_utils.h"
 #include "log/log.h"
 #include "level_actions/level_callbacks.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
 #include "menu_window/menu_window.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
@@ -32,7 +32,7 @@
 #include "text/utf8.h"
 #include "texts/text_ids.h"
 #include "texts/ui_context.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -134,7 +134,7 @@ void start_rename(MenuLevels& menu, std::size_t level, std::int32_t row) {
     refresh_level_row(menu, level);
 }
 
-bool commit_rename(UndoableMenu& menu) {
+bool commit_rename(NoticedMenu& menu, Undo& undo) {
     auto edit = std::exchange(menu.edit, std::nullopt);
     if (!edit) return false;
     if (edit->level < menu.levels.size()) refresh_level_row(menu, edit->level);
@@ -150,8 +150,9 @@ bool commit_rename(UndoableMenu& menu) {
     if (new_file_name == from.filename().native() || typed.toStdString() + edit->hidden_suffix == from.filename().native())
         return true;
     if (!rename_name_allowed(new_file_name)) {
-        show_level_notice_timed(menu, edit->level,
-                                tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
+        menu.notices.show_level_notice_timed(
+            edit->level,
+            tr(ui_context(), txt::name_not_allowed, {QString::fromStdString(name)}).toStdString(), 1);
         return true;
     }
     if (menu.run.test_mode) {
@@ -161,15 +162,18 @@ bool commit_rename(UndoableMenu& menu) {
         return true;
     }
     const fs::path to = from.parent_path() / new_file_name;
-    UndoableMenu* const shown = &menu;
+    NoticedMenu* const shown = &menu;
+    Undo* const steps = &undo;
     const std::size_t level = edit->level;
     run_file_action(
         menu, level, "rename",
-        [shown, level, from, to, cache = menu.folder_cache]() -> FileActionDone {
+        [shown, steps, level, from, to, cache = menu.folder_cache]() -> FileActionDone {
             auto renamed = rename_entry(cache.get(), from, to);
             std::optional<IoError> error;
             if (!renamed) error = renamed.error();
-            return [shown, level, from, to, error = std::move(error)] { finish_rename(*shown, level, from, to, error); };
+            return [shown, steps, level, from, to, error = std::move(error)] {
+                finish_rename(*shown, *steps, level, from, to, error);
+            };
         },
         tr(ui_context(), txt::rename_failed, {QString::fromStdString(file_action_name(from))}).toStdString());
     return true;
@@ -190,7 +194,7 @@ void end_edit_if_entry_gone(MenuLevels& menu) {
     focus_menu_keys(menu);
 }
 
-void finish_rename(UndoableMenu& menu, std::size_t level, const fs::path& from, const fs::path& to,
+void finish_rename(NoticedMenu& menu, Undo& undo, std::size_t level, const fs::path& from, const fs::path& to,
                    const std::optional<IoError>& error) {
     const QString old_name = QString::fromStdString(file_action_name(from));
     const QString new_name = QString::fromStdString(file_action_name(to));
@@ -208,14 +212,14 @@ void finish_rename(UndoableMenu& menu, std::size_t level, const fs::path& from, 
                 notice = tr(ui_context(), txt::rename_failed, {old_name});
                 break;
         }
-        show_level_notice_timed(menu, level, notice.toStdString(), 1);
+        menu.notices.show_level_notice_timed(level, notice.toStdString(), 1);
         return;
     }
-    menu.settings_follow_renamed_path(from, to);
+    undo.settings_follow_renamed_path(from, to);
     for (auto& shown : menu.levels)
         if (same_path(shown.path, to.parent_path())) shown.pending_select = to;
     refresh_after_file_change(menu, {to.parent_path()});
-    push_undo_step(menu, level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
+    undo.push_step(level, tr(ui_context(), txt::renamed_undo, {old_name, new_name}).toStdString(),
                    FileStep{FileStepSort::renamed, {{from, to}}});
 }
 

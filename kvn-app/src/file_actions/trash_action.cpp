@@ -17,12 +17,12 @@
 #include "log/log.h"
 #include "menu_keys/ctrl_keys.h"
 #include "menu_keys/keys.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
 #include "notices/level_notices.h"
 #include "texts/text_ids.h"
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
-#include "undo/undo_list.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -56,7 +56,8 @@ bool still_there(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void trash_done(UndoableMenu& menu, const fs::path& folder, const Entries& entries, const TrashResult& result) {
+void trash_done(NoticedMenu& menu, Undo& undo, const fs::path& folder, const Entries& entries,
+                const TrashResult& result) {
     const std::size_t level = file_action_level(menu, folder);
     std::vector<fs::path> folders{folder};
     for (const auto& [from, to] : result.moved) folders.push_back(from.parent_path());
@@ -65,14 +66,14 @@ void trash_done(UndoableMenu& menu, const fs::path& folder, const Entries& entri
     const std::string first = entries.front().second;
     const std::int32_t count = trash_count(entries.size());
     if (result.all_ok) {
-        record_undo_with_notice(menu, level, text_moved_to_trash(first, count), result.moved);
+        undo.record_with_notice(level, text_moved_to_trash(first, count), result.moved);
         return;
     }
     Entries failed;
     for (const auto& entry : entries)
         if (still_there(entry.first)) failed.push_back(entry);
     if (failed.empty()) {
-        show_level_notice_timed(menu, level, text_moved_to_trash(first, count), 0);
+        menu.notices.show_level_notice_timed(level, text_moved_to_trash(first, count), 0);
         return;
     }
     for (const auto& entry : failed) log_line("Papierkorb fehlgeschlagen: {}", entry.first.string());
@@ -82,15 +83,17 @@ void trash_done(UndoableMenu& menu, const fs::path& folder, const Entries& entri
         std::string moved_name = file_action_name(moved_first);
         for (const auto& entry : entries)
             if (same_path(entry.first, moved_first)) moved_name = entry.second;
-        record_undo_with_notice(menu, level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
+        undo.record_with_notice(level, text_moved_to_trash(moved_name, trash_count(result.moved.size())),
                                 result.moved);
     }
-    show_level_notice_timed(menu, level, text_trash_failed(failed.front().second, trash_count(failed.size())), 1);
+    menu.notices.show_level_notice_timed(level, text_trash_failed(failed.front().second, trash_count(failed.size())),
+                                         1);
 }
 
 }  // namespace
 
-void trash_entries(UndoableMenu& menu, Keys& keys, std::size_t level, std::int32_t row, std::chrono::steady_clock::time_point now) {
+void trash_entries(NoticedMenu& menu, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
+                   std::chrono::steady_clock::time_point now) {
     Entries entries = selected_entries(menu, level, row);
     if (entries.empty() || level >= menu.levels.size()) return;
     const fs::path folder = menu.levels[level].path;
@@ -108,20 +111,23 @@ void trash_entries(UndoableMenu& menu, Keys& keys, std::size_t level, std::int32
             count == 1 ? tr(ui_context(), txt::trash_confirm, {QString::fromStdString(entries.front().second)})
                              .toStdString()
                        : tr_plural(ui_context(), plural_trash_confirm, {}, count).toStdString();
-        show_level_notice_timed(menu, level, question, 0);
+        menu.notices.show_level_notice_timed(level, question, 0);
         keys.ask_trash(TrashQuestion{std::move(paths), now});
         return;
     }
     if (log_action_items(menu.run, "in den Papierkorb legen", paths)) {
-        show_level_notice_timed(menu, level, text_moved_to_trash(entries.front().second, count), 0);
+        menu.notices.show_level_notice_timed(level, text_moved_to_trash(entries.front().second, count), 0);
         return;
     }
-    UndoableMenu* const shown = &menu;
+    NoticedMenu* const shown = &menu;
+    Undo* const steps = &undo;
     run_file_action(
         menu, level, "trash",
-        [shown, folder, entries, paths = std::move(paths)]() -> FileActionDone {
+        [shown, steps, folder, entries, paths = std::move(paths)]() -> FileActionDone {
             TrashResult result = move_to_trash(paths);
-            return [shown, folder, entries, result = std::move(result)] { trash_done(*shown, folder, entries, result); };
+            return [shown, steps, folder, entries, result = std::move(result)] {
+                trash_done(*shown, *steps, folder, entries, result);
+            };
         },
         text_trash_failed(entries.front().second, count));
 }

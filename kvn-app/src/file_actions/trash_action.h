@@ -11,12 +11,13 @@
 namespace kvn {
 
 class Keys;
-struct UndoableMenu;
+struct NoticedMenu;
+class Undo;
 
 inline constexpr std::chrono::seconds trash_confirm_window{5};
 
 // The first call's question is kept by the keys.
-void trash_entries(UndoableMenu& menu, Keys& keys, std::size_t level, std::int32_t row,
+void trash_entries(NoticedMenu& menu, Keys& keys, Undo& undo, std::size_t level, std::int32_t row,
                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace kvn

@@ -387,7 +387,7 @@ namespace {
 void open_link_dialog_from_text(ShownMenu& menu, LinkSaving& links, const std::string& text) {
     const auto address = web_url_from_text(text);
     if (!address) {
-        show_level_notice_timed(menu, 0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
+        menu.notices.show_level_notice_timed(0, tr(ui_context(), txt::no_web_address).toStdString(), 0);
         return;
     }
     const Config& config = menu_config(menu);
@@ -671,6 +671,10 @@ bool show_link_dialog_message(LinkSaving& links, const QString& text) {
     if (!links.dialog_visible()) return false;
     links.dialog->body().set_message(text);
     return true;
+}
+
+bool LinkSaving::notice_to_open_dialog(const std::string& text) {
+    return show_link_dialog_message(*this, QString::fromStdString(text));
 }
 
 }  // namespace kvn

@@ -18,6 +18,7 @@
 
 #include "lib/result.h"
 #include "link_save/link_dialog_model.h"
+#include "notices/notices.h"
 #include "weblink/link_save.h"
 #include "window/file_chooser.h"
 #include "window/window_root.h"
@@ -63,7 +64,7 @@ private:
 
 Result<std::shared_ptr<LinkDialogWindow>> build_link_dialog(ShownMenu& menu, LinkSaving& links);
 
-struct LinkSaving {
+struct LinkSaving final : NoticeDialog {
     explicit LinkSaving(FileChooser& chooser) : chooser(&chooser) {}
 
     std::shared_ptr<LinkDialogWindow> dialog;
@@ -74,6 +75,7 @@ struct LinkSaving {
     std::uint64_t check_seq = 0;
 
     bool dialog_visible() const { return dialog && dialog->window() && dialog->window()->isVisible(); }
+    bool notice_to_open_dialog(const std::string& text) override;
 };
 
 // Ctrl+V: the clipboard's text, when its first line is a web address, starts saving it into

@@ -22,6 +22,7 @@
 #include "menu_keys/menu_keys.h"
 #include "menu_show/menu_show.h"
 #include "menu_window/menu_window.h"
+#include "undo/undo.h"
 #include "notices/level_notices.h"
 #include "open_entry/open_path.h"
 #include "run/run_state.h"
@@ -30,7 +31,6 @@
 #include "texts/text_resource.h"
 #include "texts/ui_context.h"
 #include "text/utf8.h"
-#include "undo/undo_list.h"
 
 namespace kvn {
 
@@ -72,7 +72,7 @@ void ctrl_keys_copy(NoticedMenu& menu, std::size_t level, std::int32_t row, bool
             std::min<std::size_t>(entries.size(), std::numeric_limits<std::int32_t>::max()));
         text = tr_plural(ui_context(), cut ? plural_cut_hint : plural_copied_hint, {}, count);
     }
-    show_level_notice_timed(menu, level, text.toStdString(), 0);
+    menu.notices.show_level_notice_timed(level, text.toStdString(), 0);
 }
 
 QString ctrl_keys_clipboard_text(const MenuLevels& menu) {
@@ -132,7 +132,7 @@ bool Keys::run_ctrl_key_command(std::size_t level, std::int32_t selected_row, st
             ctrl_keys_copy(menu, level, selected_row, ctrl_keys_letter(key) == U'x');
             return true;
         case U'v': paste_into_level(level); return true;
-        case U'z': undo_last(menu, level); return true;
+        case U'z': undo_.undo_last(level); return true;
         case U'p': toggle_pin(menu); return true;
         case U',': Q_EMIT settings_requested(); return true;
         // The folder itself, as the app menu's row and the level's own button open it.

@@ -5,9 +5,15 @@
 
 namespace kvn {
 
-Keys::Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview,
-           KeyLinks& links)
-    : menu_(menu), opening_(opening), level_actions_(level_actions), files_(files), preview_(preview), links_(links) {}
+Keys::Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyFileActions& files,
+           KeyPreview& preview, KeyLinks& links)
+    : menu_(menu),
+      opening_(opening),
+      level_actions_(level_actions),
+      undo_(undo),
+      files_(files),
+      preview_(preview),
+      links_(links) {}
 
 std::optional<QPointF> Keys::level_position(std::size_t level) const {
     if (level >= state_.level_positions.size()) return std::nullopt;

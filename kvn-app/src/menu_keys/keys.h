@@ -2,8 +2,8 @@
 
 // The open menu's keys and the menu window's signals: what their handlers keep between calls
 // and what the window's events note for them, the key commands, and the handlers that touch
-// that state. What they ask of the parts above goes through the interfaces of key_asks.h; the
-// settings and feedback windows and a restart are signals.
+// that state. What they ask of the parts above goes through the interfaces of key_asks.h and
+// an undo to the undo list; the settings and feedback windows and a restart are signals.
 
 #include <QObject>
 #include <QPointF>
@@ -25,13 +25,14 @@ class LevelActions;
 class MenuWindow;
 class Opening;
 struct ShownMenu;
+class Undo;
 
 class Keys : public QObject {
     Q_OBJECT
 
 public:
-    Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, KeyFileActions& files, KeyPreview& preview,
-         KeyLinks& links);
+    Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyFileActions& files,
+         KeyPreview& preview, KeyLinks& links);
 
     // Noted by the menu window's events: the pointer's motion, bare modifiers, touch input.
     MenuInputState& input() { return input_; }
@@ -93,6 +94,7 @@ private:
     ShownMenu& menu_;
     Opening& opening_;
     LevelActions& level_actions_;
+    Undo& undo_;
     KeyFileActions& files_;
     KeyPreview& preview_;
     KeyLinks& links_;

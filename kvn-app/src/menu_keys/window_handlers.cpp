@@ -126,7 +126,7 @@ void on_level_list_top(MenuLevels& menu, std::int32_t level, double y) {
 }
 
 void on_notice_height(NoticedMenu& menu, std::int32_t level, double extra) {
-    set_level_notice_extra(menu, handler_level(level), static_cast<float>(extra));
+    menu.notices.set_level_notice_extra(handler_level(level), static_cast<float>(extra));
 }
 
 bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {

@@ -8,7 +8,7 @@
 
 #include "config/config.h"
 #include "menu_show/show_state.h"
-#include "undo/undoable_menu.h"
+#include "notices/noticed_menu.h"
 
 class QObject;
 
@@ -17,10 +17,10 @@ namespace kvn {
 class Fade;
 class Placement;
 
-struct ShownMenu : UndoableMenu {
+struct ShownMenu : NoticedMenu {
     // `fade` and `placement` are only used once the menu is built.
     ShownMenu(RunState& run, Fade& fade, Placement& placement)
-        : UndoableMenu(run), fade_(fade), placement_(placement) {}
+        : NoticedMenu(run), fade_(fade), placement_(placement) {}
     MenuShowState show;
     // The window's fade, which the showing drives.
     Fade& fade() const { return fade_; }

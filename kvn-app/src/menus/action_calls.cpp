@@ -20,34 +20,21 @@ void Menus::reveal_path(const std::filesystem::path& path) {
     kvn::reveal_path(run, path);
 }
 
-void Menus::open_settings_page(std::int32_t page) {
-    Q_EMIT settings_page_requested(page);
-}
-
-void Menus::choose_menu_folder() {
-    kvn::close_menu(*this);
-    Q_EMIT menu_folder_choice_requested();
-}
-
-void Menus::restore_header_footer(const std::shared_ptr<const Config>& before) {
-    Q_EMIT header_footer_restore_requested(before);
-}
-
 void Menus::commit_rename() {
-    kvn::commit_rename(*this);
+    kvn::commit_rename(*this, undo_);
 }
 
 // No preview window exists yet.
 void Menus::new_folder(std::size_t level) {
-    create_new_folder(*this, level);
+    create_new_folder(*this, undo_, level);
 }
 
 void Menus::new_divider(std::size_t level) {
-    create_new_divider(*this, level);
+    create_new_divider(*this, undo_, level);
 }
 
 void Menus::undo_file_step_later(std::size_t level, UndoStep step) {
-    run_file_undo(*this, level, std::move(step));
+    run_file_undo(*this, undo_, level, std::move(step));
 }
 
 

@@ -16,15 +16,15 @@ void Menus::start_rename(std::size_t level, std::int32_t row) {
 }
 
 void Menus::trash_entries(std::size_t level, std::int32_t row) {
-    kvn::trash_entries(*this, keys_, level, row);
+    kvn::trash_entries(*this, keys_, undo_, level, row);
 }
 
 void Menus::move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) {
-    kvn::move_entry_in_order(*this, level, row, insert_index);
+    kvn::move_entry_in_order(*this, undo_, level, row, insert_index);
 }
 
 void Menus::drop_entry_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row) {
-    drop_entry_on_row(*this, drops, level, source_row, folder_row);
+    drop_entry_on_row(*this, drops, undo_, level, source_row, folder_row);
 }
 
 void Menus::drag_entry_out(std::int32_t level, std::int32_t row, bool ask) {
@@ -41,7 +41,7 @@ void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {
 }
 
 void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
-    paste_clipboard_files(*this, level, files);
+    paste_clipboard_files(*this, undo_, level, files);
 }
 
 void Menus::open_feedback_window() {

@@ -11,6 +11,7 @@
 
 namespace kvn {
 
+// The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
     : ShownMenu(run, fade_, placement_),
       placement_(*this),
@@ -21,9 +22,11 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       links(chooser),
       look_(*this),
       fade_(*this),
+      undo_(*this, notices, *this),
       level_actions_(*this),
-      keys_(*this, opening_, level_actions_, *this, *this, *this) {
+      keys_(*this, opening_, level_actions_, undo_, *this, *this, *this) {
     placement_.answer_look_with(look_);
+    notices.answer_with(undo_, links);
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);
@@ -36,6 +39,13 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&keys_, &Keys::settings_requested, this, &Menus::settings_requested);
     connect(&keys_, &Keys::restart_requested, this, &Menus::restart_requested);
     connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
+    connect(&notices, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
+    connect(&notices, &Notices::menu_folder_choice_requested, this, [this] {
+        kvn::close_menu(*this);
+        Q_EMIT menu_folder_choice_requested();
+    });
+    connect(&undo_, &Undo::header_footer_restore_requested, this, &Menus::header_footer_restore_requested);
+    connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
 }
 
 Menus::~Menus() {

@@ -31,6 +31,7 @@
 #include "preview_window/preview_control.h"
 #include "preview_window/preview_steps.h"
 #include "menu_window/window_events.h"
+#include "undo/undo.h"
 
 namespace kvn {
 
@@ -39,7 +40,8 @@ class Menus : public QObject,
               public MenuWindowEvents,
               public KeyFileActions,
               public KeyPreview,
-              public KeyLinks {
+              public KeyLinks,
+              public FileStepUndo {
     Q_OBJECT
 
 private:
@@ -63,19 +65,16 @@ public:
 
     // What the entry actions ask of the rest of the program (action_calls.cpp).
     void reveal_path(const std::filesystem::path& path) override;
-    void open_settings_page(std::int32_t page) override;
-    void choose_menu_folder() override;
-    void restore_header_footer(const std::shared_ptr<const Config>& before) override;
     void commit_rename() override;
     bool preview_shown() const override;
     void undo_file_step_later(std::size_t level, UndoStep step) override;
-    void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        Q_EMIT renamed_path_settings_requested(from, to);
-    }
 
     // A new folder or divider in the level's folder, edited in place.
     void new_folder(std::size_t level);
     void new_divider(std::size_t level);
+
+    // The program's undo list.
+    Undo& undo() { return undo_; }
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
@@ -124,9 +123,6 @@ public:
     void paste_files(std::size_t level, const ClipboardFiles& files) override;
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
         return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
-    }
-    bool notice_to_open_dialog(const std::string& text) override {
-        return show_link_dialog_message(links, QString::fromStdString(text));
     }
     // Ctrl+B or the menu window's feedback button.
     void open_feedback_window();
@@ -224,6 +220,7 @@ Q_SIGNALS:
 private:
     LookControl look_;
     Fade fade_;
+    Undo undo_;
     LevelActions level_actions_;
     Keys keys_;
 };

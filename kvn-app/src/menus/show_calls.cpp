@@ -144,7 +144,7 @@ void Menus::handle_drop(QPointF position, const DroppedContent& content) {
         keys_.input().pointer_moved = false;
         keys_.input().motion.reset();
     }
-    kvn::handle_drop(*this, drops, launcher_, position, content,
+    kvn::handle_drop(*this, drops, launcher_, undo_, position, content,
                      [this](const std::filesystem::path& folder, const std::string& address,
                             const std::optional<std::string>& title) {
                          open_link_dialog(*this, links, folder, address, title);

@@ -10,7 +10,8 @@
 #include "lib/thread.h"
 #include "log/log.h"
 #include "notices/level_notices.h"
-#include "notices/noticed_menu.h"
+#include "notices/notices.h"
+#include "levels/menu_levels.h"
 #include "run/run_state.h"
 #include "state/state_files.h"
 #include "texts/text_ids.h"
@@ -50,10 +51,10 @@ NoticeSaveOrder& notice_save_order(std::string_view file_name) {
 }
 
 // The save threads get copies: the menu may be gone before they finish.
-void save_notice_state_file(const NoticedMenu& menu, std::string_view file_name, std::string thread_name,
+void save_notice_state_file(const RunState& run, std::string_view file_name, std::string thread_name,
                             std::string text) {
-    if (menu.run.test_mode) return;
-    std::filesystem::path folder = menu.run.config_path.parent_path();
+    if (run.test_mode) return;
+    std::filesystem::path folder = run.config_path.parent_path();
     if (folder.empty()) return;
     NoticeSaveOrder& order = notice_save_order(file_name);
     const std::uint64_t number = ++order.requested;
@@ -87,25 +88,25 @@ std::string search_hint_state_text(const std::optional<SearchHintCounters>& stat
     return fmt::format("{} {}\n", (*state)[0], (*state)[1]);
 }
 
-void count_usage_day(NoticedMenu& menu, std::uint64_t today) {
-    if (!menu.notices.rating) return;
-    auto& state = *menu.notices.rating;
+void Notices::count_usage_day(std::uint64_t today) {
+    if (!rating_) return;
+    auto& state = *rating_;
     if (state[rating_field::last_usage_day] == today) return;
     state[rating_field::usage_days] = notice_saturating_add(state[rating_field::usage_days], 1);
     state[rating_field::last_usage_day] = today;
-    save_rating_state(menu);
+    save_rating_state();
 }
 
-void count_start(NoticedMenu& menu) {
-    if (!menu.notices.rating) return;
-    auto& starts = (*menu.notices.rating)[rating_field::starts];
+void Notices::count_start() {
+    if (!rating_) return;
+    auto& starts = (*rating_)[rating_field::starts];
     starts = notice_saturating_add(starts, 1);
-    save_rating_state(menu);
+    save_rating_state();
 }
 
-bool maybe_show_rating_prompt(NoticedMenu& menu, std::uint64_t today) {
-    if (!menu.notices.rating) return false;
-    auto& state = *menu.notices.rating;
+bool Notices::maybe_show_rating_prompt(std::uint64_t today) {
+    if (!rating_) return false;
+    auto& state = *rating_;
     const std::uint64_t shown = state[rating_field::times_shown];
     const std::uint64_t last = state[rating_field::last_shown_day];
     const bool used_enough = state[rating_field::usage_days] >= rating_prompt_usage_days &&
@@ -117,40 +118,40 @@ bool maybe_show_rating_prompt(NoticedMenu& menu, std::uint64_t today) {
     const bool clock_set_back = shown < 2 && today < last && used_enough;
     if (!first_time && !same_day_again && !second_time && !clock_set_back) return false;
 
-    set_level_notice(menu, 0, notice_state_text(txt::rating_prompt), NoticeAction::rating_prompt, 0);
+    set_level_notice(0, notice_state_text(txt::rating_prompt), NoticeAction::rating_prompt, 0);
     if (today == last && shown != 0) return false;
     state[rating_field::times_shown] = notice_saturating_add(shown, 1);
     state[rating_field::last_shown_day] = today;
     return true;
 }
 
-void end_rating_prompt(NoticedMenu& menu) {
-    menu.notices.rating.reset();
-    save_rating_state(menu);
-    set_level_notice(menu, 0, {}, NoticeAction::none, 0);
+void Notices::end_rating_prompt() {
+    rating_.reset();
+    save_rating_state();
+    set_level_notice(0, {}, NoticeAction::none, 0);
 }
 
-void show_search_hint(NoticedMenu& menu, std::uint64_t today) {
-    if (!menu.notices.search_hint) return;
-    auto& state = *menu.notices.search_hint;
+void Notices::show_search_hint(std::uint64_t today) {
+    if (!search_hint_) return;
+    auto& state = *search_hint_;
     const std::uint64_t last = state[search_hint_field::last_shown_day];
     const std::uint64_t days = state[search_hint_field::days_shown];
     if (days >= search_hint_show_days && today != last) return;
-    if (menu.levels.empty() || !menu.levels.front().notice_text.empty()) return;
-    show_level_notice_timed(menu, 0, notice_state_text(txt::type_to_search_hint), 0);
+    if (menu_.levels.empty() || !menu_.levels.front().notice_text.empty()) return;
+    show_level_notice_timed(0, notice_state_text(txt::type_to_search_hint), 0);
     if (days > 0 && today == last) return;
     state[search_hint_field::days_shown] = notice_saturating_add(days, 1);
     state[search_hint_field::last_shown_day] = today;
-    save_search_hint_state(menu);
+    save_search_hint_state();
 }
 
-void end_search_hint(NoticedMenu& menu) {
-    menu.notices.search_hint.reset();
-    save_search_hint_state(menu);
-    if (menu.levels.empty()) return;
-    const MenuLevel& first = menu.levels.front();
+void Notices::end_search_hint() {
+    search_hint_.reset();
+    save_search_hint_state();
+    if (menu_.levels.empty()) return;
+    const MenuLevel& first = menu_.levels.front();
     if (first.notice_action == NoticeAction::none && first.notice_text == notice_state_text(txt::type_to_search_hint)) {
-        set_level_notice(menu, 0, {}, NoticeAction::none, 0);
+        set_level_notice(0, {}, NoticeAction::none, 0);
     }
 }
 
@@ -160,12 +161,12 @@ void write_notice_state_file(const std::filesystem::path& target, const std::str
     }
 }
 
-void save_rating_state(NoticedMenu& menu) {
-    save_notice_state_file(menu, rating_file_name, "review-save", rating_state_text(menu.notices.rating));
+void Notices::save_rating_state() {
+    save_notice_state_file(menu_.run, rating_file_name, "review-save", rating_state_text(rating_));
 }
 
-void save_search_hint_state(NoticedMenu& menu) {
-    save_notice_state_file(menu, search_hint_file_name, "search-hint-save", search_hint_state_text(menu.notices.search_hint));
+void Notices::save_search_hint_state() {
+    save_notice_state_file(menu_.run, search_hint_file_name, "search-hint-save", search_hint_state_text(search_hint_));
 }
 
 }  // namespace kvn

@@ -47,23 +47,6 @@ struct UndoStep {
 
 inline constexpr std::size_t undo_list_limit = 10;
 
-struct UndoList {
-    std::vector<UndoStep> steps;  // oldest first
-};
-
-struct UndoableMenu;
-
-void push_undo_step(UndoableMenu& menu, std::size_t level, std::string description, UndoKind kind);
-// The newest step as the level's undo offer, or no offer when the list is empty.
-void show_undo_offer(UndoableMenu& menu, std::size_t level);
-// The notice of a finished move to the trash (`trash_text`, the "… liegt im Papierkorb" text
-// of the entry's name and count): an undo step with paths, a timed notice without.
-void record_undo_with_notice(UndoableMenu& menu, std::size_t level, const std::string& trash_text,
-                             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
-// Undoes the newest step; the step is gone from the list whether or not that succeeds. A file
-// step is handed to the file actions, which undo it off the UI thread.
-void undo_last(UndoableMenu& menu, std::size_t level);
-
 // The offer text of a step in the UI language: its description and " (Strg+Z)".
 std::string undo_offer_text(const UndoStep& step);
 

@@ -1,0 +1,74 @@
+#include "undo/undo.h"
+
+#include "lib/path_key.h"
+#include "levels/level_fill.h"
+#include "log/log.h"
+#include "notices/level_notices.h"
+#include "texts/text_catalogue.h"
+#include "texts/text_ids.h"
+#include "texts/ui_context.h"
+#include "levels/menu_levels.h"
+
+namespace kvn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string undo_catalogue_text(TextId text) {
+    return std::string(catalogue_text(std::size_t(ui_context().language()), text));
+}
+
+}  // namespace
+
+std::string undo_offer_text(const UndoStep& step) {
+    return step.description + " (" + undo_catalogue_text(txt::key_ctrl) + "+Z)";
+}
+
+Undo::Undo(MenuLevels& menu, Notices& notices, FileStepUndo& files) : menu_(menu), notices_(notices), files_(files) {}
+
+void Undo::show_offer(std::size_t level) {
+    if (steps_.empty()) notices_.set_level_notice(level, {}, NoticeAction::none, 0);
+    else notices_.set_level_notice(level, undo_offer_text(steps_.back()), NoticeAction::undo, 0);
+}
+
+void Undo::push_step(std::size_t level, std::string description, UndoKind kind) {
+    // A series of moves in one folder is one step that restores the order from before the first.
+    const auto* order = std::get_if<ManualOrderStep>(&kind);
+    const auto* newest = steps_.empty() ? nullptr : std::get_if<ManualOrderStep>(&steps_.back().kind);
+    if (!(order && newest && same_path(order->folder, newest->folder))) {
+        if (steps_.size() >= undo_list_limit) steps_.erase(steps_.begin());
+        steps_.push_back(UndoStep{std::move(description), std::move(kind)});
+    }
+    show_offer(level);
+}
+
+void Undo::record_with_notice(std::size_t level, const std::string& trash_text,
+                              std::vector<std::pair<fs::path, fs::path>> trashed) {
+    if (trashed.empty()) {
+        notices_.show_level_notice_timed(level, trash_text, 0);
+        return;
+    }
+    push_step(level, trash_text + " · " + undo_catalogue_text(txt::undo),
+              FileStep{FileStepSort::trashed, std::move(trashed)});
+}
+
+void Undo::undo_last(std::size_t level) {
+    if (steps_.empty()) return;
+    UndoStep step = std::move(steps_.back());
+    steps_.pop_back();
+
+    if (std::holds_alternative<FileStep>(step.kind)) {
+        files_.undo_file_step_later(level, std::move(step));
+        return;
+    }
+
+    if (auto* order = std::get_if<ManualOrderStep>(&step.kind)) {
+        write_manual_order_later(menu_, order->folder, std::move(order->order));
+    } else if (auto* header = std::get_if<HeaderFooterStep>(&step.kind)) {
+        if (header->config) Q_EMIT header_footer_restore_requested(header->config);
+    }
+    show_offer(level);
+}
+
+}  // namespace kvn

@@ -1,0 +1,71 @@
+#pragma once
+
+// The program's undo list as an owner: it keeps the last undoable steps and offers the newest
+// on the level where it happened.
+
+#include <QObject>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/config.h"
+#include "notices/notices.h"
+#include "undo/undo_list.h"
+
+namespace kvn {
+
+struct MenuLevels;
+
+// Undoing a file step is the file actions' work, done off the UI thread.
+class FileStepUndo {
+public:
+    // Reverses the file step of `step`; `level` is where its offer stood.
+    virtual void undo_file_step_later(std::size_t level, UndoStep step) = 0;
+
+protected:
+    ~FileStepUndo() = default;
+};
+
+class Undo : public QObject, public NoticeUndo {
+    Q_OBJECT
+
+public:
+    // The offers are notices of the levels; all three outlive the undo list.
+    Undo(MenuLevels& menu, Notices& notices, FileStepUndo& files);
+
+    // Oldest first.
+    const std::vector<UndoStep>& steps() const { return steps_; }
+
+    void push_step(std::size_t level, std::string description, UndoKind kind);
+    // The newest step as the level's undo offer, or no offer when the list is empty.
+    void show_offer(std::size_t level);
+    // The notice of a finished move to the trash (`trash_text`, the "… liegt im Papierkorb"
+    // text of the entry's name and count): an undo step with paths, a timed notice without.
+    void record_with_notice(std::size_t level, const std::string& trash_text,
+                            std::vector<std::pair<std::filesystem::path, std::filesystem::path>> trashed);
+    // Undoes the newest step; the step is gone from the list whether or not that succeeds.
+    void undo_last(std::size_t level);
+    void undo_newest_step(std::size_t level) override { undo_last(level); }
+
+    // A rename or its undo: the settings that name `from` or a path below it name `to`.
+    void settings_follow_renamed_path(const std::filesystem::path& from, const std::filesystem::path& to) {
+        Q_EMIT renamed_path_settings_requested(from, to);
+    }
+
+Q_SIGNALS:
+    // An undo puts the header and footer settings of `before` back into the configuration.
+    void header_footer_restore_requested(std::shared_ptr<const Config> before);
+    void renamed_path_settings_requested(const std::filesystem::path& from, const std::filesystem::path& to);
+
+private:
+    MenuLevels& menu_;
+    Notices& notices_;
+    FileStepUndo& files_;
+    std::vector<UndoStep> steps_;
+};
+
+}  // namespace kvn
