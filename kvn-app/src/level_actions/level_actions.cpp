@@ -15,29 +15,18 @@
 
 namespace kvn {
 
-namespace {
-
-// The open level a command names; none past the open levels.
-std::optional<std::size_t> level_actions_level(const MenuLevels& menu, std::int32_t level) {
-    const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
-    if (index >= menu.levels.size()) return std::nullopt;
-    return index;
-}
-
-}  // namespace
-
 LevelActions::LevelActions(ShownMenu& menu) : menu_(menu) {}
 
 void LevelActions::on_new_folder(std::int32_t level) {
-    if (auto index = level_actions_level(menu_, level)) Q_EMIT new_folder_requested(*index);
+    if (auto index = named_open_level(menu_, level)) Q_EMIT new_folder_requested(*index);
 }
 
 void LevelActions::on_new_divider(std::int32_t level) {
-    if (auto index = level_actions_level(menu_, level)) Q_EMIT new_divider_requested(*index);
+    if (auto index = named_open_level(menu_, level)) Q_EMIT new_divider_requested(*index);
 }
 
 void LevelActions::on_paste_into_level(std::int32_t level) {
-    if (auto index = level_actions_level(menu_, level)) Q_EMIT paste_requested(*index);
+    if (auto index = named_open_level(menu_, level)) Q_EMIT paste_requested(*index);
 }
 
 void LevelActions::on_folder_rules_for_entry(std::int32_t level, std::int32_t row) {
@@ -45,7 +34,7 @@ void LevelActions::on_folder_rules_for_entry(std::int32_t level, std::int32_t ro
 }
 
 void LevelActions::on_title_click(std::int32_t level, double x, double y, bool title_shown) {
-    const auto index = level_actions_level(menu_, level);
+    const auto index = named_open_level(menu_, level);
     if (!index) return;
     const std::optional<TitleClick> first = std::exchange(state_.title_click, std::nullopt);
     if (first && first->level == *index && title_shown && open_entry_config(menu_).open_dir_with_title_double_click) {

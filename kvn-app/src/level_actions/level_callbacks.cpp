@@ -13,23 +13,18 @@
 
 namespace kvn {
 
-namespace {
-
-// The open level a callback names; none past the open levels.
-std::optional<std::size_t> level_callbacks_level(const MenuLevels& menu, std::int32_t level) {
+std::optional<std::size_t> named_open_level(const MenuLevels& menu, std::int32_t level) {
     const std::size_t index = level < 0 ? 0 : static_cast<std::size_t>(level);
     if (index >= menu.levels.size()) return std::nullopt;
     return index;
 }
 
-}  // namespace
-
 void on_open_level_folder(ShownMenu& menu, std::int32_t level) {
-    if (auto index = level_callbacks_level(menu, level)) open_level_folder(menu, *index);
+    if (auto index = named_open_level(menu, level)) open_level_folder(menu, *index);
 }
 
 void on_level_edit_left(MenuLevels& menu, std::int32_t level) {
-    const auto index = level_callbacks_level(menu, level);
+    const auto index = named_open_level(menu, level);
     if (!index || !menu.edit || menu.edit->level != *index) return;
     menu.commit_rename();
 }
@@ -48,11 +43,11 @@ void on_rename_cancel(MenuLevels& menu, std::int32_t level) {
 }
 
 void on_reveal_entry(MenuLevels& menu, std::int32_t level, std::int32_t row) {
-    if (auto index = level_callbacks_level(menu, level)) reveal_entry(menu, *index, row);
+    if (auto index = named_open_level(menu, level)) reveal_entry(menu, *index, row);
 }
 
 void on_reset_level_order(MenuLevels& menu, std::int32_t level) {
-    const auto index = level_callbacks_level(menu, level);
+    const auto index = named_open_level(menu, level);
     if (!index || !menu.folder_cache) return;
     write_manual_order_later(menu, menu.levels[*index].path, std::nullopt);
 }

@@ -6,12 +6,17 @@
 // level or row outside the open ones does nothing.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kvn {
 
 struct MenuLevels;
 struct ShownMenu;
+
+// The open level a command or callback names; none past the open levels.
+std::optional<std::size_t> named_open_level(const MenuLevels& menu, std::int32_t level);
 
 void on_open_level_folder(ShownMenu& menu, std::int32_t level);
 // The edit field of the level lost the focus or took Return: an edit open on exactly that
