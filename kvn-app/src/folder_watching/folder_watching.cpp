@@ -236,14 +236,14 @@ private:
     }
 
     // The preload read the menu folders before their watches were set up: a change in between
-    // reached no watch and would stay out of the menu until the folder changed again. Written-to
-    // times a little before the cache was made also count, for file systems that round them.
+    // reached no watch and would stay out of the menu until the folder changed again. Only
+    // folders written to since the cache was made are read again: the others were read whole.
     void catch_up_watched_roots() {
         if (!cache_ || watched_roots_.empty()) return;
         std::vector<fs::path> roots;
         for (const Candidate& candidate : watched_roots_) roots.push_back(candidate.root.path);
         std::vector<fs::path> changed =
-            reload_cached_written_since(cache_, roots, cache_->created_at() - std::chrono::seconds(2));
+            reload_cached_written_since(cache_, roots, cache_->created_at());
         if (!changed.empty() && on_change_) on_change_(std::move(changed));
     }
 
