@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app_menu/app_menu.h"
+#include "app_commands/head_buttons.h"
 #include "cache/folder_cache.h"
 #include "cache/folder_reload.h"
 #include "config/config_table.h"

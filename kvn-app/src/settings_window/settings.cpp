@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app_menu/app_commands.h"
-#include "app_menu/app_menu.h"
+#include "app_commands/head_buttons.h"
 #include "cache/folder_cache.h"
 #include "config/colour.h"
 #include "config/config_load.h"
