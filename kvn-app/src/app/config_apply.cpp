@@ -18,7 +18,7 @@
 #include "globals/appearance.h"
 #include "globals/window_globals.h"
 #include "hotkeys/hotkeys.h"
-#include "hotkeys/register_hotkeys.h"
+#include "key_input/hotkey_config.h"
 #include "levels/level_fill.h"
 #include "levels/level_icons.h"
 #include "lib/thread.h"

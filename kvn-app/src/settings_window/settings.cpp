@@ -21,9 +21,9 @@
 #include "globals/theme.h"
 #include "globals/window_globals.h"
 #include "http/service_settings.h"
-#include "hotkeys/hotkey_notice.h"
-#include "hotkeys/hotkeys.h"
-#include "hotkeys/register_hotkeys.h"
+#include "key_input/hotkey_notice.h"
+#include "key_input/hotkey_state.h"
+#include "key_input/hotkey_config.h"
 #include "icons/icon_wait.h"
 #include "lib/home_folder.h"
 #include "lib/install.h"
@@ -124,7 +124,7 @@ std::optional<std::size_t> shown_menu_index(const Config& config, const Menus& m
 SettingsSession::SettingsSession() = default;
 SettingsSession::~SettingsSession() = default;
 
-Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, SettingsSetup setup)
+Settings::Settings(RunState& run, Menus& menus, const HotkeyState* hotkeys, SettingsSetup setup)
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)),
       stage_menu_(std::make_unique<MenusStage>(menus)),
       manual_orders_(std::make_unique<MenusFolderOrders>(menus)) {
