@@ -45,7 +45,7 @@
 #include "notices/level_notices.h"
 #include "run/run_state.h"
 #include "placement/placement.h"
-#include "placement/level_frames.h"
+#include "level_ui/level_frames.h"
 #include "placement/level_columns.h"
 #include "placement/menu_window_place.h"
 #include "placement/screen_monitors.h"

@@ -197,7 +197,7 @@ std::optional<QPointF> Menus::keyboard_row_position() const {
 }
 
 void Menus::set_window_shape() {
-    kvn::set_window_shape(*this, placement_);
+    kvn::set_window_shape(*this, placement_.max_level_height(), placement_.frames());
 }
 
 void Menus::note_window_frame() {
