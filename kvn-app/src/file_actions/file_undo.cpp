@@ -18,7 +18,7 @@
 #include "base/file_utils.h"
 #include "desktop/trash.h"
 #include "log/log.h"
-#include "menu_keys/ctrl_keys.h"
+#include "run/recorded_actions.h"
 #include "notices/level_notices.h"
 #include "run/run_state.h"
 #include "texts/text_ids.h"

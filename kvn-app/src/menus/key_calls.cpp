@@ -16,7 +16,9 @@ void Menus::start_rename(std::size_t level, std::int32_t row) {
 }
 
 void Menus::trash_entries(std::size_t level, std::int32_t row) {
-    kvn::trash_entries(*this, keys_, undo_, level, row);
+    std::optional<TrashQuestion> question = keys_.take_trash_question();
+    kvn::trash_entries(*this, question, undo_, level, row);
+    if (question) keys_.ask_trash(std::move(*question));
 }
 
 void Menus::move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) {
