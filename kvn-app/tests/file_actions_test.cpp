@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/file_undo.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/paste.h"

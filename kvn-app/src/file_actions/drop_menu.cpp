@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "entry/menu_entry.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "globals/appearance.h"
 #include "launcher/launcher.h"

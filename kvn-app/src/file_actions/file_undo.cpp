@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "cache/folder_cache.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "file_actions/rename_action.h"
 #include "file_ops/file_ops.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "entry/menu_entry.h"
-#include "file_actions/file_action_run.h"
+#include "file_work/file_action_run.h"
 #include "file_actions/new_entries.h"
 #include "levels/row_select.h"
 #include "lib/path_key.h"
