@@ -24,7 +24,7 @@
 #include "menu_window/menu_window.h"
 #include "undo/undo.h"
 #include "notices/level_notices.h"
-#include "open_entry/open_path.h"
+#include "file_manager/reveal.h"
 #include "levels/row_select.h"
 #include "run/recorded_actions.h"
 #include "run/run_state.h"
