@@ -125,8 +125,8 @@ void on_level_list_top(MenuLevels& menu, std::int32_t level, double y) {
     if (menu.edit && menu.edit->level == index) handler_commit_rename(menu);
 }
 
-void on_notice_height(NoticedMenu& menu, std::int32_t level, double extra) {
-    menu.notices.set_level_notice_extra(handler_level(level), static_cast<float>(extra));
+void on_notice_height(Notices& notices, std::int32_t level, double extra) {
+    notices.set_level_notice_extra(handler_level(level), static_cast<float>(extra));
 }
 
 bool Keys::on_key_pressed(const std::string& text, bool ctrl, bool shift) {

@@ -346,7 +346,7 @@ void show_menu(ShownMenu& menu, const std::filesystem::path& path, std::optional
     show.shown_root = path;
     show_mark(menu, open_mark::folder);
 
-    menu.notices.show_opening_notices();
+    menu.notices().show_opening_notices();
     show_mark(menu, open_mark::notices);
     show.levels_building = false;
 

@@ -8,24 +8,27 @@
 
 #include "config/config.h"
 #include "menu_show/show_state.h"
-#include "notices/noticed_menu.h"
+#include "levels/menu_levels.h"
 
 class QObject;
 
 namespace kvn {
 
 class Fade;
+class Notices;
 class Placement;
 
-struct ShownMenu : NoticedMenu {
-    // `fade` and `placement` are only used once the menu is built.
-    ShownMenu(RunState& run, Fade& fade, Placement& placement)
-        : NoticedMenu(run), fade_(fade), placement_(placement) {}
+struct ShownMenu : MenuLevels {
+    // `fade`, `placement` and `notices` are only used once the menu is built.
+    ShownMenu(RunState& run, Fade& fade, Placement& placement, Notices& notices)
+        : MenuLevels(run), fade_(fade), placement_(placement), notices_(notices) {}
     MenuShowState show;
     // The window's fade, which the showing drives.
     Fade& fade() const { return fade_; }
     // Where the menu window stands, which the showing places and moves.
     Placement& placement() const { return placement_; }
+    // The levels' notices, which the opening shows.
+    Notices& notices() const { return notices_; }
 
     // The configuration of the menu of `folder`, applied to the windows when it is not the
     // one in force.
@@ -53,6 +56,7 @@ protected:
 private:
     Fade& fade_;
     Placement& placement_;
+    Notices& notices_;
 };
 
 }  // namespace kvn

@@ -13,7 +13,8 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, fade_, placement_),
+    : ShownMenu(run, fade_, placement_, notices_),
+      notices_(*this),
       placement_(*this),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
@@ -22,11 +23,11 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       links(chooser),
       look_(*this),
       fade_(*this),
-      undo_(*this, notices, *this),
+      undo_(*this, notices_, *this),
       level_actions_(*this),
       keys_(*this, opening_, level_actions_, undo_, *this, *this, *this) {
     placement_.answer_look_with(look_);
-    notices.answer_with(undo_, links);
+    notices_.answer_with(undo_, links);
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);
@@ -39,8 +40,8 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&keys_, &Keys::settings_requested, this, &Menus::settings_requested);
     connect(&keys_, &Keys::restart_requested, this, &Menus::restart_requested);
     connect(&keys_, &Keys::feedback_requested, this, &Menus::open_feedback_window);
-    connect(&notices, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
-    connect(&notices, &Notices::menu_folder_choice_requested, this, [this] {
+    connect(&notices_, &Notices::settings_page_requested, this, &Menus::settings_page_requested);
+    connect(&notices_, &Notices::menu_folder_choice_requested, this, [this] {
         kvn::close_menu(*this);
         Q_EMIT menu_folder_choice_requested();
     });

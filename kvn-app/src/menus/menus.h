@@ -26,6 +26,7 @@
 #include "menu_keys/key_asks.h"
 #include "menu_keys/keys.h"
 #include "menu_show/shown_menu.h"
+#include "notices/notices.h"
 #include "placement/placement.h"
 #include "open_entry/opening.h"
 #include "preview_window/preview_control.h"
@@ -45,6 +46,8 @@ class Menus : public QObject,
     Q_OBJECT
 
 private:
+    // The levels' notices: made before every owner that shows one.
+    Notices notices_;
     // Where the menu window stands: made first, the owners below place and move the menu.
     Placement placement_;
     // First made and last gone: the windows and dialogs below hold them. The check and the
@@ -75,6 +78,8 @@ public:
 
     // The program's undo list.
     Undo& undo() { return undo_; }
+    // The levels' notices and what they keep between openings.
+    Notices& notices() { return notices_; }
 
     // The preview window's record and the feedback window's owner.
     PreviewRecord preview;
