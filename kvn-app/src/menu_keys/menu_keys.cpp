@@ -356,7 +356,7 @@ bool Keys::run_key_command(std::string_view key_text, bool ctrl, bool shift) {
     }
     if (key == menu_key::escape) {
         if (menu.preview_shown()) {
-            menu.close_preview();
+            Q_EMIT preview_close_requested();
         } else if (level_shows_search_row(level)) {
             clear_level_search(menu, index);
         } else {

@@ -13,8 +13,9 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, fade_, placement_, notices_),
+    : ShownMenu(run, fade_, placement_, notices_, showing_),
       notices_(*this),
+      showing_(*this),
       placement_(*this),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
@@ -45,6 +46,13 @@ Menus::Menus(RunState& run, FileChooser& chooser)
         kvn::close_menu(*this);
         Q_EMIT menu_folder_choice_requested();
     });
+    connect(&showing_, &Showing::shown_changed, this, &Menus::visibility_changed);
+    connect(&showing_, &Showing::rename_commit_wanted, this, &Menus::commit_rename);
+    connect(&showing_, &Showing::preview_close_wanted, this, &Menus::close_preview);
+    connect(&showing_, &Showing::app_menu_close_wanted, this, &Menus::app_menu_close_requested);
+    connect(&showing_, &Showing::program_took_focus, this, [this] { opening_.finish_program_start("Fokus abgegeben"); });
+    connect(&showing_, &Showing::program_start_dropped, this, [this] { opening_.drop_program_start(); });
+    connect(&keys_, &Keys::preview_close_requested, this, &Menus::close_preview);
     connect(&undo_, &Undo::header_footer_restore_requested, this, &Menus::header_footer_restore_requested);
     connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
 }
