@@ -17,7 +17,7 @@ void Menus::start_rename(std::size_t level, std::int32_t row) {
 
 void Menus::trash_entries(std::size_t level, std::int32_t row) {
     std::optional<TrashQuestion> question = keys_.take_trash_question();
-    kvn::trash_entries(*this, question, undo_, level, row);
+    kvn::trash_entries(*this, notices_, question, undo_, level, row);
     if (question) keys_.ask_trash(std::move(*question));
 }
 
@@ -43,7 +43,7 @@ void Menus::open_entry_context_menu(std::size_t, std::int32_t, QPointF) {
 }
 
 void Menus::paste_files(std::size_t level, const ClipboardFiles& files) {
-    paste_clipboard_files(*this, undo_, level, files);
+    paste_clipboard_files(*this, notices_, undo_, level, files);
 }
 
 void Menus::open_feedback_window() {
