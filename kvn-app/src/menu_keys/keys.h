@@ -27,7 +27,7 @@ class Opening;
 struct ShownMenu;
 class Undo;
 
-class Keys : public QObject {
+class Keys : public QObject, public MenuWindowInput {
     Q_OBJECT
 
 public:
@@ -37,6 +37,19 @@ public:
     // Noted by the menu window's events: the pointer's motion, bare modifiers, touch input.
     MenuInputState& input() { return input_; }
     const MenuInputState& input() const { return input_; }
+
+    // What the menu window's events ask (keys.cpp).
+    MenuInputState& input_state() override { return input_; }
+    bool menu_shown() const override;
+    bool mouse_trigger_button(Qt::MouseButton button) const override;
+    std::optional<QPointF> keyboard_row_position() const override;
+    double row_height() const override;
+    // After a press, a touch or a lost focus: a kept press counts for the drag image, a lost
+    // one makes the window forget its hover and its press.
+    void touch_drag_state(bool keep);
+    void clear_pointer_press() { input_.moved_while_pressed = false; }
+    // The pointer moved: a held press moves the drag image with it.
+    void follow_pressed_pointer(QPointF position);
 
     // Runs a key given as its key text (key_codes.h) with the Ctrl and Shift states; false
     // when the key means nothing here and the toolkit may use it (menu_keys.cpp).
