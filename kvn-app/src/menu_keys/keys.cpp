@@ -16,13 +16,12 @@
 
 namespace kvn {
 
-Keys::Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyFileActions& files,
-           KeyPreview& preview, KeyLinks& links)
+Keys::Keys(ShownMenu& menu, Opening& opening, LevelActions& level_actions, Undo& undo, KeyPreview& preview,
+           KeyLinks& links)
     : menu_(menu),
       opening_(opening),
       level_actions_(level_actions),
       undo_(undo),
-      files_(files),
       preview_(preview),
       links_(links) {}
 

@@ -26,7 +26,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       fade_(*this),
       undo_(*this, notices, *this),
       level_actions_(*this),
-      keys_(*this, opening_, level_actions_, undo_, *this, *this, *this),
+      keys_(*this, opening_, level_actions_, undo_, *this, *this),
       window_events_(keys_, placement_) {
     placement_.answer_look_with(look_);
     notices.answer_with(undo_, links);
@@ -50,6 +50,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
     connect(&undo_, &Undo::header_footer_restore_requested, this, &Menus::header_footer_restore_requested);
     connect(&undo_, &Undo::renamed_path_settings_requested, this, &Menus::renamed_path_settings_requested);
     connect_window_events();
+    connect_keys();
 }
 
 // The placement and the drops are no objects of their own: their answers run with the menus.

@@ -37,7 +37,6 @@ namespace kvn {
 
 class Menus : public QObject,
               public ShownMenu,
-              public KeyFileActions,
               public KeyPreview,
               public KeyLinks,
               public FileStepUndo {
@@ -110,16 +109,9 @@ public:
     void finish_program_start() override;
     void drop_program_start() override;
 
-    void start_rename(std::size_t level, std::int32_t row) override;
-    void trash_entries(std::size_t level, std::int32_t row) override;
-    void move_entry_in_order(std::size_t level, std::int32_t row, std::int32_t insert_index) override;
-    void drop_entry_on_folder(std::int32_t level, std::int32_t source_row, std::int32_t folder_row) override;
-    void drag_entry_out(std::int32_t level, std::int32_t row, bool ask) override;
-    void request_drag_out(std::int32_t level, std::int32_t row) override;
-    void open_entry_context_menu(std::size_t level, std::int32_t row, QPointF level_position) override;
+    // The preview is made on first use, and the link saving has no menu of its own: the
+    // menus answer for both.
     bool toggle_preview(std::size_t level, std::int32_t row) override;
-    void page_preview(std::int32_t step) override;
-    void paste_files(std::size_t level, const ClipboardFiles& files) override;
     bool open_link_dialog_for(std::size_t level, const std::string& clipboard_text) override {
         return kvn::open_link_dialog_for(*this, links, level, clipboard_text);
     }
@@ -205,6 +197,8 @@ Q_SIGNALS:
 
 private:
     void connect_window_events();
+    // The keys' requests to the entry actions, the drops and the preview (key_calls.cpp).
+    void connect_keys();
 
     LookControl look_;
     Fade fade_;
