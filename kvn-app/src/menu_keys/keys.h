@@ -2,9 +2,9 @@
 
 // The open menu's keys and the menu window's signals: what their handlers keep between calls
 // and what the window's events note for them, the key commands, and the handlers that touch
-// that state. What they ask of the entry actions, the drops, the preview's paging, the settings
-// and feedback windows and a restart are signals; the preview's toggle and the link saving,
-// which answer, the interfaces of key_asks.h; an undo goes to the undo list.
+// that state. What they ask of the entry actions, the drops, the preview's paging and closing,
+// the settings and feedback windows and a restart are signals; the preview's toggle and the
+// link saving, which answer, the interfaces of key_asks.h; an undo goes to the undo list.
 
 #include <QObject>
 #include <QPointF>
@@ -120,6 +120,8 @@ Q_SIGNALS:
     void feedback_requested();
     // Ctrl+R.
     void restart_requested();
+    // Escape while the preview shows.
+    void preview_close_requested();
 
 private:
     ShownMenu& menu_;

@@ -16,14 +16,15 @@ void Menus::connect_keys() {
     const Keys* keys = &keys_;
     connect(keys, &Keys::rename_requested, this,
             [this](std::size_t level, std::int32_t row) { kvn::start_rename(*this, level, row); });
-    connect(keys, &Keys::trash_requested, this,
-            [this](std::size_t level, std::int32_t row) { kvn::trash_entries(*this, keys_, undo_, level, row); });
+    connect(keys, &Keys::trash_requested, this, [this](std::size_t level, std::int32_t row) {
+        kvn::trash_entries(*this, notices_, keys_, undo_, level, row);
+    });
     connect(keys, &Keys::order_move_requested, this,
             [this](std::size_t level, std::int32_t row, std::int32_t insert_index) {
                 kvn::move_entry_in_order(*this, undo_, level, row, insert_index);
             });
     connect(keys, &Keys::files_pasted, this, [this](std::size_t level, const ClipboardFiles& files) {
-        paste_clipboard_files(*this, undo_, level, files);
+        paste_clipboard_files(*this, notices_, undo_, level, files);
     });
     // The Menu key only ends an edit; the pointer's context menu is the list's own.
     connect(keys, &Keys::entry_context_menu_requested, this, [this] {
