@@ -129,11 +129,9 @@ Settings::Settings(RunState& run, Menus& menus, const Hotkeys* hotkeys, Settings
     : run_(run), menus_(menus), hotkeys_(hotkeys), setup_(std::move(setup)),
       stage_menu_(std::make_unique<MenusStage>(menus)),
       manual_orders_(std::make_unique<MenusFolderOrders>(menus)) {
-    if (!setup_.program_file) setup_.program_file = [] { return program_file_path(); };
-    if (!setup_.wayland) setup_.wayland = [] { return wayland_session(); };
     folders_page_ = std::make_unique<FoldersPage>(*this);
     hotkeys_page_ = std::make_unique<HotkeysPage>(*this, hotkeys_);
-    general_page_ = std::make_unique<GeneralPage>(*this, setup_.program_file);
+    general_page_ = std::make_unique<GeneralPage>(*this, setup_);
     look_page_ = std::make_unique<LookPage>(*this, run_);
     folder_rules_ = std::make_unique<FolderRulesPage>(*this, *manual_orders_);
 }
