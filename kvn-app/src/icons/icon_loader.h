@@ -107,7 +107,8 @@ public:
     // A load is under way or an arrived picture waits for its pass to the rows.
     bool busy() const { return !state_.icons_in_flight.empty() || apply_timer_.isActive(); }
 
-    // Test seam: the worker body (the program's loads the entry's icon from the disk).
+    // Test seam: the worker body; the program's, load_entry_icon, loads the entry's icon from
+    // the disk.
     std::function<IconAnswer(const IconRequest&, std::string&, IconDecodeGate&)> load;
 
 Q_SIGNALS:

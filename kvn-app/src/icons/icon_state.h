@@ -30,6 +30,7 @@ struct IconRequest {
     std::filesystem::path target_path;  // its location chooses the queue
     std::uint32_t edge = 0;
     bool is_folder = false;
+    bool folder_unknown = false;  // asked on the worker, where a dead drive may hold it
     bool custom = false;
     bool thumbnail = false;
     bool hold = false;
