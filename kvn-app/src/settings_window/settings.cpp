@@ -180,15 +180,8 @@ Result<std::unique_ptr<SettingsSession>> Settings::create_session() {
         if (!session->stage->start_wallpaper(static_cast<float>(ratio), stage_width, stage_width, physical_height))
             log_line("Thread {} nicht gestartet: {}", "wallpaper", "Thread nicht gestartet");
     }
-    // The colour fields' conversions: a colour code gives its colour, anything else none.
-    if (const auto& globals = session->window.root().globals(); globals && globals->colour_text) {
-        globals->colour_text->set_handlers(
-            [model = &model](const QColor& colour) { return model->colour_to_hex(colour); },
-            [](const QString& code) {
-                const auto parsed = parse_hex_colour(code.toStdString());
-                return parsed ? opaque(*parsed) : QColor(0, 0, 0, 0);
-            });
-    }
+    if (const auto& globals = session->window.root().globals(); globals && globals->colour_text)
+        globals->colour_text->set_codes(&model);
 
     session->config_folder = run_.config_path.parent_path();
     session->defaults = default_config();
