@@ -210,40 +210,41 @@ IconLoader::IconLoader(QObject* parent) : QObject(parent), mailbox_(std::make_sh
     };
     site_work_->loader = this;
     state_.worker_limit = icon_worker_limit();
-    state_.start_worker = [this](IconRequest request, std::string location, std::uint64_t job, std::string& error) {
-        gate_->worker_started();
-    const bool started = start_detached_thread(
-            "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
-                      location = std::move(location), job, arrivals = site_arrivals_]() {
-                std::string why;
-                IconAnswer answer;
-                try {
-                    answer = load(request, why, *gate);
-                } catch (const std::exception& e) {
-                    why = e.what();
-                }
-                const IconWorkerEnd end(*gate);
-                const std::lock_guard guard(mailbox->lock);
-                if (mailbox->target == nullptr) return;
-                QMetaObject::invokeMethod(
-                    mailbox->target,
-                    [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why,
-                     arrivals]() {
-                        target->deliver(location, job, key, edge, answer, why, arrivals);
-                    },
-                    Qt::QueuedConnection);
-            });
-        if (!started) gate_->worker_ended();
-        // A refused thread is reported where it is started.
-        error.clear();
-        if (started && !poll_timer_.isActive()) poll_timer_.start();
-        return started;
-    };
     apply_timer_.setSingleShot(true);
     apply_timer_.setInterval(16);
     connect(&apply_timer_, &QTimer::timeout, this, &IconLoader::apply_arrived);
     poll_timer_.setInterval(icon_poll_interval_ms);
     connect(&poll_timer_, &QTimer::timeout, this, &IconLoader::poll);
+}
+
+bool IconLoader::start_worker(IconRequest request, std::string location, std::uint64_t job, std::string& error) {
+    gate_->worker_started();
+    const bool started = start_detached_thread(
+        "icons", [mailbox = mailbox_, gate = gate_, load = load, request = std::move(request),
+                  location = std::move(location), job, arrivals = site_arrivals_]() {
+            std::string why;
+            IconAnswer answer;
+            try {
+                answer = load(request, why, *gate);
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            const IconWorkerEnd end(*gate);
+            const std::lock_guard guard(mailbox->lock);
+            if (mailbox->target == nullptr) return;
+            QMetaObject::invokeMethod(
+                mailbox->target,
+                [target = mailbox->target, location, job, key = request.key, edge = request.edge, answer, why,
+                 arrivals]() {
+                    target->deliver(location, job, key, edge, answer, why, arrivals);
+                },
+                Qt::QueuedConnection);
+        });
+    if (!started) gate_->worker_ended();
+    // A refused thread is reported where it is started.
+    error.clear();
+    if (started && !poll_timer_.isActive()) poll_timer_.start();
+    return started;
 }
 
 IconLoader::~IconLoader() {

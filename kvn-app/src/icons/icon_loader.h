@@ -75,7 +75,7 @@ QImage decode_icon_bytes(const QByteArray& bytes, std::uint32_t edge, std::strin
 QImage decode_icon_file(const std::filesystem::path& path, std::uint32_t edge, std::string& error,
                         IconDecodeGate* gate = nullptr);
 
-class IconLoader : public QObject {
+class IconLoader : public QObject, private IconWorkerStarter {
     Q_OBJECT
 
 public:
@@ -126,7 +126,9 @@ private:
     void deliver(const std::string& location, std::uint64_t job, const std::string& key, std::uint32_t edge,
                  const IconAnswer& answer, std::string error, std::uint64_t site_arrivals_at_start);
 
-    IconState state_;
+    bool start_worker(IconRequest request, std::string location, std::uint64_t job, std::string& error) override;
+
+    IconState state_{*this};
     void apply_arrived();
 
     bool retry_pending_ = false;
