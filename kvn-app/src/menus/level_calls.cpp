@@ -30,7 +30,7 @@ void Menus::prepare_first_open() {
 
 void Menus::search_typed() {
     // The first typed search ends a pending search hint.
-    if (notices.search_hint()) notices.end_search_hint();
+    if (notices_.search_hint()) notices_.end_search_hint();
 }
 
 void Menus::show_search_count(std::int32_t count) {
