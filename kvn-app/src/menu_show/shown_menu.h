@@ -19,8 +19,8 @@ class Placement;
 
 struct ShownMenu : NoticedMenu {
     // `fade` and `placement` are only used once the menu is built.
-    ShownMenu(RunState& run, Fade& fade, Placement& placement)
-        : NoticedMenu(run), fade_(fade), placement_(placement) {}
+    ShownMenu(RunState& run, QObject& post_target, const LevelQuestions& questions, Fade& fade, Placement& placement)
+        : NoticedMenu(run, post_target, questions), fade_(fade), placement_(placement) {}
     MenuShowState show;
     // The window's fade, which the showing drives.
     Fade& fade() const { return fade_; }

@@ -13,7 +13,7 @@ namespace kvn {
 
 // The showing gets the fade before it is made: it calls it only once the menus are whole.
 Menus::Menus(RunState& run, FileChooser& chooser)
-    : ShownMenu(run, fade_, placement_),
+    : ShownMenu(run, *this, *this, fade_, placement_),
       placement_(*this),
       entry_checks_(*this, opening_),
       launcher_(*this, opening_),
@@ -27,6 +27,7 @@ Menus::Menus(RunState& run, FileChooser& chooser)
       keys_(*this, opening_, level_actions_, undo_, *this, *this, *this) {
     placement_.answer_look_with(look_);
     notices.answer_with(undo_, links);
+    connect_level_signals();
     connect(&fade_, &Fade::inactive_look_shown, this, [this](bool inactive) {
         Q_EMIT app_menu_inactive_changed(inactive);
         if (previews) previews->set_inactive(inactive);

@@ -8,7 +8,7 @@
 namespace kvn {
 
 struct NoticedMenu : MenuLevels {
-    explicit NoticedMenu(RunState& run);
+    NoticedMenu(RunState& run, QObject& post_target, const LevelQuestions& questions);
     virtual ~NoticedMenu() = default;
     Notices notices;
 };
